@@ -1,0 +1,44 @@
+#include "benchsupport.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace lab::bench {
+
+namespace {
+class Recorder : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nsPerIteration;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.iterations > 0)
+                nsPerIteration[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kNanosecond ? 1.0
+                                                                                : r.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                : r.time_unit == benchmark::kMillisecond ? 1e6 : 1e9);
+    }
+};
+} // namespace
+
+int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const QString& engine)
+{
+    benchmark::Initialize(&argc, argv);
+    Recorder rec;
+    benchmark::RunSpecifiedBenchmarks(&rec);
+    for (const auto& [name, ns] : rec.nsPerIteration)
+        std::printf("RESULT %s %s %.1f ns\n", name.c_str(), qPrintable(engine), ns);
+    for (const Pair& p : ratios) {
+        const auto a = rec.nsPerIteration.find(p.ours.toStdString());
+        const auto b = rec.nsPerIteration.find(p.reference.toStdString());
+        if (a != rec.nsPerIteration.end() && b != rec.nsPerIteration.end() && b->second > 0)
+            std::printf("RATIO %s %s %.3f\n", qPrintable(p.name), qPrintable(engine), a->second / b->second);
+    }
+    std::fflush(stdout);
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace lab::bench

@@ -1,0 +1,73 @@
+// Administration of the laboratory databases from the command line:
+//   labadmin demo      create the schema and write the demo hospital (wipes data)
+//   labadmin init      create the demo databases unless they exist; upgrade them otherwise
+//   labadmin upgrade   add what a newer program needs to existing databases
+//   labadmin check     say whether the databases fit this program
+// The databases are the workstation's configured ones (see README).
+#include "databases/databases.h"
+#include "platform/db/transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+using namespace lab;
+
+namespace {
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "labadmin: %s\n", qPrintable(text));
+    return 1;
+}
+
+bool databasesExist(const db::ConnectionSettings& s)
+{
+    if (s.engine == db::Engine::SQLite)
+        return QFileInfo::exists(QDir(s.dataDir).filePath(QStringLiteral("LABORATORY.db")));
+    try {
+        db::ConnectionPtr c = db::Connection::open(s, db::OpenMode::Create);
+        return !c->query(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = 'build_file' AND table_name = 'tbschemainfo'")).isEmpty();
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString cmd = args.value(1);
+    databases::registerAllProcedures();
+    const db::ConnectionSettings s = db::ConnectionSettings::configured();
+    try {
+        if (cmd == QLatin1String("demo") || (cmd == QLatin1String("init") && !databasesExist(s))) {
+            db::ConnectionPtr c = db::Connection::open(s, db::OpenMode::Create);
+            databases::createSchema(*c);
+            databases::loadDemoData(*c);
+            std::printf("Demo databases written to %s.\n", qPrintable(s.describe()));
+            return 0;
+        }
+        if (cmd == QLatin1String("init") || cmd == QLatin1String("upgrade")) {
+            db::ConnectionPtr c = db::Connection::open(s, db::OpenMode::Existing);
+            databases::createSchema(*c);
+            if (cmd == QLatin1String("upgrade"))
+                std::printf("Databases at %s are up to date.\n", qPrintable(s.describe()));
+            return 0;
+        }
+        if (cmd == QLatin1String("check")) {
+            db::ConnectionPtr c = databases::openChecked(s);
+            std::printf("Databases at %s fit this program.\n", qPrintable(s.describe()));
+            return 0;
+        }
+    } catch (const db::DbError& e) {
+        return fail(e.description());
+    } catch (const std::exception& e) {
+        return fail(QString::fromLocal8Bit(e.what()));
+    }
+    std::fprintf(stderr, "usage: labadmin demo|init|upgrade|check\n");
+    return 2;
+}

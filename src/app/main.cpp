@@ -1,0 +1,37 @@
+// The laboratory module: signs the user in and opens the main window.
+#include "databases/databases.h"
+#include "mainwindow/frmlabmain.h"
+#include "session/frmsplash.h"
+#include "session/windowhooks.h"
+#include "suite/factory.h"
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Halvix Laboratory"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    lab::databases::registerAllProcedures();
+    lab::suite::registerSuiteComponents();
+    lab::hooks::setShowMainWindow([] {
+        lab::frmLABMain* w = lab::frmLABMain::instance();
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+
+    auto* splash = new lab::frmSplash;
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->Form_Load();
+
+    // Start-up ended without opening a window: the module ends.
+    bool anyVisible = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        anyVisible = anyVisible || w->isVisible();
+    if (!anyVisible)
+        return 0;
+    return app.exec();
+}

@@ -1,0 +1,71 @@
+#include "databases/databases.h"
+#include "platform/db/transaction.h"
+
+namespace lab::databases {
+
+QList<db::Table> allTables()
+{
+    QList<db::Table> t;
+    addSessionTables(t);
+    return t;
+}
+
+void registerAllProcedures()
+{
+    registerSessionProcedures();
+}
+
+void createSchema(db::Connection& c)
+{
+    const QList<db::Table> tables = allTables();
+    db::SchemaBuilder(c).ensure(tables);
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbSchemaInfo WHERE InfoKey = 'Fingerprint'"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbSchemaInfo (InfoKey, InfoValue) VALUES ('Fingerprint', ?)"),
+              {db::SchemaBuilder::fingerprint(tables)});
+    tx.commit();
+}
+
+void checkSchema(db::Connection& c)
+{
+    QString stored;
+    try {
+        stored = c.scalar(QStringLiteral("SELECT InfoValue FROM BUILD_FILE..tbSchemaInfo WHERE InfoKey = 'Fingerprint'")).toString();
+    } catch (const db::DbError&) {
+        throw db::DbError(QStringLiteral("The databases at %1 are not laboratory databases, or were made by a much older program. "
+                                         "Create them again (./lab demo) or upgrade them (./lab upgrade).")
+                              .arg(c.settings().describe()));
+    }
+    if (stored != db::SchemaBuilder::fingerprint(allTables()))
+        throw db::DbError(QStringLiteral("The databases at %1 were made for another version of this program. "
+                                         "Upgrade them (./lab upgrade) and start again.")
+                              .arg(c.settings().describe()));
+}
+
+db::ConnectionPtr openChecked(const db::ConnectionSettings& settings)
+{
+    db::ConnectionPtr c = db::Connection::open(settings, db::OpenMode::Existing);
+    checkSchema(*c);
+    return c;
+}
+
+void clearAllTables(db::Connection& c)
+{
+    db::Transaction tx(c);
+    for (const db::Table& t : allTables()) {
+        if (t.name.compare(QLatin1String("tbSchemaInfo"), Qt::CaseInsensitive) == 0)
+            continue;  // the schema's own stamp stays
+        c.execute(QStringLiteral("DELETE FROM %1..%2").arg(t.database, t.name));
+    }
+    tx.commit();
+}
+
+void loadDemoData(db::Connection& c)
+{
+    clearAllTables(c);
+    db::Transaction tx(c);
+    loadSessionDemoData(c);
+    tx.commit();
+}
+
+} // namespace lab::databases

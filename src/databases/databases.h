@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/db/connection.h"
+#include "platform/db/schema.h"
+
+#include <QList>
+
+namespace lab::databases {
+
+// The whole schema of the ten hospital databases, gathered from each
+// subsystem's description (tables_*.cpp).
+QList<db::Table> allTables();
+
+// Registers every stored procedure and function of the ten databases
+// (procedures_*.cpp). Idempotent; the program and each test call it once.
+void registerAllProcedures();
+
+// Creates what is missing of the schema and stamps the databases with its
+// fingerprint. Keeps existing data.
+void createSchema(db::Connection& c);
+
+// Throws DbError with a message for people when the databases were not made
+// for this program (missing, or of another schema version).
+void checkSchema(db::Connection& c);
+
+// Opens the configured databases and checks their schema: what the sign-in
+// component does before it asks for the password.
+db::ConnectionPtr openChecked(const db::ConnectionSettings& settings);
+
+// Wipes the databases' contents and writes the demo hospital.
+void loadDemoData(db::Connection& c);
+// Deletes every row of every table of the schema (demo rebuild, tests).
+void clearAllTables(db::Connection& c);
+
+// The per-subsystem pieces, each in its own file.
+void addSessionTables(QList<db::Table>& tables);
+void registerSessionProcedures();
+void loadSessionDemoData(db::Connection& c);
+
+} // namespace lab::databases

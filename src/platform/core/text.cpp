@@ -1,0 +1,40 @@
+#include "platform/core/text.h"
+
+namespace lab::text {
+
+QString apostrophesToBackQuotes(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QLatin1Char('`'));
+    return r;
+}
+
+QString properCase(const QString& s)
+{
+    QString r = s.toLower();
+    bool start = true;
+    for (QChar& c : r) {
+        if (c.isLetter()) {
+            if (start) c = c.toUpper();
+            start = false;
+        } else {
+            start = c.isSpace() || c == QLatin1Char('-') || c == QLatin1Char('(') || c == QLatin1Char('/');
+        }
+    }
+    return r;
+}
+
+QString rtrim(const QString& s)
+{
+    int n = s.size();
+    while (n > 0 && (s[n - 1] == QLatin1Char(' ') || s[n - 1] == QLatin1Char('\t')))
+        --n;
+    return n == s.size() ? s : s.left(n);
+}
+
+bool sameCode(const QString& a, const QString& b)
+{
+    return rtrim(a).compare(rtrim(b), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace lab::text

@@ -1,0 +1,363 @@
+#include "platform/db/connection.h"
+#include "platform/db/procedures.h"
+#include "platform/db/sqlite_ext.h"
+#include "platform/db/sqlrewrite.h"
+#include "platform/db/transaction.h"
+#include "platform/core/text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+#include <sqlite3.h>
+
+namespace lab::db {
+
+namespace {
+std::atomic<int> g_connectionSerial{0};
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.driverText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t;
+}
+} // namespace
+
+Connection::Connection(const ConnectionSettings& settings)
+    : m_settings(settings)
+    , m_name(QStringLiteral("lab-connection-%1").arg(++g_connectionSerial))
+    , m_clock(std::make_unique<SqliteClock>())
+{
+}
+
+Connection::~Connection()
+{
+    if (m_db.isValid()) {
+        if (m_depth > 0) {
+            try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
+        }
+        m_db.close();
+    }
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+std::shared_ptr<Connection> Connection::open(const ConnectionSettings& settings, OpenMode mode)
+{
+    std::shared_ptr<Connection> c(new Connection(settings));
+    if (settings.engine == Engine::SQLite)
+        c->openSqlite(mode);
+    else
+        c->openPostgres();
+    return c;
+}
+
+void Connection::openSqlite(OpenMode mode)
+{
+    const QString dir = m_settings.dataDir;
+    if (dir.trimmed().isEmpty())
+        throw DbError(QStringLiteral("No data folder is configured for the laboratory databases."));
+    QDir d(dir);
+    if (mode == OpenMode::Create && !d.exists() && !QDir().mkpath(dir))
+        throw DbError(QStringLiteral("The data folder %1 cannot be created.").arg(dir));
+    if (!d.exists())
+        throw DbError(QStringLiteral("The data folder %1 does not exist. Create the databases first (./lab demo).").arg(dir));
+    for (const QString& name : hospitalDatabases()) {
+        const QFileInfo fi(d.filePath(name + QStringLiteral(".db")));
+        if (!fi.exists()) {
+            if (mode == OpenMode::Create)
+                continue;
+            throw DbError(QStringLiteral("The data folder %1 holds no %2 database (%3). Create the databases first (./lab demo).")
+                              .arg(dir, name, fi.fileName()));
+        }
+        if (!fi.isReadable() || !fi.isWritable())
+            throw DbError(QStringLiteral("The database file %1 cannot be read and written.").arg(fi.filePath()));
+    }
+
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_db.setDatabaseName(d.filePath(QStringLiteral("LABORATORY.db")));
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_commandTimeout * 1000));
+    if (!m_db.open())
+        throw DbError(QStringLiteral("The laboratory database cannot be opened: %1").arg(errorText(m_db.lastError())));
+
+    auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
+    const QString err = registerSqliteExtensions(handle, m_clock.get());
+    if (!err.isEmpty())
+        throw DbError(QStringLiteral("The SQL functions cannot be registered: %1").arg(err));
+
+    try {
+        // A rollback journal, not WAL: only a rollback journal makes one
+        // commit atomic across the attached files, and a posting writes
+        // LABORATORY, BILLING and STATION together.
+        rawExec(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+        for (const QString& name : hospitalDatabases()) {
+            if (name == QLatin1String("LABORATORY"))
+                continue;
+            QSqlQuery q(m_db);
+            q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
+            q.addBindValue(d.filePath(name + QStringLiteral(".db")));
+            if (!q.exec())
+                throw DbError(QStringLiteral("The %1 database cannot be attached: %2").arg(name, errorText(q.lastError())));
+            rawExec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(name));
+        }
+        rawExec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // A quick read proves the files are databases and not something else.
+        rawExec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("The laboratory databases in %1 cannot be used: %2").arg(dir, e.description()));
+    }
+}
+
+void Connection::openPostgres()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+    m_db.setHostName(m_settings.host);
+    m_db.setPort(m_settings.port);
+    m_db.setDatabaseName(m_settings.database);
+    m_db.setUserName(m_settings.user);
+    m_db.setPassword(m_settings.password);
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    if (!m_db.open())
+        throw DbError(QStringLiteral("The database server cannot be reached (%1): %2")
+                          .arg(m_settings.describe(), errorText(m_db.lastError())));
+    rawExec(QStringLiteral("SET search_path TO laboratory, public"));
+    rawExec(QStringLiteral("SET statement_timeout = %1").arg(m_commandTimeout * 1000));
+    rawExec(QStringLiteral("SET client_min_messages TO warning"));
+}
+
+void Connection::rawExec(const QString& sql)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        throw DbError(errorText(q.lastError()), sql);
+}
+
+QString Connection::rewrite(const QString& sql) const { return rewriteSql(sql, m_settings.engine); }
+
+QVariant Connection::toBindable(const QVariant& v) const
+{
+    if (!v.isValid())
+        return QVariant(QMetaType::fromType<QString>());  // a typed NULL
+    if (v.userType() == qMetaTypeId<Money>()) {
+        const Money m = v.value<Money>();
+        if (m_settings.engine == Engine::SQLite)
+            return m.toDouble();
+        return m.toString();
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString s = text::rtrim(v.toString());
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) return QVariant(QMetaType::fromType<QString>());
+        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid()) return QVariant(QMetaType::fromType<QString>());
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QByteArray:
+        return v;
+    default:
+        if (v.isNull())
+            return QVariant(QMetaType::fromType<QString>());
+        return v;
+    }
+}
+
+Recordset Connection::query(const QString& sql, const QVariantList& params)
+{
+    if (!m_db.isOpen())
+        throw DbError(QStringLiteral("The connection is closed."), sql);
+    const QString text = rewrite(sql);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(text);
+    } else {
+        if (!q.prepare(text))
+            throw DbError(errorText(q.lastError()), sql);
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, toBindable(params[i]));
+        ok = q.exec();
+    }
+    if (!ok)
+        throw DbError(errorText(q.lastError()), sql);
+
+    Recordset rs;
+    if (q.isSelect()) {
+        const QSqlRecord rec = q.record();
+        QStringList cols;
+        for (int i = 0; i < rec.count(); ++i)
+            cols << rec.fieldName(i);
+        rs = Recordset(cols);
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(cols.size());
+            for (int i = 0; i < cols.size(); ++i)
+                row << q.value(i);
+            rs.appendRow(row);
+        }
+        if (q.lastError().isValid())
+            throw DbError(errorText(q.lastError()), sql);
+    }
+    return rs;
+}
+
+int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    if (!m_db.isOpen())
+        throw DbError(QStringLiteral("The connection is closed."), sql);
+    const QString text = rewrite(sql);
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(text);
+    } else {
+        if (!q.prepare(text))
+            throw DbError(errorText(q.lastError()), sql);
+        for (int i = 0; i < params.size(); ++i)
+            q.bindValue(i, toBindable(params[i]));
+        ok = q.exec();
+    }
+    if (!ok)
+        throw DbError(errorText(q.lastError()), sql);
+    return q.numRowsAffected();
+}
+
+QVariant Connection::scalar(const QString& sql, const QVariantList& params)
+{
+    const Recordset rs = query(sql, params);
+    if (rs.isEmpty() || rs.columnCount() == 0)
+        return QVariant();
+    return rs.rawRow(0).at(0);
+}
+
+Recordset Connection::call(const QString& routine, const QVariantList& args)
+{
+    const Procedure* p = ProcedureRegistry::instance().find(routine);
+    if (!p)
+        throw DbError(QStringLiteral("Could not find stored procedure '%1'.").arg(routine.trimmed()));
+    if (args.size() > p->maxArgs)
+        throw DbError(QStringLiteral("Procedure or function %1 has too many arguments specified.").arg(p->name));
+    if (args.size() < p->minArgs)
+        throw DbError(QStringLiteral("Procedure or function '%1' expects parameter %2, which was not supplied.")
+                          .arg(p->name).arg(args.size() + 1));
+    const ProcArgs a(args);
+    if (p->writes && !inTransaction()) {
+        Transaction tx(*this);
+        Recordset rs = p->body(*this, a);
+        tx.commit();
+        return rs;
+    }
+    return p->body(*this, a);
+}
+
+QDateTime Connection::serverNow()
+{
+    const QVariant v = scalar(QStringLiteral("SELECT getdate() AS serverdate"));
+    const QDateTime dt = variantToDateTime(v);
+    if (!dt.isValid())
+        throw DbError(QStringLiteral("The server answered no date."));
+    return dt;
+}
+
+void Connection::pinClock(const QDateTime& at)
+{
+    const QDateTime t = QDateTime(at.date(), QTime(at.time().hour(), at.time().minute(), at.time().second()));
+    if (m_settings.engine == Engine::SQLite)
+        m_clock->pinned = t;
+    else
+        query(QStringLiteral("SELECT set_config('lab.now', ?, false)"), {t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+}
+
+void Connection::unpinClock()
+{
+    if (m_settings.engine == Engine::SQLite)
+        m_clock->pinned.reset();
+    else
+        query(QStringLiteral("SELECT set_config('lab.now', '', false)"));
+}
+
+void Connection::setDefaultDatabase(const QString& name)
+{
+    const QString n = name.trimmed().toUpper();
+    if (!hospitalDatabases().contains(n))
+        throw DbError(QStringLiteral("Database '%1' does not exist.").arg(name));
+    if (m_settings.engine == Engine::PostgreSQL)
+        rawExec(QStringLiteral("SET search_path TO %1, public").arg(n.toLower()));
+    else if (n != QLatin1String("LABORATORY"))
+        throw DbError(QStringLiteral("On SQLite the default database is always LABORATORY."));
+    m_defaultDatabase = n;
+}
+
+void Connection::setCommandTimeout(int seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    m_commandTimeout = seconds;
+    if (m_settings.engine == Engine::PostgreSQL) {
+        rawExec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000));
+    } else if (m_db.isOpen()) {
+        auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
+        sqlite3_busy_timeout(handle, seconds * 1000);
+    }
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0)
+        rawExec(m_settings.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        rawExec(QStringLiteral("SAVEPOINT lab_sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        throw DbError(QStringLiteral("No transaction is open."));
+    --m_depth;
+    if (m_depth == 0) {
+        try {
+            rawExec(QStringLiteral("COMMIT"));
+        } catch (...) {
+            // The work is lost either way; leave the connection usable.
+            try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
+            throw;
+        }
+    } else {
+        rawExec(QStringLiteral("RELEASE SAVEPOINT lab_sp%1").arg(m_depth));
+    }
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    if (m_depth == 0) {
+        rawExec(QStringLiteral("ROLLBACK"));
+    } else {
+        rawExec(QStringLiteral("ROLLBACK TO SAVEPOINT lab_sp%1").arg(m_depth));
+        rawExec(QStringLiteral("RELEASE SAVEPOINT lab_sp%1").arg(m_depth));
+    }
+}
+
+} // namespace lab::db

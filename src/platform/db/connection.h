@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/db/connectionsettings.h"
+#include "platform/db/dberror.h"
+#include "platform/db/recordset.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QVariantList>
+#include <memory>
+#include <optional>
+
+namespace lab::db {
+
+struct SqliteClock;
+
+// How Connection::open treats a SQLite data folder without database files.
+enum class OpenMode {
+    Existing,  // the ten files must exist (the program's own start)
+    Create,    // missing files are created (schema creation, demo data, tests)
+};
+
+// The module's one connection to the hospital's ten databases. Every
+// statement of the system goes through it:
+//  - statement text keeps the names the windows use ("Laboratory..tbLabSetUp")
+//    and is rewritten for the engine;
+//  - values are bound to '?' placeholders, never pasted into the text; a text
+//    value loses its trailing blanks (codes are stored and compared without
+//    them), a null QString binds as the empty text, an invalid QVariant as
+//    NULL, dates as "yyyy-MM-dd hh:mm:ss", Money exactly;
+//  - results are read whole into a Recordset;
+//  - stored procedures are C++ routines registered by name (procedures.h) and
+//    run on this connection inside the caller's transaction;
+//  - getdate() in a statement and serverNow() read the server clock, which a
+//    test may pin.
+// Failures throw DbError with the engine's description.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static std::shared_ptr<Connection> open(const ConnectionSettings& settings, OpenMode mode = OpenMode::Existing);
+
+    Engine engine() const { return m_settings.engine; }
+    const ConnectionSettings& settings() const { return m_settings; }
+
+    Recordset query(const QString& sql, const QVariantList& params = {});
+    // Returns the number of rows the statement changed.
+    int execute(const QString& sql, const QVariantList& params = {});
+    // The first column of the first row; an invalid QVariant when no row.
+    QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // Runs a registered stored procedure or function ("Laboratory..Lab_X").
+    Recordset call(const QString& routine, const QVariantList& args = {});
+
+    // The server's current date and time (seconds).
+    QDateTime serverNow();
+    void pinClock(const QDateTime& at);
+    void unpinClock();
+
+    // The connection set-up that start-up applies to the sign-in connection.
+    void setDefaultDatabase(const QString& name);
+    QString defaultDatabase() const { return m_defaultDatabase; }
+    void setCommandTimeout(int seconds);
+    int commandTimeout() const { return m_commandTimeout; }
+    // Client-side cursors are the only kind this layer has; kept so that the
+    // set-up reads as it is meant.
+    void setCursorLocation(int location) { m_cursorLocation = location; }
+    int cursorLocation() const { return m_cursorLocation; }
+
+    bool inTransaction() const { return m_depth > 0; }
+    int transactionDepth() const { return m_depth; }
+
+    QString rewrite(const QString& sql) const;
+    // The underlying Qt connection: for the schema builder and benchmarks only.
+    QSqlDatabase& qt() { return m_db; }
+
+private:
+    friend class Transaction;
+    explicit Connection(const ConnectionSettings& settings);
+    void openSqlite(OpenMode mode);
+    void openPostgres();
+    void begin();
+    void commit();
+    void rollback();
+    QVariant toBindable(const QVariant& v) const;
+    void rawExec(const QString& sql);
+
+    ConnectionSettings m_settings;
+    QString m_name;
+    QSqlDatabase m_db;
+    std::unique_ptr<SqliteClock> m_clock;
+    QString m_defaultDatabase = QStringLiteral("LABORATORY");
+    int m_commandTimeout = 120;
+    int m_cursorLocation = 3;
+    int m_depth = 0;
+};
+
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+} // namespace lab::db

@@ -1,0 +1,63 @@
+#include "platform/db/transaction.h"
+
+namespace lab::db {
+
+Transaction::Transaction(Connection& connection)
+    : m_connection(connection)
+{
+    m_connection.begin();
+    m_level = m_connection.m_depth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active) {
+        try {
+            rollback();
+        } catch (...) {
+            // A rollback that fails leaves nothing more to do; the engine
+            // discards the work when the connection closes.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_active)
+        throw DbError(QStringLiteral("The transaction has already ended."));
+    if (m_connection.m_depth != m_level)
+        throw DbError(QStringLiteral("An inner transaction is still open."));
+    m_active = false;
+    m_connection.commit();
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    // Inner savepoints still open are rolled back with this one.
+    while (m_connection.m_depth > m_level)
+        m_connection.rollback();
+    m_connection.rollback();
+}
+
+qint64 advanceCounter(Connection& connection, const QString& table, const QString& column,
+                      const QString& whereSql, const QVariantList& params)
+{
+    if (connection.inTransaction())
+        throw DbError(QStringLiteral("A counter is advanced before the save's transaction begins (%1.%2).").arg(table, column));
+    QString sql = QStringLiteral("UPDATE %1 SET %2 = COALESCE(%2, 0) + 1").arg(table, column);
+    if (!whereSql.trimmed().isEmpty())
+        sql += QStringLiteral(" WHERE ") + whereSql;
+    sql += QStringLiteral(" RETURNING %1").arg(column);
+    Transaction tx(connection);
+    const Recordset rs = connection.query(sql, params);
+    if (rs.isEmpty())
+        throw DbError(QStringLiteral("The counter %1.%2 has no row to advance.").arg(table, column));
+    const qint64 value = rs.first().integer(column);
+    tx.commit();
+    return value;
+}
+
+} // namespace lab::db

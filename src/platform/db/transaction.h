@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/db/connection.h"
+
+namespace lab::db {
+
+// One save, one transaction: begins when made, rolls back when it goes out of
+// scope uncommitted, commits only when told. A Transaction made while another
+// is open on the same connection is a savepoint inside it: its rollback undoes
+// only its own work (the user-action log line of a save runs so, so that its
+// failure cannot abort the save).
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    explicit Transaction(const ConnectionPtr& connection) : Transaction(*connection) {}
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool active() const { return m_active; }
+    bool isSavepoint() const { return m_level > 1; }
+
+private:
+    Connection& m_connection;
+    int m_level;
+    bool m_active = true;
+};
+
+// Advances a counter and answers its new value in one atomic statement, in a
+// short transaction of its own: "UPDATE <table> SET <column> = <column> + 1
+// WHERE <where> RETURNING <column>". Call it before the save's transaction
+// begins; numbers are never given back. Throws DbError when called inside a
+// transaction or when no counter row matches.
+qint64 advanceCounter(Connection& connection, const QString& table, const QString& column,
+                      const QString& whereSql = QString(), const QVariantList& params = {});
+
+} // namespace lab::db

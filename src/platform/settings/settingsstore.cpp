@@ -1,0 +1,54 @@
+#include "platform/settings/settingsstore.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace lab::settings {
+
+namespace {
+QString groupKey(const QString& application, const QString& section, const QString& key)
+{
+    // QSettings treats '/' and '\' as separators; fold them so that a name
+    // holding one cannot reach another entry.
+    auto clean = [](QString s) {
+        s = s.trimmed().toLower();
+        s.replace(QLatin1Char('/'), QLatin1Char('_'));
+        s.replace(QLatin1Char('\\'), QLatin1Char('_'));
+        return s;
+    };
+    return clean(application) + QLatin1Char('/') + clean(section) + QLatin1Char('/') + clean(key);
+}
+} // namespace
+
+QString storePath()
+{
+    const QString env = qEnvironmentVariable("LAB_SETTINGS_FILE");
+    if (!env.isEmpty())
+        return env;
+    return QDir::homePath() + QStringLiteral("/.config/halvix-lab/settings.ini");
+}
+
+QString GetSetting(const QString& application, const QString& section, const QString& key, const QString& defaultValue)
+{
+    QSettings s(storePath(), QSettings::IniFormat);
+    const QVariant v = s.value(groupKey(application, section, key));
+    if (!v.isValid())
+        return defaultValue.isNull() ? QString(QLatin1String("")) : defaultValue;
+    return v.toString();
+}
+
+void SaveSetting(const QString& application, const QString& section, const QString& key, const QString& value)
+{
+    QSettings s(storePath(), QSettings::IniFormat);
+    s.setValue(groupKey(application, section, key), value);
+    s.sync();
+}
+
+void DeleteSetting(const QString& application, const QString& section, const QString& key)
+{
+    QSettings s(storePath(), QSettings::IniFormat);
+    s.remove(groupKey(application, section, key));
+    s.sync();
+}
+
+} // namespace lab::settings

@@ -1,0 +1,67 @@
+#include "platform/ui/modalrunner.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QEventLoop>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace lab::ui {
+
+namespace {
+
+QList<ModalHandler>& handlers()
+{
+    static QList<ModalHandler> h;
+    return h;
+}
+
+// Ends a local event loop when the watched window is hidden or destroyed.
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget* w, QEventLoop* loop) : m_loop(loop) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+            QMetaObject::invokeMethod(m_loop, "quit", Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QEventLoop* m_loop;
+};
+
+} // namespace
+
+void pushModalHandler(ModalHandler handler) { handlers().append(std::move(handler)); }
+void popModalHandler()
+{
+    if (!handlers().isEmpty())
+        handlers().removeLast();
+}
+
+int runModal(QWidget* window)
+{
+    if (!window)
+        return 0;
+    if (!handlers().isEmpty()) {
+        // Take a copy: the handler may open further windows.
+        ModalHandler h = handlers().last();
+        return h(window);
+    }
+    if (auto* dlg = qobject_cast<QDialog*>(window))
+        return dlg->exec();
+    QPointer<QWidget> guard(window);
+    QEventLoop loop;
+    HideWatcher watcher(window, &loop);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    loop.exec();
+    if (guard)
+        guard->setWindowModality(Qt::NonModal);
+    return 0;
+}
+
+} // namespace lab::ui

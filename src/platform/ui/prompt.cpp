@@ -1,0 +1,117 @@
+#include "platform/ui/prompt.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace lab::ui {
+
+namespace {
+
+class MessageBoxPrompts : public PromptService {
+public:
+    Answer prompt(const PromptRequest& r, QWidget* parent) override
+    {
+        QMessageBox box(parent ? parent : QApplication::activeWindow());
+        box.setText(r.text);
+        box.setWindowTitle(r.title.isEmpty() ? applicationTitle() : r.title);
+        switch (r.icon) {
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        case Icon::None: break;
+        }
+        QMessageBox::StandardButtons buttons;
+        switch (r.buttons) {
+        case Buttons::Ok: buttons = QMessageBox::Ok; break;
+        case Buttons::OkCancel: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
+        case Buttons::YesNo: buttons = QMessageBox::Yes | QMessageBox::No; break;
+        case Buttons::YesNoCancel: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+        case Buttons::RetryCancel: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
+        }
+        box.setStandardButtons(buttons);
+        auto toStd = [](Answer a) {
+            switch (a) {
+            case Answer::Ok: return QMessageBox::Ok;
+            case Answer::Cancel: return QMessageBox::Cancel;
+            case Answer::Yes: return QMessageBox::Yes;
+            case Answer::No: return QMessageBox::No;
+            case Answer::Retry: return QMessageBox::Retry;
+            }
+            return QMessageBox::Ok;
+        };
+        box.setDefaultButton(toStd(r.defaultAnswer));
+        // The prompt service is the one place that runs a message box's loop.
+        const int b = box.exec();
+        switch (b) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        case QMessageBox::Retry: return Answer::Retry;
+        case QMessageBox::Ok: return Answer::Ok;
+        default:
+            // Closed with Escape or the window's close box.
+            if (r.buttons == Buttons::YesNo) return Answer::No;
+            if (r.buttons == Buttons::Ok) return Answer::Ok;
+            return Answer::Cancel;
+        }
+    }
+};
+
+std::unique_ptr<PromptService>& current()
+{
+    static std::unique_ptr<PromptService> s = std::make_unique<MessageBoxPrompts>();
+    return s;
+}
+
+} // namespace
+
+PromptService& prompts() { return *current(); }
+
+std::unique_ptr<PromptService> setPrompts(std::unique_ptr<PromptService> service)
+{
+    std::unique_ptr<PromptService> previous = std::move(current());
+    current() = service ? std::move(service) : std::make_unique<MessageBoxPrompts>();
+    return previous;
+}
+
+QString applicationTitle() { return QStringLiteral("Laboratory"); }
+
+void message(const QString& text, const QString& title, Icon icon, QWidget* parent)
+{
+    prompts().prompt({text, title, icon, Buttons::Ok, Answer::Ok}, parent);
+}
+
+bool ask(const QString& text, const QString& title, bool defaultNo, QWidget* parent, Icon icon)
+{
+    return prompts().prompt({text, title, icon, Buttons::YesNo, defaultNo ? Answer::No : Answer::Yes}, parent) == Answer::Yes;
+}
+
+Answer ScriptedPrompts::prompt(const PromptRequest& request, QWidget*)
+{
+    m_shown.append(request);
+    if (!m_handlers.isEmpty())
+        return m_handlers.takeFirst()(request);
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return request.defaultAnswer;
+}
+
+QStringList ScriptedPrompts::texts() const
+{
+    QStringList t;
+    for (const PromptRequest& r : m_shown)
+        t << r.text;
+    return t;
+}
+
+ScopedScriptedPrompts::ScopedScriptedPrompts()
+{
+    auto s = std::make_unique<ScriptedPrompts>();
+    m_scripted = s.get();
+    m_previous = setPrompts(std::move(s));
+}
+
+ScopedScriptedPrompts::~ScopedScriptedPrompts() { setPrompts(std::move(m_previous)); }
+
+} // namespace lab::ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace lab::ui {
+
+enum class Icon { None, Information, Exclamation, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Answer { Ok, Cancel, Yes, No, Retry };
+
+struct PromptRequest {
+    QString text;
+    QString title;
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    Answer defaultAnswer = Answer::Ok;
+};
+
+// Every message box and question of the system goes through the current
+// prompt service: production shows a QMessageBox; tests install a
+// ScriptedPrompts that answers from a script and keeps every prompt shown.
+class PromptService {
+public:
+    virtual ~PromptService() = default;
+    virtual Answer prompt(const PromptRequest& request, QWidget* parent) = 0;
+};
+
+PromptService& prompts();
+// Installs a service and answers the previous one (null restores the default).
+std::unique_ptr<PromptService> setPrompts(std::unique_ptr<PromptService> service);
+
+// Short-hands.
+void message(const QString& text, const QString& title = QString(), Icon icon = Icon::None, QWidget* parent = nullptr);
+// A Yes/No question; true for Yes. defaultNo makes No the default button.
+bool ask(const QString& text, const QString& title, bool defaultNo = true, QWidget* parent = nullptr, Icon icon = Icon::Question);
+// The title every prompt without one of its own carries.
+QString applicationTitle();
+
+// A prompt service for tests: answers from a queue of scripted answers (the
+// default button when the queue is empty) and records every prompt.
+class ScriptedPrompts : public PromptService {
+public:
+    Answer prompt(const PromptRequest& request, QWidget* parent) override;
+
+    void answer(Answer a) { m_answers.append(a); }
+    // Runs when the next prompt shows, instead of a queued answer.
+    void onNext(std::function<Answer(const PromptRequest&)> handler) { m_handlers.append(std::move(handler)); }
+
+    const QList<PromptRequest>& shown() const { return m_shown; }
+    QStringList texts() const;
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    void clear() { m_shown.clear(); m_answers.clear(); m_handlers.clear(); }
+
+private:
+    QList<PromptRequest> m_shown;
+    QList<Answer> m_answers;
+    QList<std::function<Answer(const PromptRequest&)>> m_handlers;
+};
+
+// Installs a ScriptedPrompts for the life of the object (tests).
+class ScopedScriptedPrompts {
+public:
+    ScopedScriptedPrompts();
+    ~ScopedScriptedPrompts();
+    ScriptedPrompts* operator->() { return m_scripted; }
+    ScriptedPrompts& get() { return *m_scripted; }
+
+private:
+    ScriptedPrompts* m_scripted;
+    std::unique_ptr<PromptService> m_previous;
+};
+
+} // namespace lab::ui

@@ -1,0 +1,99 @@
+#pragma once
+
+// The module-wide state: one object that every window reads, holding the
+// signed-in user, the connection, the hospital's identity, the companion
+// components, copies of settings and the results that dialogs hand back to
+// their openers. Only the writers named beside each field set it.
+
+#include "platform/db/connection.h"
+#include "suite/components.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+namespace lab {
+
+struct ModMain {
+    // Sign-in and connection (start-up; replaced on unlock).
+    std::shared_ptr<suite::ICurrentUser> CurrentUser;
+    db::ConnectionPtr Connection;
+    QString StationCode;       // start-up, for a station-bound user; the main window's lock path
+    QString MenuSection;       // the section picker
+    QString UserDepartment;    // the main window at activation: "LB" or "BBK"
+    QString WindowsUser;       // the main window at activation
+    bool AllowWalkIn = false;  // the main window at activation
+    bool ClerkFlag = false;    // the main window at load: letter right F or J
+    bool CanVerifyFlag = false;  // LoadEnterExamRight at start-up: numbered right 11
+
+    // Hospital identity (start-up, from PATIENT_DATA..tbHospitalInfo).
+    QString HospitalName;
+    QString HospitalAddress;
+    QString HospitalTitle;
+    QString HospitalTin;
+    QString MtsServerName;
+    QString ClientName;
+    QString AllowWalkInEntry;  // site BORU only
+
+    // Companion components (start-up; never replaced).
+    std::shared_ptr<suite::IPatientSearch> PatientSearch;
+    std::shared_ptr<suite::ICodeSearch> CodeSearch;
+    std::shared_ptr<suite::IExamSearch> ExamSearch;
+    std::shared_ptr<suite::ISupervisorCheck> SupervisorCheck;
+    std::shared_ptr<suite::ISuppliesList> SuppliesList;
+    std::shared_ptr<suite::ISupplyRecord> SupplyRecord;
+
+    // Copies of settings (the main window at load and activation; the
+    // settings window writes some back).
+    bool StatOnSurcharge = false;
+    bool ChargingAuth = false;
+    bool AutoLockEnabled = false;
+    QString AutoLockMinutes;
+    bool AgentEnabled = false;
+    bool NotifyCashCom = false;
+    bool NotifyRequest = false;
+    bool NotifyIPDRequest = false;
+    bool NotifyOPDRequest = false;
+    bool NotifyCashAssessment = false;
+    bool MedTechFilter = false;
+    QString MarkUpExStat;
+    QString MarkUpExBeyond;
+    QString MarkUpExER;
+    QString MarkUpExHoliday;
+
+    // Results handed from one routine or dialog to the next.
+    bool CodeFound = false;
+    QVariant CodeSearchResult;
+    bool SurchargeApplied = false;
+    bool HolidayFlag = false;
+    QString ReportStartDate;   // "CANCEL" after a cancelled date dialog
+    QString ReportEndDate;
+    QString ReportSection;
+    QString ReportYear;
+    QString ReportDivision;
+    QString ReportSemester;
+    QString ReportDivisionUnset;  // always empty
+    QString DailyReportTitle;
+    int DailyReportPatientType = 0;
+    QString SelectedSectionCode;
+    QString CurrentSection;
+    QString CurrentSectionName;
+    QString RefNumSearchResult;
+    QString PickedPathologyRequestNo;
+    bool PatientPicked = false;
+    bool CashLinkMode = false;
+    bool OutPatientListFlag = false;
+    bool OutPatientListFlag2 = false;
+    bool DisplayerPrintMode = false;
+    bool RequestCancellationMode = false;
+    QString CodeListType;
+    QString RequestFormBlank;  // always empty
+};
+
+// The one instance.
+ModMain& modMain();
+// Starts the module state afresh (tests).
+void resetModMain();
+
+} // namespace lab

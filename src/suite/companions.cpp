@@ -1,0 +1,59 @@
+// The companion components that start-up creates. Their searches are filled
+// in by the subsystems that use them; here they accept what start-up gives.
+#include "suite/currentuser.h"
+#include "suite/factory.h"
+#include "suite/supervisorcheck.h"
+
+namespace lab::suite {
+
+namespace {
+
+class clsCodeSearch : public ICodeSearch {
+public:
+    void Initialize_Classes() override { m_initialized = true; }
+
+private:
+    bool m_initialized = false;
+};
+
+class clslabexams : public IExamSearch {};
+class clsPatientSearch : public IPatientSearch {};
+
+class clsListDrugs : public ISuppliesList {
+public:
+    bool InitConnection(const db::ConnectionPtr& connection) override
+    {
+        m_connection = connection;
+        return connection != nullptr;
+    }
+
+private:
+    db::ConnectionPtr m_connection;
+};
+
+class clsDrug : public ISupplyRecord {
+public:
+    bool InitConnect(const db::ConnectionPtr& connection) override
+    {
+        m_connection = connection;
+        return connection != nullptr;
+    }
+
+private:
+    db::ConnectionPtr m_connection;
+};
+
+} // namespace
+
+void registerSuiteComponents()
+{
+    ComponentFactory::registerClass(kCurrentUserClass, [] { return std::make_shared<clsCurrentUser>(); });
+    ComponentFactory::registerClass(kSupervisorCheckClass, [] { return std::make_shared<clsSupervisorCheck>(); });
+    ComponentFactory::registerClass(kCodeSearchClass, [] { return std::make_shared<clsCodeSearch>(); });
+    ComponentFactory::registerClass(kExamSearchClass, [] { return std::make_shared<clslabexams>(); });
+    ComponentFactory::registerClass(kPatientSearchClass, [] { return std::make_shared<clsPatientSearch>(); });
+    ComponentFactory::registerClass(kSuppliesListClass, [] { return std::make_shared<clsListDrugs>(); });
+    ComponentFactory::registerClass(kSupplyRecordClass, [] { return std::make_shared<clsDrug>(); });
+}
+
+} // namespace lab::suite

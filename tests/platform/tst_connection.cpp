@@ -1,0 +1,314 @@
+// The database layer on the engine of this run: binding, NULLs, field names,
+// text comparisons, the pinned clock, transactions across databases,
+// savepoints, the procedure registry and counters under contention.
+#include "platform/db/procedures.h"
+#include "platform/db/schema.h"
+#include "platform/db/transaction.h"
+#include "support/testsupport.h"
+
+#include <QSet>
+#include <thread>
+
+using namespace lab;
+using namespace lab::db;
+
+class TestConnection : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+
+    Connection& c() { return m_db->conn(); }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        SchemaBuilder(c()).ensure({
+            Table{QStringLiteral("LABORATORY"), QStringLiteral("tbScratch"),
+                  {identity(QStringLiteral("ID")), text(QStringLiteral("Code")), text(QStringLiteral("Name")),
+                   money(QStringLiteral("Amount")), datetime(QStringLiteral("Stamp")), flag(QStringLiteral("Done")),
+                   integer(QStringLiteral("Qty"))},
+                  {}, {}},
+            Table{QStringLiteral("BILLING"), QStringLiteral("tbScratchBill"),
+                  {text(QStringLiteral("Code")), money(QStringLiteral("Amount"))}, {}, {}},
+            Table{QStringLiteral("BILLING"), QStringLiteral("tbScratchCounter"),
+                  {text(QStringLiteral("Name")), bigint(QStringLiteral("LastNum"))}, {}, {}},
+        });
+    }
+    void cleanup() { m_db.reset(); }
+
+    void bindsQuotesAndInjectionText_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("apostrophe") << "O'BRIEN, MA. TERESA";
+        QTest::newRow("statement end") << "x'; DROP TABLE tbScratch; --";
+        QTest::newRow("closing paren") << "Robert'); DELETE FROM tbScratch; --";
+        QTest::newRow("backslash") << "C:\\Reports\\x.rpt";
+        QTest::newRow("double quotes") << "\"quoted\" name";
+        QTest::newRow("non-ascii") << "PEÑA, JOSÉ";
+        QTest::newRow("placeholder sign") << "what? $1 :name";
+    }
+    void bindsQuotesAndInjectionText()
+    {
+        QFETCH(QString, value);
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Name) VALUES (?, ?)"), {QStringLiteral("K"), value});
+        const Recordset rs = c().query(QStringLiteral("SELECT Name FROM Laboratory..tbScratch WHERE Name = ?"), {value});
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(rs.first().text(QStringLiteral("Name")), value);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 1);
+    }
+
+    void nullsAndTypes()
+    {
+        const QDateTime stamp(QDate(2026, 3, 5), QTime(14, 7, 9));
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Name, Amount, Stamp, Done, Qty) VALUES (?, ?, ?, ?, ?, ?)"),
+                    {QStringLiteral("A1"), QVariant(), QVariant::fromValue(Money::fromText(QStringLiteral("1234.56"))), stamp, true, 3});
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Name, Amount) VALUES (?, ?, ?)"),
+                    {QStringLiteral("A2"), QString(), QVariant::fromValue(Money::fromText(QStringLiteral("0.10")))});
+        const Recordset rs = c().query(QStringLiteral("SELECT Code, Name, Amount, Stamp, Done, Qty FROM Laboratory..tbScratch ORDER BY Code"));
+        QCOMPARE(rs.rowCount(), 2);
+        const Row a1 = rs.row(0), a2 = rs.row(1);
+        QVERIFY(a1.isNull(QStringLiteral("Name")));             // an invalid QVariant binds NULL
+        QCOMPARE(a1.text(QStringLiteral("Name")), QString(""));  // and a NULL reads as the empty text
+        QCOMPARE(a1.money(QStringLiteral("Amount")).cents(), qint64(123456));
+        QCOMPARE(a1.dateTime(QStringLiteral("Stamp")), stamp);
+        QCOMPARE(a1.text(QStringLiteral("Stamp")), QStringLiteral("2026-03-05 14:07:09"));
+        QVERIFY(a1.flag(QStringLiteral("Done")));
+        QCOMPARE(a1.integer(QStringLiteral("Qty")), qint64(3));
+        QVERIFY(!a2.isNull(QStringLiteral("Name")));            // a null QString binds the empty text
+        QVERIFY(!a2.dateTime(QStringLiteral("Stamp")).isValid());
+        QCOMPARE(a2.integer(QStringLiteral("Qty")), qint64(0));
+        const Recordset sum = c().query(QStringLiteral("SELECT SUM(Amount) AS Total FROM Laboratory..tbScratch"));
+        QCOMPARE(sum.first().money(QStringLiteral("Total")).cents(), qint64(123466));
+    }
+
+    void fieldNamesIgnoreCase()
+    {
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Name) VALUES ('X', 'Y')"));
+        const Recordset rs = c().query(QStringLiteral("SELECT Code AS MyCode, Name FROM Laboratory..tbScratch"));
+        QCOMPARE(rs.first().text(QStringLiteral("MYCODE")), QStringLiteral("X"));
+        QCOMPARE(rs.first().text(QStringLiteral("mycode")), QStringLiteral("X"));
+        QVERIFY(rs.hasColumn(QStringLiteral("NAME")));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.first().text(QStringLiteral("Missing")));
+        QVERIFY_THROWS_EXCEPTION(DbError, Recordset().first());
+    }
+
+    void textComparesWithoutCaseOrTrailingBlanks_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("case") << "CBC" << "Code = ?" << "cbc" << true;
+        QTest::newRow("trailing blanks of the value") << "CBC" << "Code = ?" << "CBC   " << true;
+        QTest::newRow("leading blank matters") << "CBC" << "Code = ?" << " CBC" << false;
+        QTest::newRow("like, ascii") << "DELA CRUZ, JUAN" << "Name LIKE ?" << "dela%" << true;
+        QTest::newRow("like, non-ascii") << "PEÑA, JOSE" << "Name LIKE ?" << "peña%" << true;
+        QTest::newRow("in list") << "FBS" << "Code IN (?, 'x')" << "fbs" << true;
+    }
+    void textComparesWithoutCaseOrTrailingBlanks()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, where);
+        QFETCH(QString, param);
+        QFETCH(bool, found);
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Name) VALUES (?, ?)"), {stored, stored});
+        const Recordset rs = c().query(QStringLiteral("SELECT ID FROM Laboratory..tbScratch WHERE ") + where, {param});
+        QCOMPARE(!rs.isEmpty(), found);
+    }
+
+    void pinnedClock()
+    {
+        const QDateTime christmasNight(QDate(2026, 12, 25), QTime(23, 30, 0));
+        c().pinClock(christmasNight);
+        QCOMPARE(c().serverNow(), christmasNight);
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Stamp) VALUES ('T', getdate())"));
+        QCOMPARE(c().query(QStringLiteral("SELECT Stamp FROM Laboratory..tbScratch")).first().dateTime(QStringLiteral("Stamp")), christmasNight);
+        // A pinned date compares with stored dates like a real one.
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch"), QStringLiteral("Stamp >= ?"), {QDateTime(QDate(2026, 12, 25), QTime(0, 0))}), 1);
+        c().unpinClock();
+        const qint64 drift = qAbs(c().serverNow().secsTo(QDateTime::currentDateTime()));
+        QVERIFY2(drift < 5, qPrintable(QString::number(drift)));
+        // The pin belongs to its connection only.
+        c().pinClock(christmasNight);
+        ConnectionPtr other = m_db->connect();
+        QVERIFY(other->serverNow() != christmasNight);
+    }
+
+    void failedSaveRollsBackBothDatabases()
+    {
+        try {
+            Transaction tx(c());
+            c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES ('L1')"));
+            c().execute(QStringLiteral("INSERT INTO Billing..tbScratchBill (Code, Amount) VALUES ('L1', 10)"));
+            c().execute(QStringLiteral("INSERT INTO Billing..tbNoSuchTable (Code) VALUES ('L1')"));
+            tx.commit();
+            QFAIL("the failing statement did not throw");
+        } catch (const DbError& e) {
+            QVERIFY(!e.description().isEmpty());
+        }
+        QVERIFY(!c().inTransaction());
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 0);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Billing..tbScratchBill")), 0);
+
+        // The connection is usable after the failure, and a commit lands in
+        // both databases for every other connection to see.
+        {
+            Transaction tx(c());
+            c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES ('L2')"));
+            c().execute(QStringLiteral("INSERT INTO Billing..tbScratchBill (Code, Amount) VALUES ('L2', 10)"));
+            tx.commit();
+        }
+        ConnectionPtr other = m_db->connect();
+        QCOMPARE(test::countRows(*other, QStringLiteral("Laboratory..tbScratch")), 1);
+        QCOMPARE(test::countRows(*other, QStringLiteral("Billing..tbScratchBill")), 1);
+    }
+
+    void savepointFailureKeepsTheSave()
+    {
+        Transaction tx(c());
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES ('SAVE')"));
+        try {
+            Transaction sp(c());
+            QVERIFY(sp.isSavepoint());
+            c().execute(QStringLiteral("INSERT INTO Billing..tbScratchBill (Code) VALUES ('LOG')"));
+            c().execute(QStringLiteral("INSERT INTO Billing..tbNoSuchTable (Code) VALUES ('LOG')"));
+            sp.commit();
+        } catch (const DbError&) {
+        }
+        // The save goes on (on PostgreSQL too, where an error would otherwise
+        // abort the whole transaction).
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES ('SAVE2')"));
+        tx.commit();
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 2);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Billing..tbScratchBill")), 0);
+    }
+
+    void uncommittedTransactionRollsBackAtScopeEnd()
+    {
+        {
+            Transaction tx(c());
+            c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES ('GONE')"));
+        }
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 0);
+    }
+
+    void procedureArguments_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariantList>("args");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("all arguments") << "Laboratory..tst_Echo" << QVariantList{"a", "b", "c"} << "" << "a|b|c";
+        QTest::newRow("trailing arguments optional") << "tst_echo" << QVariantList{"a"} << "" << "a||";
+        QTest::newRow("dbo form") << "LABORATORY.dbo.TST_ECHO" << QVariantList{"a", "b"} << "" << "a|b|";
+        QTest::newRow("too few") << "Laboratory..tst_Echo" << QVariantList{} << "expects parameter" << "";
+        QTest::newRow("too many") << "Laboratory..tst_Echo" << QVariantList{"a", "b", "c", "d"} << "too many arguments" << "";
+        QTest::newRow("unknown") << "Laboratory..tst_NoSuch" << QVariantList{} << "Could not find stored procedure 'Laboratory..tst_NoSuch'" << "";
+        QTest::newRow("other database") << "Billing..tst_Echo" << QVariantList{"a"} << "Could not find stored procedure" << "";
+    }
+    void procedureArguments()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariantList, args);
+        QFETCH(QString, error);
+        QFETCH(QString, answer);
+        ScopedProcedure echo({QStringLiteral("LABORATORY.tst_Echo"), 1, 3, false, [](Connection&, const ProcArgs& a) {
+                                  Recordset rs({QStringLiteral("Answer")});
+                                  rs.appendRow({a.text(0) + QLatin1Char('|') + a.text(1) + QLatin1Char('|') + a.text(2)});
+                                  return rs;
+                              }});
+        try {
+            const Recordset rs = c().call(name, args);
+            QVERIFY2(error.isEmpty(), "the call should have failed");
+            QCOMPARE(rs.first().text(QStringLiteral("answer")), answer);
+        } catch (const DbError& e) {
+            QVERIFY2(!error.isEmpty() && e.description().contains(error), qPrintable(e.description()));
+        }
+    }
+
+    void writingProcedureIsAtomicOnItsOwn()
+    {
+        ScopedProcedure half({QStringLiteral("LABORATORY.tst_HalfWrite"), 0, 0, true, [](Connection& cn, const ProcArgs&) {
+                                  cn.execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES ('HALF')"));
+                                  cn.execute(QStringLiteral("INSERT INTO Laboratory..tbNoSuchTable (Code) VALUES ('HALF')"));
+                                  return Recordset();
+                              }});
+        QVERIFY_THROWS_EXCEPTION(DbError, c().call(QStringLiteral("tst_HalfWrite")));
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 0);
+        QVERIFY(!c().inTransaction());
+    }
+
+    void twoConnectionsNeverDrawTheSameNumber()
+    {
+        c().execute(QStringLiteral("INSERT INTO Billing..tbScratchCounter (Name, LastNum) VALUES ('CS', 0)"));
+        const int perWorker = 60;
+        QList<qint64> drawn[2];
+        QString failure[2];
+        auto worker = [&](int w) {
+            try {
+                ConnectionPtr own = Connection::open(m_db->settings());
+                for (int i = 0; i < perWorker; ++i)
+                    drawn[w] << advanceCounter(*own, QStringLiteral("Billing..tbScratchCounter"), QStringLiteral("LastNum"),
+                                               QStringLiteral("Name = ?"), {QStringLiteral("cs")});
+            } catch (const DbError& e) {
+                failure[w] = e.description();
+            }
+        };
+        std::thread a(worker, 0), b(worker, 1);
+        a.join();
+        b.join();
+        QVERIFY2(failure[0].isEmpty() && failure[1].isEmpty(), qPrintable(failure[0] + failure[1]));
+        QSet<qint64> all;
+        for (const auto& list : drawn)
+            for (qint64 v : list)
+                all.insert(v);
+        QCOMPARE(all.size(), 2 * perWorker);
+        QCOMPARE(*std::max_element(all.begin(), all.end()), qint64(2 * perWorker));
+    }
+
+    void counterRefusesInsideASaveAndWithoutARow()
+    {
+        {
+            Transaction tx(c());
+            QVERIFY_THROWS_EXCEPTION(DbError, advanceCounter(c(), QStringLiteral("Billing..tbScratchCounter"), QStringLiteral("LastNum")));
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, advanceCounter(c(), QStringLiteral("Billing..tbScratchCounter"), QStringLiteral("LastNum"),
+                                                         QStringLiteral("Name = ?"), {QStringLiteral("none")}));
+    }
+
+    void openFailuresSayWhatIsWrong()
+    {
+        ConnectionSettings s = m_db->settings();
+        if (s.engine == Engine::SQLite) {
+            s.dataDir = m_db->settings().dataDir + QStringLiteral("/missing");
+            try {
+                Connection::open(s);
+                QFAIL("opened a missing folder");
+            } catch (const DbError& e) {
+                QVERIFY2(e.description().contains(QStringLiteral("does not exist")), qPrintable(e.description()));
+            }
+            QVERIFY(!QDir(s.dataDir).exists());  // nothing was created
+            QTemporaryDir empty;
+            s.dataDir = empty.path();
+            try {
+                Connection::open(s);
+                QFAIL("opened a folder without databases");
+            } catch (const DbError& e) {
+                QVERIFY2(e.description().contains(QStringLiteral("LABORATORY")), qPrintable(e.description()));
+            }
+            QVERIFY(QDir(empty.path()).isEmpty());
+        } else {
+            s.port = 1;  // nothing listens there
+            try {
+                Connection::open(s);
+                QFAIL("opened a server that is not there");
+            } catch (const DbError& e) {
+                QVERIFY2(e.description().contains(QStringLiteral("cannot be reached")), qPrintable(e.description()));
+            }
+        }
+    }
+};
+
+LAB_TEST_MAIN(TestConnection)
+#include "tst_connection.moc"

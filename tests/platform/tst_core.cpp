@@ -1,0 +1,120 @@
+// Money arithmetic and formatting, text rules, the per-user settings store.
+#include "platform/core/money.h"
+#include "platform/core/passwordhash.h"
+#include "platform/core/text.h"
+#include "platform/settings/settingsstore.h"
+#include "support/testsupport.h"
+
+using namespace lab;
+
+class TestCore : public QObject {
+    Q_OBJECT
+private slots:
+    void moneyFromText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("plain") << "1234.5" << true << qint64(123450);
+        QTest::newRow("separators") << "1,234.50" << true << qint64(123450);
+        QTest::newRow("half up") << "0.005" << true << qint64(1);
+        QTest::newRow("half away from zero, negative") << "-0.005" << true << qint64(-1);
+        QTest::newRow("just below half") << "2.6749" << true << qint64(267);
+        QTest::newRow("blanks") << "  12 " << true << qint64(1200);
+        QTest::newRow("empty is zero") << "" << true << qint64(0);
+        QTest::newRow("exponent") << "1.5e2" << true << qint64(15000);
+        QTest::newRow("letters") << "12a" << false << qint64(0);
+        QTest::newRow("two points") << "1.2.3" << false << qint64(0);
+        QTest::newRow("sign only") << "-" << false << qint64(0);
+    }
+    void moneyFromText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, cents);
+        bool good = false;
+        const Money m = Money::fromText(text, &good);
+        QCOMPARE(good, ok);
+        QCOMPARE(m.cents(), cents);
+    }
+
+    void moneyFromDatabaseNumbers()
+    {
+        // A REAL read back from SQLite must land on the cent that was stored.
+        QCOMPARE(Money::fromVariant(QVariant(0.1 + 0.2)).cents(), qint64(30));
+        QCOMPARE(Money::fromVariant(QVariant(2.675)).cents(), qint64(268));
+        QCOMPARE(Money::fromVariant(QVariant(1234567.89)).cents(), qint64(123456789));
+        QCOMPARE(Money::fromVariant(QVariant(QStringLiteral("12.50"))).cents(), qint64(1250));
+        QCOMPARE(Money::fromVariant(QVariant(qlonglong(7))).cents(), qint64(700));
+        QCOMPARE(Money::fromVariant(QVariant()).cents(), qint64(0));
+        double sum = 0;
+        for (int i = 0; i < 1000; ++i) sum += 0.1;
+        QCOMPARE(Money::fromVariant(sum).cents(), qint64(10000));
+    }
+
+    void moneyRates_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("12.5% of 100.00") << qint64(10000) << "12.5" << qint64(1250);
+        QTest::newRow("30% of 333.33 rounds half away") << qint64(33333) << "30" << qint64(10000);
+        QTest::newRow("15% of 0.10 = 0.015 -> 0.02") << qint64(10) << "15" << qint64(2);
+        QTest::newRow("negative amount") << qint64(-10) << "15" << qint64(-2);
+        QTest::newRow("zero rate") << qint64(55555) << "0" << qint64(0);
+    }
+    void moneyRates()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(QString, percent);
+        QFETCH(qint64, expected);
+        QCOMPARE(Money::fromCents(cents).percentOf(percent).cents(), expected);
+    }
+
+    void moneyFormats()
+    {
+        QCOMPARE(Money::fromCents(123456789).toDisplay(), QStringLiteral("1,234,567.89"));
+        QCOMPARE(Money::fromCents(-5).toString(), QStringLiteral("-0.05"));
+        QCOMPARE(Money::fromCents(100000).toString(), QStringLiteral("1000.00"));
+        QCOMPARE((Money::fromCents(250) * 3 + Money::fromCents(1)).cents(), qint64(751));
+        QCOMPARE(Money::fromCents(1000).times(QStringLiteral("1.5")).cents(), qint64(1500));
+    }
+
+    void textRules()
+    {
+        QCOMPARE(text::apostrophesToBackQuotes(QStringLiteral("O'BRIEN")), QStringLiteral("O`BRIEN"));
+        QCOMPARE(text::properCase(QStringLiteral("IN-PATIENT requests")), QStringLiteral("In-Patient Requests"));
+        QCOMPARE(text::rtrim(QStringLiteral(" A1  ")), QStringLiteral(" A1"));
+        QVERIFY(text::sameCode(QStringLiteral("cbc "), QStringLiteral("CBC")));
+        QVERIFY(!text::sameCode(QStringLiteral(" CBC"), QStringLiteral("CBC")));
+    }
+
+    void settingsStore()
+    {
+        using namespace lab::settings;
+        QCOMPARE(GetSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("Agent"), QStringLiteral("0")),
+                 QStringLiteral("0"));
+        QCOMPARE(GetSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("Missing")), QString());
+        SaveSetting(QStringLiteral("HALVIX Current User"), QStringLiteral("Connection"), QStringLiteral("Server"), QStringLiteral("db1"));
+        // Application names are compared without regard to case.
+        QCOMPARE(GetSetting(QStringLiteral("Halvix Current User"), QStringLiteral("Connection"), QStringLiteral("Server")),
+                 QStringLiteral("db1"));
+        // A slash in a name cannot reach another entry.
+        SaveSetting(QStringLiteral("A/B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("x"));
+        QCOMPARE(GetSetting(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")), QString());
+    }
+
+    void passwordHashes()
+    {
+        const QString h = passwords::hash(QStringLiteral("lab1001"));
+        QVERIFY(!h.contains(QStringLiteral("lab1001")));
+        QVERIFY(h.startsWith(QStringLiteral("$argon2id$")));
+        QVERIFY(passwords::verify(h, QStringLiteral("lab1001")));
+        QVERIFY(!passwords::verify(h, QStringLiteral("lab1002")));
+        QVERIFY(!passwords::verify(QString(), QStringLiteral("")));
+        QVERIFY(passwords::hash(QStringLiteral("lab1001")) != h);  // salted
+    }
+};
+
+LAB_TEST_MAIN(TestCore)
+#include "tst_core.moc"

@@ -1,0 +1,235 @@
+// The suite's sign-in and supervisor prompt, driven through their dialogs on
+// the demo accounts.
+#include "databases/databases.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "suite/credentialsdialog.h"
+#include "suite/currentuser.h"
+#include "suite/supervisorcheck.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace lab;
+
+namespace {
+// Types the credentials and presses OK; a refused attempt is then cancelled.
+ui::ModalHandler typeAndSubmit(const QString& code, const QString& password, QStringList* log = nullptr)
+{
+    return [=](QWidget* w) {
+        auto* d = qobject_cast<suite::CredentialsDialog*>(w);
+        if (!d)
+            return 0;
+        if (log)
+            *log << d->windowTitle();
+        d->txtEmployeeCode->setText(code);
+        d->txtPassword->setText(password);
+        d->cmdOK->click();
+        if (d->result() != QDialog::Accepted)
+            d->cmdCancel->click();
+        return d->result();
+    };
+}
+} // namespace
+
+class TestSignIn : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        m_db->loadDemo();
+    }
+    void cleanupTestCase()
+    {
+        suite::resetSuiteConnection();
+        m_db.reset();
+    }
+
+    void signIn_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("supervisor") << "1001" << "lab1001" << true << "";
+        QTest::newRow("blanks around the code") << " 1002 " << "lab1002" << true << "";
+        QTest::newRow("wrong password") << "1001" << "lab1002" << false << "The employee code or the password is not correct.";
+        QTest::newRow("unknown code") << "4242" << "lab1001" << false << "The employee code or the password is not correct.";
+        QTest::newRow("empty code") << "" << "lab1001" << false << "Enter your employee code.";
+        QTest::newRow("empty password") << "1001" << "" << false << "Enter your password.";
+        QTest::newRow("quotes in the code") << "1001' OR '1'='1" << "x" << false << "The employee code or the password is not correct.";
+        QTest::newRow("statement in the password") << "1001" << "'; DELETE FROM PASSWORD..tbEmployee; --" << false
+                                                   << "The employee code or the password is not correct.";
+        QTest::newRow("password case matters") << "1001" << "LAB1001" << false << "The employee code or the password is not correct.";
+    }
+    void signIn()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(bool, connected);
+        QFETCH(QString, message);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler handler(typeAndSubmit(code, password));
+        const int logLines = test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"));
+
+        suite::clsCurrentUser user;
+        user.PasswordDeptCode = QStringLiteral("3");
+        user.ShowMain();
+        QCOMPARE(user.Connected(), connected);
+        QCOMPARE(user.SQLConnection() != nullptr, connected);
+        if (connected) {
+            QCOMPARE(user.Employeecode(), code.trimmed());
+            QVERIFY(prompts->shown().isEmpty());
+        } else {
+            QCOMPARE(prompts->lastText(), message);
+            QVERIFY(user.Employeecode().isEmpty());
+        }
+        // Signing in writes nothing, and the accounts are untouched.
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate")), logLines);
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("PASSWORD..tbEmployee")), 3);
+    }
+
+    void membersOfTheSignedInUser()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler handler(typeAndSubmit(QStringLiteral("1002"), QStringLiteral("lab1002")));
+        suite::clsCurrentUser user;
+        user.PasswordDeptCode = QStringLiteral("3");
+        user.ShowMain();
+        QVERIFY(user.Connected());
+        QCOMPARE(user.EmployeeName(), QStringLiteral("BAUTISTA, JOHN PAUL S."));
+        QCOMPARE(user.Initial(), QStringLiteral("JSB"));
+        QCOMPARE(user.station(), QStringLiteral("3"));
+        QVERIFY(user.Have_Rights(QStringLiteral("F")));
+        QVERIFY(user.Have_Rights(QStringLiteral("f")));
+        QVERIFY(!user.Have_Rights(QStringLiteral("A")));
+        QVERIFY(!user.Have_Rights(QString()));
+        QVERIFY(!user.Have_Rights(QStringLiteral("FA")));
+        QVERIFY(!user.servername().isEmpty());
+        // The connection is open on the databases of the workstation.
+        QCOMPARE(user.SQLConnection()->query(QStringLiteral("SELECT Company FROM Patient_Data..tbHospitalInfo")).first().text(0),
+                 QStringLiteral("ST. BRIGID GENERAL HOSPITAL"));
+    }
+
+    void noAccessToTheModule()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler handler(typeAndSubmit(QStringLiteral("1001"), QStringLiteral("lab1001")));
+        suite::clsCurrentUser user;
+        user.PasswordDeptCode = QStringLiteral("7");  // a department the employee has no module row in
+        user.ShowMain();
+        QVERIFY(!user.Connected());
+        QCOMPARE(prompts->lastText(), QStringLiteral("You have no access to this module."));
+    }
+
+    void dialogKeys()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        QStringList titles;
+        bool focusInCode = false, tabToPassword = false;
+        ui::ScopedModalHandler handler([&](QWidget* w) {
+            auto* d = qobject_cast<suite::CredentialsDialog*>(w);
+            titles << d->windowTitle();
+            d->show();
+            focusInCode = d->focusWidget() == d->txtEmployeeCode;
+            tabToPassword = d->txtEmployeeCode->nextInFocusChain() == d->txtPassword;
+            QTest::keyClicks(d->txtEmployeeCode, QStringLiteral("1001"));
+            QTest::keyClicks(d->txtPassword, QStringLiteral("lab1001"));
+            QTest::keyClick(d->txtPassword, Qt::Key_Return);
+            const int r = d->result();
+            d->hide();
+            return r;
+        });
+        suite::clsCurrentUser user;
+        user.PasswordDeptCode = QStringLiteral("3");
+        user.ShowMain();
+        QCOMPARE(titles, QStringList{QStringLiteral("Laboratory Sign-In")});
+        QVERIFY(focusInCode);
+        QVERIFY(tabToPassword);
+        QVERIFY(user.Connected());  // Enter signed in
+    }
+
+    void unreachableDatabases()
+    {
+        db::ConnectionSettings broken = m_db->settings();
+        if (broken.engine == db::Engine::SQLite)
+            broken.dataDir += QStringLiteral("/nowhere");
+        else
+            broken.port = 1;
+        db::ConnectionSettings::setConfigured(broken);
+        ui::ScopedScriptedPrompts prompts;
+        bool dialogShown = false;
+        ui::ScopedModalHandler handler([&](QWidget*) { dialogShown = true; return 0; });
+        suite::clsCurrentUser user;
+        user.ShowMain();
+        db::ConnectionSettings::setConfigured(m_db->settings());
+        QVERIFY(!user.Connected());
+        QVERIFY(!dialogShown);
+        QCOMPARE(prompts->shown().size(), 1);
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("The laboratory databases cannot be opened.")));
+        QCOMPARE(prompts->shown().first().icon, ui::Icon::Critical);
+    }
+
+    void supervisorCheck_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("dept");
+        QTest::addColumn<QString>("right");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("supervisor, laboratory right") << "1001" << "lab1001" << "3" << "6" << true;
+        QTest::newRow("supervisor, administrator right") << "1001" << "lab1001" << "00" << "1" << true;
+        QTest::newRow("technologist lacks the right") << "1002" << "lab1002" << "3" << "6" << false;
+        QTest::newRow("wrong password") << "1001" << "nope" << "3" << "6" << false;
+        QTest::newRow("right not held") << "1001" << "lab1001" << "3" << "99" << false;
+    }
+    void supervisorCheck()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QString, dept);
+        QFETCH(QString, right);
+        QFETCH(bool, valid);
+        ui::ScopedScriptedPrompts prompts;
+        QStringList titles;
+        ui::ScopedModalHandler handler(typeAndSubmit(code, password, &titles));
+        suite::clsSupervisorCheck check;
+        check.PasswordDeptCode = dept;
+        check.PasswordRightCode = right;
+        check.Passwordtitle = QStringLiteral("Build File Access Check");
+        check.ShowMain();
+        QCOMPARE(check.Valid(), valid);
+        QCOMPARE(titles, QStringList{QStringLiteral("Build File Access Check")});
+        QCOMPARE(check.Employeecode(), valid ? code : QString());
+    }
+
+    void supervisorGrantDoesNotOutliveItsPrompt()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        suite::clsSupervisorCheck check;
+        check.PasswordDeptCode = QStringLiteral("3");
+        check.PasswordRightCode = QStringLiteral("13");
+        check.Passwordtitle = QStringLiteral("Charging Clearance");
+        {
+            ui::ScopedModalHandler handler(typeAndSubmit(QStringLiteral("1001"), QStringLiteral("lab1001")));
+            check.ShowMain();
+        }
+        QVERIFY(check.Valid());
+        {
+            // A cancelled second prompt refuses, with the codes kept from before.
+            ui::ScopedModalHandler handler([](QWidget* w) { static_cast<QDialog*>(w)->reject(); return 0; });
+            check.ShowMain();
+        }
+        QVERIFY(!check.Valid());
+        QCOMPARE(check.PasswordRightCode, QStringLiteral("13"));
+    }
+};
+
+LAB_TEST_MAIN(TestSignIn)
+#include "tst_signin.moc"

@@ -1,0 +1,157 @@
+#include "support/testsupport.h"
+#include "databases/databases.h"
+#include "platform/db/transaction.h"
+#include "suite/factory.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <atomic>
+
+namespace lab::test {
+
+namespace {
+
+QTemporaryDir& processDir()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+std::atomic<int> g_serial{0};
+
+db::ConnectionSettings pgSettings(const QString& database)
+{
+    db::ConnectionSettings s;
+    s.engine = db::Engine::PostgreSQL;
+    s.host = qEnvironmentVariable("LAB_TEST_PGHOST", QStringLiteral("/tmp"));
+    s.port = qEnvironmentVariableIntValue("LAB_TEST_PGPORT") ? qEnvironmentVariableIntValue("LAB_TEST_PGPORT") : 5432;
+    s.user = qEnvironmentVariable("LAB_TEST_PGUSER", QStringLiteral("postgres"));
+    s.database = database;
+    return s;
+}
+
+// The schema is built once per test process into a template; each fixture
+// copies it, which is much faster than building it again.
+QString sqliteTemplateDir()
+{
+    static QString dir;
+    if (dir.isEmpty()) {
+        dir = processDir().filePath(QStringLiteral("template"));
+        db::ConnectionSettings s;
+        s.engine = db::Engine::SQLite;
+        s.dataDir = dir;
+        db::ConnectionPtr c = db::Connection::open(s, db::OpenMode::Create);
+        databases::createSchema(*c);
+    }
+    return dir;
+}
+
+QString pgTemplateName()
+{
+    static QString name;
+    if (name.isEmpty()) {
+        const QString n = QStringLiteral("labtpl_%1").arg(QCoreApplication::applicationPid());
+        {
+            db::ConnectionPtr admin = db::Connection::open(pgSettings(QStringLiteral("postgres")));
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(n));
+            admin->execute(QStringLiteral("CREATE DATABASE %1").arg(n));
+        }
+        {
+            db::ConnectionPtr c = db::Connection::open(pgSettings(n));
+            databases::createSchema(*c);
+        }
+        name = n;
+    }
+    return name;
+}
+
+} // namespace
+
+void initTestEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString dir = processDir().path();
+    qputenv("LAB_SETTINGS_FILE", QDir(dir).filePath(QStringLiteral("settings.ini")).toUtf8());
+    qputenv("LAB_INSTANCE_LOCK", QDir(dir).filePath(QStringLiteral("instance.lock")).toUtf8());
+    qputenv("USERNAME", "labtester");
+}
+
+void initTestRegistries()
+{
+    databases::registerAllProcedures();
+    suite::registerSuiteComponents();
+}
+
+void cleanupTestProcess()
+{
+    if (testEngine() == db::Engine::PostgreSQL) {
+        try {
+            db::ConnectionPtr admin = db::Connection::open(pgSettings(QStringLiteral("postgres")));
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS labtpl_%1 WITH (FORCE)").arg(QCoreApplication::applicationPid()));
+        } catch (...) {
+        }
+    }
+}
+
+db::Engine testEngine()
+{
+    const QString e = qEnvironmentVariable("LAB_TEST_ENGINE").toLower();
+    return (e == QLatin1String("postgres") || e == QLatin1String("postgresql")) ? db::Engine::PostgreSQL : db::Engine::SQLite;
+}
+
+QString engineName() { return testEngine() == db::Engine::PostgreSQL ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+TestDatabase::TestDatabase()
+{
+    const int n = ++g_serial;
+    if (testEngine() == db::Engine::SQLite) {
+        const QString tpl = sqliteTemplateDir();
+        m_dir = std::make_unique<QTemporaryDir>(processDir().filePath(QStringLiteral("db%1-XXXXXX").arg(n)));
+        for (const QString& name : db::hospitalDatabases()) {
+            const QString file = name + QStringLiteral(".db");
+            if (!QFile::copy(QDir(tpl).filePath(file), QDir(m_dir->path()).filePath(file)))
+                qFatal("cannot copy the template database %s", qPrintable(file));
+        }
+        m_settings.engine = db::Engine::SQLite;
+        m_settings.dataDir = m_dir->path();
+    } else {
+        const QString tpl = pgTemplateName();
+        m_pgDatabase = QStringLiteral("labt_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
+        db::ConnectionPtr admin = db::Connection::open(pgSettings(QStringLiteral("postgres")));
+        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgDatabase, tpl));
+        m_settings = pgSettings(m_pgDatabase);
+    }
+    db::ConnectionSettings::setConfigured(m_settings);
+    m_main = connect();
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_main.reset();
+    db::ConnectionSettings::setConfigured(std::nullopt);
+    if (!m_pgDatabase.isEmpty()) {
+        try {
+            db::ConnectionPtr admin = db::Connection::open(pgSettings(QStringLiteral("postgres")));
+            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
+        } catch (...) {
+        }
+    }
+}
+
+db::ConnectionPtr TestDatabase::connect() const { return db::Connection::open(m_settings); }
+
+void TestDatabase::loadDemo() { databases::loadDemoData(*m_main); }
+
+int countRows(db::Connection& c, const QString& table, const QString& where, const QVariantList& params)
+{
+    QString sql = QStringLiteral("SELECT COUNT(*) AS n FROM ") + table;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return int(c.query(sql, params).first().integer(QStringLiteral("n")));
+}
+
+} // namespace lab::test
