@@ -27,7 +27,10 @@ frmSplash::frmSplash(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Search Codes Initialization"));
-    setStyleSheet(QStringLiteral("#frmSplash { background: #0b3d5c; } QLabel { color: white; }"));
+    // Styled by name only: the sign-in dialog is owned by this window and
+    // must not inherit its colours.
+    setStyleSheet(QStringLiteral("#frmSplash { background: #0b3d5c; } #lblProduct, #lblModule, #lblInitializing { color: white; }"));
+    setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(36, 28, 36, 24);
     auto* product = new QLabel(QStringLiteral("Visual Halvix"), this);
@@ -37,6 +40,7 @@ frmSplash::frmSplash(QWidget* parent)
     f.setBold(true);
     product->setFont(f);
     auto* module = new QLabel(QStringLiteral("Laboratory Department"), this);
+    module->setObjectName(QStringLiteral("lblModule"));
     QFont g = module->font();
     g.setPointSize(13);
     module->setFont(g);
