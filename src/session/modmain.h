@@ -64,7 +64,7 @@ struct ModMain {
 
     // Results handed from one routine or dialog to the next.
     bool CodeFound = false;
-    QVariant CodeSearchResult;
+    db::Recordset CodeSearchResult;  // the picked record: one row, or none
     bool SurchargeApplied = false;
     bool HolidayFlag = false;
     QString ReportStartDate;   // "CANCEL" after a cancelled date dialog

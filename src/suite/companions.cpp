@@ -16,7 +16,10 @@ private:
     bool m_initialized = false;
 };
 
-class clslabexams : public IExamSearch {};
+class clslabexams : public IExamSearch {
+public:
+    db::Recordset showSearchForm(int, const QString&, const QString&) override { return db::Recordset(); }
+};
 class clsPatientSearch : public IPatientSearch {};
 
 class clsListDrugs : public ISuppliesList {

@@ -74,7 +74,13 @@ public:
 };
 
 // The exam, specimen and code pickers behind the code-search launcher.
-class IExamSearch : public Component {};
+class IExamSearch : public Component {
+public:
+    // Shows the search dialog of that kind (1 exam, 2 specimen, 3 company,
+    // 5 exam specimen, 7 format, 8 reagent, 10 age group, 27 machine) and
+    // answers the picked record as one row, or no row when the user cancels.
+    virtual db::Recordset showSearchForm(int kind, const QString& searchText, const QString& secondText) = 0;
+};
 
 // Patient, admission, doctor and address look-up.
 class IPatientSearch : public Component {};
