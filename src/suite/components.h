@@ -70,7 +70,17 @@ public:
     bool SearchMode = false;
     db::ConnectionPtr Connection;
 
+    // The laboratory section of the last section listing that was picked.
+    struct LabSection {
+        QString ResultCode;
+        QString LabSection;
+    };
+    LabSection LABSectionRecord;
+
     virtual void Initialize_Classes() = 0;
+    // Shows the listing of that kind (19: laboratory sections) and answers
+    // whether the user picked a record; the pick lands in the record above.
+    virtual bool SearchListing(const QString& searchText, int kind) { return false; }
 };
 
 // The exam, specimen and code pickers behind the code-search launcher.

@@ -1,0 +1,109 @@
+#pragma once
+
+// What the main window reads from the database and works out without
+// widgets: the workstation's login row, the saying of the day, the idle-lock
+// settings, the next charge-slip number, the financial-reports right, the
+// polls for pending work, the pending-request lists and the announcement
+// strip. The window calls these; tests drive them directly.
+
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+
+namespace lab {
+
+// --- workstation login row (Lab_GetUserLogin) ---
+struct UserLogin {
+    bool found = false;
+    QString reception;  // "N" receives no ward requests, "B" blood-bank reception
+    bool allowWalkIn = false;
+};
+UserLogin ReadUserLogin(db::Connection& c, const QString& windowsUser);
+
+// --- saying and verse of the day (BUILD_FILE..tbCosaying) ---
+struct DailySaying {
+    bool found = false;
+    QString saying;  // cleaned for the label
+    QString verse;
+};
+DailySaying ReadDailySaying(db::Connection& c, const QDate& today);
+// Removes every "ì" and, for the saying, turns carriage returns into spaces.
+QString CleanSaying(const QString& text);
+QString CleanVerse(const QString& text);
+
+// --- idle-lock settings (tbLabSetUp) ---
+struct AutoLockSettings {
+    bool enabled = false;
+    QString minutes = QStringLiteral("0");
+};
+// Every failure reads as no auto-lock.
+AutoLockSettings LoadAutoLockSettings(db::Connection& c);
+
+// --- next charge-slip number of the per-user series ---
+struct ChargeSlipLabel {
+    enum class Show { Hide, Number, Keep };
+    Show show = Show::Hide;
+    QString number;  // for Show::Number
+};
+// Throws DbError on a failed read or a stored number that is not a number.
+ChargeSlipLabel LoadChargeSlipLabel(db::Connection& c, const QString& employeeCode);
+
+// --- numbered right 12: financial reports ---
+bool HasFinancialReportsRight(db::Connection& c, const QString& employeeCode);
+
+// --- polls ---
+enum class RequestPoll { InPatient, EmergencyRoom, OutPatient, Package, PaidWalkIn };
+struct PollContext {
+    bool bloodBankStation = false;
+    QString userId;       // CurrentUser.UserID
+    QString windowsUser;  // the workstation's operating-system user
+    bool notifyIPD = true;
+};
+// Runs one request poll's statement; answers whether work was found.
+// Throws DbError when the statement fails.
+bool PollRequests(db::Connection& c, RequestPoll kind, const PollContext& ctx);
+// The sentence the assistant speaks when a poll finds work.
+QString PollSentence(RequestPoll kind);
+bool PollPrepaid(db::Connection& c);
+int DischargeNoticeCount(db::Connection& c, const QString& windowsUser);
+int DischargeNoticeRows(db::Connection& c, const QString& windowsUser);
+
+// --- pending-request lists ---
+enum class PendingList { Communication, OPDCommunication, InPatient, EmergencyRoom, OutPatient };
+// The section filter of a medical technologist: the first row's SectionID,
+// trimmed; empty without a row or with a null section.
+QString MedTechSection(db::Connection& c, const QString& employeeCode);
+// The pending requests of that list. section is sent to the per-kind forms
+// only when it is not empty.
+db::Recordset FetchPendingRequests(db::Connection& c, PendingList list, bool bloodBankStation,
+                                   const QString& windowsUser, const QString& section);
+// The heading that the per-kind lists give the list window; empty for the
+// communication-file lists, which keep the window's own.
+QString PendingHeading(PendingList list);
+
+// --- result verification list ---
+int CountResultsToVerify(db::Connection& c, const QString& startDate, const QString& endDate, const QString& section);
+
+// --- announcement strip ---
+// The strip's text: the sign-in line, 50 spaces, on a holiday the holiday
+// sentences and greeting, then spaces up to fillLength characters. Answers
+// the empty text when the text leaves no room for the filling spaces.
+QString BuildGreeting(const QString& employeeName, bool holiday, const QString& holidayGreeting, int fillLength);
+
+// The strip's scrolling: the text first grows in from its end one character
+// a tick, then rotates by one character a tick without end.
+class Marquee {
+public:
+    QString tick(const QString& text);
+    bool rotating() const { return m_rotating; }
+    int position() const { return m_position; }
+
+private:
+    bool m_rotating = false;
+    int m_position = 0;
+};
+
+} // namespace lab
+
+Q_DECLARE_METATYPE(lab::db::Recordset)

@@ -1,0 +1,56 @@
+#include "mainwindow/openers.h"
+
+#include <QHash>
+
+namespace lab {
+
+namespace {
+
+// The windows built so far, by the name the menus use. Wire a new window in
+// with one line: {"frmName", [](const QVariantMap& p) { frmName w; ...; ui::runModal(&w); return QVariant(); }},
+const QList<QPair<QString, Opener>>& builtWindows()
+{
+    static const QList<QPair<QString, Opener>> table{
+    };
+    return table;
+}
+
+QHash<QString, Opener>& registry()
+{
+    static QHash<QString, Opener> r = [] {
+        QHash<QString, Opener> h;
+        for (const auto& [name, opener] : builtWindows())
+            h.insert(name.toLower(), opener);
+        return h;
+    }();
+    return r;
+}
+
+} // namespace
+
+std::optional<Opener> findOpener(const QString& name)
+{
+    auto it = registry().constFind(name.toLower());
+    if (it == registry().constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void registerOpener(const QString& name, Opener opener) { registry().insert(name.toLower(), std::move(opener)); }
+void unregisterOpener(const QString& name) { registry().remove(name.toLower()); }
+
+ScopedOpener::ScopedOpener(const QString& name, Opener opener)
+    : m_name(name), m_previous(findOpener(name))
+{
+    registerOpener(name, std::move(opener));
+}
+
+ScopedOpener::~ScopedOpener()
+{
+    if (m_previous)
+        registerOpener(m_name, *m_previous);
+    else
+        unregisterOpener(m_name);
+}
+
+} // namespace lab

@@ -1,0 +1,850 @@
+// The main window driven as a user would: the menu panel, every dispatcher
+// entry against letter rights, the menu bar's guarded items and hidden keys,
+// the window's own keys, the polls and notices, the pending lists, the
+// charge-slip number, the idle lock and the lock itself.
+#include "mainwindow/assistant.h"
+#include "mainwindow/frmlabmain.h"
+#include "mainwindow/openers.h"
+#include "platform/db/procedures.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "session/frmstandby.h"
+#include "session/modmain.h"
+#include "suite/factory.h"
+#include "support/fakes.h"
+#include "support/testsupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace lab;
+
+namespace {
+
+class FakeCodeSearch : public suite::ICodeSearch {
+public:
+    bool pick = true;
+    QString code = QStringLiteral("2");
+    QString name = QStringLiteral("CLINICAL CHEMISTRY");
+    int listings = 0;
+    void Initialize_Classes() override {}
+    bool SearchListing(const QString&, int kind) override
+    {
+        ++listings;
+        if (!pick || kind != 19)
+            return false;
+        LABSectionRecord = {code, name};
+        return true;
+    }
+};
+
+db::Procedure answering(const char* name, int maxArgs, std::function<db::Recordset(const db::ProcArgs&)> f)
+{
+    return {QLatin1String(name), 0, maxArgs, false, [f](db::Connection&, const db::ProcArgs& a) { return f(a); }};
+}
+
+db::Recordset counts(qint64 total, qint64 stat)
+{
+    db::Recordset rs({QStringLiteral("TotalRequests"), QStringLiteral("TotalStat")});
+    rs.appendRow({total, stat});
+    return rs;
+}
+
+db::Recordset rows(int n)
+{
+    db::Recordset rs({QStringLiteral("IdNum")});
+    for (int i = 0; i < n; ++i)
+        rs.appendRow({QStringLiteral("A%1").arg(i)});
+    return rs;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::shared_ptr<test::FakeCurrentUser> m_user;
+    std::shared_ptr<test::FakeSupervisorCheck> m_supervisor;
+    std::shared_ptr<FakeCodeSearch> m_codes;
+    std::unique_ptr<frmLABMain> m_w;
+    qint64 m_ms = 0;
+    const QDateTime m_start{QDate(2026, 3, 2), QTime(9, 0)};
+
+    // A main window signed in as the fake user, loaded and activated.
+    frmLABMain& window()
+    {
+        m_w = std::make_unique<frmLABMain>();
+        m_w->Clock.setTicker([this] { return m_ms; });
+        m_w->resize(1180, 780);
+        m_w->Form_Load();
+        m_w->Form_Activate();
+        return *m_w;
+    }
+    void setLetters(const QString& letters) { m_user->letters = letters; }
+
+private slots:
+    void init()
+    {
+        resetModMain();
+        m_db = std::make_unique<test::TestDatabase>();
+        m_db->conn().pinClock(m_start);
+        m_user = std::make_shared<test::FakeCurrentUser>();
+        m_user->connection = m_db->connect();
+        m_supervisor = std::make_shared<test::FakeSupervisorCheck>();
+        m_codes = std::make_shared<FakeCodeSearch>();
+        ModMain& m = modMain();
+        m.Connection = m_db->connection();
+        m.CurrentUser = m_user;
+        m.SupervisorCheck = m_supervisor;
+        m.CodeSearch = m_codes;
+        m_ms = 0;
+        for (const char* key : {"Agent", "NotifyCashCom", "NotifyRequest", "IPDRequest", "OPDRequest", "CashAssessment", "MedTechFilter"})
+            settings::DeleteSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QLatin1String(key));
+    }
+    void cleanup()
+    {
+        m_w.reset();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->hide();
+        resetModMain();
+        m_user.reset();
+        m_db.reset();
+    }
+
+    // --- the window and its menu panel -----------------------------------
+
+    void firstDisplayShowsDataEntry()
+    {
+        frmLABMain& w = window();
+        QCOMPARE(w.CurrentGroup, 0);
+        QCOMPARE(w.lblTitle->text(), QStringLiteral("  &Data Entry"));
+        QCOMPARE(w.imgTitle->property("pictureIndex").toInt(), 1);
+        const int h = w.cmdMainMenu[4]->height();
+        QCOMPARE(w.cmdMainMenu[0]->y(), 0);
+        // The four other groups stacked at the bottom, group 4 lowest.
+        const int bottom = w.picMainMenu->height() - ui::twips(60) - h;
+        for (int m = 4; m >= 1; --m)
+            QCOMPARE(w.cmdMainMenu[m]->y(), bottom - (4 - m) * h);
+        int shown = 0;
+        for (auto* l : w.lblSubMenus)
+            shown += l->isVisibleTo(&w) ? 1 : 0;
+        QCOMPARE(shown, 7);
+        QCOMPARE(w.lblSubMenus[0]->text(), QStringLiteral("Inpatient Request Entry"));
+        QCOMPARE(w.lblSubMenus[5]->toolTip(), QStringLiteral("Ctrl + H"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Visual Halvix - Laboratory Department"));
+        QCOMPARE(w.sBarPanel[0]->text(), QStringLiteral("AT   F3 - Print/View Patient's Info"));
+        QCOMPARE(modMain().WindowsUser, QStringLiteral("labtester"));
+        QCOMPARE(w.LastActivity, m_start);
+    }
+
+    void buildFilesStacksEveryButtonOnTop()
+    {
+        frmLABMain& w = window();
+        w.cmdMainMenu_Click(4);
+        QCOMPARE(m_supervisor->asked, QStringList{"3|6|Build File Access Check"});
+        const int h = w.cmdMainMenu[4]->height();
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(w.cmdMainMenu[i]->y(), i * h);
+        QVERIFY(w.lblSubMenus[0]->y() > w.cmdMainMenu[4]->y());
+        QVERIFY(w.lblSubMenus[11]->isVisibleTo(&w));
+        QVERIFY(!w.lblSubMenus[12]->isVisibleTo(&w));
+        // Staying in the group asks nothing more; leaving and returning asks again.
+        w.cmdMainMenu_Click(4);
+        QCOMPARE(m_supervisor->asked.size(), 1);
+        w.cmdMainMenu_Click(3);
+        w.cmdMainMenu_Click(4);
+        QCOMPARE(m_supervisor->asked.size(), 2);
+    }
+
+    void notificationSwitchesDisableEntries()
+    {
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("IPDRequest"), QStringLiteral("0"));
+        frmLABMain& w = window();
+        QVERIFY(!w.menuItemEnabled(QStringLiteral("mDER_InPatients")));
+        QVERIFY(!w.menuItemEnabled(QStringLiteral("mDER_Package")));
+        QVERIFY(!w.shortcutAction(QStringLiteral("mDER_InPatients"))->isEnabled());
+        QVERIFY(w.menuItemEnabled(QStringLiteral("mDER_Charge")));
+        QVERIFY(!w.lblSubMenus[0]->isEnabled());
+        QVERIFY(w.lblSubMenus[1]->isEnabled());
+        QVERIFY(!w.cmdCommunication->isVisibleTo(&w));
+        // Another group enables the first three labels again.
+        w.cmdMainMenu_Click(1);
+        QVERIFY(w.lblSubMenus[0]->isEnabled());
+    }
+
+    void loginRowSetsTheStation_data()
+    {
+        QTest::addColumn<QString>("reception");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<bool>("bloodBank");
+        QTest::addColumn<bool>("wardPolls");
+        QTest::newRow("laboratory") << "L" << "LB" << false << true;
+        QTest::newRow("no ward requests") << "N" << "LB" << false << false;
+        QTest::newRow("blood bank") << "B" << "BBK" << true << true;
+    }
+    void loginRowSetsTheStation()
+    {
+        QFETCH(QString, reception);
+        QFETCH(QString, department);
+        QFETCH(bool, bloodBank);
+        QFETCH(bool, wardPolls);
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabUserLogin (WindowsUser, Reception, AllowWalkIn) VALUES ('labtester', ?, 1)"),
+                             {reception});
+        frmLABMain& w = window();
+        QCOMPARE(modMain().UserDepartment, department);
+        QCOMPARE(w.BloodBankStation, bloodBank);
+        QVERIFY(modMain().AllowWalkIn);
+        QCOMPARE(w.tmrComm->isActive(), wardPolls);
+        QCOMPARE(w.tmrCommER->isActive(), wardPolls);
+        QCOMPARE(w.tmrCommPackage->isActive(), true);
+    }
+
+    void sayingOfTheDayIsShown()
+    {
+        m_db->conn().execute(QStringLiteral("INSERT INTO Build_File..tbCosaying (mday, saying, verse) VALUES ('03/02', 'Check twice.', 'Be watchful.')"));
+        frmLABMain& w = window();
+        QVERIFY(w.lblSaying->isVisibleTo(&w));
+        QCOMPARE(w.lblSaying->text(), QStringLiteral("Check twice."));
+        QCOMPARE(w.lblVerse->text(), QStringLiteral("Be watchful."));
+    }
+
+    void exitAsksAndLogs()
+    {
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        prompts->answer(ui::Answer::No);
+        m_ms += 5000;
+        w.Form_KeyDown(Qt::Key_Escape, Qt::NoModifier);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Are you sure you want to exit?"));
+        QCOMPARE(prompts->shown().last().defaultAnswer, ui::Answer::No);
+        QVERIFY(modMain().CurrentUser);
+        QCOMPARE(w.LastActivity, m_start.addSecs(5));
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'EXITED LAB MODULE'")), 0);
+        prompts->answer(ui::Answer::Yes);
+        QVERIFY(w.Form_Unload());
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'EXITED LAB MODULE'")), 1);
+        QVERIFY(!modMain().CurrentUser);
+    }
+
+    // --- the dispatcher ----------------------------------------------------
+
+    // Every entry with every letter: each opens its window or runs its
+    // routine; with no letter only the free entries act, and the Build Files
+    // entries (all but the antibiotics list) say "Access denied!".
+    void everyEntryAgainstAllAndNoRights_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("item");
+        for (const MenuEntry& e : MenuEntries())
+            QTest::addRow("%d-%d", e.group, e.item) << e.group << e.item;
+    }
+    void everyEntryAgainstAllAndNoRights()
+    {
+        QFETCH(int, group);
+        QFETCH(int, item);
+        // The communication file tests its own letters, so it is not free.
+        const QSet<QString> free{"1-8", "1-9", "1-10", "3-6", "3-7"};
+        const QString key = QStringLiteral("%1-%2").arg(group).arg(item);
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+        for (bool all : {true, false}) {
+            setLetters(all ? QStringLiteral("ABCDEGJS") : QString());
+            frmLABMain& w = window();
+            w.CurrentGroup = group;
+            ui::ScopedScriptedPrompts prompts;
+            const int before = int(w.OpenLog.size());
+            const int listings = m_codes->listings;
+            w.DispatchMenu(item);
+            const bool acted = w.OpenLog.size() > before || !prompts->shown().isEmpty() || m_codes->listings > listings;
+            if (all || free.contains(key)) {
+                QVERIFY2(acted, qPrintable(key));
+                if (!prompts->shown().isEmpty() && w.OpenLog.size() > before)
+                    QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
+            } else if (group == 4 && item != 2) {
+                QCOMPARE(w.OpenLog.size(), before);
+                QCOMPARE(prompts->texts(), QStringList{"Access denied!"});
+                QCOMPARE(prompts->shown().first().title, QStringLiteral("Security Check"));
+            } else {
+                QVERIFY2(!acted, qPrintable(key));
+            }
+        }
+    }
+
+    void entriesAgainstLetterRights_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("opens");  // empty: refused
+        QTest::newRow("J reaches verification") << "J" << 2 << 1 << "frmDateEntry";
+        QTest::newRow("F and A refused verification") << "AF" << 2 << 1 << "";
+        QTest::newRow("F and A edit results") << "AF" << 1 << 0 << "frmPatientResultInquiry";
+        QTest::newRow("J has no daily statistics") << "J" << 3 << 2 << "";
+        QTest::newRow("S has daily statistics") << "S" << 3 << 2 << "PrintDailyStatistical";
+        QTest::newRow("S has no transaction report") << "S" << 3 << 0 << "";
+        QTest::newRow("price list for all") << "" << 3 << 6 << "OpenPriceList";
+        QTest::newRow("cash patients for B") << "B" << 0 << 2 << "frmAssessmentEntry";
+        QTest::newRow("in-patient entry not for B") << "B" << 0 << 0 << "";
+        QTest::newRow("ledger for D") << "D" << 1 << 4 << "frmProcPosted";
+        QTest::newRow("specimen change not for D") << "D" << 1 << 7 << "";
+        QTest::newRow("results inquiry for G") << "G" << 2 << 0 << "frmPatientResultInquiry";
+        QTest::newRow("antibiotics for E") << "E" << 4 << 2 << "frmBuildAntibiotic";
+        QTest::newRow("build exams for A") << "A" << 4 << 4 << "frmBuildLabExams";
+        QTest::newRow("item out of range") << "ABCDEFGJS" << 2 << 4 << "";
+    }
+    void entriesAgainstLetterRights()
+    {
+        QFETCH(QString, letters);
+        QFETCH(int, group);
+        QFETCH(int, item);
+        QFETCH(QString, opens);
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+        setLetters(letters);
+        frmLABMain& w = window();
+        w.CurrentGroup = group;
+        ui::ScopedScriptedPrompts prompts;
+        w.DispatchMenu(item);
+        QCOMPARE(w.OpenLog.value(0), opens);
+    }
+
+    void dispatchSetsUpTheWindows()
+    {
+        frmLABMain& w = window();
+        QVariantMap seen;
+        ScopedOpener ledger(QStringLiteral("frmProcPosted"), [&](const QVariantMap& p) { seen = p; return QVariant(); });
+        ScopedOpener outpatient(QStringLiteral("frmOutpatientRequestEntry"), [&](const QVariantMap& p) { seen = p; return QVariant(); });
+        ScopedOpener cancellation(QStringLiteral("frmCancellation"), [&](const QVariantMap&) {
+            seen = {{QStringLiteral("mode"), modMain().RequestCancellationMode}};
+            return QVariant();
+        });
+        ui::ScopedScriptedPrompts prompts;
+        w.cmdMainMenu_Click(1);
+        w.DispatchMenu(4);
+        QCOMPARE(seen.value(QStringLiteral("ChargeSlipMode")).toInt(), 0);
+        w.DispatchMenu(5);
+        QCOMPARE(seen.value(QStringLiteral("mode")).toBool(), true);
+        QVERIFY(modMain().RequestCancellationMode);
+        w.DispatchMenu(2);  // every dispatch clears the cancellation mode first
+        QVERIFY(!modMain().RequestCancellationMode);
+        w.cmdMainMenu_Click(0);
+        w.DispatchMenu(1);
+        QCOMPARE(seen.value(QStringLiteral("mode")).toInt(), 1);
+        QVERIFY(prompts->shown().size() == 1);  // only frmVerification is not built
+    }
+
+    void sectionPickDecidesRandomEntry()
+    {
+        frmLABMain& w = window();
+        QVariantMap seen;
+        ScopedOpener random(QStringLiteral("frmRandomEntry"), [&](const QVariantMap& p) { seen = p; return QVariant(); });
+        w.cmdMainMenu_Click(0);
+        w.DispatchMenu(6);
+        QCOMPARE(m_codes->listings, 1);
+        QVERIFY(m_codes->SearchMode);
+        QCOMPARE(modMain().CurrentSection, QStringLiteral("2"));
+        QCOMPARE(seen.value(QStringLiteral("SectionID")).toString(), QStringLiteral("2"));
+        QCOMPARE(seen.value(QStringLiteral("mode")).toInt(), 1);
+        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("CLINICAL CHEMISTRY    "));
+
+        // A cancelled pick opens nothing and keeps the section.
+        seen.clear();
+        m_codes->pick = false;
+        w.DispatchMenu(5);
+        QVERIFY(seen.isEmpty());
+        QCOMPARE(modMain().CurrentSection, QStringLiteral("2"));
+
+        // A station-bound user works in the section of the section picker.
+        m_user->stationCode = QStringLiteral("2W");
+        modMain().MenuSection = QStringLiteral("1");
+        m_db->conn().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection) VALUES ('1', 'HEMATOLOGY')"));
+        w.DispatchMenu(5);
+        QCOMPARE(m_codes->listings, 2);
+        QCOMPARE(seen.value(QStringLiteral("SectionID")).toString(), QStringLiteral("1"));
+        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("HEMATOLOGY    "));
+    }
+
+    void resultVerificationChecksTheList()
+    {
+        frmLABMain& w = window();
+        int rowsToVerify = 0;
+        db::ScopedProcedure verify(answering("LABORATORY.Lab_ResultEntryDLL_Verification", 3, [&](const db::ProcArgs&) { return rows(rowsToVerify); }));
+        QString startDate = QStringLiteral("CANCEL");
+        ScopedOpener dates(QStringLiteral("frmDateEntry"), [&](const QVariantMap&) {
+            modMain().ReportStartDate = startDate;
+            modMain().ReportEndDate = QStringLiteral("03/02/2026");
+            return QVariant();
+        });
+        ui::ScopedScriptedPrompts prompts;
+        w.cmdMainMenu_Click(2);
+        w.DispatchMenu(1);  // cancelled dates: no section pick
+        QCOMPARE(m_codes->listings, 0);
+        startDate = QStringLiteral("03/01/2026");
+        w.DispatchMenu(1);
+        QCOMPARE(prompts->lastText(), QStringLiteral("No Result Entries Found!"));
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Results Verification"));
+        QVERIFY(!w.OpenLog.contains(QStringLiteral("frmResultVerification")));
+        rowsToVerify = 2;
+        w.DispatchMenu(1);
+        QVERIFY(w.OpenLog.contains(QStringLiteral("frmResultVerification")));
+    }
+
+    // --- Build Files, the menu bar and the keys -----------------------------
+
+    void refusedBuildFilesCheck()
+    {
+        frmLABMain& w = window();
+        m_supervisor->grant = false;
+        ui::ScopedScriptedPrompts prompts;
+        w.menuItemClick(QStringLiteral("mB_BuildExams"));
+        QCOMPARE(prompts->texts(), QStringList{"Access denied!"});
+        QCOMPARE(prompts->shown().first().title, QStringLiteral("Unauthorized user"));
+        QCOMPARE(w.CurrentGroup, 0);
+        QVERIFY(w.OpenLog.isEmpty());
+        QVERIFY(w.BuildAccessMark.isEmpty());
+
+        // A refusal on the panel, then a valid check from the menu bar: the
+        // item opens.
+        w.cmdMainMenu_Click(4);
+        QCOMPARE(w.BuildAccessMark, QStringLiteral("X"));
+        m_supervisor->grant = true;
+        prompts->clear();
+        w.menuItemClick(QStringLiteral("mB_BuildExams"));
+        QCOMPARE(w.CurrentGroup, 4);
+        QCOMPARE(w.OpenLog, QStringList{"frmBuildLabExams"});
+        // A second item while Build Files is selected asks nothing more.
+        const int asked = int(m_supervisor->asked.size());
+        w.menuItemClick(QStringLiteral("mb_BuildLabSection"));
+        QCOMPARE(m_supervisor->asked.size(), asked);
+        QCOMPARE(w.OpenLog.last(), QStringLiteral("frmBuildLabSection"));
+    }
+
+    void guardedMenuItems_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QString>("refusalTitle");
+        QTest::newRow("bacteria") << "mnuBuildBacteria" << "3|6|Build File Access Check" << "frmBuildBacteria" << "";
+        QTest::newRow("interpretation") << "mb_BuildInterpretation" << "3|6|Build File Access Check" << "frmBuildInterpretation" << "";
+        QTest::newRow("receivable") << "mDER_Receivable" << "3|10|Receivable Entry" << "frmReceivableEntry" << "Unauthorized user";
+        QTest::newRow("result deletion") << "mnuDeleteResult" << "00|5|Administrator Rights Only" << "frmRequestNumEntry" << "Unauthorized user";
+        QTest::newRow("module settings") << "mnuSetup" << "00|8|Laboratory Set-up" << "frmSetup" << "Unauthorized user";
+        QTest::newRow("user settings") << "mnuUsersetting" << "00|7|Add Laboratory Rights" << "frmAddLabUser" << "Unauthorized user";
+        QTest::newRow("user logs") << "mnuUserLog" << "3|8|View User Logs" << "frmUserLogs" << "";
+    }
+    void guardedMenuItems()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, asked);
+        QFETCH(QString, opens);
+        QFETCH(QString, refusalTitle);
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        m_supervisor->grant = false;
+        w.menuItemClick(item);
+        QCOMPARE(m_supervisor->asked, QStringList{asked});
+        QCOMPARE(prompts->texts(), QStringList{"Access denied!"});
+        QCOMPARE(prompts->shown().first().title, refusalTitle);
+        QVERIFY(w.OpenLog.isEmpty());
+        m_supervisor->grant = true;
+        w.menuItemClick(item);
+        QCOMPARE(w.OpenLog, QStringList{opens});
+        QCOMPARE(w.BuildAccessMark, QString());
+    }
+
+    void itemsThatTestLettersDoNothingWithout()
+    {
+        setLetters(QStringLiteral("CDFS"));
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        for (const char* item : {"mDER_Receivable", "mRep_PendingResults", "mRep_FinishedResults", "mb_BuildDefaultPatho"})
+            w.menuItemClick(QLatin1String(item));
+        QVERIFY(m_supervisor->asked.isEmpty());
+        QVERIFY(prompts->shown().isEmpty());
+        QVERIFY(w.OpenLog.isEmpty());
+    }
+
+    void hiddenItemsKeepTheirKeys()
+    {
+        db::ScopedProcedure sp(answering("LABORATORY.Sp_LabSetup", 1, [](const db::ProcArgs&) {
+            return db::Recordset({QStringLiteral("ChargeSlipSetup")}, {{QStringLiteral("0")}});
+        }));
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        for (const char* item : {"fChargeslip", "mnuDeleteResult", "mnuWorklist", "mRepStat_Daily"}) {
+            QVERIFY(!w.menuItem(QLatin1String(item))->isVisible());
+            QVERIFY(w.shortcutAction(QLatin1String(item)));
+        }
+        QCOMPARE(w.shortcutAction(QStringLiteral("fChargeslip"))->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(w.shortcutAction(QStringLiteral("mnuDeleteResult"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Backspace));
+        // No per-user series: F1 is disabled and does nothing.
+        QVERIFY(!w.shortcutAction(QStringLiteral("fChargeslip"))->isEnabled());
+        w.shortcutAction(QStringLiteral("fChargeslip"))->trigger();
+        w.menuItemClick(QStringLiteral("fChargeslip"));
+        QVERIFY(w.OpenLog.isEmpty());
+        w.shortcutAction(QStringLiteral("mnuDeleteResult"))->trigger();
+        QCOMPARE(m_supervisor->asked, QStringList{"00|5|Administrator Rights Only"});
+        QCOMPARE(w.OpenLog, QStringList{"frmRequestNumEntry"});
+        // Machine Interface selects Results and opens nothing.
+        w.menuItemClick(QStringLiteral("mR_MachineInterface"));
+        QCOMPARE(w.CurrentGroup, 2);
+        QCOMPARE(w.OpenLog.size(), 1);
+    }
+
+    void windowKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("opens");
+        const int ca = int(Qt::ControlModifier | Qt::AltModifier);
+        const int cas = ca | int(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Alt+F2 does nothing") << int(Qt::Key_F2) << ca << "" << "";
+        QTest::newRow("Ctrl+Alt+Shift+F2") << int(Qt::Key_F2) << cas << "00|1|Administrator Rights Only" << "frmRequestNumEntry";
+        QTest::newRow("Ctrl+Alt+F3") << int(Qt::Key_F3) << ca << "00|7|Add Laboratory Rights" << "frmAddLabUser";
+        QTest::newRow("Ctrl+Alt+Shift+F3") << int(Qt::Key_F3) << cas << "00|7|Add Laboratory Rights" << "frmAddLabUser";
+        QTest::newRow("Ctrl+Alt+F5") << int(Qt::Key_F5) << ca << "" << "frmAutoLock";
+        QTest::newRow("Ctrl+Alt+Shift+R") << int(Qt::Key_R) << cas << "3|9|Specimen Build File" << "frmBuildSpecimenExam";
+        QTest::newRow("Ctrl+Alt+F12") << int(Qt::Key_F12) << ca << "" << "frmDischargeNotice";
+        QTest::newRow("F12 alone is the menu's") << int(Qt::Key_F12) << 0 << "" << "";
+    }
+    void windowKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, asked);
+        QFETCH(QString, opens);
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        m_ms += 60000;
+        w.Form_KeyDown(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(m_supervisor->asked.join(QLatin1Char(';')), asked);
+        QCOMPARE(w.OpenLog.join(QLatin1Char(';')), opens);
+        QCOMPARE(w.LastActivity, m_start.addSecs(60));
+        if (key == Qt::Key_F12 && modifiers)
+            QVERIFY(w.tmrNotice->isActive());
+    }
+
+    // --- polls and notices ------------------------------------------------
+
+    void inPatientPollLightsAndSpeaks()
+    {
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("Agent"), QStringLiteral("1"));
+        frmLABMain& w = window();
+        QVERIFY(w.BonziLoaded && w.MerlinLoaded);
+        db::Recordset answer = counts(0, 2);
+        db::ScopedProcedure ipd(answering("LABORATORY.Lab_CheckCommRequestsIPD", 3, [&](const db::ProcArgs&) { return answer; }));
+        w.tmrButton->stop();
+        w.tmrComm->stop();
+        w.tmrComm_Timer();
+        QVERIFY(w.cmdCommunication->isVisibleTo(&w));
+        QVERIFY(w.txtComm->isVisibleTo(&w));
+        QVERIFY(w.tmrButton->isActive());
+        QVERIFY(w.tmrComm->isActive());
+        QVERIFY(w.BonziCharacter->requests().contains(QStringLiteral("Speak You have pending inpatient requests!")));
+        QCOMPARE(w.BonziCharacter->requests().count(QStringLiteral("Speak You have pending inpatient requests!")), 3);
+
+        answer = counts(0, 0);
+        w.tmrComm_Timer();
+        QVERIFY(!w.cmdCommunication->isVisibleTo(&w));
+        QVERIFY(!w.tmrButton->isActive());
+        QCOMPARE(w.BonziCharacter->requests().last(), QStringLiteral("Hide"));
+    }
+
+    void failedPollStaysArmed()
+    {
+        frmLABMain& w = window();
+        db::ScopedProcedure ipd(answering("LABORATORY.Lab_CheckCommRequestsIPD", 3, [](const db::ProcArgs&) -> db::Recordset {
+            throw db::DbError(QStringLiteral("connection lost"));
+        }));
+        ui::ScopedScriptedPrompts prompts;
+        w.tmrComm->stop();
+        w.tmrComm_Timer();
+        QVERIFY(prompts->shown().isEmpty());
+        QVERIFY(w.tmrComm->isActive());
+    }
+
+    void emergencyPollKeepsTheUserName()
+    {
+        frmLABMain& w = window();
+        QString sent;
+        db::ScopedProcedure er(answering("LABORATORY.Lab_CheckCommRequestsER", 3, [&](const db::ProcArgs& a) {
+            sent = a.text(2);
+            return counts(1, 0);
+        }));
+        w.tmrCommER_Timer();
+        QCOMPARE(sent, QStringLiteral("Administrator"));
+        QCOMPARE(modMain().WindowsUser, QStringLiteral("labtester"));
+        QVERIFY(w.cmdERCommunication->isVisibleTo(&w));
+    }
+
+    void dischargeNotices()
+    {
+        frmLABMain& w = window();
+        int count = 3, listed = 0;
+        QString user;
+        db::ScopedProcedure c(answering("LABORATORY.Lab_LoadDischargeNoticeCount", 1, [&](const db::ProcArgs& a) {
+            user = a.text(0);
+            return db::Recordset({QStringLiteral("recCount")}, {{count}});
+        }));
+        db::ScopedProcedure l(answering("LABORATORY.Lab_LoadDischargeNotice", 1, [&](const db::ProcArgs&) { return rows(listed); }));
+        // Counted but not listed: nothing changes.
+        w.tmrNotice_Timer();
+        QVERIFY(!w.btnNotice->isVisibleTo(&w));
+        QCOMPARE(user, QStringLiteral("labtester"));
+        listed = 3;
+        w.tmrNotice_Timer();
+        QVERIFY(w.btnNotice->isVisibleTo(&w));
+        QVERIFY(w.lblNotice->isVisibleTo(&w));
+        QVERIFY(!w.lblTitle->isVisibleTo(&w));
+        QVERIFY(w.tmrNoticeBtn->isActive());
+        // The button opens the notices and polls again at once.
+        count = 0;
+        ScopedOpener notices(QStringLiteral("frmDischargeNotice"), [&](const QVariantMap&) {
+            Q_ASSERT(!w.tmrNotice->isActive());
+            return QVariant();
+        });
+        w.btnNotice_Click();
+        QVERIFY(!w.btnNotice->isVisibleTo(&w));
+        QVERIFY(w.lblTitle->isVisibleTo(&w));
+        QVERIFY(w.tmrNotice->isActive());
+    }
+
+    void blinkAndColourCycles()
+    {
+        frmLABMain& w = window();
+        w.NoticeBlinkPhase = 11;
+        w.tmrNoticeBtn_Timer();
+        QCOMPARE(w.NoticeBlinkPhase, 0);
+        QCOMPARE(w.btnNotice->property("paintedColour").value<QColor>(), QColor(64, 0, 0));
+        w.tmrNoticeBtn_Timer();
+        const QColor phase0 = w.btnNotice->property("paintedColour").value<QColor>();
+        w.NoticeBlinkPhase = 6;
+        w.tmrNoticeBtn_Timer();
+        QCOMPARE(w.btnNotice->property("paintedColour").value<QColor>(), phase0);
+
+        w.ButtonPhase = 4;
+        w.tmrButton_Timer();
+        QCOMPARE(w.cmdCommunication->property("paintedColour").value<QColor>(), QColor(128, 128, 0));
+        QCOMPARE(w.cmdCashCommunication->property("paintedColour").value<QColor>(), QColor(0, 255, 0));
+        QCOMPARE(w.ButtonPhase, 5);
+        w.ButtonPhase = 11;
+        w.tmrButton_Timer();
+        QCOMPARE(w.cmdERCommunication->property("paintedColour").value<QColor>(), QColor(0, 0, 0));
+        QCOMPARE(w.cmdCommunication->property("paintedColour").value<QColor>(), QColor(255, 255, 192));
+        QCOMPARE(w.ButtonPhase, 0);
+    }
+
+    // --- pending lists ------------------------------------------------------
+
+    void pendingButtons_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no right to the list") << "BDGJS" << 3 << false << "";
+        QTest::newRow("nothing pending") << "C" << 0 << false << "No Pending Request!";
+        QTest::newRow("list shown") << "F" << 2 << true << "This function is not available yet.";
+    }
+    void pendingButtons()
+    {
+        QFETCH(QString, letters);
+        QFETCH(int, pending);
+        QFETCH(bool, stays);
+        QFETCH(QString, message);
+        setLetters(letters);
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("MedTechFilter"), QStringLiteral("0"));
+        frmLABMain& w = window();
+        db::ScopedProcedure list(answering("LABORATORY.LAB_Get_NursingRequestsER", 4, [&](const db::ProcArgs&) { return rows(pending); }));
+        w.cmdERCommunication->show();
+        w.lblERComm->show();
+        ui::ScopedScriptedPrompts prompts;
+        w.cmdERCommunication_Click();
+        QCOMPARE(w.cmdERCommunication->isVisibleTo(&w), stays);
+        QCOMPARE(w.lblERComm->isVisibleTo(&w), stays);
+        QCOMPARE(prompts->lastText(), message);
+    }
+
+    void pendingListGetsItsRecordset()
+    {
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("MedTechFilter"), QStringLiteral("0"));
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabUserLogin (WindowsUser, Reception) VALUES ('labtester', 'B')"));
+        frmLABMain& w = window();
+        QStringList kinds;
+        db::ScopedProcedure list(answering("LABORATORY.LAB_Get_NursingRequestsOPD", 4, [&](const db::ProcArgs& a) {
+            kinds << a.text(0);
+            return rows(2);
+        }));
+        QVariantMap seen;
+        ScopedOpener pendingList(QStringLiteral("frmPendingList"), [&](const QVariantMap& p) { seen = p; return QVariant(); });
+        QVERIFY(w.ShowPendingOPD());
+        QCOMPARE(kinds, QStringList{"2"});
+        QCOMPARE(seen.value(QStringLiteral("lblCommType")).toString(), QStringLiteral("Out-Patient"));
+        QCOMPARE(seen.value(QStringLiteral("BBKPending")).toBool(), true);
+        QCOMPARE(seen.value(QStringLiteral("rstPending")).value<db::Recordset>().rowCount(), 2);
+    }
+
+    // --- charge-slip number and financial reports ------------------------
+
+    void financialReportsFollowRight12_data()
+    {
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no right") << "" << false;
+        QTest::newRow("inactive right") << "0" << false;
+        QTest::newRow("active right") << "1" << true;
+    }
+    void financialReportsFollowRight12()
+    {
+        QFETCH(QString, active);
+        QFETCH(bool, enabled);
+        if (!active.isEmpty())
+            m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, ?)"),
+                                 {active.toInt()});
+        frmLABMain& w = window();
+        QCOMPARE(w.cmdMainMenu[3]->isEnabled(), enabled);
+        QCOMPARE(w.menuItemEnabled(QStringLiteral("mnuFinReports")), enabled);
+        // Granted while the window is open: the next prepaid tick enables it.
+        m_db->conn().execute(QStringLiteral("DELETE FROM Laboratory..tbLabPasswordMain"));
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+        w.tmrPrepaid_Timer();
+        QVERIFY(w.cmdMainMenu[3]->isEnabled());
+    }
+
+    void chargeSlipNumberLabel()
+    {
+        QString setup = QStringLiteral("1");
+        db::ScopedProcedure sp(answering("LABORATORY.Sp_LabSetup", 1, [&](const db::ProcArgs&) {
+            return db::Recordset({QStringLiteral("ChargeSlipSetup")}, {{setup}});
+        }));
+        db::Recordset series({QStringLiteral("employeeid"), QStringLiteral("ChargeSlip")});
+        frmLABMain& w = window();
+        // The series table is read through the connection; stand in for it
+        // with the label's own routine on a fixture of rows.
+        m_db->conn().execute(QStringLiteral("CREATE TABLE Laboratory.tbChargeslip (employeeid TEXT, ChargeSlip TEXT)"));
+        w.Load_CSNumber();
+        QVERIFY(!w.lblCSNum->isVisibleTo(&w));  // no row: labels keep their state
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbChargeslip (employeeid, ChargeSlip) VALUES ('1001', '41')"));
+        w.Load_CSNumber();
+        QVERIFY(w.lblCSNum->isVisibleTo(&w));
+        QVERIFY(w.Label3->isVisibleTo(&w));
+        QCOMPARE(w.lblCSNum->text(), QStringLiteral("42"));
+        QVERIFY(w.shortcutAction(QStringLiteral("fChargeslip"))->isEnabled());
+        setup = QStringLiteral("0");
+        w.Load_CSNumber();
+        QVERIFY(!w.lblCSNum->isVisibleTo(&w));
+        QVERIFY(!w.menuItemEnabled(QStringLiteral("fChargeslip")));
+        // A series that is not a number is refused, and the poll goes on.
+        setup = QStringLiteral("1");
+        m_db->conn().execute(QStringLiteral("UPDATE Laboratory..tbChargeslip SET ChargeSlip = 'x'"));
+        QVERIFY_THROWS_EXCEPTION(db::DbError, w.Load_CSNumber());
+        w.tmrPrepaid->stop();
+        w.tmrPrepaid_Timer();
+        QVERIFY(w.tmrPrepaid->isActive());
+    }
+
+    // --- idle lock and the lock ---------------------------------------------
+
+    void idleLock_data()
+    {
+        QTest::addColumn<QString>("minutes");
+        QTest::addColumn<int>("idleSeconds");
+        QTest::addColumn<bool>("locks");
+        QTest::newRow("9 of 10 minutes") << "10" << 9 * 60 + 59 << false;
+        QTest::newRow("10 of 10 minutes") << "10" << 10 * 60 << true;
+        QTest::newRow("60 of 60 minutes") << "60" << 60 * 60 << true;
+        QTest::newRow("empty setting") << "" << 30 << true;
+    }
+    void idleLock()
+    {
+        QFETCH(QString, minutes);
+        QFETCH(int, idleSeconds);
+        QFETCH(bool, locks);
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabSetUp (AutoLock, AutoLockTime) VALUES (1, ?)"), {minutes});
+        frmLABMain& w = window();
+        QVERIFY(w.tmrIdle->isActive());
+        int lockShown = 0;
+        bool checkedWhileLocked = false;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            if (qobject_cast<frmStandBy*>(dlg)) {
+                ++lockShown;
+                checkedWhileLocked = w.menuItem(QStringLiteral("mnuLock"))->isChecked();
+            }
+            return QDialog::Accepted;
+        });
+        m_ms += qint64(idleSeconds) * 1000;
+        w.tmrIdle_Timer();
+        QCOMPARE(lockShown, locks ? 1 : 0);
+        QCOMPARE(checkedWhileLocked, locks);
+        QVERIFY(!w.menuItem(QStringLiteral("mnuLock"))->isChecked());
+        QCOMPARE(w.tmrIdle->isActive(), !locks);
+    }
+
+    void activityRestartsTheIdleCount()
+    {
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabSetUp (AutoLock, AutoLockTime) VALUES (1, '5')"));
+        frmLABMain& w = window();
+        int lockShown = 0;
+        ui::ScopedModalHandler h([&](QWidget*) { ++lockShown; return QDialog::Accepted; });
+        m_ms += 4 * 60 * 1000;
+        w.Form_MouseMove();
+        m_ms += 4 * 60 * 1000;
+        w.tmrIdle_Timer();
+        QCOMPARE(lockShown, 0);
+        // Another window of the module in front: the count stops.
+        w.Form_Deactivate();
+        QVERIFY(!w.tmrIdle->isActive());
+        m_ms += 60 * 60 * 1000;
+        w.Form_Activate();
+        QVERIFY(w.tmrIdle->isActive());
+        w.tmrIdle_Timer();
+        QCOMPARE(lockShown, 0);
+    }
+
+    void unlockByAnotherEmployee_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<bool>("picker");
+        QTest::newRow("whole laboratory") << "ALL" << false;
+        QTest::newRow("station-bound") << "2W" << true;
+    }
+    void unlockByAnotherEmployee()
+    {
+        QFETCH(QString, station);
+        QFETCH(bool, picker);
+        setLetters(QStringLiteral("A"));
+        frmLABMain& w = window();
+        QVERIFY(!modMain().ClerkFlag);
+        auto other = std::make_shared<test::FakeCurrentUser>();
+        other->code = QStringLiteral("1002");
+        other->letters = QStringLiteral("F");
+        other->stationCode = station;
+        other->connection = m_db->connect();
+        suite::ScopedComponent reg(suite::kCurrentUserClass, [other] { return other; });
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1002', 12, 1)"));
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            if (auto* lock = qobject_cast<frmStandBy*>(dlg))
+                lock->cmdUnlock_Click();
+            return QDialog::Accepted;
+        });
+        w.menuItemClick(QStringLiteral("mnuLock"));
+        QCOMPARE(modMain().CurrentUser.get(), other.get());
+        QVERIFY(modMain().ClerkFlag);
+        QVERIFY(w.cmdMainMenu[3]->isEnabled());
+        QCOMPARE(modMain().StationCode, picker ? station : QString());
+        QWidget* sectionPicker = ui::findTopLevel("frmLabMenu");
+        QCOMPARE(sectionPicker != nullptr && sectionPicker->isVisible(), picker);
+        if (sectionPicker)
+            sectionPicker->close();
+    }
+};
+
+LAB_TEST_MAIN(TestMainWindow)
+#include "tst_frmlabmain.moc"
