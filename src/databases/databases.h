@@ -36,5 +36,8 @@ void clearAllTables(db::Connection& c);
 void addSessionTables(QList<db::Table>& tables);
 void registerSessionProcedures();
 void loadSessionDemoData(db::Connection& c);
+void addRequestTables(QList<db::Table>& tables);
+void registerRequestProcedures();
+void loadRequestDemoData(db::Connection& c);
 
 } // namespace lab::databases
