@@ -7,6 +7,7 @@ QList<db::Table> allTables()
 {
     QList<db::Table> t;
     addSessionTables(t);
+    addRequestTables(t);
     addMainWindowTables(t);
     return t;
 }
@@ -14,6 +15,7 @@ QList<db::Table> allTables()
 void registerAllProcedures()
 {
     registerSessionProcedures();
+    registerRequestProcedures();
     registerMainWindowProcedures();
 }
 
@@ -67,6 +69,7 @@ void loadDemoData(db::Connection& c)
     clearAllTables(c);
     db::Transaction tx(c);
     loadSessionDemoData(c);
+    loadRequestDemoData(c);
     loadMainWindowDemoData(c);
     tx.commit();
 }
