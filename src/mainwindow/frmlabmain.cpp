@@ -256,7 +256,7 @@ void frmLABMain::buildControls()
     tf.setBold(true);
     lblTitle->setFont(tf);
     lblTitle->setStyleSheet(QStringLiteral("color: #1d3f5e;"));
-    lblTitle->setTextFormat(Qt::PlainText);
+    lblTitle->setTextFormat(Qt::RichText);
     titleRow->addWidget(imgTitle);
     titleRow->addWidget(lblTitle, 1);
     btnNotice = new QPushButton(work);
@@ -754,13 +754,26 @@ void frmLABMain::refreshMenuPanel()
         HighlightSubMenu(HighlightedItem);
 }
 
+void frmLABMain::setTitleCaption(const QString& caption)
+{
+    // The caption keeps its access-key mark; the label shows the marked
+    // letter underlined, as a caption does.
+    lblTitle->setProperty("Caption", caption);
+    QString shown = caption.toHtmlEscaped();
+    shown.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    const int amp = shown.indexOf(QStringLiteral("&amp;"));
+    if (amp >= 0 && amp + 5 < shown.size())
+        shown = shown.left(amp) + QStringLiteral("<u>") + shown.mid(amp + 5, 1) + QStringLiteral("</u>") + shown.mid(amp + 6);
+    lblTitle->setText(shown);
+}
+
 void frmLABMain::LayoutMenu(int g)
 {
     shpHighlight->move(shpHighlight->x(), 0);
     const int h = cmdMainMenu[4]->height();
     const int width = picMainMenu->width();
     for (int i = 0; i <= 4 && i <= g; ++i) {
-        lblTitle->setText(QStringLiteral("  ") + cmdMainMenu[i]->text());
+        setTitleCaption(QStringLiteral("  ") + cmdMainMenu[i]->text());
         cmdMainMenu[i]->setGeometry(0, i * h, width, h);
     }
     int o = picMainMenu->height() - ui::twips(60) - h;
@@ -1058,7 +1071,8 @@ bool frmLABMain::pickSection()
         m.CodeSearch->SearchMode = true;
         if (!m.CodeSearch->SearchListing(QString(), 19))
             return false;
-        m.CurrentSection = m.CodeSearch->LABSectionRecord.ResultCode;
+        const db::Recordset& picked = m.CodeSearch->LABSectionRecord;
+        m.CurrentSection = picked.isEmpty() ? QString() : picked.first().text(QStringLiteral("ResultCode"));
         return true;
     }
     m.CurrentSection = m.MenuSection;
@@ -1084,8 +1098,11 @@ void frmLABMain::OpenRandomEntry(int mode)
     // The heading names the section worked in: the one just picked, or for a
     // station-bound user the section of the section picker.
     QString heading;
-    if (m.CodeSearch && m.CodeSearch->LABSectionRecord.ResultCode == m.CurrentSection)
-        heading = m.CodeSearch->LABSectionRecord.LabSection;
+    if (m.CodeSearch && !m.CodeSearch->LABSectionRecord.isEmpty()) {
+        const db::Row picked = m.CodeSearch->LABSectionRecord.first();
+        if (picked.text(QStringLiteral("ResultCode")) == m.CurrentSection && m.CodeSearch->LABSectionRecord.hasColumn(QStringLiteral("LabSection")))
+            heading = picked.text(QStringLiteral("LabSection"));
+    }
     if (heading.isEmpty() && m.Connection && !m.CurrentSection.isEmpty()) {
         try {
             heading = m.Connection->scalar(QStringLiteral("SELECT LabSection FROM BUILD_FILE..tbCoLabSection WHERE LabSectionID = ?"),
@@ -1183,7 +1200,15 @@ void frmLABMain::mnuWorklist_Click()
         QVariantMap p;
         p.insert(QStringLiteral("SupervisorId"), m.SupervisorCheck ? m.SupervisorCheck->Employeecode() : QString());
         p.insert(QStringLiteral("Employeecode"), m.CurrentUser ? m.CurrentUser->Employeecode() : QString());
-        p.insert(QStringLiteral("EmployeeName"), GetMedTechName());
+        QString name;
+        try {
+            name = GetMedTechName();
+        } catch (const db::DbError&) {
+            name.clear();  // not on the technologists' list: the signed-in name serves
+        }
+        if (name.isEmpty() && m.CurrentUser)
+            name = m.CurrentUser->EmployeeName();
+        p.insert(QStringLiteral("EmployeeName"), name);
         p.insert(QStringLiteral("Clerk"), m.ClerkFlag);
         p.insert(QStringLiteral("SectionID"), m.MenuSection);
         openWindow(QStringLiteral("frmAnalyserWorklist"), p);

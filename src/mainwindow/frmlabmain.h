@@ -229,6 +229,7 @@ protected:
 
 private:
     void buildControls();
+    void setTitleCaption(const QString& caption);
     void buildMenuBar();
     void buildTimers();
     void runAction(const MenuAction& action);

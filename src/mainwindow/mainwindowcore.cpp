@@ -223,6 +223,20 @@ QString PendingHeading(PendingList list)
     }
 }
 
+db::Recordset AnalyserWorklist(db::Connection& c, const QString& section)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT m.RefNum, b.Barcode, m.IdNum, m.HospNum, m.ItemID, m.Stat, m.RequestDate, m.RequestNum "
+                                 "FROM Laboratory..tbLabMaster m JOIN Laboratory..tbLabBarcode b ON b.RefNum = m.RefNum AND b.ItemID = m.ItemID "
+                                 "WHERE m.RequestStatus = 'X'");
+    QVariantList params;
+    if (!section.trimmed().isEmpty()) {
+        sql += QStringLiteral(" AND b.SectionID = ?");
+        params << section.trimmed();
+    }
+    sql += QStringLiteral(" ORDER BY m.Stat DESC, m.RequestDate, m.RequestNum");
+    return c.query(sql, params);
+}
+
 int CountResultsToVerify(db::Connection& c, const QString& startDate, const QString& endDate, const QString& section)
 {
     return c.call(QStringLiteral("laboratory..Lab_ResultEntryDLL_Verification"), {startDate, endDate, section}).rowCount();

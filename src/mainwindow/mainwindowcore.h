@@ -82,6 +82,12 @@ db::Recordset FetchPendingRequests(db::Connection& c, PendingList list, bool blo
 // communication-file lists, which keep the window's own.
 QString PendingHeading(PendingList list);
 
+// --- the analyser worklist ---
+// The section's charged lines still waiting for a result, STAT first, then
+// oldest first: RefNum, Barcode, IdNum, HospNum, ItemID, Stat, RequestDate.
+// An empty section lists every section.
+db::Recordset AnalyserWorklist(db::Connection& c, const QString& section);
+
 // --- result verification list ---
 int CountResultsToVerify(db::Connection& c, const QString& startDate, const QString& endDate, const QString& section);
 

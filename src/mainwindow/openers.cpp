@@ -1,4 +1,5 @@
 #include "mainwindow/openers.h"
+#include "mainwindow/frmanalyserworklist.h"
 
 #include <QHash>
 
@@ -11,6 +12,16 @@ namespace {
 const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
+        {QStringLiteral("frmAnalyserWorklist"), [](const QVariantMap& p) {
+             frmAnalyserWorklist w;
+             w.SupervisorId = p.value(QStringLiteral("SupervisorId")).toString();
+             w.Employeecode = p.value(QStringLiteral("Employeecode")).toString();
+             w.EmployeeName = p.value(QStringLiteral("EmployeeName")).toString();
+             w.Clerk = p.value(QStringLiteral("Clerk")).toBool();
+             w.SectionID = p.value(QStringLiteral("SectionID")).toString();
+             w.Show_Worklist();
+             return QVariant();
+         }},
     };
     return table;
 }

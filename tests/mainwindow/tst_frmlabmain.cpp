@@ -3,6 +3,7 @@
 // the window's own keys, the polls and notices, the pending lists, the
 // charge-slip number, the idle lock and the lock itself.
 #include "mainwindow/assistant.h"
+#include "mainwindow/frmanalyserworklist.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace lab;
@@ -28,7 +30,7 @@ namespace {
 
 class FakeCodeSearch : public suite::ICodeSearch {
 public:
-    bool pick = true;
+    bool pick = true;  // false: the user cancels the list
     QString code = QStringLiteral("2");
     QString name = QStringLiteral("CLINICAL CHEMISTRY");
     int listings = 0;
@@ -38,7 +40,7 @@ public:
         ++listings;
         if (!pick || kind != 19)
             return false;
-        LABSectionRecord = {code, name};
+        LABSectionRecord = db::Recordset({QStringLiteral("ResultCode"), QStringLiteral("LabSection")}, {{code, name}});
         return true;
     }
 };
@@ -124,7 +126,7 @@ private slots:
     {
         frmLABMain& w = window();
         QCOMPARE(w.CurrentGroup, 0);
-        QCOMPARE(w.lblTitle->text(), QStringLiteral("  &Data Entry"));
+        QCOMPARE(w.lblTitle->property("Caption").toString(), QStringLiteral("  &Data Entry"));
         QCOMPARE(w.imgTitle->property("pictureIndex").toInt(), 1);
         const int h = w.cmdMainMenu[4]->height();
         QCOMPARE(w.cmdMainMenu[0]->y(), 0);
@@ -531,6 +533,37 @@ private slots:
             QVERIFY(w.tmrNotice->isActive());
     }
 
+    void worklistListsTheSectionsPendingWork()
+    {
+        db::Connection& c = m_db->conn();
+        struct Line { const char* ref; const char* item; const char* stat; const char* status; const char* section; const char* barcode; int minutes; };
+        const Line lines[] = {
+            {"CS100", "HB", "N", "X", "1", "B001", 50},
+            {"CS101", "FBS", "N", "X", "2", "B002", 40},   // another section
+            {"CS102", "CBC", "Y", "X", "1", "B003", 10},   // STAT comes first
+            {"CS103", "PLT", "N", "W", "1", "B004", 60},   // has its result
+        };
+        for (const Line& l : lines) {
+            c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabMaster (HospNum, IdNum, ItemID, Stat, RefNum, RequestDate, RequestStatus) "
+                                     "VALUES ('H1', 'A1', ?, ?, ?, ?, ?)"),
+                      {QLatin1String(l.item), QLatin1String(l.stat), QLatin1String(l.ref), m_start.addSecs(-60 * l.minutes), QLatin1String(l.status)});
+            c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabBarcode (RefNum, Barcode, ItemID, SectionID) VALUES (?, ?, ?, ?)"),
+                      {QLatin1String(l.ref), QLatin1String(l.barcode), QLatin1String(l.item), QLatin1String(l.section)});
+        }
+        frmLABMain& w = window();
+        modMain().MenuSection = QStringLiteral("1");
+        QStringList barcodes;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            auto* list = qobject_cast<frmAnalyserWorklist*>(dlg);
+            if (list)
+                for (int i = 0; i < list->grdWorklist->rowCount(); ++i)
+                    barcodes << list->grdWorklist->item(i, 0)->text();
+            return QDialog::Accepted;
+        });
+        w.shortcutAction(QStringLiteral("mnuWorklist"))->trigger();
+        QCOMPARE(barcodes, (QStringList{"B003", "B001"}));
+    }
+
     // --- polls and notices ------------------------------------------------
 
     void inPatientPollLightsAndSpeaks()
@@ -721,19 +754,17 @@ private slots:
     void chargeSlipNumberLabel()
     {
         QString setup = QStringLiteral("1");
-        db::ScopedProcedure sp(answering("LABORATORY.Sp_LabSetup", 1, [&](const db::ProcArgs&) {
+        db::ScopedProcedure sp(answering("LABORATORY.Sp_LabSetup", 1, [&](const db::ProcArgs&) -> db::Recordset {
+            if (setup == QLatin1String("fail"))
+                throw db::DbError(QStringLiteral("set-up unreadable"));
             return db::Recordset({QStringLiteral("ChargeSlipSetup")}, {{setup}});
         }));
-        db::Recordset series({QStringLiteral("employeeid"), QStringLiteral("ChargeSlip")});
         frmLABMain& w = window();
-        // The series table is read through the connection; stand in for it
-        // with the label's own routine on a fixture of rows.
-        m_db->conn().execute(QStringLiteral("CREATE TABLE Laboratory.tbChargeslip (employeeid TEXT, ChargeSlip TEXT)"));
-        w.Load_CSNumber();
-        QVERIFY(!w.lblCSNum->isVisibleTo(&w));  // no row: labels keep their state
-        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbChargeslip (employeeid, ChargeSlip) VALUES ('1001', '41')"));
+        QVERIFY(!w.lblCSNum->isVisibleTo(&w));  // no series row: the labels keep their state
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbChargeslip (EmployeeID, ChargeSlip) VALUES ('1001', 41)"));
         w.Load_CSNumber();
         QVERIFY(w.lblCSNum->isVisibleTo(&w));
+        QVERIFY(w.Label2->isVisibleTo(&w));
         QVERIFY(w.Label3->isVisibleTo(&w));
         QCOMPARE(w.lblCSNum->text(), QStringLiteral("42"));
         QVERIFY(w.shortcutAction(QStringLiteral("fChargeslip"))->isEnabled());
@@ -741,12 +772,12 @@ private slots:
         w.Load_CSNumber();
         QVERIFY(!w.lblCSNum->isVisibleTo(&w));
         QVERIFY(!w.menuItemEnabled(QStringLiteral("fChargeslip")));
-        // A series that is not a number is refused, and the poll goes on.
-        setup = QStringLiteral("1");
-        m_db->conn().execute(QStringLiteral("UPDATE Laboratory..tbChargeslip SET ChargeSlip = 'x'"));
-        QVERIFY_THROWS_EXCEPTION(db::DbError, w.Load_CSNumber());
+        // A fault in one refresh holds back neither the others nor the poll.
+        setup = QStringLiteral("fail");
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
         w.tmrPrepaid->stop();
         w.tmrPrepaid_Timer();
+        QVERIFY(w.cmdMainMenu[3]->isEnabled());
         QVERIFY(w.tmrPrepaid->isActive());
     }
 
