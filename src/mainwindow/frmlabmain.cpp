@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -201,6 +202,9 @@ void frmLABMain::buildControls()
     picMainMenu->setFixedWidth(270);
     picMainMenu->setMinimumHeight(560);
     picMainMenu->installEventFilter(this);
+    picMainMenu->setMouseTracking(true);
+    central->setMouseTracking(true);
+    setMouseTracking(true);
     outer->addWidget(picMainMenu);
 
     imgMenuBack = new QLabel(picMainMenu);
@@ -230,7 +234,9 @@ void frmLABMain::buildControls()
         auto* l = new ItemLabel(picMainMenu);
         l->setObjectName(QStringLiteral("lblSubMenus_%1").arg(i));
         l->setText(QStringLiteral("Sub-Menu"));
-        l->setStyleSheet(QStringLiteral("QLabel { color: #f2f6fa; padding-left: 14px; } QLabel:disabled { color: #7f95a8; }"));
+        l->setStyleSheet(QStringLiteral("QLabel { color: #f2f6fa; padding-left: 14px; }"
+                                        " QLabel[allowed=\"false\"] { color: #93a8ba; }"
+                                        " QLabel:disabled { color: #6f8598; }"));
         l->hide();
         connect(l, &ItemLabel::clicked, this, [this, i] { lblSubMenus_Click(i); });
         connect(l, &ItemLabel::hovered, this, [this, i] { lblSubMenus_MouseMove(i); });
@@ -241,6 +247,7 @@ void frmLABMain::buildControls()
     auto* work = new QWidget(central);
     work->setObjectName(QStringLiteral("workArea"));
     work->setStyleSheet(QStringLiteral("#workArea { background: #f4f7fa; }"));
+    work->setMouseTracking(true);
     outer->addWidget(work, 1);
     auto* v = new QVBoxLayout(work);
     v->setContentsMargins(16, 10, 16, 10);
@@ -793,6 +800,18 @@ void frmLABMain::SetSubMenuCaptions()
         return;
     PositionSubMenus(GroupCaptions(CurrentGroup));
     SetSubMenuToolTips(GroupShortcuts(CurrentGroup));
+    // Items the signed-in user's letters do not open are shown dimmed; they
+    // still answer a click as the dispatcher decides.
+    for (int i = 0; i < 21; ++i) {
+        const MenuEntry* e = FindMenuEntry(CurrentGroup, i);
+        const bool allowed = !e || EvaluateRights(e->rights, [this](QChar c) { return hasRight(c); });
+        ItemLabel* l = lblSubMenus[i];
+        if (l->property("allowed").toBool() != allowed || !l->property("allowed").isValid()) {
+            l->setProperty("allowed", allowed);
+            l->style()->unpolish(l);
+            l->style()->polish(l);
+        }
+    }
 }
 
 void frmLABMain::PositionSubMenus(const QStringList& captions)
@@ -980,8 +999,7 @@ void frmLABMain::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
             if (c)
                 guarded("3", "9", "Specimen Build File", "frmBuildSpecimenExam");
         } else if (key == Qt::Key_Escape) {
-            if (!s && !c && !a)
-                close();
+            close();
         }
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);

@@ -146,6 +146,42 @@ private slots:
         QCOMPARE(w.LastActivity, m_start);
     }
 
+    // The demo accounts: the supervisor with every letter and the financial
+    // right, and two clerks with F alone.
+    void demoAccountsSeeWhatTheirRightsAllow_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<bool>("financial");
+        QTest::addColumn<int>("dataEntryAllowed");
+        QTest::newRow("1001") << "1001" << "ABCDEFGHIJS" << true << 7;
+        QTest::newRow("1002") << "1002" << "F" << false << 0;
+        QTest::newRow("1003") << "1003" << "F" << false << 0;
+    }
+    void demoAccountsSeeWhatTheirRightsAllow()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, letters);
+        QFETCH(bool, financial);
+        QFETCH(int, dataEntryAllowed);
+        m_db->loadDemo();
+        m_db->conn().pinClock(m_start);
+        m_user->code = code;
+        setLetters(letters);
+        frmLABMain& w = window();
+        QCOMPARE(w.cmdMainMenu[3]->isEnabled(), financial);
+        QCOMPARE(w.menuItemEnabled(QStringLiteral("mnuFinReports")), financial);
+        int allowed = 0;
+        for (int i = 0; i < 7; ++i)
+            allowed += w.lblSubMenus[i]->property("allowed").toBool() ? 1 : 0;
+        QCOMPARE(allowed, dataEntryAllowed);
+        // The free entries of File Maintenance stay open to everyone.
+        w.cmdMainMenu_Click(1);
+        QVERIFY(w.lblSubMenus[8]->property("allowed").toBool());
+        QVERIFY(w.lblSubMenus[9]->property("allowed").toBool());
+        QVERIFY(!w.lblSaying->text().isEmpty());
+    }
+
     void buildFilesStacksEveryButtonOnTop()
     {
         frmLABMain& w = window();
