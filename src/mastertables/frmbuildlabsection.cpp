@@ -264,6 +264,16 @@ void frmBuildLabSection::cmdPathologist_Click()
     }
 }
 
+void frmBuildLabSection::keyPressEvent(QKeyEvent* e)
+{
+    // Esc presses Cancel; the window closes from its title bar.
+    if (e->key() == Qt::Key_Escape) {
+        cmdCancelFormat_Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 bool frmBuildLabSection::eventFilter(QObject* o, QEvent* e)
 {
     if (o == txtPathologistId && e->type() == QEvent::KeyPress) {

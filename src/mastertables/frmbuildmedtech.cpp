@@ -165,6 +165,7 @@ void frmBuildMedTech::LoadMedTechList()
             QSignalBlocker block(grdMedtech);
             grdMedtech->setRowCount(0);
             fillGrid(grdMedtech, rs, 1);
+            grdMedtech->setHorizontalHeaderItem(0, new QTableWidgetItem(QString()));
         }
         const int widths[] = {10, 1100, 2000, 2000, 1500, -1, -1, 3000};
         for (int i = 0; i < 8; ++i)
@@ -440,11 +441,6 @@ void frmBuildMedTech::cmdAdd_Click()
 
 void frmBuildMedTech::cmdEdit_Click()
 {
-    // Editing needs the row loaded from the list.
-    if (m_loadedCode.isEmpty() || txtMedID->text().trimmed() != m_loadedCode) {
-        PopMessage(QStringLiteral("Choose a medical technologist from the list first."), ui::Buttons::Ok, ui::Icon::Information, QString());
-        return;
-    }
     m_mode = QStringLiteral("EDIT");
     m_signatureFile.clear();
     cmdEdit->setEnabled(false);

@@ -152,6 +152,13 @@ private slots:
         c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection, Active, IncludeVerifier) VALUES ('5', 'MICROBIOLOGY', '', '1')"));
         ui::ScopedScriptedPrompts prompts;
         frmBuildLabSection w;
+        w.show();
+        // Esc cancels the entry and leaves the window open.
+        w.cmdAddFormat_Click();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.editing());
+        QCOMPARE(w.cboSectionCode->currentText(), QStringLiteral("5"));
         // An empty active column shows as active.
         QVERIFY(w.chkActive->isChecked());
         QVERIFY(w.chkVerifier->isChecked());
