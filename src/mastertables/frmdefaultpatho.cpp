@@ -108,7 +108,7 @@ void frmDefaultPatho::txtDoctor_Enter()
     if (std::shared_ptr<IDoctorPicker> picker = makeDoctorPicker()) {
         picker->setIsPathologist(true);
         picker->setSearchText(txtDoctor->text());
-        ui::runModal(picker->window());
+        picker->ShowModal();
         code = picker->ResultCode();
     } else {
         code = txtDoctor->text();

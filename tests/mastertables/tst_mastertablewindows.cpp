@@ -68,9 +68,13 @@ public:
     QString searchText;
     QString pick;
 
-    QWidget* window() override { return this; }
     void setIsPathologist(bool p) override { pathologist = p; }
     void setSearchText(const QString& t) override { searchText = t; }
+    int ShowModal() override
+    {
+        pick.clear();
+        return ui::runModal(this);
+    }
     QString ResultCode() const override { return pick; }
 };
 
