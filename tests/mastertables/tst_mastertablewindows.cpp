@@ -357,6 +357,8 @@ private slots:
         QVERIFY(!w.imgPhoto->pixmap().isNull());
         w.cmdCancel_Click();
         QVERIFY(!w.signatureChosen());
+        w.cmdCancel_Click();
+        QCOMPARE(w.cmbLabSections->count(), 2);
         w.cmdAdd_Click();
         w.txtMedID->setText(QStringLiteral("2002"));
         w.txtLastName->setText(QStringLiteral("SY"));
