@@ -8,6 +8,7 @@ QList<db::Table> allTables()
     QList<db::Table> t;
     addSessionTables(t);
     addRequestTables(t);
+    addMasterTableTables(t);
     addMainWindowTables(t);
     return t;
 }
@@ -16,6 +17,7 @@ void registerAllProcedures()
 {
     registerSessionProcedures();
     registerRequestProcedures();
+    registerMasterTableProcedures();
     registerMainWindowProcedures();
 }
 
@@ -70,6 +72,7 @@ void loadDemoData(db::Connection& c)
     db::Transaction tx(c);
     loadSessionDemoData(c);
     loadRequestDemoData(c);
+    loadMasterTableDemoData(c);
     loadMainWindowDemoData(c);
     tx.commit();
 }
