@@ -1,5 +1,11 @@
 #include "mainwindow/openers.h"
 #include "mainwindow/frmanalyserworklist.h"
+#include "mastertables/frmbuildcodelist.h"
+#include "mastertables/frmbuildlabsection.h"
+#include "mastertables/frmbuildmedtech.h"
+#include "mastertables/frmbuildtat.h"
+#include "mastertables/frmdefaultpatho.h"
+#include "platform/ui/modalrunner.h"
 
 #include <QHash>
 
@@ -7,11 +13,29 @@ namespace lab {
 
 namespace {
 
+// A window that is shown modally with nothing set on it first.
+template <class W>
+Opener modal()
+{
+    return [](const QVariantMap&) {
+        W w;
+        ui::runModal(&w);
+        return QVariant();
+    };
+}
+
 // The windows built so far, by the name the menus use. Wire a new window in
-// with one line: {"frmName", [](const QVariantMap& p) { frmName w; ...; ui::runModal(&w); return QVariant(); }},
+// with one line: {"frmName", modal<frmName>()} for a window shown as it
+// comes, or an opener that sets the window's values from the map first.
 const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
+        {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
+        {QStringLiteral("frmBuildMedTech"), modal<frmBuildMedTech>()},
+        {QStringLiteral("frmBuildTAT"), modal<frmBuildTAT>()},
+        {QStringLiteral("frmDefaultPatho"), modal<frmDefaultPatho>()},
+        {QStringLiteral("frmBuildAntibiotic"), modal<frmBuildAntibiotic>()},
+        {QStringLiteral("frmBuildBacteria"), modal<frmBuildBacteria>()},
         {QStringLiteral("frmAnalyserWorklist"), [](const QVariantMap& p) {
              frmAnalyserWorklist w;
              w.SupervisorId = p.value(QStringLiteral("SupervisorId")).toString();

@@ -75,6 +75,8 @@ class TestMainWindow : public QObject {
     std::shared_ptr<test::FakeSupervisorCheck> m_supervisor;
     std::shared_ptr<FakeCodeSearch> m_codes;
     std::unique_ptr<frmLABMain> m_w;
+    // Windows that open for real are closed at once unless a test acts in them.
+    std::unique_ptr<ui::ScopedModalHandler> m_closeWindows;
     qint64 m_ms = 0;
     const QDateTime m_start{QDate(2026, 3, 2), QTime(9, 0)};
 
@@ -106,12 +108,14 @@ private slots:
         m.SupervisorCheck = m_supervisor;
         m.CodeSearch = m_codes;
         m_ms = 0;
+        m_closeWindows = std::make_unique<ui::ScopedModalHandler>([](QWidget*) { return int(QDialog::Rejected); });
         for (const char* key : {"Agent", "NotifyCashCom", "NotifyRequest", "IPDRequest", "OPDRequest", "CashAssessment", "MedTechFilter"})
             settings::DeleteSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QLatin1String(key));
     }
     void cleanup()
     {
         m_w.reset();
+        m_closeWindows.reset();
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
                 w->hide();
@@ -302,7 +306,7 @@ private slots:
             const bool acted = w.OpenLog.size() > before || !prompts->shown().isEmpty() || m_codes->listings > listings;
             if (all || free.contains(key)) {
                 QVERIFY2(acted, qPrintable(key));
-                if (!prompts->shown().isEmpty() && w.OpenLog.size() > before)
+                if (w.OpenLog.size() > before && !findOpener(w.OpenLog.last()))
                     QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
             } else if (group == 4 && item != 2) {
                 QCOMPARE(w.OpenLog.size(), before);
@@ -374,6 +378,23 @@ private slots:
         w.DispatchMenu(1);
         QCOMPARE(seen.value(QStringLiteral("mode")).toInt(), 1);
         QVERIFY(prompts->shown().size() == 1);  // only frmVerification is not built
+    }
+
+    void builtWindowsOpenForReal()
+    {
+        frmLABMain& w = window();
+        QStringList opened;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            opened << dlg->objectName();
+            return int(QDialog::Rejected);
+        });
+        ui::ScopedScriptedPrompts prompts;
+        w.cmdMainMenu_Click(4);
+        w.DispatchMenu(8);
+        w.DispatchMenu(11);
+        w.menuItemClick(QStringLiteral("mb_BuildDefaultPatho"));
+        QCOMPARE(opened, (QStringList{"frmBuildLabSection", "frmBuildMedTech", "frmDefaultPatho"}));
+        QVERIFY(!prompts->texts().contains(QStringLiteral("This function is not available yet.")));
     }
 
     void sectionPickDecidesRandomEntry()
@@ -743,18 +764,19 @@ private slots:
 
     void pendingListGetsItsRecordset()
     {
-        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("MedTechFilter"), QStringLiteral("0"));
+        // The technologist's own section filters the list (first row only).
+        m_db->conn().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoMedTech (MedTechID, SectionID) VALUES ('1001', '5')"));
         m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabUserLogin (WindowsUser, Reception) VALUES ('labtester', 'B')"));
         frmLABMain& w = window();
         QStringList kinds;
         db::ScopedProcedure list(answering("LABORATORY.LAB_Get_NursingRequestsOPD", 4, [&](const db::ProcArgs& a) {
-            kinds << a.text(0);
+            kinds << a.text(0) + QLatin1Char('|') + a.text(2) + QLatin1Char('|') + a.text(3);
             return rows(2);
         }));
         QVariantMap seen;
         ScopedOpener pendingList(QStringLiteral("frmPendingList"), [&](const QVariantMap& p) { seen = p; return QVariant(); });
         QVERIFY(w.ShowPendingOPD());
-        QCOMPARE(kinds, QStringList{"2"});
+        QCOMPARE(kinds, QStringList{"2|labtester|5"});
         QCOMPARE(seen.value(QStringLiteral("lblCommType")).toString(), QStringLiteral("Out-Patient"));
         QCOMPARE(seen.value(QStringLiteral("BBKPending")).toBool(), true);
         QCOMPARE(seen.value(QStringLiteral("rstPending")).value<db::Recordset>().rowCount(), 2);

@@ -263,6 +263,17 @@ private slots:
         QCOMPARE(cash.calls.first().value(2).toInt(), 1);
     }
 
+    void medTechSectionIsTheFirstRows()
+    {
+        test::TestDatabase db;
+        db::Connection& c = db.conn();
+        QCOMPARE(MedTechSection(c, QStringLiteral("1001")), QString());
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoMedTech (MedTechID, SectionID) VALUES ('1002', NULL)"));
+        QCOMPARE(MedTechSection(c, QStringLiteral("1002")), QString());
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoMedTech (MedTechID, SectionID) VALUES ('1001', ' 2 ')"));
+        QCOMPARE(MedTechSection(c, QStringLiteral("1001")), QStringLiteral("2"));
+    }
+
     void pendingListsSendKindAndSection_data()
     {
         QTest::addColumn<int>("list");
