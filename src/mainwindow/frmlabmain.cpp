@@ -402,7 +402,9 @@ void frmLABMain::buildControls()
         Label4[i]->setObjectName(QStringLiteral("Label4_%1").arg(i));
         keys->addWidget(Label4[i]);
     }
-    middle->addWidget(Frame2);
+    keys->setSpacing(4);
+    Frame2->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    middle->addWidget(Frame2, 0, Qt::AlignTop);
     v->addLayout(middle, 1);
 
     // The announcement strip.

@@ -309,6 +309,30 @@ private slots:
         QCOMPARE(sent, args);
     }
 
+    void resultsToVerifyOfOneSectionAndPeriod()
+    {
+        test::TestDatabase db;
+        db::Connection& c = db.conn();
+        struct Line { const char* ref; const char* item; const char* status; const char* section; const char* when; };
+        const Line lines[] = {
+            {"CS1", "HB", "W", "1", "2026-03-01 08:00:00"},
+            {"CS2", "PLT", "W", "1", "2026-03-02 23:59:00"},   // last minute of the end date
+            {"CS3", "WBC", "V", "1", "2026-03-01 09:00:00"},   // already verified
+            {"CS4", "FBS", "W", "2", "2026-03-01 09:00:00"},   // another section
+            {"CS5", "ESR", "W", "1", "2026-03-03 00:00:00"},   // after the period
+        };
+        for (const Line& l : lines) {
+            c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabMaster (ItemID, RefNum, RequestDate, RequestStatus) VALUES (?, ?, ?, ?)"),
+                      {QLatin1String(l.item), QLatin1String(l.ref), QDateTime::fromString(QLatin1String(l.when), QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                       QLatin1String(l.status)});
+            c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabBarcode (RefNum, Barcode, ItemID, SectionID) VALUES (?, ?, ?, ?)"),
+                      {QLatin1String(l.ref), QLatin1String(l.ref), QLatin1String(l.item), QLatin1String(l.section)});
+        }
+        QCOMPARE(CountResultsToVerify(c, QStringLiteral("03/01/2026"), QStringLiteral("03/02/2026"), QStringLiteral("1")), 2);
+        QCOMPARE(CountResultsToVerify(c, QStringLiteral("03/04/2026"), QStringLiteral("03/05/2026"), QStringLiteral("1")), 0);
+        QVERIFY_THROWS_EXCEPTION(db::DbError, CountResultsToVerify(c, QStringLiteral("CANCEL"), QString(), QStringLiteral("1")));
+    }
+
     void greetingFillsTheStrip()
     {
         const QString plain = BuildGreeting(QStringLiteral("CRUZ, ROWENA"), false, QString(), 400);
