@@ -36,5 +36,8 @@ void clearAllTables(db::Connection& c);
 void addSessionTables(QList<db::Table>& tables);
 void registerSessionProcedures();
 void loadSessionDemoData(db::Connection& c);
+void addCatalogueTables(QList<db::Table>& tables);
+void registerCatalogueProcedures();
+void loadCatalogueDemoData(db::Connection& c);
 
 } // namespace lab::databases
