@@ -10,6 +10,7 @@ namespace lab {
 ExamListGrid::ExamListGrid(QWidget* parent) : QTableWidget(parent)
 {
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(22);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     connect(this, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { emit CellChanged(); });

@@ -114,9 +114,6 @@ frmBuildLabExams::frmBuildLabExams(QWidget* parent)
         m_formGroup->addButton(optForm[i], i);
         fl->addWidget(optForm[i]);
     }
-    g->addWidget(fraClass, row, 0, 1, 2);
-    g->addWidget(fraForm, row, 2, 1, 2);
-    ++row;
 
     auto* fraRates = new QGroupBox(L("Exam Rates"), fraProperties);
     auto* rl = new QGridLayout(fraRates);
@@ -137,8 +134,11 @@ frmBuildLabExams::frmBuildLabExams(QWidget* parent)
         for (QLineEdit* box : {txtRate[i], txtProfFee[i]})
             catalogue::onEnter(box, [this] { focusNextChild(); });
     }
-    g->addWidget(fraRates, row, 0, 1, 2);
-    g->addWidget(fraFees, row, 2, 1, 2);
+    // Options, rates and fees side by side keep the window within a screen.
+    g->addWidget(fraClass, row, 0);
+    g->addWidget(fraForm, row, 1);
+    g->addWidget(fraRates, row, 2);
+    g->addWidget(fraFees, row, 3);
     ++row;
 
     auto* fraMarkup = new QGroupBox(L("Stat Fee Markup Percentage"), fraProperties);
@@ -167,6 +167,7 @@ frmBuildLabExams::frmBuildLabExams(QWidget* parent)
     auto* fraReader = new QGroupBox(L("Reader"), fraProperties);
     auto* dl = new QHBoxLayout(fraReader);
     txtReaderId = named(new QLineEdit(fraReader), "txtReaderId");
+    txtReaderId->setMaximumWidth(90);
     cmdSearchReader = named(new QPushButton(L("..."), fraReader), "cmdSearchReader");
     txtReader = named(new QLineEdit(fraReader), "txtReader");
     txtReader->setReadOnly(true);

@@ -59,6 +59,7 @@ frmBuildLabProfile::frmBuildLabProfile(QWidget* parent) : QDialog(parent)
     grdFormats->setSelectionMode(QAbstractItemView::SingleSelection);
     grdFormats->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdFormats->verticalHeader()->hide();
+    grdFormats->verticalHeader()->setDefaultSectionSize(22);
     pl->addWidget(grdFormats);
     upper->addWidget(fraProfileList, 1);
 
@@ -151,7 +152,7 @@ frmBuildLabProfile::frmBuildLabProfile(QWidget* parent) : QDialog(parent)
     SetDetailColumns();
     SetHeaderEditMode(false);
     setDetailEditing(false);
-    resize(ui::twips(10500), ui::twips(7890));
+    resize(ui::twips(11500), ui::twips(9000));
     ListProfiles();
 }
 

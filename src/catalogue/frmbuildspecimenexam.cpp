@@ -68,6 +68,7 @@ frmBuildSpecimenExam::frmBuildSpecimenExam(QWidget* parent) : QDialog(parent)
     grdSpecimen->setSelectionMode(QAbstractItemView::SingleSelection);
     grdSpecimen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSpecimen->verticalHeader()->hide();
+    grdSpecimen->verticalHeader()->setDefaultSectionSize(22);
     t0->addWidget(grdSpecimen, 1);
     fraSpecimen = named(new QGroupBox(L("Add Specimen"), tab0), "fraSpecimen");
     auto* fs = new QGridLayout(fraSpecimen);
@@ -107,6 +108,7 @@ frmBuildSpecimenExam::frmBuildSpecimenExam(QWidget* parent) : QDialog(parent)
     grdExam->setSelectionMode(QAbstractItemView::SingleSelection);
     grdExam->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdExam->verticalHeader()->hide();
+    grdExam->verticalHeader()->setDefaultSectionSize(22);
     fl->addWidget(grdExam);
     t1->addWidget(fraList, 1);
     fraAddSpecimen = named(new QGroupBox(L("A&dd Specimen"), tab1), "fraAddSpecimen");

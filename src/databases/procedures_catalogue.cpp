@@ -345,6 +345,62 @@ void registerProfileProcedures(ProcedureRegistry& r)
            }});
 }
 
+void registerCodeListProcedures(ProcedureRegistry& r)
+{
+    // An entry of the older code lists: code, description, classification
+    // (ova only), status, list type (2 ova, 1 antibiotics, 0 amoeba).
+    r.add({L("LABORATORY.LAB_AddLABCodes"), 5, 5, true, [](Connection& c, const ProcArgs& a) {
+               const QString code = a.text(0).trimmed();
+               const QString type = a.text(4).trimmed();
+               const QString status = a.text(3).trimmed() == QLatin1String("A") ? L("A") : L("I");
+               if (code.isEmpty())
+                   throw DbError(QStringLiteral("A code cannot be saved without its code."));
+               if (type == QLatin1String("2")) {
+                   if (c.execute(L("UPDATE BUILD_FILE..tbCoova SET ova = ?, class = ?, status = ? WHERE ovaid = ?"), {a.text(1), a.text(2), status, code}) == 0)
+                       c.execute(L("INSERT INTO BUILD_FILE..tbCoova (ovaid, ova, class, status) VALUES (?, ?, ?, ?)"), {code, a.text(1), a.text(2), status});
+               } else if (type == QLatin1String("0")) {
+                   if (c.execute(L("UPDATE BUILD_FILE..tbCoamoeba SET amoeba = ?, status = ? WHERE amoebaid = ?"), {a.text(1), status, code}) == 0)
+                       c.execute(L("INSERT INTO BUILD_FILE..tbCoamoeba (amoebaid, amoeba, status) VALUES (?, ?, ?)"), {code, a.text(1), status});
+               } else if (type == QLatin1String("1")) {
+                   // Antibiotics are kept by the antibiotics editor: its save
+                   // receives the entry with the potency and gram flags the
+                   // antibiotic already has.
+                   QString potency, positive = L("0"), negative = L("0");
+                   for (const Row& row : c.call(L("Lab_BF_SearchAntibiotic"))) {
+                       if (row.text(0).trimmed() == code) {
+                           potency = row.text(3);
+                           positive = row.text(4);
+                           negative = row.text(5);
+                       }
+                   }
+                   c.call(L("Lab_BF_SaveAntibiotic"), {code, a.text(1), potency, status, QString(), positive, negative});
+               } else {
+                   throw DbError(QStringLiteral("Unknown code list '%1'.").arg(type));
+               }
+               return Recordset();
+           }});
+
+    r.add({L("BUILD_FILE.global_SearchOVA"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT ovaid, ova, class, status FROM BUILD_FILE..tbCoova WHERE ova LIKE ? ORDER BY ova"), {a.text(0).trimmed() + L("%")});
+           }});
+    r.add({L("BUILD_FILE.global_SearchAmoeba"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT amoebaid, amoeba, status FROM BUILD_FILE..tbCoamoeba WHERE amoeba LIKE ? ORDER BY amoeba"), {a.text(0).trimmed() + L("%")});
+           }});
+    r.add({L("BUILD_FILE.global_SearchSpecimen"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT SpecimenID, Specimen, Class, CASE WHEN Active = 0 THEN 'I' ELSE 'A' END AS Status "
+                                "FROM BUILD_FILE..tbCoLabSpecimen WHERE Specimen LIKE ? ORDER BY Specimen"),
+                              {a.text(0).trimmed() + L("%")});
+           }});
+    // The antibiotics as the antibiotics editor lists them: code, description, status.
+    r.add({L("BUILD_FILE.global_SearchAntibiotics"), 0, 2, false, [](Connection& c, const ProcArgs&) {
+               const Recordset all = c.call(L("Lab_BF_SearchAntibiotic"));
+               Recordset rs({L("Code"), L("Description"), L("Status")});
+               for (const Row& row : all)
+                   rs.appendRow({row.text(0), row.text(1), row.text(2)});
+               return rs;
+           }});
+}
+
 } // namespace
 
 void registerCatalogueProcedures()
@@ -353,6 +409,7 @@ void registerCatalogueProcedures()
     registerExamProcedures(r);
     registerSpecimenProcedures(r);
     registerProfileProcedures(r);
+    registerCodeListProcedures(r);
 }
 
 } // namespace lab::databases

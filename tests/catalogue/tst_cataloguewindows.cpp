@@ -5,6 +5,10 @@
 #include "catalogue/frmbuildlabexams.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildspecimenexam.h"
+#include "catalogue/codelists.h"
+#include "catalogue/frmbrowselabcodes.h"
+#include "catalogue/frmlabcodes.h"
+#include "platform/ui/modalrunner.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
@@ -450,6 +454,103 @@ private slots:
         QVERIFY(w.cmdSave2->isEnabled());
         QCOMPARE(w.LabEntry->CellText(before + 1, 1), L("70"));
         QCOMPARE(c().call(L("LAB_Get_ExamProfiles"), {profile}).rowCount(), before);
+    }
+
+    void olderCodeListsAddAndEditThroughTheBrowser()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoamoeba (amoebaid, amoeba, status) VALUES ('9', 'iodamoeba cyst', 'a')"));
+        frmLABCodes w;
+        QVERIFY(!w.cmdSaveOva->isEnabled());
+        {
+            ui::ScopedModalHandler h([&](QWidget* win) {
+                auto* b = qobject_cast<frmBrowseLabCodes*>(win);
+                if (!b)
+                    return 0;
+                [&] { QVERIFY(!w.isEnabled()); }();
+                b->Show_Details(1);
+                [&] { QCOMPARE(b->gridLab->rowCount(), 4); }();
+                b->cmdAdd_Click();
+                return 0;
+            });
+            w.cmdBrowse_Click(0);
+        }
+        QCOMPARE(modMain().CodeListType, L("1"));
+        QVERIFY(w.isEnabled());
+        QCOMPARE(w.txtOva[0]->text(), L("5"));
+        QVERIFY(w.NewEntry[0] && w.cmdSaveOva->isEnabled());
+        // Meanwhile another workstation saves ova 5: this entry takes 6.
+        QCOMPARE(SaveLabCode(*m_db->connect(), 1, L("5"), L("TAENIA"), L("HELMINTH"), L("A"), true), L("5"));
+        w.txtOva[1]->setText(L("STRONGYLOIDES"));
+        w.optOvaRecStat[0]->setChecked(true);
+        w.Save(0);
+        QCOMPARE(prompts->lastText(), L("Item Successfully Saved!"));
+        QCOMPARE(w.txtOva[0]->text(), L("6"));
+        QCOMPARE(c().scalar(L("SELECT ova FROM BUILD_FILE..tbCoova WHERE ovaid = '6'")).toString(), L("STRONGYLOIDES"));
+        QCOMPARE(c().scalar(L("SELECT ova FROM BUILD_FILE..tbCoova WHERE ovaid = '5'")).toString(), L("TAENIA"));
+
+        // Edit copies the chosen row, upper-cased; its status "a" is Active.
+        {
+            ui::ScopedModalHandler h([&](QWidget* win) {
+                auto* b = qobject_cast<frmBrowseLabCodes*>(win);
+                b->Show_Details(3);
+                for (int r = 0; r < b->gridLab->rowCount(); ++r)
+                    if (b->gridLab->item(r, 1)->text() == L("9"))
+                        b->gridLab->setCurrentCell(r, 1);
+                b->cmdEdit_Click();
+                return 0;
+            });
+            w.cmdBrowse_Click(2);
+        }
+        QCOMPARE(w.txtAmoeba[0]->text(), L("9"));
+        QCOMPARE(w.txtAmoeba[1]->text(), L("IODAMOEBA CYST"));
+        QVERIFY(w.optRecordStatus[0]->isChecked() && !w.txtAmoeba[0]->isEnabled());
+        w.optRecordStatus[1]->setChecked(true);
+        w.Save(2);
+        const Recordset row = c().query(L("SELECT amoeba, status FROM BUILD_FILE..tbCoamoeba WHERE amoebaid = '9'"));
+        QCOMPARE(row.first().text(L("amoeba")), L("IODAMOEBA CYST"));
+        QCOMPARE(row.first().text(L("status")), L("I"));
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoamoeba")), 4);
+
+        // Cancel empties the tab, which switches its Save off; with no
+        // status chosen an entry is saved inactive.
+        w.Cancel(2);
+        QCOMPARE(w.txtAmoeba[1]->text(), QString());
+        QVERIFY(!w.cmdSaveAmoeba->isEnabled() && !w.optRecordStatus[0]->isChecked() && !w.optRecordStatus[1]->isChecked());
+    }
+
+    void olderCodeBrowserDeletesAfterAsking()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmLABCodes editor;
+        frmBrowseLabCodes b(&editor);
+        QVERIFY(!editor.isEnabled());
+        modMain().CodeListType = L("3");
+        b.Show_Details(3);
+        QCOMPARE(b.gridLab->rowCount(), 3);
+        prompts->answer(ui::Answer::No);
+        b.cmdDelete_Click();
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoamoeba")), 3);
+        for (int i = 0; i < 3; ++i) {
+            b.gridLab->setCurrentCell(0, 1);
+            prompts->answer(ui::Answer::Yes);
+            b.cmdDelete_Click();
+        }
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoamoeba")), 0);
+        QCOMPARE(prompts->lastText(), L("The Amoeba build field has no data."));
+        QVERIFY(!b.cmdEdit->isEnabled());
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'DELETE AMOEBA %'")), 3);
+
+        // A specimen that exams still use is not deleted.
+        modMain().CodeListType = L("4");
+        b.Show_Details(4);
+        QCOMPARE(b.gridLab->horizontalHeaderItem(4)->text(), L("Status"));
+        b.gridLab->setCurrentCell(0, 1);
+        const QString used = b.gridLab->item(0, 1)->text();
+        prompts->answer(ui::Answer::Yes);
+        b.cmdDelete_Click();
+        QVERIFY(prompts->lastText().contains(L("cannot be deleted")));
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoLabSpecimen"), L("SpecimenID = ?"), {used}), 1);
     }
 };
 
