@@ -5,6 +5,7 @@
 #include "catalogue/frmbuildlabexams.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildspecimenexam.h"
+#include "catalogue/cataloguesearch.h"
 #include "catalogue/codelists.h"
 #include "catalogue/frmbrowselabcodes.h"
 #include "catalogue/frmlabcodes.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/prompt.h"
+#include "session/codesearch.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
 #include "support/testsupport.h"
@@ -554,6 +556,43 @@ private slots:
         b.cmdDelete_Click();
         QVERIFY(prompts->lastText().contains(L("cannot be deleted")));
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoLabSpecimen"), L("SpecimenID = ?"), {used}), 1);
+    }
+
+    void searchKindsOfTheCatalogue_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("first");  // the first rows' codes
+        QTest::addColumn<int>("count");
+        QTest::newRow("exam by code") << 1 << "57" << "B" << QStringList{L("57")} << 1;
+        QTest::newRow("exam by name start") << 1 << "fasting" << "B" << QStringList{L("22")} << 1;
+        QTest::newRow("exam by short name") << 1 << "SGPT" << "C" << QStringList{L("35")} << 1;
+        QTest::newRow("charging leaves out result-entry exams") << 1 << "LYMPH" << "B" << QStringList() << 0;
+        QTest::newRow("the editors see them") << 1 << "LYMPH" << "C" << QStringList{L("6")} << 1;
+        QTest::newRow("every exam") << 1 << "" << "C" << QStringList() << 103;
+        QTest::newRow("specimen by name") << 2 << "ser" << "A" << QStringList{L("2")} << 1;
+        QTest::newRow("every specimen") << 2 << "" << "A" << QStringList() << 15;
+        QTest::newRow("specimens of an exam") << 5 << "" << "83" << QStringList{L("12"), L("6"), L("8")} << 3;
+        QTest::newRow("one specimen of an exam") << 5 << "SW" << "83" << QStringList{L("8")} << 1;
+        QTest::newRow("not a specimen of the exam") << 5 << "2" << "83" << QStringList() << 0;
+        QTest::newRow("another kind") << 7 << "" << "" << QStringList() << 0;
+    }
+    void searchKindsOfTheCatalogue()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, second);
+        QFETCH(QStringList, first);
+        QFETCH(int, count);
+        const Recordset rs = SearchCatalogue(c(), kind, text, second);
+        QCOMPARE(rs.rowCount(), count);
+        for (int i = 0; i < first.size(); ++i)
+            QCOMPARE(rs.row(i).text(0), first[i]);
+        if (count > 0) {
+            // What ShowCodeSearch takes as the sign of a pick.
+            QVERIFY(!rs.first().text(codeSearchProbeField(kind)).isEmpty());
+        }
     }
 
     void olderPickerHandsBackItsPick()
