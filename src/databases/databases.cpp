@@ -9,6 +9,7 @@ QList<db::Table> allTables()
     addSessionTables(t);
     addRequestTables(t);
     addMasterTableTables(t);
+    addCatalogueTables(t);
     return t;
 }
 
@@ -17,6 +18,7 @@ void registerAllProcedures()
     registerSessionProcedures();
     registerRequestProcedures();
     registerMasterTableProcedures();
+    registerCatalogueProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -71,6 +73,7 @@ void loadDemoData(db::Connection& c)
     loadSessionDemoData(c);
     loadRequestDemoData(c);
     loadMasterTableDemoData(c);
+    loadCatalogueDemoData(c);
     tx.commit();
 }
 

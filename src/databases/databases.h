@@ -42,5 +42,8 @@ void loadRequestDemoData(db::Connection& c);
 void addMasterTableTables(QList<db::Table>& tables);
 void registerMasterTableProcedures();
 void loadMasterTableDemoData(db::Connection& c);
+void addCatalogueTables(QList<db::Table>& tables);
+void registerCatalogueProcedures();
+void loadCatalogueDemoData(db::Connection& c);
 
 } // namespace lab::databases

@@ -69,8 +69,17 @@ public:
     QString CompanyName;
     bool SearchMode = false;
     db::ConnectionPtr Connection;
+    // What the last SearchListing picked, one row each: a doctor (FirstName,
+    // LastName, ResultCode) or a laboratory section (ResultCode, LabSection);
+    // Cancelled tells a cancelled search from one that found nothing.
+    db::Recordset DoctorRecord;
+    db::Recordset LABSectionRecord;
+    bool Cancelled = false;
 
     virtual void Initialize_Classes() = 0;
+    // Shows the search of a kind (1 doctors, 19 laboratory sections) with a
+    // search text; true when the user picked a record.
+    virtual bool SearchListing(const QString& searchText, int kind) { return false; }
 };
 
 // The exam, specimen and code pickers behind the code-search launcher.
