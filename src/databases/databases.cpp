@@ -10,6 +10,7 @@ QList<db::Table> allTables()
     addRequestTables(t);
     addMasterTableTables(t);
     addMainWindowTables(t);
+    addCatalogueTables(t);
     return t;
 }
 
@@ -19,6 +20,7 @@ void registerAllProcedures()
     registerRequestProcedures();
     registerMasterTableProcedures();
     registerMainWindowProcedures();
+    registerCatalogueProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -74,6 +76,7 @@ void loadDemoData(db::Connection& c)
     loadRequestDemoData(c);
     loadMasterTableDemoData(c);
     loadMainWindowDemoData(c);
+    loadCatalogueDemoData(c);
     tx.commit();
 }
 

@@ -45,5 +45,8 @@ void loadMasterTableDemoData(db::Connection& c);
 void addMainWindowTables(QList<db::Table>& tables);
 void registerMainWindowProcedures();
 void loadMainWindowDemoData(db::Connection& c);
+void addCatalogueTables(QList<db::Table>& tables);
+void registerCatalogueProcedures();
+void loadCatalogueDemoData(db::Connection& c);
 
 } // namespace lab::databases
