@@ -1,4 +1,7 @@
 #include "mainwindow/openers.h"
+#include "catalogue/frmbuildlabexams.h"
+#include "catalogue/frmbuildlabprofile.h"
+#include "catalogue/frmbuildspecimenexam.h"
 #include "mainwindow/frmanalyserworklist.h"
 #include "mastertables/frmbuildcodelist.h"
 #include "mastertables/frmbuildlabsection.h"
@@ -30,6 +33,9 @@ Opener modal()
 const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
+        {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
+        {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
+        {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
         {QStringLiteral("frmBuildMedTech"), modal<frmBuildMedTech>()},
         {QStringLiteral("frmBuildTAT"), modal<frmBuildTAT>()},
