@@ -583,7 +583,6 @@ void frmLABMain::Form_Activate()
         return;
     m_inActivation = true;
     ModMain& m = modMain();
-    static QString lastError;
     try {
         AgentAnimations = {QStringLiteral("announce"), QStringLiteral("domagic2"), QStringLiteral("getAttentioncontinued")};
         m.WindowsUser = osUserName();
@@ -633,12 +632,12 @@ void frmLABMain::Form_Activate()
             tmrIdle->stop();
         GetHolidayGreeting();
         ShowGreeting();
-        lastError.clear();
+        m_lastActivationError.clear();
     } catch (const db::DbError& e) {
         // A failing activation would fail again when the message closes and
         // the window is active once more: each fault is shown once.
-        if (e.description() != lastError) {
-            lastError = e.description();
+        if (e.description() != m_lastActivationError) {
+            m_lastActivationError = e.description();
             ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
         }
     }

@@ -258,6 +258,7 @@ private:
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_inActivation = false;
+    QString m_lastActivationError;
 };
 
 } // namespace lab

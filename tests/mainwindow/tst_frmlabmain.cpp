@@ -248,6 +248,35 @@ private slots:
         QCOMPARE(w.tmrCommPackage->isActive(), true);
     }
 
+    void siteSwitches()
+    {
+        modMain().ClientName = QStringLiteral("PAV");
+        frmLABMain& w = window();
+        QVERIFY(w.menuItem(QStringLiteral("mRep_Antibiogram"))->isVisible());
+        QVERIFY(w.menuItem(QStringLiteral("mRep_Electrolytes"))->isVisible());
+        QVERIFY(!w.menuItemEnabled(QStringLiteral("mRep_Electrolytes")));
+        QVERIFY(!w.menuItem(QStringLiteral("mRep_Electrolytes"))->isEnabled());
+        modMain().ClientName = QStringLiteral("BORU");
+        frmLABMain& boru = window();
+        QVERIFY(!boru.menuItem(QStringLiteral("mRep_Antibiogram"))->isVisible());
+        QVERIFY(!boru.imgMenuBack->isVisibleTo(&boru));
+    }
+
+    void failingActivationIsShownOnce()
+    {
+        frmLABMain& w = window();
+        db::ScopedProcedure login(answering("LABORATORY.Lab_GetUserLogin", 1, [](const db::ProcArgs&) -> db::Recordset {
+            throw db::DbError(QStringLiteral("login table unreadable"));
+        }));
+        ui::ScopedScriptedPrompts prompts;
+        // Closing the message activates the window again: the same fault is
+        // not shown over and over.
+        w.Form_Activate();
+        w.Form_Activate();
+        QCOMPARE(prompts->texts(), QStringList{"login table unreadable"});
+        QCOMPARE(prompts->shown().first().icon, ui::Icon::Exclamation);
+    }
+
     void sayingOfTheDayIsShown()
     {
         m_db->conn().execute(QStringLiteral("INSERT INTO Build_File..tbCosaying (mday, saying, verse) VALUES ('03/02', 'Check twice.', 'Be watchful.')"));
@@ -645,6 +674,24 @@ private slots:
         QVERIFY(!w.cmdCommunication->isVisibleTo(&w));
         QVERIFY(!w.tmrButton->isActive());
         QCOMPARE(w.BonziCharacter->requests().last(), QStringLiteral("Hide"));
+    }
+
+    void doubleClickOnTheAnnouncer()
+    {
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("Agent"), QStringLiteral("1"));
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("MedTechFilter"), QStringLiteral("0"));
+        frmLABMain& w = window();
+        int lists = 0;
+        db::ScopedProcedure ipd(answering("LABORATORY.LAB_Get_NursingRequestsIPD", 4, [&](const db::ProcArgs&) {
+            ++lists;
+            return rows(1);
+        }));
+        ui::ScopedScriptedPrompts prompts;
+        emit w.MerlinCharacter->doubleClicked(QStringLiteral("Merlin"));
+        QCOMPARE(lists, 0);
+        emit w.BonziCharacter->doubleClicked(QStringLiteral("Bonzi"));
+        QCOMPARE(lists, 1);
+        QCOMPARE(w.OpenLog, QStringList{"frmPendingList"});
     }
 
     void failedPollStaysArmed()
