@@ -7,12 +7,14 @@ QList<db::Table> allTables()
 {
     QList<db::Table> t;
     addSessionTables(t);
+    addReportTables(t);
     return t;
 }
 
 void registerAllProcedures()
 {
     registerSessionProcedures();
+    registerReportProcedures();
 }
 
 void createSchema(db::Connection& c)

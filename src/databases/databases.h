@@ -36,5 +36,7 @@ void clearAllTables(db::Connection& c);
 void addSessionTables(QList<db::Table>& tables);
 void registerSessionProcedures();
 void loadSessionDemoData(db::Connection& c);
+void addReportTables(QList<db::Table>& tables);
+void registerReportProcedures();
 
 } // namespace lab::databases

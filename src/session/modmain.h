@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <memory>
 
+namespace lab::reporting { class Report; }
+
 namespace lab {
 
 struct ModMain {
@@ -61,6 +63,10 @@ struct ModMain {
     QString MarkUpExBeyond;
     QString MarkUpExER;
     QString MarkUpExHoliday;
+
+    // The report engine's one open report: OpenReport sets it; a direct
+    // print and the closing of the report viewer release it.
+    std::shared_ptr<reporting::Report> CurrentReport;
 
     // Results handed from one routine or dialog to the next.
     bool CodeFound = false;
