@@ -141,6 +141,7 @@ void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
             auto* s = new QBarSeries();
             s->append(set);
             s->setLabelsVisible(true);
+            set->setLabelFont(chartFont(pr.style, 0.8));
             chart->addSeries(s);
             s->attachAxis(axisX);
             s->attachAxis(axisY);

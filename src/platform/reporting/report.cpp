@@ -237,8 +237,12 @@ public:
     void runRoot()
     {
         fetch();
+        // The first page opens with the report header, then the page header.
+        m_deferPageHeader = true;
         startPage();
+        m_deferPageHeader = false;
         emitBand(m_t.reportHeader, BandKind::ReportHeader, -1);
+        emitPageHeader();
         body();
         emitBand(m_t.reportFooter, BandKind::ReportFooter, -1);
         finishPage();
@@ -529,13 +533,8 @@ private:
         m_y = m_t.margins.top();
         m_pageFirstRow = -1;
         m_bodyUsed = false;
-        if (m_t.pageHeader.present) {
-            const BandKind k = m_bandKind;
-            const int lvl = m_bandLevel;
-            emitBand(m_t.pageHeader, BandKind::PageHeader, -1, true);
-            m_bandKind = k;
-            m_bandLevel = lvl;
-        }
+        if (!m_deferPageHeader)
+            emitPageHeader();
         // Groups that run on from the page before say so again.
         for (int g = 0; g < m_openLevels; ++g) {
             const GroupDef& gd = m_t.groups[size_t(g)];
@@ -549,6 +548,17 @@ private:
             }
         }
         m_bodyUsed = false;
+    }
+
+    void emitPageHeader()
+    {
+        if (!m_t.pageHeader.present)
+            return;
+        const BandKind k = m_bandKind;
+        const int lvl = m_bandLevel;
+        emitBand(m_t.pageHeader, BandKind::PageHeader, -1, true);
+        m_bandKind = k;
+        m_bandLevel = lvl;
     }
 
     void finishPage()
@@ -821,6 +831,7 @@ private:
     int m_page = -1;
     double m_y = 0;
     bool m_bodyUsed = false;
+    bool m_deferPageHeader = false;
     int m_pageFirstRow = -1;
     int m_lastRow = -1;
     Measurer m_measure;

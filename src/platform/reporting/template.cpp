@@ -56,7 +56,12 @@ public:
             }
         }
         if (r.hasError())
-            fail(int(r.lineNumber()), QStringLiteral("the file is not well-formed XML: %1").arg(r.errorString()));
+            {
+            QString why = r.errorString();
+            while (why.endsWith(QLatin1Char('.')))
+                why.chop(1);
+            fail(int(r.lineNumber()), QStringLiteral("the file is not well-formed XML: %1").arg(why));
+        }
         if (!haveRoot)
             fail(1, QStringLiteral("the file holds no <report>"));
         return readReport(root);
