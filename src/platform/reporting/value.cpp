@@ -1,5 +1,6 @@
 #include "platform/reporting/value.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -107,12 +108,17 @@ Value Value::fromVariant(const QVariant& v)
         break;
     }
     const QString s = v.toString();
-    // The engines' own date text (SQLite keeps dates as text).
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
-    if (iso.match(s).hasMatch()) {
-        const QDateTime d = parseDateText(s);
-        if (d.isValid())
-            return date(d);
+    // The engines' own date text (SQLite keeps dates as text): checked by
+    // hand first, as it comes for every date of every row.
+    if (s.size() >= 10 && s.size() <= 26 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[0].isDigit()) {
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+        if (iso.match(s).hasMatch()) {
+            QDateTime d = QDateTime::fromString(s.left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+            if (!d.isValid())
+                d = parseDateText(s);
+            if (d.isValid())
+                return date(d);
+        }
     }
     return text(s);
 }
@@ -231,7 +237,11 @@ int Value::compare(const Value& o) const
     if (isNull() || o.isNull())
         return isNull() == o.isNull() ? 0 : (isNull() ? -1 : 1);
     qint64 a = 0, b = 0;
-    if ((m_kind == Kind::Number || o.m_kind == Kind::Number) && asNumber(&a) && o.asNumber(&b))
+    // Decimal texts are numbers too: PostgreSQL hands NUMERIC columns over as
+    // text ("150.25"), and amounts must not sort as words.
+    const bool decimalTexts = m_kind == Kind::Text && o.m_kind == Kind::Text
+                              && (m_text.contains(QLatin1Char('.')) || o.m_text.contains(QLatin1Char('.')));
+    if ((m_kind == Kind::Number || o.m_kind == Kind::Number || decimalTexts) && asNumber(&a) && o.asNumber(&b))
         return a < b ? -1 : (a > b ? 1 : 0);
     QDateTime da, db;
     if ((m_kind == Kind::Date || o.m_kind == Kind::Date) && asDate(&da) && o.asDate(&db))
@@ -309,23 +319,24 @@ QDateTime parseDateText(const QString& text)
     return QDateTime();
 }
 
-bool isNumberFormat(const QString& format)
-{
-    const QString f = format.trimmed().toLower();
-    if (f == QLatin1String("money") || f == QLatin1String("percent") || f == QLatin1String("number"))
-        return true;
-    // A digit pattern, and none of the date and time fields (dd, MM, yyyy,
-    // hh, mm, ss, AP) around it; single letters are text ("P 0.00").
-    static const QRegularExpression digits(QStringLiteral("[#0][#0,]*(\\.[#0]+)?"));
-    static const QRegularExpression dateFields(QStringLiteral("dd|MM|yy|hh|HH|mm|ss|AP|ap"));
-    return digits.match(format).hasMatch() && !dateFields.match(format).hasMatch();
-}
-
 namespace {
 
-QString formatNumber(qint64 units, const QString& pattern)
+// A number pattern taken apart once; formats are few and used for every row.
+struct NumberPattern {
+    bool isNumber = false;
+    QString prefix, suffix;
+    int decimals = 0;
+    bool thousands = false;
+};
+
+const NumberPattern& numberPattern(const QString& format)
 {
-    QString p = pattern;
+    static thread_local QHash<QString, NumberPattern> cache;
+    auto it = cache.constFind(format);
+    if (it != cache.constEnd())
+        return it.value();
+    NumberPattern np;
+    QString p = format;
     const QString lower = p.trimmed().toLower();
     bool percent = false;
     if (lower == QLatin1String("money"))
@@ -336,34 +347,48 @@ QString formatNumber(qint64 units, const QString& pattern)
         p = QStringLiteral("0.00");
         percent = true;
     }
-    const int first = int(p.indexOf(QRegularExpression(QStringLiteral("[#0]"))));
-    const int last = int(p.lastIndexOf(QRegularExpression(QStringLiteral("[#0]"))));
-    const QString prefix = p.left(first);
-    QString suffix = p.mid(last + 1);
-    const QString core = p.mid(first, last - first + 1);
-    const bool thousands = core.contains(QLatin1Char(','));
-    const int dot = int(core.indexOf(QLatin1Char('.')));
-    const int decimals = dot < 0 ? 0 : int(core.size()) - dot - 1;
-    if (percent)
-        suffix = QStringLiteral("%");
+    // A digit pattern, and none of the date and time fields (dd, MM, yyyy,
+    // hh, mm, ss, AP) around it; single letters are text ("P 0.00").
+    static const QRegularExpression digits(QStringLiteral("[#0][#0,]*(\\.[#0]+)?"));
+    static const QRegularExpression dateFields(QStringLiteral("dd|MM|yy|hh|HH|mm|ss|AP|ap"));
+    const auto m = digits.match(p);
+    np.isNumber = m.hasMatch() && !dateFields.match(p).hasMatch();
+    if (np.isNumber) {
+        const QString core = m.captured(0);
+        np.prefix = p.left(m.capturedStart());
+        np.suffix = percent ? QStringLiteral("%") : p.mid(m.capturedEnd());
+        np.thousands = core.contains(QLatin1Char(','));
+        const int dot = int(core.indexOf(QLatin1Char('.')));
+        np.decimals = dot < 0 ? 0 : int(core.size()) - dot - 1;
+    }
+    return cache.insert(format, np).value();
+}
 
+QString formatNumber(qint64 units, const NumberPattern& np)
+{
+    const int decimals = qMin(np.decimals, 6);
     const qint64 step = pow10(6 - decimals);
     const qint64 rounded = divRoundHalfAway(units, step);  // in units of 10^-decimals
     const bool neg = rounded < 0;
     const quint64 a = neg ? quint64(-rounded) : quint64(rounded);
     const quint64 scale = quint64(pow10(decimals));
     QString whole = QString::number(a / scale);
-    if (thousands) {
+    if (np.thousands) {
         for (int i = int(whole.size()) - 3; i > 0; i -= 3)
             whole.insert(i, QLatin1Char(','));
     }
-    QString s = whole;
+    QString s = np.prefix;
+    if (neg)
+        s += QLatin1Char('-');
+    s += whole;
     if (decimals > 0)
         s += QLatin1Char('.') + QString::number(a % scale).rightJustified(decimals, QLatin1Char('0'));
-    return prefix + (neg ? QStringLiteral("-") : QString()) + s + suffix;
+    return s + np.suffix;
 }
 
 } // namespace
+
+bool isNumberFormat(const QString& format) { return numberPattern(format).isNumber; }
 
 QString formatValue(const Value& v, const QString& format, bool blankZero)
 {
@@ -372,9 +397,10 @@ QString formatValue(const Value& v, const QString& format, bool blankZero)
         return QString();
     if (format.isEmpty() || v.isNull())
         return v.toText();
-    if (isNumberFormat(format)) {
+    const NumberPattern& np = numberPattern(format);
+    if (np.isNumber) {
         if (v.asNumber(&u))
-            return formatNumber(u, format);
+            return formatNumber(u, np);
         return v.toText();
     }
     QDateTime d;

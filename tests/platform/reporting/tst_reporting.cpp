@@ -427,6 +427,36 @@ private slots:
         QVERIFY(dark > 200);
     }
 
+    // Every template shipped in reports/, and the complete examples of its
+    // README, read without error.
+    void shippedTemplatesRead()
+    {
+        const QDir dir(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
+        const QStringList files = dir.entryList({QStringLiteral("*.rpt"), QStringLiteral("*.RPT")}, QDir::Files);
+        QVERIFY(files.contains(QStringLiteral("LabReport_UserLogs.rpt")));
+        for (const QString& f : files) {
+            try {
+                Template::load(dir.filePath(f));
+            } catch (const ReportError& e) {
+                QFAIL(qPrintable(e.description()));
+            }
+        }
+        QFile readme(dir.filePath(QStringLiteral("README.md")));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        int examples = 0;
+        for (qsizetype at = text.indexOf(QLatin1String("```xml\n<?xml")); at >= 0; at = text.indexOf(QLatin1String("```xml\n<?xml"), at + 1)) {
+            const qsizetype start = at + 7;
+            const QString xml = text.mid(start, text.indexOf(QLatin1String("```"), start) - start);
+            try {
+                Template::parse(xml.toUtf8(), QStringLiteral("README example %1").arg(++examples), dir.path());
+            } catch (const ReportError& e) {
+                QFAIL(qPrintable(e.description()));
+            }
+        }
+        QVERIFY(examples >= 1);
+    }
+
     // The workstation setting sends direct prints to PDF files in a folder.
     void directPrintToFolder()
     {
