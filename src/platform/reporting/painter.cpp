@@ -43,7 +43,7 @@ QFont fontFor(const Style* s, double scale)
 
 void paintBarcode(QPainter& p, const Primitive& pr, const QRectF& rect, double fontScale)
 {
-    const BarcodeShape& b = *pr.barcode;
+    const BarcodeShape& b = *pr.barcode();
     QRectF area = rect;
     if (!pr.text.isEmpty()) {
         QFont f = fontFor(pr.style, fontScale);
@@ -87,7 +87,7 @@ QFont chartFont(const Style* s, double factor)
 
 void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
 {
-    const ChartData& d = *pr.chart;
+    const ChartData& d = *pr.chart();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // Qt Charts needs the widgets' application; a frame keeps the place.
         p.setPen(Qt::gray);
@@ -182,26 +182,28 @@ void paintPage(QPainter& p, const RenderedReport& r, int page, double pxPerMm)
             break;
         }
         case Primitive::Kind::Line:
-            p.setPen(QPen(pr.pen, qMax(0.5, pr.penWidth * pxPerMm)));
+            p.setPen(QPen(pr.pen(), qMax(0.5, pr.penWidth() * pxPerMm)));
             p.drawLine(rect.topLeft(), rect.bottomRight());
             break;
         case Primitive::Kind::Box:
-            p.setPen(pr.penWidth > 0 ? QPen(pr.pen, qMax(0.5, pr.penWidth * pxPerMm)) : QPen(Qt::NoPen));
-            p.setBrush(pr.fill.isValid() ? QBrush(pr.fill) : QBrush(Qt::NoBrush));
+            p.setPen(pr.penWidth() > 0 ? QPen(pr.pen(), qMax(0.5, pr.penWidth() * pxPerMm)) : QPen(Qt::NoPen));
+            p.setBrush(pr.fill().isValid() ? QBrush(pr.fill()) : QBrush(Qt::NoBrush));
             p.drawRect(rect);
             p.setBrush(Qt::NoBrush);
             break;
         case Primitive::Kind::Image:
-            if (!pr.image.isNull()) {
-                const QSizeF s = QSizeF(pr.image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-                p.drawImage(QRectF(rect.topLeft(), s), pr.image);
+            if (const QImage img = pr.image(); !img.isNull()) {
+                const QSizeF s = QSizeF(img.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(rect.topLeft(), s), img);
             }
             break;
         case Primitive::Kind::Barcode:
-            paintBarcode(p, pr, rect, fontScale);
+            if (pr.barcode())
+                paintBarcode(p, pr, rect, fontScale);
             break;
         case Primitive::Kind::Chart:
-            paintChart(p, pr, rect);
+            if (pr.chart())
+                paintChart(p, pr, rect);
             break;
         }
     }

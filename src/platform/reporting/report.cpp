@@ -484,9 +484,16 @@ private:
                     breakPage();
                 m_openLevels = g + 1;
                 m_groupValue = m_keys[size_t(g)][size_t(i)];
-                if (m_root == this && m_depth == 0)
+                // The group tree points at where the header lands, after any page break.
+                m_treeLevel = m_root == this && m_depth == 0 ? g : -1;
+                if (!gd.header.present && m_treeLevel >= 0) {
                     addTreeNode(g, m_groupValue.toText());
+                    m_treeLevel = -1;
+                }
                 emitBand(gd.header, BandKind::GroupHeader, g);
+                if (m_treeLevel >= 0)  // a header hidden by its condition
+                    addTreeNode(g, m_groupValue.toText());
+                m_treeLevel = -1;
             }
             m_openLevels = levels;
             emitBand(m_t.detail, BandKind::Detail, -1);
@@ -592,6 +599,7 @@ private:
         QRectF rect;  // relative to the band
         Value value;
         QString text;
+        bool wrapped = false;  // the text needed more than its one line
     };
 
     void emitBand(const BandDef& b, BandKind kind, int level, bool pageBand = false)
@@ -609,14 +617,17 @@ private:
         for (const ItemDef& it : b.items) {
             if (it.visible && !it.visible->eval(*this).truthy())
                 continue;
-            Laid l{&it, {}, {}, {}};
+            Laid l{&it, {}, {}, {}, false};
             const double w = it.w >= 0 ? it.w : qMax(0.0, width - it.x);
             double h = it.h >= 0 ? it.h : qMax(0.0, b.height - it.y);
             if (it.kind == ItemKind::Text || it.kind == ItemKind::Field) {
                 l.value = it.value->eval(*this);
                 l.text = it.kind == ItemKind::Field ? formatValue(l.value, it.format, it.blankZero) : l.value.toText();
-                if (it.grow && !l.text.isEmpty())
-                    h = qMax(h, m_root->m_measure.heightMm(it.style, l.text, w));
+                if (it.grow && !l.text.isEmpty()) {
+                    const double needed = m_root->m_measure.heightMm(it.style, l.text, w);
+                    l.wrapped = needed > h + 0.01;
+                    h = qMax(h, needed);
+                }
             } else if (it.kind == ItemKind::Barcode || it.kind == ItemKind::Picture) {
                 if (it.value)
                     l.value = it.value->eval(*this);
@@ -635,6 +646,10 @@ private:
             root.ensureSpace(height);
             m_bandKind = kind;
             m_bandLevel = level;
+            if (kind == BandKind::GroupHeader && m_treeLevel == level && !m_repeating) {
+                addTreeNode(level, m_groupValue.toText());
+                m_treeLevel = -1;
+            }
             if (kind == BandKind::Detail && m_root == this) {
                 if (m_pageFirstRow < 0)
                     m_pageFirstRow = m_row;
@@ -660,12 +675,13 @@ private:
             Primitive p;
             p.rect = r;
             p.style = &it.style;
+            p.item = &it;
             switch (it.kind) {
             case ItemKind::Text:
             case ItemKind::Field: {
                 p.kind = Primitive::Kind::Text;
                 p.text = l.text;
-                p.wrap = it.grow;
+                p.wrap = l.wrapped;
                 Cell c;
                 c.x = it.x + m_x0;
                 c.w = r.width();
@@ -682,22 +698,18 @@ private:
                 p.kind = Primitive::Kind::Line;
                 const double x2 = it.x2 < 0 ? width : it.x2;
                 p.rect = QRectF(QPointF(left + it.x, top + it.y), QPointF(left + x2, top + it.y2));
-                p.pen = it.pen;
-                p.penWidth = it.penWidth;
                 break;
             }
             case ItemKind::Box:
                 p.kind = Primitive::Kind::Box;
-                p.pen = it.pen;
-                p.fill = it.fill;
-                p.penWidth = it.penWidth;
                 break;
             case ItemKind::Picture: {
                 p.kind = Primitive::Kind::Image;
-                if (!it.image.isNull())
-                    p.image = it.image;
-                else if (l.value.kind() == Value::Kind::Bytes)
-                    p.image = QImage::fromData(l.value.bytesValue());
+                if (it.image.isNull() && l.value.kind() == Value::Kind::Bytes) {
+                    auto d = std::make_shared<PrimitiveData>();
+                    d->image = QImage::fromData(l.value.bytesValue());
+                    p.data = d;
+                }
                 Cell c;
                 c.x = it.x + m_x0;
                 c.w = r.width();
@@ -709,14 +721,16 @@ private:
             }
             case ItemKind::Barcode: {
                 p.kind = Primitive::Kind::Barcode;
-                p.barcode = encodeBarcode(it.symbology, l.value.toText());
+                auto d = std::make_shared<PrimitiveData>();
+                d->barcode = encodeBarcode(it.symbology, l.value.toText());
+                p.data = d;
                 p.text = it.showText ? l.value.toText() : QString();
                 Cell c;
                 c.x = it.x + m_x0;
                 c.w = r.width();
-                c.text = p.barcode->error.isEmpty()
+                c.text = p.barcode()->error.isEmpty()
                              ? QStringLiteral("[barcode %1 %2]").arg(it.symbology, l.value.toText())
-                             : QStringLiteral("[barcode %1 %2: %3]").arg(it.symbology, l.value.toText(), p.barcode->error);
+                             : QStringLiteral("[barcode %1 %2: %3]").arg(it.symbology, l.value.toText(), p.barcode()->error);
                 c.kind = Cell::Kind::Barcode;
                 c.value = l.value;
                 c.y = it.y;
@@ -725,13 +739,15 @@ private:
             }
             case ItemKind::Chart: {
                 p.kind = Primitive::Kind::Chart;
-                p.chart = chartData(it);
+                auto d = std::make_shared<PrimitiveData>();
+                d->chart = chartData(it);
+                p.data = d;
                 Cell c;
                 c.x = it.x + m_x0;
                 c.w = r.width();
                 QStringList parts;
-                for (int k = 0; k < p.chart->categories.size(); ++k)
-                    parts << QStringLiteral("%1=%2").arg(p.chart->categories[k], formatValue(p.chart->values[size_t(k)], it.format));
+                for (int k = 0; k < p.chart()->categories.size(); ++k)
+                    parts << QStringLiteral("%1=%2").arg(p.chart()->categories[k], formatValue(p.chart()->values[size_t(k)], it.format));
                 c.text = QStringLiteral("[chart %1 \"%2\": %3]").arg(it.chartType, it.title, parts.join(QStringLiteral("; ")));
                 c.kind = Cell::Kind::Chart;
                 c.y = it.y;
@@ -822,6 +838,7 @@ private:
     BandKind m_bandKind = BandKind::ReportHeader;
     int m_bandLevel = -1;
     int m_openLevels = 0;
+    int m_treeLevel = -1;  // the group whose header is about to add its tree node
     Value m_groupValue;
     bool m_repeating = false;
     QSet<QString> m_inFormula;

@@ -38,20 +38,32 @@ struct ChartData {
     QString format;
 };
 
-// One thing drawn on a page, in mm from the page's top left corner.
+// What few primitives carry beyond their text: a picture from the data, a
+// barcode's bars, a chart's figures.
+struct PrimitiveData {
+    QImage image;
+    std::shared_ptr<const BarcodeShape> barcode;
+    std::shared_ptr<const ChartData> chart;
+};
+
+// One thing drawn on a page, in mm from the page's top left corner. Kept
+// small: a long report holds tens of thousands of them.
 struct Primitive {
     enum class Kind : quint8 { Text, Line, Box, Image, Barcode, Chart };
     Kind kind = Kind::Text;
     bool wrap = false;
     QRectF rect;
     QString text;
-    const Style* style = nullptr;
-    QColor pen;
-    QColor fill;
-    double penWidth = 0;
-    QImage image;
-    std::shared_ptr<const BarcodeShape> barcode;
-    std::shared_ptr<const ChartData> chart;
+    const Style* style = nullptr;   // in the template the rendered report keeps
+    const ItemDef* item = nullptr;  // lines' and boxes' pens and fills, pictures from files
+    std::shared_ptr<const PrimitiveData> data;
+
+    QColor pen() const { return item ? item->pen : QColor(Qt::black); }
+    QColor fill() const { return item ? item->fill : QColor(); }
+    double penWidth() const { return item ? item->penWidth : 0.25; }
+    QImage image() const { return data && !data->image.isNull() ? data->image : (item ? item->image : QImage()); }
+    const BarcodeShape* barcode() const { return data ? data->barcode.get() : nullptr; }
+    const ChartData* chart() const { return data ? data->chart.get() : nullptr; }
 };
 
 struct Page {
