@@ -10,6 +10,7 @@
 #include "session/modmain.h"
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
+#include "platform/db/procedures.h"
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
@@ -528,6 +529,34 @@ private slots:
         const QString expected = QString::fromUtf8(golden.readAll());
         QCOMPARE(reporting::toText(*out, true), expected);
         QCOMPARE(out->pageCount(), 1);
+    }
+
+    // A failure half-way through a search: its description, and the lines
+    // listed so far stay.
+    void userLogsSearchFailure()
+    {
+        const QDate day = c().serverNow().date();
+        for (int i = 0; i < 4; ++i)
+            c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
+                                       "VALUES (?, 'LB', ?, ?, 'WS')"),
+                        {QStringLiteral("U%1").arg(i), QDateTime(day, QTime(0, 10 + i)), QStringLiteral("LINE %1").arg(i)});
+        int calls = 0;
+        db::ScopedProcedure names({QStringLiteral("LABORATORY.fn_LabGetMedTech"), 1, 1, false, [&](db::Connection&, const db::ProcArgs&) {
+                                       if (++calls == 3)
+                                           throw db::DbError(QStringLiteral("The name look-up failed."));
+                                       db::Recordset rs({QStringLiteral("MedTech")});
+                                       rs.appendRow({QStringLiteral("SOMEONE")});
+                                       return rs;
+                                   }});
+        ui::ScopedScriptedPrompts prompts;
+        frmUserLogs w;
+        w.txtSearch->setText(QStringLiteral("LINE"));
+        w.cmdSearch_Click();
+        QCOMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->lastText(), QStringLiteral("The name look-up failed."));
+        QCOMPARE(prompts->shown().last().icon, ui::Icon::Exclamation);
+        QCOMPARE(w.lvwLogs->topLevelItemCount(), 2);
+        QVERIFY(w.cmdStopSearch->isHidden());
     }
 
     void userLogsEscapeCloses()

@@ -322,6 +322,14 @@ private slots:
                 header |= b.page == p && b.kind == BandKind::PageHeader;
             QVERIFY2(header, qPrintable(QStringLiteral("page %1").arg(p + 1)));
         }
+        // Each node of the group tree points at the page its header landed on.
+        QCOMPARE(int(out->tree.size()), 2 + 2);
+        for (const GroupNode& n : out->tree) {
+            bool found = false;
+            for (const BandRecord& b : out->bands)
+                found |= b.kind == BandKind::GroupHeader && !b.repeated && b.page == n.page && b.groupValue == n.text;
+            QVERIFY2(found, qPrintable(n.text));
+        }
         // Nothing is drawn below the page footer's top.
         for (const Page& pg : out->pages)
             for (const Primitive& pr : pg.items)
