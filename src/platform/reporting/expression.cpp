@@ -449,13 +449,13 @@ private:
     std::vector<ExprPtr> m_args;
 };
 
-struct FnSpec {
+struct FnSignature {
     const char* name;
     int minArgs;
     int maxArgs;
 };
 
-const FnSpec kFunctions[] = {
+const FnSignature kFunctions[] = {
     {"if", 2, 3}, {"iif", 2, 3}, {"coalesce", 1, 9}, {"isnull", 1, 1}, {"upper", 1, 1}, {"lower", 1, 1}, {"trim", 1, 1},
     {"len", 1, 1}, {"left", 2, 2}, {"right", 2, 2}, {"mid", 2, 3}, {"replace", 3, 3}, {"contains", 2, 2}, {"format", 2, 2},
     {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
@@ -677,7 +677,7 @@ private:
                 need(0, 1);
                 return make<Running>(lower, nullptr, scopeArg(args, 0, t));
             }
-            for (const FnSpec& s : kFunctions) {
+            for (const FnSignature& s : kFunctions) {
                 if (lower == QLatin1String(s.name)) {
                     need(size_t(s.minArgs), size_t(s.maxArgs));
                     return make<Call>(lower, std::move(args));

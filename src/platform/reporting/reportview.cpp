@@ -2,6 +2,7 @@
 
 #include "platform/reporting/painter.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -107,6 +108,18 @@ ReportView::ReportView(QWidget* parent) : QWidget(parent)
     m_tree->hide();
     m_tree->setEnabled(false);
 
+    // Page keys page through the report wherever the focus is in the viewer.
+    auto key = [this](QKeySequence k, auto fn) {
+        auto* a = new QAction(this);
+        a->setShortcut(k);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, fn);
+        addAction(a);
+    };
+    key(QKeySequence(Qt::Key_PageDown), [this] { nextPage(); });
+    key(QKeySequence(Qt::Key_PageUp), [this] { previousPage(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { firstPage(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { lastPage(); });
     connect(m_first, &QToolButton::clicked, this, [this] { firstPage(); });
     connect(m_prev, &QToolButton::clicked, this, [this] { previousPage(); });
     connect(m_next, &QToolButton::clicked, this, [this] { nextPage(); });

@@ -329,7 +329,7 @@ struct NumberPattern {
     bool thousands = false;
 };
 
-const NumberPattern& numberPattern(const QString& format)
+NumberPattern numberPattern(const QString& format)
 {
     static thread_local QHash<QString, NumberPattern> cache;
     auto it = cache.constFind(format);
@@ -397,7 +397,7 @@ QString formatValue(const Value& v, const QString& format, bool blankZero)
         return QString();
     if (format.isEmpty() || v.isNull())
         return v.toText();
-    const NumberPattern& np = numberPattern(format);
+    const NumberPattern np = numberPattern(format);
     if (np.isNumber) {
         if (v.asNumber(&u))
             return formatNumber(u, np);

@@ -9,12 +9,14 @@
 #include "platform/reporting/output.h"
 #include "platform/reporting/painter.h"
 #include "platform/reporting/report.h"
+#include "platform/reporting/reportview.h"
 #include "platform/settings/settingsstore.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 using namespace lab;
 using namespace lab::reporting;
@@ -82,6 +84,19 @@ void loadFixture(db::Connection& c)
                    QVariant::fromValue(Money::fromText(QString::fromLatin1(r.amount))), r.qty,
                    QDateTime::fromString(QString::fromLatin1(r.date), QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                    QString::fromLatin1(r.barcode)});
+    tx.commit();
+}
+
+// 150 rows in two sections: several pages.
+void loadLongFixture(db::Connection& c)
+{
+    db::SchemaBuilder(c).ensure({fixtureTable()});
+    db::Transaction tx(c);
+    for (int i = 0; i < 150; ++i)
+        c.execute(QStringLiteral("INSERT INTO tbReportFixture (Section, Exam, Patient, Amount, Quantity, RequestDate, Barcode) "
+                                 "VALUES (?, 'FBS', ?, 10, 1, ?, ?)"),
+                  {i < 100 ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+                   QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QStringLiteral("B%1").arg(i)});
     tx.commit();
 }
 
@@ -296,16 +311,7 @@ private slots:
     void pageBreaks()
     {
         test::TestDatabase db;
-        db::SchemaBuilder(db.conn()).ensure({fixtureTable()});
-        {
-            db::Transaction tx(db.conn());
-            for (int i = 0; i < 150; ++i)
-                db.conn().execute(QStringLiteral("INSERT INTO tbReportFixture (Section, Exam, Patient, Amount, Quantity, RequestDate, Barcode) "
-                                                 "VALUES (?, 'FBS', ?, 10, 1, ?, ?)"),
-                                  {i < 100 ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
-                                   QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QStringLiteral("B%1").arg(i)});
-            tx.commit();
-        }
+        loadLongFixture(db.conn());
         auto r = featureReport();
         const auto out = r->render(db.conn());
         QVERIFY(out->pageCount() >= 5);
@@ -336,6 +342,40 @@ private slots:
                 QVERIFY(pr.rect.top() < 297 - 10 + 0.01);
         // The repeated headers are not in the text output: it does not change with pagination.
         QVERIFY(!toText(*out).contains(QLatin1String("PAGE HEADER")));
+    }
+
+    // The viewer control: page navigation, zoom, and the group tree that
+    // goes to the page of the group clicked.
+    void viewerControl()
+    {
+        test::TestDatabase db;
+        loadLongFixture(db.conn());
+        const auto out = featureReport()->render(db.conn());
+        ReportView view;
+        view.resize(900, 700);
+        view.setReport(out);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QCOMPARE(view.currentPage(), 0);
+        view.nextPage();
+        QCOMPARE(view.currentPage(), 1);
+        view.lastPage();
+        QCOMPARE(view.currentPage(), out->pageCount() - 1);
+        view.nextPage();
+        QCOMPARE(view.currentPage(), out->pageCount() - 1);
+        QTest::keyClick(&view, Qt::Key_PageUp);
+        QCOMPARE(view.currentPage(), out->pageCount() - 2);
+        view.firstPage();
+        view.setZoom(1.5);
+        QCOMPARE(view.zoom(), 1.5);
+        QTreeWidget* tree = view.groupTree();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QTreeWidgetItem* b = tree->topLevelItem(1);
+        QCOMPARE(b->text(0), QStringLiteral("B"));
+        emit tree->itemClicked(b, 0);
+        QCOMPARE(view.currentPage(), out->tree[2].page);
+        QVERIFY(view.currentPage() > 0);
     }
 
     // A query that fails, and a name that the template does not know, give
