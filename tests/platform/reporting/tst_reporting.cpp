@@ -435,7 +435,7 @@ private slots:
         loadFixture(db.conn());
         const auto out = featureReport()->render(db.conn());
         QTemporaryDir dir;
-        const QString pdf = qEnvironmentVariableIsSet("KEEPPDF") ? QStringLiteral("/tmp/feature.pdf") : dir.filePath(QStringLiteral("r.pdf"));
+        const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
         writePdf(*out, pdf);
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
