@@ -10,6 +10,7 @@ QList<db::Table> allTables()
     addRequestTables(t);
     addMasterTableTables(t);
     addCatalogueTables(t);
+    addReportTables(t);
     return t;
 }
 
@@ -19,6 +20,7 @@ void registerAllProcedures()
     registerRequestProcedures();
     registerMasterTableProcedures();
     registerCatalogueProcedures();
+    registerReportProcedures();
 }
 
 void createSchema(db::Connection& c)
