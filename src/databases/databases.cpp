@@ -11,6 +11,7 @@ QList<db::Table> allTables()
     addMasterTableTables(t);
     addMainWindowTables(t);
     addCatalogueTables(t);
+    addReportTables(t);
     return t;
 }
 
@@ -21,6 +22,7 @@ void registerAllProcedures()
     registerMasterTableProcedures();
     registerMainWindowProcedures();
     registerCatalogueProcedures();
+    registerReportProcedures();
 }
 
 void createSchema(db::Connection& c)
