@@ -8,6 +8,7 @@
 #include "session/frmlabmenu.h"
 #include "session/frmstandby.h"
 #include "session/modmain.h"
+#include "session/reportengine.h"
 #include "session/sharedroutines.h"
 
 #include <QAction>
@@ -1152,12 +1153,9 @@ void frmLABMain::OpenResultVerification()
 
 void frmLABMain::OpenPriceList()
 {
-    openWindow(QStringLiteral("OpenPriceList"),
-               {{QStringLiteral("template"), QStringLiteral("ListExamsLab.rpt")},
-                {QStringLiteral("database"), QStringLiteral("Build_File")},
-                {QStringLiteral("parameters"), QStringList{QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"),
-                                                           modMain().HospitalAddress, QString()}},
-                {QStringLiteral("caption"), QStringLiteral("List of Laboratory Exams")}});
+    OpenReport(QCoreApplication::applicationDirPath() + QStringLiteral("\\ListExamsLab.rpt"), QStringLiteral("Build_File"),
+               {QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"), modMain().HospitalAddress, QString()});
+    ShowReport(true, QStringLiteral("List of Laboratory Exams"), false);
 }
 
 void frmLABMain::applyRightsOfCurrentUser()

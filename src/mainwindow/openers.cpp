@@ -9,6 +9,7 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "session/frmuserlogs.h"
 
 #include <QHash>
 
@@ -37,6 +38,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
+        {QStringLiteral("frmUserLogs"), modal<frmUserLogs>()},
         {QStringLiteral("frmBuildMedTech"), modal<frmBuildMedTech>()},
         {QStringLiteral("frmBuildTAT"), modal<frmBuildTAT>()},
         {QStringLiteral("frmDefaultPatho"), modal<frmDefaultPatho>()},

@@ -359,7 +359,6 @@ private slots:
         QTest::newRow("J has no daily statistics") << "J" << 3 << 2 << "";
         QTest::newRow("S has daily statistics") << "S" << 3 << 2 << "PrintDailyStatistical";
         QTest::newRow("S has no transaction report") << "S" << 3 << 0 << "";
-        QTest::newRow("price list for all") << "" << 3 << 6 << "OpenPriceList";
         QTest::newRow("cash patients for B") << "B" << 0 << 2 << "frmAssessmentEntry";
         QTest::newRow("in-patient entry not for B") << "B" << 0 << 0 << "";
         QTest::newRow("ledger for D") << "D" << 1 << 4 << "frmProcPosted";
@@ -382,6 +381,17 @@ private slots:
         ui::ScopedScriptedPrompts prompts;
         w.DispatchMenu(item);
         QCOMPARE(w.OpenLog.value(0), opens);
+    }
+
+    void priceListGoesThroughTheReportEngine()
+    {
+        setLetters(QString());
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        w.CurrentGroup = 3;
+        w.DispatchMenu(6);
+        QVERIFY(w.OpenLog.isEmpty());
+        QVERIFY2(prompts->lastText().endsWith(QStringLiteral("ListExamsLab.rpt\" is missing or has been deleted.")), qPrintable(prompts->lastText()));
     }
 
     void dispatchSetsUpTheWindows()
