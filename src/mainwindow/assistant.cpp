@@ -23,11 +23,14 @@ constexpr int kHeight = 150;
 }
 
 AssistantCharacter::AssistantCharacter(const QString& name, QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , m_name(name)
 {
     setObjectName(QStringLiteral("Agent1_") + name);
     setAttribute(Qt::WA_TranslucentBackground);
+    // Appearing must not take the activation from the main window (that
+    // would stop its idle count and re-run its activation).
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kWidth, kHeight);
     setToolTip(name == QLatin1String("Bonzi") ? QStringLiteral("Double-click to open the in-patient requests")
                                               : QStringLiteral("Discharge notices"));

@@ -660,6 +660,24 @@ private slots:
         QCOMPARE(barcodes, (QStringList{"B003", "B001"}));
     }
 
+    void selectMachineLeadsToTheWorklist()
+    {
+        frmLABMain& w = window();
+        modMain().MenuSection = QStringLiteral("3");
+        bool confirm = false;
+        QString section;
+        ScopedOpener machine(QStringLiteral("frmSelectMachine"), [&](const QVariantMap& p) {
+            section = p.value(QStringLiteral("wSectionID")).toString();
+            return QVariant(confirm);
+        });
+        w.mnuSelectMachine_Click();
+        QCOMPARE(section, QStringLiteral("3"));
+        QCOMPARE(w.OpenLog, QStringList{"frmSelectMachine"});
+        confirm = true;
+        w.mnuSelectMachine_Click();
+        QCOMPARE(w.OpenLog, (QStringList{"frmSelectMachine", "frmSelectMachine", "frmAnalyserWorklist"}));
+    }
+
     // --- polls and notices ------------------------------------------------
 
     void inPatientPollLightsAndSpeaks()
