@@ -7,12 +7,14 @@ QList<db::Table> allTables()
 {
     QList<db::Table> t;
     addSessionTables(t);
+    addSettingsTables(t);
     return t;
 }
 
 void registerAllProcedures()
 {
     registerSessionProcedures();
+    registerSettingsProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -65,6 +67,7 @@ void loadDemoData(db::Connection& c)
     clearAllTables(c);
     db::Transaction tx(c);
     loadSessionDemoData(c);
+    loadSettingsDemoData(c);
     tx.commit();
 }
 

@@ -36,5 +36,8 @@ void clearAllTables(db::Connection& c);
 void addSessionTables(QList<db::Table>& tables);
 void registerSessionProcedures();
 void loadSessionDemoData(db::Connection& c);
+void addSettingsTables(QList<db::Table>& tables);
+void registerSettingsProcedures();
+void loadSettingsDemoData(db::Connection& c);
 
 } // namespace lab::databases
