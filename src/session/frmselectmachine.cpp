@@ -39,6 +39,8 @@ frmSelectMachine::frmSelectMachine(QWidget* parent)
     msfgSearch->setSelectionBehavior(QAbstractItemView::SelectRows);
     msfgSearch->setSelectionMode(QAbstractItemView::SingleSelection);
     msfgSearch->verticalHeader()->hide();
+    msfgSearch->setWordWrap(false);
+    msfgSearch->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(msfgSearch);
 
     auto* buttons = new QHBoxLayout;

@@ -113,6 +113,7 @@ frmSetup::frmSetup(QWidget* parent)
     nl->addWidget(chkBonzi = check(notes, "chkBonzi", QStringLiteral("Show Agent")));
     row->addWidget(notes);
     left->addLayout(row);
+    left->addStretch();
 
     // Mark-up options
     auto* options = new QGridLayout;
@@ -126,7 +127,7 @@ frmSetup::frmSetup(QWidget* parent)
         gl->addWidget(op = box(g, opName, 30), 1, 1);
         if (exception)
             gl->addWidget(*exception = check(g, exName, exCaption), 2, 0, 1, 2);
-        options->addWidget(g, r, c);
+        options->addWidget(g, r, c, 1, r == 2 ? 2 : 1);
         filterBox(rate, QStringLiteral("1234567890."));
         filterBox(op, QStringLiteral("+-/*"));
         op->setMaxLength(1);
@@ -138,12 +139,12 @@ frmSetup::frmSetup(QWidget* parent)
     addGroup(QStringLiteral("ER Mark-up"), txtERPatient, QStringLiteral("txtERPatient"), txtEROperator, QStringLiteral("txtEROperator"),
              &chkExER, "chkExER", exCaption, 0, 1);
     addGroup(QStringLiteral("STAT Mark-up"), txtStat, QStringLiteral("txtStat"), txtStatOperator, QStringLiteral("txtStatOperator"),
-             &chkExStat, "chkExStat", exCaption, 0, 2);
+             &chkExStat, "chkExStat", exCaption, 1, 0);
     addGroup(QStringLiteral("Mark-up Limit"), txtMarkUpLimit, QStringLiteral("txtMarkUpLimit"), txtMarkUpLimitOperator,
-             QStringLiteral("txtMarkUpLimitOperator"), nullptr, nullptr, QString(), 1, 0);
+             QStringLiteral("txtMarkUpLimitOperator"), nullptr, nullptr, QString(), 1, 1);
     QGridLayout* beyond = addGroup(QStringLiteral("Beyond Regular Hours Mark-up"), txtBRegHrsRate, QStringLiteral("txtBRegHrsRate"),
                                    txtBRegHrsOperator, QStringLiteral("txtBRegHrsOperator"), &chkExBeyond, "chkExBeyond",
-                                   QStringLiteral("Exception from Mark-up Limit"), 1, 1);
+                                   QStringLiteral("Exception from Mark-up Limit"), 2, 0);
     beyond->addWidget(new QLabel(QStringLiteral("From"), this), 0, 2);
     beyond->addWidget(dtRegFrom = timePicker(this, QStringLiteral("dtRegFrom")), 0, 3);
     beyond->addWidget(new QLabel(QStringLiteral("To"), this), 1, 2);
@@ -176,7 +177,7 @@ frmSetup::frmSetup(QWidget* parent)
     for (int i = 0; i < kMarkUpRows; ++i) {
         const QString n = QString::number(i);
         ml->addWidget(chkMUEnable[i] = named(new QCheckBox(markUps), QStringLiteral("chkMUEnable_") + n), i + 1, 0);
-        ml->addWidget(txtMarkUp[i] = box(markUps, QStringLiteral("txtMarkUp_") + n, 220), i + 1, 1);
+        ml->addWidget(txtMarkUp[i] = box(markUps, QStringLiteral("txtMarkUp_") + n, 170), i + 1, 1);
         ml->addWidget(txtMUValue[i] = box(markUps, QStringLiteral("txtMUValue_") + n), i + 1, 2);
         ml->addWidget(txtMUOperator[i] = box(markUps, QStringLiteral("txtMUOperator_") + n, 30), i + 1, 3);
         ml->addWidget(chkTimeEnable[i] = named(new QCheckBox(markUps), QStringLiteral("chkTimeEnable_") + n), i + 1, 4);
@@ -208,6 +209,7 @@ frmSetup::frmSetup(QWidget* parent)
     connect(CommandButton2, &QPushButton::clicked, this, &frmSetup::CommandButton2_Click);
     connect(CommandButton1, &QPushButton::clicked, this, &frmSetup::CommandButton1_Click);
 
+    resize(1180, 720);
     EmbossHeader(this);
     Form_Load();
 }

@@ -63,6 +63,7 @@ frmExamSearch::frmExamSearch(const ExamSearchKind& kind, db::ConnectionPtr conne
     grdList->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdList->setSelectionMode(QAbstractItemView::SingleSelection);
     grdList->verticalHeader()->hide();
+    grdList->setWordWrap(false);
     grdList->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(grdList);
     auto* buttons = new QHBoxLayout;
@@ -103,6 +104,7 @@ void frmExamSearch::refresh()
     for (int r = 0; r < m_rows.rowCount(); ++r)
         for (int c = 0; c < grdList->columnCount() && c < m_rows.columnCount(); ++c)
             grdList->setItem(r, c, new QTableWidgetItem(m_rows.row(r).text(c)));
+    grdList->resizeColumnsToContents();
     if (m_rows.rowCount() > 0)
         grdList->selectRow(0);
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "session/classrefnum.h"
 #include "session/codesearch.h"
 #include "session/formutils.h"
 #include "session/frmautolock.h"
@@ -132,6 +133,18 @@ private slots:
         w.cmdOK_Click();  // nothing to confirm
         QVERIFY(!w.OK());
         QCOMPARE(settings::GetSetting(QStringLiteral("HalvixInstrumentID"), QStringLiteral("Laboratory"), QStringLiteral("LabMachineInterface")), QString());
+    }
+
+    void connTestReachesTheDatabases()
+    {
+        ClassRefNum r;
+        QVERIFY(r.ConnTest(r.ConnStr(4, QStringLiteral("LABORATORY"))));
+        db::ConnectionSettings nowhere = m_db->settings();
+        nowhere.dataDir = QStringLiteral("/nonexistent/lab-data");
+        nowhere.database = QStringLiteral("no_such_database");
+        db::ConnectionSettings::setConfigured(nowhere);
+        QVERIFY(!r.ConnTest(r.ConnStr(4, QStringLiteral("LABORATORY"))));
+        db::ConnectionSettings::setConfigured(m_db->settings());
     }
 
     // --- idle-time settings ---
