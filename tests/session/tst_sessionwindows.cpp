@@ -83,6 +83,10 @@ private slots:
     void machineChoiceIsStoredAndOverwritten()
     {
         ui::ScopedScriptedPrompts prompts;
+        QWidget mainWindow;  // the main window's status label shows the choice
+        mainWindow.setObjectName(QStringLiteral("frmLABMain"));
+        auto* label = new QLabel(&mainWindow);
+        label->setObjectName(QStringLiteral("Label1"));
         int row = 1;
         ui::ScopedModalHandler h([&](QWidget* w) {
             auto* f = static_cast<frmSelectMachine*>(w);
@@ -102,6 +106,7 @@ private slots:
         }
         // The second choice replaced both values (listed by name: coagulation first).
         QCOMPARE(machineLabelText(), QStringLiteral("Instrument Name: HM02 - COAGULATION ANALYZER"));
+        QCOMPARE(label->text(), machineLabelText());
         QVERIFY(prompts->texts().isEmpty());
     }
 
