@@ -1,6 +1,7 @@
 // The laboratory module: signs the user in and opens the main window.
 #include "databases/databases.h"
 #include "mainwindow/frmlabmain.h"
+#include "session/crypttext.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
 #include "suite/factory.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Halvix Laboratory"));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    lab::installPasswordDecoder();
     lab::databases::registerAllProcedures();
     lab::suite::registerSuiteComponents();
     lab::hooks::setShowMainWindow([] {

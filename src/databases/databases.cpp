@@ -11,6 +11,7 @@ QList<db::Table> allTables()
     addMasterTableTables(t);
     addCatalogueTables(t);
     addReportTables(t);
+    addSettingsTables(t);
     return t;
 }
 
@@ -21,6 +22,7 @@ void registerAllProcedures()
     registerMasterTableProcedures();
     registerCatalogueProcedures();
     registerReportProcedures();
+    registerSettingsProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -76,6 +78,7 @@ void loadDemoData(db::Connection& c)
     loadRequestDemoData(c);
     loadMasterTableDemoData(c);
     loadCatalogueDemoData(c);
+    loadSettingsDemoData(c);
     tx.commit();
 }
 
