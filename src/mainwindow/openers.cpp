@@ -9,6 +9,10 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "session/frmaddlabuser.h"
+#include "session/frmautolock.h"
+#include "session/frmselectmachine.h"
+#include "session/frmsetup.h"
 #include "session/frmuserlogs.h"
 
 #include <QHash>
@@ -39,6 +43,15 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
         {QStringLiteral("frmUserLogs"), modal<frmUserLogs>()},
+        {QStringLiteral("frmSetup"), modal<frmSetup>()},
+        {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
+        {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
+        {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {
+             frmSelectMachine w;
+             w.setWSectionID(p.value(QStringLiteral("wSectionID")).toString());
+             ui::runModal(&w);
+             return QVariant(w.OK());
+         }},
         {QStringLiteral("frmBuildMedTech"), modal<frmBuildMedTech>()},
         {QStringLiteral("frmBuildTAT"), modal<frmBuildTAT>()},
         {QStringLiteral("frmDefaultPatho"), modal<frmDefaultPatho>()},
