@@ -27,11 +27,15 @@ AssistantCharacter::AssistantCharacter(const QString& name, QWidget* owner)
     , m_name(name)
 {
     setObjectName(QStringLiteral("Agent1_") + name);
-    setAttribute(Qt::WA_TranslucentBackground);
     // Appearing must not take the activation from the main window (that
     // would stop its idle count and re-run its activation).
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kWidth, kHeight);
+    // A rounded card of its own, so that the character looks the same with
+    // or without a compositing desktop.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(0, 0, kWidth, kHeight), 18, 18);
+    setMask(QRegion(card.toFillPolygon().toPolygon()));
     setToolTip(name == QLatin1String("Bonzi") ? QStringLiteral("Double-click to open the in-patient requests")
                                               : QStringLiteral("Discharge notices"));
     m_stepTimer = new QTimer(this);
@@ -187,6 +191,12 @@ void AssistantCharacter::paintEvent(QPaintEvent*)
     const bool announcer = m_name == QLatin1String("Bonzi");
     const double t = m_frame / 4.0;
     const double bob = (m_animation.isEmpty() ? std::sin(t) * 2 : std::sin(t * 2) * 5);
+    QLinearGradient back(0, 0, 0, kHeight);
+    back.setColorAt(0, QColor(250, 252, 255));
+    back.setColorAt(1, QColor(214, 228, 242));
+    p.setPen(QPen(QColor(120, 150, 180), 2));
+    p.setBrush(back);
+    p.drawRoundedRect(QRectF(1, 1, kWidth - 2, kHeight - 2), 17, 17);
     p.translate(0, bob);
 
     // Shadow.

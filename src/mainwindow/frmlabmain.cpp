@@ -425,6 +425,9 @@ void frmLABMain::buildControls()
     lblAnnounce->setObjectName(QStringLiteral("lblAnnounce"));
     lblAnnounce->setStyleSheet(QStringLiteral("color: white; font-family: monospace;"));
     lblAnnounce->setMouseTracking(true);
+    // The rotating text is longer than the strip: it never widens the window.
+    lblAnnounce->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblAnnounce->setMinimumWidth(1);
     lblAnnounce->installEventFilter(this);
     lblTmpAnnounce = new QLabel(pctAnnouncements);
     lblTmpAnnounce->setObjectName(QStringLiteral("lblTmpAnnounce"));
