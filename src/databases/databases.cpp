@@ -7,12 +7,14 @@ QList<db::Table> allTables()
 {
     QList<db::Table> t;
     addSessionTables(t);
+    addPatientTables(t);
     return t;
 }
 
 void registerAllProcedures()
 {
     registerSessionProcedures();
+    registerPatientProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -65,6 +67,7 @@ void loadDemoData(db::Connection& c)
     clearAllTables(c);
     db::Transaction tx(c);
     loadSessionDemoData(c);
+    loadPatientDemoData(c);
     tx.commit();
 }
 

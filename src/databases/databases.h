@@ -36,5 +36,8 @@ void clearAllTables(db::Connection& c);
 void addSessionTables(QList<db::Table>& tables);
 void registerSessionProcedures();
 void loadSessionDemoData(db::Connection& c);
+void addPatientTables(QList<db::Table>& tables);
+void registerPatientProcedures();
+void loadPatientDemoData(db::Connection& c);
 
 } // namespace lab::databases
