@@ -178,14 +178,15 @@ QVariant Connection::toBindable(const QVariant& v) const
     }
 }
 
-Recordset Connection::query(const QString& sql, const QVariantList& params)
+QSqlQuery Connection::run(const QString& sql, const QVariantList& params, bool highPrecision)
 {
     if (!m_db.isOpen())
         throw DbError(QStringLiteral("The connection is closed."), sql);
     const QString text = rewrite(sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (highPrecision)
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     if (params.isEmpty()) {
         ok = q.exec(text);
@@ -198,7 +199,12 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
     }
     if (!ok)
         throw DbError(errorText(q.lastError()), sql);
+    return q;
+}
 
+Recordset Connection::query(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = run(sql, params, true);
     Recordset rs;
     if (q.isSelect()) {
         const QSqlRecord rec = q.record();
@@ -221,24 +227,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    if (!m_db.isOpen())
-        throw DbError(QStringLiteral("The connection is closed."), sql);
-    const QString text = rewrite(sql);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(text);
-    } else {
-        if (!q.prepare(text))
-            throw DbError(errorText(q.lastError()), sql);
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, toBindable(params[i]));
-        ok = q.exec();
-    }
-    if (!ok)
-        throw DbError(errorText(q.lastError()), sql);
-    return q.numRowsAffected();
+    return run(sql, params, false).numRowsAffected();
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariantList>
 #include <memory>
 #include <optional>
@@ -84,6 +85,8 @@ private:
     void commit();
     void rollback();
     QVariant toBindable(const QVariant& v) const;
+    // Rewrites, binds and executes; throws DbError on failure.
+    QSqlQuery run(const QString& sql, const QVariantList& params, bool highPrecision);
     void rawExec(const QString& sql);
 
     ConnectionSettings m_settings;
