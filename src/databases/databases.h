@@ -39,5 +39,8 @@ void loadSessionDemoData(db::Connection& c);
 void addPatientTables(QList<db::Table>& tables);
 void registerPatientProcedures();
 void loadPatientDemoData(db::Connection& c);
+void addRequestTables(QList<db::Table>& tables);
+void registerRequestProcedures();
+void loadRequestDemoData(db::Connection& c);
 
 } // namespace lab::databases

@@ -37,8 +37,8 @@ void loadPatientDemoData(Connection& c)
         {"D015", "CASTILLO", "MARIA", "LOPEZ", "FAMILY MEDICINE", 0, nullptr},
     };
     for (const Doctor& d : doctors)
-        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, IsPathologist, "
-                                 "ChargeRevenueID, Active) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, Pathologist, "
+                                 "ChargeRevenueID) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                   {QLatin1String(d.id), QLatin1String(d.last), QLatin1String(d.first), QLatin1String(d.middle), QLatin1String(d.spec),
                    d.patho, d.revenue ? QVariant(QLatin1String(d.revenue)) : QVariant()});
 

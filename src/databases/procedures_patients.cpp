@@ -306,10 +306,10 @@ void registerPatientProcedures()
                contains = QLatin1Char('%') + contains + QLatin1Char('%');
                return c.query(QStringLiteral("SELECT DoctorID AS \"DoctorID\", COALESCE(Specialization, '') AS \"Specialization\", "
                                              "LastName AS \"LastName\", FirstName AS \"FirstName\", COALESCE(MiddleName, '') AS \"MiddleName\" "
-                                             "FROM BUILD_FILE..tbCoDoctor WHERE Active = 1 %1 AND (DoctorID = ? OR "
+                                             "FROM BUILD_FILE..tbCoDoctor WHERE 1 = 1 %1 AND (DoctorID = ? OR "
                                              "COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') "
                                              "LIKE ? ESCAPE '!') ORDER BY LastName, FirstName LIMIT 500")
-                                  .arg(a.text(0).trimmed() == QLatin1String("2") ? QStringLiteral("AND IsPathologist = 1") : QString()),
+                                  .arg(a.text(0).trimmed() == QLatin1String("2") ? QStringLiteral("AND Pathologist = 1") : QString()),
                               {typed, contains});
            }});
 

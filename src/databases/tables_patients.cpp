@@ -1,7 +1,7 @@
 // Tables of the patients: the patient master, in-patient admissions and
 // out-patient (and ER) registrations, the accounts that pay for them, the
 // package deals of admissions, walk-in (cash) patients with their number
-// counter, and the code tables the look-ups read (rooms, doctors, zip codes).
+// counter, and the code tables the look-ups read (rooms, zip codes).
 #include "databases/databases.h"
 
 namespace lab::databases {
@@ -71,15 +71,6 @@ void addPatientTables(QList<Table>& t)
                {text(QStringLiteral("RoomID")), text(QStringLiteral("RoomDescription")), text(QStringLiteral("RoomClassID")),
                 text(QStringLiteral("StationID"))},
                {QStringLiteral("RoomID")}, {}};
-
-    // Doctors; IsPathologist marks the pathologists who read laboratory work.
-    // ChargeRevenueID is the revenue code of the doctor's fee (null: "MD").
-    t << Table{QStringLiteral("BUILD_FILE"), QStringLiteral("tbCoDoctor"),
-               {text(QStringLiteral("DoctorID")), text(QStringLiteral("LastName")), text(QStringLiteral("FirstName")),
-                text(QStringLiteral("MiddleName")), text(QStringLiteral("Specialization")), flag(QStringLiteral("IsPathologist")),
-                text(QStringLiteral("ChargeRevenueID")), flag(QStringLiteral("Active"), QStringLiteral("1"))},
-               {QStringLiteral("DoctorID")},
-               {Index{{QStringLiteral("LastName"), QStringLiteral("FirstName")}}}};
 
     t << Table{QStringLiteral("BUILD_FILE"), QStringLiteral("tbCoZipCode"),
                {text(QStringLiteral("ZipCode")), text(QStringLiteral("Town")), text(QStringLiteral("Province"))},

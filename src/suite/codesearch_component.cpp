@@ -38,12 +38,12 @@ KindQuery queryFor(int kind)
                 QStringLiteral("Address Search")};
     case ICodeSearch::kDoctors:
         return {QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM BUILD_FILE..tbCoDoctor "
-                               "WHERE DoctorID = ? AND Active = 1"),
+                               "WHERE DoctorID = ?"),
                 QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM BUILD_FILE..tbCoDoctor "
-                               "WHERE Active = 1 AND (DoctorID LIKE ? ESCAPE '!' OR LastName LIKE ? ESCAPE '!' OR FirstName LIKE ? ESCAPE '!') "
+                               "WHERE DoctorID LIKE ? ESCAPE '!' OR LastName LIKE ? ESCAPE '!' OR FirstName LIKE ? ESCAPE '!' "
                                "ORDER BY LastName, FirstName"),
                 QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM BUILD_FILE..tbCoDoctor "
-                               "WHERE Active = 1 ORDER BY LastName, FirstName"),
+                               "ORDER BY LastName, FirstName"),
                 {QStringLiteral("DoctorID"), QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName"),
                  QStringLiteral("Specialization")},
                 {QStringLiteral("Code"), QStringLiteral("Last Name"), QStringLiteral("First Name"), QStringLiteral("Middle Name"),

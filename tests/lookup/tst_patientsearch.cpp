@@ -264,7 +264,7 @@ private slots:
     void admissionInformation()
     {
         c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoRoom (RoomID, RoomDescription, RoomClassID, StationID) VALUES ('201', 'ROOM 201', 'B', '2W')"));
-        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Active) VALUES ('D1', 'MANALO', 'JOSE', 'P', 1)"));
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName) VALUES ('D1', 'MANALO', 'JOSE', 'P')"));
         c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, AccountNum, DoctorID) VALUES "
                                    "('26001201', '100232', ?, '201', 'AC-1', 'D1'), ('26001202', '100233', ?, '201', 'AC-1', 'D1')"),
                     {QDateTime(QDate(2026, 12, 10), QTime(14, 7, 9)), QDateTime(QDate(2026, 12, 11), QTime(0, 0))});
