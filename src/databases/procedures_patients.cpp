@@ -303,11 +303,12 @@ void registerPatientProcedures()
                        contains += QLatin1Char('!');
                    contains += ch;
                }
-               contains = QLatin1Char('%') + contains + QLatin1Char('%');
+               // The joined name is plain text on every engine: compare in capitals.
+               contains = QLatin1Char('%') + contains.toUpper() + QLatin1Char('%');
                return c.query(QStringLiteral("SELECT DoctorID AS \"DoctorID\", COALESCE(Specialization, '') AS \"Specialization\", "
                                              "LastName AS \"LastName\", FirstName AS \"FirstName\", COALESCE(MiddleName, '') AS \"MiddleName\" "
                                              "FROM BUILD_FILE..tbCoDoctor WHERE 1 = 1 %1 AND (DoctorID = ? OR "
-                                             "COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') "
+                                             "UPPER(COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')) "
                                              "LIKE ? ESCAPE '!') ORDER BY LastName, FirstName LIMIT 500")
                                   .arg(a.text(0).trimmed() == QLatin1String("2") ? QStringLiteral("AND Pathologist = 1") : QString()),
                               {typed, contains});
