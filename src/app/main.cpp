@@ -1,5 +1,6 @@
 // The laboratory module: signs the user in and opens the main window.
 #include "databases/databases.h"
+#include "lookup/lookupwindows.h"
 #include "mainwindow/frmlabmain.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 
     lab::databases::registerAllProcedures();
     lab::suite::registerSuiteComponents();
+    lab::lookup::installLookupWindows();
     lab::hooks::setShowMainWindow([] {
         lab::frmLABMain* w = lab::frmLABMain::instance();
         w->show();

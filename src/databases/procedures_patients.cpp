@@ -314,6 +314,79 @@ void registerPatientProcedures()
                               {typed, contains});
            }});
 
+    // The charge-slip number picker's search: mode, text, section.
+    //  "4" a charge slip with that number; "7" / "8" an in-patient admission /
+    //  out-patient registration with that number (only the count matters);
+    //  "0", "3", "9" charge slips by patient name (last name first, parts
+    //  separated by commas): number, name, hospital number, [registration
+    //  for "3",] date, total; "3" leaves out slips whose every line is
+    //  cancelled, "9" keeps the paid (cash) slips;
+    //  "5" / "6" admissions / out-patient registrations by patient name:
+    //  number, hospital number, name, date, room or patient type.
+    // A section limits the charge slips to those with a specimen of it.
+    r.add({QStringLiteral("LABORATORY.sp_Lab_Get_RefNum"), 2, 3, false, [](Connection& c, const ProcArgs& a) {
+               const QString mode = a.text(0).trimmed();
+               const QString typed = a.text(1).trimmed();
+               const QString section = a.text(2).trimmed();
+               const QString name = QStringLiteral(
+                   "COALESCE(m.LastName, cp.LastName, '') || ', ' || COALESCE(m.FirstName, cp.FirstName, '') || ' ' || "
+                   "COALESCE(m.MiddleName, cp.MiddleName, '')");
+               const QString nameJoins = QStringLiteral("LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = x.HospNum "
+                                                        "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = x.HospNum ");
+               QVariantList params;
+               QStringList nameWhere;
+               {
+                   const QStringList parts = typed.split(QLatin1Char(','));
+                   static const char* const cols[] = {"LastName", "FirstName", "MiddleName"};
+                   for (int i = 0; i < parts.size() && i < 3; ++i) {
+                       if (parts.at(i).trimmed().isEmpty())
+                           continue;
+                       nameWhere << QStringLiteral("UPPER(COALESCE(m.%1, cp.%1, '')) LIKE ? ESCAPE '!'").arg(QLatin1String(cols[i]));
+                       params << startsWith(parts.at(i).toUpper());
+                   }
+                   if (nameWhere.isEmpty())
+                       nameWhere << QStringLiteral("1 = 1");
+               }
+               if (mode == QLatin1String("7") || mode == QLatin1String("8") || mode == QLatin1String("5") || mode == QLatin1String("6")) {
+                   const bool inPatient = mode == QLatin1String("7") || mode == QLatin1String("5");
+                   const bool byNumber = mode == QLatin1String("7") || mode == QLatin1String("8");
+                   const QString table = inPatient ? QStringLiteral("PATIENT_DATA..tbPatient") : QStringLiteral("PATIENT_DATA..tbOutPatient");
+                   const QString last = inPatient ? QStringLiteral("x.RoomID") : QStringLiteral("x.PatientType");
+                   QVariantList p = byNumber ? QVariantList{typed} : params;
+                   return c.query(QStringLiteral("SELECT x.IdNum AS \"IdNum\", x.HospNum AS \"HospNum\", %1 AS \"PatientName\", "
+                                                 "x.AdmDate AS \"AdmDate\", %2 AS \"%3\" FROM %4 x %5 WHERE %6 "
+                                                 "ORDER BY x.AdmDate DESC LIMIT 500")
+                                      .arg(name, last, inPatient ? QStringLiteral("RoomID") : QStringLiteral("PatientType"), table, nameJoins,
+                                           byNumber ? QStringLiteral("x.IdNum = ?") : nameWhere.join(QStringLiteral(" AND "))),
+                                  p);
+               }
+               QStringList slipWhere{QStringLiteral("COALESCE(l.RefNum, '') <> ''")};
+               QVariantList slipParams;
+               if (mode == QLatin1String("3"))
+                   slipWhere << QStringLiteral("COALESCE(l.RequestStatus, '') <> 'R'");
+               if (mode == QLatin1String("9"))
+                   slipWhere << QStringLiteral("COALESCE(l.ORNum, '') <> ''");
+               if (mode == QLatin1String("4")) {
+                   slipWhere << QStringLiteral("l.RefNum = ?");
+                   slipParams << typed;
+               }
+               if (!section.isEmpty()) {
+                   slipWhere << QStringLiteral("EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b WHERE b.RefNum = l.RefNum AND b.SectionID = ?)");
+                   slipParams << section;
+               }
+               const QString columns = mode == QLatin1String("3")
+                   ? QStringLiteral("x.RefNum AS \"RefNum\", %1 AS \"PatientName\", x.HospNum AS \"HospNum\", x.IdNum AS \"IdNum\", "
+                                    "x.TransDate AS \"TransDate\", x.Total AS \"Total\"")
+                   : QStringLiteral("x.RefNum AS \"RefNum\", %1 AS \"PatientName\", x.HospNum AS \"HospNum\", "
+                                    "x.TransDate AS \"TransDate\", x.Total AS \"Total\"");
+               return c.query(QStringLiteral("SELECT %1 FROM (SELECT l.RefNum, MAX(l.HospNum) AS HospNum, MAX(l.IdNum) AS IdNum, "
+                                             "MAX(l.TransDate) AS TransDate, SUM(l.Amount) AS Total FROM LABORATORY..tbLabMaster l "
+                                             "WHERE %2 GROUP BY l.RefNum) x %3 WHERE %4 ORDER BY x.TransDate DESC LIMIT 500")
+                                  .arg(columns.arg(name), slipWhere.join(QStringLiteral(" AND ")), nameJoins,
+                                       mode == QLatin1String("4") ? QStringLiteral("1 = 1") : nameWhere.join(QStringLiteral(" AND "))),
+                              slipParams + (mode == QLatin1String("4") ? QVariantList{} : params));
+           }});
+
     // Files a new walk-in patient under the next walk-in number: last, first
     // and middle name, house and street, purok, zip code, birth date
     // ("MM/dd/yyyy" or empty), age, sex letter, civil-status code. Answers

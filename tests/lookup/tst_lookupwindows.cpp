@@ -3,6 +3,7 @@
 // walk-in registration and upkeep.
 #include "lookup/frmlabsearchpf.h"
 #include "lookup/frmpatientlist.h"
+#include "lookup/frmrefnumsearch.h"
 #include "lookup/frmregisteredopd.h"
 #include "lookup/frmregisteropd.h"
 #include "lookup/frmwalkinupdate.h"
@@ -14,6 +15,7 @@
 #include "support/testsupport.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -329,6 +331,75 @@ private slots:
             pf->ShowModal();
         }
         QCOMPARE(pf->ResultCode(), QString());
+    }
+
+
+    void chargeSlipPicker()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        const QDateTime at(QDate(2026, 12, 12), QTime(9, 0));
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, RequestStatus, TransDate, ORNum) VALUES "
+                                   "('100231', '26-0501B', '101', 150, 'CS-0001', 'X', ?, ''), ('100231', '26-0501B', '102', 250, 'CS-0001', 'X', ?, ''), "
+                                   "('100232', '26-0502B', '101', 150, 'CS-0002', 'R', ?, ''), ('W1', 'W1', '101', 150, 'CS-0003', 'X', ?, 'OR-77')"),
+                    {at, at, at.addSecs(60), at.addSecs(120)});
+        int shown = 0;
+        QString pick;  // the first column to select, empty: Cancel
+        QString searchFirst;  // a name to search in the window first
+        ui::ScopedModalHandler h(acting([&](QWidget* w) {
+            ++shown;
+            auto* f = qobject_cast<frmRefNumSearch*>(w);
+            QVERIFY2(f, "the charge-slip picker opens");
+            if (!searchFirst.isEmpty()) {
+                f->txtName->setText(searchFirst);
+                f->Search(searchFirst);
+            }
+            for (int r = 0; r < f->grdRefNum->rowCount(); ++r)
+                if (f->grdRefNum->item(r, 0)->text() == pick)
+                    f->grdRefNum->setCurrentCell(r, 0);
+            if (pick.isEmpty())
+                f->cmdCancel->click();
+            else
+                f->cmdSelect->click();
+        }));
+
+        // Typed numbers answer "1" or "0" without showing the window.
+        modMain().RefNumSearchResult = QStringLiteral("EARLIER");
+        QCOMPARE(frmRefNumSearch::ShowForm("0", "CS-0001", ""), QStringLiteral("1"));
+        QCOMPARE(frmRefNumSearch::ShowForm("3", "CS-9999", ""), QStringLiteral("0"));
+        QCOMPARE(frmRefNumSearch::ShowForm("5", "26001201", ""), QStringLiteral("0"));
+        QCOMPARE(frmRefNumSearch::ShowForm("6", "26-0502B", ""), QStringLiteral("1"));
+        QCOMPARE(shown, 0);
+
+        // A name lists the charge slips; Select hands back the first column.
+        pick = QStringLiteral("CS-0002");
+        {
+            frmRefNumSearch f;
+            f.mTrans = QStringLiteral("0");
+            f.mSearchVal = QStringLiteral("dela cruz");
+            QVERIFY(f.Form_Load());
+            QCOMPARE(f.lblStatus->text(), QStringLiteral("2 Records Found"));
+            QCOMPARE(f.txtName->text(), QStringLiteral("DELA CRUZ, MARIA L"));
+            QCOMPARE(modMain().RefNumSearchResult, QStringLiteral("dela cruz"));
+            ui::runModal(&f);
+        }
+        QCOMPARE(modMain().RefNumSearchResult, QStringLiteral("CS-0002"));
+        // The cancellation leaves out slips whose lines are all cancelled.
+        pick = QStringLiteral("CS-0001");
+        QCOMPARE(frmRefNumSearch::ShowForm("3", "DELA CRUZ", ""), QStringLiteral("CS-0001"));
+        // Cancel after another search hands back the caller's own text.
+        pick.clear();
+        searchFirst = QStringLiteral("CRUZ");
+        QCOMPARE(frmRefNumSearch::ShowForm("9", "CRUZ, A", ""), QStringLiteral("CRUZ, A"));
+        searchFirst.clear();
+        // A refund by name hands back the registration.
+        pick = QStringLiteral("26-0503B");
+        QCOMPARE(frmRefNumSearch::ShowForm("6", "SANTOS", ""), QStringLiteral("26-0503B"));
+        QCOMPARE(shown, 4);
+        // A name without a match says so and hands back the text.
+        QCOMPARE(frmRefNumSearch::ShowForm("0", "NOBODY", ""), QStringLiteral("NOBODY"));
+        QCOMPARE(prompts->lastText(), QStringLiteral("No Record Found!"));
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("CS # Search"));
+        QCOMPARE(shown, 4);
     }
 
     void walkInUpkeep()
