@@ -9,6 +9,7 @@ QList<db::Table> allTables()
     addSessionTables(t);
     addPatientTables(t);
     addRequestTables(t);
+    addCatalogueTables(t);
     return t;
 }
 
@@ -17,6 +18,7 @@ void registerAllProcedures()
     registerSessionProcedures();
     registerPatientProcedures();
     registerRequestProcedures();
+    registerCatalogueProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -71,6 +73,7 @@ void loadDemoData(db::Connection& c)
     loadSessionDemoData(c);
     loadPatientDemoData(c);
     loadRequestDemoData(c);
+    loadCatalogueDemoData(c);
     tx.commit();
 }
 

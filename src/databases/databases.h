@@ -42,5 +42,8 @@ void loadPatientDemoData(db::Connection& c);
 void addRequestTables(QList<db::Table>& tables);
 void registerRequestProcedures();
 void loadRequestDemoData(db::Connection& c);
+void addCatalogueTables(QList<db::Table>& tables);
+void registerCatalogueProcedures();
+void loadCatalogueDemoData(db::Connection& c);
 
 } // namespace lab::databases

@@ -159,8 +159,9 @@ void frmAddWalkIn::addressLookup(const QString& text)
         return;
     try {
         if (search->SearchListing(text, suite::ICodeSearch::kAddresses)) {
-            txtTown->setText(search->AddressRecord.Town + QStringLiteral(", ") + search->AddressRecord.Province);
-            txtZipCode->setText(search->AddressRecord.ResultCode);
+            const db::Row a = search->AddressRecord.first();
+            txtTown->setText(a.text(QStringLiteral("Town")) + QStringLiteral(", ") + a.text(QStringLiteral("Province")));
+            txtZipCode->setText(a.text(QStringLiteral("ResultCode")));
         } else if (search->Cancelled) {
             txtZipCode->setFocus();
             return;

@@ -148,9 +148,9 @@ void frmRegisterOPD::addressLookup(const QString& text, bool fromEnter)
     try {
         search->SearchMode = true;
         if (search->SearchListing(text, suite::ICodeSearch::kAddresses)) {
-            const suite::CodeAddressRecord& a = search->AddressRecord;
-            m_zipCode = a.ResultCode;
-            txtOPD[5]->setText(lookup::addressDisplay(a.ResultCode, a.Town, a.Province));
+            const db::Row a = search->AddressRecord.first();
+            m_zipCode = a.text(QStringLiteral("ResultCode"));
+            txtOPD[5]->setText(lookup::addressDisplay(m_zipCode, a.text(QStringLiteral("Town")), a.text(QStringLiteral("Province"))));
             if (fromEnter && txtBirth->isVisible())
                 txtBirth->setFocus();
         } else if (fromEnter) {

@@ -286,8 +286,9 @@ void frmWalkInUpdate::zipLookup(const QString& text)
     try {
         search->SearchMode = true;
         if (search->SearchListing(text, suite::ICodeSearch::kAddresses)) {
-            txtZipCode->setText(search->AddressRecord.ResultCode);
-            txtAddress3->setText(search->AddressRecord.Town + QStringLiteral(", ") + search->AddressRecord.Province);
+            const db::Row a = search->AddressRecord.first();
+            txtZipCode->setText(a.text(QStringLiteral("ResultCode")));
+            txtAddress3->setText(a.text(QStringLiteral("Town")) + QStringLiteral(", ") + a.text(QStringLiteral("Province")));
             cmdSave->setFocus();
         }
     } catch (const db::DbError& e) {

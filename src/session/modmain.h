@@ -18,6 +18,8 @@ namespace lab {
 class clsOutpatientSearch;
 class clsGetPatientInfo;
 class clsGetPXRequestInfo;
+class clsLoadExam;
+class clsDateSettings;
 
 struct ModMain {
     // Sign-in and connection (start-up; replaced on unlock).
@@ -65,6 +67,12 @@ struct ModMain {
     QString MarkUpExBeyond;
     QString MarkUpExER;
     QString MarkUpExHoliday;
+
+    // The shared exam record, the private one of ApplySurcharge and the date
+    // settings: created on first use by the catalogue (catalogue/clsloadexam.h).
+    std::shared_ptr<clsLoadExam> LoadExam;
+    std::shared_ptr<clsLoadExam> SurchargeExam;
+    std::shared_ptr<clsDateSettings> DateSettings;
 
     // Results handed from one routine or dialog to the next.
     bool CodeFound = false;

@@ -28,35 +28,53 @@ struct KindQuery {
 KindQuery queryFor(int kind)
 {
     switch (kind) {
-    case ICodeSearch::kAddresses:
-        return {QStringLiteral("SELECT ZipCode, Town, Province FROM BUILD_FILE..tbCoZipCode WHERE ZipCode = ?"),
-                QStringLiteral("SELECT ZipCode, Town, Province FROM BUILD_FILE..tbCoZipCode WHERE ZipCode LIKE ? ESCAPE '!' "
-                               "OR Town LIKE ? ESCAPE '!' OR Province LIKE ? ESCAPE '!' ORDER BY Town, Province"),
-                QStringLiteral("SELECT ZipCode, Town, Province FROM BUILD_FILE..tbCoZipCode ORDER BY Town, Province"),
-                {QStringLiteral("ZipCode"), QStringLiteral("Town"), QStringLiteral("Province")},
+    case ICodeSearch::kAddresses: {
+        const QString select = QStringLiteral("SELECT ZipCode AS \"ResultCode\", Town AS \"Town\", Province AS \"Province\" "
+                                              "FROM BUILD_FILE..tbCoZipCode ");
+        return {select + QStringLiteral("WHERE ZipCode = ?"),
+                select + QStringLiteral("WHERE ZipCode LIKE ? ESCAPE '!' OR Town LIKE ? ESCAPE '!' OR Province LIKE ? ESCAPE '!' "
+                                        "ORDER BY Town, Province"),
+                select + QStringLiteral("ORDER BY Town, Province"),
+                {QStringLiteral("ResultCode"), QStringLiteral("Town"), QStringLiteral("Province")},
                 {QStringLiteral("Zip Code"), QStringLiteral("Town"), QStringLiteral("Province")},
                 QStringLiteral("Address Search")};
-    case ICodeSearch::kDoctors:
-        return {QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM BUILD_FILE..tbCoDoctor "
-                               "WHERE DoctorID = ?"),
-                QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM BUILD_FILE..tbCoDoctor "
-                               "WHERE DoctorID LIKE ? ESCAPE '!' OR LastName LIKE ? ESCAPE '!' OR FirstName LIKE ? ESCAPE '!' "
-                               "ORDER BY LastName, FirstName"),
-                QStringLiteral("SELECT DoctorID, LastName, FirstName, MiddleName, Specialization FROM BUILD_FILE..tbCoDoctor "
-                               "ORDER BY LastName, FirstName"),
-                {QStringLiteral("DoctorID"), QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName"),
+    }
+    case ICodeSearch::kDoctors: {
+        const QString select = QStringLiteral("SELECT DoctorID AS \"ResultCode\", LastName AS \"LastName\", FirstName AS \"FirstName\", "
+                                              "MiddleName AS \"MiddleName\", Specialization AS \"Specialization\" FROM BUILD_FILE..tbCoDoctor ");
+        return {select + QStringLiteral("WHERE DoctorID = ?"),
+                select + QStringLiteral("WHERE DoctorID LIKE ? ESCAPE '!' OR LastName LIKE ? ESCAPE '!' OR FirstName LIKE ? ESCAPE '!' "
+                                        "ORDER BY LastName, FirstName"),
+                select + QStringLiteral("ORDER BY LastName, FirstName"),
+                {QStringLiteral("ResultCode"), QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName"),
                  QStringLiteral("Specialization")},
                 {QStringLiteral("Code"), QStringLiteral("Last Name"), QStringLiteral("First Name"), QStringLiteral("Middle Name"),
                  QStringLiteral("Specialization")},
                 QStringLiteral("Doctor Search")};
-    case ICodeSearch::kLabExams:
-        return {QStringLiteral("SELECT LabExamID, LabExam, RateA, RateB, RateC, RateD, RateE, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
-                QStringLiteral("SELECT LabExamID, LabExam, RateA, RateB, RateC, RateD, RateE, RateF FROM BUILD_FILE..tbCoLabExam "
-                               "WHERE LabExamID LIKE ? ESCAPE '!' OR LabExam LIKE ? ESCAPE '!' OR LabExam LIKE ? ESCAPE '!' ORDER BY LabExam"),
-                QStringLiteral("SELECT LabExamID, LabExam, RateA, RateB, RateC, RateD, RateE, RateF FROM BUILD_FILE..tbCoLabExam ORDER BY LabExam"),
-                {QStringLiteral("LabExamID"), QStringLiteral("LabExam")},
+    }
+    case ICodeSearch::kLabExams: {
+        const QString select = QStringLiteral("SELECT LabExamID AS \"ResultCode\", LabExam AS \"LabExam\", RateA AS \"RateA\", "
+                                              "RateB AS \"RateB\", RateC AS \"RateC\", RateD AS \"RateD\", RateE AS \"RateE\", "
+                                              "RateF AS \"RateF\" FROM BUILD_FILE..tbCoLabExam ");
+        return {select + QStringLiteral("WHERE LabExamID = ?"),
+                select + QStringLiteral("WHERE LabExamID LIKE ? ESCAPE '!' OR LabExam LIKE ? ESCAPE '!' OR ShortName LIKE ? ESCAPE '!' "
+                                        "ORDER BY LabExam"),
+                select + QStringLiteral("ORDER BY LabExam"),
+                {QStringLiteral("ResultCode"), QStringLiteral("LabExam")},
                 {QStringLiteral("Code"), QStringLiteral("Laboratory Exam")},
                 QStringLiteral("Laboratory Exam Search")};
+    }
+    case ICodeSearch::kLabSections: {
+        const QString select = QStringLiteral("SELECT LabSectionID AS \"ResultCode\", LabSection AS \"LabSection\" "
+                                              "FROM BUILD_FILE..tbCoLabSection ");
+        return {select + QStringLiteral("WHERE LabSectionID = ?"),
+                select + QStringLiteral("WHERE LabSectionID LIKE ? ESCAPE '!' OR LabSection LIKE ? ESCAPE '!' OR LabSection LIKE ? ESCAPE '!' "
+                                        "ORDER BY LabSection"),
+                select + QStringLiteral("ORDER BY LabSection"),
+                {QStringLiteral("ResultCode"), QStringLiteral("LabSection")},
+                {QStringLiteral("Code"), QStringLiteral("Laboratory Section")},
+                QStringLiteral("Laboratory Section Search")};
+    }
     default:
         return {};
     }
@@ -100,20 +118,13 @@ bool clsCodeSearch::SearchListing(const QString& searchText, int kind)
         }
         picked = list;
     }
-    const db::Row r = picked.row(row);
+    // The kind's record: the picked row alone.
+    const db::Recordset record(picked.columns(), {picked.rawRow(row)});
     switch (kind) {
-    case kAddresses:
-        AddressRecord = {r.text(QStringLiteral("ZipCode")), r.text(QStringLiteral("Town")), r.text(QStringLiteral("Province"))};
-        break;
-    case kDoctors:
-        DoctorRecord = {r.text(QStringLiteral("DoctorID")), r.text(QStringLiteral("FirstName")), r.text(QStringLiteral("LastName")),
-                        r.text(QStringLiteral("MiddleName"))};
-        break;
-    default:
-        LABExamRecord = {r.text(QStringLiteral("LabExamID")), r.text(QStringLiteral("LabExam")), r.money(QStringLiteral("RateA")),
-                         r.money(QStringLiteral("RateB")), r.money(QStringLiteral("RateC")), r.money(QStringLiteral("RateD")),
-                         r.money(QStringLiteral("RateE")), r.money(QStringLiteral("RateF"))};
-        break;
+    case kAddresses: AddressRecord = record; break;
+    case kDoctors: DoctorRecord = record; break;
+    case kLabExams: LABExamRecord = record; break;
+    default: LABSectionRecord = record; break;
     }
     return true;
 }

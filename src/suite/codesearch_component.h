@@ -5,7 +5,8 @@
 namespace lab::suite {
 
 // The suite's code search, as far as the laboratory uses it: addresses by
-// zip code (kind 0), doctors (kind 1) and laboratory exams (kind 18). It
+// zip code (kind 0), doctors (kind 1), laboratory exams (kind 18) and
+// laboratory sections (kind 19). It
 // works on the connection start-up hands it, or opens its own on the
 // configured databases.
 class clsCodeSearch : public ICodeSearch {

@@ -65,32 +65,14 @@ public:
     virtual QString Employeecode() const = 0;
 };
 
-// The records a code search hands back; each keeps the last choice until the
-// next search of its kind.
-struct CodeAddressRecord {
-    QString ResultCode;  // zip code
-    QString Town;
-    QString Province;
-};
-struct CodeDoctorRecord {
-    QString ResultCode;  // doctor code
-    QString FirstName;
-    QString LastName;
-    QString MiddleName;
-};
-struct CodeLabExamRecord {
-    QString ResultCode;  // exam code
-    QString LabExam;
-    Money RateA, RateB, RateC, RateD, RateE, RateF;
-};
-
 // Searches of sections, exams, doctors and addresses.
 class ICodeSearch : public Component {
 public:
     // Search kinds of SearchListing.
-    static constexpr int kAddresses = 0;   // keyed by zip code
+    static constexpr int kAddresses = 0;     // keyed by zip code
     static constexpr int kDoctors = 1;
     static constexpr int kLabExams = 18;
+    static constexpr int kLabSections = 19;
 
     QString MTS_Server;
     QString CompanyName;
@@ -99,16 +81,23 @@ public:
     // list always shows.
     bool SearchMode = false;
     db::ConnectionPtr Connection;
-
-    CodeAddressRecord AddressRecord;
-    CodeDoctorRecord DoctorRecord;
-    CodeLabExamRecord LABExamRecord;
-    // After a false answer: whether the user cancelled the list.
+    // What the last SearchListing picked, one row each: a doctor (FirstName,
+    // LastName, ResultCode) or a laboratory section (ResultCode, LabSection);
+    // Cancelled tells a cancelled search from one that found nothing.
+    db::Recordset DoctorRecord;
+    db::Recordset LABSectionRecord;
     bool Cancelled = false;
+    // An address (ResultCode: the zip code, Town, Province) and a laboratory
+    // exam (ResultCode, LabExam, RateA to RateF); each keeps the last choice
+    // of its kind until the next one.
+    db::Recordset AddressRecord;
+    db::Recordset LABExamRecord;
 
     virtual void Initialize_Classes() = 0;
-    // True when a record of that kind was chosen (or the text is its code);
-    // the record is then in AddressRecord, DoctorRecord or LABExamRecord.
+    // Shows the search of a kind (0 addresses, 1 doctors, 18 laboratory
+    // exams, 19 laboratory sections) with a search text; true when the user
+    // picked a record (or the text is a code on file), which is then in the
+    // kind's record.
     virtual bool SearchListing(const QString& searchText, int kind) { (void)searchText; (void)kind; return false; }
 };
 

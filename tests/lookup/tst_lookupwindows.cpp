@@ -32,7 +32,7 @@ namespace {
 class FakeCodeSearch : public suite::ICodeSearch {
 public:
     bool answer = true;
-    suite::CodeAddressRecord next{QStringLiteral("3106"), QStringLiteral("SAN ISIDRO"), QStringLiteral("NUEVA ECIJA")};
+    Recordset next{{"ResultCode", "Town", "Province"}, {{"3106", "SAN ISIDRO", "NUEVA ECIJA"}}};
     QStringList asked;
     void Initialize_Classes() override {}
     bool SearchListing(const QString& text, int kind) override
@@ -227,7 +227,7 @@ private slots:
     {
         ui::ScopedScriptedPrompts prompts;
         // An address chosen in another window is not this patient's.
-        m_codes->AddressRecord = {QStringLiteral("9999"), QStringLiteral("ELSEWHERE"), QStringLiteral("FAR")};
+        m_codes->AddressRecord = Recordset({"ResultCode", "Town", "Province"}, {{"9999", "ELSEWHERE", "FAR"}});
         frmRegisterOPD reg;
         reg.cmdOPD[0]->click();
         QCOMPARE(prompts->lastText(), QStringLiteral("Please type the patient's last name."));
