@@ -276,6 +276,12 @@ void registerPatientProcedures()
                               QStringLiteral("Package"), QStringLiteral("Birthday"), QStringLiteral("AdmDate"), QStringLiteral("RefNum"),
                               QStringLiteral("ORNum")});
                const QDateTime now = c.serverNow();
+               // The registration's latest charge slip and its receipt.
+               const Recordset slip = c.query(QStringLiteral("SELECT RefNum, ORNum FROM LABORATORY..tbLabMaster WHERE IdNum = ? "
+                                                             "ORDER BY TransDate DESC, RequestNum DESC LIMIT 1"),
+                                              {id});
+               const QString refNum = slip.isEmpty() ? QString() : slip.first().text(QStringLiteral("RefNum"));
+               const QString orNum = slip.isEmpty() ? QString() : slip.first().text(QStringLiteral("ORNum"));
                for (const Row row : rs) {
                    const QDateTime birth = row.dateTime(QStringLiteral("BirthDate"));
                    out.appendRow({row.text(QStringLiteral("HospNum")), fullName(row), row.value(QStringLiteral("Sex")),
@@ -287,7 +293,7 @@ void registerPatientProcedures()
                                   row.value(QStringLiteral("Company")), row.value(QStringLiteral("DocID")),
                                   row.text(QStringLiteral("PackageID")), row.text(QStringLiteral("Package")),
                                   birth.isValid() ? QVariant(birth) : QVariant(), row.value(QStringLiteral("AdmDate")),
-                                  QString(), QString()});
+                                  refNum, orNum});
                }
                return out;
            }});
@@ -385,6 +391,94 @@ void registerPatientProcedures()
                                   .arg(columns.arg(name), slipWhere.join(QStringLiteral(" AND ")), nameJoins,
                                        mode == QLatin1String("4") ? QStringLiteral("1 = 1") : nameWhere.join(QStringLiteral(" AND "))),
                               slipParams + (mode == QLatin1String("4") ? QVariantList{} : params));
+           }});
+
+    // The patient, admission and exam of one laboratory request line, by its
+    // request number. Every column is filled (empty text where there is
+    // nothing to say) except ORNum, Specimen, BirthDate and RequestDate,
+    // which are null when unknown. Rush is "STAT" for a rush line, else
+    // "ROUTINE"; ResultVerified is 1 once the result is verified.
+    r.add({QStringLiteral("LABORATORY.Lab_Get_PatientInformation"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               QStringList columns{QStringLiteral("HospNum"), QStringLiteral("IdNum"), QStringLiteral("PatientName"), QStringLiteral("Sex"),
+                                   QStringLiteral("Age"), QStringLiteral("CivilStatus"), QStringLiteral("RoomID"), QStringLiteral("Class"),
+                                   QStringLiteral("Ward"), QStringLiteral("RequestDate"), QStringLiteral("Doctor"), QStringLiteral("Rush"),
+                                   QStringLiteral("RefNum"), QStringLiteral("Transplant"), QStringLiteral("Dialysis"), QStringLiteral("ORNum"),
+                                   QStringLiteral("ExamName"), QStringLiteral("LabSection"), QStringLiteral("ResultVerified"),
+                                   QStringLiteral("Specimen"), QStringLiteral("BirthDate"), QStringLiteral("SectionID"), QStringLiteral("Code"),
+                                   QStringLiteral("FormType"), QStringLiteral("ValueType"), QStringLiteral("Pathologist"),
+                                   QStringLiteral("SpecimenID"), QStringLiteral("Reader"), QStringLiteral("ReaderID"),
+                                   QStringLiteral("Physician"), QStringLiteral("PhysicianID")};
+               Recordset out(columns);
+               bool isNumber = false;
+               const qint64 requestNum = a.text(0).trimmed().toLongLong(&isNumber);
+               if (!isNumber)
+                   return out;
+               const Recordset rs = c.query(
+                   QStringLiteral(
+                       "SELECT l.HospNum, l.IdNum, l.RoomID, l.RequestDate, l.DoctorID, l.DoctorName, l.Stat, l.RefNum, l.Transplant, "
+                       "l.Dialysis, l.ORNum, l.ItemID, l.RequestStatus, l.SpecimenID, l.ReaderID, "
+                       "COALESCE(m.LastName, cp.LastName) AS LastName, COALESCE(m.FirstName, cp.FirstName) AS FirstName, "
+                       "COALESCE(m.MiddleName, cp.MiddleName) AS MiddleName, COALESCE(m.Sex, cp.Sex) AS Sex, "
+                       "COALESCE(m.BirthDate, cp.BirthDate) AS BirthDate, COALESCE(m.CivilStatus, cp.CivilStatus) AS CivilStatus, "
+                       "cp.Age AS StoredAge, rm.RoomClassID, rm.StationID, e.LabExam, e.SectionID, e.FormType, e.ValueType, "
+                       "sec.LabSection, sec.PathologistName, sp.Specimen, "
+                       "rd.LastName AS RdLastName, rd.FirstName AS RdFirstName, rd.MiddleName AS RdMiddleName, "
+                       "dr.LastName AS DrLastName, dr.FirstName AS DrFirstName, dr.MiddleName AS DrMiddleName, "
+                       "COALESCE(pa.DoctorID, op.DoctorID) AS PhysicianID, "
+                       "att.LastName AS AtLastName, att.FirstName AS AtFirstName, att.MiddleName AS AtMiddleName "
+                       "FROM LABORATORY..tbLabMaster l "
+                       "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = l.HospNum "
+                       "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = l.HospNum "
+                       "LEFT JOIN PATIENT_DATA..tbPatient pa ON pa.IdNum = l.IdNum "
+                       "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = l.IdNum "
+                       "LEFT JOIN BUILD_FILE..tbCoRoom rm ON rm.RoomID = l.RoomID "
+                       "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = l.ItemID "
+                       "LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = e.SectionID "
+                       "LEFT JOIN BUILD_FILE..tbCoLabSpecimen sp ON sp.SpecimenID = l.SpecimenID "
+                       "LEFT JOIN BUILD_FILE..tbCoDoctor rd ON rd.DoctorID = l.ReaderID "
+                       "LEFT JOIN BUILD_FILE..tbCoDoctor dr ON dr.DoctorID = l.DoctorID "
+                       "LEFT JOIN BUILD_FILE..tbCoDoctor att ON att.DoctorID = COALESCE(pa.DoctorID, op.DoctorID) "
+                       "WHERE l.RequestNum = ?"),
+                   {requestNum});
+               static const char* const civil[] = {"Child", "Single", "Married", "Widow", "Separated", "Divorced"};
+               const QDateTime now = c.serverNow();
+               for (const Row r : rs) {
+                   QString civilStatus = r.text(QStringLiteral("CivilStatus")).trimmed();
+                   if (civilStatus.isEmpty())
+                       civilStatus = QStringLiteral("1");
+                   if (civilStatus.size() == 1 && civilStatus.at(0) >= QLatin1Char('0') && civilStatus.at(0) <= QLatin1Char('5'))
+                       civilStatus = QLatin1String(civil[civilStatus.at(0).unicode() - '0']);
+                   QString age = ageAt(c, r.value(QStringLiteral("BirthDate")), now);
+                   if (age.isEmpty())
+                       age = r.text(QStringLiteral("StoredAge"));
+                   QString doctor = doctorName(r, QStringLiteral("Dr"));
+                   if (doctor.isEmpty())
+                       doctor = r.text(QStringLiteral("DoctorName"));
+                   const QString stat = r.text(QStringLiteral("Stat")).trimmed().toUpper();
+                   const bool rush = stat == QLatin1String("Y") || stat == QLatin1String("STAT") || stat == QLatin1String("1");
+                   const QString roomId = r.text(QStringLiteral("RoomID"));
+                   const QDateTime requested = r.dateTime(QStringLiteral("RequestDate"));
+                   const QDateTime birth = r.dateTime(QStringLiteral("BirthDate"));
+                   const QString orNum = r.text(QStringLiteral("ORNum"));
+                   const QString specimen = r.text(QStringLiteral("Specimen"));
+                   const QString name = r.text(QStringLiteral("LastName")).isEmpty() ? QString() : fullName(r);
+                   out.appendRow({r.text(QStringLiteral("HospNum")), r.text(QStringLiteral("IdNum")), name, r.text(QStringLiteral("Sex")), age,
+                                  civilStatus, roomId,
+                                  r.isNull(QStringLiteral("RoomClassID")) ? (roomId.isEmpty() ? QString() : QStringLiteral("A"))
+                                                                          : r.text(QStringLiteral("RoomClassID")),
+                                  r.text(QStringLiteral("StationID")), requested.isValid() ? QVariant(requested) : QVariant(), doctor,
+                                  rush ? QStringLiteral("STAT") : QStringLiteral("ROUTINE"), r.text(QStringLiteral("RefNum")),
+                                  QString::number(r.integer(QStringLiteral("Transplant"))),
+                                  QString::number(r.integer(QStringLiteral("Dialysis"))), orNum.isEmpty() ? QVariant() : QVariant(orNum),
+                                  r.text(QStringLiteral("LabExam")), r.text(QStringLiteral("LabSection")),
+                                  r.text(QStringLiteral("RequestStatus")).trimmed().toUpper() == QLatin1String("V") ? 1 : 0,
+                                  specimen.isEmpty() ? QVariant() : QVariant(specimen), birth.isValid() ? QVariant(birth) : QVariant(),
+                                  r.text(QStringLiteral("SectionID")), r.text(QStringLiteral("ItemID")), r.text(QStringLiteral("FormType")),
+                                  r.text(QStringLiteral("ValueType")), r.text(QStringLiteral("PathologistName")),
+                                  r.text(QStringLiteral("SpecimenID")), doctorName(r, QStringLiteral("Rd")), r.text(QStringLiteral("ReaderID")),
+                                  doctorName(r, QStringLiteral("At")), r.text(QStringLiteral("PhysicianID"))});
+               }
+               return out;
            }});
 
     // Files a new walk-in patient under the next walk-in number: last, first

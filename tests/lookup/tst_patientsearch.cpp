@@ -305,6 +305,84 @@ private slots:
         QCOMPARE(info.RoomID(), QStringLiteral("OPD"));
         QCOMPARE(info.PackageID(), QString());
     }
+
+    void requestLineInformation()
+    {
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID) VALUES ('101', 'COMPLETE BLOOD COUNT', '1')"));
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection) VALUES ('1', 'HEMATOLOGY')"));
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen) VALUES ('S1', 'WHOLE BLOOD')"));
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoRoom (RoomID, RoomDescription, RoomClassID, StationID) VALUES ('201', 'ROOM 201', 'B', '2W')"));
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName) VALUES ('D1', 'MANALO', 'JOSE', 'P')"));
+        c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, AdmDate, RoomID, DoctorID) VALUES ('26001201', '100232', ?, '201', 'D1')"),
+                    {QDateTime(QDate(2026, 12, 10), QTime(8, 0))});
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RoomID, DoctorID, Stat, RefNum, "
+                                   "RequestDate, SpecimenID, ORNum, RequestStatus, Transplant, Dialysis, TransDate) VALUES "
+                                   "('100232', '26001201', '101', 150, '201', 'D1', 'Y', 'CS-0001', ?, 'S1', 'OR-1', 'V', 0, 1, ?)"),
+                    {QDateTime(QDate(2026, 12, 11), QTime(7, 30)), QDateTime(QDate(2026, 12, 11), QTime(7, 31))});
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RoomID, Stat, RefNum, RequestStatus, TransDate) "
+                                   "VALUES ('W9', 'W9', '999', 80, '', 'N', 'CS-0002', 'X', ?)"),
+                    {QDateTime(QDate(2026, 12, 11), QTime(9, 0))});
+        c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbCashPatient (HospNum, LastName, FirstName, MiddleName, Sex, Age) VALUES ('W9', 'CRUZ', 'ARNOLD', '', 'M', '2D')"));
+        const Recordset lines = c().query(QStringLiteral("SELECT RequestNum, RefNum FROM LABORATORY..tbLabMaster ORDER BY RefNum"));
+        const QString ward = lines.row(0).text(QStringLiteral("RequestNum"));
+        const QString walkIn = lines.row(1).text(QStringLiteral("RequestNum"));
+
+        clsGetPXRequestInfo& info = lookup::sharedPXRequestInfo();
+        QVERIFY(!info.RequestDate().isValid());
+        QVERIFY(info.GetPatientRequestInfo(QStringLiteral(" ") + ward + QStringLiteral(" ")));
+        QCOMPARE(info.HospNum(), QStringLiteral("100232"));
+        QCOMPARE(info.IdNum(), QStringLiteral("26001201"));
+        QCOMPARE(info.PatientName(), QStringLiteral("DELA CRUZ, MARIA LUNA"));
+        QCOMPARE(info.RoomClass(), QStringLiteral("B"));
+        QCOMPARE(info.StationID(), QStringLiteral("2W"));
+        QCOMPARE(info.RequestDate(), QDateTime(QDate(2026, 12, 11), QTime(7, 30)));
+        QCOMPARE(info.Physician(), QStringLiteral("DR. JOSE P MANALO"));
+        QCOMPARE(info.Stat().toUpper(), QStringLiteral("STAT"));
+        QCOMPARE(info.CSNum(), QStringLiteral("CS-0001"));
+        QCOMPARE(info.Dialysis(), QStringLiteral("1"));
+        QCOMPARE(info.ORNum(), QStringLiteral("OR-1"));
+        QCOMPARE(info.ExamName(), QStringLiteral("COMPLETE BLOOD COUNT"));
+        QCOMPARE(info.LabSection(), QStringLiteral("HEMATOLOGY"));
+        QCOMPARE(info.Specimen(), QStringLiteral("WHOLE BLOOD"));
+        QCOMPARE(info.BirthDate(), QStringLiteral("05/01/1980"));
+        QCOMPARE(info.CivilStatus(), QStringLiteral("Married"));
+        QVERIFY(info.Verified());
+
+        // A walk-in's line without date, receipt, specimen or birth date.
+        QVERIFY(info.GetPatientRequestInfo(walkIn));
+        QCOMPARE(info.RequestDate(), QDateTime(QDate(2026, 12, 12), QTime(10, 0)));  // the server's clock
+        QCOMPARE(info.ORNum(), QString());
+        QCOMPARE(info.Specimen(), QString());
+        QCOMPARE(info.BirthDate(), QString());
+        QCOMPARE(info.Age(), QStringLiteral("2D"));
+        QCOMPARE(info.Stat().toUpper(), QStringLiteral("ROUTINE"));
+        QVERIFY(!info.Verified());
+
+        // Not found: false, and nothing of the last line is left.
+        QVERIFY(info.GetPatientRequestInfo(ward));
+        QVERIFY(!info.GetPatientRequestInfo(QStringLiteral("987654")));
+        QCOMPARE(info.PatientName(), QString());
+        QVERIFY(!info.Verified());
+        QVERIFY(!info.RequestDate().isValid());
+        QVERIFY(info.GetPatientRequestInfo(ward));
+        lookup::releasePXRequestInfo();
+        QCOMPARE(lookup::sharedPXRequestInfo().PatientName(), QString());
+
+        clsGetRequestInfo wide;
+        wide.RequestNum = ward;
+        QVERIFY(wide.Get_RequestInformation());
+        QCOMPARE(wide.HospNum(), QStringLiteral("100232"));
+        QCOMPARE(wide.CivilStatus(), QStringLiteral("Married"));
+        QCOMPARE(wide.RequestDate(), QDateTime(QDate(2026, 12, 11), QTime(7, 30)));
+        wide.RequestNum = QStringLiteral("nothing");
+        QVERIFY(!wide.Get_RequestInformation());
+        QCOMPARE(wide.HospNum(), QString());
+
+        // The admission information names the registration's latest charge slip.
+        const Recordset admission = c().call(QStringLiteral("Lab_Get_PatientInfo"), {QStringLiteral("26001201")});
+        QCOMPARE(admission.first().text(QStringLiteral("RefNum")), QStringLiteral("CS-0001"));
+        QCOMPARE(admission.first().text(QStringLiteral("ORNum")), QStringLiteral("OR-1"));
+    }
 };
 
 LAB_TEST_MAIN(TestPatientSearch)
