@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/pickedexam.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -17,7 +19,7 @@ namespace db { class Recordset; }
 
 // The specimen list and, per exam, the specimens that may be taken for it:
 // what the request-entry windows offer through Lab_Get_Specimen.
-class frmBuildSpecimenExam : public QDialog {
+class frmBuildSpecimenExam : public QDialog, public PickedExamReceiver {
     Q_OBJECT
 public:
     explicit frmBuildSpecimenExam(QWidget* parent = nullptr);
@@ -48,10 +50,8 @@ public:
     QLineEdit* txtExamSpecimen = nullptr;
     QPushButton* cmdDelete = nullptr;
 
-    // Set by the older exam and specimen picker; read nowhere.
-    bool Cancelled = false;
-    QString GetSpecimen;
-    QString GetSpecimenID;
+    // Cancelled, GetSpecimen and GetSpecimenID are set by the older exam and
+    // specimen picker and read nowhere.
 
     QString SaveMode;      // "1" add a specimen, "2" edit one, "0" link one to an exam
     bool IsEditing = false;

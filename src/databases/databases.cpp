@@ -9,6 +9,7 @@ QList<db::Table> allTables()
     addSessionTables(t);
     addPatientTables(t);
     addRequestTables(t);
+    addMasterTableTables(t);
     addCatalogueTables(t);
     return t;
 }
@@ -18,6 +19,7 @@ void registerAllProcedures()
     registerSessionProcedures();
     registerPatientProcedures();
     registerRequestProcedures();
+    registerMasterTableProcedures();
     registerCatalogueProcedures();
 }
 
@@ -73,6 +75,7 @@ void loadDemoData(db::Connection& c)
     loadSessionDemoData(c);
     loadPatientDemoData(c);
     loadRequestDemoData(c);
+    loadMasterTableDemoData(c);
     loadCatalogueDemoData(c);
     tx.commit();
 }

@@ -340,6 +340,23 @@ void registerProfileProcedures(ProcedureRegistry& r)
     r.add({L("LABORATORY.lab_getprofile"), 1, 1, false,
            [members](Connection& c, const ProcArgs& a) { return members(c, a.text(0).trimmed()); }});
 
+    // The profiles for the older profile builder's tree and list: name, code,
+    // class letter, specimen code and name.
+    r.add({L("LABORATORY.LAB_Get_TreeViewLabExam"), 0, 0, false, [](Connection& c, const ProcArgs&) {
+               return c.query(L("SELECT COALESCE(e.LabExam, '') AS LabExam, p.ExamId AS LabExamID, COALESCE(p.Classification, '') AS Classification, "
+                                "COALESCE(p.SpecimenID, '') AS SpecimenID, COALESCE(s.Specimen, '') AS Specimen "
+                                "FROM BUILD_FILE..tbCoLabProfile p LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = p.ExamId "
+                                "LEFT JOIN BUILD_FILE..tbCoLabSpecimen s ON s.SpecimenID = p.SpecimenID ORDER BY e.LabExam, p.ExamId"));
+           }});
+
+    // The specimen of one member of a profile.
+    r.add({L("LABORATORY.Lab_SearchProfileSpecimen"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT d.SpecimenID AS SpecimenID, COALESCE(s.Specimen, '') AS Specimen FROM BUILD_FILE..tbCoLabProfileDetail d "
+                                "LEFT JOIN BUILD_FILE..tbCoLabSpecimen s ON s.SpecimenID = d.SpecimenID "
+                                "WHERE d.ProfileID = ? AND d.ExamID = ? ORDER BY d.Counter"),
+                              {a.text(0).trimmed(), a.text(1).trimmed()});
+           }});
+
     r.add({L("LABORATORY.LAB_CheckProfile"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT ExamId FROM BUILD_FILE..tbCoLabProfile WHERE ExamId = ?"), {a.text(0).trimmed()});
            }});

@@ -5,12 +5,17 @@
 #include "catalogue/frmbuildlabexams.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildspecimenexam.h"
+#include "catalogue/cataloguesearch.h"
 #include "catalogue/codelists.h"
 #include "catalogue/frmbrowselabcodes.h"
 #include "catalogue/frmlabcodes.h"
+#include "catalogue/frmlaboratoryprofile.h"
+#include "catalogue/frmsearchexam.h"
+#include <QTreeWidget>
 #include "platform/ui/modalrunner.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/prompt.h"
+#include "session/codesearch.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
 #include "support/testsupport.h"
@@ -551,6 +556,199 @@ private slots:
         b.cmdDelete_Click();
         QVERIFY(prompts->lastText().contains(L("cannot be deleted")));
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoLabSpecimen"), L("SpecimenID = ?"), {used}), 1);
+    }
+
+    void searchKindsOfTheCatalogue_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("first");  // the first rows' codes
+        QTest::addColumn<int>("count");
+        QTest::newRow("exam by code") << 1 << "57" << "B" << QStringList{L("57")} << 1;
+        QTest::newRow("exam by name start") << 1 << "fasting" << "B" << QStringList{L("22")} << 1;
+        QTest::newRow("exam by short name") << 1 << "SGPT" << "C" << QStringList{L("35")} << 1;
+        QTest::newRow("charging leaves out result-entry exams") << 1 << "LYMPH" << "B" << QStringList() << 0;
+        QTest::newRow("the editors see them") << 1 << "LYMPH" << "C" << QStringList{L("6")} << 1;
+        QTest::newRow("every exam") << 1 << "" << "C" << QStringList() << 103;
+        QTest::newRow("specimen by name") << 2 << "ser" << "A" << QStringList{L("2")} << 1;
+        QTest::newRow("every specimen") << 2 << "" << "A" << QStringList() << 15;
+        QTest::newRow("specimens of an exam") << 5 << "" << "83" << QStringList{L("12"), L("6"), L("8")} << 3;
+        QTest::newRow("one specimen of an exam") << 5 << "SW" << "83" << QStringList{L("8")} << 1;
+        QTest::newRow("not a specimen of the exam") << 5 << "2" << "83" << QStringList() << 0;
+        QTest::newRow("another kind") << 7 << "" << "" << QStringList() << 0;
+    }
+    void searchKindsOfTheCatalogue()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, second);
+        QFETCH(QStringList, first);
+        QFETCH(int, count);
+        const Recordset rs = SearchCatalogue(c(), kind, text, second);
+        QCOMPARE(rs.rowCount(), count);
+        for (int i = 0; i < first.size(); ++i)
+            QCOMPARE(rs.row(i).text(0), first[i]);
+        if (count > 0) {
+            // What ShowCodeSearch takes as the sign of a pick.
+            QVERIFY(!rs.first().text(codeSearchProbeField(kind)).isEmpty());
+        }
+    }
+
+    void olderPickerHandsBackItsPick()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        PickedExamReceiver target;
+        target.GetExam = L("EARLIER PICK");
+        {
+            frmSearchExam p;
+            p.mode = L("0");
+            p.Target = &target;
+            p.Form_Load();
+            QCOMPARE(p.lvwExams->topLevelItemCount(), 103);
+            QVERIFY(target.Cancelled && target.GetExam.isEmpty());
+            // The typed text narrows the exams.
+            p.txtSearchCriteria->setText(L("URINALYSIS"));
+            p.Search();
+            QCOMPARE(p.lvwExams->topLevelItemCount(), 1);
+            p.Pick();
+            QVERIFY(!target.Cancelled);
+            QCOMPARE(target.GetExamCode, L("57"));
+            QCOMPARE(target.GetExam, L("URINALYSIS"));
+        }
+        {
+            // Escape hands back nothing, not the pick before.
+            frmSearchExam p;
+            p.mode = L("0");
+            p.Target = &target;
+            p.Form_Load();
+            p.reject();
+            QVERIFY(target.Cancelled);
+            QCOMPARE(target.GetExamCode, QString());
+        }
+        {
+            // Mode 4 lists every specimen; mode 1 those of the exam.
+            frmSearchExam p;
+            p.mode = L("4");
+            p.Target = &target;
+            p.Form_Load();
+            QCOMPARE(p.lvwExams->topLevelItemCount(), 15);
+            p.txtSearchCriteria->setText(L("SER"));
+            p.Search();
+            QCOMPARE(p.lvwExams->topLevelItemCount(), 1);
+            p.Pick();
+            QCOMPARE(target.GetSpecimenID, L("2"));
+            QCOMPARE(target.GetSpecimen, L("SERUM"));
+            QCOMPARE(target.GetExamCode, QString());
+        }
+        {
+            frmSearchExam p;
+            p.mode = L("1");
+            p.ExamCode = L("6");  // no specimens
+            p.Target = &target;
+            p.Form_Load();
+            QVERIFY(!p.cmdSelect->isEnabled());
+            target.Cancelled = false;
+            p.cmdCancel_Click();
+            QVERIFY(target.Cancelled);
+        }
+    }
+
+    void olderProfileBuilder()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmLaboratoryProfile w;
+        QTreeWidgetItem* root = w.tvwProfEntry->topLevelItem(0);
+        QCOMPARE(root->childCount(), 5);
+        QCOMPARE(w.grdProfileList->rowCount(), 5);
+
+        m_search->exam(L("33"), L("LIPID PROFILE"));
+        w.PickExam();
+        QCOMPARE(m_search->calls.last(), L("1||C"));
+        QCOMPARE(prompts->lastText(), L("Exam is already a profile!"));
+        QCOMPARE(w.txtExamID->text(), QString());
+
+        m_search->exam(L("65"), L("HEPATITIS B SURFACE ANTIGEN"));
+        w.cmdAddProfile_Click();
+        QVERIFY(w.cmdSave->isEnabled() && !w.cmdAddProfile->isEnabled() && w.optClass[0]->isChecked());
+        w.txtSpecimenID->setText(L("2"));
+        w.optClass[2]->setChecked(true);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdSave_Click();
+        const Recordset header = c().query(L("SELECT Classification, SpecimenID FROM BUILD_FILE..tbCoLabProfile WHERE ExamId = '65'"));
+        QCOMPARE(header.first().text(L("Classification")), L("K"));
+        QCOMPARE(header.first().text(L("SpecimenID")), L("2"));
+        QCOMPARE(w.tvwProfEntry->topLevelItem(0)->childCount(), 6);
+
+        root = w.tvwProfEntry->topLevelItem(0);
+        int lipid = -1;
+        for (int i = 0; i < root->childCount(); ++i)
+            if (root->child(i)->text(0) == L("LIPID PROFILE"))
+                lipid = i;
+        w.Tree_Click(lipid);
+        QCOMPARE(w.lblProfile->text(), L("33 - LIPID PROFILE"));
+        QCOMPARE(w.grdExams->Rows(), 5);
+        QCOMPARE(w.grdExams->CellText(1, 2), L("TOTAL CHOLESTEROL"));
+        QCOMPARE(w.grdExams->CellText(1, 3), L("2"));
+
+        // A specimen typed that the exam does not take: the exam's own list.
+        w.grdExams->setCellText(1, 4, L("XYZ"));
+        w.grdExams->setCurrentRow(1);
+        w.ListSpecimens();
+        QVERIFY(!w.fraSpecimenList->isHidden());
+        w.PickSpecimen(0);
+        QVERIFY(w.fraSpecimenList->isHidden());
+        QCOMPARE(w.grdExams->CellText(1, 4), L("SERUM"));
+        // An exam without specimens gets "0" and "None".
+        w.grdExams->setCellText(2, 1, L("6"));
+        w.grdExams->setCellText(2, 4, QString());
+        w.grdExams->setCurrentRow(2);
+        w.ListSpecimens();
+        QCOMPARE(w.grdExams->CellText(2, 3), L("0"));
+        QCOMPARE(w.grdExams->CellText(2, 4), L("None"));
+
+        // The exam picker fills the line; a picker closed without a pick says so.
+        {
+            ui::ScopedModalHandler h([](QWidget* win) {
+                auto* p = qobject_cast<frmSearchExam*>(win);
+                p->Form_Load();
+                for (int i = 0; i < p->lvwExams->topLevelItemCount(); ++i)
+                    if (p->lvwExams->topLevelItem(i)->text(0) == L("70"))
+                        p->lvwExams->setCurrentItem(p->lvwExams->topLevelItem(i));
+                p->Pick();
+                return 1;
+            });
+            w.grdExams->setCurrentRow(4);
+            w.OpenExamPicker(QString());
+        }
+        QCOMPARE(w.grdExams->CellText(4, 1), L("70"));
+        QCOMPARE(w.grdExams->CellText(4, 2), L("TYPHIDOT"));
+        {
+            ui::ScopedModalHandler h([](QWidget* win) {
+                auto* p = qobject_cast<frmSearchExam*>(win);
+                p->Form_Load();
+                p->reject();
+                return 0;
+            });
+            w.OpenExamPicker(L("70"));
+        }
+        QCOMPARE(prompts->lastText(), L("Invalid Exam Code!"));
+        QCOMPARE(w.grdExams->CellText(4, 1), L("70"));
+
+        // Blank lines are skipped; lines keep their grid row as number.
+        w.grdExams->setCellText(3, 1, QString());
+        w.cmdSaveExams_Click();
+        QCOMPARE(prompts->lastText(), L("Profile Successfully Saved!"));
+        const Recordset members = c().query(L("SELECT Counter, ExamID, SpecimenID FROM BUILD_FILE..tbCoLabProfileDetail WHERE ProfileID = '33' ORDER BY Counter"));
+        QCOMPARE(members.rowCount(), 4);
+        QCOMPARE(members.row(1).text(L("ExamID")), L("6"));
+        QCOMPARE(members.row(1).text(L("SpecimenID")), L("0"));
+        QCOMPARE(members.row(3).text(L("ExamID")), L("70"));
+
+        prompts->answer(ui::Answer::No);
+        w.reject();
+        QCOMPARE(prompts->lastText(), L("Are you sure you want to exit without saving?"));
+        QCOMPARE(w.result(), 0);
     }
 };
 

@@ -9,6 +9,9 @@
 #include "session/modmain.h"
 #include "support/testsupport.h"
 
+#include <QSet>
+#include <thread>
+
 using namespace lab;
 using namespace lab::db;
 
@@ -439,6 +442,45 @@ private slots:
         QCOMPARE(e.Status(), L("I"));
         QVERIFY(!e.FixRate() && !e.AutoMarkUp() && !e.Detail() && !e.HolidayMarkUp());
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'UPDATE LAB EXAMS %'")), 2);
+    }
+
+    void twoWorkstationsAddingInParallel()
+    {
+        // Two workstations, each on its own connection and thread, add
+        // exams at the same moment: every exam gets a code of its own.
+        insertExam(c(), L("100"), L("A"));
+        const ConnectionSettings settings = m_db->settings();
+        QStringList errors[2];
+        QStringList codes[2];
+        std::atomic<int> ready{0};
+        auto work = [&](int w) {
+            try {
+                ConnectionPtr own = Connection::open(settings, OpenMode::Existing);
+                ++ready;
+                while (ready.load() < 2)
+                    std::this_thread::yield();
+                for (int i = 0; i < 5; ++i) {
+                    ExamProperties p;
+                    p.ExamName = QStringLiteral("WORKSTATION %1 EXAM %2").arg(w).arg(i);
+                    codes[w] << SaveExamProperties(*own, p, QString::number(1001 + w), ExamSaveMode::New);
+                }
+            } catch (const DbError& e) {
+                ++ready;
+                errors[w] << e.description();
+            }
+        };
+        std::thread a(work, 0), b(work, 1);
+        a.join();
+        b.join();
+        QCOMPARE(errors[0].join(L("; ")), QString());
+        QCOMPARE(errors[1].join(L("; ")), QString());
+        QSet<QString> all;
+        for (const QStringList& list : codes)
+            for (const QString& code : list)
+                all.insert(code);
+        QCOMPARE(all.size(), 10);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoLabExam")), 11);
+        QCOMPARE(NextExamCode(c()), L("111"));
     }
 
     void aFailedNewExamTakesNoCode()
