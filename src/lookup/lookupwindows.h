@@ -1,8 +1,9 @@
 #pragma once
 
 // The look-up windows' part of the program's start: the searches of
-// lookup_core open their pickers through lookup::pickers(); this fills the
-// slots with the real windows.
+// lookup_core open their pickers through lookup::pickers(), the master-file
+// windows their doctor picker and doctor listing through slots of their own;
+// this fills the slots with the real windows and the code search.
 
 class QTableWidget;
 class QString;

@@ -9,6 +9,8 @@
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/patientsearch.h"
+#include "mastertables/doctorlisting.h"
+#include "mastertables/doctorpicker.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
@@ -400,6 +402,33 @@ private slots:
         QCOMPARE(prompts->lastText(), QStringLiteral("No Record Found!"));
         QCOMPARE(prompts->shown().last().title, QStringLiteral("CS # Search"));
         QCOMPARE(shown, 4);
+    }
+
+
+    void masterFilesReachThePickerAndTheCodeSearch()
+    {
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, Pathologist) VALUES ('D001', 'OCAMPO', 'CARMELITA', 1)"));
+        const std::shared_ptr<mastertables::IDoctorPicker> picker = mastertables::makeDoctorPicker();
+        QVERIFY(picker);
+        picker->setIsPathologist(true);
+        picker->setSearchText(QStringLiteral("OCAMPO"));
+        {
+            ui::ScopedModalHandler h(acting([](QWidget* w) {
+                auto* f = qobject_cast<frmLabSearchPF*>(w);
+                QVERIFY(f);
+                f->cmdSelect->click();
+            }));
+            picker->ShowModal();
+        }
+        QCOMPARE(picker->ResultCode(), QStringLiteral("D001"));
+        m_codes->DoctorRecord = Recordset({"ResultCode", "FirstName", "LastName"}, {{"D001", "CARMELITA", "OCAMPO"}});
+        const std::shared_ptr<mastertables::IDoctorListing> listing = mastertables::doctorListing();
+        QVERIFY(listing);
+        listing->SearchMode = true;
+        QVERIFY(listing->SearchListing(QStringLiteral("D001"), 1));
+        QCOMPARE(m_codes->asked.last(), QStringLiteral("D001|1|1"));
+        QCOMPARE(listing->doctorRecord().LastName, QStringLiteral("OCAMPO"));
+        QVERIFY(!listing->Cancelled());
     }
 
     void walkInUpkeep()
