@@ -125,6 +125,8 @@ frmRegisterOPD::frmRegisterOPD(QWidget* parent)
                               QStringLiteral("Separated"), QStringLiteral("Divorced")});
     cboSex->setCurrentIndex(0);
     cboCivilStatus->setCurrentIndex(0);
+    // An opening that ends without a save never reports an earlier one.
+    modMain().PatientPicked = false;
 }
 
 void frmRegisterOPD::showEvent(QShowEvent* e)

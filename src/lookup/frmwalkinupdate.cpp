@@ -328,6 +328,13 @@ void frmWalkInUpdate::cmdSave_Click()
     txtSearch_Enter();
 }
 
+void frmWalkInUpdate::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && txtSearch->isVisible())
+        txtSearch->setFocus();
+}
+
 void frmWalkInUpdate::closeEvent(QCloseEvent* e)
 {
     if (!ui::ask(QStringLiteral("Are you sure you want to exit?"), QStringLiteral("Message"), true, this)) {

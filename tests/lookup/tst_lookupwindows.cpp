@@ -265,7 +265,9 @@ private slots:
     void registrationClosingQuestion()
     {
         ui::ScopedScriptedPrompts prompts;
+        modMain().PatientPicked = true;  // from an earlier registration
         frmRegisterOPD reg;
+        QVERIFY(!modMain().PatientPicked);
         reg.show();
         QVERIFY(reg.Unsaved());
         reg.txtOPD[0]->setText(QStringLiteral("CRUZ"));
