@@ -11,6 +11,7 @@ QList<db::Table> allTables()
     addRequestTables(t);
     addMasterTableTables(t);
     addCatalogueTables(t);
+    addReportTables(t);
     return t;
 }
 
@@ -21,6 +22,7 @@ void registerAllProcedures()
     registerRequestProcedures();
     registerMasterTableProcedures();
     registerCatalogueProcedures();
+    registerReportProcedures();
 }
 
 void createSchema(db::Connection& c)

@@ -48,5 +48,7 @@ void loadMasterTableDemoData(db::Connection& c);
 void addCatalogueTables(QList<db::Table>& tables);
 void registerCatalogueProcedures();
 void loadCatalogueDemoData(db::Connection& c);
+void addReportTables(QList<db::Table>& tables);
+void registerReportProcedures();
 
 } // namespace lab::databases

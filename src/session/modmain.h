@@ -13,6 +13,8 @@
 #include <QVariant>
 #include <memory>
 
+namespace lab::reporting { class Report; }
+
 namespace lab {
 
 class clsOutpatientSearch;
@@ -73,6 +75,9 @@ struct ModMain {
     std::shared_ptr<clsLoadExam> LoadExam;
     std::shared_ptr<clsLoadExam> SurchargeExam;
     std::shared_ptr<clsDateSettings> DateSettings;
+    // The report engine's one open report: OpenReport sets it; a direct
+    // print and the closing of the report viewer release it.
+    std::shared_ptr<reporting::Report> CurrentReport;
 
     // Results handed from one routine or dialog to the next.
     bool CodeFound = false;
