@@ -131,6 +131,8 @@ void frmRefNumSearch::Search(const QString& text)
         grdRefNum->setCurrentCell(0, 0);
         grdRefNum->selectRow(0);
     }
+    // The list shows fifteen rows.
+    grdRefNum->setMinimumHeight(15 * grdRefNum->rowHeight(0) + grdRefNum->horizontalHeader()->height() + ui::twips(50));
     txtName->setText(text.toUpper());
     lblStatus->setText(QString::number(rs.rowCount()) + QStringLiteral(" Records Found"));
     grdRefNum_Click();
