@@ -2,6 +2,7 @@
 #include "databases/databases.h"
 #include "lookup/lookupwindows.h"
 #include "mainwindow/frmlabmain.h"
+#include "session/crypttext.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
 #include "suite/factory.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Halvix Laboratory"));
     QApplication::setQuitOnLastWindowClosed(true);
 
+    lab::installPasswordDecoder();
     lab::databases::registerAllProcedures();
     lab::suite::registerSuiteComponents();
     lab::lookup::installLookupWindows();

@@ -12,6 +12,7 @@ QList<db::Table> allTables()
     addMasterTableTables(t);
     addCatalogueTables(t);
     addReportTables(t);
+    addSettingsTables(t);
     return t;
 }
 
@@ -23,6 +24,7 @@ void registerAllProcedures()
     registerMasterTableProcedures();
     registerCatalogueProcedures();
     registerReportProcedures();
+    registerSettingsProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -79,6 +81,7 @@ void loadDemoData(db::Connection& c)
     loadRequestDemoData(c);
     loadMasterTableDemoData(c);
     loadCatalogueDemoData(c);
+    loadSettingsDemoData(c);
     tx.commit();
 }
 

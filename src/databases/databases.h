@@ -50,5 +50,8 @@ void registerCatalogueProcedures();
 void loadCatalogueDemoData(db::Connection& c);
 void addReportTables(QList<db::Table>& tables);
 void registerReportProcedures();
+void addSettingsTables(QList<db::Table>& tables);
+void registerSettingsProcedures();
+void loadSettingsDemoData(db::Connection& c);
 
 } // namespace lab::databases

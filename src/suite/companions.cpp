@@ -2,6 +2,7 @@
 // in by the subsystems that use them; here they accept what start-up gives.
 #include "suite/codesearch_component.h"
 #include "suite/currentuser.h"
+#include "suite/examsearch.h"
 #include "suite/factory.h"
 #include "suite/patientsearch.h"
 #include "suite/supervisorcheck.h"
@@ -9,11 +10,6 @@
 namespace lab::suite {
 
 namespace {
-
-class clslabexams : public IExamSearch {
-public:
-    db::Recordset showSearchForm(int, const QString&, const QString&) override { return db::Recordset(); }
-};
 
 class clsListDrugs : public ISuppliesList {
 public:
@@ -47,6 +43,7 @@ void registerSuiteComponents()
     ComponentFactory::registerClass(kSupervisorCheckClass, [] { return std::make_shared<clsSupervisorCheck>(); });
     ComponentFactory::registerClass(kCodeSearchClass, [] { return std::make_shared<clsCodeSearch>(); });
     ComponentFactory::registerClass(kExamSearchClass, [] { return std::make_shared<clslabexams>(); });
+    registerStandardExamSearchKinds();
     ComponentFactory::registerClass(kPatientSearchClass, [] { return std::make_shared<clsPatientSearch>(); });
     ComponentFactory::registerClass(kSuppliesListClass, [] { return std::make_shared<clsListDrugs>(); });
     ComponentFactory::registerClass(kSupplyRecordClass, [] { return std::make_shared<clsDrug>(); });

@@ -104,6 +104,9 @@ public:
 // The exam, specimen and code pickers behind the code-search launcher.
 class IExamSearch : public Component {
 public:
+    // The connection the searches run on; the launcher sets it.
+    db::ConnectionPtr Connection;
+
     // Shows the search dialog of that kind (1 exam, 2 specimen, 3 company,
     // 5 exam specimen, 7 format, 8 reagent, 10 age group, 27 machine) and
     // answers the picked record as one row, or no row when the user cancels.
