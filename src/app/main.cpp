@@ -1,11 +1,8 @@
 // The laboratory module: signs the user in and opens the main window.
-#include "databases/databases.h"
-#include "lookup/lookupwindows.h"
+#include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
-#include "session/crypttext.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
-#include "suite/factory.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -16,10 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Halvix Laboratory"));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    lab::installPasswordDecoder();
-    lab::databases::registerAllProcedures();
-    lab::suite::registerSuiteComponents();
-    lab::lookup::installLookupWindows();
+    lab::wireModule();
     lab::hooks::setShowMainWindow([] {
         lab::frmLABMain* w = lab::frmLABMain::instance();
         w->show();
