@@ -1,7 +1,9 @@
 #include "app/wiring.h"
 #include "catalogue/searchkinds.h"
 #include "databases/databases.h"
+#include "lookup/frmrefnumsearch.h"
 #include "lookup/lookupwindows.h"
+#include "session/classrefnum.h"
 #include "session/crypttext.h"
 #include "suite/factory.h"
 
@@ -14,6 +16,9 @@ void wireModule()
     suite::registerSuiteComponents();
     registerCatalogueSearchKinds();
     lookup::installLookupWindows();
+    ClassRefNum::setSearchRunner([](const QString& kind, const QString& value, const QString& section) {
+        frmRefNumSearch::ShowForm(kind, value, section);
+    });
 }
 
 } // namespace lab
