@@ -7,6 +7,7 @@ QList<db::Table> allTables()
 {
     QList<db::Table> t;
     addSessionTables(t);
+    addPatientTables(t);
     addRequestTables(t);
     addMasterTableTables(t);
     addMainWindowTables(t);
@@ -19,6 +20,7 @@ QList<db::Table> allTables()
 void registerAllProcedures()
 {
     registerSessionProcedures();
+    registerPatientProcedures();
     registerRequestProcedures();
     registerMasterTableProcedures();
     registerMainWindowProcedures();
@@ -77,6 +79,7 @@ void loadDemoData(db::Connection& c)
     clearAllTables(c);
     db::Transaction tx(c);
     loadSessionDemoData(c);
+    loadPatientDemoData(c);
     loadRequestDemoData(c);
     loadMasterTableDemoData(c);
     loadMainWindowDemoData(c);
