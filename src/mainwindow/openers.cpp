@@ -2,6 +2,7 @@
 #include "catalogue/frmbuildlabexams.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildspecimenexam.h"
+#include "lookup/frmwalkinupdate.h"
 #include "mainwindow/frmanalyserworklist.h"
 #include "mastertables/frmbuildcodelist.h"
 #include "mastertables/frmbuildlabsection.h"
@@ -43,6 +44,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
         {QStringLiteral("frmUserLogs"), modal<frmUserLogs>()},
+        {QStringLiteral("frmWalkInUpdate"), modal<frmWalkInUpdate>()},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
