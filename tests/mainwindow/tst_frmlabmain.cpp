@@ -722,6 +722,21 @@ private slots:
         QCOMPARE(w.OpenLog, QStringList{"frmPendingList"});
     }
 
+    void inPatientPollWithTheSwitchOff()
+    {
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("Agent"), QStringLiteral("1"));
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("IPDRequest"), QStringLiteral("0"));
+        frmLABMain& w = window();
+        db::ScopedProcedure ipd(answering("LABORATORY.Lab_CheckCommRequestsIPD", 3, [](const db::ProcArgs&) { return counts(5, 1); }));
+        w.cmdCommunication->show();
+        w.tmrButton->start();
+        w.tmrComm_Timer();
+        QVERIFY(!w.cmdCommunication->isVisibleTo(&w));
+        QVERIFY(!w.txtComm->isVisibleTo(&w));
+        QVERIFY(!w.tmrButton->isActive());
+        QCOMPARE(w.BonziCharacter->requests(), QStringList{"Hide"});
+    }
+
     void failedPollStaysArmed()
     {
         frmLABMain& w = window();
