@@ -1,12 +1,104 @@
-// Demo requests waiting for the laboratory.
+// Work waiting for the laboratory in the demo hospital: ward requests of
+// three admitted patients (routine and STAT, several sections, a profile),
+// an emergency-room request, an out-patient clinic's request and a blood-bank
+// request; the charge-slip and assessment counters; a few doctors.
 #include "databases/databases.h"
+#include "platform/core/money.h"
 
 namespace lab::databases {
 
-void loadRequestDemoData(db::Connection& c)
+using namespace lab::db;
+
+namespace {
+
+struct Patient {
+    const char* idNum;
+    const char* hospNum;
+    const char* last;
+    const char* first;
+    const char* middle;
+    const char* type;      // "I" admitted, "O" otherwise
+    const char* room;
+    const char* roomClass;
+    const char* station;
+    const char* doctor;
+    const char* nurse;
+};
+
+struct Line {
+    int patient;            // index into the patients
+    const char* requestNum;
+    const char* item;
+    const char* description;
+    const char* section;
+    const char* stat;
+    const char* specimenId;
+    const char* specimen;
+    const char* amount;
+    const char* remarks;
+    const char* department;  // "LB" or "BBK"
+    int minutesAgo;
+};
+
+} // namespace
+
+void loadRequestDemoData(Connection& c)
 {
-    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabSlip (ChargeSlip, ChargeSlipIn) VALUES (0, 0)"));
-    c.execute(QStringLiteral("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum) VALUES (0)"));
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabSlip (ChargeSlip, ChargeSlipIn) VALUES (1200, 300)"));
+    c.execute(QStringLiteral("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum) VALUES (5400)"));
+    // The supervisor charges under a series of her own.
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbChargeslip (EmployeeID, ChargeSlip) VALUES ('1001', 25000)"));
+
+    struct Doctor { const char* id; const char* last; const char* first; const char* middle; const char* spec; int patho; const char* revenue; };
+    const Doctor doctors[] = {
+        {"101", "SALVADOR", "ERNESTO", "P.", "INTERNAL MEDICINE", 0, ""},
+        {"102", "LIM", "GRACE", "T.", "PEDIATRICS", 0, ""},
+        {"103", "DIZON", "ROBERTO", "M.", "SURGERY", 0, ""},
+        {"104", "OCAMPO", "CARMELITA", "B.", "PATHOLOGY", 1, "PF"},
+        {"105", "VILLAROMAN", "ANTONIO", "C.", "PATHOLOGY", 1, ""},
+    };
+    for (const Doctor& d : doctors)
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, Pathologist, ChargeRevenueID) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {QLatin1String(d.id), QLatin1String(d.last), QLatin1String(d.first), QLatin1String(d.middle), QLatin1String(d.spec),
+                   d.patho, QLatin1String(d.revenue)});
+
+    const Patient patients[] = {
+        {"2026001201", "00045120", "DELA CRUZ", "JUAN", "SANTOS", "I", "301", "B", "3A", "101", "REYES, ANA"},
+        {"2026001202", "00045133", "GARCIA", "MARIA", "LOPEZ", "I", "214", "A", "2W", "102", "SORIANO, LIZA"},
+        {"2026001203", "00039877", "MENDOZA", "PEDRO", "RAMOS", "I", "405", "C", "4B", "103", "TAN, CARLO"},
+        {"260455R", "00051002", "NAVARRO", "ELENA", "CRUZ", "O", "ER", "", "ER", "103", "DE LEON, MARK"},
+        {"261187P", "00048210", "AQUINO", "ROSALIE", "MAGNO", "O", "OPD", "", "OPD", "101", "PASCUAL, JOY"},
+    };
+    const Line lines[] = {
+        {0, "NR260001", "CBC", "COMPLETE BLOOD COUNT", "1", "N", "01", "WHOLE BLOOD (EDTA)", "350.00", "", "LB", 95},
+        {0, "NR260002", "FBS", "FASTING BLOOD SUGAR", "2", "N", "02", "SERUM", "180.00", "PATIENT ON NPO", "LB", 95},
+        {0, "NR260003", "LIPID", "LIPID PROFILE", "2", "N", "02", "SERUM", "950.00", "", "LB", 95},
+        {0, "NR260004", "UA", "URINALYSIS", "3", "N", "05", "URINE", "120.00", "", "LB", 94},
+        {1, "NR260010", "CBC", "COMPLETE BLOOD COUNT", "1", "Y", "01", "WHOLE BLOOD (EDTA)", "350.00", "FEVER 39.5", "LB", 20},
+        {1, "NR260011", "CRP", "C-REACTIVE PROTEIN", "4", "Y", "02", "SERUM", "650.00", "", "LB", 20},
+        {1, "NR260012", "BLDCS", "BLOOD CULTURE AND SENSITIVITY", "5", "Y", "08", "BLOOD", "1500.00", "BEFORE ANTIBIOTICS", "LB", 20},
+        {2, "NR260020", "CREA", "CREATININE", "2", "N", "02", "SERUM", "220.00", "", "LB", 40},
+        {2, "NR260021", "K", "POTASSIUM", "2", "N", "02", "SERUM", "250.00", "", "LB", 40},
+        {2, "NR260022", "XMATCH", "CROSS MATCHING", "6", "Y", "01", "WHOLE BLOOD (EDTA)", "800.00", "FOR OR AT 2PM", "BBK", 35},
+        {3, "NR260030", "TROPI", "TROPONIN I", "2", "Y", "02", "SERUM", "1200.00", "CHEST PAIN", "LB", 10},
+        {3, "NR260031", "CBC", "COMPLETE BLOOD COUNT", "1", "Y", "01", "WHOLE BLOOD (EDTA)", "350.00", "", "LB", 10},
+        {4, "NR260040", "HBA1C", "HEMOGLOBIN A1C", "2", "N", "01", "WHOLE BLOOD (EDTA)", "900.00", "", "LB", 60},
+    };
+    const QDateTime now = c.serverNow();
+    for (const Line& l : lines) {
+        const Patient& p = patients[l.patient];
+        c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, LastName, FirstName, MiddleName, "
+                                 "PatientType, RoomID, RoomDescription, StationID, RevenueID, DoctorID, RequestingNurse, RequestDate, ItemID, "
+                                 "Description, SectionID, ExamSClass, Stat, SpecimenID, Specimen, Quantity, Amount, Remarks, AmPickup) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', ?, ?, ?, 1, ?, ?, 0)"),
+                  {QLatin1String(l.requestNum), QLatin1String(p.idNum), QLatin1String(p.hospNum), QLatin1String(p.last),
+                   QLatin1String(p.first), QLatin1String(p.middle), QLatin1String(p.type), QLatin1String(p.room),
+                   QLatin1String(p.roomClass), QLatin1String(p.station), QLatin1String(l.department), QLatin1String(p.doctor),
+                   QLatin1String(p.nurse), now.addSecs(-60 * l.minutesAgo), QLatin1String(l.item), QLatin1String(l.description),
+                   QLatin1String(l.section), QLatin1String(l.stat), QLatin1String(l.specimenId), QLatin1String(l.specimen),
+                   QVariant::fromValue(Money::fromText(QLatin1String(l.amount))), QLatin1String(l.remarks)});
+    }
 }
 
 } // namespace lab::databases
