@@ -109,7 +109,7 @@ QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
 
 // The rows of the pending list, in the positions the list reads.
 const QString kPendingColumns = QStringLiteral(
-    "SELECT COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '') AS PatientName, "
+    "SELECT TRIM(COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')) AS PatientName, "
     "IdNum, Description AS Exam, Stat, HospNum, RoomID AS Room, RequestDate, Remarks, DoctorID, ItemID, SpecimenID, "
     "RequestNum, SectionID, RequestingNurse, StationID, PatientType, Dialysis, Transplant, RevenueID, Printed "
     "FROM STATION..tbNurseCommunicationFile ");
