@@ -8,6 +8,7 @@ QList<db::Table> allTables()
     QList<db::Table> t;
     addSessionTables(t);
     addRequestTables(t);
+    addMasterTableTables(t);
     return t;
 }
 
@@ -15,6 +16,7 @@ void registerAllProcedures()
 {
     registerSessionProcedures();
     registerRequestProcedures();
+    registerMasterTableProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -68,6 +70,7 @@ void loadDemoData(db::Connection& c)
     db::Transaction tx(c);
     loadSessionDemoData(c);
     loadRequestDemoData(c);
+    loadMasterTableDemoData(c);
     tx.commit();
 }
 

@@ -39,5 +39,8 @@ void loadSessionDemoData(db::Connection& c);
 void addRequestTables(QList<db::Table>& tables);
 void registerRequestProcedures();
 void loadRequestDemoData(db::Connection& c);
+void addMasterTableTables(QList<db::Table>& tables);
+void registerMasterTableProcedures();
+void loadMasterTableDemoData(db::Connection& c);
 
 } // namespace lab::databases

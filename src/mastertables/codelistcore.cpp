@@ -1,0 +1,56 @@
+#include "mastertables/codelistcore.h"
+#include "mastertables/savelog.h"
+#include "platform/db/transaction.h"
+
+namespace lab::mastertables {
+
+const CodeListKind& antibioticList()
+{
+    static const CodeListKind k{QStringLiteral("Build_File..tbCoAntibiotic"), QStringLiteral("Lab_BF_SearchAntibiotic"),
+                                QStringLiteral("Lab_BF_CheckAntibiotic"), QStringLiteral("Lab_BF_SaveAntibiotic"),
+                                QStringLiteral("BUILD ANTIBIOTIC "), true};
+    return k;
+}
+
+const CodeListKind& bacteriaList()
+{
+    static const CodeListKind k{QStringLiteral("Build_File..tbCoBacteria"), QStringLiteral("Lab_BF_SearchBacteria"),
+                                QStringLiteral("Lab_BF_CheckBacteria"), QStringLiteral("Lab_BF_SaveBacteria"),
+                                QStringLiteral("BUILD Bacteria "), false};
+    return k;
+}
+
+QString nextCode(db::Connection& c, const CodeListKind& kind)
+{
+    // Read as numbers: "10" follows "9", not "1".
+    const QVariant max = c.scalar(QStringLiteral("SELECT MAX(CAST(CAST(Code AS TEXT) AS INTEGER)) AS Code FROM %1").arg(kind.table));
+    return QString::number((max.isNull() ? 0 : max.toLongLong()) + 1);
+}
+
+CodeListSaveResult saveCodeListRow(db::Connection& c, const CodeListKind& kind, const CodeListValues& v, bool isNew,
+                                   const QString& employeeCode, QString* savedCode)
+{
+    db::Transaction tx(c);
+    QString code = v.code.trimmed();
+    if (isNew) {
+        if (!c.call(kind.checkProcedure, {v.description.trimmed()}).isEmpty())
+            return CodeListSaveResult::Duplicate;
+        code = nextCode(c, kind);
+    } else if (code.isEmpty()) {
+        return CodeListSaveResult::NoRow;
+    }
+    const QString status = v.active ? QStringLiteral("A") : QStringLiteral("I");
+    const QString pos = v.gramPositive ? QStringLiteral("1") : QStringLiteral("0");
+    const QString neg = v.gramNegative ? QStringLiteral("1") : QStringLiteral("0");
+    if (kind.hasPotency)
+        c.call(kind.saveProcedure, {code, v.description, v.discPotency, status, employeeCode, pos, neg});
+    else
+        c.call(kind.saveProcedure, {code, v.description, status, employeeCode, pos, neg});
+    logInsideSave(c, employeeCode, kind.logPrefix + code);
+    tx.commit();
+    if (savedCode)
+        *savedCode = code;
+    return CodeListSaveResult::Saved;
+}
+
+} // namespace lab::mastertables
