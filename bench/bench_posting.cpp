@@ -77,6 +77,27 @@ void fillStation(db::Connection& c, int count)
     tx.commit();
 }
 
+// The indexes of the filled tables are dropped before and built again after
+// a fill: one build of an index is many times faster than a million inserts
+// into it.
+const QStringList kFilledTables{QStringLiteral("tbNurseCommunicationFile"), QStringLiteral("tbLabMaster"), QStringLiteral("tbLabBarcode"),
+                                QStringLiteral("tbLabBarcodeLabel"), QStringLiteral("tbBillDailyBill"), QStringLiteral("tbBillOPDailyOut")};
+
+void dropIndexes(db::Connection& c)
+{
+    for (const db::Table& t : databases::allTables()) {
+        if (!kFilledTables.contains(t.name))
+            continue;
+        for (const db::Index& ix : t.indexes) {
+            const QString name = QStringLiteral("ix_%1_%2").arg(t.name, ix.columns.join(QLatin1Char('_'))).toLower();
+            const QString schema = c.engine() == db::Engine::SQLite && t.database == QLatin1String("LABORATORY") ? QStringLiteral("main")
+                                   : c.engine() == db::Engine::SQLite ? t.database
+                                                                       : t.database.toLower();
+            c.execute(QStringLiteral("DROP INDEX IF EXISTS %1.%2").arg(schema, name));
+        }
+    }
+}
+
 // A million lines in the laboratory master, barcodes, labels and bills.
 void fillPostings(db::Connection& c, int count)
 {
@@ -259,14 +280,17 @@ int main(int argc, char** argv)
         test::TestDatabase big;
         std::fprintf(stderr, "filling the tables on %s:\n", qPrintable(test::engineName()));
         timed("10 000 station lines", [&] { fillStation(small.conn(), 10000); });
+        dropIndexes(big.conn());
         timed("1 000 000 station lines", [&] { fillStation(big.conn(), kBig); });
         fillPostings(big.conn(), kBig);
+        timed("indexes", [&] { databases::createSchema(big.conn()); });
         for (test::TestDatabase* d : {&small, &big}) {
             d->conn().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabSlip (ChargeSlip, ChargeSlipIn) VALUES (900000000, 0)"));
-            // PostgreSQL gathers its statistics on its own (autovacuum);
-            // the program never analyzes its SQLite files.
+            // PostgreSQL's autovacuum would clean up after the fill and gather
+            // statistics in the middle of the measurements; do it before. The
+            // program never analyzes its SQLite files.
             if (test::testEngine() == db::Engine::PostgreSQL)
-                d->conn().execute(QStringLiteral("ANALYZE"));
+                d->conn().execute(QStringLiteral("VACUUM ANALYZE"));
         }
         g_big = &big;
         g_small = &small;

@@ -111,8 +111,22 @@ QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
 const QString kPendingColumns = QStringLiteral(
     "SELECT TRIM(COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')) AS PatientName, "
     "IdNum, Description AS Exam, Stat, HospNum, RoomID AS Room, RequestDate, Remarks, DoctorID, ItemID, SpecimenID, "
-    "RequestNum, SectionID, RequestingNurse, StationID, PatientType, Dialysis, Transplant, RevenueID, Printed "
-    "FROM STATION..tbNurseCommunicationFile ");
+    "RequestNum, SectionID, RequestingNurse, StationID, PatientType, Dialysis, Transplant, RevenueID, Printed ");
+
+// The waiting station lines that meet a condition, as a derived table "f".
+// The two kinds of empty status are read by two index look-ups joined with
+// UNION ALL rather than by one OR: a server then walks the index entry by
+// entry and learns to skip the entries of lines processed since (every line
+// enters the index as pending and leaves it when charged), where an OR would
+// visit them all again at every poll until the table is vacuumed.
+QString pendingRows(const QString& condition, QVariantList& params)
+{
+    const QVariantList once = params;
+    params << once;
+    return QStringLiteral("(SELECT * FROM STATION..tbNurseCommunicationFile WHERE RecordStatus IS NULL AND %1 "
+                          "UNION ALL SELECT * FROM STATION..tbNurseCommunicationFile WHERE RecordStatus = '' AND %1) f ")
+        .arg(condition);
+}
 
 // Which requests a kind of list covers: ward (in-patients and the emergency
 // room), out-patient clinics, or one of in-patient, ER, OPD alone.
@@ -141,27 +155,28 @@ QString departmentOfKind(const QString& kind, bool fourModes)
 
 Recordset pendingList(Connection& c, const QString& department, Kind kind, const QString& lastName, const QString& section)
 {
-    QString sql = kPendingColumns + QStringLiteral("WHERE ") + kPending + QStringLiteral(" AND RevenueID = ? AND ") + kindCondition(kind);
+    QString condition = QStringLiteral("RevenueID = ? AND ") + kindCondition(kind);
     QVariantList params{department};
     if (!lastName.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND LastName LIKE ?");
+        condition += QStringLiteral(" AND LastName LIKE ?");
         params << lastName.trimmed() + QLatin1Char('%');
     }
     if (!section.trimmed().isEmpty()) {
-        sql += QStringLiteral(" AND SectionID = ?");
+        condition += QStringLiteral(" AND SectionID = ?");
         params << section.trimmed();
     }
-    sql += QStringLiteral(" ORDER BY LastName, FirstName, IdNum, RequestDate, LineID");
-    return c.query(sql, params);
+    const QString rows = pendingRows(condition, params);
+    return c.query(kPendingColumns + QStringLiteral("FROM ") + rows + QStringLiteral("ORDER BY LastName, FirstName, IdNum, RequestDate, LineID"),
+                   params);
 }
 
 Recordset pendingCounts(Connection& c, const QString& department, Kind kind)
 {
-    return c.query(QStringLiteral("SELECT COUNT(*) AS TotalRequests, "
-                                  "COALESCE(SUM(CASE WHEN Stat = 'Y' THEN 1 ELSE 0 END), 0) AS TotalStat "
-                                  "FROM STATION..tbNurseCommunicationFile WHERE ")
-                       + kPending + QStringLiteral(" AND RevenueID = ? AND ") + kindCondition(kind),
-                   {department.trimmed().isEmpty() ? QStringLiteral("LB") : department.trimmed()});
+    QVariantList params{department.trimmed().isEmpty() ? QStringLiteral("LB") : department.trimmed()};
+    const QString rows = pendingRows(QStringLiteral("RevenueID = ? AND ") + kindCondition(kind), params);
+    return c.query(QStringLiteral("SELECT COUNT(*) AS TotalRequests, COALESCE(SUM(CASE WHEN Stat = 'Y' THEN 1 ELSE 0 END), 0) AS TotalStat FROM ")
+                       + rows,
+                   params);
 }
 
 } // namespace

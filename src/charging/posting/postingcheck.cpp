@@ -5,16 +5,14 @@ namespace lab::posting {
 
 PostedCounts countPostedLine(db::Connection& c, const QString& idNum, const QString& refNum, const QString& itemId)
 {
-    const QVariantList key{idNum.trimmed(), refNum.trimmed(), itemId.trimmed()};
+    const QString id = idNum.trimmed(), ref = refNum.trimmed(), item = itemId.trimmed();
+    const db::Recordset rs = c.query(QStringLiteral("SELECT (SELECT COUNT(*) FROM LABORATORY..tbLabMaster WHERE IdNum = ? AND RefNum = ? AND ItemID = ?) "
+                                                    "AS ReqCount, (SELECT COUNT(*) FROM %1 WHERE IdNum = ? AND RefNum = ? AND ItemID = ?) AS BReqCount")
+                                         .arg(databases::billTableFor(idNum)),
+                                     {id, ref, item, id, ref, item});
     PostedCounts counts;
-    counts.masterLines = c.scalar(QStringLiteral("SELECT COUNT(*) AS ReqCount FROM LABORATORY..tbLabMaster "
-                                                 "WHERE IdNum = ? AND RefNum = ? AND ItemID = ?"),
-                                  key)
-                             .toInt();
-    counts.billLines = c.scalar(QStringLiteral("SELECT COUNT(*) AS BReqCount FROM %1 WHERE IdNum = ? AND RefNum = ? AND ItemID = ?")
-                                    .arg(databases::billTableFor(idNum)),
-                                key)
-                           .toInt();
+    counts.masterLines = int(rs.first().integer(QStringLiteral("ReqCount")));
+    counts.billLines = int(rs.first().integer(QStringLiteral("BReqCount")));
     return counts;
 }
 

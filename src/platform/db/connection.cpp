@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,6 +41,7 @@ Connection::Connection(const ConnectionSettings& settings)
 
 Connection::~Connection()
 {
+    m_prepared.clear();
     if (m_db.isValid()) {
         if (m_depth > 0) {
             try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
@@ -183,22 +185,47 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& params, bool h
     if (!m_db.isOpen())
         throw DbError(QStringLiteral("The connection is closed."), sql);
     const QString text = rewrite(sql);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (highPrecision)
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
     if (params.isEmpty()) {
-        ok = q.exec(text);
+        // A change of the schema may change what a prepared statement
+        // answers; the server refuses to run such a statement again.
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(text).hasMatch())
+            m_prepared.clear();
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (highPrecision)
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(text))
+            throw DbError(errorText(q.lastError()), sql);
+        return q;
+    }
+    // A statement with values is prepared once per connection and run again
+    // with new values: preparing afresh costs round trips to a server of its
+    // own on every call, which a posting of many lines multiplies.
+    const QString key = (highPrecision ? QStringLiteral("Q:") : QStringLiteral("E:")) + text;
+    QSqlQuery q;
+    const auto it = m_prepared.constFind(key);
+    if (it != m_prepared.cend()) {
+        q = it.value();
     } else {
+        q = QSqlQuery(m_db);
+        q.setForwardOnly(true);
+        if (highPrecision)
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q.prepare(text))
             throw DbError(errorText(q.lastError()), sql);
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, toBindable(params[i]));
-        ok = q.exec();
+        if (m_prepared.size() >= kMaxPrepared)
+            m_prepared.clear();
+        m_prepared.insert(key, q);
     }
-    if (!ok)
-        throw DbError(errorText(q.lastError()), sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, toBindable(params[i]));
+    if (!q.exec()) {
+        const QString error = errorText(q.lastError());
+        q.finish();
+        m_prepared.remove(key);
+        throw DbError(error, sql);
+    }
     return q;
 }
 
@@ -219,15 +246,23 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
                 row << q.value(i);
             rs.appendRow(row);
         }
-        if (q.lastError().isValid())
-            throw DbError(errorText(q.lastError()), sql);
+        if (q.lastError().isValid()) {
+            const QString error = errorText(q.lastError());
+            q.finish();
+            throw DbError(error, sql);
+        }
     }
+    // A prepared statement that is kept must not hold its result open.
+    q.finish();
     return rs;
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    return run(sql, params, false).numRowsAffected();
+    QSqlQuery q = run(sql, params, false);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
