@@ -6,6 +6,7 @@
 // The databases are the workstation's configured ones (see README).
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
+#include "session/crypttext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString cmd = args.value(1);
+    installPasswordDecoder();
     databases::registerAllProcedures();
     const db::ConnectionSettings s = db::ConnectionSettings::configured();
     try {

@@ -1,9 +1,8 @@
 // The laboratory module: signs the user in and opens the main window.
-#include "databases/databases.h"
+#include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
-#include "suite/factory.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -14,8 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Halvix Laboratory"));
     QApplication::setQuitOnLastWindowClosed(true);
 
-    lab::databases::registerAllProcedures();
-    lab::suite::registerSuiteComponents();
+    lab::wireModule();
     lab::hooks::setShowMainWindow([] {
         lab::frmLABMain* w = lab::frmLABMain::instance();
         w->show();

@@ -9,6 +9,9 @@ QList<db::Table> allTables()
     addSessionTables(t);
     addRequestTables(t);
     addMasterTableTables(t);
+    addCatalogueTables(t);
+    addReportTables(t);
+    addSettingsTables(t);
     return t;
 }
 
@@ -17,6 +20,9 @@ void registerAllProcedures()
     registerSessionProcedures();
     registerRequestProcedures();
     registerMasterTableProcedures();
+    registerCatalogueProcedures();
+    registerReportProcedures();
+    registerSettingsProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -71,6 +77,8 @@ void loadDemoData(db::Connection& c)
     loadSessionDemoData(c);
     loadRequestDemoData(c);
     loadMasterTableDemoData(c);
+    loadCatalogueDemoData(c);
+    loadSettingsDemoData(c);
     tx.commit();
 }
 

@@ -42,5 +42,13 @@ void loadRequestDemoData(db::Connection& c);
 void addMasterTableTables(QList<db::Table>& tables);
 void registerMasterTableProcedures();
 void loadMasterTableDemoData(db::Connection& c);
+void addCatalogueTables(QList<db::Table>& tables);
+void registerCatalogueProcedures();
+void loadCatalogueDemoData(db::Connection& c);
+void addReportTables(QList<db::Table>& tables);
+void registerReportProcedures();
+void addSettingsTables(QList<db::Table>& tables);
+void registerSettingsProcedures();
+void loadSettingsDemoData(db::Connection& c);
 
 } // namespace lab::databases

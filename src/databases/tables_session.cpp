@@ -38,10 +38,17 @@ void addSessionTables(QList<Table>& t)
                 text(QStringLiteral("IsAllowWalkInEntry"))},
                {}, {}};
 
+    // The module's one set-up row. The switches hold 1 for on; CashBasis is
+    // "1" cash rate, "2" OPD rate, "3" socialized rate.
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabSetUp"),
                {flag(QStringLiteral("StatOnSurcharge")), flag(QStringLiteral("UseBIRcsFormat")),
                 flag(QStringLiteral("AllowUnrestrictedCharging")), flag(QStringLiteral("ChargingAuth")),
-                flag(QStringLiteral("AutoLock")), text(QStringLiteral("AutoLockTime"))},
+                flag(QStringLiteral("AutoLock")), text(QStringLiteral("AutoLockTime")),
+                text(QStringLiteral("CashBasis"), QStringLiteral("'2'")), flag(QStringLiteral("PrintRequestonPostCharge")),
+                flag(QStringLiteral("ChargePersonal")), flag(QStringLiteral("NewResultEntry")),
+                flag(QStringLiteral("PrintChargeSlip")), flag(QStringLiteral("VerifyLISres")),
+                flag(QStringLiteral("MarkUpforER")), flag(QStringLiteral("PrintCashRequestForm")),
+                flag(QStringLiteral("EnableSendForPAyment")), flag(QStringLiteral("ChargeSlipSetup"))},
                {}, {}};
 
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabPasswordMain"),

@@ -23,8 +23,10 @@ db::Recordset ShowCodeSearch(int kind, const QString& searchText, const QString&
     ModMain& m = modMain();
     m.CodeFound = true;
     db::Recordset picked;
-    if (m.ExamSearch)
+    if (m.ExamSearch) {
+        m.ExamSearch->Connection = m.Connection;
         picked = m.ExamSearch->showSearchForm(kind, searchText, secondText);
+    }
     const QString probe = codeSearchProbeField(kind);
     if (!probe.isEmpty() && !picked.isEmpty() && picked.hasColumn(probe) && !picked.first().text(probe).trimmed().isEmpty())
         return picked;

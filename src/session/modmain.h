@@ -13,7 +13,12 @@
 #include <QVariant>
 #include <memory>
 
+namespace lab::reporting { class Report; }
+
 namespace lab {
+
+class clsLoadExam;
+class clsDateSettings;
 
 struct ModMain {
     // Sign-in and connection (start-up; replaced on unlock).
@@ -61,6 +66,15 @@ struct ModMain {
     QString MarkUpExBeyond;
     QString MarkUpExER;
     QString MarkUpExHoliday;
+
+    // The shared exam record, the private one of ApplySurcharge and the date
+    // settings: created on first use by the catalogue (catalogue/clsloadexam.h).
+    std::shared_ptr<clsLoadExam> LoadExam;
+    std::shared_ptr<clsLoadExam> SurchargeExam;
+    std::shared_ptr<clsDateSettings> DateSettings;
+    // The report engine's one open report: OpenReport sets it; a direct
+    // print and the closing of the report viewer release it.
+    std::shared_ptr<reporting::Report> CurrentReport;
 
     // Results handed from one routine or dialog to the next.
     bool CodeFound = false;

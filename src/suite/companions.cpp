@@ -1,6 +1,7 @@
 // The companion components that start-up creates. Their searches are filled
 // in by the subsystems that use them; here they accept what start-up gives.
 #include "suite/currentuser.h"
+#include "suite/examsearch.h"
 #include "suite/factory.h"
 #include "suite/supervisorcheck.h"
 
@@ -16,10 +17,6 @@ private:
     bool m_initialized = false;
 };
 
-class clslabexams : public IExamSearch {
-public:
-    db::Recordset showSearchForm(int, const QString&, const QString&) override { return db::Recordset(); }
-};
 class clsPatientSearch : public IPatientSearch {};
 
 class clsListDrugs : public ISuppliesList {
@@ -54,6 +51,7 @@ void registerSuiteComponents()
     ComponentFactory::registerClass(kSupervisorCheckClass, [] { return std::make_shared<clsSupervisorCheck>(); });
     ComponentFactory::registerClass(kCodeSearchClass, [] { return std::make_shared<clsCodeSearch>(); });
     ComponentFactory::registerClass(kExamSearchClass, [] { return std::make_shared<clslabexams>(); });
+    registerStandardExamSearchKinds();
     ComponentFactory::registerClass(kPatientSearchClass, [] { return std::make_shared<clsPatientSearch>(); });
     ComponentFactory::registerClass(kSuppliesListClass, [] { return std::make_shared<clsListDrugs>(); });
     ComponentFactory::registerClass(kSupplyRecordClass, [] { return std::make_shared<clsDrug>(); });

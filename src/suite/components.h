@@ -69,13 +69,25 @@ public:
     QString CompanyName;
     bool SearchMode = false;
     db::ConnectionPtr Connection;
+    // What the last SearchListing picked, one row each: a doctor (FirstName,
+    // LastName, ResultCode) or a laboratory section (ResultCode, LabSection);
+    // Cancelled tells a cancelled search from one that found nothing.
+    db::Recordset DoctorRecord;
+    db::Recordset LABSectionRecord;
+    bool Cancelled = false;
 
     virtual void Initialize_Classes() = 0;
+    // Shows the search of a kind (1 doctors, 19 laboratory sections) with a
+    // search text; true when the user picked a record.
+    virtual bool SearchListing(const QString& searchText, int kind) { return false; }
 };
 
 // The exam, specimen and code pickers behind the code-search launcher.
 class IExamSearch : public Component {
 public:
+    // The connection the searches run on; the launcher sets it.
+    db::ConnectionPtr Connection;
+
     // Shows the search dialog of that kind (1 exam, 2 specimen, 3 company,
     // 5 exam specimen, 7 format, 8 reagent, 10 age group, 27 machine) and
     // answers the picked record as one row, or no row when the user cancels.

@@ -1,0 +1,367 @@
+#include "platform/reporting/painter.h"
+
+#include "platform/reporting/output.h"
+#include "platform/settings/settingsstore.h"
+#include "platform/ui/modalrunner.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QLineSeries>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPieSeries>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProgressDialog>
+#include <QValueAxis>
+
+namespace lab::reporting {
+
+namespace {
+
+QFont fontFor(const Style* s, double scale)
+{
+    Style base;
+    const Style& st = s ? *s : base;
+    QFont f(st.family);
+    f.setPointSizeF(qMax(1.0, st.size * scale));
+    f.setBold(st.bold);
+    f.setItalic(st.italic);
+    f.setUnderline(st.underline);
+    return f;
+}
+
+void paintBarcode(QPainter& p, const Primitive& pr, const QRectF& rect, double fontScale)
+{
+    const BarcodeShape& b = *pr.barcode();
+    QRectF area = rect;
+    if (!pr.text.isEmpty()) {
+        QFont f = fontFor(pr.style, fontScale);
+        p.setFont(f);
+        const double th = QFontMetricsF(f, p.device()).height();
+        const QRectF textRect(rect.left(), rect.bottom() - th, rect.width(), th);
+        area.setBottom(textRect.top());
+        p.setPen(Qt::black);
+        p.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, pr.text);
+    }
+    if (!b.error.isEmpty() || b.size.isEmpty()) {
+        p.setPen(Qt::red);
+        p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, b.error.isEmpty() ? b.data : b.error);
+        return;
+    }
+    double sx = area.width() / b.size.width();
+    double sy = area.height() / b.size.height();
+    const bool twoD = b.symbology == QLatin1String("qr") || b.symbology == QLatin1String("datamatrix");
+    QPointF origin = area.topLeft();
+    if (twoD) {
+        sx = sy = qMin(sx, sy);
+        origin.rx() += (area.width() - b.size.width() * sx) / 2;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    for (const QRectF& bar : b.bars)
+        p.drawRect(QRectF(origin.x() + bar.x() * sx, origin.y() + bar.y() * sy, bar.width() * sx, bar.height() * sy));
+    p.setBrush(Qt::NoBrush);
+}
+
+// Chart fonts in pixels of the chart's own plane, laid out in points.
+QFont chartFont(const Style* s, double factor)
+{
+    Style base;
+    const Style& st = s ? *s : base;
+    QFont f(st.family);
+    f.setPixelSize(qMax(1, qRound(st.size * factor)));
+    f.setBold(st.bold);
+    return f;
+}
+
+void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
+{
+    const ChartData& d = *pr.chart();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // Qt Charts needs the widgets' application; a frame keeps the place.
+        p.setPen(Qt::gray);
+        p.drawRect(rect);
+        p.drawText(rect, Qt::AlignCenter, d.title);
+        return;
+    }
+    auto* chart = new QChart();
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setTitle(d.title);
+    chart->setTitleFont(chartFont(pr.style, 1.1));
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    if (d.type == QLatin1String("pie")) {
+        auto* s = new QPieSeries();
+        for (int i = 0; i < d.categories.size(); ++i) {
+            auto* slice = s->append(d.categories[i], d.values[size_t(i)].toDouble());
+            slice->setLabel(QStringLiteral("%1 (%2)").arg(d.categories[i], formatValue(d.values[size_t(i)], d.format)));
+            slice->setLabelVisible(true);
+            slice->setLabelFont(chartFont(pr.style, 0.8));
+        }
+        chart->addSeries(s);
+        chart->legend()->hide();
+    } else {
+        auto* axisX = new QBarCategoryAxis();
+        axisX->append(d.categories);
+        axisX->setLabelsFont(chartFont(pr.style, 0.8));
+        auto* axisY = new QValueAxis();
+        axisY->setLabelsFont(chartFont(pr.style, 0.8));
+        double maxV = 0;
+        for (const Value& v : d.values)
+            maxV = qMax(maxV, v.toDouble());
+        axisY->setRange(0, maxV > 0 ? maxV * 1.1 : 1);
+        chart->addAxis(axisX, Qt::AlignBottom);
+        chart->addAxis(axisY, Qt::AlignLeft);
+        if (d.type == QLatin1String("line")) {
+            auto* s = new QLineSeries();
+            for (size_t i = 0; i < d.values.size(); ++i)
+                s->append(double(i) + 0.5, d.values[i].toDouble());
+            chart->addSeries(s);
+            auto* hidden = new QValueAxis();
+            hidden->setRange(0, double(d.values.size()));
+            hidden->setVisible(false);
+            chart->addAxis(hidden, Qt::AlignTop);
+            s->attachAxis(hidden);
+            s->attachAxis(axisY);
+        } else {
+            auto* set = new QBarSet(d.title);
+            for (const Value& v : d.values)
+                *set << v.toDouble();
+            auto* s = new QBarSeries();
+            s->append(set);
+            s->setLabelsVisible(true);
+            set->setLabelFont(chartFont(pr.style, 0.8));
+            chart->addSeries(s);
+            s->attachAxis(axisX);
+            s->attachAxis(axisY);
+        }
+        chart->legend()->hide();
+    }
+    // The chart is laid out at its size in points, then scaled onto the page.
+    const QSizeF logical(pr.rect.width() * 72.0 / 25.4, pr.rect.height() * 72.0 / 25.4);
+    QGraphicsScene scene;
+    scene.addItem(chart);
+    chart->resize(logical);
+    scene.setSceneRect(QRectF(QPointF(0, 0), logical));
+    scene.render(&p, rect, scene.sceneRect());
+}
+
+} // namespace
+
+void paintPage(QPainter& p, const RenderedReport& r, int page, double pxPerMm)
+{
+    if (page < 0 || page >= r.pageCount())
+        return;
+    const double fontScale = pxPerMm * 25.4 / p.device()->logicalDpiY();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    auto mm = [&](const QRectF& r) { return QRectF(r.x() * pxPerMm, r.y() * pxPerMm, r.width() * pxPerMm, r.height() * pxPerMm); };
+    for (const Primitive& pr : r.pages[size_t(page)].items) {
+        const QRectF rect = mm(pr.rect);
+        switch (pr.kind) {
+        case Primitive::Kind::Text: {
+            if (pr.text.isEmpty())
+                break;
+            p.setFont(fontFor(pr.style, fontScale));
+            p.setPen(pr.style ? pr.style->color : QColor(Qt::black));
+            Qt::Alignment a = pr.style ? pr.style->align : Qt::AlignLeft;
+            int flags = int(a) | (pr.wrap ? int(Qt::AlignTop | Qt::TextWordWrap) : int(Qt::AlignVCenter));
+            p.drawText(rect, flags, pr.text);
+            break;
+        }
+        case Primitive::Kind::Line:
+            p.setPen(QPen(pr.pen(), qMax(0.5, pr.penWidth() * pxPerMm)));
+            p.drawLine(rect.topLeft(), rect.bottomRight());
+            break;
+        case Primitive::Kind::Box:
+            p.setPen(pr.penWidth() > 0 ? QPen(pr.pen(), qMax(0.5, pr.penWidth() * pxPerMm)) : QPen(Qt::NoPen));
+            p.setBrush(pr.fill().isValid() ? QBrush(pr.fill()) : QBrush(Qt::NoBrush));
+            p.drawRect(rect);
+            p.setBrush(Qt::NoBrush);
+            break;
+        case Primitive::Kind::Image:
+            if (const QImage img = pr.image(); !img.isNull()) {
+                const QSizeF s = QSizeF(img.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRectF(rect.topLeft(), s), img);
+            }
+            break;
+        case Primitive::Kind::Barcode:
+            if (pr.barcode())
+                paintBarcode(p, pr, rect, fontScale);
+            break;
+        case Primitive::Kind::Chart:
+            if (pr.chart())
+                paintChart(p, pr, rect);
+            break;
+        }
+    }
+    p.restore();
+}
+
+QImage pageImage(const RenderedReport& r, int page, double pxPerMm)
+{
+    const QSize size(qCeil(r.pageSize.width() * pxPerMm), qCeil(r.pageSize.height() * pxPerMm));
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    // 96 dots per inch, so that fonts and millimetres agree on the picture.
+    img.setDotsPerMeterX(qRound(pxPerMm * 1000));
+    img.setDotsPerMeterY(qRound(pxPerMm * 1000));
+    QPainter p(&img);
+    paintPage(p, r, page, pxPerMm);
+    return img;
+}
+
+namespace {
+void paintAll(QPainter& p, QPagedPaintDevice& dev, const RenderedReport& r, double pxPerMm)
+{
+    for (int i = 0; i < r.pageCount(); ++i) {
+        if (i > 0)
+            dev.newPage();
+        paintPage(p, r, i, pxPerMm);
+    }
+}
+
+void setUpPage(QPagedPaintDevice& dev, const RenderedReport& r)
+{
+    const QPageSize size(r.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    dev.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+} // namespace
+
+void writePdf(const RenderedReport& r, const QString& path)
+{
+    ensureWritable(path);
+    QPdfWriter w(path);
+    w.setResolution(300);
+    w.setCreator(QStringLiteral("Laboratory module"));
+    w.setTitle(r.title.isEmpty() ? r.fileName : r.title);
+    setUpPage(w, r);
+    QPainter p;
+    if (!p.begin(&w))
+        throw ReportError(QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path)));
+    paintAll(p, w, r, 300 / 25.4);
+    if (!p.end())
+        throw ReportError(QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path)));
+}
+
+QString directPrintFolder()
+{
+    return settings::GetSetting(QStringLiteral("LABORATORY"), QStringLiteral("Printing"), QStringLiteral("DirectPrintFolder")).trimmed();
+}
+
+void setDirectPrintFolder(const QString& folder)
+{
+    settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Printing"), QStringLiteral("DirectPrintFolder"), folder);
+}
+
+namespace {
+QString printToFolder(const RenderedReport& r, const QString& folder, const QString& jobName)
+{
+    if (!QDir().mkpath(folder))
+        throw ReportError(QStringLiteral("The print folder %1 cannot be made.").arg(QDir::toNativeSeparators(folder)));
+    QString base = QFileInfo(jobName.isEmpty() ? r.fileName : jobName).completeBaseName();
+    base.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("_"));
+    if (base.isEmpty())
+        base = QStringLiteral("report");
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    QString path = QDir(folder).filePath(QStringLiteral("%1-%2.pdf").arg(base, stamp));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = QDir(folder).filePath(QStringLiteral("%1-%2-%3.pdf").arg(base, stamp).arg(n));
+    writePdf(r, path);
+    return path;
+}
+
+void printOn(QPrinter& printer, const RenderedReport& r, const QString& jobName)
+{
+    printer.setDocName(jobName.isEmpty() ? r.fileName : jobName);
+    printer.setFullPage(true);
+    setUpPage(printer, r);
+    QPainter p;
+    if (!p.begin(&printer))
+        throw ReportError(QStringLiteral("The report could not be sent to the printer %1.").arg(printer.printerName()));
+    const double pxPerMm = printer.resolution() / 25.4;
+    paintAll(p, printer, r, pxPerMm);
+    p.end();
+}
+} // namespace
+
+QString printDirect(const RenderedReport& r, const QString& jobName)
+{
+    const QString folder = directPrintFolder();
+    if (!folder.isEmpty())
+        return printToFolder(r, folder, jobName);
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        throw ReportError(QStringLiteral("No printer is set up on this workstation. Set up a printer, or name a folder for direct prints "
+                                         "(settings LABORATORY / Printing / DirectPrintFolder)."));
+    QPrinter printer(info, QPrinter::HighResolution);
+    printOn(printer, r, jobName);
+    return QString();
+}
+
+bool printWithDialog(const RenderedReport& r, const QString& jobName, QWidget* parent)
+{
+    const QString folder = directPrintFolder();
+    if (!folder.isEmpty()) {
+        printToFolder(r, folder, jobName);
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, parent);
+    dlg.setMinMax(1, r.pageCount());
+    if (ui::runModal(&dlg) != QDialog::Accepted)
+        return false;
+    if (dlg.printRange() == QAbstractPrintDialog::PageRange) {
+        // Print only the pages asked for.
+        RenderedReport part = r;
+        part.pages.clear();
+        for (int i = printer.fromPage(); i <= printer.toPage() && i <= r.pageCount(); ++i)
+            part.pages.push_back(r.pages[size_t(i - 1)]);
+        printOn(printer, part, jobName);
+    } else {
+        printOn(printer, r, jobName);
+    }
+    return true;
+}
+
+std::shared_ptr<const RenderedReport> renderWithProgress(Report& report, db::Connection& c, QWidget* parent, const QString& label)
+{
+    if (report.rendered())
+        return report.rendered();
+    std::unique_ptr<QProgressDialog> dlg;
+    QElapsedTimer clock;
+    clock.start();
+    auto progress = [&](int done, int total) {
+        // Only a render that takes a while shows its progress.
+        if (!dlg && clock.elapsed() > 400 && done < total) {
+            dlg = std::make_unique<QProgressDialog>(label.isEmpty() ? QStringLiteral("Preparing the report...") : label,
+                                                    QStringLiteral("Cancel"), 0, total, parent);
+            dlg->setObjectName(QStringLiteral("dlgRenderProgress"));
+            dlg->setWindowModality(Qt::ApplicationModal);
+            dlg->setMinimumDuration(0);
+        }
+        if (dlg) {
+            dlg->setMaximum(total);
+            dlg->setValue(done);
+            QCoreApplication::processEvents();
+            if (dlg->wasCanceled())
+                return false;
+        }
+        return true;
+    };
+    return report.render(c, progress);
+}
+
+} // namespace lab::reporting

@@ -1,0 +1,872 @@
+#include "platform/reporting/report.h"
+
+#include "platform/db/connection.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSet>
+#include <zint.h>
+
+namespace lab::reporting {
+
+bool isKnownDatabase(const QString& name)
+{
+    static const QStringList names = {QStringLiteral("LABORATORY"), QStringLiteral("BUILD_FILE"), QStringLiteral("PATIENT_DATA"),
+                                      QStringLiteral("STATION"), QStringLiteral("BILLING"), QStringLiteral("RADIOLOGY"),
+                                      QStringLiteral("HEMODIALYSIS"), QStringLiteral("REGISTER"), QStringLiteral("INVENTORY"),
+                                      QStringLiteral("PASSWORD")};
+    return names.contains(name.trimmed(), Qt::CaseInsensitive);
+}
+
+// --- barcodes -------------------------------------------------------------------
+
+std::shared_ptr<const BarcodeShape> encodeBarcode(const QString& symbology, const QString& data)
+{
+    auto shape = std::make_shared<BarcodeShape>();
+    shape->symbology = symbology;
+    shape->data = data;
+    if (data.isEmpty()) {
+        shape->error = QStringLiteral("no data");
+        return shape;
+    }
+    int code = BARCODE_CODE128;
+    if (symbology == QLatin1String("code39")) code = BARCODE_CODE39;
+    else if (symbology == QLatin1String("ean13")) code = BARCODE_EANX;
+    else if (symbology == QLatin1String("qr")) code = BARCODE_QRCODE;
+    else if (symbology == QLatin1String("datamatrix")) code = BARCODE_DATAMATRIX;
+    else if (symbology == QLatin1String("pdf417")) code = BARCODE_PDF417;
+    zint_symbol* sym = ZBarcode_Create();
+    sym->symbology = code;
+    sym->input_mode = UNICODE_MODE;
+    sym->show_hrt = 0;  // the text under the bars is drawn by the report in its own font
+    const QByteArray utf8 = data.toUtf8();
+    int rc = ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size()));
+    if (rc < ZINT_ERROR)
+        rc = ZBarcode_Buffer_Vector(sym, 0);
+    if (rc >= ZINT_ERROR) {
+        shape->error = QString::fromLatin1(sym->errtxt);
+    } else if (sym->vector) {
+        shape->size = QSizeF(sym->vector->width, sym->vector->height);
+        for (auto* r = sym->vector->rectangles; r; r = r->next)
+            shape->bars.emplace_back(r->x, r->y, r->width, r->height);
+    }
+    ZBarcode_Delete(sym);
+    return shape;
+}
+
+// --- the report object ------------------------------------------------------------
+
+Report::Report(std::shared_ptr<const Template> t) : m_t(std::move(t))
+{
+    m_params.resize(m_t->params.size());
+    for (size_t i = 0; i < m_t->params.size(); ++i) {
+        const ParameterDef& p = m_t->params[i];
+        if (!p.defaultText.isEmpty()) {
+            try {
+                m_params[i] = convertParameter(int(i), p.defaultText);
+            } catch (const ReportError&) {
+                m_params[i] = Value::text(p.defaultText);
+            }
+        } else if (p.type == ParamType::Text) {
+            m_params[i] = Value::text(QString());
+        }
+    }
+    for (const ItemDef* it : m_t->subreports()) {
+        const QString key = it->name.toLower();
+        if (!m_subs.count(key))
+            m_subs[key] = std::shared_ptr<Report>(new Report(it->sub));
+    }
+}
+
+std::shared_ptr<Report> Report::open(const QString& path) { return fromTemplate(Template::load(path)); }
+
+std::shared_ptr<Report> Report::fromTemplate(std::shared_ptr<const Template> t) { return std::shared_ptr<Report>(new Report(std::move(t))); }
+
+void Report::setDatabase(const QString& name)
+{
+    if (!isKnownDatabase(name))
+        throw ReportError(QStringLiteral("There is no database named \"%1\" for the report %2.").arg(name, m_t->fileName));
+    m_database = name.trimmed();
+    invalidate();
+}
+
+void Report::setBuiltin(const QString& name, const QVariant& value)
+{
+    m_builtins.insert(name.toLower(), Value::fromVariant(value.isNull() && value.typeId() == QMetaType::QString ? QVariant(QString()) : value));
+    invalidate();
+}
+
+Value Report::builtin(const QString& name) const { return m_builtins.value(name.toLower()); }
+
+Value Report::convertParameter(int index, const QVariant& v) const
+{
+    const ParameterDef& p = m_t->params[size_t(index)];
+    const Value raw = Value::fromVariant(v);
+    auto refuse = [&](const char* kind) -> Value {
+        throw ReportError(QStringLiteral("The value \"%1\" given for parameter %2 (%3) of %4 is not %5.")
+                              .arg(raw.toText()).arg(index + 1).arg(p.name, m_t->fileName, QLatin1String(kind)));
+    };
+    switch (p.type) {
+    case ParamType::Text:
+        return Value::text(raw.toText());
+    case ParamType::Number: {
+        if (raw.isNull() || (raw.isText() && raw.textValue().trimmed().isEmpty()))
+            return Value();
+        qint64 u = 0;
+        if (!raw.asNumber(&u))
+            return refuse("a number");
+        return Value::units(u);
+    }
+    case ParamType::Date: {
+        if (raw.isNull() || (raw.isText() && raw.textValue().trimmed().isEmpty()))
+            return Value();
+        QDateTime d;
+        if (!raw.asDate(&d))
+            return refuse("a date");
+        return Value::date(d);
+    }
+    }
+    return raw;
+}
+
+void Report::setParameterValues(const QVariantList& values)
+{
+    std::vector<Value> next = m_params;
+    const int n = int(qMin<qsizetype>(values.size(), qsizetype(m_t->params.size())));
+    for (int k = 0; k < n; ++k)
+        next[size_t(k)] = convertParameter(k, values.at(k));
+    m_params = std::move(next);
+    invalidate();
+}
+
+void Report::setParameter(const QString& name, const QVariant& value)
+{
+    const int i = m_t->paramIndex(name);
+    if (i < 0)
+        throw ReportError(QStringLiteral("The report %1 has no parameter %2.").arg(m_t->fileName, name));
+    m_params[size_t(i)] = convertParameter(i, value);
+    invalidate();
+}
+
+Value Report::parameter(const QString& name) const
+{
+    const int i = m_t->paramIndex(name);
+    return i < 0 ? Value() : m_params[size_t(i)];
+}
+
+Report* Report::subreport(const QString& name)
+{
+    const auto it = m_subs.find(name.trimmed().toLower());
+    if (it == m_subs.end())
+        throw ReportError(QStringLiteral("The report %1 has no subreport named \"%2\".").arg(m_t->fileName, name));
+    invalidate();  // the caller is about to prepare it
+    return it->second.get();
+}
+
+QStringList Report::subreportNames() const
+{
+    QStringList out;
+    for (const ItemDef* it : m_t->subreports())
+        if (!out.contains(it->name, Qt::CaseInsensitive))
+            out << it->name;
+    return out;
+}
+
+// --- the renderer --------------------------------------------------------------------
+
+namespace {
+
+constexpr double kPtToMm = 25.4 / 72.0;
+
+std::atomic<quint64> g_renderSerial{0};
+
+// Text measurement in points, on a device of 72 dots per inch so that one
+// dot is one point whatever the screen.
+class Measurer {
+public:
+    double heightMm(const Style& s, const QString& text, double widthMm)
+    {
+        if (!qGuiApp) {
+            const double charMm = s.size * 0.5 * kPtToMm;
+            const int perLine = qMax(1, int(widthMm / charMm));
+            int lines = 0;
+            for (const QString& para : text.split(QLatin1Char('\n')))
+                lines += qMax(1, int((para.size() + perLine - 1) / perLine));
+            return lines * s.size * 1.2 * kPtToMm;
+        }
+        auto it = m_metrics.find(&s);
+        if (it == m_metrics.end()) {
+            QFont f(s.family);
+            f.setPointSizeF(s.size);
+            f.setBold(s.bold);
+            f.setItalic(s.italic);
+            it = m_metrics.emplace(&s, std::make_unique<QFontMetricsF>(f, &device())).first;
+        }
+        const QRectF r = it->second->boundingRect(QRectF(0, 0, widthMm / kPtToMm, 1e6), Qt::TextWordWrap, text);
+        return r.height() * kPtToMm;
+    }
+
+private:
+    static QImage& device()
+    {
+        static QImage img = [] {
+            QImage i(1, 1, QImage::Format_RGB32);
+            i.setDotsPerMeterX(2835);
+            i.setDotsPerMeterY(2835);
+            return i;
+        }();
+        return img;
+    }
+    std::map<const Style*, std::unique_ptr<QFontMetricsF>> m_metrics;
+};
+
+} // namespace
+
+class Renderer : public EvalContext {
+public:
+    Renderer(Report& r, db::Connection& c, RenderedReport& out, Renderer* root, Renderer* parent, double xOffset, int depth,
+             QString subName, Progress progress)
+        : m_r(r), m_t(*r.m_t), m_c(c), m_out(out), m_root(root ? root : this), m_parent(parent), m_x0(xOffset), m_depth(depth),
+          m_subName(std::move(subName)), m_progress(std::move(progress))
+    {
+        serial = ++g_renderSerial;
+        m_now = m_root == this ? c.serverNow() : m_root->m_now;
+    }
+
+    void runRoot()
+    {
+        fetch();
+        // The first page opens with the report header, then the page header.
+        m_deferPageHeader = true;
+        startPage();
+        m_deferPageHeader = false;
+        emitBand(m_t.reportHeader, BandKind::ReportHeader, -1);
+        emitPageHeader();
+        body();
+        emitBand(m_t.reportFooter, BandKind::ReportFooter, -1);
+        finishPage();
+        const QString marker = pageCountMarker();
+        const QString count = QString::number(m_out.pages.size());
+        for (Page& p : m_out.pages)
+            for (Primitive& pr : p.items)
+                if (pr.kind == Primitive::Kind::Text && pr.text.contains(marker))
+                    pr.text.replace(marker, count);
+        for (BandRecord& b : m_out.bands)
+            for (Cell& c : b.cells)
+                if (c.text.contains(marker))
+                    c.text.replace(marker, count);
+        m_out.rowCount = int(m_values.size());
+    }
+
+    void runInline()
+    {
+        fetch();
+        emitBand(m_t.reportHeader, BandKind::ReportHeader, -1);
+        body();
+        emitBand(m_t.reportFooter, BandKind::ReportFooter, -1);
+    }
+
+    // --- EvalContext ---
+    Value lookup(const QString& name, int line) override
+    {
+        const QString key = name.toLower();
+        for (const auto& f : m_t.formulas) {
+            if (f.first.compare(name, Qt::CaseInsensitive) == 0) {
+                if (m_inFormula.contains(key))
+                    throw ReportError(QStringLiteral("%1, line %2: the formula %3 refers to itself.").arg(m_t.fileName).arg(line).arg(name));
+                m_inFormula.insert(key);
+                Value v;
+                try {
+                    v = f.second->eval(*this);
+                } catch (...) {
+                    m_inFormula.remove(key);
+                    throw;
+                }
+                m_inFormula.remove(key);
+                return v;
+            }
+        }
+        const auto col = m_cols.constFind(key);
+        if (col != m_cols.constEnd())
+            return m_row >= 0 && m_row < int(m_values.size()) ? m_values[size_t(m_row)][size_t(col.value())] : Value();
+        const int p = m_t.paramIndex(name);
+        if (p >= 0)
+            return m_r.m_params[size_t(p)];
+        if (key == QLatin1String("pagenumber")) return Value::integer(m_root->m_page + 1);
+        if (key == QLatin1String("pagecount")) return Value::text(pageCountMarker());
+        if (key == QLatin1String("recordnumber")) return Value::integer(m_row + 1);
+        if (key == QLatin1String("recordcount")) return Value::integer(qint64(m_values.size()));
+        if (key == QLatin1String("printdate")) return Value::date(QDateTime(m_now.date(), QTime(0, 0)));
+        if (key == QLatin1String("printtime")) return Value::text(QLocale::c().toString(m_now.time(), QStringLiteral("hh:mm AP")));
+        if (key == QLatin1String("reporttitle")) return Value::text(m_t.title);
+        if (key == QLatin1String("groupvalue")) return m_groupValue;
+        for (const Renderer* r = this; r; r = r->m_parent) {
+            const auto b = r->m_r.m_builtins.constFind(key);
+            if (b != r->m_r.m_builtins.constEnd())
+                return b.value();
+        }
+        if (key == QLatin1String("hospitalname") || key == QLatin1String("employeecode") || key == QLatin1String("option"))
+            return key == QLatin1String("option") ? Value::boolean(true) : Value::text(QString());
+        throw ReportError(QStringLiteral("%1, line %2: there is no field, parameter or formula named %3.").arg(m_t.fileName).arg(line).arg(name));
+    }
+
+    RowRange scopeRange(const QString& scope, int line) override
+    {
+        const int n = int(m_values.size());
+        QString s = scope.toLower();
+        if (s.isEmpty()) {
+            if ((m_bandKind == BandKind::GroupHeader || m_bandKind == BandKind::GroupFooter) && m_bandLevel >= 0)
+                return groupRange(m_bandLevel);
+            if ((m_bandKind == BandKind::PageHeader || m_bandKind == BandKind::PageFooter) && m_root == this)
+                s = QStringLiteral("page");
+            else
+                return {0, n};
+        }
+        if (s == QLatin1String("report"))
+            return {0, n};
+        if (s == QLatin1String("page")) {
+            if (m_root != this || m_pageFirstRow < 0)
+                return m_root != this ? RowRange{0, n} : RowRange{0, 0};
+            return {m_pageFirstRow, m_lastRow + 1};
+        }
+        for (size_t g = 0; g < m_t.groups.size(); ++g)
+            if (m_t.groups[g].name.compare(scope, Qt::CaseInsensitive) == 0)
+                return groupRange(int(g));
+        throw ReportError(QStringLiteral("%1, line %2: there is no group named \"%3\" (use a group's name, \"report\" or \"page\").")
+                              .arg(m_t.fileName).arg(line).arg(scope));
+    }
+    int currentRow() const override { return m_row; }
+    int scopeStart(const QString& scope, int line) override { return scopeRange(scope, line).first; }
+    void setRow(int row) override { m_row = row; }
+
+private:
+    RowRange groupRange(int level) const
+    {
+        if (m_row < 0 || m_row >= int(m_values.size()))
+            return {0, 0};
+        return m_segs[size_t(level)][size_t(m_segOf[size_t(level)][size_t(m_row)])];
+    }
+
+    // --- data ---
+    QString databaseName() const
+    {
+        for (const Renderer* r = this; r; r = r->m_parent)
+            if (!r->m_r.m_database.isEmpty())
+                return r->m_r.m_database;
+        return m_t.defaultDatabase;
+    }
+
+    Value bindValue(const QString& name, int line)
+    {
+        for (const auto& b : m_t.data.binds)
+            if (b.first.compare(name, Qt::CaseInsensitive) == 0)
+                return b.second->eval(*this);
+        return lookup(name, line);
+    }
+
+    void fetch()
+    {
+        db::Recordset rs;
+        const DataDef& d = m_t.data;
+        const QString dbName = databaseName();
+        try {
+            if (d.kind == DataDef::Kind::Query) {
+                QString sql = d.sql;
+                static const QRegularExpression dbToken(QStringLiteral("\\$DB(?=\\s*\\.)"), QRegularExpression::CaseInsensitiveOption);
+                sql.replace(dbToken, dbName);
+                QVariantList params;
+                QString out;
+                out.reserve(sql.size());
+                QChar quote;
+                for (int i = 0; i < sql.size(); ++i) {
+                    const QChar c = sql[i];
+                    if (!quote.isNull()) {
+                        out += c;
+                        if (c == quote)
+                            quote = QChar();
+                        continue;
+                    }
+                    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                        quote = c;
+                        out += c;
+                        continue;
+                    }
+                    if (c == QLatin1Char(':') && i + 1 < sql.size() && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))
+                        && (i == 0 || sql[i - 1] != QLatin1Char(':'))) {
+                        int j = i + 1;
+                        while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')))
+                            ++j;
+                        const QString name = sql.mid(i + 1, j - i - 1);
+                        Value v;
+                        try {
+                            v = bindValue(name, d.line);
+                        } catch (const ReportError&) {
+                            throw ReportError(QStringLiteral("%1, line %2: the query binds :%3, which is no parameter, <bind> or built-in value.")
+                                                  .arg(m_t.fileName).arg(d.line).arg(name));
+                        }
+                        params << v.toVariant();
+                        out += QLatin1Char('?');
+                        i = j - 1;
+                        continue;
+                    }
+                    out += c;
+                }
+                rs = m_c.query(out, params);
+            } else if (d.kind == DataDef::Kind::Procedure) {
+                QVariantList args;
+                for (const ExprPtr& a : d.args)
+                    args << a->eval(*this).toVariant();
+                rs = m_c.call(dbName + QStringLiteral("..") + d.procedure, args);
+            }
+        } catch (const db::DbError& e) {
+            throw ReportError(QStringLiteral("The data of the report %1 could not be read: %2").arg(m_t.fileName, e.description()));
+        }
+        for (int i = 0; i < rs.columnCount(); ++i)
+            m_cols.insert(rs.columnName(i).toLower(), i);
+        m_values.reserve(size_t(rs.rowCount()));
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const QVariantList& raw = rs.rawRow(r);
+            std::vector<Value> row;
+            row.reserve(size_t(raw.size()));
+            for (const QVariant& v : raw)
+                row.push_back(Value::fromVariant(v));
+            m_values.push_back(std::move(row));
+        }
+        // Group segments: a group breaks where its value or an outer group's changes.
+        const int n = int(m_values.size());
+        const size_t levels = m_t.groups.size();
+        m_segs.assign(levels, {});
+        m_segOf.assign(levels, std::vector<int>(size_t(n), 0));
+        m_keys.assign(levels, std::vector<Value>(size_t(n)));
+        for (int i = 0; i < n; ++i) {
+            m_row = i;
+            bool broke = i == 0;
+            for (size_t g = 0; g < levels; ++g) {
+                m_bandKind = BandKind::GroupHeader;
+                m_bandLevel = int(g);
+                const Value k = m_t.groups[g].by->eval(*this);
+                m_keys[g][size_t(i)] = k;
+                if (!broke && !k.sameAs(m_keys[g][size_t(i - 1)]))
+                    broke = true;
+                if (broke) {
+                    if (!m_segs[g].empty())
+                        m_segs[g].back().end = i;
+                    m_segs[g].push_back({i, n});
+                }
+                m_segOf[g][size_t(i)] = int(m_segs[g].size()) - 1;
+            }
+        }
+        m_row = -1;
+    }
+
+    // --- layout ---
+    void body()
+    {
+        const int n = int(m_values.size());
+        const int levels = int(m_t.groups.size());
+        for (int i = 0; i < n; ++i) {
+            int changed = levels;  // the outermost level that starts a new group at row i
+            for (int g = 0; g < levels; ++g)
+                if (m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(i)])].first == i) {
+                    changed = g;
+                    break;
+                }
+            if (i > 0) {
+                m_row = i - 1;
+                for (int g = levels - 1; g >= changed; --g)
+                    emitBand(m_t.groups[size_t(g)].footer, BandKind::GroupFooter, g);
+            }
+            m_row = i;
+            for (int g = changed; g < levels; ++g) {
+                const GroupDef& gd = m_t.groups[size_t(g)];
+                if (gd.newPage && m_root == this && m_root->m_bodyUsed)
+                    breakPage();
+                m_openLevels = g + 1;
+                m_groupValue = m_keys[size_t(g)][size_t(i)];
+                // The group tree points at where the header lands, after any page break.
+                m_treeLevel = m_root == this && m_depth == 0 ? g : -1;
+                if (!gd.header.present && m_treeLevel >= 0) {
+                    addTreeNode(g, m_groupValue.toText());
+                    m_treeLevel = -1;
+                }
+                emitBand(gd.header, BandKind::GroupHeader, g);
+                if (m_treeLevel >= 0)  // a header hidden by its condition
+                    addTreeNode(g, m_groupValue.toText());
+                m_treeLevel = -1;
+            }
+            m_openLevels = levels;
+            emitBand(m_t.detail, BandKind::Detail, -1);
+            if (m_progress && (i % 200 == 199)) {
+                if (!m_progress(i + 1, n))
+                    throw RenderCancelled();
+            }
+        }
+        if (n > 0) {
+            m_row = n - 1;
+            for (int g = levels - 1; g >= 0; --g)
+                emitBand(m_t.groups[size_t(g)].footer, BandKind::GroupFooter, g);
+        }
+        m_openLevels = 0;
+        m_row = n > 0 ? n - 1 : -1;
+        if (m_progress && !m_progress(n, n))
+            throw RenderCancelled();
+    }
+
+    void addTreeNode(int level, const QString& text)
+    {
+        GroupNode node;
+        node.text = text.isEmpty() ? QStringLiteral("(blank)") : text;
+        node.level = level;
+        node.page = m_page;
+        node.y = m_y;
+        node.parent = level > 0 ? m_lastNode[size_t(level - 1)] : -1;
+        m_out.tree.push_back(node);
+        if (m_lastNode.size() <= size_t(level))
+            m_lastNode.resize(size_t(level) + 1, -1);
+        m_lastNode[size_t(level)] = int(m_out.tree.size()) - 1;
+    }
+
+    double pageBottom() const
+    {
+        const double footer = m_t.pageFooter.present ? m_t.pageFooter.height : 0;
+        return m_t.pageSize.height() - m_t.margins.bottom() - footer;
+    }
+
+    void startPage()
+    {
+        m_out.pages.emplace_back();
+        m_page = int(m_out.pages.size()) - 1;
+        m_y = m_t.margins.top();
+        m_pageFirstRow = -1;
+        m_bodyUsed = false;
+        if (!m_deferPageHeader)
+            emitPageHeader();
+        // Groups that run on from the page before say so again.
+        for (int g = 0; g < m_openLevels; ++g) {
+            const GroupDef& gd = m_t.groups[size_t(g)];
+            if (gd.repeatHeader && m_row >= 0) {
+                m_repeating = true;
+                const Value saved = m_groupValue;
+                m_groupValue = m_keys[size_t(g)][size_t(m_row)];
+                emitBand(gd.header, BandKind::GroupHeader, g, true);
+                m_groupValue = saved;
+                m_repeating = false;
+            }
+        }
+        m_bodyUsed = false;
+    }
+
+    void emitPageHeader()
+    {
+        if (!m_t.pageHeader.present)
+            return;
+        const BandKind k = m_bandKind;
+        const int lvl = m_bandLevel;
+        emitBand(m_t.pageHeader, BandKind::PageHeader, -1, true);
+        m_bandKind = k;
+        m_bandLevel = lvl;
+    }
+
+    void finishPage()
+    {
+        if (!m_t.pageFooter.present)
+            return;
+        const BandKind k = m_bandKind;
+        const int lvl = m_bandLevel;
+        m_y = m_t.pageSize.height() - m_t.margins.bottom() - m_t.pageFooter.height;
+        emitBand(m_t.pageFooter, BandKind::PageFooter, -1, true);
+        m_bandKind = k;
+        m_bandLevel = lvl;
+    }
+
+    void breakPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    // Makes room for a band of this height, starting a new page when the
+    // band does not fit and the page already holds something.
+    void ensureSpace(double height)
+    {
+        if (m_y + height > pageBottom() + 0.001 && m_bodyUsed)
+            breakPage();
+    }
+
+    struct Laid {
+        const ItemDef* def;
+        QRectF rect;  // relative to the band
+        Value value;
+        QString text;
+        bool wrapped = false;  // the text needed more than its one line
+    };
+
+    void emitBand(const BandDef& b, BandKind kind, int level, bool pageBand = false)
+    {
+        if (!b.present)
+            return;
+        m_bandKind = kind;
+        m_bandLevel = level;
+        if (b.visible && !b.visible->eval(*this).truthy())
+            return;
+        const double width = m_t.contentWidth() - m_x0;
+        std::vector<Laid> laid;
+        laid.reserve(b.items.size());
+        double height = b.height;
+        for (const ItemDef& it : b.items) {
+            if (it.visible && !it.visible->eval(*this).truthy())
+                continue;
+            Laid l{&it, {}, {}, {}, false};
+            const double w = it.w >= 0 ? it.w : qMax(0.0, width - it.x);
+            double h = it.h >= 0 ? it.h : qMax(0.0, b.height - it.y);
+            if (it.kind == ItemKind::Text || it.kind == ItemKind::Field) {
+                l.value = it.value->eval(*this);
+                l.text = it.kind == ItemKind::Field ? formatValue(l.value, it.format, it.blankZero) : l.value.toText();
+                if (it.grow && !l.text.isEmpty()) {
+                    const double needed = m_root->m_measure.heightMm(it.style, l.text, w);
+                    l.wrapped = needed > h + 0.01;
+                    h = qMax(h, needed);
+                }
+            } else if (it.kind == ItemKind::Barcode || it.kind == ItemKind::Picture) {
+                if (it.value)
+                    l.value = it.value->eval(*this);
+            }
+            if (it.kind == ItemKind::Subreport)
+                h = 0;
+            l.rect = QRectF(it.x, it.y, w, h);
+            if (it.kind != ItemKind::Line)
+                height = qMax(height, it.y + h);
+            laid.push_back(std::move(l));
+        }
+        Renderer& root = *m_root;
+        if (!pageBand) {
+            if (b.newPageBefore && root.m_bodyUsed)
+                root.breakPage();
+            root.ensureSpace(height);
+            m_bandKind = kind;
+            m_bandLevel = level;
+            if (kind == BandKind::GroupHeader && m_treeLevel == level && !m_repeating) {
+                addTreeNode(level, m_groupValue.toText());
+                m_treeLevel = -1;
+            }
+            if (kind == BandKind::Detail && m_root == this) {
+                if (m_pageFirstRow < 0)
+                    m_pageFirstRow = m_row;
+                m_lastRow = m_row;
+            }
+        }
+        const double top = root.m_y;
+        const double left = m_t.margins.left() + m_x0;
+        Page& page = root.m_out.pages.back();
+        BandRecord rec;
+        rec.kind = kind;
+        rec.level = level;
+        rec.group = level >= 0 ? m_t.groups[size_t(level)].name : QString();
+        rec.groupValue = kind == BandKind::GroupHeader ? m_groupValue.toText() : QString();
+        rec.subreport = m_subName;
+        rec.depth = m_depth;
+        rec.page = root.m_page;
+        rec.repeated = m_repeating;
+        std::vector<const Laid*> subs;
+        for (const Laid& l : laid) {
+            const ItemDef& it = *l.def;
+            const QRectF r = l.rect.translated(left, top);
+            Primitive p;
+            p.rect = r;
+            p.style = &it.style;
+            p.item = &it;
+            switch (it.kind) {
+            case ItemKind::Text:
+            case ItemKind::Field: {
+                p.kind = Primitive::Kind::Text;
+                p.text = l.text;
+                p.wrap = l.wrapped;
+                Cell c;
+                c.x = it.x + m_x0;
+                c.w = r.width();
+                c.text = l.text;
+                c.value = l.value;
+                c.format = it.format;
+                c.isField = it.kind == ItemKind::Field;
+                c.kind = c.isField ? Cell::Kind::Field : Cell::Kind::Text;
+                c.y = it.y;
+                rec.cells.push_back(std::move(c));
+                break;
+            }
+            case ItemKind::Line: {
+                p.kind = Primitive::Kind::Line;
+                const double x2 = it.x2 < 0 ? width : it.x2;
+                p.rect = QRectF(QPointF(left + it.x, top + it.y), QPointF(left + x2, top + it.y2));
+                break;
+            }
+            case ItemKind::Box:
+                p.kind = Primitive::Kind::Box;
+                break;
+            case ItemKind::Picture: {
+                p.kind = Primitive::Kind::Image;
+                if (it.image.isNull() && l.value.kind() == Value::Kind::Bytes) {
+                    auto d = std::make_shared<PrimitiveData>();
+                    d->image = QImage::fromData(l.value.bytesValue());
+                    p.data = d;
+                }
+                Cell c;
+                c.x = it.x + m_x0;
+                c.w = r.width();
+                c.text = QStringLiteral("[picture]");
+                c.kind = Cell::Kind::Picture;
+                c.y = it.y;
+                rec.cells.push_back(std::move(c));
+                break;
+            }
+            case ItemKind::Barcode: {
+                p.kind = Primitive::Kind::Barcode;
+                auto d = std::make_shared<PrimitiveData>();
+                d->barcode = encodeBarcode(it.symbology, l.value.toText());
+                p.data = d;
+                p.text = it.showText ? l.value.toText() : QString();
+                Cell c;
+                c.x = it.x + m_x0;
+                c.w = r.width();
+                c.text = p.barcode()->error.isEmpty()
+                             ? QStringLiteral("[barcode %1 %2]").arg(it.symbology, l.value.toText())
+                             : QStringLiteral("[barcode %1 %2: %3]").arg(it.symbology, l.value.toText(), p.barcode()->error);
+                c.kind = Cell::Kind::Barcode;
+                c.value = l.value;
+                c.y = it.y;
+                rec.cells.push_back(std::move(c));
+                break;
+            }
+            case ItemKind::Chart: {
+                p.kind = Primitive::Kind::Chart;
+                auto d = std::make_shared<PrimitiveData>();
+                d->chart = chartData(it);
+                p.data = d;
+                Cell c;
+                c.x = it.x + m_x0;
+                c.w = r.width();
+                QStringList parts;
+                for (int k = 0; k < p.chart()->categories.size(); ++k)
+                    parts << QStringLiteral("%1=%2").arg(p.chart()->categories[k], formatValue(p.chart()->values[size_t(k)], it.format));
+                c.text = QStringLiteral("[chart %1 \"%2\": %3]").arg(it.chartType, it.title, parts.join(QStringLiteral("; ")));
+                c.kind = Cell::Kind::Chart;
+                c.y = it.y;
+                rec.cells.push_back(std::move(c));
+                break;
+            }
+            case ItemKind::Subreport:
+                subs.push_back(&l);
+                continue;
+            }
+            page.items.push_back(std::move(p));
+        }
+        // Reading order: line by line, left to right.
+        std::stable_sort(rec.cells.begin(), rec.cells.end(), [](const Cell& a, const Cell& b) {
+            if (qAbs(a.y - b.y) >= 0.5)
+                return a.y < b.y;
+            return a.x < b.x;
+        });
+        root.m_out.bands.push_back(std::move(rec));
+        root.m_y = top + height;
+        if (!pageBand)
+            root.m_bodyUsed = true;
+        for (const Laid* l : subs)
+            runSubreport(*l->def);
+        if (!pageBand && b.newPageAfter)
+            root.breakPage();
+    }
+
+    std::shared_ptr<const ChartData> chartData(const ItemDef& it)
+    {
+        auto data = std::make_shared<ChartData>();
+        data->type = it.chartType;
+        data->title = it.title;
+        data->format = it.format;
+        const RowRange r = scopeRange(it.scope, it.line);
+        const int saved = m_row;
+        QHash<QString, int> index;
+        std::vector<qint64> sums;
+        for (int i = r.first; i < r.end; ++i) {
+            m_row = i;
+            const QString cat = it.category->eval(*this).toText();
+            qint64 u = Value::kScale;
+            if (it.value && !it.value->eval(*this).asNumber(&u))
+                u = 0;
+            auto f = index.constFind(cat);
+            if (f == index.constEnd()) {
+                index.insert(cat, int(sums.size()));
+                data->categories << cat;
+                sums.push_back(u);
+            } else {
+                sums[size_t(f.value())] += u;
+            }
+        }
+        m_row = saved;
+        for (qint64 s : sums)
+            data->values.push_back(Value::units(s));
+        return data;
+    }
+
+    void runSubreport(const ItemDef& it)
+    {
+        Report* sub = m_r.subreport(it.name);
+        for (const auto& link : it.links)
+            sub->setParameter(link.first, link.second->eval(*this).toVariant());
+        Renderer child(*sub, m_c, m_out, m_root, this, m_x0 + it.x, m_depth + 1, it.name, Progress());
+        child.runInline();
+        m_bandKind = BandKind::Detail;
+    }
+
+    Report& m_r;
+    const Template& m_t;
+    db::Connection& m_c;
+    RenderedReport& m_out;
+    Renderer* m_root;
+    Renderer* m_parent;
+    double m_x0;
+    int m_depth;
+    QString m_subName;
+    Progress m_progress;
+    QDateTime m_now;
+
+    QHash<QString, int> m_cols;
+    std::vector<std::vector<Value>> m_values;
+    std::vector<std::vector<RowRange>> m_segs;
+    std::vector<std::vector<int>> m_segOf;
+    std::vector<std::vector<Value>> m_keys;
+    int m_row = -1;
+    BandKind m_bandKind = BandKind::ReportHeader;
+    int m_bandLevel = -1;
+    int m_openLevels = 0;
+    int m_treeLevel = -1;  // the group whose header is about to add its tree node
+    Value m_groupValue;
+    bool m_repeating = false;
+    QSet<QString> m_inFormula;
+    std::vector<int> m_lastNode;
+
+    // Page state, kept by the root renderer.
+    int m_page = -1;
+    double m_y = 0;
+    bool m_bodyUsed = false;
+    bool m_deferPageHeader = false;
+    int m_pageFirstRow = -1;
+    int m_lastRow = -1;
+    Measurer m_measure;
+};
+
+std::shared_ptr<const RenderedReport> Report::render(db::Connection& c, const Progress& progress)
+{
+    if (m_rendered)
+        return m_rendered;
+    auto out = std::make_shared<RenderedReport>();
+    out->fileName = m_t->fileName;
+    out->title = m_t->title;
+    out->pageSize = m_t->pageSize;
+    out->tmpl = m_t;
+    Renderer r(*this, c, *out, nullptr, nullptr, 0, 0, QString(), progress);
+    r.runRoot();
+    m_rendered = out;
+    return out;
+}
+
+} // namespace lab::reporting

@@ -1,0 +1,55 @@
+#pragma once
+
+// Shared routines of the windows: key handling in text boxes, the embossed
+// heading, list-grid set-up from compact texts, the duplicate test of the
+// request grids and the set-up of the patient list window.
+
+#include "session/formrules.h"
+
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QTableWidget;
+class QWidget;
+
+namespace lab {
+
+// Upper-cases the key when the focus is in a text box or a combo box of the
+// active window; leaves it alone elsewhere (grids, buttons).
+void UpperCaseKey(int& keyAscii);
+// Selects the whole text of the focused text box.
+void SelectAllText();
+
+// True when another line of the window's request grid holds the code; the
+// grid's current row is set back to `row` either way. The grid is the
+// window's child "grdInput" (IsDuplicateNewInput: "grdNewInput") and offers
+// the members Rows and Row (properties) and Get_CellText(row, column).
+// A window without that grid is a programming error (std::logic_error).
+bool IsDuplicateInput(int row, const QString& code, QWidget* window);
+bool IsDuplicateNewInput(int row, const QString& code, QWidget* window);
+
+// Gives the window's heading label "lblHeader_0" its embossed look with four
+// copies "lblHeader_1" .. "lblHeader_4" that follow it.
+void EmbossHeader(QWidget* window);
+
+// Sets the column count and the headings of columns 1 onward from a text of
+// pieces each ended by "?" ("CODE?DESCRIPTION?STATUS?").
+void FormatGridHeader(QTableWidget* grid, int count, const QString& headings);
+// Aligns the grid's columns from "<" (left), ">" (right), "^" (centre) marks.
+void SetGridAlignment(QTableWidget* grid, const QString& alignment);
+
+// Prepares the patient list window (its "lblTitle", "lblSTitle", "lblHelpTip"
+// and grid "grdDispWindow") without showing it. Row counts include the fixed
+// heading rows; the heading row is the grid's header. Widths and heights are
+// comma-separated twips; an empty item leaves its column or row as it is.
+void ShowSelectedItems(QWidget* window, const QVariant& unused1, const QVariant& unused2, int cols, int rows, int fixedCols,
+                       int fixedRows, const QString& format, const QString& helpLine, const QString& widths,
+                       const QString& heights, const QString& title);
+
+// Passes every typed character of the box through the rule (a key code in,
+// the code to type out, 0 to drop the key); Backspace and editing keys are
+// the rule's to allow as code 8.
+void installKeyRule(QLineEdit* box, std::function<int(int)> rule);
+
+} // namespace lab

@@ -1,0 +1,529 @@
+// The report runtime: values and formats, the expression language, the
+// template reader's messages, parameters, and a headless render of a
+// template that uses every feature, compared with golden files; then the
+// outputs (PDF, Excel, RTF, CSV) and direct printing into a folder.
+#include "support/testsupport.h"
+
+#include "platform/db/schema.h"
+#include "platform/db/transaction.h"
+#include "platform/reporting/output.h"
+#include "platform/reporting/painter.h"
+#include "platform/reporting/report.h"
+#include "platform/reporting/reportview.h"
+#include "platform/settings/settingsstore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+using namespace lab;
+using namespace lab::reporting;
+
+namespace {
+
+QString templatesDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/templates"); }
+QString goldenDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/golden"); }
+
+// Compares with a checked-in file; LAB_UPDATE_GOLDEN=1 writes it instead.
+void compareGolden(const QString& name, const QString& actual)
+{
+    const QString path = QDir(goldenDir()).filePath(name);
+    if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("missing golden file %1").arg(path)));
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMin(expected.size(), got.size()); ++i)
+        QCOMPARE(got[i], expected[i]);
+    QCOMPARE(got.size(), expected.size());
+}
+
+db::Table fixtureTable()
+{
+    return db::Table{QStringLiteral("LABORATORY"), QStringLiteral("tbReportFixture"),
+                     {db::identity(QStringLiteral("ID")), db::text(QStringLiteral("Section")), db::text(QStringLiteral("Exam")),
+                      db::text(QStringLiteral("Patient")), db::money(QStringLiteral("Amount")), db::integer(QStringLiteral("Quantity")),
+                      db::datetime(QStringLiteral("RequestDate")), db::text(QStringLiteral("Barcode"))},
+                     {}, {}};
+}
+
+void loadFixture(db::Connection& c)
+{
+    db::SchemaBuilder(c).ensure({fixtureTable()});
+    struct R {
+        const char* section;
+        const char* exam;
+        const char* patient;
+        const char* amount;
+        int qty;
+        const char* date;
+        const char* barcode;
+    };
+    const R rows[] = {
+        {"CHEMISTRY", "FBS", "DELA CRUZ, JUAN", "150.25", 1, "2026-03-02 08:15:00", "L0001"},
+        {"CHEMISTRY", "FBS", "SANTOS, MARIA", "150.25", 2, "2026-03-03 09:00:00", "L0002"},
+        {"CHEMISTRY", "LIPID PROFILE", "REYES, ANA", "1250.00", 1, "2026-03-02 10:30:00", "L0003"},
+        {"HEMATOLOGY", "CBC", "DELA CRUZ, JUAN", "99.99", 3, "2026-03-04 07:45:00", "L0004"},
+        {"HEMATOLOGY", "CBC", "GARCIA, JOSE", "99.99", 1, "2026-03-05 11:00:00", "L0005"},
+        {"HEMATOLOGY", "PLATELET", "GARCIA, JOSE", "0.01", 1, "2026-03-05 11:05:00", "L0006"},
+        // Outside the period: never printed.
+        {"CHEMISTRY", "FBS", "LATE, LEO", "150.25", 1, "2026-03-09 08:00:00", "L0007"},
+    };
+    db::Transaction tx(c);
+    for (const R& r : rows)
+        c.execute(QStringLiteral("INSERT INTO tbReportFixture (Section, Exam, Patient, Amount, Quantity, RequestDate, Barcode) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {QString::fromLatin1(r.section), QString::fromLatin1(r.exam), QString::fromLatin1(r.patient),
+                   QVariant::fromValue(Money::fromText(QString::fromLatin1(r.amount))), r.qty,
+                   QDateTime::fromString(QString::fromLatin1(r.date), QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                   QString::fromLatin1(r.barcode)});
+    tx.commit();
+}
+
+// 150 rows in two sections: several pages.
+void loadLongFixture(db::Connection& c)
+{
+    db::SchemaBuilder(c).ensure({fixtureTable()});
+    db::Transaction tx(c);
+    for (int i = 0; i < 150; ++i)
+        c.execute(QStringLiteral("INSERT INTO tbReportFixture (Section, Exam, Patient, Amount, Quantity, RequestDate, Barcode) "
+                                 "VALUES (?, 'FBS', ?, 10, 1, ?, ?)"),
+                  {i < 100 ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')),
+                   QDateTime(QDate(2026, 3, 2), QTime(8, 0)), QStringLiteral("B%1").arg(i)});
+    tx.commit();
+}
+
+std::shared_ptr<Report> featureReport()
+{
+    auto r = Report::open(QDir(templatesDir()).filePath(QStringLiteral("Feature.rpt")));
+    r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
+    r->setDatabase(QStringLiteral("Laboratory"));
+    r->setParameterValues({QStringLiteral("03/01/2026"), QDate(2026, 3, 5)});
+    return r;
+}
+
+QString parseError(const QByteArray& xml)
+{
+    try {
+        Template::parse(xml, QStringLiteral("Broken.rpt"), templatesDir());
+    } catch (const ReportError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+// A one-expression evaluation over a few rows.
+class RowsContext : public EvalContext {
+public:
+    std::vector<Value> amounts;
+    int row = -1;
+    Value lookup(const QString& name, int) override
+    {
+        if (name.compare(QLatin1String("Amount"), Qt::CaseInsensitive) == 0)
+            return row >= 0 ? amounts[size_t(row)] : Value();
+        throw ReportError(QStringLiteral("no %1").arg(name));
+    }
+    RowRange scopeRange(const QString&, int) override { return {0, int(amounts.size())}; }
+    int currentRow() const override { return row; }
+    int scopeStart(const QString&, int) override { return 0; }
+    void setRow(int r) override { row = r; }
+};
+
+} // namespace
+
+class TestReporting : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { setReportsFolder(templatesDir()); }
+    void cleanup() { setReportsFolder(QString()); }
+
+    void formats_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("money rounds half away") << QVariant(QStringLiteral("2.345")) << "money" << "2.35";
+        QTest::newRow("negative half away") << QVariant(QStringLiteral("-2.345")) << "#,##0.00" << "-2.35";
+        QTest::newRow("thousands") << QVariant(1234567.5) << "#,##0.00" << "1,234,567.50";
+        QTest::newRow("no thousands") << QVariant(1234567) << "0" << "1234567";
+        QTest::newRow("prefix and suffix") << QVariant(12.5) << "P 0.0 only" << "P 12.5 only";
+        QTest::newRow("money type") << QVariant::fromValue(Money::fromCents(123456)) << "money" << "1,234.56";
+        QTest::newRow("date text") << QVariant(QStringLiteral("03/05/2024")) << "MMMM d, yyyy" << "March 5, 2024";
+        QTest::newRow("engine date text") << QVariant(QStringLiteral("2024-03-05 14:07:00")) << "MM/dd/yyyy hh:mm AP" << "03/05/2024 02:07 PM";
+        QTest::newRow("text stays") << QVariant(QStringLiteral("N/A")) << "money" << "N/A";
+        QTest::newRow("no format") << QVariant(2.50) << "" << "2.5";
+    }
+    void formats()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        QCOMPARE(formatValue(Value::fromVariant(value), format), expected);
+    }
+
+    // Sums of amounts are exact: a thousand lines of 0.10 make 100.00, not
+    // 99.99999999999986 as binary floating point would.
+    void sumsAreExact()
+    {
+        RowsContext ctx;
+        for (int i = 0; i < 1000; ++i)
+            ctx.amounts.push_back(Value::fromVariant(0.1));
+        const ExprPtr sum = parseExpression(QStringLiteral("sum(Amount)"), QStringLiteral("T.rpt"), 3);
+        const Value v = sum->eval(ctx);
+        QCOMPARE(v.toMoney(), Money::fromCents(10000));
+        QCOMPARE(v.toText(), QStringLiteral("100"));
+        const ExprPtr avg = parseExpression(QStringLiteral("avg(Amount) * 3"), QStringLiteral("T.rpt"), 3);
+        QCOMPARE(formatValue(avg->eval(ctx), QStringLiteral("0.00")), QStringLiteral("0.30"));
+    }
+
+    void expressionErrors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown function") << "sums(Amount)" << "T.rpt, line 7: error in the expression \"sums(Amount)\": there is no function sums.";
+        QTest::newRow("unclosed") << "(1 + 2" << "T.rpt, line 7: error in the expression \"(1 + 2\": a ) is missing.";
+        QTest::newRow("quote") << "'abc" << "T.rpt, line 7: error in the expression \"'abc\": a text starting at column 1 has no closing quote.";
+        QTest::newRow("arguments") << "left('a')" << "T.rpt, line 7: error in the expression \"left('a')\": left takes 2 argument(s), not 1.";
+        QTest::newRow("scope") << "sum(Amount, Section)" << "T.rpt, line 7: error in the expression \"sum(Amount, Section)\": the last argument of sum must be a group name in quotes, \"report\" or \"page\".";
+    }
+    void expressionErrors()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        try {
+            parseExpression(text, QStringLiteral("T.rpt"), 7);
+            QFAIL("no error");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.description(), message);
+        }
+    }
+
+    // A malformed template gives one message naming the file and the line.
+    void templateErrors_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not XML") << QByteArray("<report>\n<detail height=\"5\">\n</report>\n")
+                                 << "Broken.rpt, line 3: the file is not well-formed XML";
+        QTest::newRow("unknown element") << QByteArray("<report>\n<detail height=\"5\">\n<feild value=\"A\"/>\n</detail>\n</report>")
+                                         << "Broken.rpt, line 3: a band cannot hold <feild>.";
+        QTest::newRow("unknown attribute") << QByteArray("<report>\n\n<detail hieght=\"5\"/>\n</report>")
+                                           << "Broken.rpt, line 3: <detail> has no attribute \"hieght\".";
+        QTest::newRow("bad number") << QByteArray("<report>\n<detail height=\"five\"/>\n</report>")
+                                    << "Broken.rpt, line 2: the attribute height=\"five\" of <detail> is not a number.";
+        QTest::newRow("bad expression") << QByteArray("<report>\n<detail height=\"5\">\n\n<field value=\"Amount *\"/>\n</detail>\n</report>")
+                                        << "Broken.rpt, line 4: error in the expression \"Amount *\": the expression ends too early.";
+        QTest::newRow("missing value") << QByteArray("<report><detail height=\"5\"><field x=\"1\"/></detail></report>")
+                                       << "Broken.rpt, line 1: <field> needs the attribute \"value\".";
+        QTest::newRow("unknown style") << QByteArray("<report>\n<detail height=\"5\">\n<text style=\"big\">A</text>\n</detail>\n</report>")
+                                       << "Broken.rpt, line 3: there is no style named \"big\"";
+        QTest::newRow("missing subreport file") << QByteArray("<report>\n<reportFooter>\n<subreport name=\"X\" file=\"Nope.rpt\"/>\n</reportFooter>\n</report>")
+                                                << "Broken.rpt, line 3: the subreport file";
+        QTest::newRow("bad parameter type") << QByteArray("<report><parameters>\n<parameter name=\"A\" type=\"money\"/></parameters></report>")
+                                            << "Broken.rpt, line 2: a parameter's type is text, number or date, not \"money\".";
+    }
+    void templateErrors()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, message);
+        const QString got = parseError(xml);
+        QVERIFY2(got.startsWith(message), qPrintable(got));
+    }
+
+    // Value k goes to parameter k+1; extra values are dropped; parameters past
+    // the list keep their defaults; a value of the wrong type is refused whole.
+    void parameters()
+    {
+        auto r = Report::open(QDir(templatesDir()).filePath(QStringLiteral("Feature.rpt")));
+        r->setParameterValues({QStringLiteral("03/01/2026"), QDateTime(QDate(2026, 3, 5), QTime(0, 0)), QStringLiteral("My title"),
+                               QStringLiteral("12.50"), QStringLiteral("ignored")});
+        QCOMPARE(r->parameter(QStringLiteral("StartDate")).dateValue().date(), QDate(2026, 3, 1));
+        QCOMPARE(r->parameter(QStringLiteral("Title")).toText(), QStringLiteral("My title"));
+        QCOMPARE(r->parameter(QStringLiteral("MinimumAmount")).toMoney(), Money::fromCents(1250));
+
+        auto fresh = Report::open(QDir(templatesDir()).filePath(QStringLiteral("Feature.rpt")));
+        fresh->setParameterValues({QStringLiteral("03/01/2026")});
+        QCOMPARE(fresh->parameter(QStringLiteral("Title")).toText(), QStringLiteral("Laboratory Requests"));
+        QVERIFY(fresh->parameter(QStringLiteral("EndDate")).isNull());
+
+        try {
+            fresh->setParameterValues({QStringLiteral("03/02/2026"), QStringLiteral("tomorrow")});
+            QFAIL("no error");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.description(), QStringLiteral("The value \"tomorrow\" given for parameter 2 (EndDate) of Feature.rpt is not a date."));
+        }
+        QCOMPARE(fresh->parameter(QStringLiteral("StartDate")).dateValue().date(), QDate(2026, 3, 1));  // nothing of the refused list kept
+        try {
+            fresh->setParameterValues({QStringLiteral("03/02/2026"), QStringLiteral("03/03/2026"), QString(), QStringLiteral("abc")});
+            QFAIL("no error");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.description(), QStringLiteral("The value \"abc\" given for parameter 4 (MinimumAmount) of Feature.rpt is not a number."));
+        }
+        QVERIFY_THROWS_EXCEPTION(ReportError, r->setDatabase(QStringLiteral("PAYROLL")));
+        QVERIFY_THROWS_EXCEPTION(ReportError, r->subreport(QStringLiteral("NoSuchSub")));
+        QCOMPARE(r->subreportNames(), (QStringList{QStringLiteral("ExamSummary"), QStringLiteral("Signatures")}));
+    }
+
+    // The template that uses every feature, rendered headlessly on a fixture
+    // database: rows, groups, totals, subreports, barcodes and charts as text.
+    void featureTemplate()
+    {
+        test::TestDatabase db;
+        loadFixture(db.conn());
+        db.conn().pinClock(QDateTime(QDate(2026, 3, 6), QTime(9, 30)));
+        auto r = featureReport();
+        const auto out = r->render(db.conn());
+        compareGolden(QStringLiteral("Feature.txt"), toText(*out));
+        compareGolden(QStringLiteral("Feature.csv"), toCsv(*out));
+        QCOMPARE(out->rowCount, 6);
+        // Group tree: two sections with their exams.
+        QCOMPARE(int(out->tree.size()), 2 + 4);
+        QCOMPARE(out->tree[0].text, QStringLiteral("CHEMISTRY"));
+        QCOMPARE(out->tree[1].parent, 0);
+        // Page numbers are known only at the end: every footer has its count.
+        QString footer;
+        for (const Primitive& p : out->pages.back().items)
+            if (p.text.startsWith(QLatin1String("Page ")))
+                footer = p.text;
+        QCOMPARE(footer, QStringLiteral("Page %1 of %1").arg(out->pageCount()));
+        // A second render call answers the same pages.
+        QCOMPARE(r->render(db.conn()).get(), out.get());
+    }
+
+    // A narrower parameter selects fewer rows (the parameters reach the query).
+    void parametersReachTheQuery()
+    {
+        test::TestDatabase db;
+        loadFixture(db.conn());
+        auto r = featureReport();
+        r->setParameterValues({QDate(2026, 3, 1), QDate(2026, 3, 9), QString(), QStringLiteral("100")});
+        const auto out = r->render(db.conn());
+        QCOMPARE(out->rowCount, 4);  // 150.25 three times and 1,250.00
+    }
+
+    void pageBreaks()
+    {
+        test::TestDatabase db;
+        loadLongFixture(db.conn());
+        auto r = featureReport();
+        const auto out = r->render(db.conn());
+        QVERIFY(out->pageCount() >= 5);
+        // The section header is printed again at the top of a page it runs into,
+        // and the page header on every page.
+        int repeated = 0;
+        for (const BandRecord& b : out->bands)
+            if (b.repeated)
+                ++repeated;
+        QVERIFY(repeated >= 3);
+        for (int p = 0; p < out->pageCount(); ++p) {
+            bool header = false;
+            for (const BandRecord& b : out->bands)
+                header |= b.page == p && b.kind == BandKind::PageHeader;
+            QVERIFY2(header, qPrintable(QStringLiteral("page %1").arg(p + 1)));
+        }
+        // Each node of the group tree points at the page its header landed on.
+        QCOMPARE(int(out->tree.size()), 2 + 2);
+        for (const GroupNode& n : out->tree) {
+            bool found = false;
+            for (const BandRecord& b : out->bands)
+                found |= b.kind == BandKind::GroupHeader && !b.repeated && b.page == n.page && b.groupValue == n.text;
+            QVERIFY2(found, qPrintable(n.text));
+        }
+        // Nothing is drawn below the page footer's top.
+        for (const Page& pg : out->pages)
+            for (const Primitive& pr : pg.items)
+                QVERIFY(pr.rect.top() < 297 - 10 + 0.01);
+        // The repeated headers are not in the text output: it does not change with pagination.
+        QVERIFY(!toText(*out).contains(QLatin1String("PAGE HEADER")));
+    }
+
+    // The viewer control: page navigation, zoom, and the group tree that
+    // goes to the page of the group clicked.
+    void viewerControl()
+    {
+        test::TestDatabase db;
+        loadLongFixture(db.conn());
+        const auto out = featureReport()->render(db.conn());
+        ReportView view;
+        view.resize(900, 700);
+        view.setReport(out);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QCOMPARE(view.currentPage(), 0);
+        view.nextPage();
+        QCOMPARE(view.currentPage(), 1);
+        view.lastPage();
+        QCOMPARE(view.currentPage(), out->pageCount() - 1);
+        view.nextPage();
+        QCOMPARE(view.currentPage(), out->pageCount() - 1);
+        QTest::keyClick(&view, Qt::Key_PageUp);
+        QCOMPARE(view.currentPage(), out->pageCount() - 2);
+        view.firstPage();
+        view.setZoom(1.5);
+        QCOMPARE(view.zoom(), 1.5);
+        QTreeWidget* tree = view.groupTree();
+        QCOMPARE(tree->topLevelItemCount(), 2);
+        QTreeWidgetItem* b = tree->topLevelItem(1);
+        QCOMPARE(b->text(0), QStringLiteral("B"));
+        emit tree->itemClicked(b, 0);
+        QCOMPARE(view.currentPage(), out->tree[2].page);
+        QVERIFY(view.currentPage() > 0);
+    }
+
+    // A query that fails, and a name that the template does not know, give
+    // one clear message each.
+    void renderErrors()
+    {
+        test::TestDatabase db;
+        auto r = featureReport();  // no fixture table
+        try {
+            r->render(db.conn());
+            QFAIL("no error");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.description().startsWith(QLatin1String("The data of the report Feature.rpt could not be read: ")), qPrintable(e.description()));
+        }
+        const auto t = Template::parse("<report>\n<reportHeader height=\"5\">\n<field value=\"Nobody\"/>\n</reportHeader>\n</report>",
+                                       QStringLiteral("Names.rpt"), templatesDir());
+        auto named = Report::fromTemplate(t);
+        try {
+            named->render(db.conn());
+            QFAIL("no error");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.description(), QStringLiteral("Names.rpt, line 3: there is no field, parameter or formula named Nobody."));
+        }
+        // A cancelled render throws and keeps nothing.
+        loadFixture(db.conn());
+        auto c = featureReport();
+        QVERIFY_THROWS_EXCEPTION(RenderCancelled, c->render(db.conn(), [](int, int) { return false; }));
+        QVERIFY(!c->rendered());
+    }
+
+    void barcodes_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("code128") << "code128" << "L0001-abc" << true;
+        QTest::newRow("code39") << "code39" << "LAB123" << true;
+        QTest::newRow("code39 refuses") << "code39" << "a~b" << false;
+        QTest::newRow("qr") << "qr" << "TOTAL 123.45" << true;
+        QTest::newRow("empty") << "code128" << "" << false;
+    }
+    void barcodes()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, data);
+        QFETCH(bool, ok);
+        const auto b = encodeBarcode(type, data);
+        QCOMPARE(b->error.isEmpty(), ok);
+        QCOMPARE(!b->bars.empty(), ok);
+    }
+
+    // Every output of one render: PDF, Excel, RTF; and a folder that cannot
+    // be written says so.
+    void outputs()
+    {
+        test::TestDatabase db;
+        loadFixture(db.conn());
+        const auto out = featureReport()->render(db.conn());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+        writePdf(*out, pdf);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type/Page\n")) > 0, true);
+
+        const QString xlsx = dir.filePath(QStringLiteral("r.xlsx"));
+        writeXlsx(*out, xlsx);
+        QFile x(xlsx);
+        QVERIFY(x.open(QIODevice::ReadOnly));
+        QVERIFY(x.read(2) == "PK");
+
+        const QString rtf = dir.filePath(QStringLiteral("r.rtf"));
+        writeRtf(*out, rtf);
+        QFile rt(rtf);
+        QVERIFY(rt.open(QIODevice::ReadOnly));
+        const QByteArray rtfText = rt.readAll();
+        QVERIFY(rtfText.startsWith("{\\rtf1"));
+        QVERIFY(rtfText.contains("SANTOS, MARIA"));
+
+        for (auto write : {&writePdf, &writeXlsx, &writeRtf}) {
+            try {
+                write(*out, QStringLiteral("/nonexistent-folder/r.out"));
+                QFAIL("no error");
+            } catch (const ReportError& e) {
+                QCOMPARE(e.description(), QStringLiteral("The folder /nonexistent-folder does not exist."));
+            }
+        }
+        // A page drawn on a picture is not blank.
+        const QImage img = pageImage(*out, 0, 2.0);
+        QCOMPARE(img.size(), QSize(420, 594));
+        int dark = 0;
+        for (int y = 0; y < img.height(); y += 2)
+            for (int xx = 0; xx < img.width(); xx += 2)
+                dark += qGray(img.pixel(xx, y)) < 128;
+        QVERIFY(dark > 200);
+    }
+
+    // Every template shipped in reports/, and the complete examples of its
+    // README, read without error.
+    void shippedTemplatesRead()
+    {
+        const QDir dir(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
+        const QStringList files = dir.entryList({QStringLiteral("*.rpt"), QStringLiteral("*.RPT")}, QDir::Files);
+        QVERIFY(files.contains(QStringLiteral("LabReport_UserLogs.rpt")));
+        for (const QString& f : files) {
+            try {
+                Template::load(dir.filePath(f));
+            } catch (const ReportError& e) {
+                QFAIL(qPrintable(e.description()));
+            }
+        }
+        QFile readme(dir.filePath(QStringLiteral("README.md")));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        int examples = 0;
+        for (qsizetype at = text.indexOf(QLatin1String("```xml\n<?xml")); at >= 0; at = text.indexOf(QLatin1String("```xml\n<?xml"), at + 1)) {
+            const qsizetype start = at + 7;
+            const QString xml = text.mid(start, text.indexOf(QLatin1String("```"), start) - start);
+            try {
+                Template::parse(xml.toUtf8(), QStringLiteral("README example %1").arg(++examples), dir.path());
+            } catch (const ReportError& e) {
+                QFAIL(qPrintable(e.description()));
+            }
+        }
+        QVERIFY(examples >= 1);
+    }
+
+    // The workstation setting sends direct prints to PDF files in a folder.
+    void directPrintToFolder()
+    {
+        test::TestDatabase db;
+        loadFixture(db.conn());
+        const auto out = featureReport()->render(db.conn());
+        QTemporaryDir dir;
+        setDirectPrintFolder(dir.path());
+        const QString a = printDirect(*out, QStringLiteral("Feature.rpt"));
+        const QString b = printDirect(*out, QStringLiteral("Feature.rpt"));
+        setDirectPrintFolder(QString());
+        QVERIFY(a.startsWith(dir.path()));
+        QVERIFY(a != b);
+        QVERIFY(QFileInfo(a).fileName().startsWith(QLatin1String("Feature-")));
+        QFile f(a);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(4) == "%PDF");
+    }
+};
+
+LAB_TEST_MAIN(TestReporting)
+#include "tst_reporting.moc"
