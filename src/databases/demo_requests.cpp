@@ -50,12 +50,14 @@ void loadRequestDemoData(Connection& c)
     c.execute(QStringLiteral("INSERT INTO LABORATORY..tbChargeslip (EmployeeID, ChargeSlip) VALUES ('1001', 25000)"));
 
     struct Doctor { const char* id; const char* last; const char* first; const char* middle; const char* spec; int patho; const char* revenue; };
+    // The pathologists read the exams that carry a reader's fee; the others
+    // request.
     const Doctor doctors[] = {
-        {"101", "SALVADOR", "ERNESTO", "P.", "INTERNAL MEDICINE", 0, ""},
-        {"102", "LIM", "GRACE", "T.", "PEDIATRICS", 0, ""},
-        {"103", "DIZON", "ROBERTO", "M.", "SURGERY", 0, ""},
-        {"104", "OCAMPO", "CARMELITA", "B.", "PATHOLOGY", 1, "PF"},
-        {"105", "VILLAROMAN", "ANTONIO", "C.", "PATHOLOGY", 1, ""},
+        {"D0101", "OCAMPO", "CARMELITA", "B.", "PATHOLOGY", 1, "PF"},
+        {"D0102", "VILLAROMAN", "ANTONIO", "C.", "PATHOLOGY", 1, ""},
+        {"D0201", "SALVADOR", "ERNESTO", "P.", "INTERNAL MEDICINE", 0, ""},
+        {"D0202", "LIM", "GRACE", "T.", "PEDIATRICS", 0, ""},
+        {"D0203", "DIZON", "ROBERTO", "M.", "SURGERY", 0, ""},
     };
     for (const Doctor& d : doctors)
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, Pathologist, ChargeRevenueID) "
@@ -64,26 +66,27 @@ void loadRequestDemoData(Connection& c)
                    d.patho, QLatin1String(d.revenue)});
 
     const Patient patients[] = {
-        {"2026001201", "00045120", "DELA CRUZ", "JUAN", "SANTOS", "I", "301", "B", "3A", "101", "REYES, ANA"},
-        {"2026001202", "00045133", "GARCIA", "MARIA", "LOPEZ", "I", "214", "A", "2W", "102", "SORIANO, LIZA"},
-        {"2026001203", "00039877", "MENDOZA", "PEDRO", "RAMOS", "I", "405", "C", "4B", "103", "TAN, CARLO"},
-        {"260455R", "00051002", "NAVARRO", "ELENA", "CRUZ", "O", "ER", "", "ER", "103", "DE LEON, MARK"},
-        {"261187P", "00048210", "AQUINO", "ROSALIE", "MAGNO", "O", "OPD", "", "OPD", "101", "PASCUAL, JOY"},
+        {"2026001201", "00045120", "DELA CRUZ", "JUAN", "SANTOS", "I", "301", "B", "3A", "D0201", "REYES, ANA"},
+        {"2026001202", "00045133", "GARCIA", "MARIA", "LOPEZ", "I", "214", "A", "2W", "D0202", "SORIANO, LIZA"},
+        {"2026001203", "00039877", "MENDOZA", "PEDRO", "RAMOS", "I", "405", "C", "4B", "D0203", "TAN, CARLO"},
+        {"260455R", "00051002", "NAVARRO", "ELENA", "CRUZ", "O", "ER", "", "ER", "D0203", "DE LEON, MARK"},
+        {"261187P", "00048210", "AQUINO", "ROSALIE", "MAGNO", "O", "OPD", "", "OPD", "D0201", "PASCUAL, JOY"},
     };
+    // Exams by their catalogue codes; "33" (lipid profile) is a charging profile.
     const Line lines[] = {
-        {0, "NR260001", "CBC", "COMPLETE BLOOD COUNT", "1", "N", "01", "WHOLE BLOOD (EDTA)", "350.00", "", "LB", 95},
-        {0, "NR260002", "FBS", "FASTING BLOOD SUGAR", "2", "N", "02", "SERUM", "180.00", "PATIENT ON NPO", "LB", 95},
-        {0, "NR260003", "LIPID", "LIPID PROFILE", "2", "N", "02", "SERUM", "950.00", "", "LB", 95},
-        {0, "NR260004", "UA", "URINALYSIS", "3", "N", "05", "URINE", "120.00", "", "LB", 94},
-        {1, "NR260010", "CBC", "COMPLETE BLOOD COUNT", "1", "Y", "01", "WHOLE BLOOD (EDTA)", "350.00", "FEVER 39.5", "LB", 20},
-        {1, "NR260011", "CRP", "C-REACTIVE PROTEIN", "4", "Y", "02", "SERUM", "650.00", "", "LB", 20},
-        {1, "NR260012", "BLDCS", "BLOOD CULTURE AND SENSITIVITY", "5", "Y", "08", "BLOOD", "1500.00", "BEFORE ANTIBIOTICS", "LB", 20},
-        {2, "NR260020", "CREA", "CREATININE", "2", "N", "02", "SERUM", "220.00", "", "LB", 40},
-        {2, "NR260021", "K", "POTASSIUM", "2", "N", "02", "SERUM", "250.00", "", "LB", 40},
-        {2, "NR260022", "XMATCH", "CROSS MATCHING", "6", "Y", "01", "WHOLE BLOOD (EDTA)", "800.00", "FOR OR AT 2PM", "BBK", 35},
-        {3, "NR260030", "TROPI", "TROPONIN I", "2", "Y", "02", "SERUM", "1200.00", "CHEST PAIN", "LB", 10},
-        {3, "NR260031", "CBC", "COMPLETE BLOOD COUNT", "1", "Y", "01", "WHOLE BLOOD (EDTA)", "350.00", "", "LB", 10},
-        {4, "NR260040", "HBA1C", "HEMOGLOBIN A1C", "2", "N", "01", "WHOLE BLOOD (EDTA)", "900.00", "", "LB", 60},
+        {0, "NR260001", "1", "COMPLETE BLOOD COUNT", "1", "N", "1", "WHOLE BLOOD (EDTA)", "250.00", "", "LB", 95},
+        {0, "NR260002", "22", "FASTING BLOOD SUGAR", "2", "N", "2", "SERUM", "120.00", "PATIENT ON NPO", "LB", 95},
+        {0, "NR260003", "33", "LIPID PROFILE", "2", "N", "2", "SERUM", "800.00", "", "LB", 95},
+        {0, "NR260004", "57", "URINALYSIS", "3", "N", "4", "URINE", "80.00", "", "LB", 94},
+        {1, "NR260010", "1", "COMPLETE BLOOD COUNT", "1", "Y", "1", "WHOLE BLOOD (EDTA)", "250.00", "FEVER 39.5", "LB", 20},
+        {1, "NR260011", "74", "C-REACTIVE PROTEIN", "4", "Y", "2", "SERUM", "450.00", "", "LB", 20},
+        {1, "NR260012", "85", "BLOOD CULTURE AND SENSITIVITY", "5", "Y", "1", "WHOLE BLOOD (EDTA)", "1800.00", "BEFORE ANTIBIOTICS", "LB", 20},
+        {2, "NR260020", "27", "CREATININE", "2", "N", "2", "SERUM", "150.00", "", "LB", 40},
+        {2, "NR260021", "43", "POTASSIUM", "2", "N", "2", "SERUM", "220.00", "", "LB", 40},
+        {2, "NR260022", "92", "CROSSMATCHING", "6", "Y", "1", "WHOLE BLOOD (EDTA)", "450.00", "FOR OR AT 2PM", "BBK", 35},
+        {3, "NR260030", "52", "TROPONIN I", "2", "Y", "2", "SERUM", "1500.00", "CHEST PAIN", "LB", 10},
+        {3, "NR260031", "1", "COMPLETE BLOOD COUNT", "1", "Y", "1", "WHOLE BLOOD (EDTA)", "250.00", "", "LB", 10},
+        {4, "NR260040", "24", "GLYCOSYLATED HEMOGLOBIN", "2", "N", "1", "WHOLE BLOOD (EDTA)", "850.00", "", "LB", 60},
     };
     const QDateTime now = c.serverNow();
     for (const Line& l : lines) {
