@@ -180,7 +180,7 @@ QVariant Connection::toBindable(const QVariant& v) const
     }
 }
 
-QSqlQuery Connection::run(const QString& sql, const QVariantList& params, bool highPrecision)
+std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params, bool highPrecision)
 {
     if (!m_db.isOpen())
         throw DbError(QStringLiteral("The connection is closed."), sql);
@@ -191,38 +191,35 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& params, bool h
         static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"), QRegularExpression::CaseInsensitiveOption);
         if (ddl.match(text).hasMatch())
             m_prepared.clear();
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
+        auto q = std::make_shared<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
         if (highPrecision)
-            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.exec(text))
-            throw DbError(errorText(q.lastError()), sql);
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q->exec(text))
+            throw DbError(errorText(q->lastError()), sql);
         return q;
     }
     // A statement with values is prepared once per connection and run again
     // with new values: preparing afresh costs round trips to a server of its
     // own on every call, which a posting of many lines multiplies.
     const QString key = (highPrecision ? QStringLiteral("Q:") : QStringLiteral("E:")) + text;
-    QSqlQuery q;
-    const auto it = m_prepared.constFind(key);
-    if (it != m_prepared.cend()) {
-        q = it.value();
-    } else {
-        q = QSqlQuery(m_db);
-        q.setForwardOnly(true);
+    std::shared_ptr<QSqlQuery> q = m_prepared.value(key);
+    if (!q) {
+        q = std::make_shared<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
         if (highPrecision)
-            q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.prepare(text))
-            throw DbError(errorText(q.lastError()), sql);
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q->prepare(text))
+            throw DbError(errorText(q->lastError()), sql);
         if (m_prepared.size() >= kMaxPrepared)
             m_prepared.clear();
         m_prepared.insert(key, q);
     }
     for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, toBindable(params[i]));
-    if (!q.exec()) {
-        const QString error = errorText(q.lastError());
-        q.finish();
+        q->bindValue(i, toBindable(params[i]));
+    if (!q->exec()) {
+        const QString error = errorText(q->lastError());
+        q->finish();
         m_prepared.remove(key);
         throw DbError(error, sql);
     }
@@ -231,37 +228,37 @@ QSqlQuery Connection::run(const QString& sql, const QVariantList& params, bool h
 
 Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = run(sql, params, true);
+    const std::shared_ptr<QSqlQuery> q = run(sql, params, true);
     Recordset rs;
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
+    if (q->isSelect()) {
+        const QSqlRecord rec = q->record();
         QStringList cols;
         for (int i = 0; i < rec.count(); ++i)
             cols << rec.fieldName(i);
         rs = Recordset(cols);
-        while (q.next()) {
+        while (q->next()) {
             QVariantList row;
             row.reserve(cols.size());
             for (int i = 0; i < cols.size(); ++i)
-                row << q.value(i);
+                row << q->value(i);
             rs.appendRow(row);
         }
-        if (q.lastError().isValid()) {
-            const QString error = errorText(q.lastError());
-            q.finish();
+        if (q->lastError().isValid()) {
+            const QString error = errorText(q->lastError());
+            q->finish();
             throw DbError(error, sql);
         }
     }
     // A prepared statement that is kept must not hold its result open.
-    q.finish();
+    q->finish();
     return rs;
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = run(sql, params, false);
-    const int n = q.numRowsAffected();
-    q.finish();
+    const std::shared_ptr<QSqlQuery> q = run(sql, params, false);
+    const int n = q->numRowsAffected();
+    q->finish();
     return n;
 }
 

@@ -87,10 +87,10 @@ private:
     void rollback();
     QVariant toBindable(const QVariant& v) const;
     // Rewrites, binds and executes; throws DbError on failure.
-    QSqlQuery run(const QString& sql, const QVariantList& params, bool highPrecision);
+    std::shared_ptr<QSqlQuery> run(const QString& sql, const QVariantList& params, bool highPrecision);
     // Statements with values, prepared once and run again (by rewritten
     // text and precision); emptied when the schema changes.
-    QHash<QString, QSqlQuery> m_prepared;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
     static constexpr int kMaxPrepared = 400;
     void rawExec(const QString& sql);
 
