@@ -321,6 +321,8 @@ void Connection::setDefaultDatabase(const QString& name)
     const QString n = name.trimmed().toUpper();
     if (!hospitalDatabases().contains(n))
         throw DbError(QStringLiteral("Database '%1' does not exist.").arg(name));
+    // Statements prepared before name their tables in the old default.
+    m_prepared.clear();
     if (m_settings.engine == Engine::PostgreSQL)
         rawExec(QStringLiteral("SET search_path TO %1, public").arg(n.toLower()));
     else if (n != QLatin1String("LABORATORY"))
