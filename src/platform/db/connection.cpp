@@ -184,8 +184,8 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
 {
     if (!m_db.isOpen())
         throw DbError(QStringLiteral("The connection is closed."), sql);
-    const QString text = rewrite(sql);
     if (params.isEmpty()) {
+        const QString text = rewrite(sql);
         // A change of the schema may change what a prepared statement
         // answers; the server refuses to run such a statement again.
         static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"), QRegularExpression::CaseInsensitiveOption);
@@ -201,15 +201,16 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     }
     // A statement with values is prepared once per connection and run again
     // with new values: preparing afresh costs round trips to a server of its
-    // own on every call, which a posting of many lines multiplies.
-    const QString key = (highPrecision ? QStringLiteral("Q:") : QStringLiteral("E:")) + text;
+    // own on every call, which a posting of many lines multiplies. Kept by
+    // the text the caller wrote, so that it is rewritten once too.
+    const QString key = (highPrecision ? QStringLiteral("Q:") : QStringLiteral("E:")) + sql;
     std::shared_ptr<QSqlQuery> q = m_prepared.value(key);
     if (!q) {
         q = std::make_shared<QSqlQuery>(m_db);
         q->setForwardOnly(true);
         if (highPrecision)
             q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q->prepare(text))
+        if (!q->prepare(rewrite(sql)))
             throw DbError(errorText(q->lastError()), sql);
         if (m_prepared.size() >= kMaxPrepared)
             m_prepared.clear();

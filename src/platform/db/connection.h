@@ -88,7 +88,7 @@ private:
     QVariant toBindable(const QVariant& v) const;
     // Rewrites, binds and executes; throws DbError on failure.
     std::shared_ptr<QSqlQuery> run(const QString& sql, const QVariantList& params, bool highPrecision);
-    // Statements with values, prepared once and run again (by rewritten
+    // Statements with values, prepared once and run again (by statement
     // text and precision); emptied when the schema changes.
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
     static constexpr int kMaxPrepared = 400;
