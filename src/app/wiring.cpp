@@ -1,6 +1,9 @@
 #include "app/wiring.h"
 #include "catalogue/searchkinds.h"
 #include "databases/databases.h"
+#include "lookup/frmrefnumsearch.h"
+#include "lookup/lookupwindows.h"
+#include "session/classrefnum.h"
 #include "session/crypttext.h"
 #include "suite/factory.h"
 
@@ -12,6 +15,10 @@ void wireModule()
     databases::registerAllProcedures();
     suite::registerSuiteComponents();
     registerCatalogueSearchKinds();
+    lookup::installLookupWindows();
+    ClassRefNum::setSearchRunner([](const QString& kind, const QString& value, const QString& section) {
+        frmRefNumSearch::ShowForm(kind, value, section);
+    });
 }
 
 } // namespace lab

@@ -7,6 +7,7 @@ QList<db::Table> allTables()
 {
     QList<db::Table> t;
     addSessionTables(t);
+    addPatientTables(t);
     addRequestTables(t);
     addMasterTableTables(t);
     addCatalogueTables(t);
@@ -18,6 +19,7 @@ QList<db::Table> allTables()
 void registerAllProcedures()
 {
     registerSessionProcedures();
+    registerPatientProcedures();
     registerRequestProcedures();
     registerMasterTableProcedures();
     registerCatalogueProcedures();
@@ -75,6 +77,7 @@ void loadDemoData(db::Connection& c)
     clearAllTables(c);
     db::Transaction tx(c);
     loadSessionDemoData(c);
+    loadPatientDemoData(c);
     loadRequestDemoData(c);
     loadMasterTableDemoData(c);
     loadCatalogueDemoData(c);

@@ -18,11 +18,23 @@ ClassRefNum::WindowMaker& maker()
 
 void ClassRefNum::setSearchWindowMaker(WindowMaker m) { maker() = std::move(m); }
 
+namespace {
+ClassRefNum::SearchRunner& runner()
+{
+    static ClassRefNum::SearchRunner r;
+    return r;
+}
+} // namespace
+
+void ClassRefNum::setSearchRunner(SearchRunner r) { runner() = std::move(r); }
+
 QString ClassRefNum::ShowForm(const QString& strAns, const QString& sSearchVal, const QString& sLabSection)
 {
     modMain().RefNumSearchResult = sSearchVal;
     try {
-        if (maker()) {
+        if (runner()) {
+            runner()(strAns, sSearchVal, sLabSection);
+        } else if (maker()) {
             std::unique_ptr<QWidget> window(maker()());
             if (window) {
                 window->setProperty("mTrans", strAns);

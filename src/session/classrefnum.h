@@ -29,6 +29,11 @@ public:
     // mSectionid. Without a maker nothing is shown.
     using WindowMaker = std::function<QWidget*()>;
     static void setSearchWindowMaker(WindowMaker maker);
+    // Or the look-up subsystem installs the whole search (a window that sets
+    // its members, loads, and shows itself only when there is a list to
+    // choose from); it takes precedence over a maker.
+    using SearchRunner = std::function<void(const QString& kind, const QString& searchValue, const QString& section)>;
+    static void setSearchRunner(SearchRunner runner);
 };
 
 // The shared instance.

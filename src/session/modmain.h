@@ -17,6 +17,9 @@ namespace lab::reporting { class Report; }
 
 namespace lab {
 
+class clsOutpatientSearch;
+class clsGetPatientInfo;
+class clsGetPXRequestInfo;
 class clsLoadExam;
 class clsDateSettings;
 
@@ -103,6 +106,14 @@ struct ModMain {
     bool RequestCancellationMode = false;
     QString CodeListType;
     QString RequestFormBlank;  // always empty
+
+    // The shared patient look-ups (lookup/): each is created at its first use
+    // through lookup::sharedOutpatientSearch(), sharedPatientInfo() and
+    // sharedPXRequestInfo(). The out-patient request entry releases the
+    // first, the result-entry windows the third.
+    std::shared_ptr<clsOutpatientSearch> OutpatientSearch;
+    std::shared_ptr<clsGetPatientInfo> GetPatientInfo;
+    std::shared_ptr<clsGetPXRequestInfo> GetPXRequestInfo;
 };
 
 // The one instance.

@@ -1,23 +1,15 @@
 // The companion components that start-up creates. Their searches are filled
 // in by the subsystems that use them; here they accept what start-up gives.
+#include "suite/codesearch_component.h"
 #include "suite/currentuser.h"
 #include "suite/examsearch.h"
 #include "suite/factory.h"
+#include "suite/patientsearch.h"
 #include "suite/supervisorcheck.h"
 
 namespace lab::suite {
 
 namespace {
-
-class clsCodeSearch : public ICodeSearch {
-public:
-    void Initialize_Classes() override { m_initialized = true; }
-
-private:
-    bool m_initialized = false;
-};
-
-class clsPatientSearch : public IPatientSearch {};
 
 class clsListDrugs : public ISuppliesList {
 public:

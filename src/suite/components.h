@@ -4,7 +4,10 @@
 // created by its registered class name through the ComponentFactory, so that
 // tests can register fakes; the module drives them through these members.
 
+#include "platform/core/money.h"
 #include "platform/db/connection.h"
+
+#include <QDateTime>
 
 #include <QString>
 #include <memory>
@@ -65,8 +68,17 @@ public:
 // Searches of sections, exams, doctors and addresses.
 class ICodeSearch : public Component {
 public:
+    // Search kinds of SearchListing.
+    static constexpr int kAddresses = 0;     // keyed by zip code
+    static constexpr int kDoctors = 1;
+    static constexpr int kLabExams = 18;
+    static constexpr int kLabSections = 19;
+
     QString MTS_Server;
     QString CompanyName;
+    // True: a text that is a code on file is taken without showing the list,
+    // and a text that matches nothing answers false at once. False: the
+    // list always shows.
     bool SearchMode = false;
     db::ConnectionPtr Connection;
     // What the last SearchListing picked, one row each: a doctor (FirstName,
@@ -75,11 +87,18 @@ public:
     db::Recordset DoctorRecord;
     db::Recordset LABSectionRecord;
     bool Cancelled = false;
+    // An address (ResultCode: the zip code, Town, Province) and a laboratory
+    // exam (ResultCode, LabExam, RateA to RateF); each keeps the last choice
+    // of its kind until the next one.
+    db::Recordset AddressRecord;
+    db::Recordset LABExamRecord;
 
     virtual void Initialize_Classes() = 0;
-    // Shows the search of a kind (1 doctors, 19 laboratory sections) with a
-    // search text; true when the user picked a record.
-    virtual bool SearchListing(const QString& searchText, int kind) { return false; }
+    // Shows the search of a kind (0 addresses, 1 doctors, 18 laboratory
+    // exams, 19 laboratory sections) with a search text; true when the user
+    // picked a record (or the text is a code on file), which is then in the
+    // kind's record.
+    virtual bool SearchListing(const QString& searchText, int kind) { (void)searchText; (void)kind; return false; }
 };
 
 // The exam, specimen and code pickers behind the code-search launcher.
@@ -94,8 +113,71 @@ public:
     virtual db::Recordset showSearchForm(int kind, const QString& searchText, const QString& secondText) = 0;
 };
 
-// Patient, admission, doctor and address look-up.
-class IPatientSearch : public Component {};
+// What the patient-search component hands out about a patient and an
+// admission.
+struct CivilStatusRecord {
+    QString Code;         // "0".."5"
+    QString Description;  // "Single"
+};
+struct PatientRecord {
+    QString HospitalNumber;
+    QString LastName;
+    QString FirstName;
+    QString MiddleName;
+    QString Sex;
+    QDateTime BirthDate;  // invalid when not on file
+    CivilStatusRecord CivilStatus;
+    QString BloodType;
+};
+struct RoomRecord {
+    QString RoomID;
+    QString Description;
+    QString RoomClassID;  // the rate class, "A".."F" and others
+    QString StationID;
+    // The room as the windows show it.
+    QString text() const { return RoomID; }
+};
+struct AccountRecord {
+    QString AccountNum;  // the account's own value
+    QString Company;
+};
+struct DoctorRecord {
+    QString Code;
+    QString CompleteName;
+};
+struct AdmissionRecord {
+    QString Idnumber;
+    QString HospitalNumber;
+    QDateTime AdmissionDate;
+    QDateTime DischargeDate;  // invalid while not discharged
+    QDateTime BillingDate;    // invalid (the zero date) while not billed
+    bool OkeyLab = false;     // the laboratory may charge the account
+    RoomRecord Room;
+    AccountRecord Account;
+    PatientRecord Patient;
+    DoctorRecord AttendingDoctor1;
+};
+
+// Patient, admission, doctor and address look-up. The members answer false
+// unless a component implements them (fakes need only what a test uses).
+class IPatientSearch : public Component {
+public:
+    // The admission loaded last (openadmission, ValidateAdmission) and the
+    // patient loaded last (LoadPatient).
+    AdmissionRecord Admission;
+    PatientRecord PatientMaster;
+
+    // Hands the component the connection to work on and the middle-tier
+    // server's name.
+    virtual bool InitConnection(const db::ConnectionPtr& connection, const QString& serverName) { (void)connection; (void)serverName; return false; }
+    // Settles on one admission for a typed number or last name, showing its
+    // own list when the text does not single one out; true when it did.
+    virtual bool ValidateAdmission(const QString& searchText) { (void)searchText; return false; }
+    // Loads the admission with that number (Admission.openadmission).
+    virtual bool openadmission(const QString& idNum) { (void)idNum; return false; }
+    // Loads the patient with that hospital number (PatientMaster.LoadPatient).
+    virtual bool LoadPatient(const QString& hospNum) { (void)hospNum; return false; }
+};
 
 class ISuppliesList : public Component {
 public:

@@ -2,6 +2,7 @@
 // offers another only through the wiring.
 #include "app/wiring.h"
 #include "platform/ui/modalrunner.h"
+#include "session/classrefnum.h"
 #include "session/codesearch.h"
 #include "session/modmain.h"
 #include "suite/examsearch.h"
@@ -55,6 +56,18 @@ private slots:
         QVERIFY(listed > 0);
         QVERIFY(modMain().CodeFound);
         QVERIFY(!picked.first().text(field).isEmpty());
+        resetModMain();
+    }
+
+    void chargeSlipNumberCheckThroughTheLookUpWindow()
+    {
+        // A typed number is checked without showing the search window.
+        resetModMain();
+        modMain().Connection = m_db->connection();
+        bool shown = false;
+        ui::ScopedModalHandler none([&](QWidget*) { shown = true; return 0; });
+        QCOMPARE(RefNum().ShowForm(QStringLiteral("0"), QStringLiteral("99999999"), QString()), QStringLiteral("0"));
+        QVERIFY(!shown);
         resetModMain();
     }
 };
