@@ -1,7 +1,7 @@
 // Work waiting for the laboratory in the demo hospital: ward requests of
 // three admitted patients (routine and STAT, several sections, a profile),
 // an emergency-room request, an out-patient clinic's request and a blood-bank
-// request; the charge-slip and assessment counters; a few doctors.
+// request; the charge-slip and assessment counters.
 #include "databases/databases.h"
 #include "platform/core/money.h"
 
@@ -19,7 +19,7 @@ struct Patient {
     const char* middle;
     const char* type;      // "I" admitted, "O" otherwise
     const char* room;
-    const char* roomClass;
+    const char* roomDescription;
     const char* station;
     const char* doctor;
     const char* nurse;
@@ -49,28 +49,14 @@ void loadRequestDemoData(Connection& c)
     // The supervisor charges under a series of her own.
     c.execute(QStringLiteral("INSERT INTO LABORATORY..tbChargeslip (EmployeeID, ChargeSlip) VALUES ('1001', 25000)"));
 
-    struct Doctor { const char* id; const char* last; const char* first; const char* middle; const char* spec; int patho; const char* revenue; };
-    // The pathologists read the exams that carry a reader's fee; the others
-    // request.
-    const Doctor doctors[] = {
-        {"D0101", "OCAMPO", "CARMELITA", "B.", "PATHOLOGY", 1, "PF"},
-        {"D0102", "VILLAROMAN", "ANTONIO", "C.", "PATHOLOGY", 1, ""},
-        {"D0201", "SALVADOR", "ERNESTO", "P.", "INTERNAL MEDICINE", 0, ""},
-        {"D0202", "LIM", "GRACE", "T.", "PEDIATRICS", 0, ""},
-        {"D0203", "DIZON", "ROBERTO", "M.", "SURGERY", 0, ""},
-    };
-    for (const Doctor& d : doctors)
-        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, Pathologist, ChargeRevenueID) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {QLatin1String(d.id), QLatin1String(d.last), QLatin1String(d.first), QLatin1String(d.middle), QLatin1String(d.spec),
-                   d.patho, QLatin1String(d.revenue)});
-
+    // Three of the demo admissions, an ER and a clinic registration of the
+    // demo patients (their own rooms, stations and doctors).
     const Patient patients[] = {
-        {"2026001201", "00045120", "DELA CRUZ", "JUAN", "SANTOS", "I", "301", "B", "3A", "D0201", "REYES, ANA"},
-        {"2026001202", "00045133", "GARCIA", "MARIA", "LOPEZ", "I", "214", "A", "2W", "D0202", "SORIANO, LIZA"},
-        {"2026001203", "00039877", "MENDOZA", "PEDRO", "RAMOS", "I", "405", "C", "4B", "D0203", "TAN, CARLO"},
-        {"260455R", "00051002", "NAVARRO", "ELENA", "CRUZ", "O", "ER", "", "ER", "D0203", "DE LEON, MARK"},
-        {"261187P", "00048210", "AQUINO", "ROSALIE", "MAGNO", "O", "OPD", "", "OPD", "D0201", "PASCUAL, JOY"},
+        {"26001201", "100231", "DELA CRUZ", "JUAN", "PASCUAL", "I", "201", "ROOM 201 - PRIVATE", "2W", "D010", "REYES, ANA"},
+        {"26001202", "100233", "REYES", "PEDRO", "GARCIA", "I", "310", "ROOM 310 - WARD", "3E", "D012", "SORIANO, LIZA"},
+        {"26001207", "100245", "MORALES", "ERNESTO", "AGUSTIN", "I", "311", "ROOM 311 - WARD", "3E", "D012", "TAN, CARLO"},
+        {"26-0505B", "100243", "FLORES", "DANILO", "NAVARRO", "O", "ER", "EMERGENCY ROOM", "ER", "D014", "DE LEON, MARK"},
+        {"26-0501B", "100234", "GARCIA", "ANA", "DIZON", "O", "OPD", "OUT-PATIENT", "OPD", "D015", "PASCUAL, JOY"},
     };
     // Exams by their catalogue codes; "33" (lipid profile) is a charging profile.
     const Line lines[] = {
@@ -97,7 +83,7 @@ void loadRequestDemoData(Connection& c)
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '1', ?, ?, ?, 1, ?, ?, 0)"),
                   {QLatin1String(l.requestNum), QLatin1String(p.idNum), QLatin1String(p.hospNum), QLatin1String(p.last),
                    QLatin1String(p.first), QLatin1String(p.middle), QLatin1String(p.type), QLatin1String(p.room),
-                   QLatin1String(p.roomClass), QLatin1String(p.station), QLatin1String(l.department), QLatin1String(p.doctor),
+                   QLatin1String(p.roomDescription), QLatin1String(p.station), QLatin1String(l.department), QLatin1String(p.doctor),
                    QLatin1String(p.nurse), now.addSecs(-60 * l.minutesAgo), QLatin1String(l.item), QLatin1String(l.description),
                    QLatin1String(l.section), QLatin1String(l.stat), QLatin1String(l.specimenId), QLatin1String(l.specimen),
                    QVariant::fromValue(Money::fromText(QLatin1String(l.amount))), QLatin1String(l.remarks)});
