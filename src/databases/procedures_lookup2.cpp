@@ -250,6 +250,55 @@ void registerLookup2Procedures()
                return Recordset();
            }});
 
+    // The out-patient displayer's lists and full records.
+    // Pending out-patient (cash-link) request lines of the stations: 0 patient
+    // key, 1 exam code, 2 request date, 3 requesting user, 4 amount, 5
+    // quantity, 6 name, 7 request type.
+    r.add({L("LABORATORY.LAB_Get_CommunicationEntries"), 0, 0, false, [](Connection& c, const ProcArgs&) {
+               return c.query(L("SELECT n.IdNum, n.ItemID, n.RequestDate, COALESCE(n.RequestingNurse, '') AS UserID, n.Amount, n.Quantity, "
+                                "COALESCE(n.LastName, '') || ', ' || COALESCE(n.FirstName, '') AS FullName, "
+                                "CASE WHEN n.Stat = 'Y' THEN 'STAT' ELSE 'ROUTINE' END AS RequestType "
+                                "FROM STATION..tbNurseCommunicationFile n JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = n.IdNum "
+                                "WHERE COALESCE(n.RecordStatus, '') = '' AND n.RevenueID = 'LB' AND n.ItemID <> '00' "
+                                "ORDER BY n.RequestDate, n.LineID"));
+           }});
+    const auto likeOf = [](const QString& typed) {
+        QString like;
+        for (const QChar ch : typed.trimmed()) {
+            if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+                like += QLatin1Char('!');
+            like += ch;
+        }
+        return like + QLatin1Char('%');
+    };
+    // Registered out-patients whose last name begins with the text: 0 name,
+    // 1 registration (the full record's key), 2 billing date, 3 date.
+    r.add({L("LABORATORY.sp_Search_SubRegisteredOPD"), 1, 1, false, [likeOf](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '') AS FullName, o.IdNum, "
+                                "o.BillingDate, o.AdmDate FROM PATIENT_DATA..tbOutPatient o JOIN PATIENT_DATA..tbMaster m ON m.HospNum = o.HospNum "
+                                "WHERE m.LastName LIKE ? ESCAPE '!' ORDER BY m.LastName, m.FirstName, o.AdmDate DESC LIMIT 500"),
+                              {likeOf(a.text(0))});
+           }});
+    // Walk-in patients whose last name begins with the text: 0 name, 1
+    // hospital number (the full record's key), 2 registration.
+    r.add({L("LABORATORY.sp_Search_CashPatient"), 1, 1, false, [likeOf](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT LastName || ', ' || FirstName || ' ' || COALESCE(MiddleName, '') AS FullName, HospNum, "
+                                "'T' || HospNum || 'C' AS IDNum FROM PATIENT_DATA..tbCashPatient "
+                                "WHERE LastName LIKE ? ESCAPE '!' ORDER BY LastName, FirstName, HospNum LIMIT 500"),
+                              {likeOf(a.text(0))});
+           }});
+    r.add({L("LABORATORY.sp_Search_FullRegisteredOPD"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT o.IdNum, o.HospNum, o.DcrDate, o.AdmDate, o.AccountNum, m.Sex, m.BirthDate, "
+                                "m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '') AS FullName "
+                                "FROM PATIENT_DATA..tbOutPatient o JOIN PATIENT_DATA..tbMaster m ON m.HospNum = o.HospNum WHERE o.IdNum = ?"),
+                              {a.text(0).trimmed()});
+           }});
+    r.add({L("LABORATORY.sp_Search_FullCashPatient"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT HospNum, '' AS AccountNum, Sex, BirthDate, LastName, FirstName "
+                                "FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?"),
+                              {a.text(0).trimmed()});
+           }});
+
     // The header of a charge slip, for its corrections and cancellations.
     r.add({L("LABORATORY.Lab_Cancel_GetRequestInfo"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                const QString refNum = a.text(0).trimmed();

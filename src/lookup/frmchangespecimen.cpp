@@ -98,6 +98,7 @@ frmChangeSpecimen::frmChangeSpecimen(QWidget* parent)
     grdRequests->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRequests->setSelectionMode(QAbstractItemView::SingleSelection);
     grdRequests->verticalHeader()->hide();
+    grdRequests->setWordWrap(false);
     layout->addWidget(grdRequests, 1);
 
     fraChange = new QGroupBox(L("Search Specimen"), this);
@@ -133,7 +134,7 @@ frmChangeSpecimen::frmChangeSpecimen(QWidget* parent)
     button(cmdCancel, "cmdCancel", "&Cancel");
     button(cmdExit, "cmdExit", "E&xit Window");
     layout->addLayout(buttons);
-    resize(ui::twips(11000), ui::twips(7500));
+    resize(ui::twips(12500), ui::twips(7500));
 
     for (QWidget* w : {static_cast<QWidget*>(txtCSNum), static_cast<QWidget*>(txtSpecimenId), static_cast<QWidget*>(txtDoctorID),
                        static_cast<QWidget*>(grdRequests)})
