@@ -4,16 +4,24 @@
 #include "lookup/corrections.h"
 #include "lookup/frmchangespecimen.h"
 #include "lookup/frminpatientcensus.h"
+#include "lookup/frmpatientinfo.h"
 #include "lookup/frmprintopdrequest.h"
 #include "lookup/frmrequestform.h"
 #include "lookup/frmsearchrequestform.h"
+#include "platform/reporting/painter.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
+#include "suite/factory.h"
 #include "support/testsupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -47,6 +55,29 @@ public:
         DoctorRecord = Recordset({QStringLiteral("ResultCode"), QStringLiteral("FirstName"), QStringLiteral("LastName")},
                                  {{text.trimmed(), QStringLiteral("LIZA"), QStringLiteral("FERNANDEZ")}});
         return found;
+    }
+};
+
+class FakePatientSearch : public suite::IPatientSearch {
+public:
+    bool InitConnection(const db::ConnectionPtr&, const QString&) override { return true; }
+    bool ValidateAdmission(const QString& text) override
+    {
+        if (text != QLatin1String("DELA CRUZ"))
+            return false;
+        Admission.Idnumber = QStringLiteral("26001201");
+        Admission.HospitalNumber = QStringLiteral("100231");
+        Admission.AdmissionDate = QDateTime(QDate(2026, 12, 9), QTime(8, 0));
+        Admission.OkeyLab = false;
+        Admission.Room.RoomID = QStringLiteral("201");
+        Admission.Patient.LastName = QStringLiteral("DELA CRUZ");
+        Admission.Patient.FirstName = QStringLiteral("JUAN");
+        Admission.Patient.Sex = QStringLiteral("M");
+        Admission.Patient.BloodType = QStringLiteral("O+");
+        Admission.Patient.BirthDate = QDateTime(QDate(1968, 4, 12), QTime(0, 0));
+        Admission.Patient.CivilStatus.Description = QStringLiteral("Married");
+        Admission.AttendingDoctor1.CompleteName = QStringLiteral("DR. JOSE MANALO");
+        return true;
     }
 };
 
@@ -290,6 +321,35 @@ private slots:
         prompts->answer(ui::Answer::Yes);
         w.cmdSave->click();
         QCOMPARE(logs(QStringLiteral("UPDATE%")), 2);
+    }
+
+    // A closed account is told, yet the patient fills the window and
+    // prints; a search that finds nothing keeps what was shown.
+    void patientInfoClosedAccountPrints()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        suite::ScopedComponent fake(suite::kPatientSearchClass, [] { return std::make_shared<FakePatientSearch>(); });
+        QTemporaryDir dir;
+        reporting::setDirectPrintFolder(dir.path());
+        frmPatientInfo w;
+        QTest::keyClicks(w.txtSearchCriteria, QStringLiteral("dela cruz"));
+        QTest::keyClick(w.txtSearchCriteria, Qt::Key_Return);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Patient`s account has been closed! Please coordinate with BILLING."));
+        QCOMPARE(w.lblPatientName->text(), QStringLiteral("DELA CRUZ, JUAN"));
+        QCOMPARE(w.txtInfo[5]->text(), QStringLiteral("58"));
+        QCOMPARE(w.txtInfo[10]->text(), QString());
+        w.txtSearchCriteria->setText(QStringLiteral("NOBODY"));
+        w.cmdSearch_Click();
+        QCOMPARE(w.txtInfo[4]->text(), QStringLiteral("26001201"));
+        const QString file = w.cmdPrint_Click();
+        reporting::setDirectPrintFolder(QString());
+        QVERIFY(w.rtfInfos->toPlainText().contains(QLatin1String("NAME: DELA CRUZ, JUAN          BLOOD TYPE : O+")));
+        QFile pdf(file);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(4) == "%PDF");
+        prompts->answer(ui::Answer::No);
+        w.cmdClose->click();
+        QVERIFY(prompts->lastText() == QStringLiteral("Are you sure you want to exit?"));
     }
 
     void patientInfoBlock()
