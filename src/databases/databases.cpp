@@ -13,6 +13,7 @@ QList<db::Table> allTables()
     addCatalogueTables(t);
     addReportTables(t);
     addSettingsTables(t);
+    addLookup2Tables(t);
     return t;
 }
 
@@ -25,6 +26,7 @@ void registerAllProcedures()
     registerCatalogueProcedures();
     registerReportProcedures();
     registerSettingsProcedures();
+    registerLookup2Procedures();
 }
 
 void createSchema(db::Connection& c)
@@ -82,6 +84,7 @@ void loadDemoData(db::Connection& c)
     loadMasterTableDemoData(c);
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
+    loadLookup2DemoData(c);
     tx.commit();
 }
 
