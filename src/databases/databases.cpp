@@ -14,6 +14,7 @@ QList<db::Table> allTables()
     addCatalogueTables(t);
     addReportTables(t);
     addSettingsTables(t);
+    addLookup2Tables(t);
     return t;
 }
 
@@ -27,6 +28,7 @@ void registerAllProcedures()
     registerCatalogueProcedures();
     registerReportProcedures();
     registerSettingsProcedures();
+    registerLookup2Procedures();
 }
 
 void createSchema(db::Connection& c)
@@ -85,6 +87,7 @@ void loadDemoData(db::Connection& c)
     loadMainWindowDemoData(c);
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
+    loadLookup2DemoData(c);
     tx.commit();
 }
 

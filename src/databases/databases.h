@@ -56,5 +56,8 @@ void registerReportProcedures();
 void addSettingsTables(QList<db::Table>& tables);
 void registerSettingsProcedures();
 void loadSettingsDemoData(db::Connection& c);
+void addLookup2Tables(QList<db::Table>& tables);
+void registerLookup2Procedures();
+void loadLookup2DemoData(db::Connection& c);
 
 } // namespace lab::databases

@@ -1,11 +1,478 @@
-// Procedures of the request path.
+// Procedures of the request path: the pending station requests and their
+// polls, the posting of a charge slip's lines (laboratory master, barcodes,
+// bill lines, station status, nurse logbook), revokes, cash assessment items,
+// the charge-slip series and the account-closed test.
+//
+// Like every procedure they run inside the caller's transaction and never
+// commit; a refusal is an error (DbError) so that the caller rolls its whole
+// save back instead of going on with a line missing.
 #include "databases/databases.h"
+#include "databases/requestrules.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
 
+using namespace lab::db;
+
+namespace {
+
+// A station line waits while its status is empty.
+const QString kPending = QStringLiteral("(RecordStatus IS NULL OR RecordStatus = '')");
+
+QString required(const ProcArgs& a, int i, const QString& what)
+{
+    const QString v = a.text(i).trimmed();
+    if (v.isEmpty())
+        throw DbError(QStringLiteral("The %1 is missing.").arg(what));
+    return v;
+}
+
+// An amount: empty is zero; anything that is not a number is refused, as a
+// server refuses to convert it.
+Money amountArg(const ProcArgs& a, int i, const QString& what)
+{
+    const QVariant v = a.value(i);
+    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+        return Money();
+    bool ok = false;
+    const Money m = Money::fromVariant(v, &ok);
+    if (!ok)
+        throw DbError(QStringLiteral("Error converting the %1 '%2' to a number.").arg(what, v.toString()));
+    return m;
+}
+
+// A quantity: a decimal number above zero.
+QString quantityArg(const ProcArgs& a, int i)
+{
+    const QString t = a.text(i).trimmed();
+    Decimal d;
+    if (t.isEmpty() || !Decimal::parse(t, d))
+        throw DbError(QStringLiteral("Error converting the quantity '%1' to a number.").arg(t));
+    if (d.units <= 0)
+        throw DbError(QStringLiteral("The quantity must be above zero (%1).").arg(t));
+    return t;
+}
+
+// A whole number such as a list position (-1 when nothing was chosen);
+// empty is 0.
+int wholeArg(const ProcArgs& a, int i, const QString& what)
+{
+    const QString t = a.text(i).trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok)
+        throw DbError(QStringLiteral("Error converting the %1 '%2' to a whole number.").arg(what, t));
+    return n;
+}
+
+// A date and time: a typed value, the stored form, or the MM/dd/yyyy form
+// (with a 24-hour or an AM/PM time) that dates handed on as text take. Empty
+// means now on the server's clock.
+QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
+{
+    const QVariant v = a.value(i);
+    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+        return c.serverNow();
+    QDateTime dt = variantToDateTime(v);
+    if (!dt.isValid()) {
+        const QString s = v.toString().trimmed();
+        for (const char* fmt : {"MM/dd/yyyy hh:mm AP", "MM/dd/yyyy h:mm AP", "MM/dd/yyyy hh:mm:ss AP", "MM/dd/yyyy h:mm:ss AP",
+                                "M/d/yyyy h:mm AP", "M/d/yyyy h:mm:ss AP", "M/d/yyyy hh:mm:ss", "M/d/yyyy"}) {
+            dt = QDateTime::fromString(s, QLatin1String(fmt));
+            if (dt.isValid())
+                break;
+        }
+    }
+    if (!dt.isValid())
+        throw DbError(QStringLiteral("Error converting the %1 '%2' to a date and time.").arg(what, v.toString()));
+    return dt;
+}
+
+// Why a station line cannot be taken: it was processed or revoked, or there
+// is no such line.
+[[noreturn]] void refuseStationLine(Connection& c, const QString& requestNum, const QString& missingMessage)
+{
+    const Recordset rs = c.query(QStringLiteral("SELECT COALESCE(RecordStatus, '') AS RecordStatus FROM STATION..tbNurseCommunicationFile "
+                                                "WHERE RequestNum = ? ORDER BY LineID"),
+                                 {requestNum});
+    for (const Row r : rs) {
+        const QString s = r.text(QStringLiteral("RecordStatus")).trimmed().toUpper();
+        if (s == QLatin1String("R"))
+            throw DbError(cancelledMessage());
+        if (!s.isEmpty())
+            throw DbError(processedMessage());
+    }
+    throw DbError(missingMessage);
+}
+
+// The rows of the pending list, in the positions the list reads.
+const QString kPendingColumns = QStringLiteral(
+    "SELECT TRIM(COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')) AS PatientName, "
+    "IdNum, Description AS Exam, Stat, HospNum, RoomID AS Room, RequestDate, Remarks, DoctorID, ItemID, SpecimenID, "
+    "RequestNum, SectionID, RequestingNurse, StationID, PatientType, Dialysis, Transplant, RevenueID, Printed ");
+
+// The waiting station lines that meet a condition, as a derived table "f".
+// The two kinds of empty status are read by two index look-ups joined with
+// UNION ALL rather than by one OR: a server then walks the index entry by
+// entry and learns to skip the entries of lines processed since (every line
+// enters the index as pending and leaves it when charged), where an OR would
+// visit them all again at every poll until the table is vacuumed.
+QString pendingRows(const QString& condition, QVariantList& params)
+{
+    const QVariantList once = params;
+    params << once;
+    return QStringLiteral("(SELECT * FROM STATION..tbNurseCommunicationFile WHERE RecordStatus IS NULL AND %1 "
+                          "UNION ALL SELECT * FROM STATION..tbNurseCommunicationFile WHERE RecordStatus = '' AND %1) f ")
+        .arg(condition);
+}
+
+// Which requests a kind of list covers: ward (in-patients and the emergency
+// room), out-patient clinics, or one of in-patient, ER, OPD alone.
+enum class Kind { Ward, OutPatient, InPatient, EmergencyRoom, OutPatientClinic };
+
+QString kindCondition(Kind k)
+{
+    switch (k) {
+    case Kind::Ward: return QStringLiteral("(PatientType = 'I' OR RoomID = 'ER')");
+    case Kind::OutPatient: return QStringLiteral("(COALESCE(PatientType, '') <> 'I' AND COALESCE(RoomID, '') <> 'ER')");
+    case Kind::InPatient: return QStringLiteral("(PatientType = 'I' AND COALESCE(RoomID, '') <> 'ER')");
+    case Kind::EmergencyRoom: return QStringLiteral("RoomID = 'ER'");
+    case Kind::OutPatientClinic: return QStringLiteral("(COALESCE(PatientType, '') <> 'I' AND COALESCE(RoomID, '') <> 'ER')");
+    }
+    return QStringLiteral("1 = 1");
+}
+
+// Department of a list's kind argument: "2" (and "3") the blood bank.
+QString departmentOfKind(const QString& kind, bool fourModes)
+{
+    const QString k = kind.trimmed();
+    if (k == QLatin1String("2") || (fourModes && k == QLatin1String("3")))
+        return QStringLiteral("BBK");
+    return QStringLiteral("LB");
+}
+
+Recordset pendingList(Connection& c, const QString& department, Kind kind, const QString& lastName, const QString& section)
+{
+    QString condition = QStringLiteral("RevenueID = ? AND ") + kindCondition(kind);
+    QVariantList params{department};
+    if (!lastName.trimmed().isEmpty()) {
+        condition += QStringLiteral(" AND LastName LIKE ?");
+        params << lastName.trimmed() + QLatin1Char('%');
+    }
+    if (!section.trimmed().isEmpty()) {
+        condition += QStringLiteral(" AND SectionID = ?");
+        params << section.trimmed();
+    }
+    const QString rows = pendingRows(condition, params);
+    return c.query(kPendingColumns + QStringLiteral("FROM ") + rows + QStringLiteral("ORDER BY LastName, FirstName, IdNum, RequestDate, LineID"),
+                   params);
+}
+
+Recordset pendingCounts(Connection& c, const QString& department, Kind kind)
+{
+    QVariantList params{department.trimmed().isEmpty() ? QStringLiteral("LB") : department.trimmed()};
+    const QString rows = pendingRows(QStringLiteral("RevenueID = ? AND ") + kindCondition(kind), params);
+    return c.query(QStringLiteral("SELECT COUNT(*) AS TotalRequests, COALESCE(SUM(CASE WHEN Stat = 'Y' THEN 1 ELSE 0 END), 0) AS TotalStat FROM ")
+                       + rows,
+                   params);
+}
+
+} // namespace
+
 void registerRequestProcedures()
 {
+    auto& r = ProcedureRegistry::instance();
+
+    // ---- Pending station requests -------------------------------------
+
+    // The pending list: kind ("1" ward laboratory, "2" ward blood bank, "3"
+    // out-patient blood bank, "4" out-patient laboratory), a last-name search
+    // text (empty: everybody) and the workstation's user name (not needed:
+    // every workstation of the department sees the same list).
+    r.add({QStringLiteral("LABORATORY.LAB_Get_NursingRequests"), 1, 3, false, [](Connection& c, const ProcArgs& a) {
+               const QString mode = a.text(0).trimmed();
+               const Kind kind = (mode == QLatin1String("3") || mode == QLatin1String("4")) ? Kind::OutPatient : Kind::Ward;
+               return pendingList(c, departmentOfKind(mode, true), kind, a.text(1), QString());
+           }});
+    // The per-kind lists: kind ("1" laboratory, "2" blood bank), search text,
+    // user name, and an optional laboratory section.
+    const struct { const char* name; Kind kind; } lists[] = {
+        {"LABORATORY.LAB_Get_NursingRequestsIPD", Kind::InPatient},
+        {"LABORATORY.LAB_Get_NursingRequestsER", Kind::EmergencyRoom},
+        {"LABORATORY.LAB_Get_NursingRequestsOPD", Kind::OutPatientClinic},
+    };
+    for (const auto& l : lists) {
+        const Kind kind = l.kind;
+        r.add({QLatin1String(l.name), 1, 4, false, [kind](Connection& c, const ProcArgs& a) {
+                   return pendingList(c, departmentOfKind(a.text(0), false), kind, a.text(1), a.text(3));
+               }});
+    }
+    // The polls: department ("LB" or "BBK"), then user arguments that do not
+    // narrow the count. One row: TotalRequests, TotalStat.
+    const struct { const char* name; Kind kind; } polls[] = {
+        {"LABORATORY.Lab_CheckCommRequestsIPD", Kind::InPatient},
+        {"LABORATORY.Lab_CheckCommRequestsER", Kind::EmergencyRoom},
+        {"LABORATORY.Lab_CheckCommRequestsOPD", Kind::OutPatientClinic},
+    };
+    for (const auto& p : polls) {
+        const Kind kind = p.kind;
+        r.add({QLatin1String(p.name), 1, 3, false, [kind](Connection& c, const ProcArgs& a) {
+                   return pendingCounts(c, a.text(0), kind);
+               }});
+    }
+
+    // One patient's pending lines from one station for one department
+    // (IdNum, "LB" or "BBK", station), without cancellation notices.
+    r.add({QStringLiteral("LABORATORY.lab_GetNurseRequest"), 2, 3, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(QStringLiteral("SELECT RoomID, RoomDescription, RequestNum, ItemID, Description AS LabExam, Stat, SpecimenID, "
+                                             "Specimen, Quantity, SectionID AS LabSectionID, Amount, Remarks, AmPickup, PatientType, ExamSClass "
+                                             "FROM STATION..tbNurseCommunicationFile WHERE IdNum = ? AND RevenueID = ? "
+                                             "AND COALESCE(StationID, '') = ? AND ItemID <> ? AND ")
+                                  + kPending + QStringLiteral(" ORDER BY LineID"),
+                              {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), cancellationNoticeCode()});
+           }});
+
+    // Marks a station line charged under a charge slip (IdNum, RefNum,
+    // ItemID, request date, employee, station RequestNum). Taking a line that
+    // another charge slip took, or that was revoked, is refused; marking it
+    // again under the same charge slip (a re-post) is not. With an empty
+    // RefNum and the item "00" it acknowledges a cancellation notice.
+    r.add({QStringLiteral("LABORATORY.lab_updatenurse"), 6, 6, true, [](Connection& c, const ProcArgs& a) {
+               const QString idNum = a.text(0).trimmed();
+               const QString refNum = a.text(1).trimmed();
+               const QString item = a.text(2).trimmed();
+               const QString requestNum = required(a, 5, QStringLiteral("station request number"));
+               const QDateTime when = dateArg(c, a, 3, QStringLiteral("request date"));
+               const QString employee = a.text(4).trimmed();
+               if (refNum.isEmpty()) {
+                   if (item != cancellationNoticeCode())
+                       throw DbError(QStringLiteral("The charge slip number is missing."));
+                   const int n = c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, ProcessedDate = ?, "
+                                                          "ProcessedBy = ? WHERE RequestNum = ? AND IdNum = ? AND ItemID = ? AND ")
+                                               + kPending,
+                                           {stationProcessedStatus(), when, employee, requestNum, idNum, item});
+                   if (n == 0)
+                       throw DbError(QStringLiteral("The request for cancellation %1 was already recognized or no longer exists.").arg(requestNum));
+                   return Recordset();
+               }
+               const int n = c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, ReferenceNum = ?, "
+                                                      "ProcessedDate = ?, ProcessedBy = ? WHERE RequestNum = ? AND IdNum = ? AND ItemID = ? "
+                                                      "AND ItemID <> ? AND (")
+                                           + kPending + QStringLiteral(" OR (RecordStatus IN ('W', 'X') AND ReferenceNum = ?))"),
+                                       {stationProcessedStatus(), refNum, when, employee, requestNum, idNum, item,
+                                        cancellationNoticeCode(), refNum});
+               if (n == 0)
+                   refuseStationLine(c, requestNum, QStringLiteral("The station request %1 for %2 was not found.").arg(requestNum, item));
+               if (n > 1)
+                   throw DbError(QStringLiteral("The station request number %1 names more than one line.").arg(requestNum));
+               return Recordset();
+           }});
+
+    // Revokes a pending station line (IdNum, "", ItemID, date, employee,
+    // station RequestNum, "R", an optional remark such as "FOR PAYMENT").
+    r.add({QStringLiteral("LABORATORY.lab_updatenurse_Revoke"), 7, 8, true, [](Connection& c, const ProcArgs& a) {
+               const QString status = a.text(6).trimmed().toUpper();
+               if (status != stationRevokedStatus())
+                   throw DbError(QStringLiteral("A station request can only be revoked with the status R, not '%1'.").arg(a.text(6)));
+               const QString requestNum = a.text(5).trimmed();
+               const QString item = a.text(2).trimmed();
+               if (requestNum.isEmpty() || item.isEmpty())
+                   throw DbError(QStringLiteral("No order to revoke."));
+               const QDateTime when = dateArg(c, a, 3, QStringLiteral("request date"));
+               const int n = c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, ProcessedDate = ?, "
+                                                      "ProcessedBy = ?, RevokeRemarks = ? WHERE RequestNum = ? AND IdNum = ? AND ItemID = ? AND ")
+                                           + kPending,
+                                       {status, when, a.text(4).trimmed(), a.text(7).trimmed(), requestNum, a.text(0).trimmed(), item});
+               if (n == 0)
+                   refuseStationLine(c, requestNum, QStringLiteral("No order to revoke."));
+               if (n > 1)
+                   throw DbError(QStringLiteral("The station request number %1 names more than one line.").arg(requestNum));
+               return Recordset();
+           }});
+
+    // ---- The posting of a charge slip ---------------------------------
+
+    // One laboratory master line; the 26 arguments in the order the charging
+    // windows send them (later ones may be left out).
+    r.add({QStringLiteral("LABORATORY.lab_appendlabmaster"), 12, 26, true, [](Connection& c, const ProcArgs& a) {
+               const QString idNum = required(a, 1, QStringLiteral("patient's admission or registration number"));
+               const QString item = required(a, 2, QStringLiteral("exam code"));
+               const QString refNum = required(a, 9, QStringLiteral("charge slip number"));
+               const Money amount = amountArg(a, 3, QStringLiteral("amount"));
+               if (amount < Money())
+                   throw DbError(QStringLiteral("The amount of %1 cannot be below zero.").arg(item));
+               const QString quantity = quantityArg(a, 10);
+               const QDateTime requestDate = dateArg(c, a, 11, QStringLiteral("request date"));
+               c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, "
+                                        "DoctorID, Stat, RefNum, Quantity, RequestDate, Remarks, Transplant, Dialysis, SpecimenID, "
+                                        "NurseRequestNum, ProfileID, ReaderID, ReaderFee, DoctorName, Extra22, Extra23, OPService, ORNum, "
+                                        "GeneralRemarks, RequestStatus, TransDate) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                         {a.text(0).trimmed(), idNum, item, QVariant::fromValue(amount), a.text(4).trimmed(), a.text(5).trimmed(),
+                          a.text(6).trimmed(), a.text(7).trimmed(), a.text(8).trimmed(), refNum, quantity, requestDate, a.text(12),
+                          wholeArg(a, 13, QStringLiteral("transplant value")), wholeArg(a, 14, QStringLiteral("dialysis value")),
+                          a.text(15).trimmed(), a.text(16).trimmed(), a.text(17).trimmed(), a.text(18).trimmed(),
+                          QVariant::fromValue(amountArg(a, 19, QStringLiteral("reader's fee"))), a.text(20).trimmed(), a.text(21),
+                          a.text(22), a.text(23).trimmed(), a.text(24).trimmed(), a.text(25), stationProcessedStatus()});
+               return Recordset();
+           }});
+
+    // A specimen barcode of a posted line (RefNum, IdNum, HospNum, barcode,
+    // exam code, specimen, section).
+    r.add({QStringLiteral("LABORATORY.Lab_Barcode_SaveMaster"), 5, 7, true, [](Connection& c, const ProcArgs& a) {
+               c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, HospNum, Barcode, ItemID, SpecimenID, SectionID, TransDate) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, getdate())"),
+                         {required(a, 0, QStringLiteral("charge slip number")), a.text(1).trimmed(), a.text(2).trimmed(),
+                          required(a, 3, QStringLiteral("barcode")), required(a, 4, QStringLiteral("exam code")), a.text(5).trimmed(),
+                          a.text(6).trimmed()});
+               return Recordset();
+           }});
+
+    // Brings the label of a tube (barcode, RefNum, specimen, section) up to
+    // the lines saved under it. Running it again changes nothing.
+    r.add({QStringLiteral("LABORATORY.Lab_Barcode_Update"), 2, 4, true, [](Connection& c, const ProcArgs& a) {
+               const QString barcode = required(a, 0, QStringLiteral("barcode"));
+               const QString refNum = required(a, 1, QStringLiteral("charge slip number"));
+               const QString count = QStringLiteral("(SELECT COUNT(*) FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND b.RefNum = ?)");
+               const int n = c.execute(QStringLiteral("UPDATE LABORATORY..tbLabBarcodeLabel SET LineCount = ") + count
+                                           + QStringLiteral(", LastUpdate = getdate() WHERE Barcode = ? AND RefNum = ?"),
+                                       {barcode, refNum, barcode, refNum});
+               if (n == 0) {
+                   const int inserted = c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, "
+                                                                 "LineCount, Printed, LastUpdate) SELECT ?, ?, ?, ?, ") + count
+                                                      + QStringLiteral(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b "
+                                                                       "WHERE b.Barcode = ? AND b.RefNum = ?)"),
+                                                  {barcode, refNum, a.text(2).trimmed(), a.text(3).trimmed(), barcode, refNum, barcode, refNum});
+                   if (inserted == 0)
+                       throw DbError(QStringLiteral("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
+               }
+               return Recordset();
+           }});
+
+    // One bill line (HospNum, IdNum, date, revenue code, item, quantity,
+    // RefNum, amount, employee, room, patient type, doctor, flag text,
+    // research-study account), in the in-patient or the out-patient table.
+    r.add({QStringLiteral("LABORATORY.lab_appendbillingcharge_new"), 12, 14, true, [](Connection& c, const ProcArgs& a) {
+               const QString idNum = required(a, 1, QStringLiteral("patient's admission or registration number"));
+               const QString item = required(a, 4, QStringLiteral("item code"));
+               const QString refNum = required(a, 6, QStringLiteral("charge slip number"));
+               const QString quantity = quantityArg(a, 5);
+               const QDateTime when = dateArg(c, a, 2, QStringLiteral("request date"));
+               c.execute(QStringLiteral("INSERT INTO %1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, "
+                                        "PatientType, DoctorID, SpecialFlag, StudyAccount, PostedDate) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())")
+                             .arg(billTableFor(idNum)),
+                         {a.text(0).trimmed(), idNum, when, required(a, 3, QStringLiteral("revenue code")), item, quantity, refNum,
+                          QVariant::fromValue(amountArg(a, 7, QStringLiteral("amount"))), a.text(8).trimmed(), a.text(9).trimmed(),
+                          a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed(), a.text(13).trimmed()});
+               return Recordset();
+           }});
+
+    // A nurse logbook row for an exam charged without a station request.
+    r.add({QStringLiteral("LABORATORY.lab_appendnurselogbook"), 12, 15, true, [](Connection& c, const ProcArgs& a) {
+               const QString idNum = required(a, 1, QStringLiteral("patient's admission or registration number"));
+               c.execute(QStringLiteral("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RequestDate, RevenueID, UserID, "
+                                        "RefNum, Description, PatientType, Stat, SpecimenID, Transplant, Dialysis, TransDate) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                         {a.text(0).trimmed(), idNum, required(a, 2, QStringLiteral("exam code")),
+                          QVariant::fromValue(amountArg(a, 3, QStringLiteral("amount"))), quantityArg(a, 4),
+                          dateArg(c, a, 5, QStringLiteral("request date")), a.text(6).trimmed(), a.text(7).trimmed(),
+                          required(a, 8, QStringLiteral("charge slip number")), a.text(9).trimmed(), a.text(10).trimmed(),
+                          a.text(11).trimmed(), a.text(12).trimmed(), wholeArg(a, 13, QStringLiteral("transplant value")),
+                          wholeArg(a, 14, QStringLiteral("dialysis value"))});
+               return Recordset();
+           }});
+
+    // The cash link: a line of a paid cash assessment (exam code, charge
+    // slip) taken up by the laboratory instead of being billed. The exam code
+    // alone would name every unposted assessment of that exam in the
+    // hospital, so the charge slip is required.
+    r.add({QStringLiteral("LABORATORY.lab_updatecashcommunication"), 1, 2, true, [](Connection& c, const ProcArgs& a) {
+               const QString item = required(a, 0, QStringLiteral("exam code"));
+               const QString refNum = a.text(1).trimmed();
+               if (refNum.isEmpty())
+                   throw DbError(QStringLiteral("The cash-link update of %1 needs the charge slip number of the line.").arg(item));
+               const int n = c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Posted = 1 WHERE ItemID = ? AND RefNum = ? AND Posted = 0"),
+                                       {item, refNum});
+               if (n == 0)
+                   throw DbError(QStringLiteral("No unposted cash assessment of %1 under %2.").arg(item, refNum));
+               return Recordset();
+           }});
+
+    // One item of a cash assessment; the 24 values in the order the
+    // charging windows send them.
+    r.add({QStringLiteral("LABORATORY.LAB_AssessmentEntry"), 17, 24, true, [](Connection& c, const ProcArgs& a) {
+               const Money amount = amountArg(a, 2, QStringLiteral("amount"));
+               if (amount < Money())
+                   throw DbError(QStringLiteral("The amount of %1 cannot be below zero.").arg(a.text(1).trimmed()));
+               c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, LineNo, Quantity, "
+                                        "DoctorID, Extra9, Extra10, SpecimenID, Stat, Transplant, Dialysis, HospNum, RefNum, IdNum, RevenueID, "
+                                        "DoctorName, Extra20, Fee, Service, Barcode, Remarks, Posted) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                         {a.text(0).trimmed(), required(a, 1, QStringLiteral("exam code")), QVariant::fromValue(amount), a.text(3).trimmed(),
+                          dateArg(c, a, 4, QStringLiteral("entry date")), wholeArg(a, 5, QStringLiteral("line number")), quantityArg(a, 6),
+                          a.text(7).trimmed(), a.text(8), a.text(9), a.text(10).trimmed(), a.text(11).trimmed(),
+                          wholeArg(a, 12, QStringLiteral("transplant value")), wholeArg(a, 13, QStringLiteral("dialysis value")),
+                          a.text(14).trimmed(), required(a, 15, QStringLiteral("charge slip number")), a.text(16).trimmed(),
+                          a.text(17).trimmed(), a.text(18).trimmed(), a.text(19).trimmed(),
+                          QVariant::fromValue(amountArg(a, 20, QStringLiteral("fee"))), wholeArg(a, 21, QStringLiteral("service flag")),
+                          a.text(22).trimmed(), a.text(23)});
+               return Recordset();
+           }});
+
+    // One printed charge-slip line for a user (exam code, description,
+    // quantity, amount, remarks, employee code).
+    r.add({QStringLiteral("LABORATORY.lab_savechargeslip2"), 6, 6, true, [](Connection& c, const ProcArgs& a) {
+               c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabChargeSlip (UserID, ItemID, Description, Quantity, Amount, Remarks) "
+                                        "VALUES (?, ?, ?, ?, ?, ?)"),
+                         {required(a, 5, QStringLiteral("employee code")), a.text(0).trimmed(), a.text(1).trimmed(), quantityArg(a, 2),
+                          QVariant::fromValue(amountArg(a, 3, QStringLiteral("amount"))), a.text(4)});
+               return Recordset();
+           }});
+
+    // ---- Charge-slip numbers ------------------------------------------
+
+    // One row when the number stands anywhere a charge slip, assessment or
+    // invoice number is kept; none when it is free.
+    r.add({QStringLiteral("LABORATORY.Verifiy_Chargeslip"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               const QString n = a.text(0).trimmed();
+               if (n.isEmpty())
+                   return Recordset({QStringLiteral("Used")});
+               return c.query(QStringLiteral("SELECT 1 AS Used WHERE "
+                                             "EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster WHERE RefNum = ?) "
+                                             "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill WHERE RefNum = ?) "
+                                             "OR EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut WHERE RefNum = ?) "
+                                             "OR EXISTS (SELECT 1 FROM BILLING..tbCashAssessment WHERE RefNum = ?) "
+                                             "OR EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode WHERE RefNum = ?) "
+                                             "OR EXISTS (SELECT 1 FROM STATION..tbNurseLogbook WHERE RefNum = ?) "
+                                             "OR EXISTS (SELECT 1 FROM STATION..tbNurseCommunicationFile WHERE ReferenceNum = ?)"),
+                              {n, n, n, n, n, n, n});
+           }});
+
+    // Sets where an employee's series goes on (employee code, the last
+    // number issued): the next charge takes the number after it.
+    r.add({QStringLiteral("LABORATORY.Update_Chargeslip"), 2, 2, true, [](Connection& c, const ProcArgs& a) {
+               const QString employee = required(a, 0, QStringLiteral("employee code"));
+               bool ok = false;
+               const qint64 last = a.text(1).trimmed().toLongLong(&ok);
+               if (!ok || last < 0)
+                   throw DbError(QStringLiteral("Invalid Chargeslip Number!"));
+               if (c.execute(QStringLiteral("UPDATE LABORATORY..tbChargeslip SET ChargeSlip = ? WHERE EmployeeID = ?"), {last, employee}) == 0)
+                   c.execute(QStringLiteral("INSERT INTO LABORATORY..tbChargeslip (EmployeeID, ChargeSlip) VALUES (?, ?)"), {employee, last});
+               return Recordset();
+           }});
+
+    // ---- Accounts -----------------------------------------------------
+
+    // Rows when the patient's account is closed for the department (or for
+    // every department): no more charges.
+    r.add({QStringLiteral("LABORATORY.Lab_CheckClearance"), 1, 2, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(QStringLiteral("SELECT IdNum, DepartmentID, ClosedDate FROM BILLING..tbBillAccountClosed "
+                                             "WHERE IdNum = ? AND (COALESCE(DepartmentID, '') = '' OR DepartmentID = ?)"),
+                              {a.text(0).trimmed(), a.text(1).trimmed()});
+           }});
 }
 
 } // namespace lab::databases

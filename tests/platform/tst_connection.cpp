@@ -227,6 +227,29 @@ private slots:
         }
     }
 
+    // Statements with values are prepared once and run again: a run that
+    // failed, a change of the table and a commit between runs must all leave
+    // the next run answering what the table holds.
+    void preparedStatementsAreRunAgainSafely()
+    {
+        const QString select = QStringLiteral("SELECT * FROM Laboratory..tbScratch WHERE Code = ?");
+        const QString insert = QStringLiteral("INSERT INTO Laboratory..tbScratch (ID, Code) VALUES (?, ?)");
+        c().execute(insert, {100, QStringLiteral("A")});
+        QVERIFY_THROWS_EXCEPTION(DbError, c().execute(insert, {100, QStringLiteral("B")}));  // the key is taken
+        {
+            Transaction tx(c());
+            c().execute(insert, {101, QStringLiteral("B")});
+            QCOMPARE(c().query(select, {QStringLiteral("b")}).rowCount(), 1);
+            tx.commit();
+        }
+        const int columns = c().query(select, {QStringLiteral("A")}).columnCount();
+        c().execute(QStringLiteral("ALTER TABLE Laboratory..tbScratch ADD COLUMN Extra INTEGER"));
+        const Recordset rs = c().query(select, {QStringLiteral("A")});
+        QCOMPARE(rs.columnCount(), columns + 1);
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 2);
+    }
+
     void writingProcedureIsAtomicOnItsOwn()
     {
         ScopedProcedure half({QStringLiteral("LABORATORY.tst_HalfWrite"), 0, 0, true, [](Connection& cn, const ProcArgs&) {

@@ -239,8 +239,13 @@ private slots:
             QVERIFY(!VerifyChargeslip(QStringLiteral(" CS-0001 ")));
             QCOMPARE(seen, (QVariantList{QStringLiteral("CS-0001")}));
         }
-        // A routine whose procedure is missing lets the failure reach the caller.
-        QVERIFY_THROWS_EXCEPTION(DbError, VerifyChargeslip(QStringLiteral("1")));
+        // A routine whose procedure fails lets the failure reach the caller.
+        {
+            ScopedProcedure p({QStringLiteral("LABORATORY.Verifiy_Chargeslip"), 0, 1, false, [](Connection&, const ProcArgs&) -> Recordset {
+                                   throw DbError(QStringLiteral("Could not find stored procedure 'Verifiy_Chargeslip'."));
+                               }});
+            QVERIFY_THROWS_EXCEPTION(DbError, VerifyChargeslip(QStringLiteral("1")));
+        }
     }
 
     void assessmentEntryArguments()

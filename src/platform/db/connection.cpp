@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,6 +41,7 @@ Connection::Connection(const ConnectionSettings& settings)
 
 Connection::~Connection()
 {
+    m_prepared.clear();
     if (m_db.isValid()) {
         if (m_depth > 0) {
             try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
@@ -178,56 +180,87 @@ QVariant Connection::toBindable(const QVariant& v) const
     }
 }
 
-QSqlQuery Connection::run(const QString& sql, const QVariantList& params, bool highPrecision)
+std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params, bool highPrecision)
 {
     if (!m_db.isOpen())
         throw DbError(QStringLiteral("The connection is closed."), sql);
-    const QString text = rewrite(sql);
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (highPrecision)
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    bool ok;
     if (params.isEmpty()) {
-        ok = q.exec(text);
-    } else {
-        if (!q.prepare(text))
-            throw DbError(errorText(q.lastError()), sql);
-        for (int i = 0; i < params.size(); ++i)
-            q.bindValue(i, toBindable(params[i]));
-        ok = q.exec();
+        const QString text = rewrite(sql);
+        // A change of the schema may change what a prepared statement
+        // answers; the server refuses to run such a statement again.
+        static const QRegularExpression ddl(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (ddl.match(text).hasMatch())
+            m_prepared.clear();
+        auto q = std::make_shared<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        if (highPrecision)
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q->exec(text))
+            throw DbError(errorText(q->lastError()), sql);
+        return q;
     }
-    if (!ok)
-        throw DbError(errorText(q.lastError()), sql);
+    // A statement with values is prepared once per connection and run again
+    // with new values: preparing afresh costs round trips to a server of its
+    // own on every call, which a posting of many lines multiplies. Kept by
+    // the text the caller wrote, so that it is rewritten once too.
+    const QString key = (highPrecision ? QStringLiteral("Q:") : QStringLiteral("E:")) + sql;
+    std::shared_ptr<QSqlQuery> q = m_prepared.value(key);
+    if (!q) {
+        q = std::make_shared<QSqlQuery>(m_db);
+        q->setForwardOnly(true);
+        if (highPrecision)
+            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q->prepare(rewrite(sql)))
+            throw DbError(errorText(q->lastError()), sql);
+        if (m_prepared.size() >= kMaxPrepared)
+            m_prepared.clear();
+        m_prepared.insert(key, q);
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, toBindable(params[i]));
+    if (!q->exec()) {
+        const QString error = errorText(q->lastError());
+        q->finish();
+        m_prepared.remove(key);
+        throw DbError(error, sql);
+    }
     return q;
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = run(sql, params, true);
+    const std::shared_ptr<QSqlQuery> q = run(sql, params, true);
     Recordset rs;
-    if (q.isSelect()) {
-        const QSqlRecord rec = q.record();
+    if (q->isSelect()) {
+        const QSqlRecord rec = q->record();
         QStringList cols;
         for (int i = 0; i < rec.count(); ++i)
             cols << rec.fieldName(i);
         rs = Recordset(cols);
-        while (q.next()) {
+        while (q->next()) {
             QVariantList row;
             row.reserve(cols.size());
             for (int i = 0; i < cols.size(); ++i)
-                row << q.value(i);
+                row << q->value(i);
             rs.appendRow(row);
         }
-        if (q.lastError().isValid())
-            throw DbError(errorText(q.lastError()), sql);
+        if (q->lastError().isValid()) {
+            const QString error = errorText(q->lastError());
+            q->finish();
+            throw DbError(error, sql);
+        }
     }
+    // A prepared statement that is kept must not hold its result open.
+    q->finish();
     return rs;
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params)
 {
-    return run(sql, params, false).numRowsAffected();
+    const std::shared_ptr<QSqlQuery> q = run(sql, params, false);
+    const int n = q->numRowsAffected();
+    q->finish();
+    return n;
 }
 
 QVariant Connection::scalar(const QString& sql, const QVariantList& params)
@@ -289,6 +322,8 @@ void Connection::setDefaultDatabase(const QString& name)
     const QString n = name.trimmed().toUpper();
     if (!hospitalDatabases().contains(n))
         throw DbError(QStringLiteral("Database '%1' does not exist.").arg(name));
+    // Statements prepared before name their tables in the old default.
+    m_prepared.clear();
     if (m_settings.engine == Engine::PostgreSQL)
         rawExec(QStringLiteral("SET search_path TO %1, public").arg(n.toLower()));
     else if (n != QLatin1String("LABORATORY"))

@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -86,7 +87,11 @@ private:
     void rollback();
     QVariant toBindable(const QVariant& v) const;
     // Rewrites, binds and executes; throws DbError on failure.
-    QSqlQuery run(const QString& sql, const QVariantList& params, bool highPrecision);
+    std::shared_ptr<QSqlQuery> run(const QString& sql, const QVariantList& params, bool highPrecision);
+    // Statements with values, prepared once and run again (by statement
+    // text and precision); emptied when the schema changes.
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    static constexpr int kMaxPrepared = 400;
     void rawExec(const QString& sql);
 
     ConnectionSettings m_settings;

@@ -1,0 +1,45 @@
+#pragma once
+
+// Charge-slip numbers: the number that keys one posting (laboratory master
+// lines, barcodes, bill lines, station status, print-outs) and the number of
+// a cash assessment. Each draw advances its counter with one atomic statement
+// in a short transaction of its own, before the save's transaction begins; a
+// drawn number is never given back. A number already used anywhere is
+// skipped and the next one drawn, whatever the scheme.
+
+#include "platform/db/connection.h"
+
+#include <QString>
+
+namespace lab::posting {
+
+enum class ChargeSlipScheme {
+    PerUserSeries,     // "C" + the employee's next number + "L" (tbChargeslip)
+    InvoiceFormat,     // "LB2" (numeric patient id, ChargeSlipIn) or "LB1" (ChargeSlip) + 12 digits (tbLabSlip)
+    PlainCounter,      // "C" + number + "L" (tbLabSlip.ChargeSlip)
+    AssessmentNumber,  // "LB" + number (BILLING tbAssessmentNum)
+};
+
+// The printed forms of a counter value.
+QString perUserSeriesNumber(qint64 value);
+QString invoiceNumber(qint64 value, bool numericPatientId);
+QString plainCounterNumber(qint64 value);
+QString assessmentNumber(qint64 value);
+
+// A patient id that is a number (an admission number) draws "LB2" invoice
+// numbers; any other id "LB1".
+bool isNumericPatientId(const QString& patientId);
+
+// Whether the number stands anywhere a number can be used (the server's
+// Verifiy_Chargeslip).
+bool isChargeSlipUsed(db::Connection& c, const QString& number);
+
+// Draws the next free number of the scheme. The employee code names the
+// series of PerUserSeries; the patient id chooses the counter of
+// InvoiceFormat. Must be called outside any transaction; throws DbError when
+// the counter has no row (an employee without a series, no counter row) or
+// no free number turns up.
+QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const QString& employeeCode = QString(),
+                             const QString& patientId = QString());
+
+} // namespace lab::posting

@@ -1,0 +1,36 @@
+#pragma once
+
+// Rules of the request path that the procedures and the posting code share.
+
+#include <QString>
+
+namespace lab::databases {
+
+// An admission (in-patient) number ends in two digits; a registration
+// (out-patient, ER, cash) number does not.
+inline bool isInPatientId(const QString& idNum)
+{
+    const QString t = idNum.trimmed();
+    return t.size() >= 2 && t.at(t.size() - 1).isDigit() && t.at(t.size() - 2).isDigit();
+}
+
+// The bill table of a patient: in-patients' lines go to the daily bill,
+// everyone else's to the out-patient table.
+inline QString billTableFor(const QString& idNum)
+{
+    return isInPatientId(idNum) ? QStringLiteral("BILLING..tbBillDailyBill") : QStringLiteral("BILLING..tbBillOPDailyOut");
+}
+
+// The status a station line takes when the laboratory charges it, and the
+// one it takes when revoked or cancelled.
+inline QString stationProcessedStatus() { return QStringLiteral("X"); }
+inline QString stationRevokedStatus() { return QStringLiteral("R"); }
+
+// The messages a refused claim of a station line shows.
+inline QString processedMessage() { return QStringLiteral("This request has been PROCESSED!"); }
+inline QString cancelledMessage() { return QStringLiteral("This request has been CANCELLED!"); }
+
+// The item code a station sends to ask for the cancellation of a charge.
+inline QString cancellationNoticeCode() { return QStringLiteral("00"); }
+
+} // namespace lab::databases
