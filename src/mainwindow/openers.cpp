@@ -3,6 +3,7 @@
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildspecimenexam.h"
 #include "lookup/frmwalkinupdate.h"
+#include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
 #include "mastertables/frmbuildcodelist.h"
 #include "mastertables/frmbuildlabsection.h"
@@ -45,6 +46,10 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
         {QStringLiteral("frmUserLogs"), modal<frmUserLogs>()},
         {QStringLiteral("frmWalkInUpdate"), modal<frmWalkInUpdate>()},
+        {QStringLiteral("frmPatientInfo"), [](const QVariantMap&) { lookup::openPatientInfo(); return QVariant(); }},
+        {QStringLiteral("frmSearchRequestForm"), [](const QVariantMap&) { lookup::openRequestFormSearch(); return QVariant(); }},
+        {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
+        {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
