@@ -3,9 +3,25 @@
 #include "databases/databases.h"
 #include "platform/core/passwordhash.h"
 
+#include <QHash>
+
 namespace lab::databases {
 
 using namespace lab::db;
+
+namespace {
+// Hashing is deliberately slow; the demo is written often (every rebuild,
+// many test fixtures), so each demo password is hashed once per process.
+// Each hash still carries its own salt.
+QString demoHash(const QString& password)
+{
+    static QHash<QString, QString> hashes;
+    auto it = hashes.find(password);
+    if (it == hashes.end())
+        it = hashes.insert(password, passwords::hash(password));
+    return it.value();
+}
+} // namespace
 
 void loadSessionDemoData(Connection& c)
 {
@@ -47,7 +63,7 @@ void loadSessionDemoData(Connection& c)
         c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) "
                                  "VALUES (?, ?, ?, ?, ?, 1)"),
                   {QLatin1String(a.code), QLatin1String(a.name), QLatin1String(a.initial), QStringLiteral("lab") + QLatin1String(a.code),
-                   passwords::hash(QLatin1String(a.password))});
+                   demoHash(QLatin1String(a.password))});
         c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeModule (EmployeeCode, DeptCode, Station, LetterRights) VALUES (?, '3', ?, ?)"),
                   {QLatin1String(a.code), QLatin1String(a.station), QLatin1String(a.letters)});
     }
