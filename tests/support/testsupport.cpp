@@ -122,7 +122,7 @@ TestDatabase::TestDatabase()
         m_pgDatabase = QStringLiteral("labt_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
         db::ConnectionPtr admin = db::Connection::open(pgSettings(QStringLiteral("postgres")));
         admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
-        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgDatabase, tpl));
+        admin->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY = FILE_COPY").arg(m_pgDatabase, tpl));
         m_settings = pgSettings(m_pgDatabase);
     }
     db::ConnectionSettings::setConfigured(m_settings);
