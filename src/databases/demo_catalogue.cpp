@@ -182,7 +182,7 @@ void loadCatalogueDemoData(Connection& c)
         const bool withFee = !fee.isZero();
         const Money feeA = fee + fee.percentOf(L("50"));
         const Money feeB = fee + fee.percentOf(L("25"));
-        const QString reader = withFee ? (section == L("7") ? L("D0101") : L("D0102")) : QString();
+        const QString reader = withFee ? (section == L("7") ? L("D001") : L("D003")) : QString();
         const bool bloodBank = section == L("6");
         c.execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, DivisionCode, "
                     "RateA, RateB, RateC, RateD, RateE, RateF, RateG, RateI, Status, Classification, "

@@ -223,7 +223,7 @@ private slots:
         w.DisplayExam(L("97"));
         // The reader of the exam is looked up when it is shown.
         QCOMPARE(w.txtReader->text(), L("DR. JOSE RIZAL"));
-        QCOMPARE(w.txtReaderId->text(), L("D0101"));
+        QCOMPARE(w.txtReaderId->text(), L("D001"));
         w.PickSection();
         QCOMPARE(m_codes->calls.last(), L("19|"));
         QCOMPARE(w.txtSectionId->text(), L("4"));
