@@ -116,6 +116,27 @@ void registerMasterTableProcedures()
 
     // The technologists to list: code, last, first, middle name, licence
     // number, initials, section name.
+    // The technologist's name as print-outs sign it ("MARIA L. SANTOS"),
+    // looked up by employee code; no row for an employee who is not one.
+    r.add({QStringLiteral("LABORATORY.Lab_GetMedTech"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               const Recordset found = c.query(QStringLiteral("SELECT FirstName, MiddleName, LastName FROM BUILD_FILE..tbCoMedTech "
+                                                              "WHERE MedTechID = ?"),
+                                               {a.text(0).trimmed()});
+               Recordset rs({QStringLiteral("Medtech")});
+               if (!found.isEmpty()) {
+                   const Row f = found.first();
+                   QStringList parts;
+                   parts << f.text(QStringLiteral("FirstName")).trimmed();
+                   const QString middle = f.text(QStringLiteral("MiddleName")).trimmed();
+                   if (!middle.isEmpty())
+                       parts << middle.left(1) + QLatin1Char('.');
+                   parts << f.text(QStringLiteral("LastName")).trimmed();
+                   parts.removeAll(QString());
+                   rs.appendRow({parts.join(QLatin1Char(' '))});
+               }
+               return rs;
+           }});
+
     r.add({QStringLiteral("LABORATORY.Lab_GetMedTech2"), 0, 0, false, [](Connection& c, const ProcArgs&) {
                return c.query(QStringLiteral("SELECT MedTechID AS Code, LastName, FirstName, MiddleName, LicenseNo AS LicenseNo, "
                                              "Initial AS LISInitial, SectionName AS Section FROM BUILD_FILE..tbCoMedTech "

@@ -5,6 +5,7 @@
 #include "platform/db/transaction.h"
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
+#include "support/fakes.h"
 #include "support/testsupport.h"
 
 using namespace lab;
@@ -246,6 +247,17 @@ private slots:
                                }});
             QVERIFY_THROWS_EXCEPTION(DbError, VerifyChargeslip(QStringLiteral("1")));
         }
+    }
+
+    void medTechName()
+    {
+        auto user = std::make_shared<test::FakeCurrentUser>();
+        user->code = QStringLiteral("1002");
+        modMain().CurrentUser = user;
+        QCOMPARE(GetMedTechName(), QString());  // not a technologist
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoMedTech (MedTechID, FirstName, MiddleName, LastName) "
+                                   "VALUES ('1002', 'JOHN PAUL', 'SORIANO', 'BAUTISTA')"));
+        QCOMPARE(GetMedTechName(), QStringLiteral("JOHN PAUL S. BAUTISTA"));
     }
 
     void assessmentEntryArguments()
