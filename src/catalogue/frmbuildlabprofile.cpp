@@ -1,7 +1,7 @@
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/examlistgrid.h"
 #include "catalogue/formhelpers.h"
-#include "catalogue/specimens.h"
+#include "catalogue/samples.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/codesearch.h"

@@ -1,7 +1,7 @@
 #include "mainwindow/openers.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "catalogue/frmbuildlabprofile.h"
-#include "catalogue/frmbuildspecimenexam.h"
+#include "catalogue/frmbuildsampleexam.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"

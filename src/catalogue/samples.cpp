@@ -1,4 +1,4 @@
-#include "catalogue/specimens.h"
+#include "catalogue/samples.h"
 #include "catalogue/examproperties.h"
 #include "platform/db/transaction.h"
 

@@ -1,6 +1,6 @@
-#include "catalogue/frmbuildspecimenexam.h"
+#include "catalogue/frmbuildsampleexam.h"
 #include "catalogue/formhelpers.h"
-#include "catalogue/specimens.h"
+#include "catalogue/samples.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/codesearch.h"
