@@ -37,4 +37,15 @@ bool sameCode(const QString& a, const QString& b)
     return rtrim(a).compare(rtrim(b), Qt::CaseInsensitive) == 0;
 }
 
+QString likeLiteral(const QString& typed)
+{
+    QString p;
+    for (const QChar ch : typed) {
+        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            p += QLatin1Char('!');
+        p += ch;
+    }
+    return p;
+}
+
 } // namespace lab::text

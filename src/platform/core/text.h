@@ -19,4 +19,8 @@ QString rtrim(const QString& s);
 // Codes compare without regard to letter case or trailing blanks.
 bool sameCode(const QString& a, const QString& b);
 
+// The typed text for a LIKE pattern with ESCAPE '!': "%", "_" and "!"
+// stay literal (searches never take wildcards from the user).
+QString likeLiteral(const QString& typed);
+
 } // namespace lab::text
