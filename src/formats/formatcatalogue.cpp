@@ -50,21 +50,10 @@ QString saveFormFormat(db::Connection& c, const FormatEntry& entry, FormatSaveMo
     db::Transaction tx(c);
     QString code;
     if (mode == FormatSaveMode::New) {
-        // Another workstation may take the same number at the same moment:
-        // the loser's insert fails on the key and it takes the next one.
-        for (int attempt = 0;; ++attempt) {
-            db::Transaction sp(c);
-            code = nextFormatCode(c);
-            try {
-                c.execute(QStringLiteral("INSERT INTO %1 (FormCode, Description) VALUES (?, ?)").arg(L(kTable)),
-                          {formatNumber(code), entry.description});
-                sp.commit();
-                break;
-            } catch (const db::DbError&) {
-                if (attempt >= 20)
-                    throw;
-            }
-        }
+        code = TakeNextMasterCode(c, L(kTable), L("FormCode"), [&](const QString& next) {
+            c.execute(QStringLiteral("INSERT INTO %1 (FormCode, Description) VALUES (?, ?)").arg(L(kTable)),
+                      {formatNumber(next), entry.description});
+        });
     } else {
         code = QString::number(formatNumber(entry.code));
         if (c.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE FormCode = ?").arg(L(kTable)), {code.toInt()}).isNull())

@@ -2,6 +2,7 @@
 #include "catalogue/frmbuildlabexams.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
+#include "formats/frmbuildlabforms.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -41,6 +42,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
+        {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},

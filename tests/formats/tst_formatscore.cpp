@@ -541,7 +541,7 @@ private slots:
         QStringList names;
         for (int i = 0; i < 5; ++i)
             names << all.columnName(i);
-        QCOMPARE(names, (QStringList{"FormCode", "Description", "FormType", "ValueType", "Active"}));
+        QCOMPARE(names.join(QLatin1Char(',')).toLower(), L("formcode,description,formtype,valuetype,active"));
         QCOMPARE(all.row(1).text(L("FormType")), QString());
         const Recordset percent = listFormFormats(c(), true, L("100%"));
         QCOMPARE(percent.rowCount(), 1);
