@@ -3,8 +3,11 @@
 // threshold and the sample print-out choice; and the reference-value grid.
 #include "catalogue/clsloadexam.h"
 #include "formats/formatcatalogue.h"
+#include "formats/formatsearch.h"
 #include "formats/frmbuildlabforms.h"
+#include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
+#include "suite/examsearch.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/referencevaluegrid.h"
@@ -435,6 +438,28 @@ private slots:
         QVERIFY(prompts->lastText().contains(L("LabPrint_Urinalysis.RPT")));
         QVERIFY(prompts->lastText().endsWith(L(" is missing or has been deleted.")));
         QCOMPARE(viewers, 0);
+    }
+
+    void reachedFromTheMainWindowWithTheFormatSearch()
+    {
+        QStringList opened;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            opened << dlg->objectName();
+            return int(QDialog::Rejected);
+        });
+        const std::optional<Opener> open = findOpener(L("frmBuildLabForms"));
+        QVERIFY(open);
+        (*open)({});
+        QCOMPARE(opened, QStringList{"frmBuildLabForms"});
+
+        registerFormatSearchKinds();
+        const suite::ExamSearchKind* kind = suite::findExamSearchKind(7);
+        QVERIFY(kind);
+        QCOMPARE(kind->probeField, L("Description"));
+        const Recordset rs = kind->query(c(), L("42"), QString());
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(rs.first().text(L("Description")), L("THRESHOLD WITH CUT-OFF CHOICE"));
+        QCOMPARE(rs.first().text(L("FormType")), L("5"));
     }
 
     // --- the reference-value grid ------------------------------------------
