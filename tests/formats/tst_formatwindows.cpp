@@ -5,17 +5,26 @@
 #include "formats/formatcatalogue.h"
 #include "formats/formatsearch.h"
 #include "formats/frmbuildlabforms.h"
+#include "formats/modprintout_sample.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
 #include "suite/examsearch.h"
+#include "platform/reporting/output.h"
+#include "platform/reporting/painter.h"
+#include "platform/reporting/report.h"
+#include "platform/reporting/template.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/referencevaluegrid.h"
 #include "session/modmain.h"
+#include "session/reportengine.h"
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -61,6 +70,27 @@ public:
         answers[7] << rs;
     }
 };
+
+// A stand-in template whose header shows its values in order, with named
+// subreports that show their own.
+QByteArray sampleTemplate(int values, const QStringList& subReports)
+{
+    QString params, shown;
+    for (int i = 1; i <= values; ++i) {
+        params += QStringLiteral("<parameter name=\"P%1\" type=\"text\"/>").arg(i);
+        shown += QStringLiteral("{P%1}|").arg(i);
+    }
+    QString subs;
+    for (const QString& name : subReports)
+        subs += QStringLiteral("<subreport name=\"%1\"><report><parameters><parameter name=\"X1\" type=\"text\"/>"
+                               "<parameter name=\"X2\" type=\"text\"/></parameters>"
+                               "<reportHeader height=\"5\"><text>%1:{X1}|{X2}</text></reportHeader></report></subreport>")
+                    .arg(name);
+    return QStringLiteral("<report><parameters>%1</parameters><reportHeader height=\"5\"><text>MAIN:%2</text></reportHeader>"
+                          "<reportFooter height=\"5\">%3</reportFooter></report>")
+        .arg(params, shown, subs)
+        .toUtf8();
+}
 
 QString stored(Connection& c, const QString& column, const QString& code)
 {
@@ -460,6 +490,48 @@ private slots:
         QCOMPARE(rs.rowCount(), 1);
         QCOMPARE(rs.first().text(L("Description")), L("THRESHOLD WITH CUT-OFF CHOICE"));
         QCOMPARE(rs.first().text(L("FormType")), L("5"));
+    }
+
+    void sampleRoutinesOpenTheirTemplates()
+    {
+        QTemporaryDir reports, prints;
+        const auto write = [&](const char* name, const QByteArray& text) {
+            QFile f(QDir(reports.path()).filePath(L(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        write("LabPrint_PreFormattedExams.RPT",
+              sampleTemplate(5, {"ShortForm.rpt", "NormalValueFormat.rpt", "ConversionFactor.rpt", "SpecificColumn1.rpt",
+                                 "SpecificColumn2.rpt", "NormalValueRangeFormat.rpt"}));
+        write("LabPrint_CS.RPT", sampleTemplate(2, {"Antibiotic"}));
+        write("LabPrint_StoolExam.RPT", sampleTemplate(2, {}));
+        reporting::setReportsFolder(reports.path());
+        reporting::setDirectPrintFolder(prints.path());
+        modMain().HospitalName = L("SAINT LUKE GENERAL HOSPITAL");
+        modMain().HospitalAddress = L("12 RIZAL AVENUE");
+        ui::ScopedScriptedPrompts prompts;
+        QStringList captions, pages;
+        ui::ScopedModalHandler h([&](QWidget* viewer) {
+            captions << viewer->windowTitle();
+            pages << reporting::toText(*CurrentReport()->render(c()));
+            return 0;
+        });
+        modPrintOut_Sample::RunSampleRoutine(L("PrintSamplePreFormatted"), L("anything"));
+        modPrintOut_Sample::RunSampleRoutine(L("PrintSampleCultureSensitivity"));
+        modPrintOut_Sample::RunSampleRoutine(L("PrintSampleStoolExam"));
+        modPrintOut_Sample::RunSampleRoutine(L("PrintNoSample"), L("x"));
+        reporting::setReportsFolder(QString());
+        reporting::setDirectPrintFolder(QString());
+        QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(captions, (QStringList{"Department of Laboratory Medicine", "Kirby - Bauer Method"}));
+        QVERIFY(pages.at(0).contains(L("MAIN:SAINT LUKE GENERAL HOSPITAL|12 RIZAL AVENUE||||")));
+        QCOMPARE(pages.at(0).count(L(":|1")), 6);  // each subreport its own two values
+        QVERIFY(pages.at(0).contains(L("NormalValueRangeFormat.rpt:|1")));
+        QVERIFY(pages.at(1).contains(L("MAIN:|12 RIZAL AVENUE|")));
+        QVERIFY(pages.at(1).contains(L("Antibiotic:|")));
+        // The stool exam goes to the printer without a viewer.
+        QCOMPARE(QDir(prints.path()).entryList(QDir::Files).size(), 1);
+        QVERIFY(!CurrentReport());
     }
 
     // --- the reference-value grid ------------------------------------------
