@@ -72,16 +72,6 @@ Money ApplyExamMarkup(Money price, const QString& examCode)
     return withMarkup(price, exam);
 }
 
-bool EndsWithDigits(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    t.right(2).toDouble(&ok);
-    return ok;
-}
-
 QString IsSpecialHMO(const QString& idNum)
 {
     if (EndsWithDigits(idNum))
