@@ -1,6 +1,7 @@
 #include "catalogue/pricing.h"
 #include "catalogue/clsloadexam.h"
 #include "session/modmain.h"
+#include "session/sharedroutines.h"
 
 namespace lab {
 
@@ -87,7 +88,7 @@ Money GetSpecialHMORate(const QString& examCode, const QString& hmoCode)
 
 Money SpecialHMOPrice(const QString& examCode, const QString& idNum, Money listPrice)
 {
-    if (modMain().ClientName.trimmed().compare(QLatin1String("TALUN"), Qt::CaseInsensitive) != 0)
+    if (!IsClientSite(QStringLiteral("TALUN")))
         return listPrice;
     const QString hmo = IsSpecialHMO(idNum.trimmed());
     if (hmo.isEmpty())
