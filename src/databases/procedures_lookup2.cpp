@@ -65,14 +65,14 @@ Recordset slipPatient(Connection& c, const QString& idNum, const QString& hospNu
     return out;
 }
 
-// Fills the census rows of one kind for a day given as "yyyy/MM/dd": the
+// Fills the census rows of one kind for a day given as "MM/dd/yyyy": the
 // admissions on file that day (admitted before its end and not discharged
 // before its start).
 void prepareCensus(Connection& c, const QString& kind, const QString& dayText)
 {
-    const QDate day = QDate::fromString(dayText.trimmed(), L("yyyy/MM/dd"));
+    const QDate day = QDate::fromString(dayText.trimmed(), L("MM/dd/yyyy"));
     if (!day.isValid())
-        throw DbError(L("The census date \"%1\" is not a date (yyyy/mm/dd).").arg(dayText));
+        throw DbError(L("The census date \"%1\" is not a date (mm/dd/yyyy).").arg(dayText));
     const QDateTime start(day, QTime(0, 0));
     const QDateTime end(day.addDays(1), QTime(0, 0));
     c.execute(L("DELETE FROM PATIENT_DATA..tbAdmCensus WHERE Kind = ? AND CensusDate = ?"), {kind, dayText.trimmed()});
