@@ -3,6 +3,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "reports/reportdialogs.h"
 #include "reports/reportdialogtext.h"
 #include "session/modmain.h"
 
@@ -146,15 +147,11 @@ frmDateEntry::frmDateEntry(QWidget* parent)
 
 void frmDateEntry::Form_Load()
 {
-    // One reading of the clock for every picker.
-    try {
-        m_loadedAt = modMain().Connection ? modMain().Connection->serverNow() : QDateTime();
-        if (!m_loadedAt.isValid())
-            m_loadError = QStringLiteral("The server's date and time could not be read.");
-    } catch (const db::DbError& e) {
-        m_loadError = e.description();
-    }
-    const QDateTime now = m_loadedAt.isValid() ? m_loadedAt : QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    // One reading of the clock for every picker, so that none straddles midnight.
+    const ClockAtLoad clock = readClockAtLoad();
+    m_loadError = clock.error;
+    m_loadedAt = clock.at;
+    const QDateTime now = clock.at;
     const QDate today = now.date();
     const QTime minute(now.time().hour(), now.time().minute());
     dtStart->setDate(today);
@@ -235,15 +232,7 @@ void frmDateEntry::SetUp(DateEntrySetup setup)
     }
 }
 
-int frmDateEntry::ShowModal()
-{
-    if (!m_loadError.isEmpty()) {
-        ui::message(m_loadError, kCaption, ui::Icon::Exclamation, parentWidget());
-        modMain().ReportStartDate = kCancel;
-        return QDialog::Rejected;
-    }
-    return ui::runModal(this);
-}
+int frmDateEntry::ShowModal() { return showReportDialog(this, m_loadError); }
 
 void frmDateEntry::cmdDate_Click(int index)
 {

@@ -9,6 +9,8 @@
 // ReportSection, ReportYear, ReportDivision, ReportSemester). A cancelled
 // dialog leaves "CANCEL" in ReportStartDate, which every caller tests first.
 
+#include "reports/dateentrysetup.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QString>
@@ -23,19 +25,6 @@ class QPushButton;
 class QTimeEdit;
 
 namespace lab {
-
-// The controls a caller changes before the show, by name.
-enum class DateEntrySetup {
-    DateRange,              // the defaults
-    DateRangeWithSection,   // lblSection and cboSection shown
-    DateRangeWithDivision,  // lblDiv and cboDiv shown (OK does not read cboDiv)
-    EndDateLocked,          // dtEnd disabled at the server's date
-    YearAndDivision,        // fraYear instead of fraNoTime
-    YearOnly,               // as YearAndDivision, without the division list
-    YearAndSemester,        // as YearAndDivision, the semester list in place of the division's
-    DateAndTimeRange,       // fraWithTime instead of fraNoTime
-    WardingPeriod,          // frmWarding instead of fraNoTime
-};
 
 class frmDateEntry : public QDialog {
     Q_OBJECT
