@@ -15,6 +15,7 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addReportLauncherTables(t);
     return t;
 }
 
@@ -88,6 +89,7 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadReportLauncherDemoData(c);
     tx.commit();
 }
 

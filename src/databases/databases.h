@@ -59,5 +59,7 @@ void loadSettingsDemoData(db::Connection& c);
 void addLookup2Tables(QList<db::Table>& tables);
 void registerLookup2Procedures();
 void loadLookup2DemoData(db::Connection& c);
+void addReportLauncherTables(QList<db::Table>& tables);
+void loadReportLauncherDemoData(db::Connection& c);
 
 } // namespace lab::databases
