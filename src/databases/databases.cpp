@@ -16,6 +16,7 @@ QList<db::Table> allTables()
     addSettingsTables(t);
     addLookup2Tables(t);
     addReportLauncherTables(t);
+    addCashTables(t);
     return t;
 }
 
@@ -30,6 +31,7 @@ void registerAllProcedures()
     registerReportProcedures();
     registerSettingsProcedures();
     registerLookup2Procedures();
+    registerCashProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -90,6 +92,7 @@ void loadDemoData(db::Connection& c)
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
     loadReportLauncherDemoData(c);
+    loadCashDemoData(c);
     tx.commit();
 }
 

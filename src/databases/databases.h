@@ -61,5 +61,8 @@ void registerLookup2Procedures();
 void loadLookup2DemoData(db::Connection& c);
 void addReportLauncherTables(QList<db::Table>& tables);
 void loadReportLauncherDemoData(db::Connection& c);
+void addCashTables(QList<db::Table>& tables);
+void registerCashProcedures();
+void loadCashDemoData(db::Connection& c);
 
 } // namespace lab::databases
