@@ -22,7 +22,8 @@ frmRefNumSearch::frmRefNumSearch(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRefNumSearch"));
-    setWindowTitle(QStringLiteral(" "));
+    // No title of its own: the title bar shows the heading, never blank.
+    setWindowTitle(QStringLiteral("Charge Slip Number Search"));
     auto* layout = new QVBoxLayout(this);
     auto* header = new QLabel(QStringLiteral("Charge Slip Number Search"), this);
     QFont f = header->font();

@@ -3,6 +3,7 @@
 #include "lookup/lookupwindows.h"
 #include "lookup/patientrecord.h"
 #include "platform/db/dberror.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -145,7 +146,8 @@ frmRequestForm::frmRequestForm(QWidget* parent)
         (new QVBoxLayout(g))->addWidget(new QPlainTextEdit(g));
         cl->addWidget(g);
     }
-    tabMain->addTab(cytology, L("Re&quests for Cytology Exam"));
+    // Five boxes of text: they scroll rather than push the commands off a small screen.
+    tabMain->addTab(ui::scrollable(cytology, nullptr), L("Re&quests for Cytology Exam"));
     auto* pathology = new QWidget;
     (new QVBoxLayout(pathology))->addWidget(new QPlainTextEdit(pathology));
     tabMain->addTab(pathology, L("A&natomic and Clinical Pathology"));
