@@ -1,4 +1,5 @@
 #include "lookup/frmrefnumsearch.h"
+#include "platform/ui/fit.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/refnum.h"
 #include "platform/ui/forms.h"
@@ -122,13 +123,14 @@ void frmRefNumSearch::Search(const QString& text)
     }
     m_rows = rs;
     grdRefNum->setColumnCount(rs.columnCount());
-    grdRefNum->setHorizontalHeaderLabels(rs.columns());
+    grdRefNum->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
     const QList<int> widths = lookup::refNumColumnWidths(mTrans);
     for (int c = 0; c < widths.size() && c < grdRefNum->columnCount(); ++c)
         grdRefNum->setColumnWidth(c, ui::twips(widths.at(c)));
     {
         const QSignalBlocker quiet(grdRefNum);
         lookup::fillGrid(grdRefNum, rs, 0);
+        ui::fitColumns(grdRefNum);
         grdRefNum->setCurrentCell(0, 0);
         grdRefNum->selectRow(0);
     }

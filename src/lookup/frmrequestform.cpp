@@ -54,7 +54,7 @@ void bind(QTableWidget* grid, const db::Recordset& rs)
 {
     grid->clear();
     grid->setColumnCount(rs.columnCount());
-    grid->setHorizontalHeaderLabels(rs.columns());
+    grid->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
     grid->setRowCount(0);
     lookup::fillGrid(grid, rs, 0);
 }
@@ -66,6 +66,7 @@ void setWidths(QTableWidget* grid, const QList<int>& twipsWidths)
         if (twipsWidths[i] > 0)
             grid->setColumnWidth(i, ui::twips(twipsWidths[i]));
     }
+    ui::fitColumns(grid);
 }
 
 } // namespace

@@ -82,6 +82,25 @@ QStringList faultsOf(QWidget* w)
         if (seen.width() < b->width() || seen.height() < b->height())
             faults << QStringLiteral("%1: command %2 \"%3\" is not wholly visible").arg(name, b->objectName(), b->text());
     }
+    // Grid headings read whole: each shown column is as wide as its heading.
+    for (QTableView* grid : w->findChildren<QTableView*>()) {
+        if (!grid->isVisibleTo(w))
+            continue;
+        const QHeaderView* h = grid->horizontalHeader();
+        if (h->isHidden())
+            continue;
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) <= 1)
+                continue;
+            const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+            const int needed = h->fontMetrics().horizontalAdvance(heading) + 6;
+            if (!heading.isEmpty() && h->sectionSize(c) < needed)
+                faults << QStringLiteral("%1: heading \"%2\" of %3 is cut (%4 of %5 px)")
+                              .arg(name, heading, grid->objectName())
+                              .arg(h->sectionSize(c))
+                              .arg(needed);
+        }
+    }
     w->hide();
     return faults;
 }

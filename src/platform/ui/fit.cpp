@@ -126,6 +126,14 @@ QString plainHeading(const QString& field)
     return words.join(QLatin1Char(' '));
 }
 
+QStringList plainHeadings(const QStringList& fields)
+{
+    QStringList words;
+    for (const QString& f : fields)
+        words << plainHeading(f);
+    return words;
+}
+
 void fitColumns(QAbstractItemView* grid)
 {
     auto* table = qobject_cast<QTableView*>(grid);
@@ -184,7 +192,7 @@ public:
     // at its end, where the next key adds to it.
     static void fromStart(QLineEdit* box)
     {
-        if (box->hasFocus() || box->cursorPosition() == 0)
+        if ((box->hasFocus() && !box->isReadOnly()) || box->cursorPosition() == 0)
             return;
         const int room = box->contentsRect().width() - 8;
         if (box->fontMetrics().horizontalAdvance(box->displayText()) > room)

@@ -6,6 +6,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemView;
 class QApplication;
@@ -34,6 +35,7 @@ void saveWindowPlace(const QWidget* window, const QString& key);
 // A readable heading for a database field name: "ItemID" -> "Item ID",
 // "SortGroup" -> "Sort Group", "LAB_SECTION" -> "Lab Section".
 QString plainHeading(const QString& field);
+QStringList plainHeadings(const QStringList& fields);
 
 // Widens a grid's columns to their headings and values (within reason:
 // a very long value is cut at the end, never the heading).
