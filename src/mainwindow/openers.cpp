@@ -20,6 +20,7 @@
 #include "session/frmuserlogs.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace lab {
 
@@ -106,6 +107,22 @@ std::optional<Opener> findOpener(const QString& name)
     if (it == registry().constEnd())
         return std::nullopt;
     return *it;
+}
+
+QStringList openerNames()
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const auto& entry : builtWindows()) {
+        const QString key = entry.first.toLower();
+        if (registry().contains(key) && !seen.contains(key))
+            names << entry.first;
+        seen.insert(key);
+    }
+    for (auto it = registry().constBegin(); it != registry().constEnd(); ++it)
+        if (!seen.contains(it.key()))
+            names << it.key();
+    return names;
 }
 
 void registerOpener(const QString& name, Opener opener) { registry().insert(name.toLower(), std::move(opener)); }

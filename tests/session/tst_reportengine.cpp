@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(w.DTEndDate->date(), c().serverNow().date());
         QCOMPARE(w.lvwLogs->topLevelItemCount(), 0);
         QVERIFY(w.cmdStopSearch->isHidden());
-        QCOMPARE(w.windowTitle(), QStringLiteral(" "));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Logged User Actions"));
     }
 
     void userLogsSearch_data()
