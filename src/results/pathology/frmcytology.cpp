@@ -456,11 +456,16 @@ void frmCytology::Form_Load()
     }
     ShowFormFrame(0);
     ClearCytologyFields();
+    QDateTime now;
     try {
-        dtpDateOfOperation->setDateTime(GetServerDate());
+        now = GetServerDate();
     } catch (const db::DbError&) {
-        dtpDateOfOperation->setDateTime(QDateTime::currentDateTime());
+        now = QDateTime::currentDateTime();
     }
+    dtpDateOfOperation->setDateTime(now);
+    // The renal form's pickers start at today's date.
+    dtpRenalDateOfOperation->setDateTime(QDateTime(now.date(), QTime(0, 0)));
+    dtpTransplantDate->setDateTime(QDateTime(now.date(), QTime(0, 0)));
     txtControlNum->setEnabled(EditMode);
     cmdSave->setEnabled(!txtHospNum->text().trimmed().isEmpty());
     m_saved = false;
