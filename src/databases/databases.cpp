@@ -17,6 +17,7 @@ QList<db::Table> allTables()
     addLookup2Tables(t);
     addReportLauncherTables(t);
     addCashTables(t);
+    addPathologyTables(t);
     return t;
 }
 
@@ -32,6 +33,7 @@ void registerAllProcedures()
     registerSettingsProcedures();
     registerLookup2Procedures();
     registerCashProcedures();
+    registerPathologyProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -93,6 +95,7 @@ void loadDemoData(db::Connection& c)
     loadLookup2DemoData(c);
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
+    loadPathologyDemoData(c);
     tx.commit();
 }
 

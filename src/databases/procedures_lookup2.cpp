@@ -34,6 +34,8 @@ QString requestStatusText(const QString& letter)
     return l;
 }
 
+} // namespace
+
 // The patient of a charge slip: the registration's record when the
 // registration is on file, else the walk-in (cash) patient of the line.
 Recordset slipPatient(Connection& c, const QString& idNum, const QString& hospNum)
@@ -64,6 +66,8 @@ Recordset slipPatient(Connection& c, const QString& idNum, const QString& hospNu
     }
     return out;
 }
+
+namespace {
 
 // Fills the census rows of one kind for a day given as "MM/dd/yyyy": the
 // admissions on file that day (admitted before its end and not discharged
