@@ -16,6 +16,9 @@ QList<db::Table> allTables()
     addSettingsTables(t);
     addLookup2Tables(t);
     addFormatTables(t);
+    addReportLauncherTables(t);
+    addCashTables(t);
+    addPathologyTables(t);
     return t;
 }
 
@@ -31,6 +34,8 @@ void registerAllProcedures()
     registerSettingsProcedures();
     registerLookup2Procedures();
     registerFormatProcedures();
+    registerCashProcedures();
+    registerPathologyProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -91,6 +96,9 @@ void loadDemoData(db::Connection& c)
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
     loadFormatDemoData(c);
+    loadReportLauncherDemoData(c);
+    loadCashDemoData(c);
+    loadPathologyDemoData(c);
     tx.commit();
 }
 

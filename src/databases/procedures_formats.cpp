@@ -4,7 +4,7 @@
 // transaction; the format editor saves the three exam writes as one.
 #include "databases/databases.h"
 #include "platform/core/money.h"
-#include "platform/core/text.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -50,7 +50,7 @@ void registerCatalogueProcs(ProcedureRegistry& r)
                if (a.text(0).trimmed() == QLatin1String("1"))
                    return c.query(select + L("ORDER BY FormCode"));
                return c.query(select + L("WHERE Description LIKE ? ESCAPE '!' ORDER BY Description, FormCode"),
-                              {text::likeLiteral(a.text(1)) + QLatin1Char('%')});
+                              {likeStartsWith(a.text(1))});
            }});
 
     // Adds the format when its number is new, else changes it.

@@ -1,7 +1,7 @@
 #include "formats/formatcatalogue.h"
 #include "catalogue/examproperties.h"
 #include "mastertables/labsectioncore.h"
-#include "platform/core/text.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/transaction.h"
 
 namespace lab::formats {
@@ -38,7 +38,7 @@ db::Recordset searchFormatsToPick(db::Connection& c, const QString& text)
     return c.query(L("SELECT FormCode, Description, COALESCE(FormType, '') AS FormType, COALESCE(ValueType, '') AS ValueType "
                      "FROM LABORATORY..tbLab_BuildFormFormats "
                      "WHERE ? = '' OR FormCode = ? OR Description LIKE ? ESCAPE '!' ORDER BY FormCode"),
-                   {t, numeric ? number : -1, text::likeLiteral(t) + QLatin1Char('%')});
+                   {t, numeric ? number : -1, db::likeStartsWith(t)});
 }
 
 QString nextFormatCode(db::Connection& c) { return NextMasterCode(c, L(kTable), L("FormCode")); }

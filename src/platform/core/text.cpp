@@ -37,15 +37,14 @@ bool sameCode(const QString& a, const QString& b)
     return rtrim(a).compare(rtrim(b), Qt::CaseInsensitive) == 0;
 }
 
-QString likeLiteral(const QString& typed)
+bool EndsWithDigits(const QString& text)
 {
-    QString p;
-    for (const QChar ch : typed) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return p;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    t.right(2).toDouble(&ok);
+    return ok;
 }
 
 } // namespace lab::text
