@@ -199,6 +199,30 @@ private slots:
         QVERIFY(!w.chkActive->isChecked());
     }
 
+    void anEmptyCatalogue()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        c().execute(L("DELETE FROM LABORATORY..tbLab_BuildFormFormats"));
+        frmBuildLabForms w;
+        w.toggleCatalogueTab();
+        QCOMPARE(w.grdFormats->rowCount(), 0);
+        QVERIFY(w.txtFormatID->text().isEmpty() && w.txtFormat->text().isEmpty() && w.chkActive->isChecked());
+        QCOMPARE(w.cboForm[0]->currentIndex(), 0);
+        w.cmdAddFormat_Click();
+        QCOMPARE(w.txtFormatID->text(), L("1"));
+        QTest::keyClicks(w.txtFormat, L("50%_OFF"));  // searched literally: nothing found, nothing breaks
+        QCOMPARE(w.grdFormats->rowCount(), 0);
+        w.cmdSaveFormat_Click();
+        QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(w.grdFormats->rowCount(), 1);
+        QCOMPARE(w.txtFormat->text(), L("50%_OFF"));
+        // The exam tab with no format to find.
+        m_search->exam(L("2"));
+        w.txtExamID->setText(L("2"));
+        w.txtExamID_Enter();
+        QVERIFY(w.txtFormCode->text().isEmpty() && w.grdEntry->isHidden());
+    }
+
     void anEmptyDescriptionNeverBlocksCancelOrExit()
     {
         ui::ScopedScriptedPrompts prompts;
