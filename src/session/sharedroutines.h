@@ -35,7 +35,19 @@ QString GetMedTechName();
 QString GetClientName();                               // "" when unknown or on failure
 
 bool GetStatOnSurcharge();            // true with no set-up row and on failure
-bool GetUseBIRcsFormat();
+
+// The set-up flag reader: one switch (a column name) of
+// Laboratory..tbLabSetUp, read afresh at every call. On only when the first
+// row's value is exactly "1": no row, a null, " 1" or "Y" read off. A column
+// name that is not a plain name is refused with DbError.
+bool GetSetupFlag(const QString& column);
+bool isSetupFlagOn(const QString& value);
+bool GetPrintChargeSlipFlag();             // PrintChargeSlip
+bool GetMarkUpForERFlag();                 // MarkUpforER
+bool GetSendForPaymentFlag();              // EnableSendForPAyment
+bool GetPrintRequestOnPostChargeFlag();    // PrintRequestonPostCharge
+bool GetChargePersonalFlag();              // ChargePersonal
+bool GetUseBIRcsFormat();                  // UseBIRcsFormat
 bool GetAllowUnrestrictedCharging();
 bool GetChargingAuth();
 
