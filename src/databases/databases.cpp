@@ -15,6 +15,9 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addReportLauncherTables(t);
+    addCashTables(t);
+    addPathologyTables(t);
     return t;
 }
 
@@ -29,6 +32,8 @@ void registerAllProcedures()
     registerReportProcedures();
     registerSettingsProcedures();
     registerLookup2Procedures();
+    registerCashProcedures();
+    registerPathologyProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -88,6 +93,9 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadReportLauncherDemoData(c);
+    loadCashDemoData(c);
+    loadPathologyDemoData(c);
     tx.commit();
 }
 
