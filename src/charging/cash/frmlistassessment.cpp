@@ -209,7 +209,7 @@ void frmListAssessment::bindGrid(const db::Recordset& rs)
         }
     const int widths[] = {3500, 1000, 2500, 1500, 1200, 2000};
     for (int c = 0; c < 6 && c < mfgrdPatient->columnCount(); ++c)
-        mfgrdPatient->setColumnWidth(c, ui::twips(widths[c]));
+        mfgrdPatient->setColumnWidth(c, qMax(ui::twips(widths[c]), mfgrdPatient->horizontalHeader()->sectionSizeHint(c)));
     if (rs.rowCount() > 0)
         mfgrdPatient->setCurrentCell(0, 0);
     mfgrdPatient->setUpdatesEnabled(true);
