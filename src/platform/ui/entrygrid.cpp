@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -360,6 +361,16 @@ bool EntryGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     if (index.isValid() && m_locked.contains(index.column()) && trigger != QAbstractItemView::NoEditTriggers)
         return false;
     return QTableWidget::edit(index, trigger, event);
+}
+
+void EntryGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QModelIndex index = indexAt(e->position().toPoint());
+    if (index.isValid() && index.column() == 0 && index.row() + 1 < Rows() - 1) {
+        emit RowCommand();
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(e);
 }
 
 void EntryGrid::keyPressEvent(QKeyEvent* e)

@@ -119,12 +119,15 @@ signals:
     void CellEdited();
     void KeyPressed(int& key);
     void LineDeleted(int row);
+    // A double click on a line's first column (the ward's request grid
+    // delays the line with it).
     void RowCommand();
     void StateNotice();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
