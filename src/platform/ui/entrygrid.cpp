@@ -261,8 +261,11 @@ int EntryGrid::keyCode(const QKeyEvent* e)
     case Qt::Key_Tab: return 9;
     default: break;
     }
+    const Qt::KeyboardModifiers chord = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (chord)
+        return e->key() | int(chord);  // Ctrl+V is not a typed "V"
     const QString t = e->text();
-    if (t.size() == 1 && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (t.size() == 1 && t.at(0).isPrint())
         return t.at(0).unicode();
     return e->key();
 }
