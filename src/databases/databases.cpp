@@ -19,6 +19,7 @@ QList<db::Table> allTables()
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
+    addWardTables(t);
     return t;
 }
 

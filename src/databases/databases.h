@@ -70,6 +70,7 @@ void loadCashDemoData(db::Connection& c);
 void addPathologyTables(QList<db::Table>& tables);
 void registerPathologyProcedures();
 void loadPathologyDemoData(db::Connection& c);
+void addWardTables(QList<db::Table>& tables);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with
