@@ -100,6 +100,7 @@ void loadDemoData(db::Connection& c)
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);
+    loadWardDemoData(c);
     tx.commit();
 }
 

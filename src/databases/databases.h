@@ -71,6 +71,7 @@ void addPathologyTables(QList<db::Table>& tables);
 void registerPathologyProcedures();
 void loadPathologyDemoData(db::Connection& c);
 void addWardTables(QList<db::Table>& tables);
+void loadWardDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

@@ -5,6 +5,9 @@
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
 #include "charging/ward/frmchargeslipverification.h"
+#include "charging/ward/frmpendinglist.h"
+#include "mainwindow/mainwindowcore.h"
+#include "session/modmain.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -22,6 +25,7 @@
 #include "session/frmuserlogs.h"
 
 #include <QHash>
+#include <QLabel>
 #include <QSet>
 
 namespace lab {
@@ -59,6 +63,23 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
         {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
+        {QStringLiteral("frmPendingList"), [](const QVariantMap& p) {
+             frmPendingList w;
+             w.rstPending = p.value(QStringLiteral("rstPending")).value<db::Recordset>();
+             w.BBKPending = p.value(QStringLiteral("BBKPending")).toBool();
+             w.RetrieveOPD = p.value(QStringLiteral("RetrieveOPD")).toBool();
+             if (p.contains(QStringLiteral("lblCommType")))
+                 w.lblCommType->setText(p.value(QStringLiteral("lblCommType")).toString());
+             if (p.contains(QStringLiteral("PendingKind"))) {
+                 const auto kind = PendingList(p.value(QStringLiteral("PendingKind")).toInt());
+                 const bool bbk = w.BBKPending;
+                 const QString user = p.value(QStringLiteral("WindowsUser")).toString();
+                 const QString section = p.value(QStringLiteral("Section")).toString();
+                 w.requery = [kind, bbk, user, section] { return FetchPendingRequests(*modMain().Connection, kind, bbk, user, section); };
+             }
+             ui::runModal(&w);
+             return QVariant();
+         }},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {

@@ -1,0 +1,38 @@
+#include "charging/ward/requestline.h"
+
+namespace lab::ward {
+
+QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines)
+{
+    QList<markups::MarkupLine> out;
+    out.reserve(lines.size());
+    for (const RequestLine& l : lines) {
+        markups::MarkupLine m;
+        m.code = l.code;
+        m.type = l.type;
+        m.quantity = markups::MarkupLine::quantityOf(l.quantity);
+        m.itemPrice = l.itemPrice;
+        m.price = l.price;
+        m.surcharged = l.surcharged;
+        m.fee = l.fee;
+        m.amount = l.amount;
+        out << m;
+    }
+    return out;
+}
+
+void takeAmounts(QList<RequestLine>& lines, const QList<markups::MarkupLine>& computed)
+{
+    for (int i = 0; i < lines.size() && i < computed.size(); ++i)
+        lines[i].amount = computed.at(i).amount;
+}
+
+Money sumOfAmounts(const QList<RequestLine>& lines)
+{
+    Money total;
+    for (const RequestLine& l : lines)
+        total += l.amount;
+    return total;
+}
+
+} // namespace lab::ward
