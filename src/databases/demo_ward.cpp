@@ -34,7 +34,7 @@ void loadWardDemoData(Connection& c)
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
          "NR260052", "55", "SERUM IRON", "2", "1", "Y", "600.00", 0, "ROUTINE EXAM, NO SURCHARGE"},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
-         "NR260053", "57", "URINALYSIS", "3", "1", "N", "80.00", 1, "MORNING PICK-UP"},
+         "NR260053", "12", "ERYTHROCYTE SEDIMENTATION RATE", "1", "1", "N", "120.00", 1, "MORNING PICK-UP"},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
          "NR260054", "6", "LYMPHOCYTES", "1", "3", "N", "0.00", 0, ""},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",

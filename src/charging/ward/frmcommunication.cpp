@@ -295,6 +295,8 @@ void frmCommunication::Initialize_TableInput()
     lblToday->setText(greeting);
     OffHours = ward::isOffHours(!greeting.isEmpty(), SharedDateSettings().GetDatePart(5).trimmed().toInt());
     grdInput->setColumnCount(17);
+    for (int c = 0; c < 17; ++c)
+        grdInput->setColumnHidden(c, false);
     grdInput->setRows(1);
     grdInput->Relayout();
     grdInput->setRows(2);
@@ -412,6 +414,9 @@ void frmCommunication::LoadRequests()
         grdInput->LockColumn(c);
     for (int c : {ColReader, ColFee, ColReaderId})
         grdInput->UnlockColumn(c);
+    // The specimen code and the charged price are kept, not shown.
+    for (int c : {int(ColSpecimenId), int(ColPrice), int(ColSection), 14, int(ColRequestNum)})
+        grdInput->setColumnHidden(c, true);
     grdInput->setVisible(true);
     showLines();
     cmdPrint->setEnabled(load.printEnabled);

@@ -53,7 +53,7 @@ QColor colourOf(int stored) { return QColor(stored & 0xFF, (stored >> 8) & 0xFF,
 
 QString cellText(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QDateTime)
+    if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid())
         return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
     return db::variantToText(v);
 }
@@ -115,6 +115,9 @@ frmPendingList::frmPendingList(QWidget* parent)
     grdPendingList->setSelectionMode(QAbstractItemView::SingleSelection);
     grdPendingList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPendingList->verticalHeader()->hide();
+    grdPendingList->setWordWrap(false);
+    // Column widths follow the first rows of a long list, not all of them.
+    grdPendingList->horizontalHeader()->setResizeContentsPrecision(500);
     grdPendingList->installEventFilter(this);
     connect(grdPendingList, &QTableWidget::cellClicked, this, [this] { grdPendingList_Click(); });
     connect(grdPendingList, &QTableWidget::currentCellChanged, this, [this] { grdPendingList_Click(); });
@@ -177,6 +180,7 @@ void frmPendingList::showEvent(QShowEvent* e)
 
 void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
 {
+    grdPendingList->setUpdatesEnabled(false);
     grdPendingList->clear();
     grdPendingList->setColumnCount(rs.columnCount());
     grdPendingList->setRowCount(rs.rowCount());
@@ -195,13 +199,15 @@ void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
         else if (twips < 0)
             grdPendingList->setColumnWidth(c, std::max(h->defaultSectionSize(), needed));
     }
+    const int dateColumn = rs.columnIndex(QStringLiteral("RequestDate"));
     for (int r = 0; r < rs.rowCount(); ++r) {
         const QVariantList& raw = rs.rawRow(r);
         const int stored = colour ? ward::pendingRowColour(cellText(raw.value(ColStat)), cellText(raw.value(ColItem)),
                                                            cellText(raw.value(ColPrinted)))
                                   : 0;
         for (int c = 0; c < raw.size(); ++c) {
-            auto* item = new QTableWidgetItem(cellText(raw.at(c)));
+            auto* item = new QTableWidgetItem(c == dateColumn ? cellText(rs.row(r).dateTime(QStringLiteral("RequestDate")))
+                                                              : cellText(raw.at(c)));
             if (stored) {
                 item->setBackground(colourOf(stored));
                 if (stored == ward::kNoticeColour)
@@ -210,8 +216,17 @@ void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
             grdPendingList->setItem(r, c, item);
         }
     }
+    // Names and exams read whole, however long.
+    for (int c : {0, 2, 6, 7, 13}) {
+        if (c >= rs.columnCount())
+            continue;
+        const int drawn = grdPendingList->columnWidth(c);
+        grdPendingList->resizeColumnToContents(c);
+        grdPendingList->setColumnWidth(c, std::max(drawn, grdPendingList->columnWidth(c)));
+    }
     if (rs.rowCount() > 0)
         grdPendingList->setCurrentCell(0, 0);
+    grdPendingList->setUpdatesEnabled(true);
 }
 
 void frmPendingList::FillPendingGrid() { bindGrid(rstPending, true); }
