@@ -15,6 +15,7 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addPostingTables(t);
     return t;
 }
 

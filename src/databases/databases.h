@@ -59,5 +59,6 @@ void loadSettingsDemoData(db::Connection& c);
 void addLookup2Tables(QList<db::Table>& tables);
 void registerLookup2Procedures();
 void loadLookup2DemoData(db::Connection& c);
+void addPostingTables(QList<db::Table>& tables);
 
 } // namespace lab::databases
