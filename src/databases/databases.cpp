@@ -16,6 +16,9 @@ QList<db::Table> allTables()
     addSettingsTables(t);
     addLookup2Tables(t);
     addPostingTables(t);
+    addReportLauncherTables(t);
+    addCashTables(t);
+    addPathologyTables(t);
     return t;
 }
 
@@ -30,6 +33,8 @@ void registerAllProcedures()
     registerReportProcedures();
     registerSettingsProcedures();
     registerLookup2Procedures();
+    registerCashProcedures();
+    registerPathologyProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -89,6 +94,9 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadReportLauncherDemoData(c);
+    loadCashDemoData(c);
+    loadPathologyDemoData(c);
     tx.commit();
 }
 

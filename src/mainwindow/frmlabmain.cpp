@@ -1,4 +1,5 @@
 #include "mainwindow/frmlabmain.h"
+#include "reports/sectionpick.h"
 #include "mainwindow/assistant.h"
 #include "mainwindow/openers.h"
 #include "platform/settings/settingsstore.h"
@@ -1100,14 +1101,10 @@ bool frmLABMain::pickSection()
 
 bool frmLABMain::pickSectionFromList()
 {
-    ModMain& m = modMain();
-    if (!m.CodeSearch)
+    const LabSectionPick pick = pickLabSection(this);
+    if (!pick.picked())
         return false;
-    m.CodeSearch->SearchMode = true;
-    if (!m.CodeSearch->SearchListing(QString(), 19))
-        return false;
-    const db::Recordset& picked = m.CodeSearch->LABSectionRecord;
-    m.CurrentSection = picked.isEmpty() ? QString() : picked.first().text(QStringLiteral("ResultCode"));
+    modMain().CurrentSection = pick.code;
     return true;
 }
 

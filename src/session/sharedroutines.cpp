@@ -54,7 +54,15 @@ QString ComputeAge(const QDate& birthDate)
 void LogUserUpdate(const QString& employeeCode, const QString& remark)
 {
     try {
-        db::Connection& c = conn();
+        LogUserUpdate(conn(), employeeCode, remark);
+    } catch (...) {
+        // A log line that cannot be written never stops the caller's work.
+    }
+}
+
+void LogUserUpdate(db::Connection& c, const QString& employeeCode, const QString& remark)
+{
+    try {
         db::Transaction sp(c);
         c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {employeeCode, QStringLiteral("LB"), remark});
         sp.commit();
@@ -142,12 +150,16 @@ bool GetChargingAuth() { return db::variantToFlag(firstSetupText(QStringLiteral(
 ProcedureCall SaveAssessmentEntry(const AssessmentEntryValues& v)
 {
     const QDateTime date = db::variantToDateTime(v.date);
-    return {QStringLiteral("Laboratory..LAB_AssessmentEntry"),
+    ProcedureCall call{QStringLiteral("Laboratory..LAB_AssessmentEntry"),
             {v.lastName, db::variantToText(v.examCode).trimmed(), QVariant::fromValue(v.amount), v.employeeCode,
              date.isValid() ? QVariant(date) : QVariant(), v.position, v.quantity, v.doctorCode.trimmed(),
              QString(QLatin1String("")), QString(QLatin1String("")), v.specimenCode, v.stat, v.transplant, v.dialysis,
              v.hospNum.trimmed(), v.assessNum, v.idNum.trimmed(), QStringLiteral("LB"), v.doctorName, v.readerCode.trimmed(),
              QVariant::fromValue(v.readerFee), v.serviceFlag, v.barcode, v.remarks}};
+    // Items of a package deal name it in a value of their own.
+    if (!v.packageCode.trimmed().isEmpty())
+        call.args << v.packageCode.trimmed();
+    return call;
 }
 
 const QList<int>& stockCardArgumentOrder()

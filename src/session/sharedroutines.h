@@ -7,6 +7,7 @@
 // Each runs on the module's connection (modMain().Connection).
 
 #include "platform/core/money.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
 #include <QDate>
@@ -27,6 +28,8 @@ QString ComputeAge(const QDate& birthDate);
 // Writes one log line with department "LB". Never fails the caller: inside a
 // save it runs under a savepoint, so that its own failure cannot undo the save.
 void LogUserUpdate(const QString& employeeCode, const QString& remark);
+// The same on a connection a caller names (a widget-free save's own).
+void LogUserUpdate(db::Connection& c, const QString& employeeCode, const QString& remark);
 void LoadEnterExamRight(const QString& employeeCode);  // sets modMain().CanVerifyFlag
 bool CheckClearance(const QString& idNum);             // the patient's bill is closed
 bool CheckWithPending(const QString& idNum);           // laboratory requests still unprocessed
@@ -74,6 +77,7 @@ struct AssessmentEntryValues {
     int serviceFlag = 0;     // 19
     QString barcode;         // 20
     QString remarks;         // 21
+    QString packageCode;     // 22: the package deal the item belongs to, if any
 };
 ProcedureCall SaveAssessmentEntry(const AssessmentEntryValues& v);
 
