@@ -31,6 +31,7 @@ const QMap<QString, QString>& expectedMissing()
         {QStringLiteral("LABORATORY.LAB_CHECKWITHPENDING"), QStringLiteral("discharge clearance")},
         {QStringLiteral("INVENTORY.DRUG_ADDSTOCKCARD"), QStringLiteral("results (reagent stock card)")},
         {QStringLiteral("LABORATORY.FN_LABGETFORMATCODE"), QStringLiteral("result formats")},
+        {QStringLiteral("LABORATORY.LAB_REPORT_TABULAR_URINALYSIS"), QStringLiteral("results (the result store it reads)")},
     };
     return m;
 }
@@ -125,7 +126,8 @@ QSet<QString> routinesOf(const QString& src, const QSet<QString>& tables)
     return names;
 }
 
-// Report templates name a procedure of the report's database.
+// Report templates name a procedure of the report's database (LABORATORY
+// when the template names none: the caller's database is the default).
 QSet<QString> routinesOfTemplate(const QString& xml)
 {
     static const QRegularExpression database(QStringLiteral("<report\\b[^>]*\\bdatabase=\"([^\"]+)\""));
@@ -133,7 +135,7 @@ QSet<QString> routinesOfTemplate(const QString& xml)
     QSet<QString> names;
     const QString db = database.match(xml).captured(1);
     for (auto it = procedure.globalMatch(xml); it.hasNext();)
-        names.insert(db::normalizeRoutineName(db + QStringLiteral("..") + it.next().captured(1)));
+        names.insert(db::normalizeRoutineName(db.isEmpty() ? it.next().captured(1) : db + QStringLiteral("..") + it.next().captured(1)));
     return names;
 }
 
