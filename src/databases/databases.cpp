@@ -16,6 +16,7 @@ QList<db::Table> allTables()
     addSettingsTables(t);
     addLookup2Tables(t);
     addPostingTables(t);
+    addSignInTables(t);
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);

@@ -60,6 +60,7 @@ void addLookup2Tables(QList<db::Table>& tables);
 void registerLookup2Procedures();
 void loadLookup2DemoData(db::Connection& c);
 void addPostingTables(QList<db::Table>& tables);
+void addSignInTables(QList<db::Table>& tables);
 void addReportLauncherTables(QList<db::Table>& tables);
 void loadReportLauncherDemoData(db::Connection& c);
 void addCashTables(QList<db::Table>& tables);
