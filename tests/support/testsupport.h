@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <QtTest>
 #include <memory>
 
@@ -50,6 +51,11 @@ private:
     QString m_pgDatabase;
     db::ConnectionPtr m_main;
 };
+
+// Runs the work of several workstations at the same moment, each on a
+// connection of its own opened in its own thread. Answers each one's failure
+// ("" when its work went through).
+QStringList atOnce(const TestDatabase& db, int workstations, const std::function<void(db::Connection&, int)>& work);
 
 // Counts rows of a table (a quick check that a failed operation wrote nothing).
 int countRows(db::Connection& c, const QString& table, const QString& where = QString(), const QVariantList& params = {});
