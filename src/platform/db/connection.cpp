@@ -149,10 +149,12 @@ QVariant Connection::toBindable(const QVariant& v) const
     if (!v.isValid())
         return QVariant(QMetaType::fromType<QString>());  // a typed NULL
     if (v.userType() == qMetaTypeId<Money>()) {
-        const Money m = v.value<Money>();
-        if (m_settings.engine == Engine::SQLite)
-            return m.toDouble();
-        return m.toString();
+        // The exact decimal text on both engines: the server converts it to
+        // its NUMERIC, SQLite by the column's numeric affinity (the nearest
+        // number it can hold, read back to the same cent). No binary double
+        // is made on the way. Compare a bound amount with a money column,
+        // whose affinity then applies, never with a bare expression.
+        return v.value<Money>().toString();
     }
     switch (v.typeId()) {
     case QMetaType::QString: {

@@ -29,7 +29,7 @@ enum class OpenMode {
 //  - values are bound to '?' placeholders, never pasted into the text; a text
 //    value loses its trailing blanks (codes are stored and compared without
 //    them), a null QString binds as the empty text, an invalid QVariant as
-//    NULL, dates as "yyyy-MM-dd hh:mm:ss", Money exactly;
+//    NULL, dates as "yyyy-MM-dd hh:mm:ss", Money exactly (as its decimal text);
 //  - results are read whole into a Recordset;
 //  - stored procedures are C++ routines registered by name (procedures.h) and
 //    run on this connection inside the caller's transaction;
