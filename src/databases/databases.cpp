@@ -16,6 +16,8 @@ QList<db::Table> allTables()
     addSettingsTables(t);
     addLookup2Tables(t);
     addFormatTables(t);
+    addPostingTables(t);
+    addSignInTables(t);
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);

@@ -62,6 +62,8 @@ void loadLookup2DemoData(db::Connection& c);
 void addFormatTables(QList<db::Table>& tables);
 void registerFormatProcedures();
 void loadFormatDemoData(db::Connection& c);
+void addPostingTables(QList<db::Table>& tables);
+void addSignInTables(QList<db::Table>& tables);
 void addReportLauncherTables(QList<db::Table>& tables);
 void loadReportLauncherDemoData(db::Connection& c);
 void addCashTables(QList<db::Table>& tables);

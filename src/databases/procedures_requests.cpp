@@ -460,15 +460,8 @@ void registerRequestProcedures()
                const QString n = a.text(0).trimmed();
                if (n.isEmpty())
                    return Recordset({QStringLiteral("Used")});
-               return c.query(QStringLiteral("SELECT 1 AS Used WHERE "
-                                             "EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbCashAssessment WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM STATION..tbNurseLogbook WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM STATION..tbNurseCommunicationFile WHERE ReferenceNum = ?)"),
-                              {n, n, n, n, n, n, n});
+               return c.query(QStringLiteral("SELECT 1 AS Used WHERE ") + chargeSlipUsedCondition(),
+                              QVariantList(chargeSlipUsePlaces(), n));
            }});
 
     // Sets where an employee's series goes on (employee code, the last
