@@ -1187,6 +1187,8 @@ void frmLABMain::applyRightsOfCurrentUser()
 void frmLABMain::mnuLock_Click()
 {
     {
+        // No patient data stays on the screen behind the lock.
+        ModuleCurtain curtain;
         frmStandBy lock(this);
         ui::runModal(&lock);
     }

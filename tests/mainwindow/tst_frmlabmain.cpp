@@ -987,6 +987,34 @@ private slots:
         QCOMPARE(lockShown, 0);
     }
 
+    // The lock screen covers the module: the main window and any other
+    // window of it are out of sight until someone signs in, and back after.
+    void lockHidesEveryWindowOfTheModule()
+    {
+        frmLABMain& w = window();
+        w.show();
+        QWidget census;
+        census.setWindowTitle(QStringLiteral("In-Patient Census"));
+        census.show();
+        bool mainShown = true;
+        bool censusShown = true;
+        bool lockShown = false;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            if (qobject_cast<frmStandBy*>(dlg)) {
+                lockShown = true;
+                mainShown = w.isVisible();
+                censusShown = census.isVisible();
+            }
+            return QDialog::Accepted;
+        });
+        w.menuItemClick(QStringLiteral("mnuLock"));
+        QVERIFY(lockShown);
+        QVERIFY(!mainShown);
+        QVERIFY(!censusShown);
+        QVERIFY(w.isVisible());
+        QVERIFY(census.isVisible());
+    }
+
     void unlockByAnotherEmployee_data()
     {
         QTest::addColumn<QString>("station");
