@@ -393,6 +393,7 @@ void frmLABMain::buildControls()
 
     Frame2 = new QGroupBox(QStringLiteral("Shorcut Keys"), work);
     Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setToolTip(SecondKeysText());
     auto* keys = new QVBoxLayout(Frame2);
     const char* keyTexts[] = {"F4 - In Patient Request Entry", "F5 - Out Patient Request Entry", "F6 - Cash Assessment",
                               "F7 - Request Form Reprinting", "F8 - Chargeslip                         Duplicate/Cancellation",
@@ -978,6 +979,7 @@ void frmLABMain::lblSubMenus_MouseMove(int index)
 
 void frmLABMain::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    std::tie(key, shift) = DesktopKeyOf(key, shift);  // a second key does what its Ctrl+Alt key does
     const bool s = shift & Qt::ShiftModifier;
     const bool c = shift & Qt::ControlModifier;
     const bool a = shift & Qt::AltModifier;

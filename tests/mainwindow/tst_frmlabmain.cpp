@@ -18,6 +18,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -1013,6 +1014,38 @@ private slots:
         QVERIFY(!censusShown);
         QVERIFY(w.isVisible());
         QVERIFY(census.isVisible());
+    }
+
+    // Each Ctrl+Alt function key answers to a second key that the desktop
+    // leaves to the program: the same rights test, the same window; no menu
+    // item has that key, and the shortcut frame's tip lists it.
+    void secondKeysDoWhatTheirCtrlAltKeysDo()
+    {
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        QVERIFY(!SecondKeys().isEmpty());
+        for (const SecondKey& k : SecondKeys()) {
+            const QString name = QLatin1String(k.text);
+            m_supervisor->asked.clear();
+            w.OpenLog.clear();
+            w.Form_KeyDown(k.desktopKey, k.desktopModifiers);
+            const QStringList askedByDesktopKey = m_supervisor->asked;
+            const QStringList openedByDesktopKey = w.OpenLog;
+            QVERIFY2(!openedByDesktopKey.isEmpty(), qPrintable(name));
+            m_supervisor->asked.clear();
+            w.OpenLog.clear();
+            w.Form_KeyDown(k.key, k.modifiers);
+            QCOMPARE(m_supervisor->asked, askedByDesktopKey);
+            QCOMPARE(w.OpenLog, openedByDesktopKey);
+            const QKeySequence second(QKeyCombination(k.modifiers, Qt::Key(k.key)));
+            for (QAction* a : w.findChildren<QAction*>())
+                QVERIFY2(a->shortcut() != second, qPrintable(name + QStringLiteral(" is the menu's ") + a->text()));
+            QVERIFY(w.Frame2->toolTip().contains(name));
+        }
+        // Without its Shift, the request-number key stays as it was: nothing.
+        w.OpenLog.clear();
+        w.Form_KeyDown(Qt::Key_F2, Qt::ControlModifier);
+        QVERIFY(w.OpenLog.isEmpty());
     }
 
     void unlockByAnotherEmployee_data()
