@@ -628,8 +628,10 @@ void frmLABMain::Form_Activate()
                         + settings::GetSetting(QStringLiteral("HalvixInstrumentName"), QStringLiteral("Laboratory"), QStringLiteral("LabMachineInterface")));
         tmrPrepaid_Timer();
         setWindowTitle(QStringLiteral("Visual Halvix - Laboratory Department"));
+        // A data folder's path fills the bar: the server or folder is in the
+        // panel's tool tip only.
         if (m.CurrentUser)
-            sBarPanel[3]->setText(m.CurrentUser->servername());
+            sBarPanel[3]->setToolTip(m.CurrentUser->servername());
         LoadAutoLockSettings();
         if (m.AutoLockEnabled)
             tmrIdle->start();

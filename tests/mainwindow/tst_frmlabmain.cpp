@@ -1048,6 +1048,15 @@ private slots:
         QVERIFY(w.OpenLog.isEmpty());
     }
 
+    // The server or data folder (a long path on a workstation's own data)
+    // is in the status panel's tool tip, not across the bar.
+    void serverNameOnlyInTheStatusTip()
+    {
+        frmLABMain& w = window();
+        QCOMPARE(w.sBarPanel[3]->toolTip(), QStringLiteral("testserver"));
+        QVERIFY(w.sBarPanel[3]->text().isEmpty());
+    }
+
     void unlockByAnotherEmployee_data()
     {
         QTest::addColumn<QString>("station");

@@ -406,6 +406,16 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("Logged User Actions"));
     }
 
+    // Opened, the window lists the day's lines without a click on Search.
+    void userLogsListTodayWhenShown()
+    {
+        frmUserLogs w;
+        w.show();
+        QTRY_VERIFY(w.lvwLogs->topLevelItemCount() > 0);
+        QCOMPARE(w.lvwLogs->topLevelItem(0)->text(2), QStringLiteral("VIEWED USER LOGS"));
+        w.close();
+    }
+
     void userLogsSearch_data()
     {
         QTest::addColumn<QString>("search");
