@@ -1,4 +1,5 @@
 #include "session/reportengine.h"
+#include "session/windowhooks.h"
 
 #include "platform/reporting/painter.h"
 #include "platform/reporting/report.h"
@@ -84,7 +85,10 @@ void ShowReport(bool showGroupTree, const QString& caption, bool printDirectly)
             if (!modMain().Connection)
                 throw reporting::ReportError(QStringLiteral("The module is not connected to the databases."));
             const auto rendered = reporting::renderWithProgress(*r, *modMain().Connection, nullptr, caption);
-            reporting::printDirect(*rendered, r->fileName());
+            QString where;
+            reporting::printDirect(*rendered, r->fileName(), &where);
+            // A direct print is otherwise silent: say where it went.
+            hooks::showStatus(where);
         } catch (const reporting::RenderCancelled&) {
             return;
         } catch (const reporting::ReportError& e) {
