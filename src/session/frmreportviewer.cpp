@@ -286,6 +286,15 @@ void frmReportViewer::done(int r)
     QDialog::done(r);
 }
 
+void frmReportViewer::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Laid out at its shown size first, then a page wider than the view fits.
+    if (layout())
+        layout()->activate();
+    crViewer1->fitWidthWhenWider();
+}
+
 void frmReportViewer::closeEvent(QCloseEvent* e)
 {
     releaseReport();
