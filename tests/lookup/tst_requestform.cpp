@@ -311,6 +311,24 @@ private slots:
         compareGolden(QStringLiteral("GrandCensus_VOS.txt"),
                       reporting::toText(*render(QStringLiteral("GrandCensus_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
     }
+
+    // The price list of the Build Files menu: the exams for sale by section
+    // with their rates by room class; the fourth value narrows it to one
+    // section.
+    void priceList()
+    {
+        c().pinClock(kNow);
+        const QVariantList all{QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"),
+                               QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY"), QString()};
+        compareGolden(QStringLiteral("ListExamsLab.txt"),
+                      reporting::toText(*render(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"), all)));
+        QVariantList one = all;
+        one[3] = QStringLiteral("2");
+        const auto section = render(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"), one);
+        const QString text = reporting::toText(*section);
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER")), 1);
+        QVERIFY(text.contains(QStringLiteral("FASTING BLOOD SUGAR")));
+    }
 };
 
 LAB_TEST_MAIN(TestRequestForm)

@@ -11,6 +11,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "session/frmreportviewer.h"
 #include "session/frmstandby.h"
 #include "session/modmain.h"
 #include "suite/factory.h"
@@ -390,9 +391,23 @@ private slots:
         frmLABMain& w = window();
         ui::ScopedScriptedPrompts prompts;
         w.CurrentGroup = 3;
+        QString caption;
+        bool tree = false;
+        int pages = 0;
+        ui::ScopedModalHandler viewer([&](QWidget* v) {
+            if (auto* r = qobject_cast<frmReportViewer*>(v)) {
+                caption = r->windowTitle();
+                tree = r->crViewer1->groupTreeVisible();
+                pages = r->crViewer1->pageCount();
+            }
+            return 0;
+        });
         w.DispatchMenu(6);
         QVERIFY(w.OpenLog.isEmpty());
-        QVERIFY2(prompts->lastText().endsWith(QStringLiteral("ListExamsLab.rpt\" is missing or has been deleted.")), qPrintable(prompts->lastText()));
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(caption, QStringLiteral("List of Laboratory Exams"));
+        QVERIFY(tree);
+        QVERIFY(pages >= 1);
     }
 
     void dispatchSetsUpTheWindows()
