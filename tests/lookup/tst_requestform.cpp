@@ -312,6 +312,19 @@ private slots:
                       reporting::toText(*render(QStringLiteral("GrandCensus_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
     }
 
+    // The in-patient inquiry's print-out: the house header and each value
+    // under its label.
+    void patientInfoPrintOut()
+    {
+        c().pinClock(kNow);
+        compareGolden(QStringLiteral("LabPatientInfo.txt"),
+                      reporting::toText(*render(QStringLiteral("LabPatientInfo.rpt"), QStringLiteral("Laboratory"),
+                                                {QStringLiteral("DELA CRUZ, JUAN PASCUAL"), QStringLiteral("O+"), QStringLiteral("100231"),
+                                                 QStringLiteral("201"), QStringLiteral("26001201"), QStringLiteral("M"), QStringLiteral("58"),
+                                                 QStringLiteral("MARRIED"), QStringLiteral("DR. JOSE MANALO"),
+                                                 QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY")})));
+    }
+
     // The price list of the Build Files menu: the exams for sale by section
     // with their rates by room class; the fourth value narrows it to one
     // section.

@@ -333,8 +333,11 @@ private slots:
             ui::ScopedScriptedPrompts prompts;
             const int before = int(w.OpenLog.size());
             const int listings = m_codes->listings;
+            // A report shown in its viewer (the price list) acts too.
+            int viewed = 0;
+            ui::ScopedModalHandler viewer([&](QWidget*) { ++viewed; return int(QDialog::Rejected); });
             w.DispatchMenu(item);
-            const bool acted = w.OpenLog.size() > before || !prompts->shown().isEmpty() || m_codes->listings > listings;
+            const bool acted = w.OpenLog.size() > before || !prompts->shown().isEmpty() || m_codes->listings > listings || viewed > 0;
             if (all || free.contains(key)) {
                 QVERIFY2(acted, qPrintable(key));
                 if (w.OpenLog.size() > before && !findOpener(w.OpenLog.last()))
