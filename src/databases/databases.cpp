@@ -15,6 +15,10 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addFormatTables(t);
+    addReportLauncherTables(t);
+    addCashTables(t);
+    addPathologyTables(t);
     return t;
 }
 
@@ -29,6 +33,9 @@ void registerAllProcedures()
     registerReportProcedures();
     registerSettingsProcedures();
     registerLookup2Procedures();
+    registerFormatProcedures();
+    registerCashProcedures();
+    registerPathologyProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -88,6 +95,10 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadFormatDemoData(c);
+    loadReportLauncherDemoData(c);
+    loadCashDemoData(c);
+    loadPathologyDemoData(c);
     tx.commit();
 }
 

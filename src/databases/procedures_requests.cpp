@@ -8,6 +8,7 @@
 // save back instead of going on with a line missing.
 #include "databases/databases.h"
 #include "databases/requestrules.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -32,6 +33,9 @@ QString required(const ProcArgs& a, int i, const QString& what)
 Money amountArg(const ProcArgs& a, int i, const QString& what)
 {
     const QVariant v = a.value(i);
+    // An amount handed over as Money is taken as it is (it has no text form).
+    if (v.userType() == qMetaTypeId<Money>())
+        return v.value<Money>();
     if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
         return Money();
     bool ok = false;
@@ -158,8 +162,8 @@ Recordset pendingList(Connection& c, const QString& department, Kind kind, const
     QString condition = QStringLiteral("RevenueID = ? AND ") + kindCondition(kind);
     QVariantList params{department};
     if (!lastName.trimmed().isEmpty()) {
-        condition += QStringLiteral(" AND LastName LIKE ?");
-        params << lastName.trimmed() + QLatin1Char('%');
+        condition += QStringLiteral(" AND LastName LIKE ? ESCAPE '!'");
+        params << likeStartsWith(lastName);
     }
     if (!section.trimmed().isEmpty()) {
         condition += QStringLiteral(" AND SectionID = ?");
@@ -402,15 +406,16 @@ void registerRequestProcedures()
            }});
 
     // One item of a cash assessment; the 24 values in the order the
-    // charging windows send them.
-    r.add({QStringLiteral("LABORATORY.LAB_AssessmentEntry"), 17, 24, true, [](Connection& c, const ProcArgs& a) {
+    // charging windows send them, and the package deal's code when the item
+    // was assessed as part of one.
+    r.add({QStringLiteral("LABORATORY.LAB_AssessmentEntry"), 17, 25, true, [](Connection& c, const ProcArgs& a) {
                const Money amount = amountArg(a, 2, QStringLiteral("amount"));
                if (amount < Money())
                    throw DbError(QStringLiteral("The amount of %1 cannot be below zero.").arg(a.text(1).trimmed()));
                c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, LineNo, Quantity, "
                                         "DoctorID, Extra9, Extra10, SpecimenID, Stat, Transplant, Dialysis, HospNum, RefNum, IdNum, RevenueID, "
-                                        "DoctorName, Extra20, Fee, Service, Barcode, Remarks, Posted) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                                        "DoctorName, Extra20, Fee, Service, Barcode, Remarks, PackageID, Posted) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                          {a.text(0).trimmed(), required(a, 1, QStringLiteral("exam code")), QVariant::fromValue(amount), a.text(3).trimmed(),
                           dateArg(c, a, 4, QStringLiteral("entry date")), wholeArg(a, 5, QStringLiteral("line number")), quantityArg(a, 6),
                           a.text(7).trimmed(), a.text(8), a.text(9), a.text(10).trimmed(), a.text(11).trimmed(),
@@ -418,7 +423,7 @@ void registerRequestProcedures()
                           a.text(14).trimmed(), required(a, 15, QStringLiteral("charge slip number")), a.text(16).trimmed(),
                           a.text(17).trimmed(), a.text(18).trimmed(), a.text(19).trimmed(),
                           QVariant::fromValue(amountArg(a, 20, QStringLiteral("fee"))), wholeArg(a, 21, QStringLiteral("service flag")),
-                          a.text(22).trimmed(), a.text(23)});
+                          a.text(22).trimmed(), a.text(23), a.text(24).trimmed()});
                return Recordset();
            }});
 

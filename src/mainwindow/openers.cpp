@@ -1,7 +1,10 @@
 #include "mainwindow/openers.h"
 #include "catalogue/frmbuildlabexams.h"
+#include "charging/cash/frmlistassessment.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
+#include "formats/frmbuildlabforms.h"
+#include "charging/ward/frmchargeslipverification.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -11,6 +14,7 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "reports/launchers.h"
 #include "session/frmaddlabuser.h"
 #include "session/frmautolock.h"
 #include "session/frmselectmachine.h"
@@ -42,6 +46,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
+        {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
+        {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
@@ -52,6 +58,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
+        {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {
@@ -85,6 +92,12 @@ QHash<QString, Opener>& registry()
         QHash<QString, Opener> h;
         for (const auto& [name, opener] : builtWindows())
             h.insert(name.toLower(), opener);
+        // The report launchers, by the names the menus use; "arg" is the kind.
+        for (const QString& name : reports::launcherNames())
+            h.insert(name.toLower(), [name](const QVariantMap& p) {
+                reports::runLauncher(name, p.value(QStringLiteral("arg")));
+                return QVariant();
+            });
         return h;
     }();
     return r;

@@ -470,7 +470,8 @@ private slots:
         QTest::addColumn<QStringList>("remarks");  // as listed, top first
         QTest::newRow("everything of the day") << "" << "" << QStringList{"SAVED REQUEST 2", "VIEWED USER LOGS", "PRINTED 50%", "SAVED REQUEST 1"};
         QTest::newRow("remarks") << "saved" << "" << QStringList{"SAVED REQUEST 2", "SAVED REQUEST 1"};
-        QTest::newRow("pattern") << "REQUEST _" << "" << QStringList{"SAVED REQUEST 2", "SAVED REQUEST 1"};
+        QTest::newRow("wildcards are text") << "REQUEST _" << "" << QStringList{};
+        QTest::newRow("per cent sign") << "50%" << "" << QStringList{"PRINTED 50%"};
         QTest::newRow("quote") << "O'" << "" << QStringList{};
         QTest::newRow("user") << "" << "1002" << QStringList{"SAVED REQUEST 2"};
         QTest::newRow("user, trailing blank") << "" << "1002 " << QStringList{"SAVED REQUEST 2"};
