@@ -27,16 +27,21 @@ const QString kAssessmentSelect = QStringLiteral(
     "FROM BILLING..tbCashAssessment ");
 const QString kAssessmentOrder = QStringLiteral(" GROUP BY RefNum ORDER BY MAX(TransDate) DESC, RefNum DESC");
 
-// The engines hand sums over as numbers of their own kinds; the list shows
-// each total as money with two decimals.
-Recordset withMoneyTotals(const Recordset& rs)
+// The engines hand sums and the earliest date over in kinds of their own;
+// the list gets each total as money with two decimals and the date as a date.
+Recordset typedListRows(const Recordset& rs)
 {
     const int amount = rs.columns().indexOf(QStringLiteral("Amount"));
+    const int date = rs.columns().indexOf(QStringLiteral("Date Assessed"));
     QList<QVariantList> rows;
     for (int i = 0; i < rs.rowCount(); ++i) {
         QVariantList r = rs.rawRow(i);
         if (amount >= 0)
             r[amount] = Money::fromVariant(r.at(amount)).toString();
+        if (date >= 0) {
+            const QDateTime when = variantToDateTime(r.at(date));
+            r[date] = when.isValid() ? QVariant(when) : QVariant();
+        }
         rows << r;
     }
     return Recordset(rs.columns(), rows);
@@ -63,7 +68,7 @@ void registerCashProcedures()
     // The assessments of the server's current day, newest first.
     r.add({QStringLiteral("LABORATORY.lab_get_assessment"), 0, 0, false, [](Connection& c, const ProcArgs&) {
                const QDate today = c.serverNow().date();
-               return withMoneyTotals(c.query(kAssessmentSelect + QStringLiteral("WHERE TransDate >= ? AND TransDate < ?") + kAssessmentOrder,
+               return typedListRows(c.query(kAssessmentSelect + QStringLiteral("WHERE TransDate >= ? AND TransDate < ?") + kAssessmentOrder,
                                               {QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))}));
            }});
 
@@ -74,7 +79,7 @@ void registerCashProcedures()
                const QString name = a.text(0);
                if (name.trimmed().isEmpty())
                    return Recordset(QStringList{QStringLiteral("Patient Name")});
-               return withMoneyTotals(c.query(kAssessmentSelect
+               return typedListRows(c.query(kAssessmentSelect
                                                   + QStringLiteral("WHERE PatientName >= ? AND PatientName < ? AND PatientName LIKE ? ESCAPE '!'")
                                                   + kAssessmentOrder + QStringLiteral(" LIMIT 500"),
                                               {name, name + QChar(0xFFFF), likePrefix(name)}));
