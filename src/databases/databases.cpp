@@ -15,7 +15,9 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addReportLauncherTables(t);
     addCashTables(t);
+    addPathologyTables(t);
     return t;
 }
 
@@ -31,6 +33,7 @@ void registerAllProcedures()
     registerSettingsProcedures();
     registerLookup2Procedures();
     registerCashProcedures();
+    registerPathologyProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -90,7 +93,9 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadReportLauncherDemoData(c);
     loadCashDemoData(c);
+    loadPathologyDemoData(c);
     tx.commit();
 }
 

@@ -2,6 +2,7 @@
 // pricing look-ups, specimens and exam specimens, profiles and packages.
 #include "databases/databases.h"
 #include "platform/core/money.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -239,8 +240,8 @@ void registerSpecimenProcedures(ProcedureRegistry& r)
                if (cls.isEmpty())
                    cls = L("A");
                return c.query(L("SELECT SpecimenID, Specimen, ReportGroup, Active FROM BUILD_FILE..tbCoLabSpecimen "
-                                "WHERE Class = ? AND Specimen LIKE ? ORDER BY Specimen"),
-                              {cls, a.text(0).trimmed() + L("%")});
+                                "WHERE Class = ? AND Specimen LIKE ? ESCAPE '!' ORDER BY Specimen"),
+                              {cls, likeStartsWith(a.text(0))});
            }});
 
     // Kind "0": exams by code, or whose name starts with the text (all when
@@ -257,11 +258,11 @@ void registerSpecimenProcedures(ProcedureRegistry& r)
                                   {first, second, second});
                if (kind == QLatin1String("2"))
                    return c.query(L("SELECT SpecimenID AS Code, Specimen AS Exam FROM BUILD_FILE..tbCoLabSpecimen "
-                                    "WHERE (? = '' OR SpecimenID = ? OR Specimen LIKE ?) ORDER BY Specimen"),
-                                  {second, second, second + L("%")});
+                                    "WHERE (? = '' OR SpecimenID = ? OR Specimen LIKE ? ESCAPE '!') ORDER BY Specimen"),
+                                  {second, second, likeStartsWith(second)});
                return c.query(L("SELECT LabExamID AS Code, LabExam AS Exam FROM BUILD_FILE..tbCoLabExam "
-                                "WHERE (? = '' OR LabExamID = ? OR LabExam LIKE ?) ORDER BY LabExam"),
-                              {first, first, first + L("%")});
+                                "WHERE (? = '' OR LabExamID = ? OR LabExam LIKE ? ESCAPE '!') ORDER BY LabExam"),
+                              {first, first, likeStartsWith(first)});
            }});
 
     // The active specimens linked to an exam, narrowed by the text typed on
@@ -271,8 +272,8 @@ void registerSpecimenProcedures(ProcedureRegistry& r)
                return c.query(L("SELECT s.SpecimenID AS Code, s.Specimen AS Specimen FROM BUILD_FILE..tbCoLabExamSpecimen x "
                                 "JOIN BUILD_FILE..tbCoLabSpecimen s ON s.SpecimenID = x.SpecimenID "
                                 "WHERE x.LabExamID = ? AND COALESCE(s.Active, 1) <> 0 "
-                                "AND (? = '' OR s.SpecimenID = ? OR s.Specimen LIKE ?) ORDER BY s.Specimen"),
-                              {a.text(0).trimmed(), typed, typed, typed + L("%")});
+                                "AND (? = '' OR s.SpecimenID = ? OR s.Specimen LIKE ? ESCAPE '!') ORDER BY s.Specimen"),
+                              {a.text(0).trimmed(), typed, typed, likeStartsWith(typed)});
            }});
 }
 
@@ -398,15 +399,15 @@ void registerCodeListProcedures(ProcedureRegistry& r)
            }});
 
     r.add({L("BUILD_FILE.global_SearchOVA"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
-               return c.query(L("SELECT ovaid, ova, class, status FROM BUILD_FILE..tbCoova WHERE ova LIKE ? ORDER BY ova"), {a.text(0).trimmed() + L("%")});
+               return c.query(L("SELECT ovaid, ova, class, status FROM BUILD_FILE..tbCoova WHERE ova LIKE ? ESCAPE '!' ORDER BY ova"), {likeStartsWith(a.text(0))});
            }});
     r.add({L("BUILD_FILE.global_SearchAmoeba"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
-               return c.query(L("SELECT amoebaid, amoeba, status FROM BUILD_FILE..tbCoamoeba WHERE amoeba LIKE ? ORDER BY amoeba"), {a.text(0).trimmed() + L("%")});
+               return c.query(L("SELECT amoebaid, amoeba, status FROM BUILD_FILE..tbCoamoeba WHERE amoeba LIKE ? ESCAPE '!' ORDER BY amoeba"), {likeStartsWith(a.text(0))});
            }});
     r.add({L("BUILD_FILE.global_SearchSpecimen"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT SpecimenID, Specimen, Class, CASE WHEN Active = 0 THEN 'I' ELSE 'A' END AS Status "
-                                "FROM BUILD_FILE..tbCoLabSpecimen WHERE Specimen LIKE ? ORDER BY Specimen"),
-                              {a.text(0).trimmed() + L("%")});
+                                "FROM BUILD_FILE..tbCoLabSpecimen WHERE Specimen LIKE ? ESCAPE '!' ORDER BY Specimen"),
+                              {likeStartsWith(a.text(0))});
            }});
     // The antibiotics as the antibiotics editor lists them: code, description, status.
     r.add({L("BUILD_FILE.global_SearchAntibiotics"), 0, 2, false, [](Connection& c, const ProcArgs&) {

@@ -8,6 +8,7 @@
 // save back instead of going on with a line missing.
 #include "databases/databases.h"
 #include "databases/requestrules.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -161,8 +162,8 @@ Recordset pendingList(Connection& c, const QString& department, Kind kind, const
     QString condition = QStringLiteral("RevenueID = ? AND ") + kindCondition(kind);
     QVariantList params{department};
     if (!lastName.trimmed().isEmpty()) {
-        condition += QStringLiteral(" AND LastName LIKE ?");
-        params << lastName.trimmed() + QLatin1Char('%');
+        condition += QStringLiteral(" AND LastName LIKE ? ESCAPE '!'");
+        params << likeStartsWith(lastName);
     }
     if (!section.trimmed().isEmpty()) {
         condition += QStringLiteral(" AND SectionID = ?");

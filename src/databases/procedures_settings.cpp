@@ -1,6 +1,7 @@
 // Procedures of the module settings, the laboratory's numbered rights and the
 // analyser choice.
 #include "databases/databases.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -115,8 +116,8 @@ void registerSettingsProcedures()
                                             "FROM Laboratory..tbLabMachine WHERE SectionID = ? AND COALESCE(Active, '1') <> '0'");
                QVariantList params{a.text(1).trimmed()};
                if (!search.isEmpty()) {
-                   sql += QStringLiteral(" AND Description LIKE ?");
-                   params << search + QLatin1Char('%');
+                   sql += QStringLiteral(" AND Description LIKE ? ESCAPE '!'");
+                   params << likeStartsWith(search);
                }
                return c.query(sql + QStringLiteral(" ORDER BY Description"), params);
            }});

@@ -2,17 +2,15 @@
 
 // Rules of the request path that the procedures and the posting code share.
 
+#include "platform/core/text.h"
+
 #include <QString>
 
 namespace lab::databases {
 
 // An admission (in-patient) number ends in two digits; a registration
 // (out-patient, ER, cash) number does not.
-inline bool isInPatientId(const QString& idNum)
-{
-    const QString t = idNum.trimmed();
-    return t.size() >= 2 && t.at(t.size() - 1).isDigit() && t.at(t.size() - 2).isDigit();
-}
+inline bool isInPatientId(const QString& idNum) { return text::EndsWithDigits(idNum); }
 
 // The bill table of a patient: in-patients' lines go to the daily bill,
 // everyone else's to the out-patient table.

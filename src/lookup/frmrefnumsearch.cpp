@@ -1,4 +1,5 @@
 #include "lookup/frmrefnumsearch.h"
+#include "platform/ui/fit.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/refnum.h"
 #include "platform/ui/forms.h"
@@ -22,7 +23,8 @@ frmRefNumSearch::frmRefNumSearch(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRefNumSearch"));
-    setWindowTitle(QStringLiteral(" "));
+    // No title of its own: the title bar shows the heading, never blank.
+    setWindowTitle(QStringLiteral("Charge Slip Number Search"));
     auto* layout = new QVBoxLayout(this);
     auto* header = new QLabel(QStringLiteral("Charge Slip Number Search"), this);
     QFont f = header->font();
@@ -121,13 +123,14 @@ void frmRefNumSearch::Search(const QString& text)
     }
     m_rows = rs;
     grdRefNum->setColumnCount(rs.columnCount());
-    grdRefNum->setHorizontalHeaderLabels(rs.columns());
+    grdRefNum->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
     const QList<int> widths = lookup::refNumColumnWidths(mTrans);
     for (int c = 0; c < widths.size() && c < grdRefNum->columnCount(); ++c)
         grdRefNum->setColumnWidth(c, ui::twips(widths.at(c)));
     {
         const QSignalBlocker quiet(grdRefNum);
         lookup::fillGrid(grdRefNum, rs, 0);
+        ui::fitColumns(grdRefNum);
         grdRefNum->setCurrentCell(0, 0);
         grdRefNum->selectRow(0);
     }

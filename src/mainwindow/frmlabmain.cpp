@@ -1,4 +1,5 @@
 #include "mainwindow/frmlabmain.h"
+#include "reports/sectionpick.h"
 #include "mainwindow/assistant.h"
 #include "mainwindow/openers.h"
 #include "platform/settings/settingsstore.h"
@@ -144,8 +145,9 @@ frmLABMain::frmLABMain(QWidget* parent)
     m_routines.insert(QStringLiteral("OpenRequestFormSearch"), [this](const QVariant&) { OpenRequestFormSearch(); });
     m_routines.insert(QStringLiteral("PickResultSection"), [this](const QVariant& a) { PickResultSection(a.toInt()); });
     m_routines.insert(QStringLiteral("PickCancellationSection"), [this](const QVariant&) {
-        // Records the section to cancel in; no window of its own opens.
-        pickSection();
+        // Records the section to cancel in; no window of its own opens. Every
+        // user picks, a station-bound one too.
+        pickSectionFromList();
     });
     m_routines.insert(QStringLiteral("OpenCancellation"), [this](const QVariant&) { OpenCancellation(); });
     m_routines.insert(QStringLiteral("OpenResultVerification"), [this](const QVariant&) { OpenResultVerification(); });
@@ -537,10 +539,10 @@ void frmLABMain::Form_Load()
         MerlinLoaded = true;
     }
 
-    if (m.ClientName == QLatin1String("PAV")) {
+    if (IsClientSite(QStringLiteral("PAV"))) {
         setMenuItemVisible(QStringLiteral("mRep_Antibiogram"), true);
         setMenuItemVisible(QStringLiteral("mRep_Electrolytes"), true);
-    } else if (m.ClientName == QLatin1String("BORU")) {
+    } else if (IsClientSite(QStringLiteral("BORU"))) {
         imgMenuBack->hide();
     }
 
@@ -737,12 +739,15 @@ bool frmLABMain::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     // The window previews every key pressed in it, whichever control has
-    // the focus; a key bound to a menu item stamps the activity too.
+    // the focus; a key bound to a menu item stamps the activity too. A key
+    // the focused control leaves alone travels on to its parents and at
+    // last to the window itself: it is taken once, where it first arrives.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w && w->window() == this && isActiveWindow()) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat() && (o == this || o == focusWidget() || !focusWidget()))
+            QWidget* firstReceiver = focusWidget() ? focusWidget() : this;
+            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat() && o == firstReceiver)
                 Form_KeyDown(k->key(), k->modifiers());
             else if (e->type() == QEvent::ShortcutOverride)
                 stampActivity();
@@ -1088,17 +1093,18 @@ bool frmLABMain::pickSection()
 {
     ModMain& m = modMain();
     const QString station = m.CurrentUser ? m.CurrentUser->station() : QString();
-    if (station == QLatin1String("ALL") || station == QLatin1String("3")) {
-        if (!m.CodeSearch)
-            return false;
-        m.CodeSearch->SearchMode = true;
-        if (!m.CodeSearch->SearchListing(QString(), 19))
-            return false;
-        const db::Recordset& picked = m.CodeSearch->LABSectionRecord;
-        m.CurrentSection = picked.isEmpty() ? QString() : picked.first().text(QStringLiteral("ResultCode"));
-        return true;
-    }
+    if (IsWholeLaboratoryStation(station))
+        return pickSectionFromList();
     m.CurrentSection = m.MenuSection;
+    return true;
+}
+
+bool frmLABMain::pickSectionFromList()
+{
+    const LabSectionPick pick = pickLabSection(this);
+    if (!pick.picked())
+        return false;
+    modMain().CurrentSection = pick.code;
     return true;
 }
 
@@ -1193,8 +1199,8 @@ void frmLABMain::mnuLock_Click()
     ModMain& m = modMain();
     // Whoever signed in again gets their own rights and series.
     applyRightsOfCurrentUser();
-    const QString station = m.CurrentUser ? m.CurrentUser->station() : QString();
-    if (station == QLatin1String("ALL") || station == QLatin1String("3")) {
+    const QString station = m.CurrentUser ? m.CurrentUser->station().trimmed() : QString();
+    if (IsWholeLaboratoryStation(station)) {
         show();
     } else {
         m.StationCode = station;

@@ -12,6 +12,7 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "reports/launchers.h"
 #include "session/frmaddlabuser.h"
 #include "session/frmautolock.h"
 #include "session/frmselectmachine.h"
@@ -19,6 +20,7 @@
 #include "session/frmuserlogs.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace lab {
 
@@ -86,6 +88,12 @@ QHash<QString, Opener>& registry()
         QHash<QString, Opener> h;
         for (const auto& [name, opener] : builtWindows())
             h.insert(name.toLower(), opener);
+        // The report launchers, by the names the menus use; "arg" is the kind.
+        for (const QString& name : reports::launcherNames())
+            h.insert(name.toLower(), [name](const QVariantMap& p) {
+                reports::runLauncher(name, p.value(QStringLiteral("arg")));
+                return QVariant();
+            });
         return h;
     }();
     return r;
@@ -99,6 +107,22 @@ std::optional<Opener> findOpener(const QString& name)
     if (it == registry().constEnd())
         return std::nullopt;
     return *it;
+}
+
+QStringList openerNames()
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const auto& entry : builtWindows()) {
+        const QString key = entry.first.toLower();
+        if (registry().contains(key) && !seen.contains(key))
+            names << entry.first;
+        seen.insert(key);
+    }
+    for (auto it = registry().constBegin(); it != registry().constEnd(); ++it)
+        if (!seen.contains(it.key()))
+            names << it.key();
+    return names;
 }
 
 void registerOpener(const QString& name, Opener opener) { registry().insert(name.toLower(), std::move(opener)); }

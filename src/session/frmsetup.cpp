@@ -4,6 +4,8 @@
 #include "session/modmain.h"
 
 #include <QCheckBox>
+#include "platform/ui/fit.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,8 +65,11 @@ frmSetup::frmSetup(QWidget* parent)
     heading->setFont(hf);
     root->addWidget(heading);
 
-    auto* columns = new QHBoxLayout;
-    root->addLayout(columns);
+    // The settings scroll on a small screen; Save and Close stay in view.
+    auto* body = named(new QWidget(this), QStringLiteral("fraSettings"));
+    auto* columns = new QHBoxLayout(body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(ui::scrollable(body, this), 1);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
     columns->addLayout(left);

@@ -25,7 +25,8 @@ namespace lab {
 frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmUserLogs"));
-    setWindowTitle(QStringLiteral(" "));
+    // No title of its own: the title bar shows the heading, never blank.
+    setWindowTitle(QStringLiteral("Logged User Actions"));
     resize(900, 600);
 
     lblHeader = new QLabel(QStringLiteral("Logged User Actions"), this);

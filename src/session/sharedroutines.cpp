@@ -2,6 +2,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "session/modmain.h"
+#include "platform/core/text.h"
 
 namespace lab {
 
@@ -108,6 +109,17 @@ QString GetClientName()
     } catch (...) {
         return QString();
     }
+}
+
+bool IsClientSite(const QString& siteCode)
+{
+    return text::sameCode(modMain().ClientName.trimmed(), siteCode.trimmed());
+}
+
+bool IsWholeLaboratoryStation(const QString& station)
+{
+    const QString s = station.trimmed();
+    return text::sameCode(s, QStringLiteral("ALL")) || text::sameCode(s, QStringLiteral("3"));
 }
 
 bool GetStatOnSurcharge()

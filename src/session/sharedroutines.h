@@ -37,6 +37,12 @@ bool VerifyChargeslip(const QString& chargeSlipNumber);  // the number is alread
 QString GetMedTechName();
 QString GetClientName();                               // "" when unknown or on failure
 
+// --- site and station tests ---
+// Site codes and stations compare as codes do everywhere: without regard to
+// letter case or the blanks around them, at start-up and in every window.
+bool IsClientSite(const QString& siteCode);              // ClientName names this site
+bool IsWholeLaboratoryStation(const QString& station);   // "ALL" or "3": not bound to one nursing station
+
 bool GetStatOnSurcharge();            // true with no set-up row and on failure
 bool GetUseBIRcsFormat();
 bool GetAllowUnrestrictedCharging();

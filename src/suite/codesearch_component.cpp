@@ -1,20 +1,12 @@
 #include "suite/codesearch_component.h"
 #include "suite/picklist.h"
+#include "platform/db/likepattern.h"
 
 namespace lab::suite {
 
 namespace {
 
-QString likeContains(const QString& typed)
-{
-    QString p;
-    for (const QChar ch : typed.trimmed()) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return QLatin1Char('%') + p + QLatin1Char('%');
-}
+using db::likeContains;
 
 struct KindQuery {
     QString byCode;      // one row for an exact code

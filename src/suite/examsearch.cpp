@@ -1,4 +1,5 @@
 #include "suite/examsearch.h"
+#include "platform/db/likepattern.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 
@@ -35,9 +36,9 @@ void registerStandardExamSearchKinds()
     registerExamSearchKind({27, QStringLiteral("Search Machine"), QStringLiteral("Code"),
                             {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Classification")},
                             [](db::Connection& c, const QString& search, const QString&) {
-                                const QString pattern = search.trimmed() + QLatin1Char('%');
+                                const QString pattern = db::likeStartsWith(search);
                                 return c.query(QStringLiteral("SELECT Code, Description, Classification FROM Laboratory..tbLabMachine "
-                                                              "WHERE COALESCE(Active, '1') <> '0' AND (Code LIKE ? OR Description LIKE ?) "
+                                                              "WHERE COALESCE(Active, '1') <> '0' AND (Code LIKE ? ESCAPE '!' OR Description LIKE ? ESCAPE '!') "
                                                               "ORDER BY Description"),
                                                {pattern, pattern});
                             }});

@@ -266,14 +266,15 @@ private slots:
     void censusOfADay()
     {
         const QString day = censusDateText(kNow);
-        QCOMPARE(day, QStringLiteral("2026/12/12"));
+        QCOMPARE(censusDateText(QDateTime(QDate(2026, 3, 7), QTime(23, 59))), QStringLiteral("03/07/2026"));
+        QCOMPARE(day, QStringLiteral("12/12/2026"));
         prepareCensus(c(), CensusKind::ByStation, day);
         prepareCensus(c(), CensusKind::ByStation, day);
         // Nine admissions are open; the one discharged 35 days ago is not on file.
         QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("Kind = 'S'")), 9);
         QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("Kind = 'A'")), 0);
         QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("AdmittedToday = 1")), 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, prepareCensus(c(), CensusKind::ByName, QStringLiteral("12/12/2026")));
+        QVERIFY_THROWS_EXCEPTION(DbError, prepareCensus(c(), CensusKind::ByName, QStringLiteral("2026/12/12")));
         QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("Kind = 'A'")), 0);
     }
 

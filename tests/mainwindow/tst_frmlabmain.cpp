@@ -262,6 +262,28 @@ private slots:
         QVERIFY(!boru.imgMenuBack->isVisibleTo(&boru));
     }
 
+    // Site codes compare as codes: case and surrounding blanks aside, as at
+    // start-up.
+    void siteCodesCompareAsCodes_data()
+    {
+        QTest::addColumn<QString>("clientName");
+        QTest::addColumn<bool>("pavReports");
+        QTest::addColumn<bool>("boruBackground");
+        QTest::newRow("pav with blanks") << " pav " << true << true;
+        QTest::newRow("Boru") << "Boru  " << false << false;
+        QTest::newRow("another site") << "PAVX" << false << true;
+    }
+    void siteCodesCompareAsCodes()
+    {
+        QFETCH(QString, clientName);
+        QFETCH(bool, pavReports);
+        QFETCH(bool, boruBackground);
+        modMain().ClientName = clientName;
+        frmLABMain& w = window();
+        QCOMPARE(w.menuItem(QStringLiteral("mRep_Antibiogram"))->isVisible(), pavReports);
+        QCOMPARE(w.imgMenuBack->isVisibleTo(&w), boruBackground);
+    }
+
     void failingActivationIsShownOnce()
     {
         frmLABMain& w = window();
@@ -467,6 +489,27 @@ private slots:
         QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("HEMATOLOGY    "));
     }
 
+    // Cancel Request (By Section) always asks for the section, a
+    // station-bound user too.
+    void cancellationBySectionAlwaysPicks_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::newRow("whole laboratory") << "ALL";
+        QTest::newRow("station-bound") << "2W";
+    }
+    void cancellationBySectionAlwaysPicks()
+    {
+        QFETCH(QString, station);
+        m_user->stationCode = station;
+        modMain().MenuSection = QStringLiteral("1");
+        frmLABMain& w = window();
+        w.cmdMainMenu_Click(1);
+        w.DispatchMenu(1);
+        QCOMPARE(m_codes->listings, 1);
+        QCOMPARE(modMain().CurrentSection, QStringLiteral("2"));
+        QVERIFY(w.OpenLog.isEmpty());
+    }
+
     void resultVerificationChecksTheList()
     {
         frmLABMain& w = window();
@@ -627,6 +670,31 @@ private slots:
         QCOMPARE(w.LastActivity, m_start.addSecs(60));
         if (key == Qt::Key_F12 && modifiers)
             QVERIFY(w.tmrNotice->isActive());
+    }
+
+    // Keys typed on a focused control reach the window once, though the
+    // control passes those it does not use on to its parents.
+    void windowKeysFromAFocusedControlActOnce()
+    {
+        frmLABMain& w = window();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* control = w.cmdMainMenu[1];
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->setFocus();
+        QCOMPARE(QApplication::focusWidget(), control);
+        ui::ScopedScriptedPrompts prompts;
+        prompts->answer(ui::Answer::No);
+        QTest::keyClick(control, Qt::Key_Escape);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Are you sure you want to exit?")});
+        QTest::keyClick(control, Qt::Key_F3, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(m_supervisor->asked, QStringList{QStringLiteral("00|7|Add Laboratory Rights")});
+        QCOMPARE(w.OpenLog, QStringList{QStringLiteral("frmAddLabUser")});
+        // With no control focused the window itself takes the key, once.
+        control->clearFocus();
+        QTest::keyClick(&w, Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(w.OpenLog, (QStringList{QStringLiteral("frmAddLabUser"), QStringLiteral("frmAutoLock")}));
     }
 
     void worklistListsTheSectionsPendingWork()
@@ -992,6 +1060,8 @@ private slots:
         QTest::addColumn<QString>("station");
         QTest::addColumn<bool>("picker");
         QTest::newRow("whole laboratory") << "ALL" << false;
+        QTest::newRow("whole laboratory, as typed") << " all " << false;
+        QTest::newRow("the laboratory's department") << "3" << false;
         QTest::newRow("station-bound") << "2W" << true;
     }
     void unlockByAnotherEmployee()

@@ -403,7 +403,7 @@ private slots:
         QCOMPARE(w.DTEndDate->date(), c().serverNow().date());
         QCOMPARE(w.lvwLogs->topLevelItemCount(), 0);
         QVERIFY(w.cmdStopSearch->isHidden());
-        QCOMPARE(w.windowTitle(), QStringLiteral(" "));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Logged User Actions"));
     }
 
     void userLogsSearch_data()
@@ -413,7 +413,8 @@ private slots:
         QTest::addColumn<QStringList>("remarks");  // as listed, top first
         QTest::newRow("everything of the day") << "" << "" << QStringList{"SAVED REQUEST 2", "VIEWED USER LOGS", "PRINTED 50%", "SAVED REQUEST 1"};
         QTest::newRow("remarks") << "saved" << "" << QStringList{"SAVED REQUEST 2", "SAVED REQUEST 1"};
-        QTest::newRow("pattern") << "REQUEST _" << "" << QStringList{"SAVED REQUEST 2", "SAVED REQUEST 1"};
+        QTest::newRow("wildcards are text") << "REQUEST _" << "" << QStringList{};
+        QTest::newRow("per cent sign") << "50%" << "" << QStringList{"PRINTED 50%"};
         QTest::newRow("quote") << "O'" << "" << QStringList{};
         QTest::newRow("user") << "" << "1002" << QStringList{"SAVED REQUEST 2"};
         QTest::newRow("user, trailing blank") << "" << "1002 " << QStringList{"SAVED REQUEST 2"};

@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/fit.h"
 #include "suite/factory.h"
 
 #include <QApplication>
@@ -83,6 +84,8 @@ void initTestRegistries()
 {
     databases::registerAllProcedures();
     suite::registerSuiteComponents();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        ui::showTextsFromStart(app);
 }
 
 void cleanupTestProcess()
