@@ -6,6 +6,7 @@
 // number (RefNum). It is paid once an item carries the cashier's receipt
 // (ORNumber) and revoked once its items are marked "R".
 #include "databases/databases.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 #include <QDateTime>
@@ -47,18 +48,6 @@ Recordset typedListRows(const Recordset& rs)
     return Recordset(rs.columns(), rows);
 }
 
-// Texts beginning with the typed text, "%" and "_" taken literally.
-QString likePrefix(const QString& typed)
-{
-    QString p;
-    for (const QChar ch : typed) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return p + QLatin1Char('%');
-}
-
 } // namespace
 
 void registerCashProcedures()
@@ -82,7 +71,7 @@ void registerCashProcedures()
                return typedListRows(c.query(kAssessmentSelect
                                                   + QStringLiteral("WHERE PatientName >= ? AND PatientName < ? AND PatientName LIKE ? ESCAPE '!'")
                                                   + kAssessmentOrder + QStringLiteral(" LIMIT 500"),
-                                              {name, name + QChar(0xFFFF), likePrefix(name)}));
+                                              {name, name + QChar(0xFFFF), likeEscaped(name) + QLatin1Char('%')}));
            }});
 
     // The items of one assessment as its slip prints them, revoked items
