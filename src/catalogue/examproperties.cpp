@@ -133,6 +133,23 @@ QString NextMasterCode(db::Connection& c, const QString& table, const QString& c
     return QString::number(largest + 1);
 }
 
+QString TakeNextMasterCode(db::Connection& c, const QString& table, const QString& column,
+                           const std::function<void(const QString& code)>& insert)
+{
+    for (int attempt = 0;; ++attempt) {
+        db::Transaction sp(c);
+        const QString code = NextMasterCode(c, table, column);
+        try {
+            insert(code);
+            sp.commit();
+            return code;
+        } catch (const db::DbError&) {
+            if (attempt >= 20)
+                throw;
+        }
+    }
+}
+
 QString NextExamCode(db::Connection& c) { return NextMasterCode(c, QStringLiteral("BUILD_FILE..tbCoLabExam"), QStringLiteral("LabExamID")); }
 
 void LogOn(db::Connection& c, const QString& employeeCode, const QString& remark)
@@ -172,20 +189,9 @@ QString SaveExamProperties(db::Connection& c, const ExamProperties& p, const QSt
     db::Transaction tx(c);
     QString code = p.ExamID.trimmed();
     if (mode == ExamSaveMode::New) {
-        // Another workstation may take the same code at the same moment: the
-        // loser's insert fails on the key and it takes the next one.
-        for (int attempt = 0;; ++attempt) {
-            db::Transaction sp(c);
-            code = NextExamCode(c);
-            try {
-                c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID) VALUES (?)"), {code});
-                sp.commit();
-                break;
-            } catch (const db::DbError&) {
-                if (attempt >= 20)
-                    throw;
-            }
-        }
+        code = TakeNextMasterCode(c, QStringLiteral("BUILD_FILE..tbCoLabExam"), QStringLiteral("LabExamID"), [&](const QString& next) {
+            c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID) VALUES (?)"), {next});
+        });
     } else {
         if (code.isEmpty() || c.scalar(QStringLiteral("SELECT 1 FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {code}).isNull())
             throw db::DbError(QStringLiteral("The exam %1 is not in the catalogue; find it again before saving.").arg(code));

@@ -15,6 +15,7 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addFormatTables(t);
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
@@ -32,6 +33,7 @@ void registerAllProcedures()
     registerReportProcedures();
     registerSettingsProcedures();
     registerLookup2Procedures();
+    registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
 }
@@ -93,6 +95,7 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadFormatDemoData(c);
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);

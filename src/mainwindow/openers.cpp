@@ -3,6 +3,8 @@
 #include "charging/cash/frmlistassessment.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
+#include "formats/frmbuildlabforms.h"
+#include "charging/ward/frmchargeslipverification.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -44,6 +46,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
+        {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
         {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
@@ -55,6 +58,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
+        {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {

@@ -638,6 +638,23 @@ private slots:
         QCOMPARE(w.OpenLog.size(), 1);
     }
 
+    void f1OpensTheChargeSlipSeries()
+    {
+        db::ScopedProcedure sp(answering("LABORATORY.Sp_LabSetup", 1, [](const db::ProcArgs&) {
+            return db::Recordset({QStringLiteral("ChargeSlipSetup")}, {{QStringLiteral("1")}});
+        }));
+        m_db->conn().execute(QStringLiteral("INSERT INTO LABORATORY..tbChargeslip (EmployeeID, ChargeSlip) VALUES ('1001', 41)"));
+        frmLABMain& w = window();
+        QString opened;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            opened = dlg->objectName();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(w.shortcutAction(QStringLiteral("fChargeslip"))->isEnabled());
+        w.shortcutAction(QStringLiteral("fChargeslip"))->trigger();
+        QCOMPARE(opened, QStringLiteral("frmChargeSlipVerification"));
+    }
+
     void windowKeys_data()
     {
         QTest::addColumn<int>("key");
