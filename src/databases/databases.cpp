@@ -15,6 +15,7 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addResultTables(t);
     return t;
 }
 
@@ -29,6 +30,7 @@ void registerAllProcedures()
     registerReportProcedures();
     registerSettingsProcedures();
     registerLookup2Procedures();
+    registerResultProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -88,6 +90,7 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadResultDemoData(c);
     tx.commit();
 }
 

@@ -59,5 +59,8 @@ void loadSettingsDemoData(db::Connection& c);
 void addLookup2Tables(QList<db::Table>& tables);
 void registerLookup2Procedures();
 void loadLookup2DemoData(db::Connection& c);
+void addResultTables(QList<db::Table>& tables);
+void registerResultProcedures();
+void loadResultDemoData(db::Connection& c);
 
 } // namespace lab::databases
