@@ -31,6 +31,7 @@ void registerAllProcedures()
     registerSettingsProcedures();
     registerLookup2Procedures();
     registerResultProcedures();
+    registerResultListProcedures();
 }
 
 void createSchema(db::Connection& c)

@@ -61,6 +61,7 @@ void registerLookup2Procedures();
 void loadLookup2DemoData(db::Connection& c);
 void addResultTables(QList<db::Table>& tables);
 void registerResultProcedures();
+void registerResultListProcedures();
 void loadResultDemoData(db::Connection& c);
 
 } // namespace lab::databases

@@ -3,6 +3,7 @@
 // the admission information, the doctor search, and the filing, listing and
 // upkeep of walk-in patients.
 #include "databases/databases.h"
+#include "databases/likepattern.h"
 #include "platform/db/procedures.h"
 
 #include <QRegularExpression>
@@ -12,19 +13,6 @@ namespace lab::databases {
 using namespace lab::db;
 
 namespace {
-
-// A LIKE pattern that matches texts beginning with the typed text; the
-// typed text's own wildcards are matched literally (ESCAPE '!').
-QString startsWith(const QString& typed)
-{
-    QString p;
-    for (const QChar ch : typed.trimmed()) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return p + QLatin1Char('%');
-}
 
 // Names are typed last name first, the parts separated by commas
 // ("DELA CRUZ, JUAN, P"); each given part must begin the stored part.
