@@ -16,6 +16,7 @@ QList<db::Table> allTables()
     addSettingsTables(t);
     addLookup2Tables(t);
     addResultTables(t);
+    addReportLauncherTables(t);
     return t;
 }
 
@@ -92,6 +93,7 @@ void loadDemoData(db::Connection& c)
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
     loadResultDemoData(c);
+    loadReportLauncherDemoData(c);
     tx.commit();
 }
 

@@ -63,5 +63,7 @@ void addResultTables(QList<db::Table>& tables);
 void registerResultProcedures();
 void registerResultListProcedures();
 void loadResultDemoData(db::Connection& c);
+void addReportLauncherTables(QList<db::Table>& tables);
+void loadReportLauncherDemoData(db::Connection& c);
 
 } // namespace lab::databases

@@ -1,4 +1,5 @@
 #include "mainwindow/frmlabmain.h"
+#include "reports/sectionpick.h"
 #include "mainwindow/assistant.h"
 #include "mainwindow/openers.h"
 #include "platform/settings/settingsstore.h"
@@ -1089,13 +1090,10 @@ bool frmLABMain::pickSection()
     ModMain& m = modMain();
     const QString station = m.CurrentUser ? m.CurrentUser->station() : QString();
     if (station == QLatin1String("ALL") || station == QLatin1String("3")) {
-        if (!m.CodeSearch)
+        const LabSectionPick pick = pickLabSection(this);
+        if (!pick.picked())
             return false;
-        m.CodeSearch->SearchMode = true;
-        if (!m.CodeSearch->SearchListing(QString(), 19))
-            return false;
-        const db::Recordset& picked = m.CodeSearch->LABSectionRecord;
-        m.CurrentSection = picked.isEmpty() ? QString() : picked.first().text(QStringLiteral("ResultCode"));
+        m.CurrentSection = pick.code;
         return true;
     }
     m.CurrentSection = m.MenuSection;

@@ -11,6 +11,7 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "reports/launchers.h"
 #include "session/frmaddlabuser.h"
 #include "session/frmautolock.h"
 #include "session/frmselectmachine.h"
@@ -84,6 +85,12 @@ QHash<QString, Opener>& registry()
         QHash<QString, Opener> h;
         for (const auto& [name, opener] : builtWindows())
             h.insert(name.toLower(), opener);
+        // The report launchers, by the names the menus use; "arg" is the kind.
+        for (const QString& name : reports::launcherNames())
+            h.insert(name.toLower(), [name](const QVariantMap& p) {
+                reports::runLauncher(name, p.value(QStringLiteral("arg")));
+                return QVariant();
+            });
         return h;
     }();
     return r;
