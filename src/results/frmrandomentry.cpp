@@ -63,6 +63,8 @@ frmRandomEntry::frmRandomEntry(QWidget* parent) : QDialog(parent)
     grdEntries->setSelectionMode(QAbstractItemView::SingleSelection);
     grdEntries->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdEntries->verticalHeader()->hide();
+    grdEntries->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grdEntries->setWordWrap(false);
     grdEntries->setEnabled(false);
     layout->addWidget(grdEntries, 1);
 
@@ -165,8 +167,11 @@ void frmRandomEntry::SQLRecordset(const db::Recordset& rs)
         for (int col = 0; col < g.rows[r].size(); ++col)
             grdEntries->setItem(r, col, new QTableWidgetItem(g.rows[r][col]));
     for (int col = 0; col < grdEntries->columnCount(); ++col)
-        grdEntries->setColumnWidth(col, ui::twips(1200));
-    Set_ColWidths({1500, 1500, 1500, 1200, 3000, 1200, 1800, 1500});
+        grdEntries->setColumnWidth(col, ui::twips(1500));
+    Set_ColWidths({1500, 1500, 1500, 2100, 3000, 1500, 1800, 1500});
+    // The examination reads whole.
+    if (grdEntries->columnCount() > 10)
+        grdEntries->setColumnWidth(10, ui::twips(3000));
     m_rowCount = int(g.rows.size());
     if (m_rowCount > 0)
         grdEntries->selectRow(0);

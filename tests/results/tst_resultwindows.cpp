@@ -17,6 +17,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -415,6 +416,51 @@ private slots:
         shown.sort();
         results.sort();
         QCOMPARE(shown, results);
+    }
+
+    // Each window fits a 1366x768 screen with its commands visible; with
+    // LAB_SCREENSHOTS=<folder> each is kept as a picture to look at.
+    void windowsFitTheScreen()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        const QString n = lineOf(c(), "LB2600102", "57");
+        modMain().ReportStartDate = modMain().ReportEndDate = c().serverNow().date().toString(QStringLiteral("MM/dd/yyyy"));
+        modMain().CurrentSection = QStringLiteral("3");
+        auto launcher = std::make_unique<frmResultEntry>();
+        launcher->RequestNum = n;
+        launcher->Form_Load();
+        auto newer = std::make_unique<frmResultEntry_New>();
+        newer->RequestNum = n;
+        newer->Form_Load();
+        newer->cmdfindings_Click();
+        auto list = std::make_unique<frmRandomEntry>();
+        list->SectionID = QStringLiteral("3");
+        list->txtLastName->setText(QStringLiteral("DELA"));
+        list->cmdSearch_Click();
+        auto verification = std::make_unique<frmResultVerification>();
+        verification->Form_Activate();
+        auto editing = std::make_unique<frmEditResult>();
+        editing->txtHospNum->setText(QStringLiteral("100231"));
+        editing->Form_Activate();
+        auto inquiry = std::make_unique<frmPatientResultInquiry>();
+        inquiry->Form_Load();
+        inquiry->txtSearchCategory[0]->setText(QStringLiteral("DELA"));
+        inquiry->StartSearch();
+        suite::ResultEntryDialog entry(c().shared_from_this(), n, QStringLiteral("1001"), QStringLiteral("ANGELES, MARICEL R."), true, false);
+        const QList<QWidget*> windows{launcher.get(), newer.get(), list.get(), verification.get(), editing.get(), inquiry.get(), &entry};
+        const QString folder = qEnvironmentVariable("LAB_SCREENSHOTS");
+        for (QWidget* w : windows) {
+            w->show();
+            QVERIFY2(w->width() <= 1366 && w->height() <= 740, qPrintable(w->objectName()));
+            QVERIFY2(w->minimumSizeHint().width() <= 1366 && w->minimumSizeHint().height() <= 740, qPrintable(w->objectName()));
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    QVERIFY2(w->rect().contains(b->geometry().translated(b->parentWidget()->mapTo(w, QPoint(0, 0)))),
+                             qPrintable(w->objectName() + QLatin1Char('.') + b->objectName()));
+            if (!folder.isEmpty())
+                w->grab().save(QDir(folder).filePath(w->objectName() + QStringLiteral(".png")));
+            w->hide();
+        }
     }
 
     void resultEntryComponentSavesAndVerifies()
