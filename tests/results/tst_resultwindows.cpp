@@ -3,6 +3,7 @@
 // clearance, the refusals, the worklist with its remembered search, the
 // verification list closing when nothing is left, the editing list, the
 // inquiry's hand-off to the viewer, and the viewer's values.
+#include "reports/frmdateentry.h"
 #include "results/frmeditresult.h"
 #include "results/frmpatientresultinquiry.h"
 #include "results/frmrandomentry.h"
@@ -17,7 +18,10 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -416,6 +420,68 @@ private slots:
         shown.sort();
         results.sort();
         QCOMPARE(shown, results);
+    }
+
+    void findingsOfThePhysicalExamination()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmResultEntry_New w;
+        w.RequestNum = lineOf(c(), "LB2600102", "57");
+        w.Form_Load();
+        // No physical examination on file: nothing is saved, and it says so.
+        w.optFinal[0]->setChecked(true);
+        w.cmdSaveFindings_Click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("This admission has no physical examination: the findings were not saved."));
+        c().execute(QStringLiteral("INSERT INTO REGISTER..tbPhysicalExamination (IDNUM, PackageName) VALUES ('26001201', 'EXECUTIVE A')"));
+        w.optFinal[4]->setChecked(true);
+        w.cbofindings->setCurrentIndex(0);
+        w.cbofindings_Click();
+        w.txtlabres->setText(QStringLiteral("NO ACUTE FINDINGS"));
+        w.cmdSaveFindings_Click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("The findings has been saved!"));
+        // "FIT" saved as a text of its own comes back under the fifth option.
+        w.cmdfindings_Click();
+        QVERIFY(w.optFinal[4]->isChecked());
+        QCOMPARE(w.txtfindings->text(), QStringLiteral("FIT"));
+        QCOMPARE(w.lblPackageName->text(), QStringLiteral("EXECUTIVE A"));
+        w.optFinal[0]->setChecked(true);
+        w.cmdSaveFindings_Click();
+        w.cmdfindings_Click();
+        QVERIFY(w.optFinal[0]->isChecked());
+    }
+
+    void patientLogbookAsksTheDates()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmPatientResultInquiry w;
+        w.SearchType = QStringLiteral("A");
+        w.Form_Load();
+        w.txtSearchCategory[1]->setText(QStringLiteral("100231"));
+        w.StartSearch();
+        QCOMPARE(w.lvwLookUp->topLevelItemCount(), 1);
+        int dialogs = 0;
+        QString title;
+        bool cancel = true;
+        QStringList viewers;
+        ui::ScopedModalHandler h([&](QWidget* win) {
+            if (auto* d = qobject_cast<frmDateEntry*>(win)) {
+                ++dialogs;
+                title = d->lblTitle->text();
+                d->cmdDate_Click(cancel ? 1 : 0);
+            } else {
+                viewers << win->windowTitle();
+            }
+            return int(QDialog::Rejected);
+        });
+        w.lvwLookUp_DblClick();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(title, QStringLiteral("LRA Logbook"));
+        QVERIFY(viewers.isEmpty());
+        cancel = false;
+        w.lvwLookUp_KeyPress();
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(viewers, QStringList{"LRA Logbook"});
+        QCOMPARE(logLines(c(), QStringLiteral("OPENED REPORT LRA_Logbook_PerPatient.RPT")), 1);
     }
 
     // Each window fits a 1366x768 screen with its commands visible; with
