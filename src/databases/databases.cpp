@@ -18,6 +18,7 @@ QList<db::Table> allTables()
     addFormatTables(t);
     addPostingTables(t);
     addSignInTables(t);
+    addResultTables(t);
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
@@ -38,6 +39,8 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
+    registerResultProcedures();
+    registerResultListProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -98,6 +101,7 @@ void loadDemoData(db::Connection& c)
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
     loadFormatDemoData(c);
+    loadResultDemoData(c);
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);
