@@ -127,6 +127,23 @@ QString NextMasterCode(db::Connection& c, const QString& table, const QString& c
     return db::nextNumericCode(c, table, column);
 }
 
+QString TakeNextMasterCode(db::Connection& c, const QString& table, const QString& column,
+                           const std::function<void(const QString& code)>& insert)
+{
+    for (int attempt = 0;; ++attempt) {
+        db::Transaction sp(c);
+        const QString code = NextMasterCode(c, table, column);
+        try {
+            insert(code);
+            sp.commit();
+            return code;
+        } catch (const db::DbError&) {
+            if (attempt >= 20)
+                throw;
+        }
+    }
+}
+
 QString NextExamCode(db::Connection& c) { return NextMasterCode(c, QStringLiteral("BUILD_FILE..tbCoLabExam"), QStringLiteral("LabExamID")); }
 
 void LogOn(db::Connection& c, const QString& employeeCode, const QString& remark)

@@ -124,5 +124,7 @@ struct ModMain {
 ModMain& modMain();
 // Starts the module state afresh (tests).
 void resetModMain();
+// The module's connection; throws DbError when the module is not connected.
+db::Connection& moduleConnection();
 
 } // namespace lab

@@ -4,6 +4,8 @@
 #include "session/modmain.h"
 #include "platform/core/text.h"
 
+#include <QRegularExpression>
+
 namespace lab {
 
 namespace {
@@ -143,8 +145,25 @@ QString firstSetupText(const QString& column)
 }
 } // namespace
 
-bool GetUseBIRcsFormat() { return firstSetupText(QStringLiteral("UseBIRcsFormat")) == QLatin1String("1"); }
-bool GetAllowUnrestrictedCharging() { return firstSetupText(QStringLiteral("AllowUnrestrictedCharging")) == QLatin1String("1"); }
+bool isSetupFlagOn(const QString& value) { return value == QLatin1String("1"); }
+
+bool GetSetupFlag(const QString& column)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(column).hasMatch())
+        throw db::DbError(QStringLiteral("\"%1\" is not a set-up switch.").arg(column));
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT isnull(%1, '0') AS %1 FROM Laboratory..tbLabSetUp LIMIT 1").arg(column));
+    return !rs.isEmpty() && isSetupFlagOn(rs.first().text(column));
+}
+
+bool GetPrintChargeSlipFlag() { return GetSetupFlag(QStringLiteral("PrintChargeSlip")); }
+bool GetMarkUpForERFlag() { return GetSetupFlag(QStringLiteral("MarkUpforER")); }
+bool GetSendForPaymentFlag() { return GetSetupFlag(QStringLiteral("EnableSendForPAyment")); }
+bool GetPrintRequestOnPostChargeFlag() { return GetSetupFlag(QStringLiteral("PrintRequestonPostCharge")); }
+bool GetChargePersonalFlag() { return GetSetupFlag(QStringLiteral("ChargePersonal")); }
+bool GetUseBIRcsFormat() { return GetSetupFlag(QStringLiteral("UseBIRcsFormat")); }
+bool GetAllowUnrestrictedCharging() { return GetSetupFlag(QStringLiteral("AllowUnrestrictedCharging")); }
 bool GetChargingAuth() { return db::variantToFlag(firstSetupText(QStringLiteral("ChargingAuth"))); }
 
 ProcedureCall SaveAssessmentEntry(const AssessmentEntryValues& v)

@@ -44,7 +44,19 @@ bool IsClientSite(const QString& siteCode);              // ClientName names thi
 bool IsWholeLaboratoryStation(const QString& station);   // "ALL" or "3": not bound to one nursing station
 
 bool GetStatOnSurcharge();            // true with no set-up row and on failure
-bool GetUseBIRcsFormat();
+
+// The set-up flag reader: one switch (a column name) of
+// Laboratory..tbLabSetUp, read afresh at every call. On only when the first
+// row's value is exactly "1": no row, a null, " 1" or "Y" read off. A column
+// name that is not a plain name is refused with DbError.
+bool GetSetupFlag(const QString& column);
+bool isSetupFlagOn(const QString& value);
+bool GetPrintChargeSlipFlag();             // PrintChargeSlip
+bool GetMarkUpForERFlag();                 // MarkUpforER
+bool GetSendForPaymentFlag();              // EnableSendForPAyment
+bool GetPrintRequestOnPostChargeFlag();    // PrintRequestonPostCharge
+bool GetChargePersonalFlag();              // ChargePersonal
+bool GetUseBIRcsFormat();                  // UseBIRcsFormat
 bool GetAllowUnrestrictedCharging();
 bool GetChargingAuth();
 

@@ -370,7 +370,7 @@ private slots:
         QTest::newRow("half to even, up") << "12.5" << "3.5" << "10" << "" << "12.5" << "4";
         QTest::newRow("quantity not a number") << "10" << "abc" << "10" << "Type mismatch" << "" << "";
         QTest::newRow("quantity too large") << "10" << "40000" << "10" << "Overflow" << "" << "";
-        QTest::newRow("rate not a number") << "10" << "1" << "ten" << "numeric" << "" << "";
+        QTest::newRow("rate not a number") << "10" << "1" << "ten" << "The exam rate A \"ten\" is not a number." << "" << "";
     }
     void saveValueConversions()
     {

@@ -30,8 +30,7 @@ const QMap<QString, QString>& expectedMissing()
         {QStringLiteral("LABORATORY.LAB_LOADDISCHARGENOTICECOUNT"), QStringLiteral("discharge clearance")},
         {QStringLiteral("LABORATORY.LAB_CHECKWITHPENDING"), QStringLiteral("discharge clearance")},
         {QStringLiteral("INVENTORY.DRUG_ADDSTOCKCARD"), QStringLiteral("results (reagent stock card)")},
-        {QStringLiteral("LABORATORY.FN_LABGETFORMATCODE"), QStringLiteral("result formats")},
-        {QStringLiteral("LABORATORY.LAB_REPORT_TABULAR_URINALYSIS"), QStringLiteral("results (the result store it reads)")},
+        {QStringLiteral("LABORATORY.LAB_REPORT_TABULAR_URINALYSIS"), QStringLiteral("results (the result store)")},
     };
     return m;
 }
@@ -133,9 +132,12 @@ QSet<QString> routinesOfTemplate(const QString& xml)
     static const QRegularExpression database(QStringLiteral("<report\\b[^>]*\\bdatabase=\"([^\"]+)\""));
     static const QRegularExpression procedure(QStringLiteral("<procedure\\b[^>]*\\bname=\"([^\"]+)\""));
     QSet<QString> names;
-    const QString db = database.match(xml).captured(1);
+    // A template without its own database reads LABORATORY's.
+    QString db = database.match(xml).captured(1);
+    if (db.isEmpty())
+        db = QStringLiteral("LABORATORY");
     for (auto it = procedure.globalMatch(xml); it.hasNext();)
-        names.insert(db::normalizeRoutineName(db.isEmpty() ? it.next().captured(1) : db + QStringLiteral("..") + it.next().captured(1)));
+        names.insert(db::normalizeRoutineName(db + QStringLiteral("..") + it.next().captured(1)));
     return names;
 }
 

@@ -312,6 +312,37 @@ private slots:
         compareGolden(QStringLiteral("GrandCensus_VOS.txt"),
                       reporting::toText(*render(QStringLiteral("GrandCensus_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
     }
+
+    // The in-patient inquiry's print-out: the house header and each value
+    // under its label.
+    void patientInfoPrintOut()
+    {
+        c().pinClock(kNow);
+        compareGolden(QStringLiteral("LabPatientInfo.txt"),
+                      reporting::toText(*render(QStringLiteral("LabPatientInfo.rpt"), QStringLiteral("Laboratory"),
+                                                {QStringLiteral("DELA CRUZ, JUAN PASCUAL"), QStringLiteral("O+"), QStringLiteral("100231"),
+                                                 QStringLiteral("201"), QStringLiteral("26001201"), QStringLiteral("M"), QStringLiteral("58"),
+                                                 QStringLiteral("MARRIED"), QStringLiteral("DR. JOSE MANALO"),
+                                                 QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY")})));
+    }
+
+    // The price list of the Build Files menu: the exams for sale by section
+    // with their rates by room class; the fourth value narrows it to one
+    // section.
+    void priceList()
+    {
+        c().pinClock(kNow);
+        const QVariantList all{QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"),
+                               QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY"), QString()};
+        compareGolden(QStringLiteral("ListExamsLab.txt"),
+                      reporting::toText(*render(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"), all)));
+        QVariantList one = all;
+        one[3] = QStringLiteral("2");
+        const auto section = render(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"), one);
+        const QString text = reporting::toText(*section);
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER")), 1);
+        QVERIFY(text.contains(QStringLiteral("FASTING BLOOD SUGAR")));
+    }
 };
 
 LAB_TEST_MAIN(TestRequestForm)

@@ -179,6 +179,10 @@ private slots:
         g->setCurrentCellRC(2, 0);  // the entry row is never deleted
         QTest::keyClick(g.get(), Qt::Key_F3);
         QCOMPARE(g->Rows(), 3);
+        // A double click on a line's first column is the row command.
+        QSignalSpy command(g.get(), &EntryGrid::RowCommand);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
+        QCOMPARE(command.count(), 1);
     }
 
     void columnSumAndCellNumbers_data()

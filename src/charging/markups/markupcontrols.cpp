@@ -11,15 +11,6 @@
 
 namespace lab::markups {
 
-namespace {
-db::Connection& conn()
-{
-    if (!modMain().Connection)
-        throw db::DbError(QStringLiteral("The module is not connected to the databases."));
-    return *modMain().Connection;
-}
-} // namespace
-
 MarkupControls::MarkupControls(const HostSettings& host, QWidget* window)
     : QObject(window)
     , engine(host)
@@ -53,7 +44,7 @@ void MarkupControls::bind(QList<MarkupLine>* lines, QLabel* lblBatchTotal)
 
 void MarkupControls::GetMarkUps()
 {
-    if (!engine.options.load(conn()))
+    if (!engine.options.load(moduleConnection()))
         return;
     if (engine.options.er.isZero())
         chkERPatient->setEnabled(false);
@@ -104,13 +95,13 @@ void MarkupControls::tick(QCheckBox* box, bool on)
 
 void MarkupControls::ValidateHoliday()
 {
-    if (isHolidayToday(conn()) || modMain().HolidayFlag)
+    if (isHolidayToday(moduleConnection()) || modMain().HolidayFlag)
         tick(chkHoliday, true);
 }
 
 void MarkupControls::ValidateSunday()
 {
-    if (isSundayToday(conn()))
+    if (isSundayToday(moduleConnection()))
         tick(chkHoliday, true);
 }
 
@@ -118,7 +109,7 @@ void MarkupControls::ValidateStat(const QString& requestNum)
 {
     if (!engine.host().stationLookups)
         return;
-    const std::optional<bool> stat = stationRequestIsStat(conn(), requestNum);
+    const std::optional<bool> stat = stationRequestIsStat(moduleConnection(), requestNum);
     if (!stat)
         return;
     tick(chkStat, *stat);
@@ -128,14 +119,14 @@ void MarkupControls::ValidateStat(const QString& requestNum)
 
 void MarkupControls::ValidateER()
 {
-    if (engine.host().stationLookups && stationRequestFromER(conn(), requestNumber))
+    if (engine.host().stationLookups && stationRequestFromER(moduleConnection(), requestNumber))
         tick(chkERPatient, true);
 }
 
 void MarkupControls::ValidateTime()
 {
     engine.isBeyondRegHrs = false;
-    engine.isBeyondRegHrs = isBeyondRegularHoursNow(conn(), engine.options.regularFrom, engine.options.regularTo);
+    engine.isBeyondRegHrs = isBeyondRegularHoursNow(moduleConnection(), engine.options.regularFrom, engine.options.regularTo);
 }
 
 void MarkupControls::cmdMarkUpOption_Click() { fraMarkups->setHidden(!fraMarkups->isHidden()); }

@@ -72,6 +72,15 @@ Money roundToCent(I128 v) { return Money::fromCents(int64_t(divHalfAway(v, pow10
 
 } // namespace
 
+MarkupRate MarkupRate::of(const QString& rate, const QString& op)
+{
+    MarkupRate m;
+    if (!Decimal::parse(rate, m.rate))
+        m.rate = Decimal();
+    m.op = op.trimmed();
+    return m;
+}
+
 QString operatorMessage() { return QStringLiteral("Mark-up operator is not recognized. Check Radio Setup"); }
 
 bool MarkupOptions::load(db::Connection& c)

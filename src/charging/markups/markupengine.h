@@ -34,6 +34,8 @@ struct MarkupRate {
     Decimal rate;
     QString op;
     bool isZero() const { return rate.units == 0; }
+    // A rate from its texts; a rate that is not a number reads 0.
+    static MarkupRate of(const QString& rate, const QString& op);
 };
 
 // The markup options (Laboratory..Lab_MarkUpOptions_TALUN '0').

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -260,8 +261,11 @@ int EntryGrid::keyCode(const QKeyEvent* e)
     case Qt::Key_Tab: return 9;
     default: break;
     }
+    const Qt::KeyboardModifiers chord = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (chord)
+        return e->key() | int(chord);  // Ctrl+V is not a typed "V"
     const QString t = e->text();
-    if (t.size() == 1 && t.at(0).isPrint() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (t.size() == 1 && t.at(0).isPrint())
         return t.at(0).unicode();
     return e->key();
 }
@@ -360,6 +364,16 @@ bool EntryGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     if (index.isValid() && m_locked.contains(index.column()) && trigger != QAbstractItemView::NoEditTriggers)
         return false;
     return QTableWidget::edit(index, trigger, event);
+}
+
+void EntryGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QModelIndex index = indexAt(e->position().toPoint());
+    if (index.isValid() && index.column() == 0 && index.row() + 1 < Rows() - 1) {
+        emit RowCommand();
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(e);
 }
 
 void EntryGrid::keyPressEvent(QKeyEvent* e)

@@ -16,7 +16,8 @@
 //
 // Key codes of KeyPressed: a typed character gives its character code, Enter
 // 13, Backspace 8, Tab 9, Escape 27; any other key its Qt::Key value (F3 is
-// Qt::Key_F3). The handler may replace the code; 0 swallows the key.
+// Qt::Key_F3), with Ctrl and Alt or-ed in. The handler may replace the code;
+// 0 swallows the key.
 //
 // F3 deletes the cursor line (never the entry row) unless the window's
 // KeyPressed handler took the key first by setting it to 0; LineDeleted then
@@ -119,12 +120,15 @@ signals:
     void CellEdited();
     void KeyPressed(int& key);
     void LineDeleted(int row);
+    // A double click on a line's first column (the ward's request grid
+    // delays the line with it).
     void RowCommand();
     void StateNotice();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

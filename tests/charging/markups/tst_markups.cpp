@@ -19,13 +19,7 @@ using namespace lab::markups;
 
 namespace {
 
-MarkupRate rate(const char* r, const char* op)
-{
-    MarkupRate m;
-    Decimal::parse(QLatin1String(r), m.rate);
-    m.op = QLatin1String(op);
-    return m;
-}
+MarkupRate rate(const char* r, const char* op) { return MarkupRate::of(QLatin1String(r), QLatin1String(op)); }
 
 MarkupLine line(const char* type, qint64 qty = 2, qint64 priceCents = 10000, qint64 itemPriceCents = -1)
 {
