@@ -1,7 +1,10 @@
 #include "suite/patientsearch.h"
+#include "databases/likepattern.h"
 #include "suite/picklist.h"
 
 namespace lab::suite {
+
+using databases::startsWith;
 
 namespace {
 
@@ -55,17 +58,6 @@ AdmissionRecord admissionFrom(const db::Row& r)
     a.AttendingDoctor1 = {r.text(QStringLiteral("DoctorID")),
                           docLast.isEmpty() ? QString() : QStringLiteral("DR. ") + (docFirst + QLatin1Char(' ') + docLast).trimmed()};
     return a;
-}
-
-QString startsWith(const QString& typed)
-{
-    QString p;
-    for (const QChar ch : typed.trimmed()) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return p + QLatin1Char('%');
 }
 
 } // namespace
