@@ -15,8 +15,13 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addFormatTables(t);
+    addPostingTables(t);
+    addSignInTables(t);
     addResultTables(t);
     addReportLauncherTables(t);
+    addCashTables(t);
+    addPathologyTables(t);
     return t;
 }
 
@@ -31,6 +36,9 @@ void registerAllProcedures()
     registerReportProcedures();
     registerSettingsProcedures();
     registerLookup2Procedures();
+    registerFormatProcedures();
+    registerCashProcedures();
+    registerPathologyProcedures();
     registerResultProcedures();
     registerResultListProcedures();
 }
@@ -92,8 +100,11 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadFormatDemoData(c);
     loadResultDemoData(c);
     loadReportLauncherDemoData(c);
+    loadCashDemoData(c);
+    loadPathologyDemoData(c);
     tx.commit();
 }
 

@@ -3,7 +3,7 @@
 // searches of the result inquiry and its logbooks, the results a viewer
 // shows, and the lines of a section waiting for verification.
 #include "databases/databases.h"
-#include "databases/likepattern.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -129,7 +129,7 @@ bool patientCriteria(QStringList& where, QVariantList& params, int type, const Q
     }
     if (!lastName.trimmed().isEmpty()) {
         where << QStringLiteral("COALESCE(m.LastName, cp.LastName, '') LIKE ? ESCAPE '!'");
-        params << startsWith(lastName);
+        params << db::likeStartsWith(lastName);
         any = true;
     }
     if (!hospNum.trimmed().isEmpty()) {
@@ -176,7 +176,7 @@ void registerResultListProcedures()
                const QString name = a.text(2).trimmed();
                if (name.isEmpty())
                    return Recordset(worklistColumns());
-               const QString pattern = startsWith(name);
+               const QString pattern = db::likeStartsWith(name);
                return worklist(c, a.text(0), a.text(1).trimmed() == QLatin1String("1"),
                                QStringLiteral("l.HospNum IN (SELECT HospNum FROM PATIENT_DATA..tbMaster WHERE LastName LIKE ? ESCAPE '!' "
                                               "UNION SELECT HospNum FROM PATIENT_DATA..tbCashPatient WHERE LastName LIKE ? ESCAPE '!')"),

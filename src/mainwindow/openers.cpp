@@ -1,7 +1,10 @@
 #include "mainwindow/openers.h"
 #include "catalogue/frmbuildlabexams.h"
+#include "charging/cash/frmlistassessment.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
+#include "formats/frmbuildlabforms.h"
+#include "charging/ward/frmchargeslipverification.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -24,6 +27,7 @@
 #include "session/frmuserlogs.h"
 
 #include <QHash>
+#include <QSet>
 #include <QLabel>
 
 namespace lab {
@@ -48,6 +52,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
+        {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
+        {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
@@ -58,6 +64,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
+        {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {
@@ -139,6 +146,22 @@ std::optional<Opener> findOpener(const QString& name)
     if (it == registry().constEnd())
         return std::nullopt;
     return *it;
+}
+
+QStringList openerNames()
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const auto& entry : builtWindows()) {
+        const QString key = entry.first.toLower();
+        if (registry().contains(key) && !seen.contains(key))
+            names << entry.first;
+        seen.insert(key);
+    }
+    for (auto it = registry().constBegin(); it != registry().constEnd(); ++it)
+        if (!seen.contains(it.key()))
+            names << it.key();
+    return names;
 }
 
 void registerOpener(const QString& name, Opener opener) { registry().insert(name.toLower(), std::move(opener)); }

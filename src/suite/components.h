@@ -91,7 +91,8 @@ public:
     db::Recordset LABSectionRecord;
     bool Cancelled = false;
     // An address (ResultCode: the zip code, Town, Province) and a laboratory
-    // exam (ResultCode, LabExam, RateA to RateF); each keeps the last choice
+    // exam (ResultCode, LabExam, RateA to RateF, Form: "C" a charging
+    // profile); each keeps the last choice
     // of its kind until the next one.
     db::Recordset AddressRecord;
     db::Recordset LABExamRecord;

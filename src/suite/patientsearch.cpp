@@ -1,10 +1,8 @@
 #include "suite/patientsearch.h"
-#include "databases/likepattern.h"
 #include "suite/picklist.h"
+#include "platform/db/likepattern.h"
 
 namespace lab::suite {
-
-using databases::startsWith;
 
 namespace {
 
@@ -60,6 +58,7 @@ AdmissionRecord admissionFrom(const db::Row& r)
     return a;
 }
 
+
 } // namespace
 
 db::Connection& clsPatientSearch::conn()
@@ -101,7 +100,7 @@ bool clsPatientSearch::ValidateAdmission(const QString& searchText)
         if (parts.at(i).trimmed().isEmpty())
             continue;
         where << QStringLiteral("%1 LIKE ? ESCAPE '!'").arg(QLatin1String(columns[i]));
-        params << startsWith(parts.at(i));
+        params << db::likeStartsWith(parts.at(i));
     }
     const db::Recordset rs = conn().query(kAdmissionSelect + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) +
                                               QStringLiteral(" ORDER BY m.LastName, m.FirstName, a.AdmDate DESC"),
