@@ -16,6 +16,9 @@ QList<db::Table> allTables()
     addSettingsTables(t);
     addLookup2Tables(t);
     addFormatTables(t);
+    addPostingTables(t);
+    addSignInTables(t);
+    addResultTables(t);
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
@@ -37,6 +40,8 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
+    registerResultProcedures();
+    registerResultListProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -97,6 +102,7 @@ void loadDemoData(db::Connection& c)
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
     loadFormatDemoData(c);
+    loadResultDemoData(c);
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);

@@ -30,7 +30,6 @@ const QMap<QString, QString>& expectedMissing()
         {QStringLiteral("LABORATORY.LAB_LOADDISCHARGENOTICECOUNT"), QStringLiteral("discharge clearance")},
         {QStringLiteral("LABORATORY.LAB_CHECKWITHPENDING"), QStringLiteral("discharge clearance")},
         {QStringLiteral("INVENTORY.DRUG_ADDSTOCKCARD"), QStringLiteral("results (reagent stock card)")},
-        {QStringLiteral("LABORATORY.LAB_REPORT_TABULAR_URINALYSIS"), QStringLiteral("results (the result store)")},
     };
     return m;
 }
@@ -125,7 +124,8 @@ QSet<QString> routinesOf(const QString& src, const QSet<QString>& tables)
     return names;
 }
 
-// Report templates name a procedure of the report's database.
+// Report templates name a procedure of the report's database (LABORATORY
+// when the template names none: the caller's database is the default).
 QSet<QString> routinesOfTemplate(const QString& xml)
 {
     static const QRegularExpression database(QStringLiteral("<report\\b[^>]*\\bdatabase=\"([^\"]+)\""));

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <thread>
 
 namespace lab::test {
 
@@ -155,6 +156,46 @@ int countRows(db::Connection& c, const QString& table, const QString& where, con
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return int(c.query(sql, params).first().integer(QStringLiteral("n")));
+}
+
+QStringList atOnce(const TestDatabase& db, int workstations, const std::function<void(db::Connection&, int)>& work)
+{
+    QStringList failures(workstations);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workstations; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                db::ConnectionPtr own = db.connect();
+                ++ready;
+                while (ready.load() < workstations)
+                    std::this_thread::yield();
+                work(*own, w);
+            } catch (const db::DbError& e) {
+                ++ready;
+                failures[w] = e.description();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    return failures;
+}
+
+void compareGolden(const QString& dir, const QString& name, const QString& actual)
+{
+    const QString path = QDir(dir).filePath(name);
+    QFile f(path);
+    if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN")) {
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("missing golden file %1").arg(path)));
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMin(expected.size(), got.size()); ++i)
+        QCOMPARE(got[i], expected[i]);
+    QCOMPARE(got.size(), expected.size());
 }
 
 } // namespace lab::test

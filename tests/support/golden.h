@@ -1,0 +1,36 @@
+#pragma once
+
+// A template rendered headlessly on a test database, for the golden files
+// (test::compareGolden). LAB_WRITE_PDF=<folder> keeps a PDF of each
+// print-out and a picture of its first page. Tests that include this link
+// lab_reporting.
+
+#include "platform/reporting/output.h"
+#include "platform/reporting/painter.h"
+#include "platform/reporting/report.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+namespace lab::test {
+
+inline std::shared_ptr<const reporting::RenderedReport> renderTemplate(db::Connection& c, const QString& reportsDir, const QString& file,
+                                                                       const QString& database, const QVariantList& values)
+{
+    auto r = reporting::Report::open(reporting::findFileIgnoringCase(reportsDir, file));
+    r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
+    r->setDatabase(database);
+    r->setParameterValues(values);
+    auto out = r->render(c);
+    const QString pdfDir = qEnvironmentVariable("LAB_WRITE_PDF");
+    if (!pdfDir.isEmpty()) {
+        reporting::writePdf(*out, QDir(pdfDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));
+        // And the first page as a picture, to look at without a PDF viewer.
+        reporting::pageImage(*out, 0, 4.0).save(QDir(pdfDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".png")));
+    }
+    return out;
+}
+
+
+} // namespace lab::test
