@@ -76,12 +76,18 @@ PostingResult ChargeSlipPosting(const db::ConnectionPtr& connection, const Posti
             refuse(QStringLiteral("The amount of %1 cannot be negative.").arg(l.code.trimmed()));
     }
 
+    clsLoadExam exam(connection);
+    clsLoadExam member(connection);
+    for (const PostingLine& l : work) {
+        exam.LoadExam(l.code.trimmed());
+        if (!exam.Found())
+            refuse(QStringLiteral("Laboratory Exam does not exist! (%1)").arg(l.code.trimmed()), QStringLiteral("Invalid Exam"));
+    }
+
     PostingResult result;
     result.refNum = drawChargeSlipNumber(c, options.scheme, header.userCode, header.idNum.trimmed());
     result.requestDate = c.serverNow();
     Slip slip{c, header, result.refNum, result.requestDate};
-    clsLoadExam exam(connection);
-    clsLoadExam member(connection);
 
     db::Transaction tx(c);
     QStringList verify, profiles, memberCodes;

@@ -1,6 +1,7 @@
 #include "charging/ward/frmcommunication.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
+#include "charging/posting/chargeslipposting.h"
 #include "charging/ward/patientvip.h"
 #include "charging/ward/wardload.h"
 #include "lookup/patientinfo.h"
@@ -13,6 +14,7 @@
 #include "suite/components.h"
 #include "suite/factory.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -211,8 +213,9 @@ frmCommunication::frmCommunication(QWidget* parent)
     cmdRevoke = button("cmdRevoke", "&Revoke");
     cmdExit = button("cmdExit", "E&xit");
     layout->addLayout(buttons);
-    for (QPushButton* b : {cmdPrint, cmdPrintRequestForm, cmdForPayment, cmdAdd, cmdRevoke})
+    for (QPushButton* b : {cmdPrintRequestForm, cmdForPayment, cmdAdd, cmdRevoke})
         connect(b, &QPushButton::clicked, this, &frmCommunication::notAvailable);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmCommunication::cmdPrint_Click);
     connect(cmdDelay, &QPushButton::clicked, this, &frmCommunication::cmdDelay_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmCommunication::cmdExit_Click);
 
@@ -481,6 +484,108 @@ void frmCommunication::cmdDelay_Click()
     }
     if (row >= 1)
         g->setCurrentCellRC(row, ColCode);
+}
+
+void frmCommunication::cmdPrint_Click()
+{
+    if (!loaded)
+        return;
+    // No user input while the posting runs: the commands stay disabled and
+    // come back only when the window stays open.
+    QList<QPushButton*> commands{cmdPrint, cmdPrintRequestForm, cmdForPayment, cmdAdd, cmdDelay, cmdRevoke, cmdExit};
+    QList<bool> enabled;
+    for (QPushButton* b : commands) {
+        enabled << b->isEnabled();
+        b->setEnabled(false);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = [&] {
+        QApplication::restoreOverrideCursor();
+        for (int i = 0; i < commands.size(); ++i)
+            commands.at(i)->setEnabled(enabled.at(i));
+    };
+    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    QString chargingEmployee = user;
+    try {
+        if (GetChargingAuth()) {
+            const auto& check = modMain().SupervisorCheck;
+            if (check) {
+                check->PasswordDeptCode = QStringLiteral("3");
+                check->PasswordRightCode = QStringLiteral("13");
+                check->Passwordtitle = QStringLiteral("Charging Clearance");
+                check->ShowMain();
+            }
+            if (!check || !check->Valid()) {
+                restore();
+                ui::message(QStringLiteral("Access denied!"), QStringLiteral("Unauthorized user"), ui::Icon::Information, this);
+                return;
+            }
+            chargingEmployee = check->Employeecode();
+        }
+        if (!lookup::sharedPatientInfo().PackageID().isEmpty()
+            && !ui::ask(lblRequestEntry[5]->text() + QStringLiteral(" is under ") + lblPackage->text() + QStringLiteral(".\nDo you want to continue?"),
+                        QStringLiteral("Package"), true, this)) {
+            restore();
+            return;
+        }
+        if (CheckClearance(txtRequestEntry[0]->text())) {
+            restore();
+            ui::message(QStringLiteral("Cannot post charges because the patient's account has already been closed. \n"
+                                       "Please contact BILLING DEPARTMENT for further instructions."),
+                        QStringLiteral("Closed Bill"), ui::Icon::Exclamation, this);
+            return;
+        }
+        if (!requireSeriesForPosting(chargeSlipSetup, this)) {
+            restore();
+            return;
+        }
+        posting::PostingHeader h;
+        h.hospNum = lblRequestEntry[0]->text();
+        h.idNum = txtRequestEntry[0]->text();
+        h.patientType = PatientType;
+        h.room = lblRequestEntry[4]->text();
+        h.doctorId = DoctorID;
+        h.transplant = Transplant;
+        h.dialysis = Dialysis;
+        h.remarks = txtRemarks->text();
+        h.userCode = user;
+        h.chargingEmployee = chargingEmployee;
+        QList<posting::PostingLine> work;
+        for (const ward::RequestLine& l : lines) {
+            posting::PostingLine p;
+            p.code = l.code;
+            p.stat = l.type == QLatin1String("STAT");
+            p.specimenId = l.specimenId;
+            p.quantity = l.quantity;
+            p.amount = l.amount;
+            p.remarks = l.remarks;
+            p.readerId = l.readerId;
+            p.fee = l.fee;
+            p.stationRequestNum = l.stationRequestNum;
+            p.delayed = l.delayed;
+            work << p;
+        }
+        posting::PostingOptions options;
+        options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
+                         : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
+                                                  : posting::ChargeSlipScheme::PlainCounter;
+        const posting::PostingResult r = posting::ChargeSlipPosting(modMain().Connection, h, work, options);
+        RefNum = r.refNum;
+        RequestDate = r.requestDate;
+        PostingDone = true;
+    } catch (const posting::PostingRefused& e) {
+        restore();
+        ui::message(e.message(), e.title(), ui::Icon::Critical, this);
+        return;
+    } catch (const db::DbError& e) {
+        restore();
+        ui::message(QStringLiteral("Error encountered while saving data!\n") + e.description(), QStringLiteral("Save Error"),
+                    ui::Icon::Critical, this);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    ui::message(QStringLiteral("Your request/s have been successfully saved!"), QStringLiteral("Saving Successful"), ui::Icon::Information, this);
+    close();
 }
 
 void frmCommunication::cmdExit_Click() { close(); }

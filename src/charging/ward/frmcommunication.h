@@ -96,6 +96,10 @@ public:
     // Shows the lines in the request grid (cells from the line model).
     void showLines();
 
+    // Charge & Print: clearance, package question, closed bill, the posting.
+    // The window closes after a committed posting and stays open with its
+    // lines after a refusal, a No or a failure.
+    void cmdPrint_Click();
     void cmdDelay_Click();
     void cmdExit_Click();
     void notAvailable();

@@ -151,7 +151,7 @@ private slots:
         QTest::newRow("negative amount") << "amount" << "The amount of 1 cannot be negative." << false;
         QTest::newRow("claim lost") << "claimed" << "This request has been PROCESSED!" << true;
         QTest::newRow("revoked meanwhile") << "revoked" << "This request has been CANCELLED!" << true;
-        QTest::newRow("unknown exam on line 3") << "unknown" << "Laboratory Exam does not exist! (998)" << true;
+        QTest::newRow("unknown exam on line 3") << "unknown" << "Laboratory Exam does not exist! (998)" << false;
         QTest::newRow("a bill line omitted") << "nobill" << "Saving of Request: 22 is not successful. Please try again." << true;
     }
     void refusalsLeaveNothing()

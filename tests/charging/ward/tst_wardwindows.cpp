@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(w.grdInput->Get_CellText(7, 0), QString());
         // Commands of the next issues answer politely; F3 asks first.
         prompts->clear();
-        w.cmdPrint->click();
+        w.cmdAdd->click();
         QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
         prompts->clear();
         prompts->answer(ui::Answer::No);
@@ -288,6 +288,50 @@ private slots:
         QCOMPARE(prompts->lastText(), QStringLiteral("No Pending Request!"));
         QCOMPARE(prompts->shown().last().title, QStringLiteral("Nursing Communication"));
         QVERIFY(!list.isVisible());
+    }
+
+    // Last: these charge the demo patients.
+    void chargeAndPrintRefusesAndStaysOpen()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargingAuth = '0', ChargeSlipSetup = '0'"));
+        const qint64 counter = c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong();
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w);
+        w.show();
+        QVERIFY(w.loaded);
+        // The package question answered No: nothing drawn, the window stays.
+        prompts->answer(ui::Answer::No);
+        w.cmdPrint->click();
+        QCOMPARE(prompts->texts().first(),
+                 QStringLiteral("MENDOZA, RAFAEL TORRES is under LAPAROSCOPIC CHOLECYSTECTOMY PACKAGE.\nDo you want to continue?"));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdPrint->isEnabled());
+        // Yes: the line whose exam is not in the catalogue refuses the slip.
+        prompts->clear();
+        prompts->answer(ui::Answer::Yes);
+        w.cmdPrint->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("Laboratory Exam does not exist! (998)"));
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Exam"));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdExit->isEnabled());
+        QCOMPARE(c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(), counter);
+    }
+
+    void chargeAndPrintPostsAndCloses()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001201"), QStringLiteral("2W"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 4);
+        w.cmdPrint->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.PostingDone);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("ReferenceNum = ?"), {w.RefNum}), 4);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("RefNum = ? AND RevenueID = 'LB'"), {w.RefNum}), 4);
     }
 };
 
