@@ -2,6 +2,7 @@
 // pricing look-ups, specimens and exam specimens, profiles and packages.
 #include "databases/databases.h"
 #include "platform/core/money.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -12,16 +13,24 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// A money value sent as text ("150", "1,250.00", "" for zero); anything else
-// is refused as the server would refuse it.
-Money moneyArg(const ProcArgs& a, int i)
+// A rate or fee sent as text ("150", "1,250.00", "" for zero); what is not
+// a number, does not fit a money column or is below zero is refused with a
+// message naming the field.
+Money moneyArg(const ProcArgs& a, int i, const QString& field)
 {
-    bool ok = false;
-    const Money m = Money::fromText(a.text(i), &ok);
-    if (!ok)
-        throw DbError(QStringLiteral("Error converting data type varchar to numeric ('%1').").arg(a.text(i)));
+    Money m;
+    QString message;
+    if (!Money::fromInput(a.text(i), field, m, &message))
+        throw DbError(message);
+    if (m < Money())
+        throw DbError(QStringLiteral("The %1 cannot be below zero (%2).").arg(field, a.text(i).trimmed()));
     return m;
 }
+
+// As the exam master editor names its boxes.
+const char* const kExamMoneyFields[] = {"exam rate A", "exam rate B", "exam rate C", "exam rate D", "exam rate E",
+                                        "professional fee A", "professional fee B", "professional fee C",
+                                        "professional fee D", "professional fee E"};
 
 // A decimal text ("12.5"); the empty text is 0.
 QString decimalArg(const ProcArgs& a, int i)
@@ -44,6 +53,15 @@ int smallIntArg(const ProcArgs& a, int i)
     const int v = t.toInt(&ok);
     if (!ok || v < -32768 || v > 32767)
         throw DbError(QStringLiteral("Conversion failed when converting the varchar value '%1' to data type smallint.").arg(t));
+    return v;
+}
+
+// A count that is never below zero (the maximum quantity of an exam).
+int countArg(const ProcArgs& a, int i, const QString& field)
+{
+    const int v = smallIntArg(a, i);
+    if (v < 0)
+        throw DbError(QStringLiteral("The %1 cannot be below zero (%2).").arg(field).arg(v));
     return v;
 }
 
@@ -95,11 +113,11 @@ void registerExamProcedures(ProcedureRegistry& r)
                QVariantList v;
                v << a.text(1) << a.text(2) << a.text(3).trimmed();
                for (int i = 4; i <= 13; ++i)
-                   v << QVariant::fromValue(moneyArg(a, i));
+                   v << QVariant::fromValue(moneyArg(a, i, QString::fromLatin1(kExamMoneyFields[i - 4])));
                v << a.text(14) << a.text(15) << a.text(16) << a.text(17) << a.text(18) << a.text(19) << a.text(20)
                  << a.text(21) << flagArg(a, 22) << flagArg(a, 23) << flagArg(a, 24) << a.text(25) << a.text(26)
                  << a.text(27).trimmed() << a.text(28).trimmed() << flagArg(a, 29) << flagArg(a, 30) << a.text(31).trimmed()
-                 << a.text(32) << flagArg(a, 33) << flagArg(a, 34) << decimalArg(a, 35) << smallIntArg(a, 36)
+                 << a.text(32) << flagArg(a, 33) << flagArg(a, 34) << decimalArg(a, 35) << countArg(a, 36, QStringLiteral("maximum quantity"))
                  << a.text(37) << a.text(38) << a.text(39) << a.text(40) << a.text(41);
                static const char* cols[] = {"LabExam", "ShortName", "SectionID", "RateA", "RateB", "RateC", "RateD", "RateE",
                                             "ProfFeeA", "ProfFeeB", "ProfFeeC", "ProfFeeD", "ProfFeeE", "FixRate", "Status",
@@ -239,8 +257,8 @@ void registerSpecimenProcedures(ProcedureRegistry& r)
                if (cls.isEmpty())
                    cls = L("A");
                return c.query(L("SELECT SpecimenID, Specimen, ReportGroup, Active FROM BUILD_FILE..tbCoLabSpecimen "
-                                "WHERE Class = ? AND Specimen LIKE ? ORDER BY Specimen"),
-                              {cls, a.text(0).trimmed() + L("%")});
+                                "WHERE Class = ? AND Specimen LIKE ? ESCAPE '!' ORDER BY Specimen"),
+                              {cls, likeStartsWith(a.text(0))});
            }});
 
     // Kind "0": exams by code, or whose name starts with the text (all when
@@ -257,11 +275,11 @@ void registerSpecimenProcedures(ProcedureRegistry& r)
                                   {first, second, second});
                if (kind == QLatin1String("2"))
                    return c.query(L("SELECT SpecimenID AS Code, Specimen AS Exam FROM BUILD_FILE..tbCoLabSpecimen "
-                                    "WHERE (? = '' OR SpecimenID = ? OR Specimen LIKE ?) ORDER BY Specimen"),
-                                  {second, second, second + L("%")});
+                                    "WHERE (? = '' OR SpecimenID = ? OR Specimen LIKE ? ESCAPE '!') ORDER BY Specimen"),
+                                  {second, second, likeStartsWith(second)});
                return c.query(L("SELECT LabExamID AS Code, LabExam AS Exam FROM BUILD_FILE..tbCoLabExam "
-                                "WHERE (? = '' OR LabExamID = ? OR LabExam LIKE ?) ORDER BY LabExam"),
-                              {first, first, first + L("%")});
+                                "WHERE (? = '' OR LabExamID = ? OR LabExam LIKE ? ESCAPE '!') ORDER BY LabExam"),
+                              {first, first, likeStartsWith(first)});
            }});
 
     // The active specimens linked to an exam, narrowed by the text typed on
@@ -271,8 +289,8 @@ void registerSpecimenProcedures(ProcedureRegistry& r)
                return c.query(L("SELECT s.SpecimenID AS Code, s.Specimen AS Specimen FROM BUILD_FILE..tbCoLabExamSpecimen x "
                                 "JOIN BUILD_FILE..tbCoLabSpecimen s ON s.SpecimenID = x.SpecimenID "
                                 "WHERE x.LabExamID = ? AND COALESCE(s.Active, 1) <> 0 "
-                                "AND (? = '' OR s.SpecimenID = ? OR s.Specimen LIKE ?) ORDER BY s.Specimen"),
-                              {a.text(0).trimmed(), typed, typed, typed + L("%")});
+                                "AND (? = '' OR s.SpecimenID = ? OR s.Specimen LIKE ? ESCAPE '!') ORDER BY s.Specimen"),
+                              {a.text(0).trimmed(), typed, typed, likeStartsWith(typed)});
            }});
 }
 
@@ -398,15 +416,15 @@ void registerCodeListProcedures(ProcedureRegistry& r)
            }});
 
     r.add({L("BUILD_FILE.global_SearchOVA"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
-               return c.query(L("SELECT ovaid, ova, class, status FROM BUILD_FILE..tbCoova WHERE ova LIKE ? ORDER BY ova"), {a.text(0).trimmed() + L("%")});
+               return c.query(L("SELECT ovaid, ova, class, status FROM BUILD_FILE..tbCoova WHERE ova LIKE ? ESCAPE '!' ORDER BY ova"), {likeStartsWith(a.text(0))});
            }});
     r.add({L("BUILD_FILE.global_SearchAmoeba"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
-               return c.query(L("SELECT amoebaid, amoeba, status FROM BUILD_FILE..tbCoamoeba WHERE amoeba LIKE ? ORDER BY amoeba"), {a.text(0).trimmed() + L("%")});
+               return c.query(L("SELECT amoebaid, amoeba, status FROM BUILD_FILE..tbCoamoeba WHERE amoeba LIKE ? ESCAPE '!' ORDER BY amoeba"), {likeStartsWith(a.text(0))});
            }});
     r.add({L("BUILD_FILE.global_SearchSpecimen"), 0, 2, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT SpecimenID, Specimen, Class, CASE WHEN Active = 0 THEN 'I' ELSE 'A' END AS Status "
-                                "FROM BUILD_FILE..tbCoLabSpecimen WHERE Specimen LIKE ? ORDER BY Specimen"),
-                              {a.text(0).trimmed() + L("%")});
+                                "FROM BUILD_FILE..tbCoLabSpecimen WHERE Specimen LIKE ? ESCAPE '!' ORDER BY Specimen"),
+                              {likeStartsWith(a.text(0))});
            }});
     // The antibiotics as the antibiotics editor lists them: code, description, status.
     r.add({L("BUILD_FILE.global_SearchAntibiotics"), 0, 2, false, [](Connection& c, const ProcArgs&) {

@@ -2,6 +2,7 @@
 // the request information corrections.
 #include "databases/databases.h"
 #include "platform/db/dberror.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -32,6 +33,8 @@ QString requestStatusText(const QString& letter)
     if (l.isEmpty()) return L("Unpaid");
     return l;
 }
+
+} // namespace
 
 // The patient of a charge slip: the registration's record when the
 // registration is on file, else the walk-in (cash) patient of the line.
@@ -64,14 +67,16 @@ Recordset slipPatient(Connection& c, const QString& idNum, const QString& hospNu
     return out;
 }
 
-// Fills the census rows of one kind for a day given as "yyyy/MM/dd": the
+namespace {
+
+// Fills the census rows of one kind for a day given as "MM/dd/yyyy": the
 // admissions on file that day (admitted before its end and not discharged
 // before its start).
 void prepareCensus(Connection& c, const QString& kind, const QString& dayText)
 {
-    const QDate day = QDate::fromString(dayText.trimmed(), L("yyyy/MM/dd"));
+    const QDate day = QDate::fromString(dayText.trimmed(), L("MM/dd/yyyy"));
     if (!day.isValid())
-        throw DbError(L("The census date \"%1\" is not a date (yyyy/mm/dd).").arg(dayText));
+        throw DbError(L("The census date \"%1\" is not a date (mm/dd/yyyy).").arg(dayText));
     const QDateTime start(day, QTime(0, 0));
     const QDateTime end(day.addDays(1), QTime(0, 0));
     c.execute(L("DELETE FROM PATIENT_DATA..tbAdmCensus WHERE Kind = ? AND CensusDate = ?"), {kind, dayText.trimmed()});
@@ -214,13 +219,7 @@ void registerLookup2Procedures()
     // hospital number. An empty text lists the lines of the last week.
     r.add({L("LABORATORY.Lab_SearchOPDRequest"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                const QString text = a.text(0).trimmed();
-               QString like;
-               for (const QChar ch : text) {
-                   if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-                       like += QLatin1Char('!');
-                   like += ch;
-               }
-               like += QLatin1Char('%');
+               const QString like = likeStartsWith(text);
                const QDateTime since(c.serverNow().date().addDays(-7), QTime(0, 0));
                const QString select = L(
                    "SELECT '' AS Sel, m.TransDate, CASE WHEN cp.HospNum IS NOT NULL THEN 'CASH' ELSE m.HospNum END AS HospNum, "
@@ -262,30 +261,21 @@ void registerLookup2Procedures()
                                 "WHERE COALESCE(n.RecordStatus, '') = '' AND n.RevenueID = 'LB' AND n.ItemID <> '00' "
                                 "ORDER BY n.RequestDate, n.LineID"));
            }});
-    const auto likeOf = [](const QString& typed) {
-        QString like;
-        for (const QChar ch : typed.trimmed()) {
-            if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-                like += QLatin1Char('!');
-            like += ch;
-        }
-        return like + QLatin1Char('%');
-    };
     // Registered out-patients whose last name begins with the text: 0 name,
     // 1 registration (the full record's key), 2 billing date, 3 date.
-    r.add({L("LABORATORY.sp_Search_SubRegisteredOPD"), 1, 1, false, [likeOf](Connection& c, const ProcArgs& a) {
+    r.add({L("LABORATORY.sp_Search_SubRegisteredOPD"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '') AS FullName, o.IdNum, "
                                 "o.BillingDate, o.AdmDate FROM PATIENT_DATA..tbOutPatient o JOIN PATIENT_DATA..tbMaster m ON m.HospNum = o.HospNum "
                                 "WHERE m.LastName LIKE ? ESCAPE '!' ORDER BY m.LastName, m.FirstName, o.AdmDate DESC LIMIT 500"),
-                              {likeOf(a.text(0))});
+                              {likeStartsWith(a.text(0))});
            }});
     // Walk-in patients whose last name begins with the text: 0 name, 1
     // hospital number (the full record's key), 2 registration.
-    r.add({L("LABORATORY.sp_Search_CashPatient"), 1, 1, false, [likeOf](Connection& c, const ProcArgs& a) {
+    r.add({L("LABORATORY.sp_Search_CashPatient"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT LastName || ', ' || FirstName || ' ' || COALESCE(MiddleName, '') AS FullName, HospNum, "
                                 "'T' || HospNum || 'C' AS IDNum FROM PATIENT_DATA..tbCashPatient "
                                 "WHERE LastName LIKE ? ESCAPE '!' ORDER BY LastName, FirstName, HospNum LIMIT 500"),
-                              {likeOf(a.text(0))});
+                              {likeStartsWith(a.text(0))});
            }});
     r.add({L("LABORATORY.sp_Search_FullRegisteredOPD"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT o.IdNum, o.HospNum, o.DcrDate, o.AdmDate, o.AccountNum, m.Sex, m.BirthDate, "

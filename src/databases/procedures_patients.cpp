@@ -3,6 +3,7 @@
 // the admission information, the doctor search, and the filing, listing and
 // upkeep of walk-in patients.
 #include "databases/databases.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 #include <QRegularExpression>
@@ -12,19 +13,6 @@ namespace lab::databases {
 using namespace lab::db;
 
 namespace {
-
-// A LIKE pattern that matches texts beginning with the typed text; the
-// typed text's own wildcards are matched literally (ESCAPE '!').
-QString startsWith(const QString& typed)
-{
-    QString p;
-    for (const QChar ch : typed.trimmed()) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return p + QLatin1Char('%');
-}
 
 // Names are typed last name first, the parts separated by commas
 // ("DELA CRUZ, JUAN, P"); each given part must begin the stored part.
@@ -37,7 +25,7 @@ QString nameCondition(const QString& alias, const QString& typed, QVariantList& 
         if (parts.at(i).trimmed().isEmpty())
             continue;
         where << QStringLiteral("COALESCE(%1.%2, '') LIKE ? ESCAPE '!'").arg(alias, QLatin1String(columns[i]));
-        params << startsWith(parts.at(i));
+        params << likeStartsWith(parts.at(i));
     }
     return where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" AND "));
 }
@@ -303,14 +291,8 @@ void registerPatientProcedures()
     // middle name.
     r.add({QStringLiteral("LABORATORY.Lab_SearchDoctor"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
                const QString typed = a.text(1).trimmed();
-               QString contains;
-               for (const QChar ch : typed) {
-                   if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-                       contains += QLatin1Char('!');
-                   contains += ch;
-               }
                // The joined name is plain text on every engine: compare in capitals.
-               contains = QLatin1Char('%') + contains.toUpper() + QLatin1Char('%');
+               const QString contains = likeContains(typed.toUpper());
                return c.query(QStringLiteral("SELECT DoctorID AS \"DoctorID\", COALESCE(Specialization, '') AS \"Specialization\", "
                                              "LastName AS \"LastName\", FirstName AS \"FirstName\", COALESCE(MiddleName, '') AS \"MiddleName\" "
                                              "FROM BUILD_FILE..tbCoDoctor WHERE 1 = 1 %1 AND (DoctorID = ? OR "
@@ -348,7 +330,7 @@ void registerPatientProcedures()
                        if (parts.at(i).trimmed().isEmpty())
                            continue;
                        nameWhere << QStringLiteral("UPPER(COALESCE(m.%1, cp.%1, '')) LIKE ? ESCAPE '!'").arg(QLatin1String(cols[i]));
-                       params << startsWith(parts.at(i).toUpper());
+                       params << likeStartsWith(parts.at(i).toUpper());
                    }
                    if (nameWhere.isEmpty())
                        nameWhere << QStringLiteral("1 = 1");
@@ -534,7 +516,7 @@ void registerPatientProcedures()
                QString where;
                if (a.text(0).trimmed() == QLatin1String("1")) {
                    where = QStringLiteral("p.HospNum LIKE ? ESCAPE '!'");
-                   params << startsWith(a.text(1));
+                   params << likeStartsWith(a.text(1));
                } else {
                    where = nameCondition(QStringLiteral("p"), a.text(1), params);
                }

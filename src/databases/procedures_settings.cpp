@@ -1,6 +1,7 @@
 // Procedures of the module settings, the laboratory's numbered rights and the
 // analyser choice.
 #include "databases/databases.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -101,6 +102,8 @@ void registerSettingsProcedures()
                const int code = a.text(1).trimmed().toInt(&ok);
                if (employee.isEmpty() || !ok)
                    throw DbError(QStringLiteral("Lab_LabUserSave needs an employee id and a right code."));
+               if (code < 0)
+                   throw DbError(QStringLiteral("A right code cannot be below zero (%1).").arg(code));
                c.execute(QStringLiteral("DELETE FROM Laboratory..tbLabPasswordMain WHERE EmployeeID = ? AND RightCode = ?"), {employee, code});
                c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES (?, ?, ?)"),
                          {employee, code, a.flag(2) ? 1 : 0});
@@ -115,8 +118,8 @@ void registerSettingsProcedures()
                                             "FROM Laboratory..tbLabMachine WHERE SectionID = ? AND COALESCE(Active, '1') <> '0'");
                QVariantList params{a.text(1).trimmed()};
                if (!search.isEmpty()) {
-                   sql += QStringLiteral(" AND Description LIKE ?");
-                   params << search + QLatin1Char('%');
+                   sql += QStringLiteral(" AND Description LIKE ? ESCAPE '!'");
+                   params << likeStartsWith(search);
                }
                return c.query(sql + QStringLiteral(" ORDER BY Description"), params);
            }});

@@ -1,5 +1,6 @@
 #include "session/userlogs.h"
 
+#include "platform/db/likepattern.h"
 #include "platform/db/transaction.h"
 
 #include <QLocale>
@@ -10,9 +11,9 @@ db::Recordset searchUserLogs(db::Connection& c, const UserLogCriteria& criteria)
 {
     QString sql = QStringLiteral(
         "SELECT Userid, Department, transdate, Remarks, HostName FROM BUILD_FILE..tbBuild_LogUserUpdate "
-        "WHERE Department = 'LB' AND transdate BETWEEN ? AND ? AND Remarks LIKE ?");
+        "WHERE Department = 'LB' AND transdate BETWEEN ? AND ? AND Remarks LIKE ? ESCAPE '!'");
     QVariantList params{QDateTime(criteria.start, QTime(0, 0, 0)), QDateTime(criteria.end, QTime(23, 59, 59)),
-                        QStringLiteral("%") + criteria.search + QStringLiteral("%")};
+                        QLatin1Char('%') + db::likeEscaped(criteria.search) + QLatin1Char('%')};
     if (!criteria.userId.trimmed().isEmpty()) {
         sql += QStringLiteral(" AND Userid = ?");
         params << criteria.userId;

@@ -15,7 +15,7 @@ namespace lab {
 struct UserLogCriteria {
     QDate start;
     QDate end;        // included up to its last second
-    QString search;   // found anywhere in the remarks; % and _ keep their pattern meaning
+    QString search;   // found anywhere in the remarks, as typed (% and _ are text)
     QString userId;   // when not blank, the lines of that user only
 };
 

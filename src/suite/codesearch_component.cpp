@@ -1,20 +1,12 @@
 #include "suite/codesearch_component.h"
 #include "suite/picklist.h"
+#include "platform/db/likepattern.h"
 
 namespace lab::suite {
 
 namespace {
 
-QString likeContains(const QString& typed)
-{
-    QString p;
-    for (const QChar ch : typed.trimmed()) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return QLatin1Char('%') + p + QLatin1Char('%');
-}
+using db::likeContains;
 
 struct KindQuery {
     QString byCode;      // one row for an exact code
@@ -55,7 +47,7 @@ KindQuery queryFor(int kind)
     case ICodeSearch::kLabExams: {
         const QString select = QStringLiteral("SELECT LabExamID AS \"ResultCode\", LabExam AS \"LabExam\", RateA AS \"RateA\", "
                                               "RateB AS \"RateB\", RateC AS \"RateC\", RateD AS \"RateD\", RateE AS \"RateE\", "
-                                              "RateF AS \"RateF\" FROM BUILD_FILE..tbCoLabExam ");
+                                              "RateF AS \"RateF\", Form AS \"Form\" FROM BUILD_FILE..tbCoLabExam ");
         return {select + QStringLiteral("WHERE LabExamID = ?"),
                 select + QStringLiteral("WHERE LabExamID LIKE ? ESCAPE '!' OR LabExam LIKE ? ESCAPE '!' OR ShortName LIKE ? ESCAPE '!' "
                                         "ORDER BY LabExam"),

@@ -1,5 +1,6 @@
 #include "suite/patientsearch.h"
 #include "suite/picklist.h"
+#include "platform/db/likepattern.h"
 
 namespace lab::suite {
 
@@ -57,16 +58,6 @@ AdmissionRecord admissionFrom(const db::Row& r)
     return a;
 }
 
-QString startsWith(const QString& typed)
-{
-    QString p;
-    for (const QChar ch : typed.trimmed()) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return p + QLatin1Char('%');
-}
 
 } // namespace
 
@@ -109,7 +100,7 @@ bool clsPatientSearch::ValidateAdmission(const QString& searchText)
         if (parts.at(i).trimmed().isEmpty())
             continue;
         where << QStringLiteral("%1 LIKE ? ESCAPE '!'").arg(QLatin1String(columns[i]));
-        params << startsWith(parts.at(i));
+        params << db::likeStartsWith(parts.at(i));
     }
     const db::Recordset rs = conn().query(kAdmissionSelect + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) +
                                               QStringLiteral(" ORDER BY m.LastName, m.FirstName, a.AdmDate DESC"),

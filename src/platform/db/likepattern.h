@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace lab::db {
+
+// Searches are literal: what the user types is text, never a wildcard. Every
+// LIKE of the module that takes a typed text declares this escape character
+// ("... LIKE ? ESCAPE '!'") and binds a pattern made by these helpers, which
+// put the escape before '!', '%' and '_'. ('!' rather than the backslash,
+// which PostgreSQL takes as its own escape when none is declared.)
+inline constexpr char kLikeEscape = '!';
+
+// The typed text with its wildcards escaped, to match itself exactly.
+QString likeEscaped(const QString& typed);
+// Matches a text that begins with the typed one (trimmed).
+QString likeStartsWith(const QString& typed);
+// Matches a text that holds the typed one (trimmed) anywhere.
+QString likeContains(const QString& typed);
+
+} // namespace lab::db
