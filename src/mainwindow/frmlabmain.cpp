@@ -1146,7 +1146,7 @@ void frmLABMain::OpenRandomEntry(int mode)
     }
     openWindow(QStringLiteral("frmRandomEntry"), {{QStringLiteral("SectionID"), m.CurrentSection},
                                                   {QStringLiteral("mode"), mode},
-                                                  {QStringLiteral("SectionHeading"), heading + QStringLiteral("    ")}});
+                                                  {QStringLiteral("SectionHeading"), QStringLiteral("    ") + heading}});
 }
 
 void frmLABMain::OpenResultVerification()

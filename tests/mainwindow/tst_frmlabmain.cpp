@@ -489,7 +489,7 @@ private slots:
         QCOMPARE(modMain().CurrentSection, QStringLiteral("2"));
         QCOMPARE(seen.value(QStringLiteral("SectionID")).toString(), QStringLiteral("2"));
         QCOMPARE(seen.value(QStringLiteral("mode")).toInt(), 1);
-        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("CLINICAL CHEMISTRY    "));
+        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("    CLINICAL CHEMISTRY"));
 
         // A cancelled pick opens nothing and keeps the section.
         seen.clear();
@@ -505,7 +505,7 @@ private slots:
         w.DispatchMenu(5);
         QCOMPARE(m_codes->listings, 2);
         QCOMPARE(seen.value(QStringLiteral("SectionID")).toString(), QStringLiteral("1"));
-        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("HEMATOLOGY    "));
+        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("    HEMATOLOGY"));
     }
 
     // Cancel Request (By Section) always asks for the section, a

@@ -162,6 +162,36 @@ private slots:
         QVERIFY(startUp());  // once the first copy has ended, the module starts
     }
 
+    // Two people signed in to one machine each have a runtime folder of
+    // their own: the copy of one never refuses the other's.
+    void oneCopyPerUserNotPerMachine()
+    {
+        const QByteArray keptLock = qgetenv("LAB_INSTANCE_LOCK");
+        const QByteArray keptRuntime = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir first, second;
+        QFile::setPermissions(first.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(second.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qunsetenv("LAB_INSTANCE_LOCK");
+        qputenv("XDG_RUNTIME_DIR", first.path().toUtf8());
+        const QString firstPath = InstanceGuard::lockPath();
+        qputenv("XDG_RUNTIME_DIR", second.path().toUtf8());
+        const QString secondPath = InstanceGuard::lockPath();
+        QVERIFY(firstPath.startsWith(first.path()));
+        QVERIFY(secondPath.startsWith(second.path()));
+        QLockFile firstUser(firstPath);
+        QVERIFY(firstUser.tryLock(0));
+        InstanceGuard::release();
+        QVERIFY(InstanceGuard::acquire());  // the second user, beside the first
+        InstanceGuard::release();
+        qputenv("XDG_RUNTIME_DIR", first.path().toUtf8());
+        QVERIFY(!InstanceGuard::acquire());  // the first user's second copy
+        qputenv("LAB_INSTANCE_LOCK", keptLock);
+        if (keptRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", keptRuntime);
+    }
+
     void hospitalIdentity_data()
     {
         QTest::addColumn<QString>("client");
