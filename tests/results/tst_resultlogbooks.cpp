@@ -23,7 +23,7 @@ private slots:
         db.loadDemo();
         const auto perPatient = test::renderTemplate(db.conn(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("LRA_Logbook_PerPatient.RPT"),
                                                      QStringLiteral("LABORATORY"),
-                                                     {QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY"), QStringLiteral("100231"),
+                                                     {QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY"), QStringLiteral("100245"),
                                                       QStringLiteral("12/10/2026"), QStringLiteral("12/12/2026")});
         test::compareGolden(golden("LRA_Logbook_PerPatient.txt"), reporting::toText(*perPatient));
 
