@@ -1,0 +1,105 @@
+// The cash and regular patient name searches at hospital size, on the engine
+// named by LAB_TEST_ENGINE:
+//   RATIO patient_name_search_1m_vs_10k <engine> <value>   a million patients against ten thousand
+//   RESULT patient_name_search_1m <engine> <ms> ms         both searches once, at a million
+// The same ten patients match in both databases, so that only the size of
+// the tables differs.
+#include "benchsupport.h"
+#include "databases/databases.h"
+#include "platform/db/transaction.h"
+#include "support/testsupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+using namespace lab;
+
+namespace {
+
+test::TestDatabase* g_big = nullptr;
+test::TestDatabase* g_small = nullptr;
+
+QString series(int count)
+{
+    return QStringLiteral("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s) g").arg(count);
+}
+
+// Patients "P<n>, F<n>" in the patient master and as walk-ins, and ten of
+// each named SANTOS.
+void fillPatients(db::Connection& c, int count)
+{
+    db::Transaction tx(c);
+    for (const char* table : {"PATIENT_DATA..tbMaster", "PATIENT_DATA..tbCashPatient"}) {
+        c.execute(QStringLiteral("INSERT INTO %1 (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate) "
+                                 "SELECT 'H' || CAST(n AS TEXT), 'P' || CAST(n AS TEXT), 'F' || CAST(n AS TEXT), 'M', 'F', NULL FROM %2")
+                      .arg(QLatin1String(table), series(count)));
+        for (int i = 0; i < 10; ++i)
+            c.execute(QStringLiteral("INSERT INTO %1 (HospNum, LastName, FirstName, MiddleName, Sex) VALUES (?, 'SANTOS', ?, 'M', 'M')")
+                          .arg(QLatin1String(table)),
+                      {QStringLiteral("S%1").arg(i), QStringLiteral("JUAN %1").arg(i)});
+    }
+    tx.commit();
+}
+
+void search(benchmark::State& state, test::TestDatabase* d)
+{
+    for (auto _ : state) {
+        const db::Recordset cash = d->conn().call(QStringLiteral("Laboratory..Lab_SearchCashPatients"),
+                                                  {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("santos, juan")});
+        const db::Recordset regular = d->conn().call(QStringLiteral("Laboratory..spGlobal_RegularPatients"),
+                                                     {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("santos, juan")});
+        if (cash.rowCount() != 10 || regular.rowCount() != 10)
+            state.SkipWithError("the searches did not find the ten patients");
+        benchmark::DoNotOptimize(cash.rowCount() + regular.rowCount());
+    }
+}
+
+void BM_PatientNameSearch_1M(benchmark::State& state) { search(state, g_big); }
+void BM_PatientNameSearch_10k(benchmark::State& state) { search(state, g_small); }
+
+} // namespace
+
+BENCHMARK(BM_PatientNameSearch_1M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PatientNameSearch_10k)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    test::initTestEnvironment();
+    QCoreApplication app(argc, argv);
+    databases::registerAllProcedures();
+    int rc;
+    {
+        test::TestDatabase small;
+        test::TestDatabase big;
+        fillPatients(small.conn(), 10000);
+        QElapsedTimer t;
+        t.start();
+        fillPatients(big.conn(), 1000000);
+        std::fprintf(stderr, "  1 000 000 patients twice: %.1f s\n", t.elapsed() / 1000.0);
+        for (test::TestDatabase* d : {&small, &big})
+            if (test::testEngine() == db::Engine::PostgreSQL)
+                d->conn().execute(QStringLiteral("VACUUM ANALYZE"));
+        g_big = &big;
+        g_small = &small;
+        // One search at a million, timed on its own for the RESULT line.
+        QElapsedTimer once;
+        int runs = 0;
+        once.start();
+        for (; runs < 20; ++runs) {
+            big.conn().call(QStringLiteral("Laboratory..Lab_SearchCashPatients"), {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("santos, juan")});
+            big.conn().call(QStringLiteral("Laboratory..spGlobal_RegularPatients"), {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("santos, juan")});
+        }
+        const double ms = double(once.nsecsElapsed()) / 1e6 / runs;
+        rc = bench::runBenchmarks(argc, argv,
+                                  {{QStringLiteral("patient_name_search_1m_vs_10k"), QStringLiteral("BM_PatientNameSearch_1M"),
+                                    QStringLiteral("BM_PatientNameSearch_10k")}},
+                                  test::engineName());
+        std::printf("RESULT patient_name_search_1m %s %.2f ms\n", qPrintable(test::engineName()), ms);
+        g_big = nullptr;
+        g_small = nullptr;
+    }
+    test::cleanupTestProcess();
+    return rc;
+}
