@@ -1,10 +1,12 @@
 // The laboratory module: signs the user in and opens the main window.
 #include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
+#include "platform/ui/fit.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -14,8 +16,21 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(true);
 
     lab::wireModule();
+    lab::ui::showTextsFromStart(&app);
+    // Where a print or export went, for a while in the main window's bar.
+    lab::hooks::setShowStatus([](const QString& text) {
+        if (!text.isEmpty())
+            lab::frmLABMain::instance()->statusBar()->showMessage(text, 15000);
+    });
     lab::hooks::setShowMainWindow([] {
         lab::frmLABMain* w = lab::frmLABMain::instance();
+        // Where the user left it; maximised at first on a small screen.
+        static bool placed = false;
+        if (!placed) {
+            placed = true;
+            lab::ui::restoreWindowPlace(w, QStringLiteral("frmLABMain"), w->size());
+            QObject::connect(qApp, &QCoreApplication::aboutToQuit, w, [w] { lab::ui::saveWindowPlace(w, QStringLiteral("frmLABMain")); });
+        }
         w->show();
         w->raise();
         w->activateWindow();

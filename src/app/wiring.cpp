@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 #include "catalogue/searchkinds.h"
 #include "databases/databases.h"
+#include "formats/formatsearch.h"
 #include "lookup/frmrefnumsearch.h"
 #include "lookup/lookupwindows.h"
 #include "session/classrefnum.h"
@@ -15,6 +16,7 @@ void wireModule()
     databases::registerAllProcedures();
     suite::registerSuiteComponents();
     registerCatalogueSearchKinds();
+    registerFormatSearchKinds();
     lookup::installLookupWindows();
     ClassRefNum::setSearchRunner([](const QString& kind, const QString& value, const QString& section) {
         frmRefNumSearch::ShowForm(kind, value, section);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 namespace lab {
 
@@ -16,6 +17,12 @@ namespace lab {
 // taken by the record that is written with it.
 QString NextMasterCode(db::Connection& c, const QString& table, const QString& column);
 QString NextExamCode(db::Connection& c);
+// Gives a new record the next master code inside the caller's transaction:
+// draws the code and runs insert(code) under a savepoint. Another
+// workstation taking the same code at the same moment makes the insert fail
+// on the key, and the next code is drawn. Answers the code taken.
+QString TakeNextMasterCode(db::Connection& c, const QString& table, const QString& column,
+                           const std::function<void(const QString& code)>& insert);
 
 // Writes one user-action log line (department "LB") on this connection under
 // a savepoint: its failure never undoes the caller's save.

@@ -8,6 +8,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include "platform/ui/fit.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -204,7 +206,8 @@ frmBuildLabExams::frmBuildLabExams(QWidget* parent)
     check(chkAutoMarkUp, "Automatic Price Mark Up", "chkAutoMarkUp", false);
     check(chkDetail, "Breakdown In Detailed Summary Report", "chkDetail", false);
     g->addLayout(checks, row, 0, 1, 4);
-    top->addWidget(fraProperties);
+    // The fields scroll on a small screen; the commands below stay in view.
+    top->addWidget(ui::scrollable(fraProperties, this), 1);
 
     auto* buttons = new QHBoxLayout;
     cmdEdit = named(new QPushButton(L("&Edit Properties"), this), "cmdEdit");

@@ -1,4 +1,5 @@
 #include "catalogue/frmbuildlabprofile.h"
+#include "platform/ui/fit.h"
 #include "catalogue/examlistgrid.h"
 #include "catalogue/formhelpers.h"
 #include "catalogue/samples.h"
@@ -209,10 +210,11 @@ void frmBuildLabProfile::ListProfiles()
             m_profiles = rs;
             grdFormats->clear();
             grdFormats->setRowCount(rs.rowCount());
-            grdFormats->setHorizontalHeaderLabels(rs.columns());
+            grdFormats->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
             for (int r = 0; r < rs.rowCount(); ++r)
                 for (int c = 0; c < 6 && c < rs.columnCount(); ++c)
                     grdFormats->setItem(r, c, new QTableWidgetItem(rs.row(r).text(c)));
+            ui::fitColumns(grdFormats);
             grdFormats->setCurrentCell(0, 0);
         }
     } catch (const db::DbError& e) {

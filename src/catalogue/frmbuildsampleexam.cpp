@@ -1,4 +1,5 @@
 #include "catalogue/frmbuildsampleexam.h"
+#include "platform/ui/fit.h"
 #include "catalogue/formhelpers.h"
 #include "catalogue/samples.h"
 #include "platform/ui/forms.h"
@@ -242,7 +243,7 @@ void frmBuildSpecimenExam::fillGrid(QTableWidget* grid, const db::Recordset& rs,
     grid->setRowCount(qMax(1, rs.rowCount()));
     QStringList headings{QString()};
     for (int c = 0; c < rs.columnCount() && c + 1 < columns; ++c)
-        headings << rs.columnName(c);
+        headings << ui::plainHeading(rs.columnName(c));
     grid->setHorizontalHeaderLabels(headings);
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int c = 0; c < rs.columnCount() && c + 1 < columns; ++c) {
@@ -254,6 +255,7 @@ void frmBuildSpecimenExam::fillGrid(QTableWidget* grid, const db::Recordset& rs,
     const int widths[] = {500, 2000, 4000, 500, 500};
     for (int c = 0; c < columns && c < 5; ++c)
         grid->setColumnWidth(c, ui::twips(widths[c]));
+    ui::fitColumns(grid);
     if (rs.rowCount() > 0)
         grid->setCurrentCell(0, 1);
 }

@@ -1,4 +1,5 @@
 #include "catalogue/frmlaboratoryprofile.h"
+#include "platform/ui/fit.h"
 #include "catalogue/examlistgrid.h"
 #include "catalogue/formhelpers.h"
 #include "catalogue/frmsearchexam.h"
@@ -240,13 +241,14 @@ void frmLaboratoryProfile::FillTreeAndList()
             grdProfileList->clear();
             grdProfileList->setColumnCount(6);
             grdProfileList->setRowCount(rs.rowCount());
-            grdProfileList->setHorizontalHeaderLabels(QStringList{QString()} + rs.columns().mid(0, 5));
+            grdProfileList->setHorizontalHeaderLabels(QStringList{QString()} + ui::plainHeadings(rs.columns().mid(0, 5)));
             for (int r = 0; r < rs.rowCount(); ++r)
                 for (int c = 0; c < 5 && c < rs.columnCount(); ++c)
                     grdProfileList->setItem(r, c + 1, new QTableWidgetItem(rs.row(r).text(c)));
             grdProfileList->setColumnWidth(0, 0);
             grdProfileList->setColumnWidth(1, ui::twips(5000));
             grdProfileList->setColumnWidth(2, ui::twips(1000));
+            ui::fitColumns(grdProfileList);
         }
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Critical, this);

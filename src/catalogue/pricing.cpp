@@ -1,6 +1,7 @@
 #include "catalogue/pricing.h"
 #include "catalogue/clsloadexam.h"
 #include "session/modmain.h"
+#include "session/sharedroutines.h"
 
 namespace lab {
 
@@ -72,16 +73,6 @@ Money ApplyExamMarkup(Money price, const QString& examCode)
     return withMarkup(price, exam);
 }
 
-bool EndsWithDigits(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    t.right(2).toDouble(&ok);
-    return ok;
-}
-
 QString IsSpecialHMO(const QString& idNum)
 {
     if (EndsWithDigits(idNum))
@@ -97,7 +88,7 @@ Money GetSpecialHMORate(const QString& examCode, const QString& hmoCode)
 
 Money SpecialHMOPrice(const QString& examCode, const QString& idNum, Money listPrice)
 {
-    if (modMain().ClientName.trimmed().compare(QLatin1String("TALUN"), Qt::CaseInsensitive) != 0)
+    if (!IsClientSite(QStringLiteral("TALUN")))
         return listPrice;
     const QString hmo = IsSpecialHMO(idNum.trimmed());
     if (hmo.isEmpty())

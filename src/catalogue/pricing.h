@@ -7,6 +7,7 @@
 // section use. All run on the module's connection.
 
 #include "platform/core/money.h"
+#include "platform/core/text.h"
 
 #include <QString>
 
@@ -52,7 +53,7 @@ Money SpecialHMOPrice(const QString& examCode, const QString& idNum, Money listP
 // failure.
 bool IsSurchargeExempted(const QString& examCode);
 // Whether the last two characters of the trimmed text form a number.
-bool EndsWithDigits(const QString& text);
+using text::EndsWithDigits;
 // Always "False": the posting statements pass it as one of their arguments.
 QString FalseText(const QString& a, const QString& b);
 // The barcode prefix of the section, or "".

@@ -15,6 +15,13 @@ QList<db::Table> allTables()
     addReportTables(t);
     addSettingsTables(t);
     addLookup2Tables(t);
+    addFormatTables(t);
+    addPostingTables(t);
+    addSignInTables(t);
+    addResultTables(t);
+    addReportLauncherTables(t);
+    addCashTables(t);
+    addPathologyTables(t);
     return t;
 }
 
@@ -29,6 +36,11 @@ void registerAllProcedures()
     registerReportProcedures();
     registerSettingsProcedures();
     registerLookup2Procedures();
+    registerFormatProcedures();
+    registerCashProcedures();
+    registerPathologyProcedures();
+    registerResultProcedures();
+    registerResultListProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -88,6 +100,11 @@ void loadDemoData(db::Connection& c)
     loadCatalogueDemoData(c);
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
+    loadFormatDemoData(c);
+    loadResultDemoData(c);
+    loadReportLauncherDemoData(c);
+    loadCashDemoData(c);
+    loadPathologyDemoData(c);
     tx.commit();
 }
 

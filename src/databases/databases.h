@@ -59,5 +59,27 @@ void loadSettingsDemoData(db::Connection& c);
 void addLookup2Tables(QList<db::Table>& tables);
 void registerLookup2Procedures();
 void loadLookup2DemoData(db::Connection& c);
+void addFormatTables(QList<db::Table>& tables);
+void registerFormatProcedures();
+void loadFormatDemoData(db::Connection& c);
+void addPostingTables(QList<db::Table>& tables);
+void addSignInTables(QList<db::Table>& tables);
+void addResultTables(QList<db::Table>& tables);
+void registerResultProcedures();
+void registerResultListProcedures();
+void loadResultDemoData(db::Connection& c);
+void addReportLauncherTables(QList<db::Table>& tables);
+void loadReportLauncherDemoData(db::Connection& c);
+void addCashTables(QList<db::Table>& tables);
+void registerCashProcedures();
+void loadCashDemoData(db::Connection& c);
+void addPathologyTables(QList<db::Table>& tables);
+void registerPathologyProcedures();
+void loadPathologyDemoData(db::Connection& c);
+
+// The patient of a charged line or stored request: the registration's
+// record (Lab_Get_PatientInfo) when on file, else the walk-in patient with
+// that hospital number; empty when neither is.
+db::Recordset slipPatient(db::Connection& c, const QString& idNum, const QString& hospNum);
 
 } // namespace lab::databases

@@ -17,15 +17,18 @@ void loadSettingsDemoData(Connection& c)
     c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabMarkUpOptions (HolidayRate, HolidayOperator, StatRate, StatOperator, ERRate, EROperator, "
                              "MarkUpLimitRate, MarkUpLimitOperator, BeyondRegHrsRate, BeyondRegHrsOperator, BRHStartTime, BRHEndTime, "
                              "ExStat, ExBeyond, ExER, ExHoliday) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-              {QStringLiteral("1.3"), QStringLiteral("*"), QStringLiteral("1.5"), QStringLiteral("*"), QStringLiteral("1.3"), QStringLiteral("*"),
-               QStringLiteral("2"), QStringLiteral("*"), QStringLiteral("1.2"), QStringLiteral("*"), QStringLiteral("05:00:00 PM"),
+              // "*" multiplies the price by the rate and adds it: a STAT
+              // request costs half again, an ER patient or a holiday 30 %
+              // more, and two or more together 60 % more.
+              {QStringLiteral("0.3"), QStringLiteral("*"), QStringLiteral("0.5"), QStringLiteral("*"), QStringLiteral("0.3"), QStringLiteral("*"),
+               QStringLiteral("0.6"), QStringLiteral("*"), QStringLiteral("0.2"), QStringLiteral("*"), QStringLiteral("05:00:00 PM"),
                QStringLiteral("07:00:00 AM"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")});
 
     struct MarkUp { const char* name; const char* rate; const char* op; const char* timed; int from; int to; };
     const MarkUp markUps[] = {
-        {"STAT REQUEST", "1.5", "*", "0", 0, 0},
-        {"EMERGENCY ROOM", "1.3", "*", "0", 0, 0},
-        {"NIGHT DIFFERENTIAL", "1.2", "*", "1", 22, 6},
+        {"STAT REQUEST", "0.5", "*", "0", 0, 0},
+        {"EMERGENCY ROOM", "0.3", "*", "0", 0, 0},
+        {"NIGHT DIFFERENTIAL", "0.2", "*", "1", 22, 6},
     };
     int rowNo = 0;
     for (const MarkUp& m : markUps) {

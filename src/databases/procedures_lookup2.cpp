@@ -34,6 +34,8 @@ QString requestStatusText(const QString& letter)
     return l;
 }
 
+} // namespace
+
 // The patient of a charge slip: the registration's record when the
 // registration is on file, else the walk-in (cash) patient of the line.
 Recordset slipPatient(Connection& c, const QString& idNum, const QString& hospNum)
@@ -65,14 +67,16 @@ Recordset slipPatient(Connection& c, const QString& idNum, const QString& hospNu
     return out;
 }
 
-// Fills the census rows of one kind for a day given as "yyyy/MM/dd": the
+namespace {
+
+// Fills the census rows of one kind for a day given as "MM/dd/yyyy": the
 // admissions on file that day (admitted before its end and not discharged
 // before its start).
 void prepareCensus(Connection& c, const QString& kind, const QString& dayText)
 {
-    const QDate day = QDate::fromString(dayText.trimmed(), L("yyyy/MM/dd"));
+    const QDate day = QDate::fromString(dayText.trimmed(), L("MM/dd/yyyy"));
     if (!day.isValid())
-        throw DbError(L("The census date \"%1\" is not a date (yyyy/mm/dd).").arg(dayText));
+        throw DbError(L("The census date \"%1\" is not a date (mm/dd/yyyy).").arg(dayText));
     const QDateTime start(day, QTime(0, 0));
     const QDateTime end(day.addDays(1), QTime(0, 0));
     c.execute(L("DELETE FROM PATIENT_DATA..tbAdmCensus WHERE Kind = ? AND CensusDate = ?"), {kind, dayText.trimmed()});

@@ -33,7 +33,7 @@ QString required(const ProcArgs& a, int i, const QString& what)
 Money amountArg(const ProcArgs& a, int i, const QString& what)
 {
     const QVariant v = a.value(i);
-    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+    if (v.userType() != qMetaTypeId<Money>() && (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty()))
         return Money();
     Money m;
     QString message;
@@ -421,15 +421,16 @@ void registerRequestProcedures()
            }});
 
     // One item of a cash assessment; the 24 values in the order the
-    // charging windows send them.
-    r.add({QStringLiteral("LABORATORY.LAB_AssessmentEntry"), 17, 24, true, [](Connection& c, const ProcArgs& a) {
+    // charging windows send them, and the package deal's code when the item
+    // was assessed as part of one.
+    r.add({QStringLiteral("LABORATORY.LAB_AssessmentEntry"), 17, 25, true, [](Connection& c, const ProcArgs& a) {
                const Money amount = amountArg(a, 2, QStringLiteral("amount"));
                if (amount < Money())
                    throw DbError(QStringLiteral("The amount of %1 cannot be below zero.").arg(a.text(1).trimmed()));
                c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, LineNo, Quantity, "
                                         "DoctorID, Extra9, Extra10, SpecimenID, Stat, Transplant, Dialysis, HospNum, RefNum, IdNum, RevenueID, "
-                                        "DoctorName, Extra20, Fee, Service, Barcode, Remarks, Posted) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                                        "DoctorName, Extra20, Fee, Service, Barcode, Remarks, PackageID, Posted) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                          {a.text(0).trimmed(), required(a, 1, QStringLiteral("exam code")), QVariant::fromValue(amount), a.text(3).trimmed(),
                           dateArg(c, a, 4, QStringLiteral("entry date")), wholeArg(a, 5, QStringLiteral("line number")), quantityArg(a, 6),
                           a.text(7).trimmed(), a.text(8), a.text(9), a.text(10).trimmed(), a.text(11).trimmed(),
@@ -437,7 +438,7 @@ void registerRequestProcedures()
                           a.text(14).trimmed(), required(a, 15, QStringLiteral("charge slip number")), a.text(16).trimmed(),
                           a.text(17).trimmed(), a.text(18).trimmed(), a.text(19).trimmed(),
                           QVariant::fromValue(feeArg(a, 20, QStringLiteral("fee"))), wholeArg(a, 21, QStringLiteral("service flag")),
-                          a.text(22).trimmed(), a.text(23)});
+                          a.text(22).trimmed(), a.text(23), a.text(24).trimmed()});
                return Recordset();
            }});
 
@@ -459,15 +460,8 @@ void registerRequestProcedures()
                const QString n = a.text(0).trimmed();
                if (n.isEmpty())
                    return Recordset({QStringLiteral("Used")});
-               return c.query(QStringLiteral("SELECT 1 AS Used WHERE "
-                                             "EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbCashAssessment WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM STATION..tbNurseLogbook WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM STATION..tbNurseCommunicationFile WHERE ReferenceNum = ?)"),
-                              {n, n, n, n, n, n, n});
+               return c.query(QStringLiteral("SELECT 1 AS Used WHERE ") + chargeSlipUsedCondition(),
+                              QVariantList(chargeSlipUsePlaces(), n));
            }});
 
     // Sets where an employee's series goes on (employee code, the last

@@ -2,17 +2,15 @@
 
 // Rules of the request path that the procedures and the posting code share.
 
+#include "platform/core/text.h"
+
 #include <QString>
 
 namespace lab::databases {
 
 // An admission (in-patient) number ends in two digits; a registration
 // (out-patient, ER, cash) number does not.
-inline bool isInPatientId(const QString& idNum)
-{
-    const QString t = idNum.trimmed();
-    return t.size() >= 2 && t.at(t.size() - 1).isDigit() && t.at(t.size() - 2).isDigit();
-}
+inline bool isInPatientId(const QString& idNum) { return text::EndsWithDigits(idNum); }
 
 // The bill table of a patient: in-patients' lines go to the daily bill,
 // everyone else's to the out-patient table.
@@ -25,6 +23,21 @@ inline QString billTableFor(const QString& idNum)
 // one it takes when revoked or cancelled.
 inline QString stationProcessedStatus() { return QStringLiteral("X"); }
 inline QString stationRevokedStatus() { return QStringLiteral("R"); }
+
+// Where a charge-slip or assessment number stands once it is used: postings,
+// bills, assessments, barcodes and the stations' logbook and lines. The
+// condition binds the number once per place (chargeSlipUsePlaces() times).
+inline QString chargeSlipUsedCondition()
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM BILLING..tbCashAssessment WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM STATION..tbNurseLogbook WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM STATION..tbNurseCommunicationFile WHERE ReferenceNum = ?))");
+}
+constexpr int chargeSlipUsePlaces() { return 7; }
 
 // The messages a refused claim of a station line shows.
 inline QString processedMessage() { return QStringLiteral("This request has been PROCESSED!"); }

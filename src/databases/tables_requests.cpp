@@ -80,7 +80,7 @@ void addRequestTables(QList<Table>& t)
                 textCol("Extra22"), textCol("Extra23"), textCol("OPService"), textCol("ORNum"), textCol("GeneralRemarks"),
                 textCol("RequestStatus", "'X'"), datetimeCol("TransDate"), textCol("PrintStatus")},
                {},
-               {ix({"RefNum", "ItemID"}), ix({"IdNum", "RefNum"}), ix({"NurseRequestNum"}), ix({"TransDate"})}};
+               {ix({"RefNum", "ItemID"}), ix({"IdNum", "RefNum"}), ix({"NurseRequestNum"}), ix({"TransDate"}), ix({"HospNum", "RequestDate"})}};
 
     // One row per specimen barcode a posted line was given; the label of a
     // tube (one barcode) counts the lines it carries.
@@ -133,7 +133,9 @@ void addRequestTables(QList<Table>& t)
                {}, {}};
 
     // Cash assessments: the priced items a patient takes to the cashier,
-    // one row per item under the assessment's number RefNum.
+    // one row per item under the assessment's number RefNum. ORNumber is the
+    // cashier's receipt once the item is paid; Status "R" marks an item
+    // revoked; PackageID the package deal the item was assessed under.
     t << Table{QStringLiteral("BILLING"), QStringLiteral("tbCashAssessment"),
                {identity("AssessmentID"), textCol("PatientName"), textCol("ItemID"), moneyCol("Amount"), textCol("UserID"),
                 datetimeCol("TransDate"), intCol("LineNo", "0"), qtyCol("Quantity"), textCol("DoctorID"),
@@ -141,9 +143,9 @@ void addRequestTables(QList<Table>& t)
                 intCol("Dialysis", "0"), textCol("HospNum"), textCol("RefNum"), textCol("IdNum"), textCol("RevenueID"),
                 textCol("DoctorName"), textCol("Extra20"), moneyCol("Fee"), intCol("Service", "0"), textCol("Barcode"),
                 textCol("Remarks"), textCol("ORNumber"), textCol("Printed"), flag(QStringLiteral("Posted")),
-                textCol("Status")},
+                textCol("Status"), textCol("PackageID")},
                {},
-               {ix({"RefNum"}), ix({"IdNum"}), ix({"ORNumber"})}};
+               {ix({"RefNum"}), ix({"IdNum"}), ix({"ORNumber"}), ix({"TransDate"}), ix({"PatientName"})}};
 
     // Accounts the billing department has closed, for one department or
     // (DepartmentID empty) for every department: no more charges.

@@ -11,7 +11,7 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 QString censusDateText(const QDateTime& serverNow)
 {
-    return serverNow.date().toString(L("yyyy/MM/dd"));
+    return serverNow.date().toString(L("MM/dd/yyyy"));
 }
 
 QString censusTemplate(CensusKind kind)

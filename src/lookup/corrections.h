@@ -13,7 +13,7 @@ namespace lab::lookup {
 
 // --- in-patient census ---
 enum class CensusKind { ByStation, ByName };
-// The census date as the procedures and templates take it: yyyy/MM/dd.
+// The census date as the procedures and templates take it: MM/dd/yyyy.
 QString censusDateText(const QDateTime& serverNow);
 // "CensusByStation_VOS.RPT" or "GrandCensus_VOS.RPT".
 QString censusTemplate(CensusKind kind);

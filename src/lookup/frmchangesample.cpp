@@ -41,7 +41,8 @@ frmChangeSpecimen::frmChangeSpecimen(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(L("frmChangeSpecimen"));
-    setWindowTitle(L(" "));
+    // No title of its own: the title bar shows the heading, never blank.
+    setWindowTitle(L("Edit Request Infomation"));
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(L("Edit Request Infomation"), this);
     heading->setObjectName(L("lblHeader_0"));

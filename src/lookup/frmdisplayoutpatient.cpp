@@ -1,4 +1,5 @@
 #include "lookup/frmdisplayoutpatient.h"
+#include "platform/ui/fit.h"
 
 #include "lookup/lookupwindows.h"
 #include "platform/db/dberror.h"
@@ -166,7 +167,7 @@ void frmDisplayOutPatient::Data_Displayer()
     grdDispWindow->setRowCount(0);
     if (rs.columnCount() > 0) {
         grdDispWindow->setColumnCount(rs.columnCount());
-        grdDispWindow->setHorizontalHeaderLabels(rs.columns());
+        grdDispWindow->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
     }
     lookup::fillGrid(grdDispWindow, rs, 0);
     modMain().OutPatientListFlag = keep;
@@ -177,6 +178,7 @@ void frmDisplayOutPatient::Data_Displayer()
         widths = {3500, 1000, 2000, 1000, 1200, 1500};
     for (int i = 0; i < widths.size() && i < grdDispWindow->columnCount(); ++i)
         grdDispWindow->setColumnWidth(i, ui::twips(widths[i]));
+    ui::fitColumns(grdDispWindow);
     lblTotal->setText(QString::number(grdDispWindow->rowCount()));
 }
 

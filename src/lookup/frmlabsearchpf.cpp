@@ -1,4 +1,5 @@
 #include "lookup/frmlabsearchpf.h"
+#include "platform/ui/fit.h"
 #include "lookup/lookupwindows.h"
 #include "platform/db/connection.h"
 #include "platform/ui/forms.h"
@@ -98,11 +99,12 @@ void frmLabSearchPF::Search(const QString& text)
         if (rs.isEmpty())
             return;
         grdResults->setColumnCount(rs.columnCount());
-        grdResults->setHorizontalHeaderLabels(rs.columns());
+        grdResults->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
         lookup::fillGrid(grdResults, rs, 0);
         grdResults->setColumnWidth(0, ui::twips(1000));
         for (int c = 1; c <= 4 && c < grdResults->columnCount(); ++c)
             grdResults->setColumnWidth(c, ui::twips(2000));
+        ui::fitColumns(grdResults);
         grdResults->selectRow(0);
     } catch (const db::DbError& e) {
         ui::message(e.description(), QStringLiteral("Search Doctor"), ui::Icon::Exclamation, this);

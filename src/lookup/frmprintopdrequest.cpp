@@ -1,4 +1,5 @@
 #include "lookup/frmprintopdrequest.h"
+#include "platform/ui/fit.h"
 
 #include "lookup/frmsearchrequestform.h"
 #include "lookup/lookupwindows.h"
@@ -93,6 +94,7 @@ void frmPrintOPDRequest::LoadList(const QString& text)
         return;
     }
     lookup::fillGrid(grdList, rs, 0);
+    ui::fitColumns(grdList);
     for (int row = 0; row < grdList->rowCount(); ++row) {
         const QTableWidgetItem* flag = grdList->item(row, 11);
         if (flag && flag->text().remove(QLatin1Char(' ')) == L("Y"))

@@ -1,4 +1,5 @@
 #include "lookup/frmrefnumsearch.h"
+#include "platform/ui/fit.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/refnum.h"
 #include "platform/ui/forms.h"
@@ -22,7 +23,8 @@ frmRefNumSearch::frmRefNumSearch(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmRefNumSearch"));
-    setWindowTitle(QStringLiteral(" "));
+    // No title of its own: the title bar shows the heading, never blank.
+    setWindowTitle(QStringLiteral("Charge Slip Number Search"));
     auto* layout = new QVBoxLayout(this);
     auto* header = new QLabel(QStringLiteral("Charge Slip Number Search"), this);
     QFont f = header->font();
@@ -35,6 +37,7 @@ frmRefNumSearch::frmRefNumSearch(QWidget* parent)
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     connect(txtName, &QLineEdit::textEdited, txtName, [this](const QString& t) {
+        m_showsListRow = false;
         const int pos = txtName->cursorPosition();
         if (t != t.toUpper()) {
             txtName->setText(t.toUpper());
@@ -121,13 +124,14 @@ void frmRefNumSearch::Search(const QString& text)
     }
     m_rows = rs;
     grdRefNum->setColumnCount(rs.columnCount());
-    grdRefNum->setHorizontalHeaderLabels(rs.columns());
+    grdRefNum->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
     const QList<int> widths = lookup::refNumColumnWidths(mTrans);
     for (int c = 0; c < widths.size() && c < grdRefNum->columnCount(); ++c)
         grdRefNum->setColumnWidth(c, ui::twips(widths.at(c)));
     {
         const QSignalBlocker quiet(grdRefNum);
         lookup::fillGrid(grdRefNum, rs, 0);
+        ui::fitColumns(grdRefNum);
         grdRefNum->setCurrentCell(0, 0);
         grdRefNum->selectRow(0);
     }
@@ -144,6 +148,7 @@ void frmRefNumSearch::grdRefNum_Click()
     QTableWidgetItem* item = row < 0 ? nullptr : grdRefNum->item(row, lookup::refNumNameColumn(mTrans));
     if (item)
         txtName->setText(item->text());
+    m_showsListRow = item != nullptr;
 }
 
 void frmRefNumSearch::cmdSelect_Click()
@@ -185,6 +190,12 @@ bool frmRefNumSearch::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (o == txtName && enter && m_showsListRow && grdRefNum->rowCount() > 0) {
+            // Enter again on a filled list takes its row, as Select does;
+            // only a newly typed name searches again.
+            cmdSelect_Click();
+            return true;
+        }
         if (o == txtName && enter) {
             try {
                 if (!m_conn)

@@ -3,6 +3,7 @@
 #include "lookup/lookupwindows.h"
 #include "lookup/patientrecord.h"
 #include "platform/db/dberror.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -53,7 +54,7 @@ void bind(QTableWidget* grid, const db::Recordset& rs)
 {
     grid->clear();
     grid->setColumnCount(rs.columnCount());
-    grid->setHorizontalHeaderLabels(rs.columns());
+    grid->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
     grid->setRowCount(0);
     lookup::fillGrid(grid, rs, 0);
 }
@@ -65,6 +66,7 @@ void setWidths(QTableWidget* grid, const QList<int>& twipsWidths)
         if (twipsWidths[i] > 0)
             grid->setColumnWidth(i, ui::twips(twipsWidths[i]));
     }
+    ui::fitColumns(grid);
 }
 
 } // namespace
@@ -145,7 +147,8 @@ frmRequestForm::frmRequestForm(QWidget* parent)
         (new QVBoxLayout(g))->addWidget(new QPlainTextEdit(g));
         cl->addWidget(g);
     }
-    tabMain->addTab(cytology, L("Re&quests for Cytology Exam"));
+    // Five boxes of text: they scroll rather than push the commands off a small screen.
+    tabMain->addTab(ui::scrollable(cytology, nullptr), L("Re&quests for Cytology Exam"));
     auto* pathology = new QWidget;
     (new QVBoxLayout(pathology))->addWidget(new QPlainTextEdit(pathology));
     tabMain->addTab(pathology, L("A&natomic and Clinical Pathology"));

@@ -3,15 +3,6 @@
 
 namespace lab::lookup {
 
-bool EndsWithDigits(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.size() < 2)
-        return false;
-    const QString last = t.right(2);
-    return last.at(0).isDigit() && last.at(1).isDigit();
-}
-
 QString PatientCategory(const QString& idNum)
 {
     const QString t = idNum.trimmed();

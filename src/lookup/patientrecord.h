@@ -4,6 +4,8 @@
 // type of an out-patient registration, the kind of patient a registration
 // number names, and the text forms of the dates the look-ups hand out.
 
+#include "platform/core/text.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -17,7 +19,7 @@ QString PatientCategory(const QString& idNum);
 
 // True when the last two characters of the text, blanks around it removed,
 // read as a number.
-bool EndsWithDigits(const QString& text);
+using text::EndsWithDigits;
 
 // "0".."5" -> "Child", "Single", "Married", "Widow", "Separated",
 // "Divorced"; empty reads as "Single"; any other value passes unchanged.

@@ -1,4 +1,5 @@
 #include "mainwindow/frmlabmain.h"
+#include "reports/sectionpick.h"
 #include "mainwindow/assistant.h"
 #include "mainwindow/openers.h"
 #include "platform/settings/settingsstore.h"
@@ -144,8 +145,9 @@ frmLABMain::frmLABMain(QWidget* parent)
     m_routines.insert(QStringLiteral("OpenRequestFormSearch"), [this](const QVariant&) { OpenRequestFormSearch(); });
     m_routines.insert(QStringLiteral("PickResultSection"), [this](const QVariant& a) { PickResultSection(a.toInt()); });
     m_routines.insert(QStringLiteral("PickCancellationSection"), [this](const QVariant&) {
-        // Records the section to cancel in; no window of its own opens.
-        pickSection();
+        // Records the section to cancel in; no window of its own opens. Every
+        // user picks, a station-bound one too.
+        pickSectionFromList();
     });
     m_routines.insert(QStringLiteral("OpenCancellation"), [this](const QVariant&) { OpenCancellation(); });
     m_routines.insert(QStringLiteral("OpenResultVerification"), [this](const QVariant&) { OpenResultVerification(); });
@@ -393,6 +395,7 @@ void frmLABMain::buildControls()
 
     Frame2 = new QGroupBox(QStringLiteral("Shorcut Keys"), work);
     Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setToolTip(SecondKeysText());
     auto* keys = new QVBoxLayout(Frame2);
     const char* keyTexts[] = {"F4 - In Patient Request Entry", "F5 - Out Patient Request Entry", "F6 - Cash Assessment",
                               "F7 - Request Form Reprinting", "F8 - Chargeslip                         Duplicate/Cancellation",
@@ -537,10 +540,10 @@ void frmLABMain::Form_Load()
         MerlinLoaded = true;
     }
 
-    if (m.ClientName == QLatin1String("PAV")) {
+    if (IsClientSite(QStringLiteral("PAV"))) {
         setMenuItemVisible(QStringLiteral("mRep_Antibiogram"), true);
         setMenuItemVisible(QStringLiteral("mRep_Electrolytes"), true);
-    } else if (m.ClientName == QLatin1String("BORU")) {
+    } else if (IsClientSite(QStringLiteral("BORU"))) {
         imgMenuBack->hide();
     }
 
@@ -627,8 +630,10 @@ void frmLABMain::Form_Activate()
                         + settings::GetSetting(QStringLiteral("HalvixInstrumentName"), QStringLiteral("Laboratory"), QStringLiteral("LabMachineInterface")));
         tmrPrepaid_Timer();
         setWindowTitle(QStringLiteral("Visual Halvix - Laboratory Department"));
+        // A data folder's path fills the bar: the server or folder is in the
+        // panel's tool tip only.
         if (m.CurrentUser)
-            sBarPanel[3]->setText(m.CurrentUser->servername());
+            sBarPanel[3]->setToolTip(m.CurrentUser->servername());
         LoadAutoLockSettings();
         if (m.AutoLockEnabled)
             tmrIdle->start();
@@ -737,12 +742,15 @@ bool frmLABMain::eventFilter(QObject* o, QEvent* e)
         return false;
     }
     // The window previews every key pressed in it, whichever control has
-    // the focus; a key bound to a menu item stamps the activity too.
+    // the focus; a key bound to a menu item stamps the activity too. A key
+    // the focused control leaves alone travels on to its parents and at
+    // last to the window itself: it is taken once, where it first arrives.
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride) {
         auto* w = qobject_cast<QWidget*>(o);
         if (w && w->window() == this && isActiveWindow()) {
             auto* k = static_cast<QKeyEvent*>(e);
-            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat() && (o == this || o == focusWidget() || !focusWidget()))
+            QWidget* firstReceiver = focusWidget() ? focusWidget() : this;
+            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat() && o == firstReceiver)
                 Form_KeyDown(k->key(), k->modifiers());
             else if (e->type() == QEvent::ShortcutOverride)
                 stampActivity();
@@ -978,6 +986,7 @@ void frmLABMain::lblSubMenus_MouseMove(int index)
 
 void frmLABMain::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    std::tie(key, shift) = DesktopKeyOf(key, shift);  // a second key does what its Ctrl+Alt key does
     const bool s = shift & Qt::ShiftModifier;
     const bool c = shift & Qt::ControlModifier;
     const bool a = shift & Qt::AltModifier;
@@ -1088,17 +1097,18 @@ bool frmLABMain::pickSection()
 {
     ModMain& m = modMain();
     const QString station = m.CurrentUser ? m.CurrentUser->station() : QString();
-    if (station == QLatin1String("ALL") || station == QLatin1String("3")) {
-        if (!m.CodeSearch)
-            return false;
-        m.CodeSearch->SearchMode = true;
-        if (!m.CodeSearch->SearchListing(QString(), 19))
-            return false;
-        const db::Recordset& picked = m.CodeSearch->LABSectionRecord;
-        m.CurrentSection = picked.isEmpty() ? QString() : picked.first().text(QStringLiteral("ResultCode"));
-        return true;
-    }
+    if (IsWholeLaboratoryStation(station))
+        return pickSectionFromList();
     m.CurrentSection = m.MenuSection;
+    return true;
+}
+
+bool frmLABMain::pickSectionFromList()
+{
+    const LabSectionPick pick = pickLabSection(this);
+    if (!pick.picked())
+        return false;
+    modMain().CurrentSection = pick.code;
     return true;
 }
 
@@ -1136,7 +1146,7 @@ void frmLABMain::OpenRandomEntry(int mode)
     }
     openWindow(QStringLiteral("frmRandomEntry"), {{QStringLiteral("SectionID"), m.CurrentSection},
                                                   {QStringLiteral("mode"), mode},
-                                                  {QStringLiteral("SectionHeading"), heading + QStringLiteral("    ")}});
+                                                  {QStringLiteral("SectionHeading"), QStringLiteral("    ") + heading}});
 }
 
 void frmLABMain::OpenResultVerification()
@@ -1187,14 +1197,16 @@ void frmLABMain::applyRightsOfCurrentUser()
 void frmLABMain::mnuLock_Click()
 {
     {
+        // No patient data stays on the screen behind the lock.
+        ModuleCurtain curtain;
         frmStandBy lock(this);
         ui::runModal(&lock);
     }
     ModMain& m = modMain();
     // Whoever signed in again gets their own rights and series.
     applyRightsOfCurrentUser();
-    const QString station = m.CurrentUser ? m.CurrentUser->station() : QString();
-    if (station == QLatin1String("ALL") || station == QLatin1String("3")) {
+    const QString station = m.CurrentUser ? m.CurrentUser->station().trimmed() : QString();
+    if (IsWholeLaboratoryStation(station)) {
         show();
     } else {
         m.StationCode = station;

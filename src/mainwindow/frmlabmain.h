@@ -238,6 +238,7 @@ private:
     bool showPending(PendingList list);
     void showCommunication(PendingList list);
     bool pickSection();
+    bool pickSectionFromList();
     void openDischargeNotices();
     void applyRightsOfCurrentUser();
     void stampActivity();

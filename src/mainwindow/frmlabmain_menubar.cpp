@@ -424,7 +424,7 @@ void frmLABMain::buildMenuBar()
     set("mRepTurnAround_Routine", launch("mRepTurnAround_Routine_Click"));
     set("mnuCensusDetailed", launch("mnuCensusDetailed_Click"));
     set("mnuCensusSummary", launch("mnuCensusSummary_Click"));
-    set("mRep_PriceList", [this] { OpenPriceList(); });
+    set("mRep_PriceList", launch("PrintPriceList"));
     set("mnuReport_PaidAssessment", launch("mnuReport_PaidAssessment_Click"));
     set("mnuReport_UnpaidAssessment", launch("mnuReport_UnpaidAssessment_Click"));
     set("mRep_TestReport", launch("mRep_TestReport_Click"));

@@ -1,7 +1,10 @@
 #include "mainwindow/openers.h"
 #include "catalogue/frmbuildlabexams.h"
+#include "charging/cash/frmlistassessment.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
+#include "formats/frmbuildlabforms.h"
+#include "charging/ward/frmchargeslipverification.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -11,6 +14,12 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "reports/frmdateentry.h"
+#include "results/frmpatientresultinquiry.h"
+#include "results/frmrandomentry.h"
+#include "results/frmresultverification.h"
+#include "session/modmain.h"
+#include "reports/launchers.h"
 #include "session/frmaddlabuser.h"
 #include "session/frmautolock.h"
 #include "session/frmselectmachine.h"
@@ -18,6 +27,8 @@
 #include "session/frmuserlogs.h"
 
 #include <QHash>
+#include <QSet>
+#include <QLabel>
 
 namespace lab {
 
@@ -41,6 +52,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
+        {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
+        {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
@@ -51,6 +64,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
+        {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {
@@ -74,6 +88,35 @@ const QList<QPair<QString, Opener>>& builtWindows()
              w.Show_Worklist();
              return QVariant();
          }},
+        {QStringLiteral("frmRandomEntry"), [](const QVariantMap& p) {
+             frmRandomEntry w;
+             w.SectionID = p.value(QStringLiteral("SectionID")).toString();
+             w.mode = qint16(p.value(QStringLiteral("mode")).toInt());
+             if (modMain().RequestCancellationMode)
+                 for (QLabel* l : w.lblResultEntries)
+                     l->setText(QStringLiteral("Request Cancellation"));
+             w.SectionHeading = p.value(QStringLiteral("SectionHeading")).toString();
+             ui::runModal(&w);
+             return QVariant();
+         }},
+        {QStringLiteral("frmResultVerification"), modal<frmResultVerification>()},
+        {QStringLiteral("frmPatientResultInquiry"), [](const QVariantMap& p) {
+             frmPatientResultInquiry w;
+             w.SearchType = p.value(QStringLiteral("SearchType")).toString();
+             w.ExamMode = p.value(QStringLiteral("ExamMode")).toBool();
+             if (p.contains(QStringLiteral("caption")))
+                 w.setWindowTitle(p.value(QStringLiteral("caption")).toString());
+             w.Form_Load();
+             ui::runModal(&w);
+             return QVariant();
+         }},
+        {QStringLiteral("frmDateEntry"), [](const QVariantMap& p) {
+             frmDateEntry d;
+             if (p.contains(QStringLiteral("caption")))
+                 d.lblTitle->setText(p.value(QStringLiteral("caption")).toString());
+             d.ShowModal();
+             return QVariant();
+         }},
     };
     return table;
 }
@@ -84,6 +127,12 @@ QHash<QString, Opener>& registry()
         QHash<QString, Opener> h;
         for (const auto& [name, opener] : builtWindows())
             h.insert(name.toLower(), opener);
+        // The report launchers, by the names the menus use; "arg" is the kind.
+        for (const QString& name : reports::launcherNames())
+            h.insert(name.toLower(), [name](const QVariantMap& p) {
+                reports::runLauncher(name, p.value(QStringLiteral("arg")));
+                return QVariant();
+            });
         return h;
     }();
     return r;
@@ -97,6 +146,22 @@ std::optional<Opener> findOpener(const QString& name)
     if (it == registry().constEnd())
         return std::nullopt;
     return *it;
+}
+
+QStringList openerNames()
+{
+    QStringList names;
+    QSet<QString> seen;
+    for (const auto& entry : builtWindows()) {
+        const QString key = entry.first.toLower();
+        if (registry().contains(key) && !seen.contains(key))
+            names << entry.first;
+        seen.insert(key);
+    }
+    for (auto it = registry().constBegin(); it != registry().constEnd(); ++it)
+        if (!seen.contains(it.key()))
+            names << it.key();
+    return names;
 }
 
 void registerOpener(const QString& name, Opener opener) { registry().insert(name.toLower(), std::move(opener)); }

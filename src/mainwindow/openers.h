@@ -6,6 +6,7 @@
 // available yet." after the entry's rights test.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -23,6 +24,11 @@ using Opener = std::function<QVariant(const QVariantMap& params)>;
 std::optional<Opener> findOpener(const QString& name);
 void registerOpener(const QString& name, Opener opener);
 void unregisterOpener(const QString& name);
+
+// The names of every window and launcher that has an opener: the built
+// table first, in its order, then any registered later (tests walk it to
+// check every window the main window can open).
+QStringList openerNames();
 
 // Registers an opener for the life of the object (tests), restoring the
 // previous one.

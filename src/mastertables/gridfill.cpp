@@ -1,4 +1,5 @@
 #include "mastertables/gridfill.h"
+#include "platform/ui/fit.h"
 
 #include <QTableWidget>
 
@@ -10,10 +11,11 @@ void fillGrid(QTableWidget* grid, const db::Recordset& rs, int firstColumn)
     grid->setColumnCount(std::max(grid->columnCount(), firstColumn + rs.columnCount()));
     grid->setRowCount(rs.rowCount());
     for (int col = 0; col < rs.columnCount(); ++col)
-        grid->setHorizontalHeaderItem(firstColumn + col, new QTableWidgetItem(rs.columnName(col)));
+        grid->setHorizontalHeaderItem(firstColumn + col, new QTableWidgetItem(ui::plainHeading(rs.columnName(col))));
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int col = 0; col < rs.columnCount(); ++col)
             grid->setItem(r, firstColumn + col, new QTableWidgetItem(rs.row(r).text(col)));
+    ui::fitColumns(grid);
 }
 
 QString cellText(const QTableWidget* grid, int row, int column)

@@ -114,7 +114,7 @@ void frmSplash::runSteps()
         m.HospitalTin = r.text(QStringLiteral("TinNo"));
         m.MtsServerName = r.text(QStringLiteral("mtsservername"));
         m.ClientName = r.text(QStringLiteral("ClientName"));
-        if (m.ClientName.trimmed().compare(QLatin1String("BORU"), Qt::CaseInsensitive) == 0)
+        if (IsClientSite(QStringLiteral("BORU")))
             m.AllowWalkInEntry = r.text(QStringLiteral("IsAllowWalkInEntry"));
     }
 
@@ -166,7 +166,7 @@ void frmSplash::Form_Unload()
     if (!m_started)
         return;
     const QString station = modMain().CurrentUser->station().trimmed();
-    if (station.compare(QLatin1String("ALL"), Qt::CaseInsensitive) == 0 || station == QLatin1String("3")) {
+    if (IsWholeLaboratoryStation(station)) {
         hooks::showMainWindow();
     } else {
         modMain().StationCode = station;

@@ -13,4 +13,11 @@ std::unique_ptr<ModMain>& slot()
 ModMain& modMain() { return *slot(); }
 void resetModMain() { slot() = std::make_unique<ModMain>(); }
 
+db::Connection& moduleConnection()
+{
+    if (!modMain().Connection)
+        throw db::DbError(QStringLiteral("The module is not connected to the databases."));
+    return *modMain().Connection;
+}
+
 } // namespace lab

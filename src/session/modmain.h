@@ -22,6 +22,7 @@ class clsGetPatientInfo;
 class clsGetPXRequestInfo;
 class clsLoadExam;
 class clsDateSettings;
+class clsSearchRequests;
 
 struct ModMain {
     // Sign-in and connection (start-up; replaced on unlock).
@@ -98,6 +99,7 @@ struct ModMain {
     QString CurrentSectionName;
     QString RefNumSearchResult;
     QString PickedPathologyRequestNo;
+    QString PickedPathologyFormType;  // the request picker; read by nothing
     bool PatientPicked = false;
     bool CashLinkMode = false;
     bool OutPatientListFlag = false;
@@ -114,11 +116,15 @@ struct ModMain {
     std::shared_ptr<clsOutpatientSearch> OutpatientSearch;
     std::shared_ptr<clsGetPatientInfo> GetPatientInfo;
     std::shared_ptr<clsGetPXRequestInfo> GetPXRequestInfo;
+    // The histopathology request search (pathology::sharedSearchRequests()).
+    std::shared_ptr<clsSearchRequests> SearchRequests;
 };
 
 // The one instance.
 ModMain& modMain();
 // Starts the module state afresh (tests).
 void resetModMain();
+// The module's connection; throws DbError when the module is not connected.
+db::Connection& moduleConnection();
 
 } // namespace lab

@@ -2,6 +2,9 @@
 #include "platform/db/connection.h"
 #include "platform/db/transaction.h"
 #include "session/modmain.h"
+#include "platform/core/text.h"
+
+#include <QRegularExpression>
 
 namespace lab {
 
@@ -53,7 +56,15 @@ QString ComputeAge(const QDate& birthDate)
 void LogUserUpdate(const QString& employeeCode, const QString& remark)
 {
     try {
-        db::Connection& c = conn();
+        LogUserUpdate(conn(), employeeCode, remark);
+    } catch (...) {
+        // A log line that cannot be written never stops the caller's work.
+    }
+}
+
+void LogUserUpdate(db::Connection& c, const QString& employeeCode, const QString& remark)
+{
+    try {
         db::Transaction sp(c);
         c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {employeeCode, QStringLiteral("LB"), remark});
         sp.commit();
@@ -102,6 +113,17 @@ QString GetClientName()
     }
 }
 
+bool IsClientSite(const QString& siteCode)
+{
+    return text::sameCode(modMain().ClientName.trimmed(), siteCode.trimmed());
+}
+
+bool IsWholeLaboratoryStation(const QString& station)
+{
+    const QString s = station.trimmed();
+    return text::sameCode(s, QStringLiteral("ALL")) || text::sameCode(s, QStringLiteral("3"));
+}
+
 bool GetStatOnSurcharge()
 {
     try {
@@ -123,19 +145,40 @@ QString firstSetupText(const QString& column)
 }
 } // namespace
 
-bool GetUseBIRcsFormat() { return firstSetupText(QStringLiteral("UseBIRcsFormat")) == QLatin1String("1"); }
-bool GetAllowUnrestrictedCharging() { return firstSetupText(QStringLiteral("AllowUnrestrictedCharging")) == QLatin1String("1"); }
+bool isSetupFlagOn(const QString& value) { return value == QLatin1String("1"); }
+
+bool GetSetupFlag(const QString& column)
+{
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plainName.match(column).hasMatch())
+        throw db::DbError(QStringLiteral("\"%1\" is not a set-up switch.").arg(column));
+    const db::Recordset rs = conn().query(
+        QStringLiteral("SELECT isnull(%1, '0') AS %1 FROM Laboratory..tbLabSetUp LIMIT 1").arg(column));
+    return !rs.isEmpty() && isSetupFlagOn(rs.first().text(column));
+}
+
+bool GetPrintChargeSlipFlag() { return GetSetupFlag(QStringLiteral("PrintChargeSlip")); }
+bool GetMarkUpForERFlag() { return GetSetupFlag(QStringLiteral("MarkUpforER")); }
+bool GetSendForPaymentFlag() { return GetSetupFlag(QStringLiteral("EnableSendForPAyment")); }
+bool GetPrintRequestOnPostChargeFlag() { return GetSetupFlag(QStringLiteral("PrintRequestonPostCharge")); }
+bool GetChargePersonalFlag() { return GetSetupFlag(QStringLiteral("ChargePersonal")); }
+bool GetUseBIRcsFormat() { return GetSetupFlag(QStringLiteral("UseBIRcsFormat")); }
+bool GetAllowUnrestrictedCharging() { return GetSetupFlag(QStringLiteral("AllowUnrestrictedCharging")); }
 bool GetChargingAuth() { return db::variantToFlag(firstSetupText(QStringLiteral("ChargingAuth"))); }
 
 ProcedureCall SaveAssessmentEntry(const AssessmentEntryValues& v)
 {
     const QDateTime date = db::variantToDateTime(v.date);
-    return {QStringLiteral("Laboratory..LAB_AssessmentEntry"),
+    ProcedureCall call{QStringLiteral("Laboratory..LAB_AssessmentEntry"),
             {v.lastName, db::variantToText(v.examCode).trimmed(), QVariant::fromValue(v.amount), v.employeeCode,
              date.isValid() ? QVariant(date) : QVariant(), v.position, v.quantity, v.doctorCode.trimmed(),
              QString(QLatin1String("")), QString(QLatin1String("")), v.specimenCode, v.stat, v.transplant, v.dialysis,
              v.hospNum.trimmed(), v.assessNum, v.idNum.trimmed(), QStringLiteral("LB"), v.doctorName, v.readerCode.trimmed(),
              QVariant::fromValue(v.readerFee), v.serviceFlag, v.barcode, v.remarks}};
+    // Items of a package deal name it in a value of their own.
+    if (!v.packageCode.trimmed().isEmpty())
+        call.args << v.packageCode.trimmed();
+    return call;
 }
 
 const QList<int>& stockCardArgumentOrder()

@@ -7,6 +7,7 @@
 // Each runs on the module's connection (modMain().Connection).
 
 #include "platform/core/money.h"
+#include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 
 #include <QDate>
@@ -27,6 +28,8 @@ QString ComputeAge(const QDate& birthDate);
 // Writes one log line with department "LB". Never fails the caller: inside a
 // save it runs under a savepoint, so that its own failure cannot undo the save.
 void LogUserUpdate(const QString& employeeCode, const QString& remark);
+// The same on a connection a caller names (a widget-free save's own).
+void LogUserUpdate(db::Connection& c, const QString& employeeCode, const QString& remark);
 void LoadEnterExamRight(const QString& employeeCode);  // sets modMain().CanVerifyFlag
 bool CheckClearance(const QString& idNum);             // the patient's bill is closed
 bool CheckWithPending(const QString& idNum);           // laboratory requests still unprocessed
@@ -34,8 +37,26 @@ bool VerifyChargeslip(const QString& chargeSlipNumber);  // the number is alread
 QString GetMedTechName();
 QString GetClientName();                               // "" when unknown or on failure
 
+// --- site and station tests ---
+// Site codes and stations compare as codes do everywhere: without regard to
+// letter case or the blanks around them, at start-up and in every window.
+bool IsClientSite(const QString& siteCode);              // ClientName names this site
+bool IsWholeLaboratoryStation(const QString& station);   // "ALL" or "3": not bound to one nursing station
+
 bool GetStatOnSurcharge();            // true with no set-up row and on failure
-bool GetUseBIRcsFormat();
+
+// The set-up flag reader: one switch (a column name) of
+// Laboratory..tbLabSetUp, read afresh at every call. On only when the first
+// row's value is exactly "1": no row, a null, " 1" or "Y" read off. A column
+// name that is not a plain name is refused with DbError.
+bool GetSetupFlag(const QString& column);
+bool isSetupFlagOn(const QString& value);
+bool GetPrintChargeSlipFlag();             // PrintChargeSlip
+bool GetMarkUpForERFlag();                 // MarkUpforER
+bool GetSendForPaymentFlag();              // EnableSendForPAyment
+bool GetPrintRequestOnPostChargeFlag();    // PrintRequestonPostCharge
+bool GetChargePersonalFlag();              // ChargePersonal
+bool GetUseBIRcsFormat();                  // UseBIRcsFormat
 bool GetAllowUnrestrictedCharging();
 bool GetChargingAuth();
 
@@ -68,6 +89,7 @@ struct AssessmentEntryValues {
     int serviceFlag = 0;     // 19
     QString barcode;         // 20
     QString remarks;         // 21
+    QString packageCode;     // 22: the package deal the item belongs to, if any
 };
 ProcedureCall SaveAssessmentEntry(const AssessmentEntryValues& v);
 

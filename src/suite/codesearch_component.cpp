@@ -47,7 +47,7 @@ KindQuery queryFor(int kind)
     case ICodeSearch::kLabExams: {
         const QString select = QStringLiteral("SELECT LabExamID AS \"ResultCode\", LabExam AS \"LabExam\", RateA AS \"RateA\", "
                                               "RateB AS \"RateB\", RateC AS \"RateC\", RateD AS \"RateD\", RateE AS \"RateE\", "
-                                              "RateF AS \"RateF\" FROM BUILD_FILE..tbCoLabExam ");
+                                              "RateF AS \"RateF\", Form AS \"Form\" FROM BUILD_FILE..tbCoLabExam ");
         return {select + QStringLiteral("WHERE LabExamID = ?"),
                 select + QStringLiteral("WHERE LabExamID LIKE ? ESCAPE '!' OR LabExam LIKE ? ESCAPE '!' OR ShortName LIKE ? ESCAPE '!' "
                                         "ORDER BY LabExam"),

@@ -15,6 +15,7 @@ private slots:
         QTest::addColumn<QString>("idNum");
         QTest::addColumn<QString>("category");
         QTest::newRow("admission number") << "123456" << "IN-PATIENT";
+        QTest::newRow("one digit reads as a number too") << "5" << "IN-PATIENT";
         QTest::newRow("regular patient on cash basis") << "T12345C" << "REGULAR-PATIENT CASH BASIS";
         QTest::newRow("two digits come first") << "T12345" << "IN-PATIENT";
         QTest::newRow("cash basis") << "T1234A" << "CASH BASIS";

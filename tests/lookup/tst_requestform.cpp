@@ -266,14 +266,15 @@ private slots:
     void censusOfADay()
     {
         const QString day = censusDateText(kNow);
-        QCOMPARE(day, QStringLiteral("2026/12/12"));
+        QCOMPARE(censusDateText(QDateTime(QDate(2026, 3, 7), QTime(23, 59))), QStringLiteral("03/07/2026"));
+        QCOMPARE(day, QStringLiteral("12/12/2026"));
         prepareCensus(c(), CensusKind::ByStation, day);
         prepareCensus(c(), CensusKind::ByStation, day);
         // Nine admissions are open; the one discharged 35 days ago is not on file.
         QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("Kind = 'S'")), 9);
         QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("Kind = 'A'")), 0);
         QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("AdmittedToday = 1")), 1);
-        QVERIFY_THROWS_EXCEPTION(DbError, prepareCensus(c(), CensusKind::ByName, QStringLiteral("12/12/2026")));
+        QVERIFY_THROWS_EXCEPTION(DbError, prepareCensus(c(), CensusKind::ByName, QStringLiteral("2026/12/12")));
         QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("Kind = 'A'")), 0);
     }
 
@@ -310,6 +311,37 @@ private slots:
                       reporting::toText(*render(QStringLiteral("CensusByStation_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
         compareGolden(QStringLiteral("GrandCensus_VOS.txt"),
                       reporting::toText(*render(QStringLiteral("GrandCensus_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
+    }
+
+    // The in-patient inquiry's print-out: the house header and each value
+    // under its label.
+    void patientInfoPrintOut()
+    {
+        c().pinClock(kNow);
+        compareGolden(QStringLiteral("LabPatientInfo.txt"),
+                      reporting::toText(*render(QStringLiteral("LabPatientInfo.rpt"), QStringLiteral("Laboratory"),
+                                                {QStringLiteral("DELA CRUZ, JUAN PASCUAL"), QStringLiteral("O+"), QStringLiteral("100231"),
+                                                 QStringLiteral("201"), QStringLiteral("26001201"), QStringLiteral("M"), QStringLiteral("58"),
+                                                 QStringLiteral("MARRIED"), QStringLiteral("DR. JOSE MANALO"),
+                                                 QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY")})));
+    }
+
+    // The price list of the Build Files menu: the exams for sale by section
+    // with their rates by room class; the fourth value narrows it to one
+    // section.
+    void priceList()
+    {
+        c().pinClock(kNow);
+        const QVariantList all{QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"),
+                               QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY"), QString()};
+        compareGolden(QStringLiteral("ListExamsLab.txt"),
+                      reporting::toText(*render(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"), all)));
+        QVariantList one = all;
+        one[3] = QStringLiteral("2");
+        const auto section = render(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"), one);
+        const QString text = reporting::toText(*section);
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER")), 1);
+        QVERIFY(text.contains(QStringLiteral("FASTING BLOOD SUGAR")));
     }
 };
 

@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(viewers, 1);
         QCOMPARE(prompts->lastText(), QStringLiteral("Are you sure you want to exit?"));
         QVERIFY(w && w->isVisible());
-        QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("Kind = 'A' AND CensusDate = '2026/12/12'")), 9);
+        QCOMPARE(test::countRows(c(), QStringLiteral("PATIENT_DATA..tbAdmCensus"), QStringLiteral("Kind = 'A' AND CensusDate = '12/12/2026'")), 9);
         prompts->answer(ui::Answer::Yes);
         w->cmdDate[1]->click();
         QCOMPARE(viewers, 1);

@@ -103,6 +103,11 @@ private slots:
         code = QStringLiteral("D001");
         QVERIFY(cs.SearchListing(QStringLiteral("ocampo"), suite::ICodeSearch::kDoctors));
         QCOMPARE(cs.DoctorRecord.first().text(QStringLiteral("FirstName")), QStringLiteral("CARMELITA"));
+        // Laboratory exams (kind 18): the record carries the exam's form code.
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, Form, RateA) VALUES ('CHEM8', 'CHEMISTRY PANEL', 'C', 800)"));
+        QVERIFY(cs.SearchListing(QStringLiteral("chem8"), suite::ICodeSearch::kLabExams));
+        QCOMPARE(cs.LABExamRecord.first().text(QStringLiteral("Form")), QStringLiteral("C"));
+        QCOMPARE(cs.LABExamRecord.first().text(QStringLiteral("LabExam")), QStringLiteral("CHEMISTRY PANEL"));
         // The list always shows when SearchMode is off.
         cs.SearchMode = false;
         code = QStringLiteral("3106");

@@ -11,6 +11,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "session/frmreportviewer.h"
 #include "session/frmstandby.h"
 #include "session/modmain.h"
 #include "suite/factory.h"
@@ -18,6 +19,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -262,6 +264,28 @@ private slots:
         QVERIFY(!boru.imgMenuBack->isVisibleTo(&boru));
     }
 
+    // Site codes compare as codes: case and surrounding blanks aside, as at
+    // start-up.
+    void siteCodesCompareAsCodes_data()
+    {
+        QTest::addColumn<QString>("clientName");
+        QTest::addColumn<bool>("pavReports");
+        QTest::addColumn<bool>("boruBackground");
+        QTest::newRow("pav with blanks") << " pav " << true << true;
+        QTest::newRow("Boru") << "Boru  " << false << false;
+        QTest::newRow("another site") << "PAVX" << false << true;
+    }
+    void siteCodesCompareAsCodes()
+    {
+        QFETCH(QString, clientName);
+        QFETCH(bool, pavReports);
+        QFETCH(bool, boruBackground);
+        modMain().ClientName = clientName;
+        frmLABMain& w = window();
+        QCOMPARE(w.menuItem(QStringLiteral("mRep_Antibiogram"))->isVisible(), pavReports);
+        QCOMPARE(w.imgMenuBack->isVisibleTo(&w), boruBackground);
+    }
+
     void failingActivationIsShownOnce()
     {
         frmLABMain& w = window();
@@ -331,8 +355,11 @@ private slots:
             ui::ScopedScriptedPrompts prompts;
             const int before = int(w.OpenLog.size());
             const int listings = m_codes->listings;
+            // A report shown in its viewer (the price list) acts too.
+            int viewed = 0;
+            ui::ScopedModalHandler viewer([&](QWidget*) { ++viewed; return int(QDialog::Rejected); });
             w.DispatchMenu(item);
-            const bool acted = w.OpenLog.size() > before || !prompts->shown().isEmpty() || m_codes->listings > listings;
+            const bool acted = w.OpenLog.size() > before || !prompts->shown().isEmpty() || m_codes->listings > listings || viewed > 0;
             if (all || free.contains(key)) {
                 QVERIFY2(acted, qPrintable(key));
                 if (w.OpenLog.size() > before && !findOpener(w.OpenLog.last()))
@@ -389,9 +416,23 @@ private slots:
         frmLABMain& w = window();
         ui::ScopedScriptedPrompts prompts;
         w.CurrentGroup = 3;
+        QString caption;
+        bool tree = false;
+        int pages = 0;
+        ui::ScopedModalHandler viewer([&](QWidget* v) {
+            if (auto* r = qobject_cast<frmReportViewer*>(v)) {
+                caption = r->windowTitle();
+                tree = r->crViewer1->groupTreeVisible();
+                pages = r->crViewer1->pageCount();
+            }
+            return 0;
+        });
         w.DispatchMenu(6);
         QVERIFY(w.OpenLog.isEmpty());
-        QVERIFY2(prompts->lastText().endsWith(QStringLiteral("ListExamsLab.rpt\" is missing or has been deleted.")), qPrintable(prompts->lastText()));
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(caption, QStringLiteral("List of Laboratory Exams"));
+        QVERIFY(tree);
+        QVERIFY(pages >= 1);
     }
 
     void dispatchSetsUpTheWindows()
@@ -448,7 +489,7 @@ private slots:
         QCOMPARE(modMain().CurrentSection, QStringLiteral("2"));
         QCOMPARE(seen.value(QStringLiteral("SectionID")).toString(), QStringLiteral("2"));
         QCOMPARE(seen.value(QStringLiteral("mode")).toInt(), 1);
-        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("CLINICAL CHEMISTRY    "));
+        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("    CLINICAL CHEMISTRY"));
 
         // A cancelled pick opens nothing and keeps the section.
         seen.clear();
@@ -464,7 +505,28 @@ private slots:
         w.DispatchMenu(5);
         QCOMPARE(m_codes->listings, 2);
         QCOMPARE(seen.value(QStringLiteral("SectionID")).toString(), QStringLiteral("1"));
-        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("HEMATOLOGY    "));
+        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("    HEMATOLOGY"));
+    }
+
+    // Cancel Request (By Section) always asks for the section, a
+    // station-bound user too.
+    void cancellationBySectionAlwaysPicks_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::newRow("whole laboratory") << "ALL";
+        QTest::newRow("station-bound") << "2W";
+    }
+    void cancellationBySectionAlwaysPicks()
+    {
+        QFETCH(QString, station);
+        m_user->stationCode = station;
+        modMain().MenuSection = QStringLiteral("1");
+        frmLABMain& w = window();
+        w.cmdMainMenu_Click(1);
+        w.DispatchMenu(1);
+        QCOMPARE(m_codes->listings, 1);
+        QCOMPARE(modMain().CurrentSection, QStringLiteral("2"));
+        QVERIFY(w.OpenLog.isEmpty());
     }
 
     void resultVerificationChecksTheList()
@@ -595,6 +657,23 @@ private slots:
         QCOMPARE(w.OpenLog.size(), 1);
     }
 
+    void f1OpensTheChargeSlipSeries()
+    {
+        db::ScopedProcedure sp(answering("LABORATORY.Sp_LabSetup", 1, [](const db::ProcArgs&) {
+            return db::Recordset({QStringLiteral("ChargeSlipSetup")}, {{QStringLiteral("1")}});
+        }));
+        m_db->conn().execute(QStringLiteral("INSERT INTO LABORATORY..tbChargeslip (EmployeeID, ChargeSlip) VALUES ('1001', 41)"));
+        frmLABMain& w = window();
+        QString opened;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            opened = dlg->objectName();
+            return int(QDialog::Rejected);
+        });
+        QVERIFY(w.shortcutAction(QStringLiteral("fChargeslip"))->isEnabled());
+        w.shortcutAction(QStringLiteral("fChargeslip"))->trigger();
+        QCOMPARE(opened, QStringLiteral("frmChargeSlipVerification"));
+    }
+
     void windowKeys_data()
     {
         QTest::addColumn<int>("key");
@@ -627,6 +706,31 @@ private slots:
         QCOMPARE(w.LastActivity, m_start.addSecs(60));
         if (key == Qt::Key_F12 && modifiers)
             QVERIFY(w.tmrNotice->isActive());
+    }
+
+    // Keys typed on a focused control reach the window once, though the
+    // control passes those it does not use on to its parents.
+    void windowKeysFromAFocusedControlActOnce()
+    {
+        frmLABMain& w = window();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* control = w.cmdMainMenu[1];
+        control->setFocusPolicy(Qt::StrongFocus);
+        control->setFocus();
+        QCOMPARE(QApplication::focusWidget(), control);
+        ui::ScopedScriptedPrompts prompts;
+        prompts->answer(ui::Answer::No);
+        QTest::keyClick(control, Qt::Key_Escape);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Are you sure you want to exit?")});
+        QTest::keyClick(control, Qt::Key_F3, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(m_supervisor->asked, QStringList{QStringLiteral("00|7|Add Laboratory Rights")});
+        QCOMPARE(w.OpenLog, QStringList{QStringLiteral("frmAddLabUser")});
+        // With no control focused the window itself takes the key, once.
+        control->clearFocus();
+        QTest::keyClick(&w, Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(w.OpenLog, (QStringList{QStringLiteral("frmAddLabUser"), QStringLiteral("frmAutoLock")}));
     }
 
     void worklistListsTheSectionsPendingWork()
@@ -987,11 +1091,82 @@ private slots:
         QCOMPARE(lockShown, 0);
     }
 
+    // The lock screen covers the module: the main window and any other
+    // window of it are out of sight until someone signs in, and back after.
+    void lockHidesEveryWindowOfTheModule()
+    {
+        frmLABMain& w = window();
+        w.show();
+        QWidget census;
+        census.setWindowTitle(QStringLiteral("In-Patient Census"));
+        census.show();
+        bool mainShown = true;
+        bool censusShown = true;
+        bool lockShown = false;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            if (qobject_cast<frmStandBy*>(dlg)) {
+                lockShown = true;
+                mainShown = w.isVisible();
+                censusShown = census.isVisible();
+            }
+            return QDialog::Accepted;
+        });
+        w.menuItemClick(QStringLiteral("mnuLock"));
+        QVERIFY(lockShown);
+        QVERIFY(!mainShown);
+        QVERIFY(!censusShown);
+        QVERIFY(w.isVisible());
+        QVERIFY(census.isVisible());
+    }
+
+    // Each Ctrl+Alt function key answers to a second key that the desktop
+    // leaves to the program: the same rights test, the same window; no menu
+    // item has that key, and the shortcut frame's tip lists it.
+    void secondKeysDoWhatTheirCtrlAltKeysDo()
+    {
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        QVERIFY(!SecondKeys().isEmpty());
+        for (const SecondKey& k : SecondKeys()) {
+            const QString name = QLatin1String(k.text);
+            m_supervisor->asked.clear();
+            w.OpenLog.clear();
+            w.Form_KeyDown(k.desktopKey, k.desktopModifiers);
+            const QStringList askedByDesktopKey = m_supervisor->asked;
+            const QStringList openedByDesktopKey = w.OpenLog;
+            QVERIFY2(!openedByDesktopKey.isEmpty(), qPrintable(name));
+            m_supervisor->asked.clear();
+            w.OpenLog.clear();
+            w.Form_KeyDown(k.key, k.modifiers);
+            QCOMPARE(m_supervisor->asked, askedByDesktopKey);
+            QCOMPARE(w.OpenLog, openedByDesktopKey);
+            const QKeySequence second(QKeyCombination(k.modifiers, Qt::Key(k.key)));
+            for (QAction* a : w.findChildren<QAction*>())
+                QVERIFY2(a->shortcut() != second, qPrintable(name + QStringLiteral(" is the menu's ") + a->text()));
+            QVERIFY(w.Frame2->toolTip().contains(name));
+        }
+        // Without its Shift, the request-number key stays as it was: nothing.
+        w.OpenLog.clear();
+        w.Form_KeyDown(Qt::Key_F2, Qt::ControlModifier);
+        QVERIFY(w.OpenLog.isEmpty());
+    }
+
+    // The server or data folder (a long path on a workstation's own data)
+    // is in the status panel's tool tip, not across the bar.
+    void serverNameOnlyInTheStatusTip()
+    {
+        frmLABMain& w = window();
+        QCOMPARE(w.sBarPanel[3]->toolTip(), QStringLiteral("testserver"));
+        QVERIFY(w.sBarPanel[3]->text().isEmpty());
+    }
+
     void unlockByAnotherEmployee_data()
     {
         QTest::addColumn<QString>("station");
         QTest::addColumn<bool>("picker");
         QTest::newRow("whole laboratory") << "ALL" << false;
+        QTest::newRow("whole laboratory, as typed") << " all " << false;
+        QTest::newRow("the laboratory's department") << "3" << false;
         QTest::newRow("station-bound") << "2W" << true;
     }
     void unlockByAnotherEmployee()

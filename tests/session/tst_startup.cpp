@@ -281,6 +281,30 @@ private slots:
         QVERIFY(!picker.isVisible());
     }
 
+    // The picker's commands do what Enter and Escape do.
+    void sectionPickerOKAndCancel()
+    {
+        m_db->loadDemo();
+        modMain().Connection = m_db->connection();
+        modMain().StationCode = QStringLiteral("2W");
+        {
+            frmLabMenu picker;
+            picker.show();
+            QVERIFY(picker.grdLabSections->rowCount() > 0);
+            picker.cmdCancel->click();
+            QVERIFY(!picker.isVisible());
+            QCOMPARE(m_mainShown, 0);
+            QCOMPARE(modMain().MenuSection, QString());
+        }
+        frmLabMenu picker;
+        picker.show();
+        picker.grdLabSections->setCurrentCell(0, 0);
+        picker.cmdOK->click();
+        QCOMPARE(modMain().MenuSection, picker.grdLabSections->item(0, 0)->text().trimmed());
+        QCOMPARE(m_mainShown, 1);
+        QVERIFY(!picker.isVisible());
+    }
+
     void sectionPickerEscapeAndEmptyStation()
     {
         m_db->loadDemo();

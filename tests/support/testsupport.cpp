@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/fit.h"
 #include "suite/factory.h"
 
 #include <QApplication>
@@ -83,6 +84,8 @@ void initTestRegistries()
 {
     databases::registerAllProcedures();
     suite::registerSuiteComponents();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        ui::showTextsFromStart(app);
 }
 
 void cleanupTestProcess()
@@ -152,6 +155,23 @@ int countRows(db::Connection& c, const QString& table, const QString& where, con
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return int(c.query(sql, params).first().integer(QStringLiteral("n")));
+}
+
+void compareGolden(const QString& dir, const QString& name, const QString& actual)
+{
+    const QString path = QDir(dir).filePath(name);
+    QFile f(path);
+    if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN")) {
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("missing golden file %1").arg(path)));
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMin(expected.size(), got.size()); ++i)
+        QCOMPARE(got[i], expected[i]);
+    QCOMPARE(got.size(), expected.size());
 }
 
 } // namespace lab::test

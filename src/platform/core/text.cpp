@@ -37,4 +37,14 @@ bool sameCode(const QString& a, const QString& b)
     return rtrim(a).compare(rtrim(b), Qt::CaseInsensitive) == 0;
 }
 
+bool EndsWithDigits(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    t.right(2).toDouble(&ok);
+    return ok;
+}
+
 } // namespace lab::text

@@ -19,4 +19,11 @@ QString rtrim(const QString& s);
 // Codes compare without regard to letter case or trailing blanks.
 bool sameCode(const QString& a, const QString& b);
 
+// Whether the last two characters of the trimmed text (the whole text when
+// it is shorter) read as a number: an admission number ends so, a
+// registration or cash number ends in a letter. "12345", "AB12" and "5" do;
+// "1234A", "A1" and "" do not. Every test of "is this an in-patient number"
+// asks this one routine, so that windows, postings and procedures agree.
+bool EndsWithDigits(const QString& text);
+
 } // namespace lab::text

@@ -1,4 +1,5 @@
 #include "platform/ui/modalrunner.h"
+#include "platform/ui/fit.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -50,6 +51,9 @@ int runModal(QWidget* window)
         ModalHandler h = handlers().last();
         return h(window);
     }
+    // No larger than the screen, and in front of the window it came from.
+    fitToScreen(window);
+    centreOnParent(window);
     if (auto* dlg = qobject_cast<QDialog*>(window))
         return dlg->exec();
     QPointer<QWidget> guard(window);

@@ -1,0 +1,217 @@
+#include "platform/ui/fit.h"
+#include "platform/settings/settingsstore.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTableView>
+#include <QTreeView>
+#include <QWidget>
+
+namespace lab::ui {
+
+namespace {
+
+// Asks for the room its fields need, up to what a small screen leaves
+// beside a window's heading and commands; scrolls below that.
+class FieldsArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const QSize body = widget() ? widget()->sizeHint() : QSize();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return QSize(body.width() + bar + 4, body.height() + 4).boundedTo(QSize(kSmallScreen.width() - 40, kSmallScreen.height() - 220));
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize body = widget() ? widget()->minimumSizeHint() : QSize();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return QSize(std::min(body.width() + bar + 4, kSmallScreen.width() - 40), std::min(body.height() + 4, 160));
+    }
+};
+
+} // namespace
+
+QScrollArea* scrollable(QWidget* body, QWidget* parent)
+{
+    auto* area = new FieldsArea(parent);
+    area->setObjectName(body->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(body);
+    return area;
+}
+
+namespace {
+
+QRect available(const QWidget* w)
+{
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(QPoint(0, 0), kSmallScreen);
+}
+
+} // namespace
+
+void fitToScreen(QWidget* window)
+{
+    const QRect screen = available(window);
+    // The title bar is outside the window's own area.
+    const QSize room(screen.width(), std::max(200, screen.height() - 30));
+    const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    if (size != window->size())
+        window->resize(size);
+}
+
+void centreOnParent(QWidget* window)
+{
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (parent == window)
+        parent = nullptr;
+    const QRect screen = available(window);
+    const QRect around = parent && parent->isVisible() ? parent->frameGeometry() : screen;
+    QRect r(QPoint(0, 0), window->size());
+    r.moveCenter(around.center());
+    // Never off the screen: the title bar stays reachable.
+    r.moveLeft(std::clamp(r.left(), screen.left(), std::max(screen.left(), screen.right() - r.width())));
+    r.moveTop(std::clamp(r.top(), screen.top(), std::max(screen.top(), screen.bottom() - r.height())));
+    window->move(r.topLeft());
+}
+
+void restoreWindowPlace(QWidget* window, const QString& key, QSize preferred)
+{
+    const QByteArray saved = QByteArray::fromBase64(
+        settings::GetSetting(QStringLiteral("LABORATORY"), QStringLiteral("Windows"), key).toLatin1());
+    if (!saved.isEmpty() && window->restoreGeometry(saved))
+        return;
+    const QRect screen = available(window);
+    if (screen.width() < preferred.width() || screen.height() < preferred.height() + 30) {
+        window->resize(preferred.boundedTo(screen.size()));
+        window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    } else {
+        window->resize(preferred);
+    }
+}
+
+void saveWindowPlace(const QWidget* window, const QString& key)
+{
+    settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Windows"), key,
+                          QString::fromLatin1(window->saveGeometry().toBase64()));
+}
+
+QString plainHeading(const QString& field)
+{
+    QString f = field.trimmed();
+    if (f.isEmpty())
+        return f;
+    QStringList words;
+    if (f.contains(QLatin1Char('_')) || f == f.toUpper()) {
+        for (const QString& w : f.split(QLatin1Char('_'), Qt::SkipEmptyParts))
+            words << (w.size() <= 2 ? w.toUpper() : w.left(1).toUpper() + w.mid(1).toLower());
+        return words.join(QLatin1Char(' '));
+    }
+    // Words begin at a capital after a small letter or digit, and at the last
+    // capital of a run followed by a small letter ("LabExamID", "ORNumber").
+    static const QRegularExpression split(QStringLiteral("(?<=[a-z0-9])(?=[A-Z])|(?<=[A-Z])(?=[A-Z][a-z])"));
+    words = f.split(split, Qt::SkipEmptyParts);
+    if (!words.isEmpty())
+        words.first()[0] = words.first()[0].toUpper();
+    return words.join(QLatin1Char(' '));
+}
+
+QStringList plainHeadings(const QStringList& fields)
+{
+    QStringList words;
+    for (const QString& f : fields)
+        words << plainHeading(f);
+    return words;
+}
+
+void fitColumns(QAbstractItemView* grid)
+{
+    auto* table = qobject_cast<QTableView*>(grid);
+    auto* tree = qobject_cast<QTreeView*>(grid);
+    QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+    if (!header)
+        return;
+    const int widest = kSmallScreen.width() / 3;
+    for (int c = 0; c < header->count(); ++c) {
+        const int before = header->sectionSize(c);
+        if (header->isSectionHidden(c) || before == 0)
+            continue;  // a column kept out of sight on purpose
+        if (table)
+            table->resizeColumnToContents(c);
+        else
+            tree->resizeColumnToContents(c);
+        const int width = std::max({before, header->sectionSizeHint(c), std::min(header->sectionSize(c), widest)});
+        header->resizeSection(c, width);
+    }
+}
+
+namespace {
+
+class FromStart : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::Polish && t != QEvent::FocusOut && t != QEvent::KeyPress && t != QEvent::KeyRelease)
+            return false;
+        auto* box = qobject_cast<QLineEdit*>(o);
+        if (!box)
+            return false;
+        if (t == QEvent::KeyPress) {
+            m_typingIn = box;  // what a key's own handler writes stays as typed
+            return false;
+        }
+        if (t == QEvent::KeyRelease) {
+            m_typingIn = nullptr;
+            return false;
+        }
+        if (t == QEvent::Polish && !box->property("labFromStart").toBool()) {
+            box->setProperty("labFromStart", true);
+            // A text set by the program shows from its first letter.
+            QObject::connect(box, &QLineEdit::textChanged, box, [this, box] {
+                if (m_typingIn != box)
+                    fromStart(box);
+            });
+        }
+        fromStart(box);
+        return false;
+    }
+
+    // Only a text longer than its box moves: a short one keeps the cursor
+    // at its end, where the next key adds to it.
+    static void fromStart(QLineEdit* box)
+    {
+        if ((box->hasFocus() && !box->isReadOnly()) || box->cursorPosition() == 0)
+            return;
+        const int room = box->contentsRect().width() - 8;
+        if (box->fontMetrics().horizontalAdvance(box->displayText()) > room)
+            box->setCursorPosition(0);
+    }
+
+private:
+    QPointer<QLineEdit> m_typingIn;
+};
+
+} // namespace
+
+void showTextsFromStart(QApplication* app)
+{
+    static FromStart* filter = nullptr;
+    if (filter)
+        return;
+    filter = new FromStart(app);
+    app->installEventFilter(filter);
+}
+
+} // namespace lab::ui

@@ -1,0 +1,257 @@
+// Every window the main window can open fits a 1366x768 counter screen with
+// its commands visible. The windows are found through the openers, so a
+// window wired in later is checked without touching this test.
+#include "app/wiring.h"
+#include "mainwindow/frmlabmain.h"
+#include "mainwindow/openers.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "catalogue/frmlabcodes.h"
+#include "catalogue/frmlaboratoryprofile.h"
+#include "catalogue/frmsearchexam.h"
+#include "lookup/frmaddwalkin.h"
+#include "lookup/frmdisplayoutpatient.h"
+#include "lookup/frmprintopdrequest.h"
+#include "lookup/frmrefnumsearch.h"
+#include "lookup/frmregisteredopd.h"
+#include "lookup/frmregisteropd.h"
+#include "lookup/frmrequestform.h"
+#include "session/frmlabmenu.h"
+#include "session/frmreportviewer.h"
+#include "session/reportengine.h"
+#include "session/frmstandby.h"
+#include "session/modmain.h"
+#include "support/fakes.h"
+#include "support/testsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QHeaderView>
+#include <QTableView>
+#include <QMap>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSet>
+
+using namespace lab;
+
+namespace {
+
+// The screen of a laboratory counter, less a desktop panel (32 px) and the
+// window's title bar (30 px): what a window's own area may take.
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+constexpr int kClientHeight = kScreenHeight - 32 - 30;
+
+// What is wrong with the window at that size, or nothing.
+QStringList faultsOf(QWidget* w)
+{
+    QStringList faults;
+    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    QSize min = w->minimumSize();
+    if (w->layout())
+        min = min.expandedTo(w->minimumSizeHint());
+    if (min.width() > kScreenWidth || min.height() > kClientHeight)
+        faults << QStringLiteral("%1: cannot be made smaller than %2x%3").arg(name).arg(min.width()).arg(min.height());
+    if (w->windowTitle().trimmed().isEmpty())
+        faults << QStringLiteral("%1: blank title bar").arg(name);
+    // As a user sees it: no larger than the screen.
+    const QSize shown = w->size().boundedTo(QSize(kScreenWidth, kClientHeight)).expandedTo(min);
+    w->resize(shown);
+    w->show();
+    QApplication::processEvents();
+    const QRect screen(0, 0, kScreenWidth, kClientHeight);
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || !b->isVisibleTo(w))
+            continue;
+        if (b->text().isEmpty() && b->toolTip().isEmpty() && b->objectName().isEmpty())
+            continue;  // a control's own inner button
+        // A button among fields that scroll is reached by scrolling.
+        bool scrolled = false;
+        for (QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
+            scrolled = scrolled || qobject_cast<QScrollArea*>(p);
+        if (scrolled)
+            continue;
+        // The button's area as clipped by each window part it sits in.
+        QRect seen(b->mapTo(w, QPoint(0, 0)), b->size());
+        for (QWidget* p = b->parentWidget(); p && p != w; p = p->parentWidget())
+            seen &= QRect(p->mapTo(w, QPoint(0, 0)), p->size());
+        seen &= QRect(QPoint(0, 0), w->size()) & screen;
+        if (seen.width() < b->width() || seen.height() < b->height())
+            faults << QStringLiteral("%1: command %2 \"%3\" is not wholly visible").arg(name, b->objectName(), b->text());
+    }
+    // Grid headings read whole: each shown column is as wide as its heading.
+    for (QTableView* grid : w->findChildren<QTableView*>()) {
+        if (!grid->isVisibleTo(w))
+            continue;
+        const QHeaderView* h = grid->horizontalHeader();
+        if (h->isHidden())
+            continue;
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) <= 1)
+                continue;
+            const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+            const int needed = h->fontMetrics().horizontalAdvance(heading) + 6;
+            if (!heading.isEmpty() && h->sectionSize(c) < needed)
+                faults << QStringLiteral("%1: heading \"%2\" of %3 is cut (%4 of %5 px)")
+                              .arg(name, heading, grid->objectName())
+                              .arg(h->sectionSize(c))
+                              .arg(needed);
+        }
+    }
+    // LAB_SCREENSHOTS=<folder> keeps a picture of each window to look at.
+    const QString shots = qEnvironmentVariable("LAB_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        w->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
+    }
+    w->hide();
+    return faults;
+}
+
+template <class W>
+QWidget* made()
+{
+    return new W;
+}
+
+QMap<QString, std::function<QWidget*()>> madeWindows()
+{
+    return {
+        {QStringLiteral("frmLABMain"), [] {
+             auto* w = new frmLABMain;
+             w->Form_Load();
+             return static_cast<QWidget*>(w);
+         }},
+        {QStringLiteral("frmStandBy"), made<frmStandBy>},
+        {QStringLiteral("frmLabMenu"), made<frmLabMenu>},
+        {QStringLiteral("frmReportViewer"), made<frmReportViewer>},
+        {QStringLiteral("frmReportViewer with the price list"), [] {
+             OpenReport(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"),
+                        {QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"), QString(), QString()});
+             auto* v = new frmReportViewer;
+             v->setObjectName(QStringLiteral("frmReportViewer_PriceList"));
+             v->setWindowTitle(QStringLiteral("List of Laboratory Exams"));
+             v->ShowGroupTree = true;
+             v->Form_Load();
+             v->crViewer1->setZoom(1.0);
+             return static_cast<QWidget*>(v);
+         }},
+        {QStringLiteral("frmRequestForm"), made<frmRequestForm>},
+        {QStringLiteral("frmRefNumSearch"), made<frmRefNumSearch>},
+        {QStringLiteral("frmDisplayOutPatient"), made<frmDisplayOutPatient>},
+        {QStringLiteral("frmAddWalkIn"), made<frmAddWalkIn>},
+        {QStringLiteral("frmRegisteredOPD"), made<frmRegisteredOPD>},
+        {QStringLiteral("frmRegisterOPD"), made<frmRegisterOPD>},
+        {QStringLiteral("frmPrintOPDRequest"), made<frmPrintOPDRequest>},
+        {QStringLiteral("frmLABCodes"), made<frmLABCodes>},
+        {QStringLiteral("frmSearchExam"), made<frmSearchExam>},
+        {QStringLiteral("frmLaboratoryProfile"), made<frmLaboratoryProfile>},
+    };
+}
+
+} // namespace
+
+class TestWindowSizes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::shared_ptr<test::FakeCurrentUser> m_user;
+
+private slots:
+    void initTestCase()
+    {
+        wireModule();
+        m_db = std::make_unique<test::TestDatabase>();
+        m_db->loadDemo();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void init()
+    {
+        resetModMain();
+        m_user = std::make_shared<test::FakeCurrentUser>();
+        // The supervisor by default; LAB_SCREENSHOT_ACCOUNT=1002 or 1003 looks
+        // as a clerk (the rights of the demo accounts).
+        m_user->code = qEnvironmentVariable("LAB_SCREENSHOT_ACCOUNT", QStringLiteral("1001"));
+        m_user->letters = m_user->code == QLatin1String("1001") ? QStringLiteral("ABCDEFGHIJS") : QStringLiteral("F");
+        if (m_user->code == QLatin1String("1003"))
+            m_user->stationCode = QStringLiteral("2W");
+        m_user->connection = m_db->connect();
+        ModMain& m = modMain();
+        m.Connection = m_db->connection();
+        m.CurrentUser = m_user;
+        m.SupervisorCheck = std::make_shared<test::FakeSupervisorCheck>();
+    }
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->hide();
+        resetModMain();
+    }
+
+    void everyOpenedWindowFits_data()
+    {
+        QTest::addColumn<QString>("opener");
+        for (const QString& name : openerNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void everyOpenedWindowFits()
+    {
+        QFETCH(QString, opener);
+        ui::ScopedScriptedPrompts prompts;
+        QStringList faults;
+        int seen = 0;
+        // Every window the opener shows modally is checked, then closed.
+        ui::ScopedModalHandler check([&](QWidget* w) {
+            ++seen;
+            faults << faultsOf(w);
+            return int(QDialog::Rejected);
+        });
+        QSet<QWidget*> before;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            before.insert(w);
+        const std::optional<Opener> open = findOpener(opener);
+        QVERIFY(open);
+        (*open)(QVariantMap());
+        // A window shown without waiting (the census) is checked too.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (before.contains(w) || !w->isVisible())
+                continue;
+            ++seen;
+            QPointer<QWidget> guard(w);
+            faults << faultsOf(w);
+            if (guard)
+                guard->close();
+        }
+        if (seen == 0)
+            QSKIP("the opener showed no window on the demo data");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The windows that other windows open (and the main window itself),
+    // made as their openers make them.
+    void windowsOpenedFromWindowsFit_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const QString& name : madeWindows().keys())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void windowsOpenedFromWindowsFit()
+    {
+        QFETCH(QString, window);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler closeOthers([](QWidget*) { return int(QDialog::Rejected); });
+        std::unique_ptr<QWidget> w(madeWindows().value(window)());
+        const QStringList faults = faultsOf(w.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+};
+
+LAB_TEST_MAIN(TestWindowSizes)
+#include "tst_windowsizes.moc"

@@ -1,0 +1,99 @@
+// How windows show what they hold: names from their start, headings in words
+// and wide enough, fields that scroll beside the commands.
+#include "platform/ui/fit.h"
+#include "support/testsupport.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+using namespace lab;
+
+class TestFit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void headingsAreWords_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("id") << "ItemID" << "Item ID";
+        QTest::newRow("two words") << "SortGroup" << "Sort Group";
+        QTest::newRow("three") << "LabExamID" << "Lab Exam ID";
+        QTest::newRow("capitals first") << "ORNumber" << "OR Number";
+        QTest::newRow("small first") << "idnum" << "Idnum";
+        QTest::newRow("underscores") << "LAB_SECTION" << "Lab Section";
+        QTest::newRow("word") << "Amount" << "Amount";
+    }
+    void headingsAreWords()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, heading);
+        QCOMPARE(ui::plainHeading(field), heading);
+    }
+
+    // A long name set by the program reads from its first letter; a short
+    // code keeps the cursor at its end, where the next key adds to it.
+    void namesShowFromTheirStart()
+    {
+        QWidget w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* name = new QLineEdit(&w);
+        name->setReadOnly(true);
+        name->setFixedWidth(80);
+        auto* code = new QLineEdit(&w);
+        code->setFixedWidth(80);
+        layout->addWidget(name);
+        layout->addWidget(code);
+        w.show();
+        QApplication::processEvents();
+        name->setText(QStringLiteral("DELA CRUZ, JUAN PASCUAL"));
+        QCOMPARE(name->cursorPosition(), 0);
+        code->setText(QStringLiteral("77"));
+        QCOMPARE(code->cursorPosition(), 2);
+        QTest::keyClick(code, Qt::Key_8);
+        QCOMPARE(code->text(), QStringLiteral("778"));
+        // Typing a long text keeps each key where it was typed.
+        code->clear();
+        QTest::keyClicks(code, QStringLiteral("MENDOZA, RAFAEL TORRES"));
+        QCOMPARE(code->text(), QStringLiteral("MENDOZA, RAFAEL TORRES"));
+    }
+
+    // Columns are widened to their headings and values, never narrowed;
+    // a column kept out of sight stays so.
+    void columnsFitHeadingsAndValues()
+    {
+        QTableWidget grid(1, 3);
+        grid.setHorizontalHeaderLabels({QStringLiteral("Hidden"), QStringLiteral("Pathologist Name"), QStringLiteral("Wide")});
+        grid.setItem(0, 1, new QTableWidgetItem(QStringLiteral("DELA CRUZ, JUAN PASCUAL")));
+        grid.setColumnWidth(0, 0);
+        grid.setColumnWidth(1, 20);
+        grid.setColumnWidth(2, 400);
+        ui::fitColumns(&grid);
+        QCOMPARE(grid.columnWidth(0), 0);
+        QVERIFY(grid.columnWidth(1) >= grid.fontMetrics().horizontalAdvance(QStringLiteral("DELA CRUZ, JUAN PASCUAL")));
+        QVERIFY(grid.columnWidth(1) >= grid.horizontalHeader()->sectionSizeHint(1));
+        QCOMPARE(grid.columnWidth(2), 400);
+    }
+
+    // Fields that scroll let a tall window fit while its commands stay put.
+    void scrolledFieldsKeepTheWindowSmall()
+    {
+        QWidget w;
+        auto* top = new QVBoxLayout(&w);
+        auto* body = new QWidget;
+        auto* fields = new QVBoxLayout(body);
+        for (int i = 0; i < 60; ++i)
+            fields->addWidget(new QLineEdit(body));
+        top->addWidget(ui::scrollable(body, &w), 1);
+        top->addWidget(new QPushButton(QStringLiteral("&Save"), &w));
+        QVERIFY(body->minimumSizeHint().height() > ui::kSmallScreen.height());
+        QVERIFY(w.minimumSizeHint().height() < ui::kSmallScreen.height() - 100);
+        QVERIFY(w.sizeHint().height() <= ui::kSmallScreen.height() - 60);
+    }
+};
+
+LAB_TEST_MAIN(TestFit)
+#include "tst_fit.moc"
