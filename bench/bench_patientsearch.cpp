@@ -21,11 +21,6 @@ namespace {
 test::TestDatabase* g_big = nullptr;
 test::TestDatabase* g_small = nullptr;
 
-QString series(int count)
-{
-    return QStringLiteral("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s) g").arg(count);
-}
-
 // Patients "P<n>, F<n>" in the patient master and as walk-ins, and ten of
 // each named SANTOS.
 void fillPatients(db::Connection& c, int count)
@@ -34,7 +29,7 @@ void fillPatients(db::Connection& c, int count)
     for (const char* table : {"PATIENT_DATA..tbMaster", "PATIENT_DATA..tbCashPatient"}) {
         c.execute(QStringLiteral("INSERT INTO %1 (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate) "
                                  "SELECT 'H' || CAST(n AS TEXT), 'P' || CAST(n AS TEXT), 'F' || CAST(n AS TEXT), 'M', 'F', NULL FROM %2")
-                      .arg(QLatin1String(table), series(count)));
+                      .arg(QLatin1String(table), bench::rowSeries(count)));
         for (int i = 0; i < 10; ++i)
             c.execute(QStringLiteral("INSERT INTO %1 (HospNum, LastName, FirstName, MiddleName, Sex) VALUES (?, 'SANTOS', ?, 'M', 'M')")
                           .arg(QLatin1String(table)),
