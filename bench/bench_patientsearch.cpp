@@ -9,7 +9,6 @@
 #include "platform/db/transaction.h"
 #include "support/testsupport.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -38,8 +37,14 @@ void fillPatients(db::Connection& c, int count)
     tx.commit();
 }
 
+// Milliseconds of one pass of both searches at a million, for the RESULT line.
+double g_msAt1M = 0;
+
 void search(benchmark::State& state, test::TestDatabase* d)
 {
+    QElapsedTimer t;
+    t.start();
+    qint64 passes = 0;
     for (auto _ : state) {
         const db::Recordset cash = d->conn().call(QStringLiteral("Laboratory..Lab_SearchCashPatients"),
                                                   {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("santos, juan")});
@@ -48,7 +53,10 @@ void search(benchmark::State& state, test::TestDatabase* d)
         if (cash.rowCount() != 10 || regular.rowCount() != 10)
             state.SkipWithError("the searches did not find the ten patients");
         benchmark::DoNotOptimize(cash.rowCount() + regular.rowCount());
+        ++passes;
     }
+    if (d == g_big && passes > 0)
+        g_msAt1M = double(t.nsecsElapsed()) / 1e6 / double(passes);
 }
 
 void BM_PatientNameSearch_1M(benchmark::State& state) { search(state, g_big); }
@@ -61,40 +69,16 @@ BENCHMARK(BM_PatientNameSearch_10k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    test::initTestEnvironment();
-    QCoreApplication app(argc, argv);
-    databases::registerAllProcedures();
-    int rc;
-    {
-        test::TestDatabase small;
-        test::TestDatabase big;
-        fillPatients(small.conn(), 10000);
-        QElapsedTimer t;
-        t.start();
-        fillPatients(big.conn(), 1000000);
-        std::fprintf(stderr, "  1 000 000 patients twice: %.1f s\n", t.elapsed() / 1000.0);
-        for (test::TestDatabase* d : {&small, &big})
-            if (test::testEngine() == db::Engine::PostgreSQL)
-                d->conn().execute(QStringLiteral("VACUUM ANALYZE"));
-        g_big = &big;
-        g_small = &small;
-        // One search at a million, timed on its own for the RESULT line.
-        QElapsedTimer once;
-        int runs = 0;
-        once.start();
-        for (; runs < 20; ++runs) {
-            big.conn().call(QStringLiteral("Laboratory..Lab_SearchCashPatients"), {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("santos, juan")});
-            big.conn().call(QStringLiteral("Laboratory..spGlobal_RegularPatients"), {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("santos, juan")});
-        }
-        const double ms = double(once.nsecsElapsed()) / 1e6 / runs;
-        rc = bench::runBenchmarks(argc, argv,
-                                  {{QStringLiteral("patient_name_search_1m_vs_10k"), QStringLiteral("BM_PatientNameSearch_1M"),
-                                    QStringLiteral("BM_PatientNameSearch_10k")}},
-                                  test::engineName());
-        std::printf("RESULT patient_name_search_1m %s %.2f ms\n", qPrintable(test::engineName()), ms);
-        g_big = nullptr;
-        g_small = nullptr;
-    }
-    test::cleanupTestProcess();
+    const int rc = bench::runSmallAndBig(
+        argc, argv,
+        [](db::Connection& c, int rows) {
+            fillPatients(c, rows);
+            // Statistics before the measurements, not in the middle of them.
+            if (c.engine() == db::Engine::PostgreSQL)
+                c.execute(QStringLiteral("VACUUM ANALYZE"));
+        },
+        g_small, g_big,
+        {{QStringLiteral("patient_name_search_1m_vs_10k"), QStringLiteral("BM_PatientNameSearch_1M"), QStringLiteral("BM_PatientNameSearch_10k")}});
+    std::printf("RESULT patient_name_search_1m %s %.2f ms\n", qPrintable(test::engineName()), g_msAt1M);
     return rc;
 }

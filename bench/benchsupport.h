@@ -5,8 +5,16 @@
 // plain figures.
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
+
+namespace lab::db {
+class Connection;
+}
+namespace lab::test {
+class TestDatabase;
+}
 
 namespace lab::bench {
 
@@ -22,5 +30,11 @@ int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const 
 // itself (a recursive common table expression both engines read), so that
 // a million rows are written in seconds.
 QString rowSeries(int count);
+
+// The usual size comparison: the test environment, two fresh databases
+// filled with ten thousand and with a million rows by `fill`, published in
+// `small` and `big` while the benchmarks run.
+int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios);
 
 } // namespace lab::bench

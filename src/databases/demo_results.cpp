@@ -35,15 +35,15 @@ void loadResultDemoData(Connection& c)
         c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabInstrumentValues (ProfileID, ExamID, Sequence, InstrumentName) VALUES ('33', ?, ?, 'MANUAL')"),
                   {QLatin1String(exam), ++seq});
 
-    // A crossmatch for the blood bank and a second chemistry slip, charged
-    // yesterday to the first in-patient.
+    // A crossmatch for the blood bank and a chemistry slip, charged
+    // yesterday to an in-patient of the third floor.
     const QDateTime when(c.serverNow().date().addDays(-1), QTime(10, 5));
     struct Line { const char* refNum; const char* exam; const char* amount; const char* stat; };
-    const Line lines[] = {{"LB2600106", "92", "450.00", "Y"}, {"LB2600107", "26", "150.00", "N"}, {"LB2600107", "28", "150.00", "N"}};
+    const Line lines[] = {{"LB2600201", "92", "450.00", "Y"}, {"LB2600202", "26", "150.00", "N"}, {"LB2600202", "28", "150.00", "N"}};
     for (const Line& l : lines)
         c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, DoctorID, Stat, RefNum, "
                                  "Quantity, RequestDate, SpecimenID, RequestStatus, TransDate, PrintStatus, OPService) "
-                                 "VALUES ('100231', '26001201', ?, ?, '1001', 'I', '201', 'D010', ?, ?, 1, ?, '1', 'X', ?, '', 'N')"),
+                                 "VALUES ('100245', '26001207', ?, ?, '1001', 'I', '311', 'D012', ?, ?, 1, ?, '1', 'X', ?, '', 'N')"),
                   {QLatin1String(l.exam), QVariant::fromValue(Money::fromText(QLatin1String(l.amount))), QLatin1String(l.stat),
                    QLatin1String(l.refNum), when, when});
 
@@ -57,13 +57,20 @@ void loadResultDemoData(Connection& c)
                   {cbc, QLatin1String(items[i++]), QLatin1String(value)});
     }
 
-    // Saved results: the urinalysis waits for verification, the urea
-    // nitrogen and the crossmatch are verified.
-    c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"), {lineOf(c, "LB2600102", "57"), QStringLiteral("1002"), QStringLiteral("YELLOW")});
-    c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"), {lineOf(c, "LB2600106", "92"), QStringLiteral("1002"), QStringLiteral("COMPATIBLE")});
-    c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Verify"), {lineOf(c, "LB2600106", "92"), QStringLiteral("1001")});
-    c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"), {lineOf(c, "LB2600107", "26"), QStringLiteral("1002"), QStringLiteral("4.8")});
-    c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Verify"), {lineOf(c, "LB2600107", "26"), QStringLiteral("1001")});
+    // Saved results: the urinalysis and the uric acid wait for
+    // verification, the urea nitrogen and the crossmatch are verified.
+    const auto save = [&](const char* refNum, const char* exam, const char* value) {
+        c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"), {lineOf(c, refNum, exam), QStringLiteral("1002"), QLatin1String(value)});
+    };
+    const auto verify = [&](const char* refNum, const char* exam) {
+        c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Verify"), {lineOf(c, refNum, exam), QStringLiteral("1001")});
+    };
+    save("LB2600102", "57", "YELLOW");
+    save("LB2600201", "92", "COMPATIBLE");
+    verify("LB2600201", "92");
+    save("LB2600202", "26", "4.8");
+    verify("LB2600202", "26");
+    save("LB2600202", "28", "5.2");
 }
 
 } // namespace lab::databases

@@ -70,6 +70,17 @@ bool cancelled(const QString& status)
     return s == QLatin1String("R") || s == QLatin1String("C");
 }
 
+// The line a save or a verification works on: its request number, and the
+// line itself, which must exist and not be cancelled.
+Row workableLine(Connection& c, const ProcArgs& a, qint64& requestNum, Recordset& holder)
+{
+    requestNum = requestNumber(a, 0);
+    const Row line = masterLine(c, requestNum, holder);
+    if (cancelled(line.text(QStringLiteral("RequestStatus"))))
+        throw DbError(QStringLiteral("This request has been CANCELLED!"));
+    return line;
+}
+
 // The result items of a line: each member of the exam's profile in its
 // order, or the exam itself; with the stored value when there is one.
 Recordset resultItems(Connection& c, const Row& line)
@@ -127,12 +138,10 @@ void registerResultProcedures()
     // saved change to a verified result takes it back to "W", unverified,
     // since the new values have not been verified.
     r.add({QStringLiteral("LABORATORY.Lab_ResultEntry_Save"), 3, 402, true, [](Connection& c, const ProcArgs& a) {
-               const qint64 requestNum = requestNumber(a, 0);
-               const QString employee = a.text(1).trimmed();
+               qint64 requestNum = 0;
                Recordset holder;
-               const Row line = masterLine(c, requestNum, holder);
-               if (cancelled(line.text(QStringLiteral("RequestStatus"))))
-                   throw DbError(QStringLiteral("This request has been CANCELLED!"));
+               const Row line = workableLine(c, a, requestNum, holder);
+               const QString employee = a.text(1).trimmed();
                const Recordset items = resultItems(c, line);
                bool any = false;
                for (int i = 2; i < a.count(); ++i)
@@ -177,12 +186,10 @@ void registerResultProcedures()
     // cancelled can be verified, and only by an employee with laboratory
     // right 11.
     r.add({QStringLiteral("LABORATORY.Lab_ResultEntry_Verify"), 2, 2, true, [](Connection& c, const ProcArgs& a) {
-               const qint64 requestNum = requestNumber(a, 0);
-               const QString employee = a.text(1).trimmed();
+               qint64 requestNum = 0;
                Recordset holder;
-               const Row line = masterLine(c, requestNum, holder);
-               if (cancelled(line.text(QStringLiteral("RequestStatus"))))
-                   throw DbError(QStringLiteral("This request has been CANCELLED!"));
+               const Row line = workableLine(c, a, requestNum, holder);
+               const QString employee = a.text(1).trimmed();
                if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbLabPasswordMain WHERE EmployeeID = ? AND RightCode = 11 "
                                            "AND Active = 1"),
                             {employee})

@@ -44,14 +44,15 @@ private slots:
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows");
-        QTest::newRow("by name") << "lab_get_bynameresultentries" << "2" << "0" << "DELA" << 4;
-        QTest::newRow("by name, lower case") << "lab_get_bynameresultentries" << "2" << "0" << "dela cruz" << 4;
-        QTest::newRow("cancelling: lines without a result") << "lab_get_bynameresultentries" << "2" << "1" << "DELA" << 3;
+        QTest::newRow("by name") << "lab_get_bynameresultentries" << "2" << "0" << "MORALES" << 2;
+        QTest::newRow("by name, lower case") << "lab_get_bynameresultentries" << "2" << "0" << "morales" << 2;
+        QTest::newRow("cancelling: lines without a result") << "lab_get_bynameresultentries" << "2" << "1" << "MORALES" << 0;
+        QTest::newRow("cancelling, another patient") << "lab_get_bynameresultentries" << "2" << "1" << "DELA" << 2;
         QTest::newRow("an apostrophe is a letter") << "lab_get_bynameresultentries" << "2" << "0" << "O'NEIL" << 1;
         QTest::newRow("a percent sign is a letter") << "lab_get_bynameresultentries" << "2" << "0" << "O'NEIL%" << 1;
         QTest::newRow("a percent sign alone finds nobody") << "lab_get_bynameresultentries" << "2" << "0" << "%" << 0;
         QTest::newRow("blanks find nobody") << "lab_get_bynameresultentries" << "2" << "0" << "   " << 0;
-        QTest::newRow("by admission number") << "lab_get_byidnumresultentries" << "2" << "0" << "26001201" << 4;
+        QTest::newRow("by admission number") << "lab_get_byidnumresultentries" << "2" << "0" << "26001207" << 2;
         QTest::newRow("by hospital number") << "lab_get_byidnumresultentries" << "3" << "0" << "100231" << 1;
         QTest::newRow("a letter in an ID") << "lab_get_byidnumresultentries" << "2" << "0" << "2600120A" << 0;
     }
@@ -86,8 +87,11 @@ private slots:
 
     void editingList()
     {
-        const Recordset all = c().call(QStringLiteral("Laboratory..LAB_ResultEditing_GetPatientExams"), {QStringLiteral("100231"), QString()});
+        const Recordset all = c().call(QStringLiteral("Laboratory..LAB_ResultEditing_GetPatientExams"), {QStringLiteral("100245"), QString()});
         QCOMPARE(all.rowCount(), 3);
+        QCOMPARE(column(c().call(QStringLiteral("Laboratory..LAB_ResultEditing_GetPatientExams"), {QStringLiteral("100245"), QStringLiteral("LB2600202")}),
+                        QStringLiteral("Code")),
+                 (QStringList{"26", "28"}));
         QCOMPARE(all.columns(), (QStringList{"Code", "Examination", "Date Requested", "Date Verified", "Verified By", "Lab. #"}));
         const Recordset slip = c().call(QStringLiteral("Laboratory..LAB_ResultEditing_GetPatientExams"), {QStringLiteral("100231"), QStringLiteral("LB2600102")});
         QCOMPARE(column(slip, QStringLiteral("Code")), QStringList{"57"});
@@ -103,9 +107,9 @@ private slots:
         QTest::addColumn<QStringList>("admissions");
         QTest::newRow("with results, in-patient by name") << "sp_LabLoadPatients_WithExam2" << QStringList{"dela", "", "", "0", ""} << QStringList{"26001201"};
         QTest::newRow("with results, regular patients") << "sp_LabLoadPatients_WithExam2" << QStringList{"DELA", "", "", "1", ""} << QStringList{};
-        QTest::newRow("with results, by charge slip") << "sp_LabLoadPatients_WithExam2" << QStringList{"", "", "", "3", "LB2600106"} << QStringList{"26001201"};
+        QTest::newRow("with results, by charge slip") << "sp_LabLoadPatients_WithExam2" << QStringList{"", "", "", "3", "LB2600201"} << QStringList{"26001207"};
         QTest::newRow("with results, no criterion") << "sp_LabLoadPatients_WithExam2" << QStringList{" ", "", "", "0", ""} << QStringList{};
-        QTest::newRow("crossmatch lines") << "sp_LabLoadPatients_WithCrossmatch" << QStringList{"", "100231", "", "0", ""} << QStringList{"26001201"};
+        QTest::newRow("crossmatch lines") << "sp_LabLoadPatients_WithCrossmatch" << QStringList{"", "100245", "", "0", ""} << QStringList{"26001207"};
         QTest::newRow("logbook by OR number") << "sp_LabLoadPatients_Logbook" << QStringList{"", "OR-551201", "", "", "", "1"} << QStringList{"26-0501B"};
         QTest::newRow("logbook, lines without results too") << "sp_LabLoadPatients_Logbook" << QStringList{"", "", "", "100235", "", "0"} << QStringList{"26001203"};
     }

@@ -113,7 +113,7 @@ private slots:
                            "VerifyMode=False", "Show_ResultEntry=%1,0"}
             << none << false;
         QTest::newRow("verified line after clearance")
-            << "LB2600107" << "26" << false << true
+            << "LB2600202" << "26" << false << true
             << QStringList{"Employeecode=1002", "EmployeeName=%2", "EditMode=False", "EntryMode=0", "Clerk=False", "get_ExamID=26",
                            "VerifyMode=True", "Show_ResultEntry=%1,0"}
             << none << true;
@@ -127,7 +127,7 @@ private slots:
             << QStringList{"Employeecode=1002", "EmployeeName=%2", "EditMode=False", "EntryMode=0", "Clerk=False", "CanVerify=True",
                            "Show_ResultEntry=%1"}
             << none << false;
-        QTest::newRow("refused clearance hands nothing") << "LB2600107" << "26" << false << false << none << none << true;
+        QTest::newRow("refused clearance hands nothing") << "LB2600202" << "26" << false << false << none << none << true;
     }
     void launcherHandsOver()
     {
@@ -281,6 +281,18 @@ private slots:
         QVERIFY(m_entry->calls.contains(QStringLiteral("Show_ResultEntry=%1,0").arg(lineOf(c(), "LB2600102", "57"))));
     }
 
+    void typedSearchTexts()
+    {
+        // The worklist's box: capitals, an apostrophe as a back-quote; the
+        // inquiry's boxes: capitals, an apostrophe dropped.
+        frmRandomEntry list;
+        QTest::keyClicks(list.txtLastName, QStringLiteral("o'neil"));
+        QCOMPARE(list.txtLastName->text(), QStringLiteral("O`NEIL"));
+        frmPatientResultInquiry inquiry;
+        QTest::keyClicks(inquiry.txtSearchCategory[0], QStringLiteral("o'neil"));
+        QCOMPARE(inquiry.txtSearchCategory[0]->text(), QStringLiteral("ONEIL"));
+    }
+
     void verificationListClosesWhenNothingIsLeft()
     {
         ModMain& m = modMain();
@@ -362,7 +374,7 @@ private slots:
     {
         ui::ScopedScriptedPrompts prompts;
         frmEditResult w;
-        w.txtHospNum->setText(QStringLiteral("100231"));
+        w.txtHospNum->setText(QStringLiteral("100245"));
         w.Form_Activate();
         QMap<QString, QString> iconOf;
         QMap<QString, QString> dateOf;
@@ -372,8 +384,8 @@ private slots:
             dateOf.insert(item->text(0), item->text(3));
         }
         QCOMPARE(iconOf.value(QStringLiteral("26")), QStringLiteral("Red"));
-        QCOMPARE(iconOf.value(QStringLiteral("57")), QStringLiteral("Blue"));
-        QVERIFY(dateOf.value(QStringLiteral("57")).isEmpty());
+        QCOMPARE(iconOf.value(QStringLiteral("28")), QStringLiteral("Blue"));
+        QVERIFY(dateOf.value(QStringLiteral("28")).isEmpty());
         QVERIFY(!dateOf.value(QStringLiteral("26")).isEmpty());
         // Reopened in edit mode with entry mode 0 (after a clearance: verified).
         for (int i = 0; i < w.grdResults->topLevelItemCount(); ++i)
@@ -392,7 +404,7 @@ private slots:
     {
         QTest::addColumn<QString>("viewMode");
         QTest::addColumn<QStringList>("results");
-        QTest::newRow("laboratory") << "0" << QStringList{"COMPATIBLE", "4.8", "YELLOW"};
+        QTest::newRow("laboratory") << "0" << QStringList{"COMPATIBLE", "4.8", "5.2"};
         QTest::newRow("blood bank") << "2" << QStringList{"COMPATIBLE"};
     }
     void viewerShowsTheStoredValues()
@@ -400,8 +412,8 @@ private slots:
         QFETCH(QString, viewMode);
         QFETCH(QStringList, results);
         suite::pellamor viewer;
-        viewer.Idnumber(QStringLiteral("26001201"));
-        viewer.HospitalNumber(QStringLiteral("100231"));
+        viewer.Idnumber(QStringLiteral("26001207"));
+        viewer.HospitalNumber(QStringLiteral("100245"));
         viewer.CSNumber(QString());
         viewer.ViewMode(viewMode);
         QStringList shown;

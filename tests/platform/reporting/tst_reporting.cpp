@@ -2,6 +2,7 @@
 // template reader's messages, parameters, and a headless render of a
 // template that uses every feature, compared with golden files; then the
 // outputs (PDF, Excel, RTF, CSV) and direct printing into a folder.
+#include "support/golden.h"
 #include "support/testsupport.h"
 
 #include "platform/db/schema.h"
@@ -27,23 +28,7 @@ QString templatesDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/template
 QString goldenDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/golden"); }
 
 // Compares with a checked-in file; LAB_UPDATE_GOLDEN=1 writes it instead.
-void compareGolden(const QString& name, const QString& actual)
-{
-    const QString path = QDir(goldenDir()).filePath(name);
-    if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN")) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("missing golden file %1").arg(path)));
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMin(expected.size(), got.size()); ++i)
-        QCOMPARE(got[i], expected[i]);
-    QCOMPARE(got.size(), expected.size());
-}
+void compareGolden(const QString& name, const QString& actual) { test::compareGolden(goldenDir(), name, actual); }
 
 db::Table fixtureTable()
 {
