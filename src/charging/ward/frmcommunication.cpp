@@ -550,26 +550,11 @@ void frmCommunication::cmdPrint_Click()
         h.remarks = txtRemarks->text();
         h.userCode = user;
         h.chargingEmployee = chargingEmployee;
-        QList<posting::PostingLine> work;
-        for (const ward::RequestLine& l : lines) {
-            posting::PostingLine p;
-            p.code = l.code;
-            p.stat = l.type == QLatin1String("STAT");
-            p.specimenId = l.specimenId;
-            p.quantity = l.quantity;
-            p.amount = l.amount;
-            p.remarks = l.remarks;
-            p.readerId = l.readerId;
-            p.fee = l.fee;
-            p.stationRequestNum = l.stationRequestNum;
-            p.delayed = l.delayed;
-            work << p;
-        }
         posting::PostingOptions options;
         options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
                          : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
                                                   : posting::ChargeSlipScheme::PlainCounter;
-        const posting::PostingResult r = posting::ChargeSlipPosting(modMain().Connection, h, work, options);
+        const posting::PostingResult r = posting::ChargeSlipPosting(modMain().Connection, h, ward::toPostingLines(lines), options);
         RefNum = r.refNum;
         RequestDate = r.requestDate;
         PostingDone = true;

@@ -27,6 +27,27 @@ void takeAmounts(QList<RequestLine>& lines, const QList<markups::MarkupLine>& co
         lines[i].amount = computed.at(i).amount;
 }
 
+QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines)
+{
+    QList<posting::PostingLine> out;
+    out.reserve(lines.size());
+    for (const RequestLine& l : lines) {
+        posting::PostingLine p;
+        p.code = l.code;
+        p.stat = l.type == QLatin1String("STAT");
+        p.specimenId = l.specimenId;
+        p.quantity = l.quantity;
+        p.amount = l.amount;
+        p.remarks = l.remarks;
+        p.readerId = l.readerId;
+        p.fee = l.fee;
+        p.stationRequestNum = l.stationRequestNum;
+        p.delayed = l.delayed;
+        out << p;
+    }
+    return out;
+}
+
 Money sumOfAmounts(const QList<RequestLine>& lines)
 {
     Money total;

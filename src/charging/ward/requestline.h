@@ -6,6 +6,7 @@
 // the formatted cells.
 
 #include "charging/markups/markupengine.h"
+#include "charging/posting/chargeslipposting.h"
 #include "platform/core/money.h"
 
 #include <QList>
@@ -40,6 +41,8 @@ struct RequestLine {
 QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines);
 // Takes the engine's amounts back into the lines.
 void takeAmounts(QList<RequestLine>& lines, const QList<markups::MarkupLine>& computed);
+// The lines as the charge posting takes them, in the same order.
+QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines);
 // The sum of the lines' amounts.
 Money sumOfAmounts(const QList<RequestLine>& lines);
 
