@@ -1,6 +1,7 @@
 #include "formats/frmbuildlabforms.h"
 #include "catalogue/clsloadexam.h"
 #include "catalogue/formhelpers.h"
+#include "formats/editorwindow.h"
 #include "formats/examformat.h"
 #include "formats/formatcatalogue.h"
 #include "formats/modprintout_sample.h"
@@ -60,10 +61,7 @@ QString cellText(const QTableWidget* grid, int row, int column)
     return it ? it->text() : QString();
 }
 
-void showError(const db::DbError& e, QWidget* parent)
-{
-    ui::message(QStringLiteral("ERROR") + e.description(), QString(), ui::Icon::Critical, parent);
-}
+void showError(const db::DbError& e, QWidget* parent) { showEditorError(e, parent); }
 
 } // namespace
 
@@ -729,12 +727,9 @@ bool frmBuildLabForms::eventFilter(QObject* o, QEvent* e)
             toggleCatalogueTab();
             return true;
         }
-        if (k->text() == QLatin1String("'")) {
-            // A typed apostrophe reaches every control as a back-quote.
-            QKeyEvent quote(QEvent::KeyPress, Qt::Key_QuoteLeft, k->modifiers(), QStringLiteral("`"));
-            QCoreApplication::sendEvent(o, &quote);
+        // A typed apostrophe reaches every control as a back-quote.
+        if (retypeApostrophe(o, k))
             return true;
-        }
         if (o == txtFormat)
             txtFormat_KeyPress(txtFormat->text());
     }
