@@ -45,6 +45,15 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
 // 15 keep the grid's default.
 const int kListWidths[] = {100, 1000, 0, 2000, 1100, 1100, 1500, 1100, 900, 900, 800, 800, 800};
 
+// The columns of an exam's age rows, as the list shows them.
+const QStringList& listColumns()
+{
+    static const QStringList c{L("AgeCode"), L("ExamID"), L("Age"), L("MinValue"), L("MaxValue"), L("RangeValue"), L("Unit"),
+                               L("ConvMinValue"), L("ConvMaxValue"), L("ConvRangeValue"), L("ConvFactor"), L("ConvUnit"),
+                               L("Operator"), L("Status"), L("SortOrder")};
+    return c;
+}
+
 } // namespace
 
 frmBuildAgeValues::frmBuildAgeValues(QWidget* parent)
@@ -119,6 +128,7 @@ frmBuildAgeValues::frmBuildAgeValues(QWidget* parent)
     EmbossHeader(this);
     // The edit grid's own shape until the first Add.
     SetAgeColumns();
+    SetListColumns();
     resize(1300, 680);
 }
 
@@ -172,7 +182,7 @@ void frmBuildAgeValues::showList(const QString& examCode)
 void frmBuildAgeValues::SetListColumns()
 {
     QStringList headings{QString()};
-    headings << ui::plainHeadings(m_listed.columns().mid(0, 15));
+    headings << ui::plainHeadings(listColumns());
     grdFormats->setHorizontalHeaderLabels(headings);
     for (int c = 0; c < int(std::size(kListWidths)); ++c) {
         grdFormats->setColumnHidden(c, kListWidths[c] == 0);
@@ -229,6 +239,7 @@ void frmBuildAgeValues::LoadAgeRow(int listRow)
     const QStringList cells = ageEntryFromListRow(m_listed.row(listRow - 1));
     for (int c = 0; c < cells.size(); ++c)
         grdEntry->setCellText(1, c, cells.at(c));
+    ui::fitColumns(grdEntry);
 }
 
 void frmBuildAgeValues::txtAgeGroupID_KeyPress() { IsAgeCodeBuilt(txtExamID->text()); }

@@ -217,6 +217,7 @@ void frmBuildNormalValues::grdFormats_Click()
     // The rows carry their status by name: position 7 holds a conventional
     // value.
     chkStatus->setChecked(statusTicked(r.text(L("Status"))));
+    ui::fitColumns(grdEntry);
 }
 
 void frmBuildNormalValues::cmdAdd_Click()

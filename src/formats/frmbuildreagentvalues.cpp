@@ -127,9 +127,12 @@ frmBuildReagentValues::frmBuildReagentValues(QWidget* parent)
     g->addWidget(new QLabel(L("Format"), fraReagent), 1, 2);
     g->addWidget(txtFormCode, 1, 3);
     g->addWidget(txtDescription, 1, 4);
-    g->addWidget(new QLabel(L("Form Type"), fraReagent), 1, 5);
-    g->addWidget(txtFormType, 1, 6);
-    g->addWidget(txtValuetype, 1, 7);
+    auto* types = new QHBoxLayout;
+    types->addWidget(new QLabel(L("Form Type"), fraReagent));
+    types->addWidget(txtFormType);
+    types->addWidget(new QLabel(L("Value Type"), fraReagent));
+    types->addWidget(txtValuetype);
+    g->addLayout(types, 1, 5, 1, 3);
     g->setColumnStretch(4, 1);
     layout->addWidget(fraReagent);
     catalogue::onEnter(txtReagentID, [this] { FindReagent(txtReagentID->text()); });
@@ -308,6 +311,7 @@ void frmBuildReagentValues::grdFormats_Click()
         showEditorError(e, this);
     }
     chkStatus->setChecked(statusTicked(r.text(13)));
+    ui::fitColumns(grdEntry);
 }
 
 void frmBuildReagentValues::showFormat(const db::Row& format)

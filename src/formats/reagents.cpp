@@ -13,7 +13,7 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 db::Recordset listReagents(db::Connection& c)
 {
-    return c.query(L("SELECT ReagentCode, Reagent, invitemid, Status, Classification FROM BUILD_FILE..tbCoLabReagents "
+    return c.query(L("SELECT ReagentCode, Reagent, invitemid, Status, UpdatedBy, UpdatedOn FROM BUILD_FILE..tbCoLabReagents "
                      "WHERE COALESCE(invitemid, '') = '' ORDER BY LENGTH(ReagentCode), ReagentCode"));
 }
 

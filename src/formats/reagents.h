@@ -14,7 +14,7 @@ namespace lab::formats {
 inline constexpr const char* kReagentTable = "BUILD_FILE..tbCoLabReagents";
 
 // The reagent rows (not the machine rows), by code: ReagentCode, Reagent,
-// invitemid, Status, Classification.
+// invitemid, Status, UpdatedBy, UpdatedOn.
 db::Recordset listReagents(db::Connection& c);
 
 // The reagents the reagent search (kind 8) offers for a typed text: all for

@@ -13,7 +13,7 @@ const QStringList& reagentValueHeadings()
 {
     static const QStringList h{L("Code"), L("ExamCode"), L("ReagentCode"), L("Reagent"), L("MinValue"), L("MaxValue"),
                                L("MaleMinValue"), L("MaleMaxValue"), L("FemaleMinValue"), L("FemaleMaxValue"), L("SI Unit"),
-                               L("Conv Unit"), L("Factor"), L("Status"), QString(), QString(), QString()};
+                               L("Conv Unit"), L("Factor"), L("Status"), L("Form Type"), L("Value Type"), L("Format Code")};
     return h;
 }
 

@@ -12,7 +12,8 @@
 namespace lab::formats {
 
 // The 17 columns of the editor's list and entry grid (headings, widths in
-// twips; the entry grid locks columns 0 to 3).
+// twips; the entry grid locks columns 0 to 3). The last three show the
+// record's format and are never read back from the grid.
 constexpr int kReagentValueColumns = 17;
 const QStringList& reagentValueHeadings();
 const QList<int>& reagentValueWidths();  // 0 hides; -1 the grid's default
