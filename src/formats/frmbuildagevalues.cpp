@@ -27,19 +27,6 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = named(new QPushButton(QLatin1String(caption), parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The list's widths by column; column 0 is the row selector, columns 13 to
 // 15 keep the grid's default.
@@ -62,11 +49,7 @@ frmBuildAgeValues::frmBuildAgeValues(QWidget* parent)
     setObjectName(L("frmBuildAgeValues"));
     setWindowTitle(L("Normal Values by Age"));
     auto* layout = new QVBoxLayout(this);
-    lblHeader = named(new QLabel(L("Build Age Normal Values"), this), "lblHeader_0");
-    QFont f = lblHeader->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 6);
-    lblHeader->setFont(f);
+    lblHeader = headingLabel(this, L("Build Age Normal Values"));
     layout->addWidget(lblHeader);
 
     auto* top = new QGridLayout;
@@ -92,11 +75,7 @@ frmBuildAgeValues::frmBuildAgeValues(QWidget* parent)
     // the rows are never saved under a code that was not listed.
     connect(txtExamID, &QLineEdit::textEdited, this, [this](const QString&) { m_listedExam.clear(); });
 
-    grdFormats = named(new QTableWidget(0, 16, this), "grdFormats");
-    grdFormats->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdFormats->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdFormats->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdFormats->verticalHeader()->hide();
+    grdFormats = listGrid(this, "grdFormats", 16);
     layout->addWidget(grdFormats, 1);
     connect(grdFormats, &QTableWidget::cellDoubleClicked, this, [this](int, int) { grdFormats_DblClick(); });
 
@@ -106,11 +85,11 @@ frmBuildAgeValues::frmBuildAgeValues(QWidget* parent)
     connect(grdEntry, &ui::ReferenceValueGrid::ContentChanged, this, [this] { cmdSave->setEnabled(true); });
 
     auto* buttons = new QHBoxLayout;
-    cmdAddR = button(this, "cmdAddR", "&Add");
-    cmdCancel = button(this, "cmdCancel", "&Cancel");
-    cmdEdit = button(this, "cmdEdit", "&Edit");
-    cmdSave = button(this, "cmdSave", "&Save");
-    cmdExit = button(this, "cmdExit", "E&xit");
+    cmdAddR = commandButton(this, "cmdAddR", "&Add");
+    cmdCancel = commandButton(this, "cmdCancel", "&Cancel");
+    cmdEdit = commandButton(this, "cmdEdit", "&Edit");
+    cmdSave = commandButton(this, "cmdSave", "&Save");
+    cmdExit = commandButton(this, "cmdExit", "E&xit");
     for (QPushButton* b : {cmdAddR, cmdCancel, cmdEdit, cmdSave})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -147,13 +126,10 @@ void frmBuildAgeValues::txtExamID_KeyPress()
 
 void frmBuildAgeValues::ListAgeValues(const QString& searchText)
 {
-    const db::Recordset picked = ShowCodeSearch(1, searchText, L("C"));
-    if (!modMain().CodeFound)
+    const QString exam = pickExamInto(txtExamID, txtExam, searchText);
+    if (exam.isEmpty())
         return;
-    modMain().CodeSearchResult = picked;
-    txtExamID->setText(picked.first().text(L("LabExamID")));
-    txtExam->setText(picked.first().text(L("LabExam")));
-    m_listedExam = txtExamID->text().trimmed();
+    m_listedExam = exam;
     showList(m_listedExam);
 }
 

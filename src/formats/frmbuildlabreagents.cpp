@@ -29,31 +29,7 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = named(new QPushButton(QLatin1String(caption), parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel* header(QWidget* parent, const char* text)
-{
-    auto* l = named(new QLabel(QLatin1String(text), parent), "lblHeader_0");
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 6);
-    l->setFont(f);
-    return l;
-}
-
-QString employeeCode() { return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString(); }
 
 const int kListWidths[] = {1800, 3500, 0, 0, 800, 800};
 
@@ -67,7 +43,7 @@ frmBuildLabReagents::frmBuildLabReagents(QWidget* parent)
     setObjectName(L("frmBuildLabReagents"));
     setWindowTitle(L("Form2"));
     auto* layout = new QVBoxLayout(this);
-    lblHeader = header(this, "Laboratory List of Reagents");
+    lblHeader = headingLabel(this, L("Laboratory List of Reagents"));
     layout->addWidget(lblHeader);
 
     auto* g = new QGridLayout;
@@ -87,11 +63,8 @@ frmBuildLabReagents::frmBuildLabReagents(QWidget* parent)
     catalogue::onEnter(txtReagentID, [this] { FindReagentByCode(); });
     catalogue::onEnter(txtReagentDesc, [this] { txtReagentDesc_Enter(); });
 
-    grdFormats = named(new QTableWidget(1, 6, this), "grdFormats");
-    grdFormats->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdFormats->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdFormats->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdFormats->verticalHeader()->hide();
+    grdFormats = listGrid(this, "grdFormats", 6);
+    grdFormats->setRowCount(1);
     grdFormats->setHorizontalHeaderLabels({L("Code"), L("Reagent"), QString(), QString(), QString(), QString()});
     for (int c = 0; c < 6; ++c) {
         grdFormats->setColumnHidden(c, kListWidths[c] == 0);
@@ -103,9 +76,9 @@ frmBuildLabReagents::frmBuildLabReagents(QWidget* parent)
     connect(grdFormats, &QTableWidget::cellDoubleClicked, this, [this](int, int) { cmdEdit_Click(); });
 
     auto* buttons = new QHBoxLayout;
-    cmdEdit = button(this, "cmdEdit", "&Edit Properties");
-    cmdSave = button(this, "cmdSave", "&Save Changes");
-    cmdExit = button(this, "cmdExit", "Close");
+    cmdEdit = commandButton(this, "cmdEdit", "&Edit Properties");
+    cmdSave = commandButton(this, "cmdSave", "&Save Changes");
+    cmdExit = commandButton(this, "cmdExit", "Close");
     buttons->addWidget(cmdEdit);
     buttons->addWidget(cmdSave);
     buttons->addStretch(1);
@@ -228,7 +201,7 @@ void frmBuildLabReagents::cmdSave_Click()
     }
     if (ui::ask(L("Are you sure you want to save?"), L("Confirmation"), false, this)) {
         const bool saved = runEditorSave(this, [this] {
-            saveReagent(*modMain().Connection, txtReagentID->text(), txtReagentDesc->text(), chkStatus->isChecked(), employeeCode());
+            saveReagent(*modMain().Connection, txtReagentID->text(), txtReagentDesc->text(), chkStatus->isChecked(), signedInEmployee());
         });
         if (!saved)
             return;  // the entry stays as typed
@@ -259,7 +232,7 @@ frmBuildLabExamReagents::frmBuildLabExamReagents(QWidget* parent)
     setObjectName(L("frmBuildLabExamReagents"));
     setWindowTitle(L("Build File of Laboratory Reagents"));
     auto* layout = new QVBoxLayout(this);
-    lblHeader = header(this, "Laboratory Reagents");
+    lblHeader = headingLabel(this, L("Laboratory Reagents"));
     layout->addWidget(lblHeader);
 
     const auto box = [this](const char* name, bool readOnly) {
@@ -298,10 +271,10 @@ frmBuildLabExamReagents::frmBuildLabExamReagents(QWidget* parent)
     connect(txtReagentID, &QLineEdit::textEdited, this, [this](const QString&) { m_reagent.clear(); });
 
     auto* buttons = new QHBoxLayout;
-    cmdEdit = button(this, "cmdEdit", "&Edit Properties");
-    cmdSave = button(this, "cmdSave", "&Save Changes");
-    cmdAddReagent = button(this, "cmdAddReagent", "Add Reagent");
-    cmdExit = button(this, "cmdExit", "E&xit Window");
+    cmdEdit = commandButton(this, "cmdEdit", "&Edit Properties");
+    cmdSave = commandButton(this, "cmdSave", "&Save Changes");
+    cmdAddReagent = commandButton(this, "cmdAddReagent", "Add Reagent");
+    cmdExit = commandButton(this, "cmdExit", "E&xit Window");
     for (QPushButton* b : {cmdEdit, cmdSave, cmdAddReagent})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -320,13 +293,10 @@ frmBuildLabExamReagents::frmBuildLabExamReagents(QWidget* parent)
 
 void frmBuildLabExamReagents::PickExam()
 {
-    const db::Recordset picked = ShowCodeSearch(1, txtExamID->text(), L("C"));
-    if (!modMain().CodeFound)
+    const QString exam = pickExamInto(txtExamID, txtExam, txtExamID->text());
+    if (exam.isEmpty())
         return;
-    modMain().CodeSearchResult = picked;
-    m_exam = picked.first().text(L("LabExamID")).trimmed();
-    txtExamID->setText(m_exam);
-    txtExam->setText(picked.first().text(L("LabExam")));
+    m_exam = exam;
     cmdEdit->setEnabled(true);
 }
 
@@ -353,7 +323,7 @@ void frmBuildLabExamReagents::cmdSave_Click()
         return;
     }
     runEditorSave(this, [this] {
-        saveExamReagent(*modMain().Connection, m_exam, m_reagent, txtReagentExamQty->text(), chkStatus->isChecked(), employeeCode());
+        saveExamReagent(*modMain().Connection, m_exam, m_reagent, txtReagentExamQty->text(), chkStatus->isChecked(), signedInEmployee());
     });
 }
 

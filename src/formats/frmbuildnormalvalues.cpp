@@ -31,19 +31,6 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = named(new QPushButton(QLatin1String(caption), parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The list's widths by column (-1 keeps the default; 0 hides).
 const int kListWidths[] = {700, -1, 2500, 1500, 1500, 0, 2000, 500};
@@ -56,11 +43,7 @@ frmBuildNormalValues::frmBuildNormalValues(QWidget* parent)
     setObjectName(L("frmBuildNormalValues"));
     setWindowTitle(L("Normal Values"));
     auto* layout = new QVBoxLayout(this);
-    lblHeader = named(new QLabel(L("Build Laboratory Normal Values"), this), "lblHeader_0");
-    QFont f = lblHeader->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 6);
-    lblHeader->setFont(f);
+    lblHeader = headingLabel(this, L("Build Laboratory Normal Values"));
     layout->addWidget(lblHeader);
 
     auto* top = new QGridLayout;
@@ -80,11 +63,7 @@ frmBuildNormalValues::frmBuildNormalValues(QWidget* parent)
     });
     connect(txtExamID, &QLineEdit::textEdited, this, [this](const QString&) { m_listedExam.clear(); });
 
-    grdFormats = named(new QTableWidget(0, 8, this), "grdFormats");
-    grdFormats->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdFormats->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdFormats->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdFormats->verticalHeader()->hide();
+    grdFormats = listGrid(this, "grdFormats", 8);
     layout->addWidget(grdFormats, 1);
     connect(grdFormats, &QTableWidget::cellClicked, this, [this](int, int) { grdFormats_Click(); });
     connect(grdFormats, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
@@ -108,10 +87,10 @@ frmBuildNormalValues::frmBuildNormalValues(QWidget* parent)
     layout->addWidget(fraEntry);
 
     auto* buttons = new QHBoxLayout;
-    cmdAdd = button(this, "cmdAdd", "&Add");
-    cmdEdit = button(this, "cmdEdit", "&Edit");
-    cmdSave = button(this, "cmdSave", "&Save");
-    cmdExit = button(this, "cmdExit", "E&xit");
+    cmdAdd = commandButton(this, "cmdAdd", "&Add");
+    cmdEdit = commandButton(this, "cmdEdit", "&Edit");
+    cmdSave = commandButton(this, "cmdSave", "&Save");
+    cmdExit = commandButton(this, "cmdExit", "E&xit");
     for (QPushButton* b : {cmdAdd, cmdEdit, cmdSave})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -164,13 +143,10 @@ void frmBuildNormalValues::txtExamID_KeyDown() { ListNormalValues(txtExamID->tex
 
 void frmBuildNormalValues::ListNormalValues(const QString& text)
 {
-    const db::Recordset picked = ShowCodeSearch(1, text, L("C"));
-    if (!modMain().CodeFound)
+    const QString exam = pickExamInto(txtExamID, txtExam, text);
+    if (exam.isEmpty())
         return;
-    modMain().CodeSearchResult = picked;
-    txtExamID->setText(picked.first().text(L("LabExamID")));
-    txtExam->setText(picked.first().text(L("LabExam")));
-    m_listedExam = txtExamID->text().trimmed();
+    m_listedExam = exam;
     showList(m_listedExam);
 }
 
@@ -254,7 +230,7 @@ bool frmBuildNormalValues::SaveNormalValue()
     v.maxValue = grdEntry->CellText(1, 4);
     v.unit = grdEntry->CellText(1, 6);
     v.active = chkStatus->isChecked();
-    const QString employee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    const QString employee = signedInEmployee();
     return runEditorSave(this, [&] { txtCode->setText(saveSingleNormalValue(*modMain().Connection, v, m_adding, employee)); });
 }
 

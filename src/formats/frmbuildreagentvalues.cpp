@@ -35,19 +35,6 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = named(new QPushButton(QLatin1String(caption), parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* box(QWidget* parent, const char* name, bool readOnly, int widthTwips = 0)
 {
@@ -58,7 +45,6 @@ QLineEdit* box(QWidget* parent, const char* name, bool readOnly, int widthTwips 
     return e;
 }
 
-QString employeeCode() { return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString(); }
 
 } // namespace
 
@@ -68,11 +54,7 @@ frmBuildReagentValues::frmBuildReagentValues(QWidget* parent)
     setObjectName(L("frmBuildReagentValues"));
     setWindowTitle(L("Reagent Normal Values"));
     auto* layout = new QVBoxLayout(this);
-    lblHeader = named(new QLabel(L("Build Reagent Normal Values"), this), "lblHeader_0");
-    QFont f = lblHeader->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 6);
-    lblHeader->setFont(f);
+    lblHeader = headingLabel(this, L("Build Reagent Normal Values"));
     layout->addWidget(lblHeader);
 
     auto* exam = new QHBoxLayout;
@@ -95,11 +77,7 @@ frmBuildReagentValues::frmBuildReagentValues(QWidget* parent)
 
     fraFormats = named(new QGroupBox(this), "fraFormats");
     auto* list = new QVBoxLayout(fraFormats);
-    grdFormats = named(new QTableWidget(0, kReagentValueColumns, fraFormats), "grdFormats");
-    grdFormats->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdFormats->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdFormats->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdFormats->verticalHeader()->hide();
+    grdFormats = listGrid(fraFormats, "grdFormats", kReagentValueColumns);
     list->addWidget(grdFormats);
     layout->addWidget(fraFormats, 1);
     connect(grdFormats, &QTableWidget::cellClicked, this, [this](int, int) { grdFormats_Click(); });
@@ -149,12 +127,12 @@ frmBuildReagentValues::frmBuildReagentValues(QWidget* parent)
 
     // Add and Save share one place: browsing shows Add, editing Save.
     auto* buttons = new QHBoxLayout;
-    cmdAdd = button(this, "cmdAdd", "&Add");
-    cmdSave = button(this, "cmdSave", "&Save");
-    cmdAddR = button(this, "cmdAddR", "&Add");
-    cmdEdit = button(this, "cmdEdit", "&Edit");
-    cmdCancel = button(this, "cmdCancel", "&Cancel");
-    cmdExit = button(this, "cmdExit", "E&xit");
+    cmdAdd = commandButton(this, "cmdAdd", "&Add");
+    cmdSave = commandButton(this, "cmdSave", "&Save");
+    cmdAddR = commandButton(this, "cmdAddR", "&Add");
+    cmdEdit = commandButton(this, "cmdEdit", "&Edit");
+    cmdCancel = commandButton(this, "cmdCancel", "&Cancel");
+    cmdExit = commandButton(this, "cmdExit", "E&xit");
     for (QPushButton* b : {cmdAdd, cmdSave, cmdAddR, cmdEdit, cmdCancel})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -248,13 +226,10 @@ void frmBuildReagentValues::txtExamID_KeyPress() { ListReagentValues(txtExamID->
 
 void frmBuildReagentValues::ListReagentValues(const QString& text)
 {
-    const db::Recordset picked = ShowCodeSearch(1, text, L("C"));
-    if (!modMain().CodeFound)
+    const QString exam = pickExamInto(txtExamID, txtExam, text);
+    if (exam.isEmpty())
         return;
-    modMain().CodeSearchResult = picked;
-    txtExamID->setText(picked.first().text(L("LabExamID")));
-    txtExam->setText(picked.first().text(L("LabExam")));
-    m_listedExam = txtExamID->text().trimmed();
+    m_listedExam = exam;
     showList(m_listedExam);
 }
 
@@ -400,7 +375,7 @@ bool frmBuildReagentValues::SaveReagentValues()
     r.formType = txtFormType->text();
     r.valueType = txtValuetype->text();
     r.formCode = txtFormCode->text();
-    return runEditorSave(this, [&] { txtCode->setText(saveReagentValue(*modMain().Connection, r, m_adding, employeeCode())); });
+    return runEditorSave(this, [&] { txtCode->setText(saveReagentValue(*modMain().Connection, r, m_adding, signedInEmployee())); });
 }
 
 void frmBuildReagentValues::cmdSave_Click()

@@ -31,27 +31,11 @@ using namespace lab::db;
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// The exam-search dialog: answers the rows queued for a kind (none, as a
-// cancel does, when the queue is empty).
-class FakeExamSearch : public suite::IExamSearch {
+// Exams and reagents picked in the search dialog.
+class FakeExamSearch : public test::QueuedExamSearch {
 public:
-    QHash<int, QList<Recordset>> answers;
-    QStringList calls;  // "kind|search|second"
-
-    Recordset showSearchForm(int kind, const QString& searchText, const QString& second) override
-    {
-        calls << QStringLiteral("%1|%2|%3").arg(kind).arg(searchText, second);
-        QList<Recordset>& q = answers[kind];
-        return q.isEmpty() ? Recordset() : q.takeFirst();
-    }
-    void exam(const QString& code)
-    {
-        answers[1] << Recordset({L("LabExamID"), L("LabExam"), L("SectionID")}, {{code, QStringLiteral("EXAM %1").arg(code), QString()}});
-    }
-    void reagent(const QString& code, const QString& name)
-    {
-        answers[8] << Recordset({L("reagentcode"), L("reagent")}, {{code, name}});
-    }
+    void exam(const QString& code) { pick(1, {L("LabExamID"), L("LabExam"), L("SectionID")}, {code, QStringLiteral("EXAM %1").arg(code), QString()}); }
+    void reagent(const QString& code, const QString& name) { pick(8, {L("reagentcode"), L("reagent")}, {code, name}); }
 };
 
 // Keeps the values of every call of a procedure, then runs the real one
