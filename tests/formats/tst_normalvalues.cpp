@@ -237,6 +237,8 @@ private slots:
         frmBuildAgeValues w;
         listExam(w, L("27"));
         m_search->answers[10] << Recordset({L("AgeCode"), L("Age")}, {{L("3"), L("ADULT (13 YEARS AND ABOVE)")}});
+        QTest::keyClicks(w.txtAgeGroupID, L("A'D"));
+        QCOMPARE(w.txtAgeGroupID->text(), L("A`D"));  // a typed apostrophe is a back-quote
         w.txtAgeGroupID->setText(L("AD"));
         w.txtAgeGroupID_KeyPress();
         QCOMPARE(m_search->calls.last(), L("10|27|AD"));
