@@ -22,6 +22,8 @@ QList<db::Table> allTables()
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
+    addReleaseTables(t);
+    addInventoryTables(t);
     return t;
 }
 
@@ -41,6 +43,8 @@ void registerAllProcedures()
     registerPathologyProcedures();
     registerResultProcedures();
     registerResultListProcedures();
+    registerReleaseProcedures();
+    registerInventoryProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -105,6 +109,7 @@ void loadDemoData(db::Connection& c)
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);
+    loadReleaseDemoData(c);
     tx.commit();
 }
 
