@@ -167,6 +167,8 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
         g->addWidget(new QLabel(QLatin1String(f.caption), header), f.row, f.col);
         g->addWidget(f.w, f.row, f.col + 1);
     }
+    for (int col : {1, 3, 5, 7})
+        g->setColumnStretch(col, col == 7 ? 1 : 2);
     layout->addWidget(header);
 
     auto* buttons = new QHBoxLayout;
