@@ -23,6 +23,9 @@ QList<db::Table> allTables()
     addCashTables(t);
     addPathologyTables(t);
     addWardTables(t);
+    addNormalValueTables(t);
+    addReleaseTables(t);
+    addInventoryTables(t);
     return t;
 }
 
@@ -40,8 +43,11 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
+    registerNormalValueProcedures();
     registerResultProcedures();
     registerResultListProcedures();
+    registerReleaseProcedures();
+    registerInventoryProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -107,6 +113,8 @@ void loadDemoData(db::Connection& c)
     loadCashDemoData(c);
     loadPathologyDemoData(c);
     loadWardDemoData(c);
+    loadNormalValueDemoData(c);
+    loadReleaseDemoData(c);
     tx.commit();
 }
 
