@@ -19,6 +19,7 @@ QList<db::Table> allTables()
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
+    addEntryTables(t);
     return t;
 }
 
@@ -36,6 +37,7 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
+    registerEntryProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -99,6 +101,7 @@ void loadDemoData(db::Connection& c)
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);
+    loadEntryDemoData(c);
     tx.commit();
 }
 

@@ -70,6 +70,11 @@ void loadCashDemoData(db::Connection& c);
 void addPathologyTables(QList<db::Table>& tables);
 void registerPathologyProcedures();
 void loadPathologyDemoData(db::Connection& c);
+void addEntryTables(QList<db::Table>& tables);
+void registerEntryProcedures();
+void loadEntryDemoData(db::Connection& c);
+// The accounts of the company search (filter "V": research studies only).
+db::Recordset searchAccounts(db::Connection& c, const QString& typed, const QString& filter);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

@@ -5,6 +5,8 @@
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
 #include "charging/ward/frmchargeslipverification.h"
+#include "charging/entry/frminpatientrequestentry.h"
+#include "charging/entry/frmoutpatientrequestentry.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -14,6 +16,7 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
 #include "reports/launchers.h"
 #include "session/frmaddlabuser.h"
 #include "session/frmautolock.h"
@@ -22,6 +25,7 @@
 #include "session/frmuserlogs.h"
 
 #include <QHash>
+#include <type_traits>
 #include <QSet>
 
 namespace lab {
@@ -34,6 +38,27 @@ Opener modal()
 {
     return [](const QVariantMap&) {
         W w;
+        ui::runModal(&w);
+        return QVariant();
+    };
+}
+
+// A counter request-entry window: loaded (its series check first), then
+// shown; it opens the windows of other subsystems through the openers.
+template <class W>
+Opener counterEntry()
+{
+    return [](const QVariantMap& p) {
+        CounterEntryWindow::setWindowOpener([](const QString& name) {
+            if (const std::optional<Opener> o = findOpener(name))
+                (*o)(QVariantMap());
+            else
+                ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information);
+        });
+        W w;
+        if constexpr (std::is_same_v<W, frmOutpatientRequestEntry>)
+            w.setMode(p.value(QStringLiteral("mode")).toInt());
+        w.Form_Load();
         ui::runModal(&w);
         return QVariant();
     };
@@ -59,6 +84,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
         {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
+        {QStringLiteral("frmInpatientRequestEntry"), counterEntry<frmInpatientRequestEntry>()},
+        {QStringLiteral("frmOutpatientRequestEntry"), counterEntry<frmOutpatientRequestEntry>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {
