@@ -20,6 +20,7 @@ QList<db::Table> allTables()
     addCashTables(t);
     addPathologyTables(t);
     addEntryTables(t);
+    addWardTables(t);
     return t;
 }
 
