@@ -1,4 +1,5 @@
 #include "charging/entry/frminpatientrequestentry.h"
+#include "charging/ward/patientvip.h"
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"
@@ -239,6 +240,7 @@ void frmInpatientRequestEntry::txtRequestEntry_Enter(int index)
         LookupBusy busy(this);
         clsGetPatientInfo& info = lookup::sharedPatientInfo();
         info.GetPatientInfo(idNum);
+        isVIP(idNum);
         lblPackage->setText(info.Package());
     } catch (const db::DbError& e) {
         showError(e.description());
@@ -254,6 +256,13 @@ void frmInpatientRequestEntry::txtRequestEntry_Enter(int index)
         }
     }
     EnableEntry();
+}
+
+bool frmInpatientRequestEntry::isVIP(const QString& idNum)
+{
+    const bool vip = lab::isVIP(moduleConnection(), idNum).value_or(false);
+    lblisVIP_1->setVisible(vip);
+    return vip;
 }
 
 void frmInpatientRequestEntry::cmdBrowse_Click() { LoadAdmission(QString()); }

@@ -40,6 +40,10 @@ public:
     void txtDoctorID_Enter();
     void cmdBrowseDoctor_Click();
     void cmbRush_Click() { EnableEntry(); }
+    // Shows the VIP mark for a VIP and hides it otherwise, also when
+    // registration has no row for the admission: a mark never stays from
+    // the previous patient.
+    bool isVIP(const QString& idNum);
 
 protected:
     QString patientNameCaption() const override;

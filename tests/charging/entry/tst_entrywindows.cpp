@@ -140,6 +140,8 @@ private slots:
 
     void inpatientLookUp()
     {
+        c().execute(QStringLiteral("DELETE FROM PATIENT_DATA..tbPatient2"));
+        c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient2 (IdNum, VIP) VALUES ('26001201', 1)"));
         auto w = loaded<frmInpatientRequestEntry>();
         QVERIFY(!w->grdInput->isVisible());
         QVERIFY(!w->cmdSaveNext->isEnabled());
@@ -162,6 +164,7 @@ private slots:
         QCOMPARE(w->grdInput->CurrentRow(), 1);
         QCOMPARE(w->grdInput->CurrentColumn(), 1);
         QCOMPARE(w->Patient().roomClass, QStringLiteral("A"));
+        QVERIFY(w->lblisVIP_1->isVisible());
 
         // Cancel drops the entry without a question and waits for the next
         // patient with the exam table hidden.
@@ -176,6 +179,12 @@ private slots:
         QVERIFY(w->txtRequestEntry[0]->isEnabled());
         QVERIFY(!w->grdInput->isVisible());
         QCOMPARE(w->lblBatchTotal->text(), QStringLiteral("0.00"));
+
+        // The next patient has no row of registration: no VIP mark.
+        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001202"));
+        enter(w->txtRequestEntry[0]);
+        QCOMPARE(w->lblRequestEntry[5]->text(), QStringLiteral("REYES, PEDRO GARCIA"));
+        QVERIFY(!w->lblisVIP_1->isVisible());
     }
 
     void lookUpRefusals_data()
