@@ -1,6 +1,7 @@
 #include "charging/entry/counterentrywindow.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
+#include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/forms.h"
@@ -177,6 +178,69 @@ QPushButton* CounterEntryWindow::button(const char* objectName, const QString& t
     b->setObjectName(QLatin1String(objectName));
     b->setAutoDefault(false);
     return b;
+}
+
+void CounterEntryWindow::addDoctorAndRemarks(QGridLayout* h, QPushButton* doctorButton, QLineEdit* doctorName, int listsFrom)
+{
+    h->addWidget(caption(QStringLiteral("Doctor")), 3, 0);
+    auto* doctorRow = new QHBoxLayout;
+    doctorRow->setSpacing(2);
+    doctorRow->addWidget(txtDoctorID);
+    doctorRow->addWidget(doctorButton);
+    doctorRow->addWidget(doctorName, 1);
+    h->addLayout(doctorRow, 3, 1, 1, 3);
+    h->addWidget(caption(QStringLiteral("Transplant")), 3, listsFrom);
+    h->addWidget(cboTransplant, 3, listsFrom + 1);
+    h->addWidget(caption(QStringLiteral("Dialysis")), 3, listsFrom + 2);
+    h->addWidget(cboDialysis, 3, listsFrom + 3);
+    h->addWidget(caption(QStringLiteral("Remarks")), 4, 0);
+    h->addWidget(txtRemarks, 4, 1, 1, 9);
+    for (int c : {1, 3, 5, 7, 9})
+        h->setColumnStretch(c, 1);
+}
+
+std::optional<entry::PatientHeader> CounterEntryWindow::runLookup(const std::function<entry::LookupOutcome()>& lookUp)
+{
+    entry::LookupOutcome found;
+    try {
+        LookupBusy busy(this);
+        found = lookUp();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+        return std::nullopt;
+    }
+    if (!found.found)
+        return std::nullopt;
+    if (found.refusal != entry::Refusal::None) {
+        ui::message(entry::refusalText(found.refusal), entry::refusalTitle(found.refusal), ui::Icon::Exclamation, this);
+        return std::nullopt;
+    }
+    m_patient = found.header;
+    // A new patient: closing asks again before lines typed for them are lost.
+    SkipExitPrompt = false;
+    return found.header;
+}
+
+bool CounterEntryWindow::confirmPackage(const QString& idNum)
+{
+    try {
+        LookupBusy busy(this);
+        clsGetPatientInfo& info = lookup::sharedPatientInfo();
+        info.GetPatientInfo(idNum);
+        patientInfoLoaded(idNum);
+        lblPackage->setText(info.Package());
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+    if (lookup::sharedPatientInfo().PackageID().isEmpty())
+        return true;
+    if (ui::ask(entry::packageQuestion(patientNameCaption(), lblPackage->text()), QStringLiteral("Package"), true, this)) {
+        lblPackage->show();
+        return true;
+    }
+    SkipExitPrompt = true;
+    reject();
+    return false;
 }
 
 void CounterEntryWindow::finishLayout(QGridLayout* header)

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QList>
 #include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -139,8 +140,22 @@ protected:
     QLabel* valueLabel(const QString& objectName);
     QLineEdit* lineBox(const char* objectName);
     QPushButton* button(const char* objectName, const QString& caption);
+    // The header's doctor row (row 3: code, search button, name box, then
+    // the status lists from column `listsFrom`) and its remarks row (row 4).
+    void addDoctorAndRemarks(QGridLayout* header, QPushButton* doctorButton, QLineEdit* doctorName, int listsFrom);
     // Lays the window out around the header grid the subclass filled.
     void finishLayout(QGridLayout* header);
+    // Runs a patient look-up with the header closed. An accepted patient
+    // becomes the window's patient (and arms the exit question again); a
+    // refusal or a database error is shown and answers no value.
+    std::optional<entry::PatientHeader> runLookup(const std::function<entry::LookupOutcome()>& lookUp);
+    // The Enter path after an accepted patient: the registration's patient
+    // information and its package; a patient under a package deal is
+    // charged only when the user says so. False when the user declined:
+    // the window has closed without its exit question.
+    bool confirmPackage(const QString& idNum);
+    // What a window reads besides, once the patient information is loaded.
+    virtual void patientInfoLoaded(const QString& idNum) { (void)idNum; }
     // The load's common steps: the set-up with the series check, the heading.
     void loadSetup();
     void loadMarkups();

@@ -163,6 +163,25 @@ QString GetDefaultPathologist()
     return rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("LastName"));
 }
 
+std::optional<PickedDoctor> SearchDoctor(const QString& typed, bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    const auto& search = modMain().CodeSearch;
+    if (!search)
+        return std::nullopt;
+    search->SearchMode = true;
+    search->DoctorRecord = db::Recordset();
+    search->Cancelled = false;
+    if (search->SearchListing(typedHeaderText(typed), suite::ICodeSearch::kDoctors) && !search->DoctorRecord.isEmpty()) {
+        const db::Row d = search->DoctorRecord.first();
+        return PickedDoctor{d.text(QStringLiteral("ResultCode")), d.text(QStringLiteral("LastName")), d.text(QStringLiteral("FirstName"))};
+    }
+    if (cancelled)
+        *cancelled = search->Cancelled;
+    return std::nullopt;
+}
+
 QString inpatientDoctorName(const QString& lastName, const QString& firstName) { return lastName + QLatin1Char(',') + firstName; }
 
 QString outpatientDoctorName(const QString& lastName, const QString& firstName)

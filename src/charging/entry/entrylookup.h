@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace lab {
 class clsOutpatientSearch;
@@ -88,6 +89,17 @@ QString civilStatusWord(const QString& code);
 QString GetPhilHealthMembership(const QString& idNum);
 // The last name of today's default pathologist, empty when none.
 QString GetDefaultPathologist();
+
+// A doctor picked through the code search (kind 1). No value when nothing
+// was picked; cancelled then tells whether the search says it was
+// cancelled. The search's last pick is dropped first, so that a search that
+// picks nothing never hands back an earlier doctor.
+struct PickedDoctor {
+    QString code;
+    QString lastName;
+    QString firstName;
+};
+std::optional<PickedDoctor> SearchDoctor(const QString& typed, bool* cancelled = nullptr);
 
 // The requesting doctor as each window writes a picked doctor.
 QString inpatientDoctorName(const QString& lastName, const QString& firstName);   // "LAST,FIRST"

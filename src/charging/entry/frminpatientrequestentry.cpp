@@ -84,24 +84,9 @@ frmInpatientRequestEntry::frmInpatientRequestEntry(QWidget* parent)
     h->addWidget(txtPhilhealth, 2, 5, 1, 3);
     h->addWidget(lblPackage, 2, 8, 1, 2);
 
-    h->addWidget(caption(QStringLiteral("Doctor")), 3, 0);
-    auto* doctorRow = new QHBoxLayout;
-    doctorRow->setSpacing(2);
-    doctorRow->addWidget(txtDoctorID);
-    doctorRow->addWidget(cmdBrowseDoctor);
-    doctorRow->addWidget(txtRequestEntry[1], 1);
-    h->addLayout(doctorRow, 3, 1, 1, 3);
+    addDoctorAndRemarks(h, cmdBrowseDoctor, txtRequestEntry[1], 6);
     h->addWidget(caption(QStringLiteral("Rush")), 3, 4);
     h->addWidget(cmbRush, 3, 5);
-    h->addWidget(caption(QStringLiteral("Transplant")), 3, 6);
-    h->addWidget(cboTransplant, 3, 7);
-    h->addWidget(caption(QStringLiteral("Dialysis")), 3, 8);
-    h->addWidget(cboDialysis, 3, 9);
-
-    h->addWidget(caption(QStringLiteral("Remarks")), 4, 0);
-    h->addWidget(txtRemarks, 4, 1, 1, 9);
-    for (int c : {1, 3, 5, 7, 9})
-        h->setColumnStretch(c, 1);
     finishLayout(h);
 
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
@@ -179,21 +164,10 @@ bool frmInpatientRequestEntry::LoadAdmission(const QString& admissionNumber)
 {
     if (!PatientLookup)
         return false;
-    entry::LookupOutcome found;
-    try {
-        LookupBusy busy(this);
-        found = entry::lookUpAdmission(*PatientLookup, admissionNumber);
-    } catch (const db::DbError& e) {
-        showError(e.description());
+    const std::optional<entry::PatientHeader> found = runLookup([&] { return entry::lookUpAdmission(*PatientLookup, admissionNumber); });
+    if (!found)
         return false;
-    }
-    if (!found.found)
-        return false;
-    if (found.refusal != entry::Refusal::None) {
-        ui::message(entry::refusalText(found.refusal), entry::refusalTitle(found.refusal), ui::Icon::Exclamation, this);
-        return false;
-    }
-    showPatient(found.header);
+    showPatient(*found);
     txtRequestEntry[0]->setEnabled(false);
     // The rush and the two status lists, closed by the clearing of the
     // previous patient, belong to this one.
@@ -205,9 +179,6 @@ bool frmInpatientRequestEntry::LoadAdmission(const QString& admissionNumber)
 
 void frmInpatientRequestEntry::showPatient(const entry::PatientHeader& h)
 {
-    m_patient = h;
-    // A new patient: closing asks again before lines typed for them are lost.
-    SkipExitPrompt = false;
     lblRequestEntry[0]->setText(h.hospNum);
     txtRequestEntry[0]->setText(h.idNum);
     lblRequestEntry[1]->setText(h.sex);
@@ -235,28 +206,11 @@ void frmInpatientRequestEntry::txtRequestEntry_Enter(int index)
     }
     if (!LoadAdmission(txtRequestEntry[0]->text()))
         return;
-    const QString idNum = txtRequestEntry[0]->text();
-    try {
-        LookupBusy busy(this);
-        clsGetPatientInfo& info = lookup::sharedPatientInfo();
-        info.GetPatientInfo(idNum);
-        isVIP(idNum);
-        lblPackage->setText(info.Package());
-    } catch (const db::DbError& e) {
-        showError(e.description());
-    }
-    const clsGetPatientInfo& info = lookup::sharedPatientInfo();
-    if (!info.PackageID().isEmpty()) {
-        if (ui::ask(entry::packageQuestion(lblRequestEntry[5]->text(), lblPackage->text()), QStringLiteral("Package"), true, this)) {
-            lblPackage->show();
-        } else {
-            SkipExitPrompt = true;
-            reject();
-            return;
-        }
-    }
-    EnableEntry();
+    if (confirmPackage(txtRequestEntry[0]->text()))
+        EnableEntry();
 }
+
+void frmInpatientRequestEntry::patientInfoLoaded(const QString& idNum) { isVIP(idNum); }
 
 bool frmInpatientRequestEntry::isVIP(const QString& idNum)
 {
@@ -269,20 +223,13 @@ void frmInpatientRequestEntry::cmdBrowse_Click() { LoadAdmission(QString()); }
 
 void frmInpatientRequestEntry::LoadDoctor(const QString& searchText)
 {
-    const auto& search = modMain().CodeSearch;
-    if (!search)
-        return;
     try {
-        search->SearchMode = true;
-        // A cancelled search never hands back an earlier pick.
-        search->DoctorRecord = db::Recordset();
-        search->Cancelled = false;
-        if (search->SearchListing(entry::typedHeaderText(searchText), suite::ICodeSearch::kDoctors) && !search->DoctorRecord.isEmpty()) {
-            const db::Row d = search->DoctorRecord.first();
-            txtDoctorID->setText(d.text(QStringLiteral("ResultCode")));
-            txtRequestEntry[1]->setText(entry::inpatientDoctorName(d.text(QStringLiteral("LastName")), d.text(QStringLiteral("FirstName"))));
+        bool cancelled = false;
+        if (const auto d = entry::SearchDoctor(searchText, &cancelled)) {
+            txtDoctorID->setText(d->code);
+            txtRequestEntry[1]->setText(entry::inpatientDoctorName(d->lastName, d->firstName));
             txtRequestEntry[1]->setCursorPosition(0);
-        } else if (search->Cancelled) {
+        } else if (cancelled) {
             ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
         }
     } catch (const db::DbError& e) {

@@ -48,6 +48,7 @@ public:
 protected:
     QString patientNameCaption() const override;
     QList<QWidget*> headerControls() const override;
+    void patientInfoLoaded(const QString& idNum) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;
 

@@ -80,22 +80,7 @@ frmOutpatientRequestEntry::frmOutpatientRequestEntry(QWidget* parent)
     h->addWidget(txtPhilhealth, 2, 1, 1, 3);
     h->addWidget(lblPackage, 2, 4, 1, 4);
 
-    h->addWidget(caption(QStringLiteral("Doctor")), 3, 0);
-    auto* doctorRow = new QHBoxLayout;
-    doctorRow->setSpacing(2);
-    doctorRow->addWidget(txtDoctorID);
-    doctorRow->addWidget(cmdDoctor);
-    doctorRow->addWidget(txtDoctorName, 1);
-    h->addLayout(doctorRow, 3, 1, 1, 3);
-    h->addWidget(caption(QStringLiteral("Transplant")), 3, 4);
-    h->addWidget(cboTransplant, 3, 5);
-    h->addWidget(caption(QStringLiteral("Dialysis")), 3, 6);
-    h->addWidget(cboDialysis, 3, 7);
-
-    h->addWidget(caption(QStringLiteral("Remarks")), 4, 0);
-    h->addWidget(txtRemarks, 4, 1, 1, 9);
-    for (int c : {1, 3, 5, 7, 9})
-        h->setColumnStretch(c, 1);
+    addDoctorAndRemarks(h, cmdDoctor, txtDoctorName, 4);
     finishLayout(h);
 
     for (QObject* o : std::initializer_list<QObject*>{txtRequestEntry_0, txtDoctorID, txtDoctorName})
@@ -191,21 +176,10 @@ bool frmOutpatientRequestEntry::Search_RegisteredOPD()
     modMain().OutPatientListFlag = false;
     if (modMain().CashLinkMode)
         return searchCashLink();
-    entry::LookupOutcome found;
-    try {
-        LookupBusy busy(this);
-        found = entry::lookUpRegistration(lookup::sharedOutpatientSearch(), txtRequestEntry_0->text());
-    } catch (const db::DbError& e) {
-        showError(e.description());
+    const std::optional<entry::PatientHeader> found = runLookup([&] { return entry::lookUpRegistration(lookup::sharedOutpatientSearch(), txtRequestEntry_0->text()); });
+    if (!found)
         return false;
-    }
-    if (!found.found)
-        return false;
-    if (found.refusal != entry::Refusal::None) {
-        ui::message(entry::refusalText(found.refusal), entry::refusalTitle(found.refusal), ui::Icon::Exclamation, this);
-        return false;
-    }
-    showPatient(found.header);
+    showPatient(*found);
     txtRequestEntry_0->setEnabled(false);
     txtDoctorName->setEnabled(true);
     return true;
@@ -213,9 +187,6 @@ bool frmOutpatientRequestEntry::Search_RegisteredOPD()
 
 void frmOutpatientRequestEntry::showPatient(const entry::PatientHeader& h)
 {
-    m_patient = h;
-    // A new patient: closing asks again before lines typed for them are lost.
-    SkipExitPrompt = false;
     txtRequestEntry_0->setText(h.idNum);
     lblRequestEntry[0]->setText(h.accountNum);
     lblRequestEntry[1]->setText(h.sex);
@@ -239,23 +210,8 @@ void frmOutpatientRequestEntry::txtRequestEntry_Enter()
 {
     if (Search_RegisteredOPD()) {
         openDoctorControls();
-        try {
-            LookupBusy busy(this);
-            clsGetPatientInfo& info = lookup::sharedPatientInfo();
-            info.GetPatientInfo(txtRequestEntry_0->text());
-            lblPackage->setText(info.Package());
-        } catch (const db::DbError& e) {
-            showError(e.description());
-        }
-        if (!lookup::sharedPatientInfo().PackageID().isEmpty()) {
-            if (ui::ask(entry::packageQuestion(lblRequestEntry[3]->text(), lblPackage->text()), QStringLiteral("Package"), true, this)) {
-                lblPackage->show();
-            } else {
-                SkipExitPrompt = true;
-                reject();
-                return;
-            }
-        }
+        if (!confirmPackage(txtRequestEntry_0->text()))
+            return;
     }
     if (txtDoctorID->isEnabled())
         txtDoctorID->setFocus();
@@ -280,19 +236,12 @@ void frmOutpatientRequestEntry::cmdBrowse_Click()
 
 bool frmOutpatientRequestEntry::searchDoctor()
 {
-    const auto& search = modMain().CodeSearch;
-    if (!search)
-        return false;
     try {
-        search->SearchMode = true;
-        // A search that picks nothing never hands back an earlier pick.
-        search->DoctorRecord = db::Recordset();
-        if (!search->SearchListing(entry::typedHeaderText(txtDoctorID->text()), suite::ICodeSearch::kDoctors) ||
-            search->DoctorRecord.isEmpty())
+        const auto d = entry::SearchDoctor(txtDoctorID->text());
+        if (!d)
             return false;
-        const db::Row d = search->DoctorRecord.first();
-        txtDoctorID->setText(d.text(QStringLiteral("ResultCode")));
-        txtDoctorName->setText(entry::outpatientDoctorName(d.text(QStringLiteral("LastName")), d.text(QStringLiteral("FirstName"))));
+        txtDoctorID->setText(d->code);
+        txtDoctorName->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
         txtDoctorName->setCursorPosition(0);
         return true;
     } catch (const db::DbError& e) {
