@@ -6,6 +6,7 @@
 #include "session/windowhooks.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -16,6 +17,11 @@ int main(int argc, char** argv)
 
     lab::wireModule();
     lab::ui::showTextsFromStart(&app);
+    // Where a print or export went, for a while in the main window's bar.
+    lab::hooks::setShowStatus([](const QString& text) {
+        if (!text.isEmpty())
+            lab::frmLABMain::instance()->statusBar()->showMessage(text, 15000);
+    });
     lab::hooks::setShowMainWindow([] {
         lab::frmLABMain* w = lab::frmLABMain::instance();
         // Where the user left it; maximised at first on a small screen.

@@ -1,5 +1,6 @@
 #include "catalogue/codelists.h"
 #include "catalogue/examproperties.h"
+#include "platform/db/codes.h"
 #include "platform/db/transaction.h"
 
 namespace lab {
@@ -54,7 +55,7 @@ QString SaveLabCode(db::Connection& c, int list, const QString& code, const QStr
     db::Transaction tx(c);
     QString saved = code.trimmed();
     if (adding) {
-        saved = NextMasterCode(c, i.table, i.column);
+        saved = db::insertUnderNextCode(c, i.table, i.column);
     } else if (saved.isEmpty()) {
         throw db::DbError(L("Choose the entry to save first."));
     }

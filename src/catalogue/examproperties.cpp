@@ -1,5 +1,6 @@
 #include "catalogue/examproperties.h"
 #include "catalogue/clsloadexam.h"
+#include "platform/db/codes.h"
 #include "platform/db/transaction.h"
 
 #include <cmath>
@@ -123,14 +124,7 @@ QString ExamMethod(db::Connection& c, const QString& examCode)
 
 QString NextMasterCode(db::Connection& c, const QString& table, const QString& column)
 {
-    qint64 largest = 0;
-    for (const db::Row& r : c.query(QStringLiteral("SELECT %1 AS Code FROM %2").arg(column, table))) {
-        bool ok = false;
-        const qint64 v = r.text(QStringLiteral("Code")).trimmed().toLongLong(&ok);
-        if (ok && v > largest)
-            largest = v;
-    }
-    return QString::number(largest + 1);
+    return db::nextNumericCode(c, table, column);
 }
 
 QString TakeNextMasterCode(db::Connection& c, const QString& table, const QString& column,
@@ -189,9 +183,9 @@ QString SaveExamProperties(db::Connection& c, const ExamProperties& p, const QSt
     db::Transaction tx(c);
     QString code = p.ExamID.trimmed();
     if (mode == ExamSaveMode::New) {
-        code = TakeNextMasterCode(c, QStringLiteral("BUILD_FILE..tbCoLabExam"), QStringLiteral("LabExamID"), [&](const QString& next) {
-            c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID) VALUES (?)"), {next});
-        });
+        // Another workstation may take the same code at the same moment: the
+        // exam's row goes in under a code no one holds, drawn again on a clash.
+        code = db::insertUnderNextCode(c, QStringLiteral("BUILD_FILE..tbCoLabExam"), QStringLiteral("LabExamID"));
     } else {
         if (code.isEmpty() || c.scalar(QStringLiteral("SELECT 1 FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {code}).isNull())
             throw db::DbError(QStringLiteral("The exam %1 is not in the catalogue; find it again before saving.").arg(code));

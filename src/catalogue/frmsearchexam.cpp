@@ -1,4 +1,5 @@
 #include "catalogue/frmsearchexam.h"
+#include "suite/examsearch.h"
 #include "catalogue/formhelpers.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
@@ -100,7 +101,7 @@ void frmSearchExam::Search()
     const QString kind = mode == QLatin1String("4") ? L("2") : specimenMode() ? L("1") : L("0");
     db::Recordset rs;
     try {
-        rs = modMain().Connection->call(L("Laboratory..Lab_SearchLabExamNew"), {first, second, kind});
+        rs = suite::exactCodeFirst(modMain().Connection->call(L("Laboratory..Lab_SearchLabExamNew"), {first, second, kind}), 0, typed);
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Critical, this);
     }

@@ -16,6 +16,9 @@ QList<db::Table> allTables()
     addSettingsTables(t);
     addLookup2Tables(t);
     addFormatTables(t);
+    addPostingTables(t);
+    addSignInTables(t);
+    addResultTables(t);
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
@@ -39,6 +42,8 @@ void registerAllProcedures()
     registerCashProcedures();
     registerPathologyProcedures();
     registerEntryProcedures();
+    registerResultProcedures();
+    registerResultListProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -99,6 +104,7 @@ void loadDemoData(db::Connection& c)
     loadSettingsDemoData(c);
     loadLookup2DemoData(c);
     loadFormatDemoData(c);
+    loadResultDemoData(c);
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);

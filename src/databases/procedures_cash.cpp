@@ -6,6 +6,7 @@
 // number (RefNum). It is paid once an item carries the cashier's receipt
 // (ORNumber) and revoked once its items are marked "R".
 #include "databases/databases.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 #include <QDateTime>
@@ -27,31 +28,24 @@ const QString kAssessmentSelect = QStringLiteral(
     "FROM BILLING..tbCashAssessment ");
 const QString kAssessmentOrder = QStringLiteral(" GROUP BY RefNum ORDER BY MAX(TransDate) DESC, RefNum DESC");
 
-// The engines hand sums over as numbers of their own kinds; the list shows
-// each total as money with two decimals.
-Recordset withMoneyTotals(const Recordset& rs)
+// The engines hand sums and the earliest date over in kinds of their own;
+// the list gets each total as money with two decimals and the date as a date.
+Recordset typedListRows(const Recordset& rs)
 {
     const int amount = rs.columns().indexOf(QStringLiteral("Amount"));
+    const int date = rs.columns().indexOf(QStringLiteral("Date Assessed"));
     QList<QVariantList> rows;
     for (int i = 0; i < rs.rowCount(); ++i) {
         QVariantList r = rs.rawRow(i);
         if (amount >= 0)
             r[amount] = Money::fromVariant(r.at(amount)).toString();
+        if (date >= 0) {
+            const QDateTime when = variantToDateTime(r.at(date));
+            r[date] = when.isValid() ? QVariant(when) : QVariant();
+        }
         rows << r;
     }
     return Recordset(rs.columns(), rows);
-}
-
-// Texts beginning with the typed text, "%" and "_" taken literally.
-QString likePrefix(const QString& typed)
-{
-    QString p;
-    for (const QChar ch : typed) {
-        if (ch == QLatin1Char('!') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
-            p += QLatin1Char('!');
-        p += ch;
-    }
-    return p + QLatin1Char('%');
 }
 
 } // namespace
@@ -63,7 +57,7 @@ void registerCashProcedures()
     // The assessments of the server's current day, newest first.
     r.add({QStringLiteral("LABORATORY.lab_get_assessment"), 0, 0, false, [](Connection& c, const ProcArgs&) {
                const QDate today = c.serverNow().date();
-               return withMoneyTotals(c.query(kAssessmentSelect + QStringLiteral("WHERE TransDate >= ? AND TransDate < ?") + kAssessmentOrder,
+               return typedListRows(c.query(kAssessmentSelect + QStringLiteral("WHERE TransDate >= ? AND TransDate < ?") + kAssessmentOrder,
                                               {QDateTime(today, QTime(0, 0)), QDateTime(today.addDays(1), QTime(0, 0))}));
            }});
 
@@ -74,10 +68,10 @@ void registerCashProcedures()
                const QString name = a.text(0);
                if (name.trimmed().isEmpty())
                    return Recordset(QStringList{QStringLiteral("Patient Name")});
-               return withMoneyTotals(c.query(kAssessmentSelect
+               return typedListRows(c.query(kAssessmentSelect
                                                   + QStringLiteral("WHERE PatientName >= ? AND PatientName < ? AND PatientName LIKE ? ESCAPE '!'")
                                                   + kAssessmentOrder + QStringLiteral(" LIMIT 500"),
-                                              {name, name + QChar(0xFFFF), likePrefix(name)}));
+                                              {name, name + QChar(0xFFFF), likeEscaped(name) + QLatin1Char('%')}));
            }});
 
     // The items of one assessment as its slip prints them, revoked items

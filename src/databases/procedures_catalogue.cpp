@@ -13,16 +13,24 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// A money value sent as text ("150", "1,250.00", "" for zero); anything else
-// is refused as the server would refuse it.
-Money moneyArg(const ProcArgs& a, int i)
+// A rate or fee sent as text ("150", "1,250.00", "" for zero); what is not
+// a number, does not fit a money column or is below zero is refused with a
+// message naming the field.
+Money moneyArg(const ProcArgs& a, int i, const QString& field)
 {
-    bool ok = false;
-    const Money m = Money::fromText(a.text(i), &ok);
-    if (!ok)
-        throw DbError(QStringLiteral("Error converting data type varchar to numeric ('%1').").arg(a.text(i)));
+    Money m;
+    QString message;
+    if (!Money::fromInput(a.text(i), field, m, &message))
+        throw DbError(message);
+    if (m < Money())
+        throw DbError(QStringLiteral("The %1 cannot be below zero (%2).").arg(field, a.text(i).trimmed()));
     return m;
 }
+
+// As the exam master editor names its boxes.
+const char* const kExamMoneyFields[] = {"exam rate A", "exam rate B", "exam rate C", "exam rate D", "exam rate E",
+                                        "professional fee A", "professional fee B", "professional fee C",
+                                        "professional fee D", "professional fee E"};
 
 // A decimal text ("12.5"); the empty text is 0.
 QString decimalArg(const ProcArgs& a, int i)
@@ -45,6 +53,15 @@ int smallIntArg(const ProcArgs& a, int i)
     const int v = t.toInt(&ok);
     if (!ok || v < -32768 || v > 32767)
         throw DbError(QStringLiteral("Conversion failed when converting the varchar value '%1' to data type smallint.").arg(t));
+    return v;
+}
+
+// A count that is never below zero (the maximum quantity of an exam).
+int countArg(const ProcArgs& a, int i, const QString& field)
+{
+    const int v = smallIntArg(a, i);
+    if (v < 0)
+        throw DbError(QStringLiteral("The %1 cannot be below zero (%2).").arg(field).arg(v));
     return v;
 }
 
@@ -96,11 +113,11 @@ void registerExamProcedures(ProcedureRegistry& r)
                QVariantList v;
                v << a.text(1) << a.text(2) << a.text(3).trimmed();
                for (int i = 4; i <= 13; ++i)
-                   v << QVariant::fromValue(moneyArg(a, i));
+                   v << QVariant::fromValue(moneyArg(a, i, QString::fromLatin1(kExamMoneyFields[i - 4])));
                v << a.text(14) << a.text(15) << a.text(16) << a.text(17) << a.text(18) << a.text(19) << a.text(20)
                  << a.text(21) << flagArg(a, 22) << flagArg(a, 23) << flagArg(a, 24) << a.text(25) << a.text(26)
                  << a.text(27).trimmed() << a.text(28).trimmed() << flagArg(a, 29) << flagArg(a, 30) << a.text(31).trimmed()
-                 << a.text(32) << flagArg(a, 33) << flagArg(a, 34) << decimalArg(a, 35) << smallIntArg(a, 36)
+                 << a.text(32) << flagArg(a, 33) << flagArg(a, 34) << decimalArg(a, 35) << countArg(a, 36, QStringLiteral("maximum quantity"))
                  << a.text(37) << a.text(38) << a.text(39) << a.text(40) << a.text(41);
                static const char* cols[] = {"LabExam", "ShortName", "SectionID", "RateA", "RateB", "RateC", "RateD", "RateE",
                                             "ProfFeeA", "ProfFeeB", "ProfFeeC", "ProfFeeD", "ProfFeeE", "FixRate", "Status",

@@ -37,19 +37,38 @@ void registerMainWindowProcedures()
            }});
 
     // The result entries of one section that wait for verification: lines
-    // with a result ("W") requested from the start date to the end date
-    // (whole days). Arguments: start date, end date, section.
+    // with a saved, unverified result ("W") whose result was entered from the
+    // start date to the end date (whole days). Arguments: start date, end
+    // date, section. Columns: Hosp.#, patient name, Adm.#, Code, LabExam,
+    // RequestNum, Result Date, FormType, Accession #.
     r.add({QStringLiteral("LABORATORY.Lab_ResultEntryDLL_Verification"), 3, 3, false, [](Connection& c, const ProcArgs& a) {
                const QDate from = reportDate(a, 0);
                const QDate to = reportDate(a, 1);
                if (!from.isValid() || !to.isValid())
                    throw DbError(QStringLiteral("The period %1 to %2 is not a pair of dates.").arg(a.text(0), a.text(1)));
-               return c.query(QStringLiteral("SELECT DISTINCT m.RequestNum, m.RefNum, m.IdNum, m.HospNum, m.ItemID, m.Stat, m.RequestDate, "
-                                             "b.SectionID FROM Laboratory..tbLabMaster m "
-                                             "JOIN Laboratory..tbLabBarcode b ON b.RefNum = m.RefNum AND b.ItemID = m.ItemID "
-                                             "WHERE m.RequestStatus = 'W' AND b.SectionID = ? AND m.RequestDate >= ? AND m.RequestDate < ? "
-                                             "ORDER BY m.RequestDate, m.RequestNum"),
-                              {a.text(2).trimmed(), QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))});
+               const Recordset rs = c.query(
+                   QStringLiteral("SELECT g.HospNum, g.IdNum, g.LabExamID, g.RequestNum, g.ResultDate, g.FormType, g.AccessionNum, e.LabExam, "
+                                  "COALESCE(m.LastName, cp.LastName) AS LastName, COALESCE(m.FirstName, cp.FirstName) AS FirstName, "
+                                  "COALESCE(m.MiddleName, cp.MiddleName) AS MiddleName "
+                                  "FROM LABORATORY..tbLabLogBook g JOIN LABORATORY..tbLabMaster l ON l.RequestNum = g.RequestNum "
+                                  "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = g.LabExamID "
+                                  "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = g.HospNum "
+                                  "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = g.HospNum "
+                                  "WHERE l.RequestStatus = 'W' AND g.SectionID = ? AND g.ResultDate >= ? AND g.ResultDate < ? "
+                                  "ORDER BY g.ResultDate, g.RequestNum"),
+                   {a.text(2).trimmed(), QDateTime(from, QTime(0, 0)), QDateTime(to.addDays(1), QTime(0, 0))});
+               Recordset out({QStringLiteral("Hosp.#"), QStringLiteral("patient name"), QStringLiteral("Adm.#"), QStringLiteral("Code"),
+                              QStringLiteral("LabExam"), QStringLiteral("RequestNum"), QStringLiteral("Result Date"), QStringLiteral("FormType"),
+                              QStringLiteral("Accession #")});
+               for (const Row r : rs) {
+                   const QString name = r.text(QStringLiteral("LastName")) + QStringLiteral(", ") + r.text(QStringLiteral("FirstName")) +
+                                        QLatin1Char(' ') + r.text(QStringLiteral("MiddleName"));
+                   out.appendRow({r.text(QStringLiteral("HospNum")), name.trimmed(), r.text(QStringLiteral("IdNum")),
+                                  r.text(QStringLiteral("LabExamID")), r.text(QStringLiteral("LabExam")), r.text(QStringLiteral("RequestNum")),
+                                  r.dateTime(QStringLiteral("ResultDate")).toString(QStringLiteral("MM/dd/yyyy hh:mm AP")),
+                                  r.text(QStringLiteral("FormType")), r.text(QStringLiteral("AccessionNum"))});
+               }
+               return out;
            }});
 }
 

@@ -93,13 +93,16 @@ void registerMasterTableProcedures()
                const bool exists = !c.query(QStringLiteral("SELECT MedTechID FROM BUILD_FILE..tbCoMedTech WHERE MedTechID = ?"), {code}).isEmpty();
                const QVariantList values{a.text(2), a.text(3), a.text(4), a.text(5), a.text(6), a.text(7), a.text(8)};
                if (mode == QLatin1String("1")) {
-                   if (exists)
-                       throw DbError(QStringLiteral("The medical technologist %1 is already on the list.").arg(code));
                    QVariantList p{code};
                    p << values;
-                   c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoMedTech (MedTechID, LastName, FirstName, MiddleName, LicenseNo, "
-                                            "Initial, SectionName, SectionID, DateUpdated) VALUES (?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                             p);
+                   // Never an update: a row another workstation added since
+                   // the test above stays as it is.
+                   if (exists
+                       || c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoMedTech (MedTechID, LastName, FirstName, MiddleName, LicenseNo, "
+                                                   "Initial, SectionName, SectionID, DateUpdated) VALUES (?, ?, ?, ?, ?, ?, ?, ?, getdate()) "
+                                                   "ON CONFLICT (MedTechID) DO NOTHING"),
+                                    p) == 0)
+                       throw DbError(QStringLiteral("The medical technologist %1 is already on the list.").arg(code));
                } else if (mode == QLatin1String("2")) {
                    if (!exists)
                        throw DbError(QStringLiteral("The medical technologist %1 is not on the list.").arg(code));

@@ -28,33 +28,48 @@ QString required(const ProcArgs& a, int i, const QString& what)
     return v;
 }
 
-// An amount: empty is zero; anything that is not a number is refused, as a
-// server refuses to convert it.
+// An amount: empty is zero; anything that is not a number or does not fit
+// a money column is refused, as a server refuses to convert it.
 Money amountArg(const ProcArgs& a, int i, const QString& what)
 {
     const QVariant v = a.value(i);
-    // An amount handed over as Money is taken as it is (it has no text form).
-    if (v.userType() == qMetaTypeId<Money>())
-        return v.value<Money>();
-    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+    if (v.userType() != qMetaTypeId<Money>() && (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty()))
         return Money();
-    bool ok = false;
-    const Money m = Money::fromVariant(v, &ok);
-    if (!ok)
-        throw DbError(QStringLiteral("Error converting the %1 '%2' to a number.").arg(what, v.toString()));
+    Money m;
+    QString message;
+    if (v.userType() == qMetaTypeId<Money>())
+        m = v.value<Money>();
+    else if (!Money::fromInput(v.toString(), what, m, &message))
+        throw DbError(message);
+    if (!m.fitsColumn())
+        throw DbError(QStringLiteral("The %1 %2 is too large: an amount is at most 999,999,999,999.99.").arg(what, m.toDisplay()));
     return m;
 }
 
-// A quantity: a decimal number above zero.
+// A fee: an amount that is never below zero.
+Money feeArg(const ProcArgs& a, int i, const QString& what)
+{
+    const Money m = amountArg(a, i, what);
+    if (m < Money())
+        throw DbError(QStringLiteral("The %1 cannot be below zero (%2).").arg(what, m.toDisplay()));
+    return m;
+}
+
+// A quantity: a decimal number that is above zero once rounded to the two
+// places a quantity column keeps ("0.001" would be stored as 0), answered
+// so rounded that both engines store the same.
 QString quantityArg(const ProcArgs& a, int i)
 {
     const QString t = a.text(i).trimmed();
-    Decimal d;
-    if (t.isEmpty() || !Decimal::parse(t, d))
+    bool ok = false;
+    const Money hundredths = t.isEmpty() ? Money() : Money::fromText(t, &ok);
+    if (!ok)
         throw DbError(QStringLiteral("Error converting the quantity '%1' to a number.").arg(t));
-    if (d.units <= 0)
+    if (hundredths.cents() <= 0)
         throw DbError(QStringLiteral("The quantity must be above zero (%1).").arg(t));
-    return t;
+    if (hundredths.cents() > 999'999'999'999)
+        throw DbError(QStringLiteral("The quantity %1 is too large.").arg(t));
+    return hundredths.cents() % 100 == 0 ? QString::number(hundredths.cents() / 100) : hundredths.toString();
 }
 
 // A whole number such as a list position (-1 when nothing was chosen);
@@ -318,7 +333,7 @@ void registerRequestProcedures()
                           a.text(6).trimmed(), a.text(7).trimmed(), a.text(8).trimmed(), refNum, quantity, requestDate, a.text(12),
                           wholeArg(a, 13, QStringLiteral("transplant value")), wholeArg(a, 14, QStringLiteral("dialysis value")),
                           a.text(15).trimmed(), a.text(16).trimmed(), a.text(17).trimmed(), a.text(18).trimmed(),
-                          QVariant::fromValue(amountArg(a, 19, QStringLiteral("reader's fee"))), a.text(20).trimmed(), a.text(21),
+                          QVariant::fromValue(feeArg(a, 19, QStringLiteral("reader's fee"))), a.text(20).trimmed(), a.text(21),
                           a.text(22), a.text(23).trimmed(), a.text(24).trimmed(), a.text(25), stationProcessedStatus()});
                return Recordset();
            }});
@@ -422,7 +437,7 @@ void registerRequestProcedures()
                           wholeArg(a, 12, QStringLiteral("transplant value")), wholeArg(a, 13, QStringLiteral("dialysis value")),
                           a.text(14).trimmed(), required(a, 15, QStringLiteral("charge slip number")), a.text(16).trimmed(),
                           a.text(17).trimmed(), a.text(18).trimmed(), a.text(19).trimmed(),
-                          QVariant::fromValue(amountArg(a, 20, QStringLiteral("fee"))), wholeArg(a, 21, QStringLiteral("service flag")),
+                          QVariant::fromValue(feeArg(a, 20, QStringLiteral("fee"))), wholeArg(a, 21, QStringLiteral("service flag")),
                           a.text(22).trimmed(), a.text(23), a.text(24).trimmed()});
                return Recordset();
            }});
@@ -445,15 +460,8 @@ void registerRequestProcedures()
                const QString n = a.text(0).trimmed();
                if (n.isEmpty())
                    return Recordset({QStringLiteral("Used")});
-               return c.query(QStringLiteral("SELECT 1 AS Used WHERE "
-                                             "EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM BILLING..tbCashAssessment WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM STATION..tbNurseLogbook WHERE RefNum = ?) "
-                                             "OR EXISTS (SELECT 1 FROM STATION..tbNurseCommunicationFile WHERE ReferenceNum = ?)"),
-                              {n, n, n, n, n, n, n});
+               return c.query(QStringLiteral("SELECT 1 AS Used WHERE ") + chargeSlipUsedCondition(),
+                              QVariantList(chargeSlipUsePlaces(), n));
            }});
 
     // Sets where an employee's series goes on (employee code, the last

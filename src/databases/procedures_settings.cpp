@@ -102,6 +102,8 @@ void registerSettingsProcedures()
                const int code = a.text(1).trimmed().toInt(&ok);
                if (employee.isEmpty() || !ok)
                    throw DbError(QStringLiteral("Lab_LabUserSave needs an employee id and a right code."));
+               if (code < 0)
+                   throw DbError(QStringLiteral("A right code cannot be below zero (%1).").arg(code));
                c.execute(QStringLiteral("DELETE FROM Laboratory..tbLabPasswordMain WHERE EmployeeID = ? AND RightCode = ?"), {employee, code});
                c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES (?, ?, ?)"),
                          {employee, code, a.flag(2) ? 1 : 0});

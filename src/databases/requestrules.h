@@ -24,6 +24,21 @@ inline QString billTableFor(const QString& idNum)
 inline QString stationProcessedStatus() { return QStringLiteral("X"); }
 inline QString stationRevokedStatus() { return QStringLiteral("R"); }
 
+// Where a charge-slip or assessment number stands once it is used: postings,
+// bills, assessments, barcodes and the stations' logbook and lines. The
+// condition binds the number once per place (chargeSlipUsePlaces() times).
+inline QString chargeSlipUsedCondition()
+{
+    return QStringLiteral("(EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM BILLING..tbCashAssessment WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM STATION..tbNurseLogbook WHERE RefNum = ?) "
+                          "OR EXISTS (SELECT 1 FROM STATION..tbNurseCommunicationFile WHERE ReferenceNum = ?))");
+}
+constexpr int chargeSlipUsePlaces() { return 7; }
+
 // The messages a refused claim of a station line shows.
 inline QString processedMessage() { return QStringLiteral("This request has been PROCESSED!"); }
 inline QString cancelledMessage() { return QStringLiteral("This request has been CANCELLED!"); }

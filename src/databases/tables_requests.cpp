@@ -80,7 +80,7 @@ void addRequestTables(QList<Table>& t)
                 textCol("Extra22"), textCol("Extra23"), textCol("OPService"), textCol("ORNum"), textCol("GeneralRemarks"),
                 textCol("RequestStatus", "'X'"), datetimeCol("TransDate"), textCol("PrintStatus")},
                {},
-               {ix({"RefNum", "ItemID"}), ix({"IdNum", "RefNum"}), ix({"NurseRequestNum"}), ix({"TransDate"})}};
+               {ix({"RefNum", "ItemID"}), ix({"IdNum", "RefNum"}), ix({"NurseRequestNum"}), ix({"TransDate"}), ix({"HospNum", "RequestDate"})}};
 
     // One row per specimen barcode a posted line was given; the label of a
     // tube (one barcode) counts the lines it carries.

@@ -5,6 +5,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
+#include "session/reportengine.h"
 #include "session/sharedroutines.h"
 #include "suite/factory.h"
 
@@ -17,10 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
-#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -144,22 +142,12 @@ QString frmPatientInfo::cmdPrint_Click()
         fields << e->text();
     rtfInfos->clear();
     rtfInfos->setPlainText(lookup::patientInfoPrintText(fields, lblPatientName->text()));
-    QTextDocument doc;
-    doc.setDefaultFont(QFont(L("DejaVu Sans Mono"), 10));
-    doc.setPlainText(rtfInfos->toPlainText());
-    QPrinter printer(QPrinter::HighResolution);
-    QString file;
-    const QString folder = reporting::directPrintFolder();
-    if (!folder.isEmpty()) {
-        file = QDir(folder).filePath(L("PatientInfo-%1.pdf").arg(QDateTime::currentDateTime().toString(L("yyyyMMdd-hhmmsszzz"))));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-    } else if (QPrinterInfo::defaultPrinter().isNull()) {
-        ui::message(L("No printer is installed on this workstation."), QString(), ui::Icon::Exclamation, this);
-        return QString();
-    }
-    doc.print(&printer);
-    return file;
+    // The print-out itself is laid out like the other print-outs: the house
+    // header and each value under its label, wide enough not to wrap.
+    OpenReport(L("LabPatientInfo.rpt"), L("Laboratory"),
+               {lblPatientName->text(), fields.value(8), fields.value(3), fields.value(11), fields.value(4), fields.value(6),
+                fields.value(5), fields.value(7), fields.value(12), modMain().HospitalAddress});
+    return PrintReportDirectly(L("Patient's Information"));
 }
 
 bool frmPatientInfo::eventFilter(QObject* o, QEvent* e)

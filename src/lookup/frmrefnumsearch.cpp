@@ -37,6 +37,7 @@ frmRefNumSearch::frmRefNumSearch(QWidget* parent)
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     connect(txtName, &QLineEdit::textEdited, txtName, [this](const QString& t) {
+        m_showsListRow = false;
         const int pos = txtName->cursorPosition();
         if (t != t.toUpper()) {
             txtName->setText(t.toUpper());
@@ -147,6 +148,7 @@ void frmRefNumSearch::grdRefNum_Click()
     QTableWidgetItem* item = row < 0 ? nullptr : grdRefNum->item(row, lookup::refNumNameColumn(mTrans));
     if (item)
         txtName->setText(item->text());
+    m_showsListRow = item != nullptr;
 }
 
 void frmRefNumSearch::cmdSelect_Click()
@@ -188,6 +190,12 @@ bool frmRefNumSearch::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (o == txtName && enter && m_showsListRow && grdRefNum->rowCount() > 0) {
+            // Enter again on a filled list takes its row, as Select does;
+            // only a newly typed name searches again.
+            cmdSelect_Click();
+            return true;
+        }
         if (o == txtName && enter) {
             try {
                 if (!m_conn)

@@ -61,6 +61,8 @@ private:
     db::Recordset m_rows;
     bool m_loaded = false;
     bool m_closedItself = false;
+    // The name box shows the picked row of the list, not a text typed since.
+    bool m_showsListRow = false;
 };
 
 } // namespace lab

@@ -395,6 +395,7 @@ void frmLABMain::buildControls()
 
     Frame2 = new QGroupBox(QStringLiteral("Shorcut Keys"), work);
     Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setToolTip(SecondKeysText());
     auto* keys = new QVBoxLayout(Frame2);
     const char* keyTexts[] = {"F4 - In Patient Request Entry", "F5 - Out Patient Request Entry", "F6 - Cash Assessment",
                               "F7 - Request Form Reprinting", "F8 - Chargeslip                         Duplicate/Cancellation",
@@ -629,8 +630,10 @@ void frmLABMain::Form_Activate()
                         + settings::GetSetting(QStringLiteral("HalvixInstrumentName"), QStringLiteral("Laboratory"), QStringLiteral("LabMachineInterface")));
         tmrPrepaid_Timer();
         setWindowTitle(QStringLiteral("Visual Halvix - Laboratory Department"));
+        // A data folder's path fills the bar: the server or folder is in the
+        // panel's tool tip only.
         if (m.CurrentUser)
-            sBarPanel[3]->setText(m.CurrentUser->servername());
+            sBarPanel[3]->setToolTip(m.CurrentUser->servername());
         LoadAutoLockSettings();
         if (m.AutoLockEnabled)
             tmrIdle->start();
@@ -983,6 +986,7 @@ void frmLABMain::lblSubMenus_MouseMove(int index)
 
 void frmLABMain::Form_KeyDown(int key, Qt::KeyboardModifiers shift)
 {
+    std::tie(key, shift) = DesktopKeyOf(key, shift);  // a second key does what its Ctrl+Alt key does
     const bool s = shift & Qt::ShiftModifier;
     const bool c = shift & Qt::ControlModifier;
     const bool a = shift & Qt::AltModifier;
@@ -1142,7 +1146,7 @@ void frmLABMain::OpenRandomEntry(int mode)
     }
     openWindow(QStringLiteral("frmRandomEntry"), {{QStringLiteral("SectionID"), m.CurrentSection},
                                                   {QStringLiteral("mode"), mode},
-                                                  {QStringLiteral("SectionHeading"), heading + QStringLiteral("    ")}});
+                                                  {QStringLiteral("SectionHeading"), QStringLiteral("    ") + heading}});
 }
 
 void frmLABMain::OpenResultVerification()
@@ -1193,6 +1197,8 @@ void frmLABMain::applyRightsOfCurrentUser()
 void frmLABMain::mnuLock_Click()
 {
     {
+        // No patient data stays on the screen behind the lock.
+        ModuleCurtain curtain;
         frmStandBy lock(this);
         ui::runModal(&lock);
     }

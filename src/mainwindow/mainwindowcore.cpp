@@ -278,4 +278,35 @@ QString Marquee::tick(const QString& s)
     return shown;
 }
 
+const QList<SecondKey>& SecondKeys()
+{
+    constexpr Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    constexpr Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    // Ctrl+Shift+F12 is the worklist's, so the discharge notices take F11.
+    static const QList<SecondKey> keys{
+        {Qt::Key_F2, ctrlShift, Qt::Key_F2, ctrlAlt | Qt::ShiftModifier, "Ctrl + Shift + F2 - Request Number Entry (Ctrl + Alt + Shift + F2)"},
+        {Qt::Key_F3, ctrlShift, Qt::Key_F3, ctrlAlt, "Ctrl + Shift + F3 - User Rights (Ctrl + Alt + F3)"},
+        {Qt::Key_F5, ctrlShift, Qt::Key_F5, ctrlAlt, "Ctrl + Shift + F5 - Idle Time Settings (Ctrl + Alt + F5)"},
+        {Qt::Key_F11, ctrlShift, Qt::Key_F12, ctrlAlt, "Ctrl + Shift + F11 - Discharge Notices (Ctrl + Alt + F12)"},
+    };
+    return keys;
+}
+
+std::pair<int, Qt::KeyboardModifiers> DesktopKeyOf(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    for (const SecondKey& k : SecondKeys())
+        if (k.key == key && k.modifiers == held)
+            return {k.desktopKey, k.desktopModifiers};
+    return {key, modifiers};
+}
+
+QString SecondKeysText()
+{
+    QStringList lines{QStringLiteral("Where the desktop takes Ctrl + Alt + F keys:")};
+    for (const SecondKey& k : SecondKeys())
+        lines << QLatin1String(k.text);
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace lab

@@ -9,7 +9,10 @@
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <tuple>
+#include <utility>
 
 namespace lab {
 
@@ -90,6 +93,23 @@ db::Recordset AnalyserWorklist(db::Connection& c, const QString& section);
 
 // --- result verification list ---
 int CountResultsToVerify(db::Connection& c, const QString& startDate, const QString& endDate, const QString& section);
+
+// --- keys the desktop takes ---
+// Linux desktops keep Ctrl+Alt+F1...F12 for their text consoles, so those keys
+// never reach the program. Each Ctrl+Alt function key of the main window
+// also answers to a second key that desktops leave alone and no menu uses.
+struct SecondKey {
+    int key;                        // the second key...
+    Qt::KeyboardModifiers modifiers;  // ...with these held
+    int desktopKey;                 // the Ctrl+Alt key it stands for
+    Qt::KeyboardModifiers desktopModifiers;
+    const char* text;               // "Ctrl + Shift + F3 - User Rights"
+};
+const QList<SecondKey>& SecondKeys();
+// The key a second key stands for; any other key as it came.
+std::pair<int, Qt::KeyboardModifiers> DesktopKeyOf(int key, Qt::KeyboardModifiers modifiers);
+// One line per second key, for the shortcut frame's tool tip.
+QString SecondKeysText();
 
 // --- announcement strip ---
 // The strip's text: the sign-in line, 50 spaces, on a holiday the holiday

@@ -17,6 +17,11 @@
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "reports/frmdateentry.h"
+#include "results/frmpatientresultinquiry.h"
+#include "results/frmrandomentry.h"
+#include "results/frmresultverification.h"
+#include "session/modmain.h"
 #include "reports/launchers.h"
 #include "session/frmaddlabuser.h"
 #include "session/frmautolock.h"
@@ -27,6 +32,7 @@
 #include <QHash>
 #include <type_traits>
 #include <QSet>
+#include <QLabel>
 
 namespace lab {
 
@@ -107,6 +113,35 @@ const QList<QPair<QString, Opener>>& builtWindows()
              w.Clerk = p.value(QStringLiteral("Clerk")).toBool();
              w.SectionID = p.value(QStringLiteral("SectionID")).toString();
              w.Show_Worklist();
+             return QVariant();
+         }},
+        {QStringLiteral("frmRandomEntry"), [](const QVariantMap& p) {
+             frmRandomEntry w;
+             w.SectionID = p.value(QStringLiteral("SectionID")).toString();
+             w.mode = qint16(p.value(QStringLiteral("mode")).toInt());
+             if (modMain().RequestCancellationMode)
+                 for (QLabel* l : w.lblResultEntries)
+                     l->setText(QStringLiteral("Request Cancellation"));
+             w.SectionHeading = p.value(QStringLiteral("SectionHeading")).toString();
+             ui::runModal(&w);
+             return QVariant();
+         }},
+        {QStringLiteral("frmResultVerification"), modal<frmResultVerification>()},
+        {QStringLiteral("frmPatientResultInquiry"), [](const QVariantMap& p) {
+             frmPatientResultInquiry w;
+             w.SearchType = p.value(QStringLiteral("SearchType")).toString();
+             w.ExamMode = p.value(QStringLiteral("ExamMode")).toBool();
+             if (p.contains(QStringLiteral("caption")))
+                 w.setWindowTitle(p.value(QStringLiteral("caption")).toString());
+             w.Form_Load();
+             ui::runModal(&w);
+             return QVariant();
+         }},
+        {QStringLiteral("frmDateEntry"), [](const QVariantMap& p) {
+             frmDateEntry d;
+             if (p.contains(QStringLiteral("caption")))
+                 d.lblTitle->setText(p.value(QStringLiteral("caption")).toString());
+             d.ShowModal();
              return QVariant();
          }},
     };

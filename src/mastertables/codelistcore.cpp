@@ -1,5 +1,6 @@
 #include "mastertables/codelistcore.h"
 #include "mastertables/savelog.h"
+#include "platform/db/codes.h"
 #include "platform/db/transaction.h"
 
 namespace lab::mastertables {
@@ -22,9 +23,7 @@ const CodeListKind& bacteriaList()
 
 QString nextCode(db::Connection& c, const CodeListKind& kind)
 {
-    // Read as numbers: "10" follows "9", not "1".
-    const QVariant max = c.scalar(QStringLiteral("SELECT MAX(CAST(CAST(Code AS TEXT) AS INTEGER)) AS Code FROM %1").arg(kind.table));
-    return QString::number((max.isNull() ? 0 : max.toLongLong()) + 1);
+    return db::nextNumericCode(c, kind.table, QStringLiteral("Code"));
 }
 
 CodeListSaveResult saveCodeListRow(db::Connection& c, const CodeListKind& kind, const CodeListValues& v, bool isNew,
@@ -35,7 +34,9 @@ CodeListSaveResult saveCodeListRow(db::Connection& c, const CodeListKind& kind, 
     if (isNew) {
         if (!c.call(kind.checkProcedure, {v.description.trimmed()}).isEmpty())
             return CodeListSaveResult::Duplicate;
-        code = nextCode(c, kind);
+        // The row goes in under a code no one holds: two workstations
+        // adding at once never share one.
+        code = db::insertUnderNextCode(c, kind.table, QStringLiteral("Code"));
     } else if (code.isEmpty()) {
         return CodeListSaveResult::NoRow;
     }

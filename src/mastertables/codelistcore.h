@@ -27,15 +27,16 @@ struct CodeListValues {
 };
 
 // The next free code: the largest code read as a whole number, plus one (1
-// for an empty list).
+// for an empty list); codes that are not whole numbers are passed over.
 QString nextCode(db::Connection& c, const CodeListKind& kind);
 
 enum class CodeListSaveResult { Saved, Duplicate, NoRow };
 
 // Saves one row with its log line ("<prefix><code>") in one transaction. A
 // new row is refused when its description is already on the list, and then
-// nothing is written, log line included; otherwise it takes the next code,
-// drawn inside the transaction, and *savedCode answers it. A changed row
+// nothing is written, log line included; otherwise it is inserted under the
+// next code, drawn inside the transaction and drawn again when another
+// workstation took it meanwhile, and *savedCode answers it. A changed row
 // keeps its code and needs one. Throws DbError when the database refuses.
 CodeListSaveResult saveCodeListRow(db::Connection& c, const CodeListKind& kind, const CodeListValues& v, bool isNew,
                                    const QString& employeeCode, QString* savedCode = nullptr);

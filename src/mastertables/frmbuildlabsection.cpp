@@ -101,7 +101,10 @@ frmBuildLabSection::frmBuildLabSection(QWidget* parent)
     cmdSaveFormat->setEnabled(false);
     cmdCancelFormat = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancelFormat->setObjectName(QStringLiteral("cmdCancelFormat"));
-    for (QPushButton* b : {cmdAddFormat, cmdEditFormat, cmdSaveFormat, cmdCancelFormat}) {
+    // Closing took the title bar alone: a command for it, as other windows have.
+    cmdClose = new QPushButton(QStringLiteral("Cl&ose"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    for (QPushButton* b : {cmdAddFormat, cmdEditFormat, cmdSaveFormat, cmdCancelFormat, cmdClose}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -110,6 +113,7 @@ frmBuildLabSection::frmBuildLabSection(QWidget* parent)
     connect(cmdEditFormat, &QPushButton::clicked, this, &frmBuildLabSection::cmdEditFormat_Click);
     connect(cmdSaveFormat, &QPushButton::clicked, this, &frmBuildLabSection::cmdSaveFormat_Click);
     connect(cmdCancelFormat, &QPushButton::clicked, this, &frmBuildLabSection::cmdCancelFormat_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdPathologist, &QPushButton::clicked, this, &frmBuildLabSection::cmdPathologist_Click);
     resize(ui::twips(9500), ui::twips(7000));
     Form_Load();
@@ -266,9 +270,12 @@ void frmBuildLabSection::cmdPathologist_Click()
 
 void frmBuildLabSection::keyPressEvent(QKeyEvent* e)
 {
-    // Esc presses Cancel; the window closes from its title bar.
+    // Esc cancels an entry under way; with none, it closes the window.
     if (e->key() == Qt::Key_Escape) {
-        cmdCancelFormat_Click();
+        if (m_editing)
+            cmdCancelFormat_Click();
+        else
+            reject();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -35,6 +35,7 @@ public:
     QPushButton* cmdEditFormat = nullptr;
     QPushButton* cmdSaveFormat = nullptr;
     QPushButton* cmdCancelFormat = nullptr;
+    QPushButton* cmdClose = nullptr;
 
     void Form_Load();
     void Form_Activate();

@@ -1,5 +1,6 @@
 #include "mastertables/labsectioncore.h"
 #include "mastertables/savelog.h"
+#include "platform/db/codes.h"
 #include "platform/db/transaction.h"
 
 namespace lab::mastertables {
@@ -34,6 +35,10 @@ SectionSaveResult saveSection(db::Connection& c, const SectionValues& v, bool ad
     const bool taken = !c.query(QStringLiteral("SELECT LabSectionID FROM BUILD_FILE..tbCoLabSection WHERE LabSectionID = ?"), {code}).isEmpty();
     const bool ownCode = !adding && code.compare(originalCode.trimmed(), Qt::CaseInsensitive) == 0;
     if (taken && !ownCode)
+        return SectionSaveResult::Duplicate;
+    // A new section goes in by its own insert: one that another workstation
+    // added under the same code since the test above is never overwritten.
+    if (adding && !db::insertKey(c, QStringLiteral("BUILD_FILE..tbCoLabSection"), QStringLiteral("LabSectionID"), code))
         return SectionSaveResult::Duplicate;
     c.call(QStringLiteral("Lab_BF_SaveLabSection"),
            {code, v.name, v.head, v.active ? QStringLiteral("1") : QStringLiteral("0"), employeeCode,

@@ -142,9 +142,22 @@ MedTechSaveResult saveMedTech(db::Connection& c, bool adding, const MedTechValue
         return MedTechSaveResult::Duplicate;
     if (initialsHolder(c, v.initials, v.lastName, v.firstName, v.middleName))
         return MedTechSaveResult::InitialsTaken;
-    c.call(QStringLiteral("LABORATORY..Lab_SaveMedTech"),
-           {adding ? QStringLiteral("1") : QStringLiteral("2"), code, v.lastName, v.firstName, v.middleName, v.licenseNo,
-            v.initials.trimmed(), v.sectionName, v.sectionCode});
+    {
+        // Another workstation may add the same code after the test above:
+        // the add then finds the code taken and says so like the test.
+        db::Transaction sp(c);
+        try {
+            c.call(QStringLiteral("LABORATORY..Lab_SaveMedTech"),
+                   {adding ? QStringLiteral("1") : QStringLiteral("2"), code, v.lastName, v.firstName, v.middleName, v.licenseNo,
+                    v.initials.trimmed(), v.sectionName, v.sectionCode});
+            sp.commit();
+        } catch (const db::DbError&) {
+            sp.rollback();
+            if (adding && !c.query(QStringLiteral("SELECT MedTechID FROM BUILD_FILE..tbCoMedTech WHERE MedTechID = ?"), {code}).isEmpty())
+                return MedTechSaveResult::Duplicate;
+            throw;
+        }
+    }
     if (signature)
         c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoMedTech SET Signature = ? WHERE MedTechID = ?"), {*signature, code});
     tx.commit();

@@ -4,9 +4,11 @@
 #include "session/modmain.h"
 #include "session/windowhooks.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +31,20 @@ frmLabMenu::frmLabMenu(QWidget* parent)
     grdLabSections->verticalHeader()->hide();
     grdLabSections->installEventFilter(this);
     layout->addWidget(grdLabSections);
+    // Enter and a double click were the only ways to pick: commands for a mouse.
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton* b : {cmdOK, cmdCancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    layout->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { pickSelected(); });
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(grdLabSections, &QTableWidget::cellDoubleClicked, this, [this](int, int) { pickSelected(); });
     resize(ui::twips(1000) + ui::twips(3000) + 40, 320);
     Form_Load();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QPushButton;
 class QTableWidget;
 
 namespace lab {
@@ -15,6 +16,8 @@ public:
     explicit frmLabMenu(QWidget* parent = nullptr);
 
     QTableWidget* grdLabSections = nullptr;
+    QPushButton* cmdOK = nullptr;      // takes the selected section, as Enter does
+    QPushButton* cmdCancel = nullptr;  // closes without one, as Escape does
 
     void Form_Load();
     // Picks the selected row (double click or Enter).

@@ -6,9 +6,15 @@
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "session/reportengine.h"
+#include "session/windowhooks.h"
+#include "platform/settings/settingsstore.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -24,6 +30,21 @@
 namespace lab {
 
 namespace {
+// Each signed-in user has their own export folder.
+QString exportFolderKey()
+{
+    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode().trimmed() : QString();
+    return QStringLiteral("Folder_") + (user.isEmpty() ? QStringLiteral("Workstation") : user);
+}
+
+// The viewer's own line and the main window's status bar both say it.
+void tellWhereIn(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->setToolTip(text);
+    hooks::showStatus(text);
+}
+
 QToolButton* picture(QWidget* parent, const QString& name, const QString& text, QStyle::StandardPixmap icon)
 {
     auto* b = new QToolButton(parent);
@@ -75,7 +96,10 @@ frmReportViewer::frmReportViewer(QWidget* parent) : QDialog(parent)
     Label4->setTextFormat(Qt::PlainText);
     tipsLayout->addWidget(tipIcon);
     tipsLayout->addWidget(Label4);
+    lblStatus = new QLabel(top);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
     tl->addWidget(cmdMore);
+    tl->addWidget(lblStatus);
     tl->addStretch(1);
     tl->addWidget(pctTips);
 
@@ -155,7 +179,9 @@ void frmReportViewer::printReport()
     if (!rendered)
         return;
     try {
-        reporting::printWithDialog(*rendered, windowTitle().isEmpty() ? rendered->fileName : windowTitle(), this);
+        QString where;
+        if (reporting::printWithDialog(*rendered, windowTitle().isEmpty() ? rendered->fileName : windowTitle(), this, &where))
+            tellWhere(where);
     } catch (const reporting::ReportError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
     }
@@ -170,6 +196,8 @@ void frmReportViewer::mnuPrint_Click()
 void frmReportViewer::mnuExit_Click() { close(); }
 
 void frmReportViewer::cmdMore_Click() { pctMore->setVisible(pctMore->isHidden()); }
+
+void frmReportViewer::tellWhere(const QString& text) { tellWhereIn(lblStatus, text); }
 
 void frmReportViewer::imgPrint_Click() { printReport(); }
 void frmReportViewer::imgExcel_Click() { exportReport(ExportKind::Excel); }
@@ -205,6 +233,9 @@ QString frmReportViewer::exportReport(ExportKind kind)
     }
     dlgOpen->setNameFilter(filter);
     dlgOpen->setDefaultSuffix(suffix);
+    const QString suggested = suggestedExportPath(suffix);
+    dlgOpen->setDirectory(QFileInfo(suggested).absolutePath());
+    dlgOpen->selectFile(QFileInfo(suggested).fileName());
     // A cancelled dialog writes nothing.
     if (ui::runModal(dlgOpen) != QDialog::Accepted)
         return QString();
@@ -223,7 +254,25 @@ QString frmReportViewer::exportReport(ExportKind kind)
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
         return QString();
     }
+    settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Export"), exportFolderKey(), QFileInfo(path).absolutePath());
+    tellWhere(QStringLiteral("Exported to %1").arg(QDir::toNativeSeparators(path)));
     return path;
+}
+
+QString frmReportViewer::suggestedExportPath(const QString& suffix) const
+{
+    QString folder = settings::GetSetting(QStringLiteral("LABORATORY"), QStringLiteral("Export"), exportFolderKey());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QString name = windowTitle().trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Report");
+    // Characters a file name cannot hold become blanks.
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]+")), QStringLiteral(" "));
+    name = name.simplified() + QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return QDir(folder).filePath(name + QLatin1Char('.') + suffix);
 }
 
 void frmReportViewer::releaseReport()
@@ -235,6 +284,15 @@ void frmReportViewer::done(int r)
 {
     releaseReport();
     QDialog::done(r);
+}
+
+void frmReportViewer::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // Laid out at its shown size first, then a page wider than the view fits.
+    if (layout())
+        layout()->activate();
+    crViewer1->fitWidthWhenWider();
 }
 
 void frmReportViewer::closeEvent(QCloseEvent* e)

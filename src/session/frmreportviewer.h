@@ -32,6 +32,7 @@ public:
     reporting::ReportView* crViewer1 = nullptr;
     QWidget* pctTips = nullptr;
     QLabel* Label4 = nullptr;
+    QLabel* lblStatus = nullptr;  // where the last print or export went
     QPushButton* cmdMore = nullptr;
     QWidget* pctMore = nullptr;
     QToolButton* imgRTF = nullptr;
@@ -59,6 +60,12 @@ public:
     void imgPDF_Click();
     void crViewer1_PrintButtonClicked(int copies);
 
+    // The name an export suggests: the caption and the date, in the folder
+    // the signed-in user exported to last (the documents folder at first).
+    QString suggestedExportPath(const QString& suffix) const;
+    // Shows where a print or export went.
+    void tellWhere(const QString& text);
+
     enum class ExportKind { Excel, RichText, Pdf };
     // Asks for the file and writes it; a cancelled dialog writes nothing and
     // a failed write says why. Answers the file written, or "".
@@ -69,6 +76,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void printReport();

@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include "platform/ui/fit.h"
 
+#include <QAbstractSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -28,6 +30,25 @@ W* named(W* w, const QString& name)
     w->setObjectName(name);
     return w;
 }
+
+// Eats the clicks and keys of a box that is shown, not changed.
+class ShownOnly : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
 
 QCheckBox* check(QWidget* parent, const char* name, const QString& caption) { return named(new QCheckBox(caption, parent), QLatin1String(name)); }
 
@@ -199,6 +220,19 @@ frmSetup::frmSetup(QWidget* parent)
         chkMUEnable[i]->setEnabled(i == 0);
     }
     right->addWidget(markUps);
+    // Nothing defines where the named mark-ups would be kept, so the window
+    // shows them and lets no one change them: an edit that Save would throw
+    // away is never offered.
+    markUps->setToolTip(QStringLiteral("Shown only: the named mark-ups are not changed here."));
+    for (QLineEdit* e : markUps->findChildren<QLineEdit*>())
+        e->setReadOnly(true);
+    for (QAbstractSpinBox* t : markUps->findChildren<QAbstractSpinBox*>())
+        t->setReadOnly(true);
+    auto* shownOnly = new ShownOnly(markUps);
+    for (QCheckBox* b : markUps->findChildren<QCheckBox*>()) {
+        b->installEventFilter(shownOnly);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
 
     installKeyRule(txtAutoLock, [](int key) { return (key == 8 || (key >= '0' && key <= '9')) ? key : 0; });
     txtAutoLock->setEnabled(false);

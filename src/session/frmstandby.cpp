@@ -5,6 +5,7 @@
 #include "session/sharedroutines.h"
 #include "suite/factory.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -78,6 +79,31 @@ void frmStandBy::closeEvent(QCloseEvent* e)
         e->accept();
     else
         e->ignore();
+}
+
+ModuleCurtain::ModuleCurtain()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+            continue;
+        if (w->isModal()) {
+            m_minimised << w;
+            w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        } else {
+            m_hidden << w;
+            w->hide();
+        }
+    }
+}
+
+ModuleCurtain::~ModuleCurtain()
+{
+    for (const QPointer<QWidget>& w : m_minimised)
+        if (w)
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    for (const QPointer<QWidget>& w : m_hidden)
+        if (w)
+            w->show();
 }
 
 } // namespace lab

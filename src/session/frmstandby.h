@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 
 class QPushButton;
 
@@ -27,6 +29,22 @@ protected:
 
 private:
     bool m_unlocked = false;
+};
+
+// Takes every window of the module out of sight while the lock screen is
+// up, and brings back those it took when it ends. A window that waits
+// modally (its work still open) cannot be hidden without closing it, so it
+// is minimised instead: only its title shows.
+class ModuleCurtain {
+public:
+    ModuleCurtain();
+    ~ModuleCurtain();
+    ModuleCurtain(const ModuleCurtain&) = delete;
+    ModuleCurtain& operator=(const ModuleCurtain&) = delete;
+
+private:
+    QList<QPointer<QWidget>> m_hidden;
+    QList<QPointer<QWidget>> m_minimised;
 };
 
 } // namespace lab

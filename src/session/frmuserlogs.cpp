@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -119,6 +120,16 @@ void frmUserLogs::Form_Load()
     dtStartDate->setDate(today);
     DTEndDate->setDate(today);
     LogUserUpdate(modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString(), QStringLiteral("VIEWED USER LOGS"));
+}
+
+void frmUserLogs::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (m_listedOnOpen)
+        return;
+    m_listedOnOpen = true;
+    // After the window is up, so that Stop Search can be seen and clicked.
+    QTimer::singleShot(0, this, [this] { cmdSearch_Click(); });
 }
 
 void frmUserLogs::cmdSearch_Click()

@@ -44,6 +44,13 @@ public:
     void cmdStopSearch_Click();
     void cmdPrint_Click();
     void cmdCancel_Click();
+
+protected:
+    // The first showing lists today's lines, so the window never opens empty.
+    void showEvent(QShowEvent* e) override;
+
+private:
+    bool m_listedOnOpen = false;
 };
 
 } // namespace lab

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QLockFile>
+#include <QStandardPaths>
+#include <QSysInfo>
 #include <memory>
 
 namespace lab {
@@ -17,7 +19,17 @@ std::unique_ptr<QLockFile>& held()
 QString InstanceGuard::lockPath()
 {
     const QString env = qEnvironmentVariable("LAB_INSTANCE_LOCK");
-    return env.isEmpty() ? QDir::temp().filePath(QStringLiteral("halvix-laboratory-module.lock")) : env;
+    if (!env.isEmpty())
+        return env;
+    // The user's own runtime folder ($XDG_RUNTIME_DIR, else a private folder
+    // Qt makes for the user), so that on a machine where several people sign
+    // in each may run one copy; the workstation's name keeps the copies of
+    // one user on two machines apart should the folder be shared.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::home().filePath(QStringLiteral(".halvix-lab"));
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(QStringLiteral("halvix-laboratory-module-%1.lock").arg(QSysInfo::machineHostName()));
 }
 
 bool InstanceGuard::acquire()

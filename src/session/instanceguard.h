@@ -4,9 +4,10 @@
 
 namespace lab {
 
-// Refuses a second copy of the module on one workstation: the first copy
-// holds a lock file until it ends. The path is $LAB_INSTANCE_LOCK, else
-// "halvix-laboratory-module.lock" in the system's temporary folder.
+// Refuses a second copy of the module for one user on one workstation: the
+// first copy holds a lock file until it ends. The path is $LAB_INSTANCE_LOCK,
+// else "halvix-laboratory-module-<workstation>.lock" in the user's runtime
+// folder, so that other people signed in to the same machine are not refused.
 class InstanceGuard {
 public:
     // True when this process holds (or now took) the lock.

@@ -1,4 +1,5 @@
 #include "session/reportengine.h"
+#include "session/windowhooks.h"
 
 #include "platform/reporting/painter.h"
 #include "platform/reporting/report.h"
@@ -74,25 +75,35 @@ void OpenSubReport(const QString& subReportName, const QString& databaseName, co
     }
 }
 
+QString PrintReportDirectly(const QString& caption)
+{
+    std::shared_ptr<reporting::Report> r = CurrentReport();
+    if (!r)
+        return QString();
+    QString path;
+    try {
+        if (!modMain().Connection)
+            throw reporting::ReportError(QStringLiteral("The module is not connected to the databases."));
+        const auto rendered = reporting::renderWithProgress(*r, *modMain().Connection, nullptr, caption);
+        QString where;
+        path = reporting::printDirect(*rendered, r->fileName(), &where);
+        // A direct print is otherwise silent: say where it went.
+        hooks::showStatus(where);
+    } catch (const reporting::RenderCancelled&) {
+        return QString();
+    } catch (const reporting::ReportError& e) {
+        // The report stays held; the next OpenReport releases it.
+        ui::message(e.description(), QString(), ui::Icon::Exclamation);
+        return QString();
+    }
+    CurrentReport().reset();
+    return path;
+}
+
 void ShowReport(bool showGroupTree, const QString& caption, bool printDirectly)
 {
     if (printDirectly) {
-        std::shared_ptr<reporting::Report> r = CurrentReport();
-        if (!r)
-            return;
-        try {
-            if (!modMain().Connection)
-                throw reporting::ReportError(QStringLiteral("The module is not connected to the databases."));
-            const auto rendered = reporting::renderWithProgress(*r, *modMain().Connection, nullptr, caption);
-            reporting::printDirect(*rendered, r->fileName());
-        } catch (const reporting::RenderCancelled&) {
-            return;
-        } catch (const reporting::ReportError& e) {
-            // The report stays held; the next OpenReport releases it.
-            ui::message(e.description(), QString(), ui::Icon::Exclamation);
-            return;
-        }
-        CurrentReport().reset();
+        PrintReportDirectly(caption);
         return;
     }
     frmReportViewer viewer;

@@ -36,6 +36,10 @@ void OpenSubReport(const QString& subReportName, const QString& databaseName, co
 // open. A report whose data cannot be read, or a print that fails, shows
 // the failure's description and prints nothing.
 void ShowReport(bool showGroupTree, const QString& caption, bool printDirectly);
+// ShowReport's direct print: answers the PDF's path when the workstation
+// prints into a folder, else the empty text (also when nothing printed).
+// Tells the status bar where the print went.
+QString PrintReportDirectly(const QString& caption);
 
 // The open report, or null.
 std::shared_ptr<reporting::Report>& CurrentReport();

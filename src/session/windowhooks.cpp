@@ -17,4 +17,26 @@ void showMainWindow()
         slot()();
 }
 
+namespace {
+std::function<void(const QString&)>& statusSlot()
+{
+    static std::function<void(const QString&)> f;
+    return f;
+}
+QString& lastStatusText()
+{
+    static QString t;
+    return t;
+}
+} // namespace
+
+void setShowStatus(std::function<void(const QString&)> f) { statusSlot() = std::move(f); }
+void showStatus(const QString& text)
+{
+    lastStatusText() = text;
+    if (statusSlot())
+        statusSlot()(text);
+}
+QString lastStatus() { return lastStatusText(); }
+
 } // namespace lab::hooks

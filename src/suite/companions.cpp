@@ -5,6 +5,7 @@
 #include "suite/examsearch.h"
 #include "suite/factory.h"
 #include "suite/patientsearch.h"
+#include "suite/resultcomponents.h"
 #include "suite/supervisorcheck.h"
 
 namespace lab::suite {
@@ -47,6 +48,9 @@ void registerSuiteComponents()
     ComponentFactory::registerClass(kPatientSearchClass, [] { return std::make_shared<clsPatientSearch>(); });
     ComponentFactory::registerClass(kSuppliesListClass, [] { return std::make_shared<clsListDrugs>(); });
     ComponentFactory::registerClass(kSupplyRecordClass, [] { return std::make_shared<clsDrug>(); });
+    ComponentFactory::registerClass(kResultEntryClass, [] { return std::make_shared<clsResultEntry>(); });
+    ComponentFactory::registerClass(kAnalyserResultEntryClass, [] { return std::make_shared<clsLISResultEntry>(); });
+    ComponentFactory::registerClass(kResultViewerClass, [] { return std::make_shared<pellamor>(); });
 }
 
 } // namespace lab::suite

@@ -24,6 +24,9 @@ inline const QString kExamSearchClass = QStringLiteral("Zandrel.clslabexams");
 inline const QString kSupervisorCheckClass = QStringLiteral("Halvix_Password.clsSupervisorCheck");
 inline const QString kSuppliesListClass = QStringLiteral("Ostrevan.clsListDrugs");
 inline const QString kSupplyRecordClass = QStringLiteral("Plintaw.clsDrug");
+inline const QString kResultEntryClass = QStringLiteral("Quorvane.clsResultEntry");
+inline const QString kAnalyserResultEntryClass = QStringLiteral("Tiskelot.clsLISResultEntry");
+inline const QString kResultViewerClass = QStringLiteral("movrisk.pellamor");
 
 class Component {
 public:
@@ -188,6 +191,55 @@ public:
 class ISupplyRecord : public Component {
 public:
     virtual bool InitConnect(const db::ConnectionPtr& connection) = 0;
+};
+
+// Result entry and verification of one request line. The module sets the
+// members in a fixed order and calls Show_ResultEntry last; it returns when
+// the user closes the component's window. Results, their verification and
+// the line's status are stored by the component.
+class IResultEntry : public Component {
+public:
+    // The session component, handed over once by the verification list.
+    virtual void HalvixUser(ICurrentUser& user) = 0;
+    virtual void Employeecode(const QString& code) = 0;
+    virtual void EmployeeName(const QString& name) = 0;
+    virtual void EditMode(bool on) = 0;
+    virtual void EntryMode(qint16 mode) = 0;
+    virtual void Clerk(bool on) = 0;
+    virtual void get_ExamID(const QString& examId) = 0;
+    // The line's result may be verified in this hand-off (the older
+    // launcher and the verification list).
+    virtual void VerifyMode(bool on) = 0;
+    // The user may verify (the newer launcher).
+    virtual void CanVerify(bool on) = 0;
+    virtual void Show_ResultEntry(const QString& requestNum) = 0;
+    virtual void Show_ResultEntry(const QString& requestNum, qint16& layout) = 0;
+};
+
+// Result entry of a line whose exam runs on an interfaced analyser: the
+// analyser's results, accepted by the user.
+class IAnalyserResultEntry : public Component {
+public:
+    virtual void SupervisorId(const QString& code) = 0;
+    virtual void Employeecode(const QString& code) = 0;
+    virtual void EmployeeName(const QString& name) = 0;
+    virtual void EditMode(bool on) = 0;
+    virtual void EntryMode(qint16 mode) = 0;
+    virtual void Clerk(bool on) = 0;
+    virtual void Show_ResultEntry(const QString& requestNum) = 0;
+};
+
+// A read-only view of one patient's results.
+class IResultViewer : public Component {
+public:
+    virtual void Idnumber(const QString& idNum) = 0;
+    virtual void UserID(const QString& code) = 0;
+    virtual void HospitalNumber(const QString& hospNum) = 0;
+    // Narrows the view to one charge slip when not empty.
+    virtual void CSNumber(const QString& csNum) = 0;
+    // "2" the blood bank's lines, "0" the laboratory's.
+    virtual void ViewMode(const QString& mode) = 0;
+    virtual void Show_Results() = 0;
 };
 
 // A component that cannot be created, as the platform reports it.

@@ -23,6 +23,22 @@ QMap<int, ExamSearchKind>& kinds()
 }
 } // namespace
 
+db::Recordset exactCodeFirst(const db::Recordset& rows, int codeColumn, const QString& typed)
+{
+    const QString code = typed.trimmed();
+    if (code.isEmpty() || codeColumn < 0 || codeColumn >= rows.columnCount())
+        return rows;
+    QList<QVariantList> exact;
+    QList<QVariantList> others;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const bool same = rows.row(r).text(codeColumn).trimmed().compare(code, Qt::CaseInsensitive) == 0;
+        (same ? exact : others) << rows.rawRow(r);
+    }
+    if (exact.isEmpty())
+        return rows;
+    return db::Recordset(rows.columns(), exact + others);
+}
+
 void registerExamSearchKind(const ExamSearchKind& kind) { kinds().insert(kind.kind, kind); }
 void unregisterExamSearchKind(int kind) { kinds().remove(kind); }
 const ExamSearchKind* findExamSearchKind(int kind)
@@ -96,7 +112,7 @@ void frmExamSearch::refresh()
     if (!m_connection || !m_kind.query)
         return;
     try {
-        m_rows = m_kind.query(*m_connection, txtSearch->text(), m_second);
+        m_rows = exactCodeFirst(m_kind.query(*m_connection, txtSearch->text(), m_second), 0, txtSearch->text());
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
         return;
@@ -106,8 +122,10 @@ void frmExamSearch::refresh()
         for (int c = 0; c < grdList->columnCount() && c < m_rows.columnCount(); ++c)
             grdList->setItem(r, c, new QTableWidgetItem(m_rows.row(r).text(c)));
     grdList->resizeColumnsToContents();
-    if (m_rows.rowCount() > 0)
+    if (m_rows.rowCount() > 0) {
+        grdList->setCurrentCell(0, 0);
         grdList->selectRow(0);
+    }
 }
 
 void frmExamSearch::cmdOK_Click()

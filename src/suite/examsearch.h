@@ -27,6 +27,12 @@ struct ExamSearchKind {
     std::function<db::Recordset(db::Connection&, const QString& search, const QString& second)> query;
 };
 
+// The rows with the row whose code (column codeColumn) is exactly the typed
+// text moved first, the rest in their order: typing "2" picks exam 2, not
+// exam 62 named "2-Hour...". Codes compare without regard to case or
+// blanks around them.
+db::Recordset exactCodeFirst(const db::Recordset& rows, int codeColumn, const QString& typed);
+
 // Adds or replaces a kind.
 void registerExamSearchKind(const ExamSearchKind& kind);
 void unregisterExamSearchKind(int kind);

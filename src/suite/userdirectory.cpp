@@ -2,13 +2,44 @@
 #include "databases/databases.h"
 #include "platform/core/passwordhash.h"
 
+#include <algorithm>
+
 namespace lab::suite {
 
 namespace {
 const QString kWrongCredentials = QStringLiteral("The employee code or the password is not correct.");
+constexpr int kFreeFailures = 5;
+constexpr int kLongestWait = 30;
+
+// A code unknown or inactive is checked against this hash, so that it takes
+// as long to refuse as a wrong password: the time of a refusal never tells
+// which codes exist.
+const QString& standInHash()
+{
+    static const QString h = passwords::hash(QStringLiteral("no such employee"));
+    return h;
+}
+
+// The code as typed, as the failure count and the log keep it.
+QString typedCode(const QString& code) { return code.trimmed().left(20); }
+
+void recordFailure(db::Connection& c, const QString& code, const QString& remark)
+{
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbSignInFailures (EmployeeCode, Failures, LastFailure) VALUES (?, 1, ?) "
+                             "ON CONFLICT (EmployeeCode) DO UPDATE SET Failures = tbSignInFailures.Failures + 1, LastFailure = ?"),
+              {typedCode(code), c.serverNow(), c.serverNow()});
+    try {
+        c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {typedCode(code), QStringLiteral("LB"), remark});
+    } catch (const db::DbError&) {
+        // The count above still slows the next attempts down.
+    }
+}
 
 // Looks the employee up and checks the password; the message says why not.
-bool verifyEmployee(db::Connection& c, const QString& code, const QString& password, db::Recordset& row, QString& message, bool& codeProblem)
+// Wrong credentials are counted per code and logged as `failureRemark`;
+// after kFreeFailures in a row each attempt must wait longer.
+bool verifyEmployee(db::Connection& c, const QString& code, const QString& password, db::Recordset& row, QString& message,
+                    bool& codeProblem, const QString& failureRemark)
 {
     codeProblem = false;
     if (code.trimmed().isEmpty()) {
@@ -20,24 +51,49 @@ bool verifyEmployee(db::Connection& c, const QString& code, const QString& passw
         message = QStringLiteral("Enter your password.");
         return false;
     }
+    const int wait = signInWait(c, code);
+    if (wait > 0) {
+        message = QStringLiteral("Too many wrong sign-ins with this employee code. Wait %1 second%2 and try again.")
+                      .arg(wait)
+                      .arg(wait == 1 ? QString() : QStringLiteral("s"));
+        return false;
+    }
     row = c.query(QStringLiteral("SELECT EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active "
                                  "FROM PASSWORD..tbEmployee WHERE EmployeeCode = ?"),
                   {code.trimmed()});
-    if (row.isEmpty() || !row.first().flag(QStringLiteral("Active"))
-        || !passwords::verify(row.first().text(QStringLiteral("PasswordHash")), password)) {
+    const bool known = !row.isEmpty() && row.first().flag(QStringLiteral("Active"));
+    const bool passwordRight = passwords::verify(known ? row.first().text(QStringLiteral("PasswordHash")) : standInHash(), password);
+    if (!known || !passwordRight) {
+        recordFailure(c, code, failureRemark);
         message = kWrongCredentials;
         codeProblem = true;
         return false;
     }
+    c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures WHERE EmployeeCode = ?"), {typedCode(code)});
     return true;
 }
 } // namespace
+
+int signInWait(db::Connection& c, const QString& code)
+{
+    const db::Recordset rs = c.query(QStringLiteral("SELECT Failures, LastFailure FROM PASSWORD..tbSignInFailures WHERE EmployeeCode = ?"),
+                                     {typedCode(code)});
+    if (rs.isEmpty())
+        return 0;
+    const qint64 failures = rs.first().integer(QStringLiteral("Failures"));
+    if (failures < kFreeFailures)
+        return 0;
+    const int shift = int(std::min<qint64>(failures - kFreeFailures, 5));
+    const int wait = std::min(kLongestWait, 1 << shift);
+    const qint64 passed = rs.first().dateTime(QStringLiteral("LastFailure")).secsTo(c.serverNow());
+    return passed >= wait ? 0 : int(wait - std::max<qint64>(passed, 0));
+}
 
 SignInOutcome authenticate(db::Connection& c, const QString& code, const QString& password, const QString& deptCode)
 {
     SignInOutcome out;
     db::Recordset emp;
-    if (!verifyEmployee(c, code, password, emp, out.message, out.codeProblem))
+    if (!verifyEmployee(c, code, password, emp, out.message, out.codeProblem, QStringLiteral("FAILED SIGN-IN")))
         return out;
     const db::Row e = emp.first();
     const db::Recordset module = c.query(QStringLiteral("SELECT Station, LetterRights FROM PASSWORD..tbEmployeeModule "
@@ -64,7 +120,7 @@ SupervisorOutcome checkSupervisor(db::Connection& c, const QString& code, const 
     SupervisorOutcome out;
     db::Recordset emp;
     bool codeProblem = false;
-    if (!verifyEmployee(c, code, password, emp, out.message, codeProblem))
+    if (!verifyEmployee(c, code, password, emp, out.message, codeProblem, QStringLiteral("FAILED SUPERVISOR CHECK")))
         return out;
     out.credentialsValid = true;
     out.employeeCode = emp.first().text(QStringLiteral("EmployeeCode")).trimmed();

@@ -25,7 +25,12 @@ struct SignInOutcome {
 };
 
 // Checks an employee code and password for a module (department code).
-// Never writes anything.
+// A wrong code or password is counted against the code as typed and logged
+// ("FAILED SIGN-IN", with the workstation and the server's time) where the
+// user-logs window shows it; after 5 in a row each attempt with that code
+// must wait longer (1, 2, 4 ... up to 30 seconds after the last failure) and
+// is refused until then with a message that says so. An unknown code takes
+// as long to refuse as a wrong password. A right one clears the count.
 SignInOutcome authenticate(db::Connection& c, const QString& code, const QString& password, const QString& deptCode);
 
 struct SupervisorOutcome {
@@ -36,9 +41,14 @@ struct SupervisorOutcome {
 };
 
 // Checks a supervisor's code and password and whether that employee holds
-// the right code within the department code.
+// the right code within the department code. Wrong credentials count and
+// wait as at the sign-in (logged "FAILED SUPERVISOR CHECK").
 SupervisorOutcome checkSupervisor(db::Connection& c, const QString& code, const QString& password,
                                   const QString& deptCode, const QString& rightCode);
+
+// Seconds an attempt with this code must still wait (0: none), by the
+// server's clock.
+int signInWait(db::Connection& c, const QString& code);
 
 // The connection the suite's own components use when nobody hands them one:
 // opened on first use from the workstation's configured settings.

@@ -18,6 +18,7 @@
 #include "lookup/frmrequestform.h"
 #include "session/frmlabmenu.h"
 #include "session/frmreportviewer.h"
+#include "session/reportengine.h"
 #include "session/frmstandby.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QHeaderView>
 #include <QTableView>
 #include <QMap>
@@ -101,6 +103,12 @@ QStringList faultsOf(QWidget* w)
                               .arg(needed);
         }
     }
+    // LAB_SCREENSHOTS=<folder> keeps a picture of each window to look at.
+    const QString shots = qEnvironmentVariable("LAB_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        w->grab().save(QDir(shots).filePath(name + QStringLiteral(".png")));
+    }
     w->hide();
     return faults;
 }
@@ -122,6 +130,17 @@ QMap<QString, std::function<QWidget*()>> madeWindows()
         {QStringLiteral("frmStandBy"), made<frmStandBy>},
         {QStringLiteral("frmLabMenu"), made<frmLabMenu>},
         {QStringLiteral("frmReportViewer"), made<frmReportViewer>},
+        {QStringLiteral("frmReportViewer with the price list"), [] {
+             OpenReport(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"),
+                        {QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"), QString(), QString()});
+             auto* v = new frmReportViewer;
+             v->setObjectName(QStringLiteral("frmReportViewer_PriceList"));
+             v->setWindowTitle(QStringLiteral("List of Laboratory Exams"));
+             v->ShowGroupTree = true;
+             v->Form_Load();
+             v->crViewer1->setZoom(1.0);
+             return static_cast<QWidget*>(v);
+         }},
         {QStringLiteral("frmRequestForm"), made<frmRequestForm>},
         {QStringLiteral("frmRefNumSearch"), made<frmRefNumSearch>},
         {QStringLiteral("frmDisplayOutPatient"), made<frmDisplayOutPatient>},
@@ -156,8 +175,12 @@ private slots:
     {
         resetModMain();
         m_user = std::make_shared<test::FakeCurrentUser>();
-        m_user->code = QStringLiteral("1001");
-        m_user->letters = QStringLiteral("ABCDEFGHIJS");
+        // The supervisor by default; LAB_SCREENSHOT_ACCOUNT=1002 or 1003 looks
+        // as a clerk (the rights of the demo accounts).
+        m_user->code = qEnvironmentVariable("LAB_SCREENSHOT_ACCOUNT", QStringLiteral("1001"));
+        m_user->letters = m_user->code == QLatin1String("1001") ? QStringLiteral("ABCDEFGHIJS") : QStringLiteral("F");
+        if (m_user->code == QLatin1String("1003"))
+            m_user->stationCode = QStringLiteral("2W");
         m_user->connection = m_db->connect();
         ModMain& m = modMain();
         m.Connection = m_db->connection();

@@ -11,6 +11,8 @@
 #include "catalogue/frmlabcodes.h"
 #include "catalogue/frmlaboratoryprofile.h"
 #include "catalogue/frmsearchexam.h"
+#include "catalogue/searchkinds.h"
+#include "suite/examsearch.h"
 #include <QTreeWidget>
 #include "platform/ui/modalrunner.h"
 #include "platform/db/procedures.h"
@@ -593,6 +595,40 @@ private slots:
             // What ShowCodeSearch takes as the sign of a pick.
             QVERIFY(!rs.first().text(codeSearchProbeField(kind)).isEmpty());
         }
+    }
+
+    // Typing a code lists and selects that exam first, ahead of exams whose
+    // names begin with the same figures ("2" is HEMOGLOBIN, not exam 62
+    // "24-HOUR URINE PROTEIN").
+    void anExactCodeComesFirstAndIsSelected_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("code before names") << "2" << "2";
+        QTest::newRow("code with blanks") << " 62 " << "62";
+        QTest::newRow("name only") << "24-HOUR" << "62";
+    }
+    void anExactCodeComesFirstAndIsSelected()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        registerCatalogueSearchKinds();
+        const suite::ExamSearchKind* kind = suite::findExamSearchKind(1);
+        QVERIFY(kind);
+        suite::frmExamSearch dialog(*kind, m_db->connection(), typed, L("C"));
+        QVERIFY(dialog.grdList->rowCount() >= 1);
+        QCOMPARE(dialog.grdList->item(0, 0)->text(), code);
+        dialog.cmdOK_Click();
+        QCOMPARE(dialog.picked().first().text(L("LabExamID")), code);
+
+        PickedExamReceiver target;
+        frmSearchExam older;
+        older.mode = L("0");
+        older.Target = &target;
+        older.Form_Load();
+        older.txtSearchCriteria->setText(typed);
+        older.Search();
+        QCOMPARE(older.lvwExams->currentItem()->text(0), code);
     }
 
     void olderPickerHandsBackItsPick()

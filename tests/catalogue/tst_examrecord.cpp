@@ -10,6 +10,7 @@
 #include "support/testsupport.h"
 
 #include <QSet>
+#include <atomic>
 #include <thread>
 
 using namespace lab;
@@ -369,7 +370,7 @@ private slots:
         QTest::newRow("half to even, up") << "12.5" << "3.5" << "10" << "" << "12.5" << "4";
         QTest::newRow("quantity not a number") << "10" << "abc" << "10" << "Type mismatch" << "" << "";
         QTest::newRow("quantity too large") << "10" << "40000" << "10" << "Overflow" << "" << "";
-        QTest::newRow("rate not a number") << "10" << "1" << "ten" << "numeric" << "" << "";
+        QTest::newRow("rate not a number") << "10" << "1" << "ten" << "The exam rate A \"ten\" is not a number." << "" << "";
     }
     void saveValueConversions()
     {
@@ -481,6 +482,52 @@ private slots:
         QCOMPARE(all.size(), 10);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoLabExam")), 11);
         QCOMPARE(NextExamCode(c()), L("111"));
+    }
+
+    // More workstations, with codes in the catalogue that are not numbers:
+    // no save fails, no exam is written over.
+    void manyWorkstationsAddingAmongOtherCodes()
+    {
+        insertExam(c(), L("7"), L("A"));
+        insertExam(c(), L("HEMA1"), L("B"));
+        insertExam(c(), L("12X"), L("C"));
+        constexpr int workstations = 4, adds = 5;
+        QStringList errors[workstations];
+        QStringList saved[workstations];
+        std::atomic<int> ready{0};
+        auto work = [&](int w) {
+            try {
+                ConnectionPtr own = m_db->connect();
+                ++ready;
+                while (ready.load() < workstations)
+                    std::this_thread::yield();
+                for (int i = 0; i < adds; ++i) {
+                    ExamProperties p;
+                    p.ExamName = QStringLiteral("WORKSTATION %1 EXAM %2").arg(w).arg(i);
+                    saved[w] << SaveExamProperties(*own, p, QString::number(1001 + w), ExamSaveMode::New) + L("=") + p.ExamName;
+                }
+            } catch (const DbError& e) {
+                ++ready;
+                errors[w] << e.description();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workstations; ++w)
+            threads.emplace_back(work, w);
+        for (auto& t : threads)
+            t.join();
+        QSet<QString> told;
+        for (int w = 0; w < workstations; ++w) {
+            QCOMPARE(errors[w].join(L("; ")), QString());
+            for (const QString& s : saved[w])
+                told.insert(s);
+        }
+        QSet<QString> stored;
+        for (const Row r : c().query(L("SELECT LabExamID, LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExam LIKE 'WORKSTATION%'")))
+            stored.insert(r.text(L("LabExamID")) + L("=") + r.text(L("LabExam")));
+        QCOMPARE(told.size(), workstations * adds);
+        QCOMPARE(stored, told);
+        QCOMPARE(NextExamCode(c()), QString::number(8 + workstations * adds));
     }
 
     void aFailedNewExamTakesNoCode()

@@ -125,7 +125,8 @@ QSet<QString> routinesOf(const QString& src, const QSet<QString>& tables)
     return names;
 }
 
-// Report templates name a procedure of the report's database.
+// Report templates name a procedure of the report's database (LABORATORY
+// when the template names none: the caller's database is the default).
 QSet<QString> routinesOfTemplate(const QString& xml)
 {
     static const QRegularExpression database(QStringLiteral("<report\\b[^>]*\\bdatabase=\"([^\"]+)\""));

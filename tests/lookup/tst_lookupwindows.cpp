@@ -338,6 +338,36 @@ private slots:
     }
 
 
+    // Enter again after a name search takes the row the list shows picked
+    // (it used to search for the row's own name and lose the list); a name
+    // typed since searches again.
+    void chargeSlipSecondEnterPicksTheListedRow()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        const QDateTime at(QDate(2026, 12, 12), QTime(9, 0));
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, RequestStatus, TransDate, ORNum) VALUES "
+                                   "('100231', '26-0501B', '101', 150, 'CS-0001', 'X', ?, ''), ('100232', '26-0502B', '101', 150, 'CS-0002', 'R', ?, '')"),
+                    {at, at.addSecs(60)});
+        frmRefNumSearch f;
+        f.mTrans = QStringLiteral("0");
+        f.mSearchVal = QStringLiteral("dela cruz");
+        QVERIFY(f.Form_Load());
+        QCOMPARE(f.grdRefNum->rowCount(), 2);
+        // A newly typed name lists again.
+        f.txtName->clear();
+        QTest::keyClicks(f.txtName, QStringLiteral("dela"));
+        QTest::keyClick(f.txtName, Qt::Key_Return);
+        QCOMPARE(f.grdRefNum->rowCount(), 2);
+        QVERIFY(!f.closedItself());
+        f.grdRefNum->setCurrentCell(1, 0);
+        const QString picked = f.grdRefNum->item(1, 0)->text();
+        QTest::keyClick(f.txtName, Qt::Key_Return);
+        QVERIFY(f.closedItself());
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(modMain().RefNumSearchResult, picked);
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+    }
+
     void chargeSlipPicker()
     {
         ui::ScopedScriptedPrompts prompts;

@@ -11,6 +11,7 @@
 #include "platform/reporting/painter.h"
 #include "platform/reporting/report.h"
 #include "session/modmain.h"
+#include "support/golden.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -24,23 +25,7 @@ namespace {
 
 QString goldenDir() { return QStringLiteral(LAB_LOOKUP_TEST_DIR "/golden"); }
 
-void compareGolden(const QString& name, const QString& actual)
-{
-    const QString path = QDir(goldenDir()).filePath(name);
-    if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN")) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("missing golden file %1").arg(path)));
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMin(expected.size(), got.size()); ++i)
-        QCOMPARE(got[i], expected[i]);
-    QCOMPARE(got.size(), expected.size());
-}
+void compareGolden(const QString& name, const QString& actual) { test::compareGolden(QDir(goldenDir()).filePath(name), actual); }
 
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
 
@@ -54,16 +39,8 @@ class TestRequestForm : public QObject {
 
     std::shared_ptr<const reporting::RenderedReport> render(const QString& file, const QString& database, const QVariantList& values)
     {
-        auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), file));
-        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-        r->setDatabase(database);
-        r->setParameterValues(values);
-        auto out = r->render(c());
         // LAB_WRITE_PDF=<folder> keeps a PDF of each print-out to look at.
-        const QString pdfDir = qEnvironmentVariable("LAB_WRITE_PDF");
-        if (!pdfDir.isEmpty())
-            reporting::writePdf(*out, QDir(pdfDir).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));
-        return out;
+        return test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, database, values);
     }
 
     RequestFormHeader header(const QString& chargeSlip)
@@ -311,6 +288,37 @@ private slots:
                       reporting::toText(*render(QStringLiteral("CensusByStation_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
         compareGolden(QStringLiteral("GrandCensus_VOS.txt"),
                       reporting::toText(*render(QStringLiteral("GrandCensus_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
+    }
+
+    // The in-patient inquiry's print-out: the house header and each value
+    // under its label.
+    void patientInfoPrintOut()
+    {
+        c().pinClock(kNow);
+        compareGolden(QStringLiteral("LabPatientInfo.txt"),
+                      reporting::toText(*render(QStringLiteral("LabPatientInfo.rpt"), QStringLiteral("Laboratory"),
+                                                {QStringLiteral("DELA CRUZ, JUAN PASCUAL"), QStringLiteral("O+"), QStringLiteral("100231"),
+                                                 QStringLiteral("201"), QStringLiteral("26001201"), QStringLiteral("M"), QStringLiteral("58"),
+                                                 QStringLiteral("MARRIED"), QStringLiteral("DR. JOSE MANALO"),
+                                                 QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY")})));
+    }
+
+    // The price list of the Build Files menu: the exams for sale by section
+    // with their rates by room class; the fourth value narrows it to one
+    // section.
+    void priceList()
+    {
+        c().pinClock(kNow);
+        const QVariantList all{QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"),
+                               QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY"), QString()};
+        compareGolden(QStringLiteral("ListExamsLab.txt"),
+                      reporting::toText(*render(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"), all)));
+        QVariantList one = all;
+        one[3] = QStringLiteral("2");
+        const auto section = render(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"), one);
+        const QString text = reporting::toText(*section);
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER")), 1);
+        QVERIFY(text.contains(QStringLiteral("FASTING BLOOD SUGAR")));
     }
 };
 

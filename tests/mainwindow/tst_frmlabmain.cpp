@@ -11,6 +11,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "session/frmreportviewer.h"
 #include "session/frmstandby.h"
 #include "session/modmain.h"
 #include "suite/factory.h"
@@ -18,6 +19,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -353,8 +355,11 @@ private slots:
             ui::ScopedScriptedPrompts prompts;
             const int before = int(w.OpenLog.size());
             const int listings = m_codes->listings;
+            // A report shown in its viewer (the price list) acts too.
+            int viewed = 0;
+            ui::ScopedModalHandler viewer([&](QWidget*) { ++viewed; return int(QDialog::Rejected); });
             w.DispatchMenu(item);
-            const bool acted = w.OpenLog.size() > before || !prompts->shown().isEmpty() || m_codes->listings > listings;
+            const bool acted = w.OpenLog.size() > before || !prompts->shown().isEmpty() || m_codes->listings > listings || viewed > 0;
             if (all || free.contains(key)) {
                 QVERIFY2(acted, qPrintable(key));
                 if (w.OpenLog.size() > before && !findOpener(w.OpenLog.last()))
@@ -411,9 +416,23 @@ private slots:
         frmLABMain& w = window();
         ui::ScopedScriptedPrompts prompts;
         w.CurrentGroup = 3;
+        QString caption;
+        bool tree = false;
+        int pages = 0;
+        ui::ScopedModalHandler viewer([&](QWidget* v) {
+            if (auto* r = qobject_cast<frmReportViewer*>(v)) {
+                caption = r->windowTitle();
+                tree = r->crViewer1->groupTreeVisible();
+                pages = r->crViewer1->pageCount();
+            }
+            return 0;
+        });
         w.DispatchMenu(6);
         QVERIFY(w.OpenLog.isEmpty());
-        QVERIFY2(prompts->lastText().endsWith(QStringLiteral("ListExamsLab.rpt\" is missing or has been deleted.")), qPrintable(prompts->lastText()));
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(caption, QStringLiteral("List of Laboratory Exams"));
+        QVERIFY(tree);
+        QVERIFY(pages >= 1);
     }
 
     void dispatchSetsUpTheWindows()
@@ -470,7 +489,7 @@ private slots:
         QCOMPARE(modMain().CurrentSection, QStringLiteral("2"));
         QCOMPARE(seen.value(QStringLiteral("SectionID")).toString(), QStringLiteral("2"));
         QCOMPARE(seen.value(QStringLiteral("mode")).toInt(), 1);
-        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("CLINICAL CHEMISTRY    "));
+        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("    CLINICAL CHEMISTRY"));
 
         // A cancelled pick opens nothing and keeps the section.
         seen.clear();
@@ -486,7 +505,7 @@ private slots:
         w.DispatchMenu(5);
         QCOMPARE(m_codes->listings, 2);
         QCOMPARE(seen.value(QStringLiteral("SectionID")).toString(), QStringLiteral("1"));
-        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("HEMATOLOGY    "));
+        QCOMPARE(seen.value(QStringLiteral("SectionHeading")).toString(), QStringLiteral("    HEMATOLOGY"));
     }
 
     // Cancel Request (By Section) always asks for the section, a
@@ -1070,6 +1089,75 @@ private slots:
         QVERIFY(w.tmrIdle->isActive());
         w.tmrIdle_Timer();
         QCOMPARE(lockShown, 0);
+    }
+
+    // The lock screen covers the module: the main window and any other
+    // window of it are out of sight until someone signs in, and back after.
+    void lockHidesEveryWindowOfTheModule()
+    {
+        frmLABMain& w = window();
+        w.show();
+        QWidget census;
+        census.setWindowTitle(QStringLiteral("In-Patient Census"));
+        census.show();
+        bool mainShown = true;
+        bool censusShown = true;
+        bool lockShown = false;
+        ui::ScopedModalHandler h([&](QWidget* dlg) {
+            if (qobject_cast<frmStandBy*>(dlg)) {
+                lockShown = true;
+                mainShown = w.isVisible();
+                censusShown = census.isVisible();
+            }
+            return QDialog::Accepted;
+        });
+        w.menuItemClick(QStringLiteral("mnuLock"));
+        QVERIFY(lockShown);
+        QVERIFY(!mainShown);
+        QVERIFY(!censusShown);
+        QVERIFY(w.isVisible());
+        QVERIFY(census.isVisible());
+    }
+
+    // Each Ctrl+Alt function key answers to a second key that the desktop
+    // leaves to the program: the same rights test, the same window; no menu
+    // item has that key, and the shortcut frame's tip lists it.
+    void secondKeysDoWhatTheirCtrlAltKeysDo()
+    {
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        QVERIFY(!SecondKeys().isEmpty());
+        for (const SecondKey& k : SecondKeys()) {
+            const QString name = QLatin1String(k.text);
+            m_supervisor->asked.clear();
+            w.OpenLog.clear();
+            w.Form_KeyDown(k.desktopKey, k.desktopModifiers);
+            const QStringList askedByDesktopKey = m_supervisor->asked;
+            const QStringList openedByDesktopKey = w.OpenLog;
+            QVERIFY2(!openedByDesktopKey.isEmpty(), qPrintable(name));
+            m_supervisor->asked.clear();
+            w.OpenLog.clear();
+            w.Form_KeyDown(k.key, k.modifiers);
+            QCOMPARE(m_supervisor->asked, askedByDesktopKey);
+            QCOMPARE(w.OpenLog, openedByDesktopKey);
+            const QKeySequence second(QKeyCombination(k.modifiers, Qt::Key(k.key)));
+            for (QAction* a : w.findChildren<QAction*>())
+                QVERIFY2(a->shortcut() != second, qPrintable(name + QStringLiteral(" is the menu's ") + a->text()));
+            QVERIFY(w.Frame2->toolTip().contains(name));
+        }
+        // Without its Shift, the request-number key stays as it was: nothing.
+        w.OpenLog.clear();
+        w.Form_KeyDown(Qt::Key_F2, Qt::ControlModifier);
+        QVERIFY(w.OpenLog.isEmpty());
+    }
+
+    // The server or data folder (a long path on a workstation's own data)
+    // is in the status panel's tool tip, not across the bar.
+    void serverNameOnlyInTheStatusTip()
+    {
+        frmLABMain& w = window();
+        QCOMPARE(w.sBarPanel[3]->toolTip(), QStringLiteral("testserver"));
+        QVERIFY(w.sBarPanel[3]->text().isEmpty());
     }
 
     void unlockByAnotherEmployee_data()

@@ -327,6 +327,12 @@ private slots:
                        QLatin1String(l.status)});
             c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabBarcode (RefNum, Barcode, ItemID, SectionID) VALUES (?, ?, ?, ?)"),
                       {QLatin1String(l.ref), QLatin1String(l.ref), QLatin1String(l.item), QLatin1String(l.section)});
+            // The result store's row of the line: its section and when the
+            // result was entered.
+            c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabLogBook (RequestNum, LabExamID, RefNum, SectionID, ResultDate) "
+                                     "SELECT MAX(RequestNum), ?, ?, ?, ? FROM Laboratory..tbLabMaster"),
+                      {QLatin1String(l.item), QLatin1String(l.ref), QLatin1String(l.section),
+                       QDateTime::fromString(QLatin1String(l.when), QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
         }
         QCOMPARE(CountResultsToVerify(c, QStringLiteral("03/01/2026"), QStringLiteral("03/02/2026"), QStringLiteral("1")), 2);
         QCOMPARE(CountResultsToVerify(c, QStringLiteral("03/04/2026"), QStringLiteral("03/05/2026"), QStringLiteral("1")), 0);

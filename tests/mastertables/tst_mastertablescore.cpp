@@ -10,8 +10,40 @@
 #include "platform/db/transaction.h"
 #include "support/testsupport.h"
 
+#include <QSet>
+#include <atomic>
+#include <functional>
+#include <thread>
+
 using namespace lab;
 using namespace lab::mastertables;
+
+namespace {
+// Runs the work of several workstations at once, each on a connection of
+// its own; answers the first failure of each ("" when none).
+QStringList atOnce(const test::TestDatabase& db, int workstations, const std::function<void(db::Connection&, int)>& work)
+{
+    QStringList failures(workstations);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workstations; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                db::ConnectionPtr own = db.connect();
+                ++ready;
+                while (ready.load() < workstations)
+                    std::this_thread::yield();
+                work(*own, w);
+            } catch (const db::DbError& e) {
+                ++ready;
+                failures[w] = e.description();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    return failures;
+}
+} // namespace
 
 class TestMasterTablesCore : public QObject {
     Q_OBJECT
@@ -133,6 +165,99 @@ private slots:
         // "9" is the largest text, 10 the largest number.
         QCOMPARE(nextCode(c(), antibioticList()), QStringLiteral("11"));
         QCOMPARE(nextCode(c(), bacteriaList()), QStringLiteral("1"));
+        // Codes that are not whole numbers are passed over, on both engines.
+        for (const char* code : {"A1", "HEMA", "99999999999999999999", "12X"})
+            c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoAntibiotic (Code, Description) VALUES (?, 'OTHER')"), {QLatin1String(code)});
+        QCOMPARE(nextCode(c(), antibioticList()), QStringLiteral("11"));
+        QString saved;
+        QCOMPARE(saveCodeListRow(c(), antibioticList(), {QString(), QStringLiteral("NEW DRUG")}, true, QStringLiteral("1001"), &saved),
+                 CodeListSaveResult::Saved);
+        QCOMPARE(saved, QStringLiteral("11"));
+    }
+
+    // Workstations adding at the same moment each get a code of their own;
+    // no row is overwritten and no save fails.
+    void concurrentAddsNeverOverwrite_data()
+    {
+        QTest::addColumn<bool>("antibiotic");
+        QTest::newRow("antibiotics") << true;
+        QTest::newRow("bacteria") << false;
+    }
+    void concurrentAddsNeverOverwrite()
+    {
+        QFETCH(bool, antibiotic);
+        const CodeListKind& kind = antibiotic ? antibioticList() : bacteriaList();
+        constexpr int workstations = 3, adds = 6;
+        QStringList saved[workstations];
+        const QStringList failures = atOnce(*m_db, workstations, [&](db::Connection& own, int w) {
+            for (int i = 0; i < adds; ++i) {
+                QString code;
+                CodeListValues v;
+                v.description = QStringLiteral("ORGANISM %1-%2").arg(w).arg(i);
+                if (saveCodeListRow(own, kind, v, true, QStringLiteral("1001"), &code) == CodeListSaveResult::Saved)
+                    saved[w] << code + QLatin1Char('=') + v.description;
+            }
+        });
+        QCOMPARE(failures, QStringList(workstations));
+        QSet<QString> stored;
+        for (const db::Row r : c().query(QStringLiteral("SELECT Code, Description FROM %1").arg(kind.table)))
+            stored.insert(r.text(QStringLiteral("Code")) + QLatin1Char('=') + r.text(QStringLiteral("Description")));
+        QSet<QString> told;
+        for (const QStringList& s : saved)
+            for (const QString& one : s)
+                told.insert(one);
+        QCOMPARE(told.size(), workstations * adds);
+        QCOMPARE(stored, told);
+    }
+
+    // Two workstations adding a section under the same typed code: one
+    // saves, the other is told the code exists; the row is the first one's.
+    void concurrentSectionAddsUnderOneCode()
+    {
+        constexpr int workstations = 2, codes = 8;
+        SectionSaveResult results[workstations][codes];
+        const QStringList failures = atOnce(*m_db, workstations, [&](db::Connection& own, int w) {
+            for (int i = 0; i < codes; ++i) {
+                SectionValues v;
+                v.code = QString(QLatin1Char('A' + i));
+                v.name = QStringLiteral("SECTION %1 OF %2").arg(v.code).arg(w);
+                results[w][i] = saveSection(own, v, true, QString(), QStringLiteral("1001"));
+            }
+        });
+        QCOMPARE(failures, QStringList(workstations));
+        for (int i = 0; i < codes; ++i) {
+            const QString code(QLatin1Char('A' + i));
+            const bool firstSaved = results[0][i] == SectionSaveResult::Saved;
+            QVERIFY2(firstSaved != (results[1][i] == SectionSaveResult::Saved), qPrintable(code));
+            QCOMPARE(results[firstSaved ? 1 : 0][i], SectionSaveResult::Duplicate);
+            QCOMPARE(c().scalar(QStringLiteral("SELECT LabSection FROM BUILD_FILE..tbCoLabSection WHERE LabSectionID = ?"), {code}).toString(),
+                     QStringLiteral("SECTION %1 OF %2").arg(code).arg(firstSaved ? 0 : 1));
+        }
+    }
+
+    // The same for a technologist's code.
+    void concurrentTechnologistAddsUnderOneCode()
+    {
+        constexpr int workstations = 2, codes = 6;
+        MedTechSaveResult results[workstations][codes];
+        const QStringList failures = atOnce(*m_db, workstations, [&](db::Connection& own, int w) {
+            for (int i = 0; i < codes; ++i) {
+                MedTechValues v;
+                v.code = QStringLiteral("T%1").arg(i);
+                v.lastName = QStringLiteral("TECH%1").arg(w);
+                v.initials = QStringLiteral("I%1%2").arg(w).arg(i);
+                results[w][i] = saveMedTech(own, true, v, std::nullopt);
+            }
+        });
+        QCOMPARE(failures, QStringList(workstations));
+        for (int i = 0; i < codes; ++i) {
+            const bool firstSaved = results[0][i] == MedTechSaveResult::Saved;
+            QVERIFY(firstSaved != (results[1][i] == MedTechSaveResult::Saved));
+            QCOMPARE(results[firstSaved ? 1 : 0][i], MedTechSaveResult::Duplicate);
+            QCOMPARE(c().scalar(QStringLiteral("SELECT LastName FROM BUILD_FILE..tbCoMedTech WHERE MedTechID = ?"), {QStringLiteral("T%1").arg(i)})
+                         .toString(),
+                     QStringLiteral("TECH%1").arg(firstSaved ? 0 : 1));
+        }
     }
 
     void codeListSave_data()

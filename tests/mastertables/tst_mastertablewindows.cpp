@@ -151,6 +151,20 @@ private slots:
 
     // --- laboratory sections ---
 
+    // With no entry under way, Esc closes the sections window, as its
+    // Close command does.
+    void sectionWindowClosesWithEscapeOrClose()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmBuildLabSection w;
+        w.show();
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        w.show();
+        w.cmdClose->click();
+        QVERIFY(!w.isVisible());
+    }
+
     void sectionAddRefusesATakenCode()
     {
         c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection, Active, IncludeVerifier) VALUES ('5', 'MICROBIOLOGY', '', '1')"));

@@ -82,6 +82,34 @@ private slots:
         QCOMPARE(sum.first().money(QStringLiteral("Total")).cents(), qint64(123466));
     }
 
+    // An amount goes in and comes out to the cent on both engines, and a
+    // bound amount compares with a money column as a number.
+    void moneyRoundTrips_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("a cent") << qint64(1);
+        QTest::newRow("ten cents") << qint64(10);
+        QTest::newRow("whole") << qint64(15000);
+        QTest::newRow("2.675") << qint64(268);
+        QTest::newRow("column's largest") << qint64(Money::kMaxColumnCents);
+        QTest::newRow("column's smallest") << qint64(-Money::kMaxColumnCents);
+        QTest::newRow("many digits") << qint64(12345678901234);
+    }
+    void moneyRoundTrips()
+    {
+        QFETCH(qint64, cents);
+        const Money m = Money::fromCents(cents);
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Amount) VALUES ('M', ?)"), {QVariant::fromValue(m)});
+        QCOMPARE(c().query(QStringLiteral("SELECT Amount FROM Laboratory..tbScratch")).first().money(QStringLiteral("Amount")), m);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch"), QStringLiteral("Amount = ?"), {QVariant::fromValue(m)}), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch"), QStringLiteral("Amount > ?"),
+                                 {QVariant::fromValue(m - Money::fromCents(1))}),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch"), QStringLiteral("Amount < ?"),
+                                 {QVariant::fromValue(m - Money::fromCents(1))}),
+                 0);
+    }
+
     void fieldNamesIgnoreCase()
     {
         c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Name) VALUES ('X', 'Y')"));

@@ -26,6 +26,76 @@ private slots:
         QTest::newRow("letters") << "12a" << false << qint64(0);
         QTest::newRow("two points") << "1.2.3" << false << qint64(0);
         QTest::newRow("sign only") << "-" << false << qint64(0);
+        QTest::newRow("huge does not wrap") << "100000000000000000" << false << qint64(0);
+        QTest::newRow("huge exponent does not wrap") << "1e39" << false << qint64(0);
+        QTest::newRow("long negative exponent is quick") << "1e-999999999" << true << qint64(0);
+        QTest::newRow("long positive exponent is quick") << "1e999999999999" << false << qint64(0);
+        QTest::newRow("many zeros then a digit") << "0." + QString(100000, QLatin1Char('0')) + "1" << true << qint64(0);
+        QTest::newRow("exponent and places") << "12.345e-1" << true << qint64(123);
+        QTest::newRow("not a number") << "NaN" << false << qint64(0);
+        QTest::newRow("infinity") << "inf" << false << qint64(0);
+        QTest::newRow("bare exponent") << "1e" << false << qint64(0);
+    }
+
+    // What a user types into an amount box: refused with a message naming
+    // the box when it is not a number or does not fit a money column.
+    void moneyFromInput_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("message");
+        const QString tooLarge = QStringLiteral("The rate A \"%1\" is too large: an amount is at most 999,999,999,999.99.");
+        const QString notANumber = QStringLiteral("The rate A \"%1\" is not a number.");
+        QTest::newRow("1e17") << "100000000000000000" << qint64(0) << tooLarge.arg("100000000000000000");
+        QTest::newRow("-1e17") << "-1e17" << qint64(0) << tooLarge.arg("-1e17");
+        QTest::newRow("1e39") << "1e39" << qint64(0) << tooLarge.arg("1e39");
+        QTest::newRow("column's largest") << "999,999,999,999.99" << qint64(99999999999999) << QString();
+        QTest::newRow("column's smallest") << "-999999999999.99" << qint64(-99999999999999) << QString();
+        QTest::newRow("rounds past the largest") << "999999999999.995" << qint64(0) << tooLarge.arg("999999999999.995");
+        QTest::newRow("1e-999999999") << "1e-999999999" << qint64(0) << QString();
+        QTest::newRow("NaN") << "NaN" << qint64(0) << notANumber.arg("NaN");
+        QTest::newRow("12.345") << "12.345" << qint64(1235) << QString();
+        QTest::newRow("1,234.50") << "1,234.50" << qint64(123450) << QString();
+        QTest::newRow("empty") << "" << qint64(0) << QString();
+        QTest::newRow("blanks") << "   " << qint64(0) << QString();
+        QTest::newRow("words") << "ten" << qint64(0) << notANumber.arg("ten");
+    }
+    void moneyFromInput()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, cents);
+        QFETCH(QString, message);
+        Money m = Money::fromCents(77);
+        QString got;
+        QCOMPARE(Money::fromInput(text, QStringLiteral("rate A"), m, &got), message.isEmpty());
+        QCOMPARE(m.cents(), cents);
+        QCOMPARE(got, message);
+    }
+
+    void decimalsNeverWrap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("units");
+        QTest::addColumn<int>("scale");
+        QTest::newRow("rate") << "12.5" << true << qint64(125) << 1;
+        QTest::newRow("many places are cut at 18") << "1.23456789012345678901" << true << qint64(123456789012345678) << 17;
+        QTest::newRow("too large") << "1e19" << false << qint64(0) << 0;
+        QTest::newRow("tiny") << "1e-999999999" << true << qint64(0) << 0;
+        QTest::newRow("exponent to whole") << "2.5e3" << true << qint64(2500) << 0;
+    }
+    void decimalsNeverWrap()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, units);
+        QFETCH(int, scale);
+        Decimal d;
+        QCOMPARE(Decimal::parse(text, d), ok);
+        if (ok) {
+            QCOMPARE(d.units, units);
+            QCOMPARE(d.scale, scale);
+        }
     }
     void moneyFromText()
     {

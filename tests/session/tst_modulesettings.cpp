@@ -318,6 +318,32 @@ private slots:
         QCOMPARE(logLines(), 0);
     }
 
+    // The named mark-ups have no store to be saved in: the window shows them
+    // and offers no edit that Save would throw away.
+    void namedMarkUpsAreShownOnly()
+    {
+        insertSetupRow();
+        c().execute(QStringLiteral("INSERT INTO Laboratory..tbLabMarkUps (RowNo, MarkUpName, Rate, Operator, TimeEnabled, startTime, EndTime) "
+                                   "VALUES (1, 'NIGHT', '1.2', '*', '0', NULL, NULL)"));
+        ui::ScopedScriptedPrompts prompts;
+        frmSetup w;
+        w.show();
+        QVERIFY(w.loaded());
+        QTest::keyClicks(w.txtMarkUp[0], QStringLiteral("X"));
+        QTest::keyClicks(w.txtMUValue[0], QStringLiteral("9"));
+        QCOMPARE(w.txtMarkUp[0]->text(), QStringLiteral("NIGHT"));
+        QCOMPARE(w.txtMUValue[0]->text(), QStringLiteral("1.2"));
+        // A click on a row's box changes nothing either.
+        QTest::mouseClick(w.chkMUEnable[0], Qt::LeftButton);
+        QTest::mouseClick(w.chkMUEnable[1], Qt::LeftButton);
+        QVERIFY(w.chkMUEnable[0]->isChecked() && !w.chkMUEnable[1]->isChecked());
+        QCOMPARE(w.txtMarkUp[0]->text(), QStringLiteral("NIGHT"));
+        QTest::keyClick(w.dtStartTime[0], Qt::Key_Up);
+        QCOMPARE(w.dtStartTime[0]->time(), QTime(0, 0));
+        w.CommandButton2_Click();
+        QCOMPARE(readNamedMarkUps(c()).first().name, QStringLiteral("NIGHT"));
+    }
+
     void markUpRowsEnableInTurn()
     {
         ui::ScopedScriptedPrompts prompts;

@@ -9,6 +9,7 @@
 #include "session/frmuserlogs.h"
 #include "session/modmain.h"
 #include "session/reportengine.h"
+#include "session/windowhooks.h"
 #include "session/sharedroutines.h"
 #include "platform/db/procedures.h"
 #include "support/fakes.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -254,6 +256,8 @@ private slots:
         ShowReport(false, QStringLiteral("Charge Slip"), true);
         QCOMPARE(prints().size(), 1);
         QVERIFY(prompts->shown().isEmpty());
+        // The user is told where it went.
+        QCOMPARE(hooks::lastStatus(), QStringLiteral("Printed to ") + QDir::toNativeSeparators(QDir(m_prints.path()).filePath(prints().first())));
     }
 
     // A query that fails: one message, nothing printed, no viewer.
@@ -315,6 +319,49 @@ private slots:
         ShowReport(tree, QStringLiteral("List of Requests With Results"), false);
         QVERIFY(seen);
         QVERIFY(!CurrentReport());
+    }
+
+    // Export suggests the caption and the date as the name, in the user's
+    // documents folder at first, then in the folder that user exported to
+    // last; each user has their own. A print or export says where it went.
+    void exportSuggestsANameAndRemembersTheFolder()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        auto user = std::make_shared<test::FakeCurrentUser>();
+        user->code = QStringLiteral("1002");
+        modMain().CurrentUser = user;
+        OpenReport(QStringLiteral("LabTest.RPT"), QStringLiteral("Laboratory"), {});
+        QTemporaryDir out;
+        QStringList suggested;
+        ui::ScopedModalHandler h([&](QWidget* w) {
+            if (auto* fd = qobject_cast<QFileDialog*>(w)) {
+                suggested << QDir(fd->directory().absolutePath()).filePath(fd->selectedFiles().value(0).section(QLatin1Char('/'), -1));
+                fd->selectFile(QDir(out.path()).filePath(QStringLiteral("mine.pdf")));
+                return int(QDialog::Accepted);
+            }
+            auto* v = qobject_cast<frmReportViewer*>(w);
+            [&] {
+                QCOMPARE(QFileInfo(v->suggestedExportPath(QStringLiteral("pdf"))).fileName(), QStringLiteral("Price List - A B ") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf"));
+                QCOMPARE(QFileInfo(v->suggestedExportPath(QStringLiteral("pdf"))).absolutePath(),
+                         QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/x")).absolutePath());
+                v->imgPDF_Click();
+                QCOMPARE(v->lblStatus->text(), QStringLiteral("Exported to ") + QDir::toNativeSeparators(QDir(out.path()).filePath(QStringLiteral("mine.pdf"))));
+                QCOMPARE(hooks::lastStatus(), v->lblStatus->text());
+                QCOMPARE(QFileInfo(v->suggestedExportPath(QStringLiteral("pdf"))).absolutePath(), QFileInfo(out.path()).absoluteFilePath());
+                // Another user starts from the documents folder again.
+                auto other = std::make_shared<test::FakeCurrentUser>();
+                other->code = QStringLiteral("1003");
+                modMain().CurrentUser = other;
+                QVERIFY(QFileInfo(v->suggestedExportPath(QStringLiteral("pdf"))).absolutePath() != QFileInfo(out.path()).absoluteFilePath());
+                modMain().CurrentUser = user;
+                v->imgPrint_Click();
+                QVERIFY(v->lblStatus->text().startsWith(QLatin1String("Printed to ")));
+            }();
+            v->close();
+            return 0;
+        });
+        ShowReport(false, QStringLiteral("Price List - A/B"), false);
+        QCOMPARE(suggested.size(), 1);
     }
 
     void viewerClosesAndReleases_data()
@@ -404,6 +451,16 @@ private slots:
         QCOMPARE(w.lvwLogs->topLevelItemCount(), 0);
         QVERIFY(w.cmdStopSearch->isHidden());
         QCOMPARE(w.windowTitle(), QStringLiteral("Logged User Actions"));
+    }
+
+    // Opened, the window lists the day's lines without a click on Search.
+    void userLogsListTodayWhenShown()
+    {
+        frmUserLogs w;
+        w.show();
+        QTRY_VERIFY(w.lvwLogs->topLevelItemCount() > 0);
+        QCOMPARE(w.lvwLogs->topLevelItem(0)->text(2), QStringLiteral("VIEWED USER LOGS"));
+        w.close();
     }
 
     void userLogsSearch_data()

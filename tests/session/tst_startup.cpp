@@ -162,6 +162,36 @@ private slots:
         QVERIFY(startUp());  // once the first copy has ended, the module starts
     }
 
+    // Two people signed in to one machine each have a runtime folder of
+    // their own: the copy of one never refuses the other's.
+    void oneCopyPerUserNotPerMachine()
+    {
+        const QByteArray keptLock = qgetenv("LAB_INSTANCE_LOCK");
+        const QByteArray keptRuntime = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir first, second;
+        QFile::setPermissions(first.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(second.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qunsetenv("LAB_INSTANCE_LOCK");
+        qputenv("XDG_RUNTIME_DIR", first.path().toUtf8());
+        const QString firstPath = InstanceGuard::lockPath();
+        qputenv("XDG_RUNTIME_DIR", second.path().toUtf8());
+        const QString secondPath = InstanceGuard::lockPath();
+        QVERIFY(firstPath.startsWith(first.path()));
+        QVERIFY(secondPath.startsWith(second.path()));
+        QLockFile firstUser(firstPath);
+        QVERIFY(firstUser.tryLock(0));
+        InstanceGuard::release();
+        QVERIFY(InstanceGuard::acquire());  // the second user, beside the first
+        InstanceGuard::release();
+        qputenv("XDG_RUNTIME_DIR", first.path().toUtf8());
+        QVERIFY(!InstanceGuard::acquire());  // the first user's second copy
+        qputenv("LAB_INSTANCE_LOCK", keptLock);
+        if (keptRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", keptRuntime);
+    }
+
     void hospitalIdentity_data()
     {
         QTest::addColumn<QString>("client");
@@ -247,6 +277,30 @@ private slots:
         picker.grdLabSections->setCurrentCell(0, 0);
         QTest::keyClick(picker.grdLabSections, Qt::Key_Return);
         QCOMPARE(modMain().MenuSection, QStringLiteral("9"));
+        QCOMPARE(m_mainShown, 1);
+        QVERIFY(!picker.isVisible());
+    }
+
+    // The picker's commands do what Enter and Escape do.
+    void sectionPickerOKAndCancel()
+    {
+        m_db->loadDemo();
+        modMain().Connection = m_db->connection();
+        modMain().StationCode = QStringLiteral("2W");
+        {
+            frmLabMenu picker;
+            picker.show();
+            QVERIFY(picker.grdLabSections->rowCount() > 0);
+            picker.cmdCancel->click();
+            QVERIFY(!picker.isVisible());
+            QCOMPARE(m_mainShown, 0);
+            QCOMPARE(modMain().MenuSection, QString());
+        }
+        frmLabMenu picker;
+        picker.show();
+        picker.grdLabSections->setCurrentCell(0, 0);
+        picker.cmdOK->click();
+        QCOMPARE(modMain().MenuSection, picker.grdLabSections->item(0, 0)->text().trimmed());
         QCOMPARE(m_mainShown, 1);
         QVERIFY(!picker.isVisible());
     }

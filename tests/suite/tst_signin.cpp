@@ -6,6 +6,7 @@
 #include "suite/credentialsdialog.h"
 #include "suite/currentuser.h"
 #include "suite/supervisorcheck.h"
+#include "suite/userdirectory.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -90,8 +91,9 @@ private slots:
             QCOMPARE(prompts->lastText(), message);
             QVERIFY(user.Employeecode().isEmpty());
         }
-        // Signing in writes nothing, and the accounts are untouched.
-        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate")), logLines);
+        // Only wrong credentials leave a log line; the accounts are untouched.
+        const bool wrong = message == QLatin1String("The employee code or the password is not correct.");
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate")), logLines + (wrong ? 1 : 0));
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("PASSWORD..tbEmployee")), 3);
     }
 
@@ -207,6 +209,85 @@ private slots:
         QCOMPARE(check.Valid(), valid);
         QCOMPARE(titles, QStringList{QStringLiteral("Build File Access Check")});
         QCOMPARE(check.Employeecode(), valid ? code : QString());
+    }
+
+    // Wrong credentials are logged with the code as typed and counted; after
+    // five in a row each attempt waits longer by the server's clock (1, 2,
+    // 4 ... 30 seconds) and says so. An unknown code is treated alike; a
+    // right sign-in clears the count.
+    void wrongSignInsSlowDown_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("wait");
+        QTest::newRow("four are free") << "1003" << 4 << 0;
+        QTest::newRow("fifth") << "1003" << 5 << 1;
+        QTest::newRow("sixth") << "1003" << 6 << 2;
+        QTest::newRow("eighth") << "1003" << 8 << 8;
+        QTest::newRow("tenth") << "1003" << 10 << 30;
+        QTest::newRow("twelfth") << "1003" << 12 << 30;
+        QTest::newRow("unknown code, fifth") << "4242" << 5 << 1;
+        QTest::newRow("unknown code, seventh") << "4242" << 7 << 4;
+    }
+    void wrongSignInsSlowDown()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, failures);
+        QFETCH(int, wait);
+        db::Connection& c = m_db->conn();
+        c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures"));
+        c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbBuild_LogUserUpdate WHERE Userid = ?"), {code});
+        const QString wrong = QStringLiteral("The employee code or the password is not correct.");
+        QDateTime now(QDate(2030, 1, 15), QTime(10, 0));
+        for (int i = 0; i < failures; ++i) {
+            now = now.addSecs(60);  // past any wait
+            c.pinClock(now);
+            QCOMPARE(suite::authenticate(c, code, QStringLiteral("wrong"), QStringLiteral("3")).message, wrong);
+        }
+        QCOMPARE(test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"),
+                                 QStringLiteral("Userid = ? AND Remarks = 'FAILED SIGN-IN' AND transdate > ? AND HostName <> ''"),
+                                 {code, QDateTime(QDate(2030, 1, 15), QTime(10, 0))}),
+                 failures);
+        QCOMPARE(suite::signInWait(c, code), wait);
+        const QString password = code == QLatin1String("1003") ? QStringLiteral("lab1003") : QStringLiteral("anything");
+        if (wait > 0) {
+            c.pinClock(now.addSecs(wait - 1));
+            const suite::SignInOutcome early = suite::authenticate(c, code, password, QStringLiteral("3"));
+            QVERIFY(!early.ok);
+            QVERIFY2(early.message.contains(QStringLiteral("Wait 1 second ")), qPrintable(early.message));
+        }
+        c.pinClock(now.addSecs(wait));
+        const suite::SignInOutcome onTime = suite::authenticate(c, code, password, QStringLiteral("3"));
+        if (code == QLatin1String("1003")) {
+            QVERIFY(onTime.ok);
+            QCOMPARE(suite::signInWait(c, code), 0);  // the count starts again
+        } else {
+            QCOMPARE(onTime.message, wrong);  // checked, and wrong
+        }
+        c.unpinClock();
+        c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures"));
+    }
+
+    // The supervisor check counts against the same code and is logged.
+    void wrongSupervisorChecksSlowDownToo()
+    {
+        db::Connection& c = m_db->conn();
+        c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures"));
+        c.pinClock(QDateTime(QDate(2030, 1, 16), QTime(8, 0)));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(!suite::checkSupervisor(c, QStringLiteral("1001"), QStringLiteral("nope"), QStringLiteral("3"), QStringLiteral("6")).granted);
+        QCOMPARE(test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"),
+                                 QStringLiteral("Userid = '1001' AND Remarks = 'FAILED SUPERVISOR CHECK' AND transdate >= ?"),
+                                 {QDateTime(QDate(2030, 1, 16), QTime(8, 0))}),
+                 5);
+        const suite::SupervisorOutcome refused = suite::checkSupervisor(c, QStringLiteral("1001"), QStringLiteral("lab1001"), QStringLiteral("3"),
+                                                                        QStringLiteral("6"));
+        QVERIFY(!refused.granted);
+        QVERIFY(refused.message.startsWith(QStringLiteral("Too many wrong sign-ins")));
+        QVERIFY(!suite::authenticate(c, QStringLiteral("1001"), QStringLiteral("lab1001"), QStringLiteral("3")).ok);
+        c.pinClock(QDateTime(QDate(2030, 1, 16), QTime(8, 0, 1)));
+        QVERIFY(suite::checkSupervisor(c, QStringLiteral("1001"), QStringLiteral("lab1001"), QStringLiteral("3"), QStringLiteral("6")).granted);
+        c.unpinClock();
     }
 
     void supervisorGrantDoesNotOutliveItsPrompt()

@@ -6,6 +6,7 @@
 #include "suite/components.h"
 
 #include <QStringList>
+#include <functional>
 
 namespace lab::test {
 
@@ -74,6 +75,69 @@ public:
     bool accept = true;
     int calls = 0;
     bool InitConnect(const db::ConnectionPtr&) override { ++calls; return accept; }
+};
+
+// The result components record every member call in order, as
+// "Member=value", so that a test reads what was handed over and in which
+// order. onShow runs inside the showing method (the user's work there).
+class FakeResultEntry : public suite::IResultEntry {
+public:
+    QStringList calls;
+    std::function<void(const QString& requestNum)> onShow;
+
+    void HalvixUser(suite::ICurrentUser& user) override { calls << QStringLiteral("HalvixUser=") + user.Employeecode(); }
+    void Employeecode(const QString& v) override { calls << QStringLiteral("Employeecode=") + v; }
+    void EmployeeName(const QString& v) override { calls << QStringLiteral("EmployeeName=") + v; }
+    void EditMode(bool v) override { calls << QStringLiteral("EditMode=") + flagText(v); }
+    void EntryMode(qint16 v) override { calls << QStringLiteral("EntryMode=") + QString::number(v); }
+    void Clerk(bool v) override { calls << QStringLiteral("Clerk=") + flagText(v); }
+    void get_ExamID(const QString& v) override { calls << QStringLiteral("get_ExamID=") + v; }
+    void VerifyMode(bool v) override { calls << QStringLiteral("VerifyMode=") + flagText(v); }
+    void CanVerify(bool v) override { calls << QStringLiteral("CanVerify=") + flagText(v); }
+    void Show_ResultEntry(const QString& requestNum) override
+    {
+        calls << QStringLiteral("Show_ResultEntry=") + requestNum;
+        if (onShow)
+            onShow(requestNum);
+    }
+    void Show_ResultEntry(const QString& requestNum, qint16& layout) override
+    {
+        calls << QStringLiteral("Show_ResultEntry=") + requestNum + QLatin1Char(',') + QString::number(layout);
+        if (onShow)
+            onShow(requestNum);
+    }
+    static QString flagText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
+};
+
+class FakeAnalyserResultEntry : public suite::IAnalyserResultEntry {
+public:
+    QStringList calls;
+    std::function<void(const QString& requestNum)> onShow;
+
+    void SupervisorId(const QString& v) override { calls << QStringLiteral("SupervisorId=") + v; }
+    void Employeecode(const QString& v) override { calls << QStringLiteral("Employeecode=") + v; }
+    void EmployeeName(const QString& v) override { calls << QStringLiteral("EmployeeName=") + v; }
+    void EditMode(bool v) override { calls << QStringLiteral("EditMode=") + FakeResultEntry::flagText(v); }
+    void EntryMode(qint16 v) override { calls << QStringLiteral("EntryMode=") + QString::number(v); }
+    void Clerk(bool v) override { calls << QStringLiteral("Clerk=") + FakeResultEntry::flagText(v); }
+    void Show_ResultEntry(const QString& requestNum) override
+    {
+        calls << QStringLiteral("Show_ResultEntry=") + requestNum;
+        if (onShow)
+            onShow(requestNum);
+    }
+};
+
+class FakeResultViewer : public suite::IResultViewer {
+public:
+    QStringList calls;
+
+    void Idnumber(const QString& v) override { calls << QStringLiteral("Idnumber=") + v; }
+    void UserID(const QString& v) override { calls << QStringLiteral("UserID=") + v; }
+    void HospitalNumber(const QString& v) override { calls << QStringLiteral("HospitalNumber=") + v; }
+    void CSNumber(const QString& v) override { calls << QStringLiteral("CSNumber=") + v; }
+    void ViewMode(const QString& v) override { calls << QStringLiteral("ViewMode=") + v; }
+    void Show_Results() override { calls << QStringLiteral("Show_Results"); }
 };
 
 } // namespace lab::test

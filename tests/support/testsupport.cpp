@@ -157,4 +157,21 @@ int countRows(db::Connection& c, const QString& table, const QString& where, con
     return int(c.query(sql, params).first().integer(QStringLiteral("n")));
 }
 
+void compareGolden(const QString& dir, const QString& name, const QString& actual)
+{
+    const QString path = QDir(dir).filePath(name);
+    QFile f(path);
+    if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN")) {
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(actual.toUtf8());
+        return;
+    }
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("missing golden file %1").arg(path)));
+    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    const QStringList got = actual.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMin(expected.size(), got.size()); ++i)
+        QCOMPARE(got[i], expected[i]);
+    QCOMPARE(got.size(), expected.size());
+}
+
 } // namespace lab::test

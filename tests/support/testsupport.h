@@ -51,6 +51,11 @@ private:
     db::ConnectionPtr m_main;
 };
 
+// Compares a print-out's text with the golden file <dir>/<name>, line by
+// line; with LAB_UPDATE_GOLDEN=1 set it writes the file afresh instead (read
+// the diff before committing it).
+void compareGolden(const QString& dir, const QString& name, const QString& actual);
+
 // Counts rows of a table (a quick check that a failed operation wrote nothing).
 int countRows(db::Connection& c, const QString& table, const QString& where = QString(), const QVariantList& params = {});
 

@@ -145,24 +145,23 @@ frmAssessmentPackage::frmAssessmentPackage(QWidget* parent)
     form->addWidget(txtStatus, 2, 1);
     form->addWidget(label("Room Class"), 2, 2);
     form->addWidget(txtRoomClassId, 2, 3);
+    // A code box, its browse button and the name the code stands for.
+    const auto codeRow = [form](int row, QLineEdit* code, QPushButton* browse, QLineEdit* name) {
+        auto* line = new QHBoxLayout;
+        code->setMaximumWidth(ui::twips(1000));
+        line->addWidget(code);
+        line->addWidget(browse);
+        line->addWidget(name, 1);
+        form->addLayout(line, row, 1, 1, 3);
+    };
     form->addWidget(label("Doctor :"), 3, 0);
-    auto* doctorRow = new QHBoxLayout;
-    txtDoctorID->setMaximumWidth(ui::twips(1000));
-    doctorRow->addWidget(txtDoctorID);
-    doctorRow->addWidget(cmdBrowseDoctor);
-    doctorRow->addWidget(txtDoctor, 1);
-    form->addLayout(doctorRow, 3, 1, 1, 3);
+    codeRow(3, txtDoctorID, cmdBrowseDoctor, txtDoctor);
     form->addWidget(label("Transplant :"), 2, 4);
     form->addWidget(cboTransplant, 2, 5);
     form->addWidget(label("Dialysis"), 3, 4);
     form->addWidget(cboDialysis, 3, 5);
     form->addWidget(label("Package "), 4, 0);
-    auto* packageRow = new QHBoxLayout;
-    txtPackageCode->setMaximumWidth(ui::twips(1000));
-    packageRow->addWidget(txtPackageCode);
-    packageRow->addWidget(cmdBrowse);
-    packageRow->addWidget(txtPackageName, 1);
-    form->addLayout(packageRow, 4, 1, 1, 3);
+    codeRow(4, txtPackageCode, cmdBrowse, txtPackageName);
     form->addWidget(label("Request Type:"), 4, 4);
     form->addWidget(cboStat, 4, 5);
     form->addWidget(chkService, 5, 1, 1, 3);
@@ -260,7 +259,7 @@ void frmAssessmentPackage::Initialize_TableInput()
     grdInput->setRowCount(1);
     grdInput->setColumnCount(6);
     grdInput->setHorizontalHeaderLabels({QString(), L("Code"), L("Exam"), L("Sp.ID"), L("Specimen"), L("Amount")});
-    const int widths[6] = {0, 500, 4000, 500, 1500, 1000};
+    const int widths[6] = {0, 500, 4000, 500, 2000, 1000};
     for (int c = 1; c < 6; ++c)
         grdInput->setColumnWidth(c, ui::twips(widths[c]) + 20);
     // The row selector column of the old grid holds nothing.

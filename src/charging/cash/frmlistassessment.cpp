@@ -207,9 +207,10 @@ void frmListAssessment::bindGrid(const db::Recordset& rs)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             mfgrdPatient->setItem(r, c, item);
         }
+    // The set widths, widened where a heading would not show whole.
     const int widths[] = {3500, 1000, 2500, 1500, 1200, 2000};
     for (int c = 0; c < 6 && c < mfgrdPatient->columnCount(); ++c)
-        mfgrdPatient->setColumnWidth(c, qMax(ui::twips(widths[c]), mfgrdPatient->horizontalHeader()->sectionSizeHint(c)));
+        mfgrdPatient->setColumnWidth(c, std::max(ui::twips(widths[c]), mfgrdPatient->horizontalHeader()->sectionSizeHint(c)));
     if (rs.rowCount() > 0)
         mfgrdPatient->setCurrentCell(0, 0);
     mfgrdPatient->setUpdatesEnabled(true);

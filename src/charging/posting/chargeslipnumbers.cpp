@@ -1,4 +1,5 @@
 #include "charging/posting/chargeslipnumbers.h"
+#include "databases/requestrules.h"
 #include "platform/db/transaction.h"
 
 namespace lab::posting {
@@ -8,6 +9,31 @@ namespace {
 // form; a run of used numbers longer than this means a counter set wrong,
 // which drawing on would not mend.
 constexpr int kMaxDraws = 1000;
+
+QString schemeName(ChargeSlipScheme scheme)
+{
+    switch (scheme) {
+    case ChargeSlipScheme::PerUserSeries: return QStringLiteral("SERIES");
+    case ChargeSlipScheme::InvoiceFormat: return QStringLiteral("INVOICE");
+    case ChargeSlipScheme::PlainCounter: return QStringLiteral("COUNTER");
+    case ChargeSlipScheme::AssessmentNumber: return QStringLiteral("ASSESSMENT");
+    }
+    return QString();
+}
+
+// Takes the number for this draw in one statement, a short transaction of
+// its own: refused when it stands on a posting already or another draw
+// reserved it first, under this scheme or another that prints the same text.
+bool reserveNumber(db::Connection& c, const QString& number, ChargeSlipScheme scheme, const QString& employeeCode)
+{
+    QVariantList values{number, schemeName(scheme), employeeCode.trimmed()};
+    values << QVariantList(databases::chargeSlipUsePlaces(), number);
+    return c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme, EmployeeCode, ReservedOn) "
+                                    "SELECT ?, ?, ?, getdate() WHERE NOT ")
+                         + databases::chargeSlipUsedCondition() + QStringLiteral(" ON CONFLICT (Number) DO NOTHING"),
+                     values)
+           == 1;
+}
 } // namespace
 
 QString perUserSeriesNumber(qint64 value) { return QStringLiteral("C%1L").arg(value); }
@@ -65,7 +91,7 @@ QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const Q
             number = assessmentNumber(db::advanceCounter(c, QStringLiteral("BILLING..tbAssessmentNum"), QStringLiteral("AssessmentNum")));
             break;
         }
-        if (!isChargeSlipUsed(c, number))
+        if (reserveNumber(c, number, scheme, employeeCode))
             return number;
     }
     throw db::DbError(QStringLiteral("No free charge slip number was found after %1 draws; check the counters.").arg(kMaxDraws));

@@ -34,11 +34,14 @@ bool isNumericPatientId(const QString& patientId);
 // Verifiy_Chargeslip).
 bool isChargeSlipUsed(db::Connection& c, const QString& number);
 
-// Draws the next free number of the scheme. The employee code names the
-// series of PerUserSeries; the patient id chooses the counter of
-// InvoiceFormat. Must be called outside any transaction; throws DbError when
-// the counter has no row (an employee without a series, no counter row) or
-// no free number turns up.
+// Draws the next free number of the scheme and reserves it
+// (LABORATORY..tbLabNumberReservation) in the draw's own short transaction:
+// a number that is used or that any draw of any scheme reserved before is
+// skipped and the next one drawn. Late charges, assessments and refunds draw
+// here too. The employee code names the series of PerUserSeries; the patient
+// id chooses the counter of InvoiceFormat. Must be called outside any
+// transaction; throws DbError when the counter has no row (an employee
+// without a series, no counter row) or no free number turns up.
 QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const QString& employeeCode = QString(),
                              const QString& patientId = QString());
 

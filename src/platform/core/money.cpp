@@ -17,45 +17,173 @@ int64_t divRoundHalfAway(__int128 numerator, __int128 denominator)
     return int64_t(negative ? -q : q);
 }
 
-bool Decimal::parse(const QString& text, Decimal& out)
-{
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty()) { out = {}; return true; }
+namespace {
+
+// A decimal text read in one pass: value = digits × 10^exponent, the digits
+// without leading or trailing zeros. Costs time in the length of the text
+// only: an exponent of any size is one number ("1e-999999999" is as quick
+// as "1e-9"); beyond a billion it stays there, far past any amount.
+struct DecimalText {
     bool negative = false;
-    int i = 0;
-    if (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+')) { negative = t[0] == QLatin1Char('-'); ++i; }
-    __int128 units = 0;
-    int scale = 0;
-    bool seenPoint = false, seenDigit = false;
-    int exponent = 0;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c.isDigit()) {
+    QByteArray digits;
+    qint64 exponent = 0;
+};
+
+bool readDecimal(const QString& text, DecimalText& out)
+{
+    out = DecimalText();
+    const QString t = text.trimmed();
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+        out.negative = t[i] == QLatin1Char('-');
+        ++i;
+    }
+    bool seenDigit = false, seenPoint = false;
+    qint64 fractionDigits = 0;
+    for (; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
             seenDigit = true;
-            if (units > (__int128(1) << 100)) return false;
-            if (scale < 18 || !seenPoint) {
-                units = units * 10 + (c.unicode() - '0');
-                if (seenPoint) ++scale;
-            }
-        } else if (c == QLatin1Char('.') && !seenPoint) {
+            if (seenPoint)
+                ++fractionDigits;
+            if (c != u'0' || !out.digits.isEmpty())
+                out.digits.append(char(c));
+        } else if (c == u'.' && !seenPoint) {
             seenPoint = true;
-        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && seenDigit) {
-            bool ok = false;
-            exponent = t.mid(i + 1).toInt(&ok);
-            if (!ok) return false;
-            break;
+        } else if (c == u',' && !seenPoint) {
+            // a thousands separator ("1,234.50")
         } else {
-            return false;
+            break;
         }
     }
-    if (!seenDigit) return false;
-    scale -= exponent;
-    while (scale < 0) { units *= 10; ++scale; }
-    while (scale > 18) { units /= 10; --scale; }
-    if (units > __int128(INT64_MAX)) return false;
-    out.units = int64_t(negative ? -units : units);
-    out.scale = scale;
+    if (!seenDigit)
+        return false;
+    qint64 exponent = 0;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) {
+            negativeExponent = t[i] == QLatin1Char('-');
+            ++i;
+        }
+        bool expDigit = false;
+        for (; i < n && t[i].unicode() >= u'0' && t[i].unicode() <= u'9'; ++i) {
+            expDigit = true;
+            if (exponent < 1'000'000'000)
+                exponent = exponent * 10 + (t[i].unicode() - u'0');
+        }
+        if (!expDigit)
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (i != n)
+        return false;
+    out.exponent = exponent - fractionDigits;
+    qsizetype end = out.digits.size();
+    while (end > 0 && out.digits[end - 1] == '0')
+        --end;
+    out.exponent += out.digits.size() - end;
+    out.digits.truncate(end);
+    if (out.digits.isEmpty()) {
+        out.negative = false;
+        out.exponent = 0;
+    }
+    return true;
+}
+
+// The first `count` digits (at most 18) as a number.
+int64_t leadingDigits(const QByteArray& digits, qsizetype count)
+{
+    int64_t v = 0;
+    for (qsizetype k = 0; k < count; ++k)
+        v = v * 10 + (digits[k] - '0');
+    return v;
+}
+
+int64_t pow10small(qint64 n)
+{
+    int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+enum class CentsResult { Ok, NotANumber, TooLarge };
+
+// The text's value in cents, rounded half away from zero; refused beyond
+// 18 digits of cents, so that nothing ever wraps.
+CentsResult centsOf(const QString& text, int64_t& cents)
+{
+    cents = 0;
+    if (text.trimmed().isEmpty())
+        return CentsResult::Ok;
+    DecimalText d;
+    if (!readDecimal(text, d))
+        return CentsResult::NotANumber;
+    if (d.digits.isEmpty())
+        return CentsResult::Ok;
+    const qint64 e = d.exponent + 2;  // value in cents = digits × 10^e
+    const qsizetype size = d.digits.size();
+    int64_t v = 0;
+    if (e >= 0) {
+        if (size + e > 18)
+            return CentsResult::TooLarge;
+        v = leadingDigits(d.digits, size) * pow10small(e);
+    } else {
+        const qint64 drop = -e;
+        if (drop > size)
+            v = 0;
+        else {
+            const qsizetype keep = size - qsizetype(drop);
+            if (keep > 18)
+                return CentsResult::TooLarge;
+            v = leadingDigits(d.digits, keep);
+            if (d.digits[keep] >= '5')
+                ++v;
+        }
+    }
+    cents = d.negative ? -v : v;
+    return CentsResult::Ok;
+}
+
+} // namespace
+
+bool Decimal::parse(const QString& text, Decimal& out)
+{
+    out = {};
+    if (text.trimmed().isEmpty())
+        return true;
+    DecimalText d;
+    if (!readDecimal(text, d))
+        return false;
+    if (d.digits.isEmpty())
+        return true;
+    qsizetype size = d.digits.size();
+    qint64 scale = -d.exponent;
+    if (scale <= 0) {
+        if (size - scale > 18)
+            return false;
+        const int64_t units = leadingDigits(d.digits, size) * pow10small(-scale);
+        out.units = d.negative ? -units : units;
+        out.scale = 0;
+        return true;
+    }
+    // More than 18 places, or more than 18 digits in all: the last places go.
+    qint64 drop = scale > 18 ? scale - 18 : 0;
+    if (size - drop > 18)
+        drop = qMin<qint64>(scale, size - 18);
+    if (drop >= size) {
+        out = {};
+        return true;
+    }
+    size -= qsizetype(drop);
+    scale -= drop;
+    if (size > 18)
+        return false;
+    const int64_t units = leadingDigits(d.digits, size);
+    out.units = d.negative ? -units : units;
+    out.scale = int(scale);
     return true;
 }
 
@@ -68,14 +196,28 @@ static __int128 pow10i(int n)
 
 Money Money::fromText(const QString& text, bool* ok)
 {
-    Decimal d;
-    const bool good = Decimal::parse(text, d);
+    int64_t cents = 0;
+    const bool good = centsOf(text, cents) == CentsResult::Ok;
     if (ok) *ok = good;
-    if (!good) return Money();
-    // units / 10^scale dollars = units * 100 / 10^scale cents
-    if (d.scale <= 2)
-        return fromCents(int64_t(__int128(d.units) * pow10i(2 - d.scale)));
-    return fromCents(divRoundHalfAway(d.units, pow10i(d.scale - 2)));
+    return good ? fromCents(cents) : Money();
+}
+
+bool Money::fromInput(const QString& text, const QString& field, Money& out, QString* message)
+{
+    int64_t cents = 0;
+    const CentsResult r = centsOf(text, cents);
+    QString refusal;
+    if (r == CentsResult::NotANumber)
+        refusal = QStringLiteral("The %1 \"%2\" is not a number.").arg(field, text.trimmed());
+    else if (r == CentsResult::TooLarge || cents > kMaxColumnCents || cents < -kMaxColumnCents)
+        refusal = QStringLiteral("The %1 \"%2\" is too large: an amount is at most 999,999,999,999.99.").arg(field, text.trimmed());
+    if (!refusal.isEmpty()) {
+        if (message) *message = refusal;
+        out = Money();
+        return false;
+    }
+    out = fromCents(cents);
+    return true;
 }
 
 Money Money::fromDouble(double d)

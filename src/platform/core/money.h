@@ -17,9 +17,19 @@ public:
     constexpr Money() = default;
     static constexpr Money fromCents(int64_t cents) { Money m; m.m_cents = cents; return m; }
 
-    // Parses "1234.5", "-0.005", "1,234.50", " 12 ". Empty text is zero.
-    // Returns false through ok (when given) for text that is not a number.
+    // The largest amount a money column holds (NUMERIC(14,2)).
+    static constexpr int64_t kMaxColumnCents = 99'999'999'999'999;
+
+    // Parses "1234.5", "-0.005", "1,234.50", " 12 ", "1.5e3". Empty text is
+    // zero. Returns false through ok (when given) for text that is not a
+    // number or whose cents need more than 18 digits; it never wraps, and
+    // takes time in the length of the text only, whatever its exponent.
     static Money fromText(const QString& text, bool* ok = nullptr);
+    // An amount the user typed into `field` ("rate A", "amount"): as
+    // fromText, and refused also when it does not fit a money column. On
+    // refusal answers false, zero and a message that names the field.
+    static bool fromInput(const QString& text, const QString& field, Money& out, QString* message = nullptr);
+    bool fitsColumn() const { return m_cents <= kMaxColumnCents && m_cents >= -kMaxColumnCents; }
     // Reads a value that came from the database or a control: a number
     // (rounded to the cent), a decimal text, or NULL (zero).
     static Money fromVariant(const QVariant& v, bool* ok = nullptr);

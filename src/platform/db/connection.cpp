@@ -12,9 +12,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include <libpq-fe.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 
 namespace lab::db {
 
@@ -30,6 +38,97 @@ QString errorText(const QSqlError& e)
         t = e.text().trimmed();
     return t;
 }
+
+// Statements that may run again on a new link when the old one dropped
+// under them: they change nothing that could have been done twice.
+bool safeToRepeat(const QString& sql)
+{
+    static const QRegularExpression read(QStringLiteral("^\\s*(SELECT|BEGIN|SET|SAVEPOINT)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression write(QStringLiteral("\\b(INSERT|UPDATE|DELETE|RETURNING)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch() && !write.match(sql).hasMatch();
+}
+} // namespace
+
+const QString Connection::kLostSave = QStringLiteral(
+    "The connection to the database server was lost during the save; nothing of it was kept. Try again when the server answers.");
+
+// Cuts the link of a statement that outlives the command time-out, so that a
+// server that stops answering (a hung server, a network that drops packets
+// without a word) ends in an error instead of an endless wait. The server's
+// own statement_timeout ends a slow statement first; this is the bound when
+// the server cannot end anything.
+struct Connection::Watchdog {
+    std::mutex m;
+    std::condition_variable cv;
+    std::chrono::steady_clock::time_point deadline;
+    int fd = -1;
+    bool armed = false;
+    bool fired = false;
+    bool quit = false;
+    std::thread thread;
+
+    Watchdog()
+        : thread([this] { loop(); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> l(m);
+            quit = true;
+        }
+        cv.notify_all();
+        thread.join();
+    }
+    void loop()
+    {
+        std::unique_lock<std::mutex> l(m);
+        while (!quit) {
+            if (!armed) {
+                cv.wait(l);
+                continue;
+            }
+            if (cv.wait_until(l, deadline) == std::cv_status::timeout && armed && std::chrono::steady_clock::now() >= deadline) {
+                ::shutdown(fd, SHUT_RDWR);
+                fired = true;
+                armed = false;
+            }
+        }
+    }
+    void arm(int socket, int seconds)
+    {
+        {
+            std::lock_guard<std::mutex> l(m);
+            fd = socket;
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            armed = socket >= 0 && seconds > 0;
+            fired = false;
+        }
+        cv.notify_all();
+    }
+    // Answers whether it cut the link.
+    bool disarm()
+    {
+        std::lock_guard<std::mutex> l(m);
+        armed = false;
+        return fired;
+    }
+};
+
+namespace {
+PGconn* pgHandle(QSqlDatabase& db)
+{
+    if (!db.isValid() || !db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn* const*>(h.data());
+}
+
+// The server gets a tenth (at least two seconds) longer than its own
+// statement time-out to end a statement itself.
+int watchdogSeconds(int commandTimeout) { return commandTimeout > 0 ? commandTimeout + std::max(2, commandTimeout / 10) : 0; }
 } // namespace
 
 Connection::Connection(const ConnectionSettings& settings)
@@ -41,6 +140,7 @@ Connection::Connection(const ConnectionSettings& settings)
 
 Connection::~Connection()
 {
+    m_watchdog.reset();
     m_prepared.clear();
     if (m_db.isValid()) {
         if (m_depth > 0) {
@@ -126,20 +226,130 @@ void Connection::openPostgres()
     m_db.setDatabaseName(m_settings.database);
     m_db.setUserName(m_settings.user);
     m_db.setPassword(m_settings.password);
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    // Keepalives notice an idle link to a server that is gone; unanswered
+    // data is given up after the command time-out (tcp_user_timeout).
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+                                          "keepalives_count=3;tcp_user_timeout=%1")
+                               .arg(m_commandTimeout * 1000));
     if (!m_db.open())
         throw DbError(QStringLiteral("The database server cannot be reached (%1): %2")
                           .arg(m_settings.describe(), errorText(m_db.lastError())));
-    rawExec(QStringLiteral("SET search_path TO laboratory, public"));
-    rawExec(QStringLiteral("SET statement_timeout = %1").arg(m_commandTimeout * 1000));
-    rawExec(QStringLiteral("SET client_min_messages TO warning"));
+    m_watchdog = std::make_unique<Watchdog>();
+    applySessionSettings();
 }
 
-void Connection::rawExec(const QString& sql)
+void Connection::applySessionSettings()
+{
+    rawExecOnce(QStringLiteral("SET search_path TO %1, public").arg(m_defaultDatabase.toLower()));
+    rawExecOnce(QStringLiteral("SET statement_timeout = %1").arg(m_commandTimeout * 1000));
+    rawExecOnce(QStringLiteral("SET client_min_messages TO warning"));
+    if (!m_pinnedText.isEmpty()) {
+        QSqlQuery q(m_db);
+        q.prepare(QStringLiteral("SELECT set_config('lab.now', ?, false)"));
+        q.addBindValue(m_pinnedText);
+        if (!q.exec())
+            throw DbError(errorText(q.lastError()));
+    }
+}
+
+bool Connection::linkDown()
+{
+    if (m_settings.engine != Engine::PostgreSQL)
+        return false;
+    if (!m_db.isOpen())
+        return true;  // a reopening that failed while the server was away
+    PGconn* h = pgHandle(m_db);
+    if (!h || PQstatus(h) == CONNECTION_BAD)
+        return true;
+    // An idle link has nothing to read; something to read is the server's
+    // farewell (or a notice), which libpq takes in here.
+    pollfd p{PQsocket(h), POLLIN, 0};
+    if (p.fd < 0)
+        return true;
+    if (::poll(&p, 1, 0) > 0) {
+        if (!PQconsumeInput(h))
+            return true;
+        while (PGnotify* n = PQnotifies(h))
+            PQfreemem(n);
+    }
+    return PQstatus(h) == CONNECTION_BAD;
+}
+
+void Connection::reopen()
+{
+    // Statements prepared on the old link are gone with it.
+    m_prepared.clear();
+    m_db.close();
+    if (!m_db.open())
+        throw DbError(QStringLiteral("The connection to the database server was lost and cannot be opened again (%1): %2")
+                          .arg(m_settings.describe(), errorText(m_db.lastError())));
+    applySessionSettings();
+}
+
+void Connection::checkLink(const QString& sql)
+{
+    if (m_settings.engine != Engine::PostgreSQL)
+        return;
+    if (m_depth > 0) {
+        if (!m_lostInTransaction && linkDown())
+            m_lostInTransaction = true;
+        if (m_lostInTransaction)
+            throw DbError(kLostSave, sql);
+        return;
+    }
+    if (linkDown())
+        reopen();
+}
+
+bool Connection::recoverFromDrop(const QString& sql, const QString& error)
+{
+    bool cut = false;
+    if (m_watchdog)
+        cut = m_watchdog->disarm();
+    if (m_settings.engine != Engine::PostgreSQL || !(cut || linkDown()))
+        return false;
+    if (m_depth > 0) {
+        m_lostInTransaction = true;
+        throw DbError(cut ? QStringLiteral("The database server did not answer within %1 seconds; the save was given up and nothing of it was kept.")
+                                .arg(m_commandTimeout)
+                          : kLostSave,
+                      sql);
+    }
+    reopen();
+    if (cut)
+        throw DbError(QStringLiteral("The database server did not answer within %1 seconds; the request was given up.").arg(m_commandTimeout), sql);
+    if (safeToRepeat(sql))
+        return true;
+    throw DbError(QStringLiteral("The connection to the database server was lost and has been opened again; the change may not have "
+                                 "been made (%1). Check it and try again.")
+                      .arg(error),
+                  sql);
+}
+
+void Connection::rawExecOnce(const QString& sql)
 {
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         throw DbError(errorText(q.lastError()), sql);
+}
+
+void Connection::rawExec(const QString& sql)
+{
+    checkLink(sql);
+    for (int attempt = 0;; ++attempt) {
+        if (m_watchdog)
+            m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
+        QSqlQuery q(m_db);
+        const bool ok = q.exec(sql);
+        if (m_watchdog)
+            m_watchdog->disarm();
+        if (ok)
+            return;
+        const QString error = errorText(q.lastError());
+        if (attempt == 0 && recoverFromDrop(sql, error))
+            continue;
+        throw DbError(error, sql);
+    }
 }
 
 QString Connection::rewrite(const QString& sql) const { return rewriteSql(sql, m_settings.engine); }
@@ -149,10 +359,12 @@ QVariant Connection::toBindable(const QVariant& v) const
     if (!v.isValid())
         return QVariant(QMetaType::fromType<QString>());  // a typed NULL
     if (v.userType() == qMetaTypeId<Money>()) {
-        const Money m = v.value<Money>();
-        if (m_settings.engine == Engine::SQLite)
-            return m.toDouble();
-        return m.toString();
+        // The exact decimal text on both engines: the server converts it to
+        // its NUMERIC, SQLite by the column's numeric affinity (the nearest
+        // number it can hold, read back to the same cent). No binary double
+        // is made on the way. Compare a bound amount with a money column,
+        // whose affinity then applies, never with a bare expression.
+        return v.value<Money>().toString();
     }
     switch (v.typeId()) {
     case QMetaType::QString: {
@@ -182,8 +394,26 @@ QVariant Connection::toBindable(const QVariant& v) const
 
 std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantList& params, bool highPrecision)
 {
-    if (!m_db.isOpen())
+    if (!m_db.isOpen() && m_settings.engine != Engine::PostgreSQL)
         throw DbError(QStringLiteral("The connection is closed."), sql);
+    checkLink(sql);
+    try {
+        return runOnce(sql, params, highPrecision);
+    } catch (const DbError& e) {
+        if (!recoverFromDrop(sql, e.description()))
+            throw;
+    }
+    return runOnce(sql, params, highPrecision);
+}
+
+std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVariantList& params, bool highPrecision)
+{
+    struct Guard {
+        Watchdog* w;
+        ~Guard() { if (w) w->disarm(); }
+    } guard{m_watchdog.get()};
+    if (m_watchdog)
+        m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
     if (params.isEmpty()) {
         const QString text = rewrite(sql);
         // A change of the schema may change what a prepared statement
@@ -305,16 +535,20 @@ void Connection::pinClock(const QDateTime& at)
     const QDateTime t = QDateTime(at.date(), QTime(at.time().hour(), at.time().minute(), at.time().second()));
     if (m_settings.engine == Engine::SQLite)
         m_clock->pinned = t;
-    else
+    else {
         query(QStringLiteral("SELECT set_config('lab.now', ?, false)"), {t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+        m_pinnedText = t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
 }
 
 void Connection::unpinClock()
 {
     if (m_settings.engine == Engine::SQLite)
         m_clock->pinned.reset();
-    else
+    else {
         query(QStringLiteral("SELECT set_config('lab.now', '', false)"));
+        m_pinnedText.clear();
+    }
 }
 
 void Connection::setDefaultDatabase(const QString& name)
@@ -357,15 +591,37 @@ void Connection::commit()
 {
     if (m_depth <= 0)
         throw DbError(QStringLiteral("No transaction is open."));
+    if (m_lostInTransaction) {
+        // Never a COMMIT on a new link: it would answer success for nothing.
+        if (--m_depth == 0)
+            m_lostInTransaction = false;
+        throw DbError(kLostSave);
+    }
     --m_depth;
     if (m_depth == 0) {
-        try {
-            rawExec(QStringLiteral("COMMIT"));
-        } catch (...) {
-            // The work is lost either way; leave the connection usable.
-            try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
-            throw;
+        // Run on the save's own link only: a link opened again would take the
+        // COMMIT for nothing and answer success.
+        if (linkDown())
+            throw DbError(kLostSave, QStringLiteral("COMMIT"));
+        QString error;
+        {
+            if (m_watchdog)
+                m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
+            QSqlQuery q(m_db);
+            const bool ok = q.exec(QStringLiteral("COMMIT"));
+            if (m_watchdog)
+                m_watchdog->disarm();
+            if (ok)
+                return;
+            error = errorText(q.lastError());
         }
+        if (linkDown())
+            throw DbError(QStringLiteral("The connection to the database server was lost while the save was being committed; "
+                                         "check whether it was kept before saving again."),
+                          QStringLiteral("COMMIT"));
+        // The work is lost either way; leave the connection usable.
+        try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
+        throw DbError(error, QStringLiteral("COMMIT"));
     } else {
         rawExec(QStringLiteral("RELEASE SAVEPOINT lab_sp%1").arg(m_depth));
     }
@@ -375,6 +631,12 @@ void Connection::rollback()
 {
     if (m_depth <= 0)
         return;
+    if (m_lostInTransaction) {
+        // The server threw the work away with the link.
+        if (--m_depth == 0)
+            m_lostInTransaction = false;
+        return;
+    }
     --m_depth;
     if (m_depth == 0) {
         rawExec(QStringLiteral("ROLLBACK"));

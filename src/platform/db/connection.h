@@ -29,13 +29,21 @@ enum class OpenMode {
 //  - values are bound to '?' placeholders, never pasted into the text; a text
 //    value loses its trailing blanks (codes are stored and compared without
 //    them), a null QString binds as the empty text, an invalid QVariant as
-//    NULL, dates as "yyyy-MM-dd hh:mm:ss", Money exactly;
+//    NULL, dates as "yyyy-MM-dd hh:mm:ss", Money exactly (as its decimal text);
 //  - results are read whole into a Recordset;
 //  - stored procedures are C++ routines registered by name (procedures.h) and
 //    run on this connection inside the caller's transaction;
 //  - getdate() in a statement and serverNow() read the server clock, which a
 //    test may pin.
 // Failures throw DbError with the engine's description.
+//
+// A PostgreSQL link that dropped (a server restart, a network fault) is opened
+// again at the next statement outside a transaction, with the session's
+// default database, time-out and pinned clock; a read that met the drop is
+// run again on the new link. Inside a transaction the save is lost with the
+// link: its statements fail with kLostSave and it keeps nothing. TCP
+// keepalives and tcp_user_timeout notice a dead network; a server that stops
+// answering is given up after the command time-out (the link is cut then).
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     ~Connection();
@@ -71,6 +79,9 @@ public:
     int cursorLocation() const { return m_cursorLocation; }
 
     bool inTransaction() const { return m_depth > 0; }
+
+    // The description of a save whose link to the server dropped under it.
+    static const QString kLostSave;
     int transactionDepth() const { return m_depth; }
 
     QString rewrite(const QString& sql) const;
@@ -82,12 +93,26 @@ private:
     explicit Connection(const ConnectionSettings& settings);
     void openSqlite(OpenMode mode);
     void openPostgres();
+    // PostgreSQL only: the session settings that a reopened link needs again.
+    void applySessionSettings();
+    // Whether the link to the server is known dropped; probes the socket
+    // for a close the server sent while the link was idle.
+    bool linkDown();
+    void reopen();
+    // Before a statement: reopens a dropped link outside a transaction,
+    // refuses the statements of a save whose link dropped.
+    void checkLink(const QString& sql);
+    // After a failed statement whose link dropped: throws the right error,
+    // or reopens and answers true when the statement may run again.
+    bool recoverFromDrop(const QString& sql, const QString& error);
+    void rawExecOnce(const QString& sql);
     void begin();
     void commit();
     void rollback();
     QVariant toBindable(const QVariant& v) const;
     // Rewrites, binds and executes; throws DbError on failure.
     std::shared_ptr<QSqlQuery> run(const QString& sql, const QVariantList& params, bool highPrecision);
+    std::shared_ptr<QSqlQuery> runOnce(const QString& sql, const QVariantList& params, bool highPrecision);
     // Statements with values, prepared once and run again (by statement
     // text and precision); emptied when the schema changes.
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
@@ -102,6 +127,10 @@ private:
     int m_commandTimeout = 120;
     int m_cursorLocation = 3;
     int m_depth = 0;
+    bool m_lostInTransaction = false;
+    QString m_pinnedText;  // PostgreSQL: the clock a test pinned, set again on a new link
+    struct Watchdog;
+    std::unique_ptr<Watchdog> m_watchdog;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -11,11 +11,16 @@ namespace lab::db {
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& description, const QString& statement = QString())
-        : std::runtime_error(description.toStdString()), m_description(description), m_statement(statement) {}
+        : std::runtime_error(describe(description).toStdString()), m_description(describe(description)), m_statement(statement) {}
     const QString& description() const { return m_description; }
     const QString& statement() const { return m_statement; }
 
 private:
+    // Every error shown has a description, even when the engine gave none.
+    static QString describe(const QString& d)
+    {
+        return d.trimmed().isEmpty() ? QStringLiteral("The database reported an error without a description.") : d;
+    }
     QString m_description;
     QString m_statement;
 };

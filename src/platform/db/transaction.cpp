@@ -51,13 +51,13 @@ qint64 advanceCounter(Connection& connection, const QString& table, const QStrin
     if (!whereSql.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + whereSql;
     sql += QStringLiteral(" RETURNING %1").arg(column);
-    Transaction tx(connection);
+    // One statement outside any transaction is a transaction of its own on
+    // both engines: the counter's row is locked only while it runs, which
+    // keeps workstations that draw at once from queuing behind each other.
     const Recordset rs = connection.query(sql, params);
     if (rs.isEmpty())
         throw DbError(QStringLiteral("The counter %1.%2 has no row to advance.").arg(table, column));
-    const qint64 value = rs.first().integer(column);
-    tx.commit();
-    return value;
+    return rs.first().integer(column);
 }
 
 } // namespace lab::db

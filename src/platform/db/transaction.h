@@ -28,7 +28,7 @@ private:
     bool m_active = true;
 };
 
-// Advances a counter and answers its new value in one atomic statement, in a
+// Advances a counter and answers its new value in one atomic statement, a
 // short transaction of its own: "UPDATE <table> SET <column> = <column> + 1
 // WHERE <where> RETURNING <column>". Call it before the save's transaction
 // begins; numbers are never given back. Throws DbError when called inside a

@@ -297,25 +297,39 @@ void printOn(QPrinter& printer, const RenderedReport& r, const QString& jobName)
 }
 } // namespace
 
-QString printDirect(const RenderedReport& r, const QString& jobName)
+QString printedNotice(const QString& where, bool toFile)
+{
+    return toFile ? QStringLiteral("Printed to %1").arg(QDir::toNativeSeparators(where))
+                  : QStringLiteral("Sent to the printer %1").arg(where);
+}
+
+QString printDirect(const RenderedReport& r, const QString& jobName, QString* where)
 {
     const QString folder = directPrintFolder();
-    if (!folder.isEmpty())
-        return printToFolder(r, folder, jobName);
+    if (!folder.isEmpty()) {
+        const QString path = printToFolder(r, folder, jobName);
+        if (where)
+            *where = printedNotice(path, true);
+        return path;
+    }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         throw ReportError(QStringLiteral("No printer is set up on this workstation. Set up a printer, or name a folder for direct prints "
                                          "(settings LABORATORY / Printing / DirectPrintFolder)."));
     QPrinter printer(info, QPrinter::HighResolution);
     printOn(printer, r, jobName);
+    if (where)
+        *where = printedNotice(printer.printerName(), false);
     return QString();
 }
 
-bool printWithDialog(const RenderedReport& r, const QString& jobName, QWidget* parent)
+bool printWithDialog(const RenderedReport& r, const QString& jobName, QWidget* parent, QString* where)
 {
     const QString folder = directPrintFolder();
     if (!folder.isEmpty()) {
-        printToFolder(r, folder, jobName);
+        const QString path = printToFolder(r, folder, jobName);
+        if (where)
+            *where = printedNotice(path, true);
         return true;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -333,6 +347,9 @@ bool printWithDialog(const RenderedReport& r, const QString& jobName, QWidget* p
     } else {
         printOn(printer, r, jobName);
     }
+    if (where)
+        *where = printer.outputFileName().isEmpty() ? printedNotice(printer.printerName(), false)
+                                                    : printedNotice(printer.outputFileName(), true);
     return true;
 }
 

@@ -30,11 +30,16 @@ void setDirectPrintFolder(const QString& folder);
 // names one (answering the PDF's path), else on the default printer
 // (answering the empty text). ReportError when there is no printer or the
 // file cannot be written; nothing is printed then.
-QString printDirect(const RenderedReport& r, const QString& jobName);
+// `where` (when given) receives what the user is told: the file's path or
+// the printer's name.
+QString printDirect(const RenderedReport& r, const QString& jobName, QString* where = nullptr);
 // Asks for the printer first (the print dialog, through the modal runner);
 // false when the user cancels. With a direct-print folder set it prints there
 // without asking.
-bool printWithDialog(const RenderedReport& r, const QString& jobName, QWidget* parent);
+bool printWithDialog(const RenderedReport& r, const QString& jobName, QWidget* parent, QString* where = nullptr);
+// The short notice shown after a print: "Printed to <file>" or "Sent to the
+// printer <name>".
+QString printedNotice(const QString& where, bool toFile);
 
 // Renders the report, showing a progress window with a Cancel button when
 // the work takes more than a moment. Throws RenderCancelled when the user

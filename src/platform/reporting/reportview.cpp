@@ -167,6 +167,15 @@ void ReportView::setZoom(double zoom)
     updatePage();
 }
 
+void ReportView::fitWidthWhenWider()
+{
+    if (!m_report || m_report->pageSize.width() <= 0)
+        return;
+    const double realWidth = m_report->pageSize.width() * logicalDpiX() / 25.4;
+    if (realWidth > m_scroll->viewport()->width() - 24)
+        setZoom(0);
+}
+
 void ReportView::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);

@@ -46,6 +46,9 @@ public:
     // 1.0 is the page at its real size on the screen; 0 fits the width.
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
+    // Page width when the page at its real size is wider than the view, so
+    // that no column is off to the right when the report opens.
+    void fitWidthWhenWider();
 
     QTreeWidget* groupTree() const { return m_tree; }
 

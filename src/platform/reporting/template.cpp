@@ -1,4 +1,5 @@
 #include "platform/reporting/template.h"
+#include "platform/settings/settingsstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,12 @@
 #include <QXmlStreamReader>
 
 namespace lab::reporting {
+
+QString defaultPaperSize()
+{
+    const QString size = settings::GetSetting(QStringLiteral("LABORATORY"), QStringLiteral("Printing"), QStringLiteral("PaperSize")).trimmed();
+    return size.isEmpty() ? QStringLiteral("A4") : size;
+}
 
 namespace {
 
@@ -181,7 +188,9 @@ private:
             Attrs a(*this, n);
             t->title = a.text("title");
             t->defaultDatabase = a.text("database", QStringLiteral("LABORATORY"));
-            const QString page = a.text("page", QStringLiteral("A4")).toLower();
+            // Without a page of its own, a template prints on the workstation's
+            // paper (A4 unless the settings name another).
+            const QString page = a.text("page", defaultPaperSize()).toLower();
             QSizeF size;
             if (page == QLatin1String("a4")) size = {210, 297};
             else if (page == QLatin1String("letter")) size = {215.9, 279.4};

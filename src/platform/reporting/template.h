@@ -19,6 +19,10 @@
 
 namespace lab::reporting {
 
+// The paper a template without a page of its own prints on: the settings'
+// LABORATORY / Printing / PaperSize (A4, A5, Letter or Legal), A4 unless set.
+QString defaultPaperSize();
+
 enum class ParamType { Text, Number, Date };
 
 struct ParameterDef {

@@ -28,7 +28,7 @@ public:
     {
         const QSize body = widget() ? widget()->sizeHint() : QSize();
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        return QSize(body.width() + bar + 4, body.height() + 4).boundedTo(QSize(kSmallScreen.width() - 40, kSmallScreen.height() - 260));
+        return QSize(body.width() + bar + 4, body.height() + 4).boundedTo(QSize(kSmallScreen.width() - 40, kSmallScreen.height() - 220));
     }
     QSize minimumSizeHint() const override
     {

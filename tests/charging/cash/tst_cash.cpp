@@ -12,7 +12,6 @@
 #include "support/testsupport.h"
 
 #include <QDir>
-#include <QFile>
 
 using namespace lab;
 using namespace lab::db;
@@ -21,24 +20,6 @@ using namespace lab::cash;
 namespace {
 
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
-
-void compareGolden(const QString& name, const QString& actual)
-{
-    const QString path = QDir(QStringLiteral(LAB_CASH_TEST_DIR "/golden")).filePath(name);
-    if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN")) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("missing golden file %1").arg(path)));
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMin(expected.size(), got.size()); ++i)
-        QCOMPARE(got[i], expected[i]);
-    QCOMPARE(got.size(), expected.size());
-}
 
 QStringList column(const Recordset& rs, int c)
 {
@@ -245,7 +226,7 @@ private slots:
         QCOMPARE(values.size(), 17);
         QCOMPARE(values[12].toString(), QStringLiteral("Duplicate Copy"));
         fillReprintWorkRows(c(), QStringLiteral("C1193L"), QStringLiteral("1001"));
-        compareGolden(QStringLiteral("AssessSlip.txt"), reporting::toText(*render(QStringLiteral("AssessSlip.RPT"), QStringLiteral("Laboratory"),
+        test::compareGolden(QStringLiteral(LAB_CASH_TEST_DIR "/golden"), QStringLiteral("AssessSlip.txt"), reporting::toText(*render(QStringLiteral("AssessSlip.RPT"), QStringLiteral("Laboratory"),
                                                                                    values, QStringLiteral("1001"))));
     }
 
@@ -349,7 +330,7 @@ private slots:
         fillPackageSlipWorkRows(c(), a, QStringLiteral("1001"));
         const QVariantList values = packageSlipParameters(QStringLiteral(" C1201L "), QStringLiteral(" W5 "));
         QCOMPARE(values, (QVariantList{QStringLiteral("LABORATORY ASSESSMENT SLIP C1201L"), QStringLiteral("W5"), QStringLiteral("C1201L")}));
-        compareGolden(QStringLiteral("Chargeslip.txt"),
+        test::compareGolden(QStringLiteral(LAB_CASH_TEST_DIR "/golden"), QStringLiteral("Chargeslip.txt"),
                       reporting::toText(*render(QStringLiteral("Chargeslip.RPT"), QStringLiteral("LABORATORY"), values, QStringLiteral("1001"))));
     }
 

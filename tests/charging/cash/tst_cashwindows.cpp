@@ -53,6 +53,14 @@ QStringList column(QTableWidget* g, int col)
     return out;
 }
 
+// LAB_WRITE_SHOTS=<folder> keeps a picture of the window to look at.
+void shot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("LAB_WRITE_SHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 void enter(QWidget* w)
 {
     QTest::keyClick(w, Qt::Key_Return);
@@ -110,6 +118,8 @@ private slots:
                     headings << list->mfgrdPatient->horizontalHeaderItem(col)->text();
                 size = w->sizeHint().expandedTo(w->size());
                 hiddenStayHidden = list->cmdPrint->isHidden() && list->cmdRevoke->isHidden() && !list->cmdCancel->isHidden();
+                w->show();
+                shot(w, QStringLiteral("frmListAssessment"));
                 return 0;
             });
             (*opener)({});
@@ -149,6 +159,9 @@ private slots:
         QCOMPARE(column(w.mfgrdPatient, 4), (QStringList{"120.00", "250.00", "270.00", "520.00", "1500.00"}));
         w.DoColumnSort(4);
         QCOMPARE(column(w.mfgrdPatient, 4).first(), QStringLiteral("120.00"));
+        w.DoColumnSort(2);
+        QCOMPARE(column(w.mfgrdPatient, 3).first(), QStringLiteral("C1190L"));
+        QCOMPARE(column(w.mfgrdPatient, 3).last(), QStringLiteral("C57L"));
         emit w.mfgrdPatient->horizontalHeader()->sectionDoubleClicked(0);
         QCOMPARE(column(w.mfgrdPatient, 0).first(), QStringLiteral("ABAD, LEA"));
     }
@@ -240,6 +253,7 @@ private slots:
         QVERIFY(!w.txtPackageCode->isEnabled());
         QVERIFY(w.cmdRequestEntry[0]->isEnabled());
         const QString gross = w.lblRequestEntry[5]->text();
+        shot(&w, QStringLiteral("frmAssessmentPackage"));
         QCOMPARE(w.lblRequestEntry[4]->text(), gross);
 
         w.cmdRequestEntry_Click(0);

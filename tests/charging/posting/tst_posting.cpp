@@ -267,6 +267,56 @@ private slots:
         QCOMPARE(drawChargeSlipNumber(c(), ChargeSlipScheme(scheme), QStringLiteral("1002"), patientId), expected);
     }
 
+    // The per-user series and the plain counter print the same "C…L" from
+    // counters of their own: a number one workstation drew is never handed
+    // to another, whichever scheme each draws from, though neither is posted
+    // yet.
+    void schemesThatPrintAlikeNeverShareANumber()
+    {
+        addCounters(41, 0, 0);  // both counters stand at 41
+        ConnectionPtr counter = m_db->connect();
+        ConnectionPtr series = m_db->connect();
+        QCOMPARE(drawChargeSlipNumber(*counter, ChargeSlipScheme::PlainCounter), QStringLiteral("C42L"));
+        QCOMPARE(drawChargeSlipNumber(*series, ChargeSlipScheme::PerUserSeries, QStringLiteral("1002")), QStringLiteral("C43L"));
+        QCOMPARE(drawChargeSlipNumber(*counter, ChargeSlipScheme::PlainCounter), QStringLiteral("C44L"));
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabNumberReservation")), 3);
+        const Recordset r = c().query(QStringLiteral("SELECT Scheme, EmployeeCode FROM LABORATORY..tbLabNumberReservation WHERE Number = 'C43L'"));
+        QCOMPARE(r.first().text(QStringLiteral("Scheme")), QStringLiteral("SERIES"));
+        QCOMPARE(r.first().text(QStringLiteral("EmployeeCode")), QStringLiteral("1002"));
+
+        // Workstations drawing from both schemes at once.
+        constexpr int workers = 3, perWorker = 12;
+        QStringList drawn[workers];
+        QString failure[workers];
+        std::atomic<int> ready{0};
+        auto worker = [&](int w) {
+            try {
+                ConnectionPtr own = m_db->connect();
+                ++ready;
+                while (ready.load() < workers)
+                    std::this_thread::yield();
+                for (int i = 0; i < perWorker; ++i)
+                    drawn[w] << ((w + i) % 2 ? drawChargeSlipNumber(*own, ChargeSlipScheme::PlainCounter)
+                                             : drawChargeSlipNumber(*own, ChargeSlipScheme::PerUserSeries, QStringLiteral("1002")));
+            } catch (const DbError& e) {
+                ++ready;
+                failure[w] = e.description();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workers; ++w)
+            threads.emplace_back(worker, w);
+        for (auto& t : threads)
+            t.join();
+        QSet<QString> all{QStringLiteral("C42L"), QStringLiteral("C43L"), QStringLiteral("C44L")};
+        for (int w = 0; w < workers; ++w) {
+            QVERIFY2(failure[w].isEmpty(), qPrintable(failure[w]));
+            for (const QString& n : drawn[w])
+                all.insert(n);
+        }
+        QCOMPARE(all.size(), 3 + workers * perWorker);
+    }
+
     void drawingRefusesWithoutASeriesOrInsideASave()
     {
         addCounters(0, 0, 0);

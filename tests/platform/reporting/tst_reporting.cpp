@@ -2,6 +2,7 @@
 // template reader's messages, parameters, and a headless render of a
 // template that uses every feature, compared with golden files; then the
 // outputs (PDF, Excel, RTF, CSV) and direct printing into a folder.
+#include "support/golden.h"
 #include "support/testsupport.h"
 
 #include "platform/db/schema.h"
@@ -27,23 +28,7 @@ QString templatesDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/template
 QString goldenDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/golden"); }
 
 // Compares with a checked-in file; LAB_UPDATE_GOLDEN=1 writes it instead.
-void compareGolden(const QString& name, const QString& actual)
-{
-    const QString path = QDir(goldenDir()).filePath(name);
-    if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN")) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(actual.toUtf8());
-        return;
-    }
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(QStringLiteral("missing golden file %1").arg(path)));
-    const QStringList expected = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    const QStringList got = actual.split(QLatin1Char('\n'));
-    for (int i = 0; i < qMin(expected.size(), got.size()); ++i)
-        QCOMPARE(got[i], expected[i]);
-    QCOMPARE(got.size(), expected.size());
-}
+void compareGolden(const QString& name, const QString& actual) { test::compareGolden(QDir(goldenDir()).filePath(name), actual); }
 
 db::Table fixtureTable()
 {
@@ -503,6 +488,52 @@ private slots:
             }
         }
         QVERIFY(examples >= 1);
+    }
+
+    // A template without a page of its own prints on the workstation's paper:
+    // A4 unless the settings name another; a page of its own is kept.
+    void paperSizeFromTheSettings_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSizeF>("size");
+        QTest::newRow("nothing set") << "" << "" << QSizeF(210, 297);
+        QTest::newRow("Letter set") << "Letter" << "" << QSizeF(215.9, 279.4);
+        QTest::newRow("A5 set") << "a5" << "" << QSizeF(148, 210);
+        QTest::newRow("template's own") << "Letter" << "page=\"A5\"" << QSizeF(148, 210);
+    }
+    void paperSizeFromTheSettings()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, page);
+        QFETCH(QSizeF, size);
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Printing"), QStringLiteral("PaperSize"), setting);
+        const auto t = Template::parse(QStringLiteral("<report %1><reportHeader height=\"5\"/></report>").arg(page).toUtf8(),
+                                       QStringLiteral("Paper.rpt"), templatesDir());
+        settings::DeleteSetting(QStringLiteral("LABORATORY"), QStringLiteral("Printing"), QStringLiteral("PaperSize"));
+        QCOMPARE(t->pageSize, size);
+    }
+
+    // A page wider than the view opens at page width; a narrower one keeps
+    // its real size.
+    void viewerFitsAWidePage()
+    {
+        test::TestDatabase db;
+        loadFixture(db.conn());
+        const auto out = featureReport()->render(db.conn());
+        ReportView view;
+        view.setReport(out);
+        view.resize(400, 500);
+        view.show();
+        QApplication::processEvents();
+        view.setZoom(1.0);
+        view.fitWidthWhenWider();
+        QCOMPARE(view.zoom(), 0.0);
+        view.resize(1300, 700);
+        QApplication::processEvents();
+        view.setZoom(1.0);
+        view.fitWidthWhenWider();
+        QCOMPARE(view.zoom(), 1.0);
     }
 
     // The workstation setting sends direct prints to PDF files in a folder.

@@ -1,0 +1,226 @@
+// Procedures of the result store: the result items of a request line, saving
+// and verifying its result (with the line's status moving "X" -> "W" -> "V"),
+// and whether the line's exam runs on an analyser.
+#include "databases/databases.h"
+#include "platform/db/procedures.h"
+
+namespace lab::databases {
+
+using namespace lab::db;
+
+namespace {
+
+// A catalogue limit as people write it: "3.5", not "3.5000".
+QString limitText(const QString& stored)
+{
+    QString t = stored.trimmed();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    return t;
+}
+
+QString normalRange(const Row& e, const QString& sex)
+{
+    const QString lowDesc = e.text(QStringLiteral("DescriptiveMinValue")).trimmed();
+    const QString highDesc = e.text(QStringLiteral("DescriptiveMaxValue")).trimmed();
+    if (!lowDesc.isEmpty() || !highDesc.isEmpty())
+        return lowDesc.isEmpty() || highDesc.isEmpty() ? lowDesc + highDesc : lowDesc + QStringLiteral(" - ") + highDesc;
+    const bool female = sex.trimmed().startsWith(QLatin1Char('F'), Qt::CaseInsensitive);
+    const QString prefix = female ? QStringLiteral("FeMale") : QStringLiteral("Male");
+    if (e.isNull(prefix + QStringLiteral("MinValue")) && e.isNull(prefix + QStringLiteral("MaxValue")))
+        return QString();
+    return limitText(e.text(prefix + QStringLiteral("MinValue"))) + QStringLiteral(" - ") + limitText(e.text(prefix + QStringLiteral("MaxValue")));
+}
+
+// The request number of a procedure's argument; throws when it names no
+// number (a request number is the line's whole-number key).
+qint64 requestNumber(const ProcArgs& a, int i)
+{
+    bool ok = false;
+    const qint64 n = a.text(i).trimmed().toLongLong(&ok);
+    if (!ok || n <= 0)
+        throw DbError(QStringLiteral("\"%1\" is not a request number.").arg(a.text(i).trimmed()));
+    return n;
+}
+
+// The master line of a request number with the patient's sex; throws when
+// there is no such line.
+Row masterLine(Connection& c, qint64 requestNum, Recordset& holder)
+{
+    holder = c.query(QStringLiteral("SELECT l.RequestNum, l.ItemID, l.RefNum, l.HospNum, l.IdNum, l.RequestStatus, "
+                                    "COALESCE(m.Sex, cp.Sex) AS Sex, e.SectionID, e.FormType "
+                                    "FROM LABORATORY..tbLabMaster l "
+                                    "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = l.HospNum "
+                                    "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = l.HospNum "
+                                    "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = l.ItemID "
+                                    "WHERE l.RequestNum = ?"),
+                     {requestNum});
+    if (holder.isEmpty())
+        throw DbError(QStringLiteral("Request number %1 names no laboratory request line.").arg(requestNum));
+    return holder.first();
+}
+
+bool cancelled(const QString& status)
+{
+    const QString s = status.trimmed().toUpper();
+    return s == QLatin1String("R") || s == QLatin1String("C");
+}
+
+// The line a save or a verification works on: its request number, and the
+// line itself, which must exist and not be cancelled.
+Row workableLine(Connection& c, const ProcArgs& a, qint64& requestNum, Recordset& holder)
+{
+    requestNum = requestNumber(a, 0);
+    const Row line = masterLine(c, requestNum, holder);
+    if (cancelled(line.text(QStringLiteral("RequestStatus"))))
+        throw DbError(QStringLiteral("This request has been CANCELLED!"));
+    return line;
+}
+
+// The result items of a line: each member of the exam's profile in its
+// order, or the exam itself; with the stored value when there is one.
+Recordset resultItems(Connection& c, const Row& line)
+{
+    const qint64 requestNum = line.integer(QStringLiteral("RequestNum"));
+    const QString exam = line.text(QStringLiteral("ItemID")).trimmed();
+    const QString sex = line.text(QStringLiteral("Sex"));
+    const QString examColumns = QStringLiteral("e.LabExamID, e.LabExam, e.cuUnit, e.siUnit, e.DescriptiveMinValue, e.DescriptiveMaxValue, "
+                                               "e.MaleMinValue, e.MaleMaxValue, e.FeMaleMinValue, e.FeMaleMaxValue");
+    Recordset exams = c.query(QStringLiteral("SELECT %1 FROM BUILD_FILE..tbCoLabProfileDetail d "
+                                             "JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = d.ExamID "
+                                             "WHERE d.ProfileID = ? ORDER BY d.Counter")
+                                  .arg(examColumns),
+                              {exam});
+    if (exams.isEmpty())
+        exams = c.query(QStringLiteral("SELECT %1 FROM BUILD_FILE..tbCoLabExam e WHERE e.LabExamID = ?").arg(examColumns), {exam});
+    const Recordset stored = c.query(QStringLiteral("SELECT ItemNo, ItemID, Result FROM LABORATORY..tbLabResultValues WHERE RequestNum = ? "
+                                                    "ORDER BY ItemNo"),
+                                     {requestNum});
+    Recordset out({QStringLiteral("ItemNo"), QStringLiteral("ItemID"), QStringLiteral("ItemName"), QStringLiteral("Units"),
+                   QStringLiteral("NormalRange"), QStringLiteral("Result")});
+    int no = 0;
+    for (const Row e : exams) {
+        ++no;
+        QString value;
+        for (const Row s : stored)
+            if (s.integer(QStringLiteral("ItemNo")) == no)
+                value = s.text(QStringLiteral("Result"));
+        QString units = e.text(QStringLiteral("siUnit")).trimmed();
+        if (units.isEmpty())
+            units = e.text(QStringLiteral("cuUnit")).trimmed();
+        out.appendRow({no, e.text(QStringLiteral("LabExamID")), e.text(QStringLiteral("LabExam")), units, normalRange(e, sex), value});
+    }
+    return out;
+}
+
+} // namespace
+
+void registerResultProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+
+    // The result items of a request line with their units, normal range and
+    // stored value: ItemNo, ItemID, ItemName, Units, NormalRange, Result.
+    r.add({QStringLiteral("LABORATORY.Lab_ResultEntry_GetItems"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               Recordset holder;
+               const Row line = masterLine(c, requestNumber(a, 0), holder);
+               return resultItems(c, line);
+           }});
+
+    // Saves the result of a request line: request number, employee code, then
+    // one value per result item in item order. The line must not be
+    // cancelled and at least one value must be given. The first result
+    // writes the line's logbook row and moves the line from "X" to "W"; a
+    // saved change to a verified result takes it back to "W", unverified,
+    // since the new values have not been verified.
+    r.add({QStringLiteral("LABORATORY.Lab_ResultEntry_Save"), 3, 402, true, [](Connection& c, const ProcArgs& a) {
+               qint64 requestNum = 0;
+               Recordset holder;
+               const Row line = workableLine(c, a, requestNum, holder);
+               const QString employee = a.text(1).trimmed();
+               const Recordset items = resultItems(c, line);
+               bool any = false;
+               for (int i = 2; i < a.count(); ++i)
+                   any = any || !a.text(i).trimmed().isEmpty();
+               if (!any)
+                   throw DbError(QStringLiteral("There is no result to save."));
+               if (a.count() - 2 > items.rowCount())
+                   throw DbError(QStringLiteral("The exam has %1 result items; %2 values were given.").arg(items.rowCount()).arg(a.count() - 2));
+               // Claimed at the moment of writing: a cancellation that came
+               // in since the line was read leaves nothing to update.
+               if (c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RequestNum = ? "
+                                            "AND COALESCE(RequestStatus, '') NOT IN ('R', 'r', 'C', 'c')"),
+                             {requestNum})
+                   != 1)
+                   throw DbError(QStringLiteral("This request has been CANCELLED!"));
+               c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {requestNum});
+               int i = 2;
+               for (const Row item : items) {
+                   c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (RequestNum, ItemNo, ItemID, ItemName, Result, Units, NormalRange) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                             {requestNum, item.integer(QStringLiteral("ItemNo")), item.text(QStringLiteral("ItemID")),
+                              item.text(QStringLiteral("ItemName")), a.text(i).trimmed(), item.text(QStringLiteral("Units")),
+                              item.text(QStringLiteral("NormalRange"))});
+                   ++i;
+               }
+               const QString section = line.text(QStringLiteral("SectionID")).trimmed();
+               if (c.execute(QStringLiteral("UPDATE LABORATORY..tbLabLogBook SET ResultDate = getdate(), EnteredBy = ?, VerifiedBy = NULL, "
+                                            "VerifiedDate = NULL WHERE RequestNum = ?"),
+                             {employee, requestNum})
+                   == 0) {
+                   c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabLogBook (RequestNum, LabExamID, RefNum, HospNum, IdNum, SectionID, "
+                                            "ResultDate, EnteredBy, AccessionNum, FormType) VALUES (?, ?, ?, ?, ?, ?, getdate(), ?, ?, ?)"),
+                             {requestNum, line.text(QStringLiteral("ItemID")).trimmed(), line.text(QStringLiteral("RefNum")).trimmed(),
+                              line.text(QStringLiteral("HospNum")).trimmed(), line.text(QStringLiteral("IdNum")).trimmed(), section, employee,
+                              section + QLatin1Char('-') + QString::number(requestNum), line.text(QStringLiteral("FormType")).trimmed()});
+               }
+               return Recordset();
+           }});
+
+    // Verifies the saved result of a request line: request number, employee
+    // code. Only a saved, unverified result ("W") of a line that is not
+    // cancelled can be verified, and only by an employee with laboratory
+    // right 11.
+    r.add({QStringLiteral("LABORATORY.Lab_ResultEntry_Verify"), 2, 2, true, [](Connection& c, const ProcArgs& a) {
+               qint64 requestNum = 0;
+               Recordset holder;
+               const Row line = workableLine(c, a, requestNum, holder);
+               const QString employee = a.text(1).trimmed();
+               if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbLabPasswordMain WHERE EmployeeID = ? AND RightCode = 11 "
+                                           "AND Active = 1"),
+                            {employee})
+                       .toInt()
+                   == 0)
+                   throw DbError(QStringLiteral("You have no right to verify results."));
+               if (c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'V' WHERE RequestNum = ? AND RequestStatus = 'W'"),
+                             {requestNum})
+                   != 1)
+                   throw DbError(QStringLiteral("The result of request %1 is not waiting for verification.").arg(requestNum));
+               if (c.execute(QStringLiteral("UPDATE LABORATORY..tbLabLogBook SET VerifiedBy = ?, VerifiedDate = getdate() WHERE RequestNum = ?"),
+                             {employee, requestNum})
+                   != 1)
+                   throw DbError(QStringLiteral("The result of request %1 has not been saved.").arg(requestNum));
+               return Recordset();
+           }});
+
+    // Rows when the exam of a request line runs on an analyser: the line's
+    // exam, or the profile it was charged under, has an order on an
+    // instrument other than the bench ("MANUAL").
+    r.add({QStringLiteral("LABORATORY.Lab_CheckInstrumentExam"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               bool ok = false;
+               const qint64 requestNum = a.text(0).trimmed().toLongLong(&ok);
+               if (!ok)
+                   return Recordset({QStringLiteral("InstrumentName")});
+               return c.query(QStringLiteral("SELECT DISTINCT v.InstrumentName FROM LABORATORY..tbLabMaster l "
+                                             "JOIN LABORATORY..tbLabInstrumentValues v ON (v.ExamID = l.ItemID OR v.ProfileID = l.ItemID "
+                                             "OR v.ProfileID = l.ProfileID) "
+                                             "WHERE l.RequestNum = ? AND v.InstrumentName <> 'MANUAL' ORDER BY v.InstrumentName"),
+                              {requestNum});
+           }});
+}
+
+} // namespace lab::databases

@@ -1,0 +1,244 @@
+#include "suite/resultcomponents.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "suite/userdirectory.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace lab::suite {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Result Entry");
+
+db::ConnectionPtr componentConnection(const QString& title)
+{
+    try {
+        return suiteConnection();
+    } catch (const db::DbError& e) {
+        ui::message(QStringLiteral("The result component cannot reach the databases.\n\n%1").arg(e.description()), title, ui::Icon::Critical);
+        return nullptr;
+    }
+}
+
+bool holdsVerifyRight(db::Connection& c, const QString& employee)
+{
+    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbLabPasswordMain WHERE EmployeeID = ? AND RightCode = 11 AND Active = 1"),
+                    {employee.trimmed()})
+               .toInt()
+           > 0;
+}
+
+void showEntry(const QString& requestNum, const QString& employee, const QString& employeeName, bool verifyAsked, bool fromAnalyser)
+{
+    const db::ConnectionPtr c = componentConnection(kTitle);
+    if (!c)
+        return;
+    bool mayVerify = false;
+    try {
+        mayVerify = verifyAsked && holdsVerifyRight(*c, employee);
+    } catch (const db::DbError&) {
+        mayVerify = false;
+    }
+    ResultEntryDialog dialog(c, requestNum, employee, employeeName, mayVerify, fromAnalyser, QApplication::activeWindow());
+    if (dialog.ready())
+        ui::runModal(&dialog);
+}
+
+} // namespace
+
+ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString& requestNum, const QString& employeeCode,
+                                     const QString& employeeName, bool mayVerify, bool fromAnalyser, QWidget* parent)
+    : QDialog(parent), m_c(std::move(connection)), m_requestNum(requestNum.trimmed()), m_employee(employeeCode.trimmed()),
+      m_fromAnalyser(fromAnalyser)
+{
+    setObjectName(QStringLiteral("ResultEntryDialog"));
+    setWindowTitle(fromAnalyser ? QStringLiteral("Analyser Result Entry") : kTitle);
+    auto* layout = new QVBoxLayout(this);
+    lblHeader = new QLabel(this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    lblHeader->setTextFormat(Qt::PlainText);
+    lblHeader->setWordWrap(true);
+    layout->addWidget(lblHeader);
+    grdItems = new QTableWidget(0, 4, this);
+    grdItems->setObjectName(QStringLiteral("grdItems"));
+    grdItems->setHorizontalHeaderLabels({QStringLiteral("Examination"), QStringLiteral("Result"), QStringLiteral("Units"),
+                                         QStringLiteral("Normal Range")});
+    grdItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grdItems->setColumnWidth(1, 160);
+    grdItems->setColumnWidth(2, 90);
+    grdItems->setColumnWidth(3, 140);
+    layout->addWidget(grdItems);
+    auto* buttons = new QHBoxLayout;
+    cmdSave = new QPushButton(fromAnalyser ? QStringLiteral("&Accept Results") : QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdVerify = new QPushButton(QStringLiteral("&Verify"), this);
+    cmdVerify->setObjectName(QStringLiteral("cmdVerify"));
+    cmdVerify->setVisible(mayVerify);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdVerify);
+    buttons->addWidget(cmdClose);
+    layout->addLayout(buttons);
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    connect(cmdVerify, &QPushButton::clicked, this, [this] { cmdVerify_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    resize(760, 480);
+
+    try {
+        const db::Recordset line = m_c->query(QStringLiteral("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                              {m_requestNum.toLongLong()});
+        if (line.isEmpty()) {
+            ui::message(QStringLiteral("Request number \"%1\" names no laboratory request line.").arg(m_requestNum), windowTitle(),
+                        ui::Icon::Exclamation);
+            return;
+        }
+        const QString status = line.first().text(QStringLiteral("RequestStatus")).trimmed().toUpper();
+        if (status == QLatin1String("R") || status == QLatin1String("C")) {
+            ui::message(QStringLiteral("This request has been CANCELLED!"), windowTitle(), ui::Icon::Exclamation);
+            return;
+        }
+        const db::Recordset info = m_c->call(QStringLiteral("LABORATORY..Lab_Get_PatientInformation"), {m_requestNum});
+        if (!info.isEmpty()) {
+            const db::Row r = info.first();
+            lblHeader->setText(QStringLiteral("%1   Hosp. # %2   Adm. # %3   Lab # %4\n%5   %6\nMedical Technologist: %7")
+                                   .arg(r.text(QStringLiteral("PatientName")), r.text(QStringLiteral("HospNum")), r.text(QStringLiteral("IdNum")),
+                                        m_requestNum, r.text(QStringLiteral("ExamName")), r.text(QStringLiteral("Rush")), employeeName));
+        }
+        const db::Recordset items = m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_GetItems"), {m_requestNum});
+        QHash<QString, QString> sent;
+        if (fromAnalyser)
+            for (const db::Row r : m_c->query(QStringLiteral("SELECT ItemID, Result FROM LABORATORY..tbLabAnalyserResults WHERE RequestNum = ?"),
+                                               {m_requestNum.toLongLong()}))
+                sent.insert(r.text(QStringLiteral("ItemID")).trimmed().toUpper(), r.text(QStringLiteral("Result")));
+        grdItems->setRowCount(items.rowCount());
+        for (const db::Row r : items) {
+            QString value = r.text(QStringLiteral("Result"));
+            const QString fromMachine = sent.value(r.text(QStringLiteral("ItemID")).trimmed().toUpper());
+            if (fromAnalyser && !fromMachine.isEmpty())
+                value = fromMachine;
+            const QStringList cells{r.text(QStringLiteral("ItemName")), value, r.text(QStringLiteral("Units")), r.text(QStringLiteral("NormalRange"))};
+            for (int col = 0; col < 4; ++col) {
+                auto* item = new QTableWidgetItem(cells.at(col));
+                if (col != 1)
+                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                grdItems->setItem(r.index(), col, item);
+            }
+            m_saved << r.text(QStringLiteral("Result"));
+        }
+        m_ready = true;
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), windowTitle(), ui::Icon::Exclamation);
+    }
+}
+
+QStringList ResultEntryDialog::values() const
+{
+    QStringList v;
+    for (int row = 0; row < grdItems->rowCount(); ++row)
+        v << (grdItems->item(row, 1) ? grdItems->item(row, 1)->text().trimmed() : QString());
+    return v;
+}
+
+bool ResultEntryDialog::save()
+{
+    QVariantList args{m_requestNum, m_employee};
+    for (const QString& v : values())
+        args << v;
+    try {
+        m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_Save"), args);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QStringLiteral("Save Error"), ui::Icon::Exclamation, this);
+        return false;
+    }
+    m_saved = values();
+    return true;
+}
+
+void ResultEntryDialog::cmdSave_Click()
+{
+    if (save())
+        ui::message(QStringLiteral("The result has been saved."), windowTitle(), ui::Icon::Information, this);
+}
+
+void ResultEntryDialog::cmdVerify_Click()
+{
+    // Unsaved changes are saved first: what is verified is what is stored.
+    if (values() != m_saved && !save())
+        return;
+    try {
+        m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_Verify"), {m_requestNum, m_employee});
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QStringLiteral("Verification"), ui::Icon::Exclamation, this);
+        return;
+    }
+    ui::message(QStringLiteral("The result has been verified."), windowTitle(), ui::Icon::Information, this);
+    accept();
+}
+
+void clsResultEntry::Show_ResultEntry(const QString& requestNum)
+{
+    showEntry(requestNum, m_employee, m_employeeName, m_verifyMode || m_canVerify, false);
+}
+
+void clsResultEntry::Show_ResultEntry(const QString& requestNum, qint16& layout)
+{
+    // Every layout shows the exam's result items the same way here.
+    (void)layout;
+    Show_ResultEntry(requestNum);
+}
+
+void clsLISResultEntry::Show_ResultEntry(const QString& requestNum)
+{
+    showEntry(requestNum, m_employee, m_employeeName, false, true);
+}
+
+void pellamor::Show_Results()
+{
+    const QString title = QStringLiteral("Patient's Results");
+    const db::ConnectionPtr c = componentConnection(title);
+    if (!c)
+        return;
+    db::Recordset rs;
+    try {
+        rs = c->call(QStringLiteral("LABORATORY..Lab_ResultViewer_GetResults"), {m_idNum, m_csNum, m_viewMode});
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), title, ui::Icon::Exclamation);
+        return;
+    }
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("ResultViewerDialog"));
+    dialog.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* header = new QLabel(QStringLiteral("Hosp. # %1   Adm. # %2%3")
+                                  .arg(m_hospNum, m_idNum, m_csNum.trimmed().isEmpty() ? QString() : QStringLiteral("   C.S. # ") + m_csNum),
+                              &dialog);
+    header->setObjectName(QStringLiteral("lblHeader"));
+    layout->addWidget(header);
+    auto* grid = new QTableWidget(rs.rowCount(), rs.columnCount(), &dialog);
+    grid->setObjectName(QStringLiteral("grdResults"));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setHorizontalHeaderLabels(rs.columns());
+    for (const db::Row r : rs)
+        for (int col = 0; col < rs.columnCount(); ++col)
+            grid->setItem(r.index(), col, new QTableWidgetItem(r.text(col)));
+    grid->resizeColumnsToContents();
+    layout->addWidget(grid);
+    auto* close = new QPushButton(QStringLiteral("&Close"), &dialog);
+    close->setObjectName(QStringLiteral("cmdClose"));
+    QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::reject);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    dialog.resize(1000, 520);
+    ui::runModal(&dialog);
+}
+
+} // namespace lab::suite

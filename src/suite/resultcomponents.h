@@ -1,0 +1,98 @@
+#pragma once
+
+// The suite's result components: result entry and verification of one
+// request line, the analyser's result entry, and the read-only view of a
+// patient's results. Each shows a modal window and works on the suite's own
+// connection to the hospital's databases.
+
+#include "suite/components.h"
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace lab::suite {
+
+// The window of both result entries: the line's header and one row per
+// result item (its value, units and normal range).
+class ResultEntryDialog : public QDialog {
+    Q_OBJECT
+public:
+    ResultEntryDialog(db::ConnectionPtr connection, const QString& requestNum, const QString& employeeCode, const QString& employeeName,
+                      bool mayVerify, bool fromAnalyser, QWidget* parent = nullptr);
+    // False when the line could not be shown (the reason was told).
+    bool ready() const { return m_ready; }
+
+    QLabel* lblHeader = nullptr;
+    QTableWidget* grdItems = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdVerify = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    void cmdSave_Click();
+    void cmdVerify_Click();
+
+private:
+    bool save();
+    QStringList values() const;
+
+    db::ConnectionPtr m_c;
+    QString m_requestNum;
+    QString m_employee;
+    QStringList m_saved;
+    bool m_ready = false;
+    bool m_fromAnalyser = false;
+};
+
+class clsResultEntry : public IResultEntry {
+public:
+    void HalvixUser(ICurrentUser& user) override { m_employee = user.Employeecode(); }
+    void Employeecode(const QString& code) override { m_employee = code; }
+    void EmployeeName(const QString& name) override { m_employeeName = name; }
+    void EditMode(bool) override {}
+    void EntryMode(qint16) override {}
+    void Clerk(bool) override {}
+    void get_ExamID(const QString&) override {}
+    void VerifyMode(bool on) override { m_verifyMode = on; }
+    void CanVerify(bool on) override { m_canVerify = on; }
+    void Show_ResultEntry(const QString& requestNum) override;
+    void Show_ResultEntry(const QString& requestNum, qint16& layout) override;
+
+private:
+    QString m_employee;
+    QString m_employeeName;
+    bool m_verifyMode = false;
+    bool m_canVerify = false;
+};
+
+class clsLISResultEntry : public IAnalyserResultEntry {
+public:
+    void SupervisorId(const QString&) override {}
+    void Employeecode(const QString& code) override { m_employee = code; }
+    void EmployeeName(const QString& name) override { m_employeeName = name; }
+    void EditMode(bool) override {}
+    void EntryMode(qint16) override {}
+    void Clerk(bool) override {}
+    void Show_ResultEntry(const QString& requestNum) override;
+
+private:
+    QString m_employee;
+    QString m_employeeName;
+};
+
+class pellamor : public IResultViewer {
+public:
+    void Idnumber(const QString& v) override { m_idNum = v; }
+    void UserID(const QString&) override {}
+    void HospitalNumber(const QString& v) override { m_hospNum = v; }
+    void CSNumber(const QString& v) override { m_csNum = v; }
+    void ViewMode(const QString& v) override { m_viewMode = v; }
+    void Show_Results() override;
+
+private:
+    QString m_idNum, m_hospNum, m_csNum, m_viewMode;
+};
+
+} // namespace lab::suite
