@@ -4,6 +4,7 @@
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
@@ -351,6 +352,7 @@ void CounterEntryWindow::Initialize_TableInput()
         // Columns that only carry a line's values take no room.
         grdInput->setColumnHidden(c, s.hidden.contains(c));
     }
+    ui::fitColumns(grdInput);
     grdInput->setCurrentCellRC(1, entry::colCode);
     Lines.clear();
 }

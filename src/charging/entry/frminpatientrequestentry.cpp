@@ -119,7 +119,6 @@ void frmInpatientRequestEntry::Form_Load()
     } catch (const db::DbError& e) {
         showError(e.description());
     }
-    move(ui::twips(2000), ui::twips(900));
     loadMarkups();
 }
 
