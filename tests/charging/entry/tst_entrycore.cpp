@@ -84,10 +84,10 @@ private slots:
         QTest::addColumn<int>("refusal");
         QTest::newRow("open account") << "26001201" << QVariant() << true << int(Refusal::None);
         QTest::newRow("clearance on file") << "26001209" << QVariant() << true << int(Refusal::ClosedBill);
-        QTest::newRow("billed, not discharged") << "26001205" << QVariant(QStringLiteral("1")) << true << int(Refusal::ClosedBill);
-        QTest::newRow("cash basis") << "26001204" << QVariant(QStringLiteral("0")) << true << int(Refusal::CashBasis);
-        QTest::newRow("cash basis, set-up Y") << "26001204" << QVariant(QStringLiteral("Y")) << true << int(Refusal::CashBasis);
-        QTest::newRow("cash basis, unrestricted charging") << "26001204" << QVariant(QStringLiteral("1")) << true << int(Refusal::None);
+        QTest::newRow("billed, not discharged") << "26001205" << QVariant(1) << true << int(Refusal::ClosedBill);
+        QTest::newRow("cash basis") << "26001204" << QVariant(0) << true << int(Refusal::CashBasis);
+        QTest::newRow("cash basis, set-up 2") << "26001204" << QVariant(2) << true << int(Refusal::CashBasis);
+        QTest::newRow("cash basis, unrestricted charging") << "26001204" << QVariant(1) << true << int(Refusal::None);
         QTest::newRow("apostrophe") << "26001201'" << QVariant() << false << int(Refusal::None);
         QTest::newRow("sql text") << "' OR '1'='1" << QVariant() << false << int(Refusal::None);
         QTest::newRow("500 characters") << QString(500, QLatin1Char('9')) << QVariant() << false << int(Refusal::None);
@@ -152,8 +152,8 @@ private slots:
         QTest::newRow("open") << "26-0502B" << "" << QVariant() << true << int(Refusal::None);
         QTest::newRow("lower case") << "26-0502b" << "" << QVariant() << true << int(Refusal::None);
         QTest::newRow("personal, switch null") << "26-0501B" << "" << QVariant() << true << int(Refusal::PersonalAccount);
-        QTest::newRow("personal, switch Y") << "26-0501B" << "" << QVariant(QStringLiteral("Y")) << true << int(Refusal::PersonalAccount);
-        QTest::newRow("personal, switch 1") << "26-0501B" << "" << QVariant(QStringLiteral("1")) << true << int(Refusal::None);
+        QTest::newRow("personal, switch 2") << "26-0501B" << "" << QVariant(2) << true << int(Refusal::PersonalAccount);
+        QTest::newRow("personal, switch 1") << "26-0501B" << "" << QVariant(1) << true << int(Refusal::None);
         QTest::newRow("billed today, picked") << "X" << "26-0513B" << QVariant() << true << int(Refusal::ClosedBill);
         QTest::newRow("billed yesterday, picked") << "X" << "26-0514B" << QVariant() << true << int(Refusal::None);
         QTest::newRow("nothing picked") << "X" << "" << QVariant() << false << int(Refusal::None);
