@@ -7,6 +7,7 @@
 #include "charging/entry/frmoutpatientrequestentry.h"
 #include "databases/databases.h"
 #include "mainwindow/openers.h"
+#include "platform/db/procedures.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -241,6 +242,48 @@ private slots:
         QVERIFY(box->isEnabled());
         QVERIFY(!w->cmdSaveNext->isEnabled());
         QVERIFY(!w->fraTable->isEnabled());
+    }
+
+    void lookUpFailureAndBrowse()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        auto w = loaded<frmInpatientRequestEntry>();
+        {
+            // A failing statement inside the look-up: shown with its
+            // description, nothing of the patient filled, the window usable.
+            db::ScopedProcedure broken({QStringLiteral("RADIOLOGY.spRadio_GetPHMembership"), 1, 1, false,
+                                        [](Connection&, const db::ProcArgs&) -> Recordset { throw DbError(QStringLiteral("membership table offline")); }});
+            QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
+            enter(w->txtRequestEntry[0]);
+            QCOMPARE(prompts->lastText(), QStringLiteral("membership table offline"));
+            QVERIFY(w->lblRequestEntry[5]->text().isEmpty());
+            QVERIFY(w->txtRequestEntry[0]->isEnabled());
+            QVERIFY(w->cmdCancel->isEnabled());
+        }
+        // The browse button: the search's own list, no package question.
+        prompts->clear();
+        w->txtRequestEntry[0]->setText(QStringLiteral("26001203"));
+        class OnePatient : public suite::IPatientSearch {
+        public:
+            std::shared_ptr<suite::IPatientSearch> real;
+            QString searched = QStringLiteral("(none)");
+            bool ValidateAdmission(const QString& text) override
+            {
+                searched = text;
+                const bool ok = real->ValidateAdmission(QStringLiteral("26001203"));
+                Admission = real->Admission;
+                return ok;
+            }
+        };
+        auto one = std::make_shared<OnePatient>();
+        one->real = w->PatientLookup;
+        w->PatientLookup = one;
+        w->cmdBrowse->click();
+        QCOMPARE(one->searched, QString());
+        QCOMPARE(w->lblRequestEntry[5]->text(), QStringLiteral("MENDOZA, RAFAEL TORRES"));
+        QVERIFY(prompts->shown().isEmpty());
+        QVERIFY(!w->lblPackage->isVisible());
+        QVERIFY(w->grdInput->isVisible());
     }
 
     void packageQuestion()
