@@ -80,25 +80,7 @@ BENCHMARK(BM_AssessmentSearch_1M)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    test::initTestEnvironment();
-    QCoreApplication app(argc, argv);
-    databases::registerAllProcedures();
-    int rc;
-    {
-        test::TestDatabase small;
-        test::TestDatabase big;
-        std::fprintf(stderr, "filling the tables on %s:\n", qPrintable(test::engineName()));
-        fill(small.conn(), 10000);
-        fill(big.conn(), 1000000);
-        g_big = &big;
-        g_small = &small;
-        rc = bench::runBenchmarks(argc, argv,
-                                  {{QStringLiteral("assessment_list_1m_vs_10k"), QStringLiteral("BM_AssessmentList_1M"),
-                                    QStringLiteral("BM_AssessmentList_10k")}},
-                                  test::engineName());
-        g_big = nullptr;
-        g_small = nullptr;
-    }
-    test::cleanupTestProcess();
-    return rc;
+    return bench::runSmallAndBig(argc, argv, fill, g_small, g_big,
+                                 {{QStringLiteral("assessment_list_1m_vs_10k"), QStringLiteral("BM_AssessmentList_1M"),
+                                   QStringLiteral("BM_AssessmentList_10k")}});
 }

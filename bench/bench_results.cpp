@@ -78,23 +78,6 @@ BENCHMARK(BM_Worklist_10k)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    test::initTestEnvironment();
-    QCoreApplication app(argc, argv);
-    databases::registerAllProcedures();
-    int rc;
-    {
-        test::TestDatabase small;
-        test::TestDatabase big;
-        std::fprintf(stderr, "filling the tables on %s:\n", qPrintable(test::engineName()));
-        fill(small.conn(), 10000);
-        fill(big.conn(), 1000000);
-        g_big = &big;
-        g_small = &small;
-        rc = bench::runBenchmarks(argc, argv, {{QStringLiteral("result_entries_1m_vs_10k"), QStringLiteral("BM_Worklist_1M"), QStringLiteral("BM_Worklist_10k")}},
-                                  test::engineName());
-        g_big = nullptr;
-        g_small = nullptr;
-    }
-    test::cleanupTestProcess();
-    return rc;
+    return bench::runSmallAndBig(argc, argv, fill, g_small, g_big,
+                                 {{QStringLiteral("result_entries_1m_vs_10k"), QStringLiteral("BM_Worklist_1M"), QStringLiteral("BM_Worklist_10k")}});
 }

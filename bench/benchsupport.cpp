@@ -1,4 +1,8 @@
 #include "benchsupport.h"
+#include "databases/databases.h"
+#include "support/testsupport.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -39,6 +43,29 @@ int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const 
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;
+}
+
+int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios)
+{
+    test::initTestEnvironment();
+    QCoreApplication app(argc, argv);
+    databases::registerAllProcedures();
+    int rc;
+    {
+        test::TestDatabase smallDb;
+        test::TestDatabase bigDb;
+        std::fprintf(stderr, "filling the tables on %s:\n", qPrintable(test::engineName()));
+        fill(smallDb.conn(), 10000);
+        fill(bigDb.conn(), 1000000);
+        small = &smallDb;
+        big = &bigDb;
+        rc = runBenchmarks(argc, argv, ratios, test::engineName());
+        small = nullptr;
+        big = nullptr;
+    }
+    test::cleanupTestProcess();
+    return rc;
 }
 
 } // namespace lab::bench

@@ -5,8 +5,16 @@
 // plain figures.
 
 #include <QString>
+#include <functional>
 #include <utility>
 #include <vector>
+
+namespace lab::db {
+class Connection;
+}
+namespace lab::test {
+class TestDatabase;
+}
 
 namespace lab::bench {
 
@@ -17,5 +25,11 @@ struct Pair {
 };
 
 int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const QString& engine);
+
+// The usual size comparison: the test environment, two fresh databases
+// filled with ten thousand and with a million rows by `fill`, published in
+// `small` and `big` while the benchmarks run.
+int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios);
 
 } // namespace lab::bench

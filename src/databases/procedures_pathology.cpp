@@ -298,6 +298,37 @@ void registerPathologyProcedures()
                out.appendRow(v);
                return out;
            }});
+    // The urinalysis results of one patient, one row per result value of
+    // the newest urinalysis lines: the code table, the patient's number,
+    // its kind ("H" hospital number, else admission or registration
+    // number), how many lines, a layout version and the exam group code.
+    // Only the number, its kind and the count decide the rows.
+    r.add({L("LABORATORY.Lab_Report_Tabular_Urinalysis"), 6, 6, false, [](Connection& c, const ProcArgs& a) {
+               const QString number = a.text(1).trimmed();
+               const bool byHospital = a.text(2).trimmed().compare(L("H"), Qt::CaseInsensitive) == 0;
+               bool ok = false;
+               const int count = a.text(3).trimmed().toInt(&ok);
+               if (!ok || count <= 0)
+                   throw DbError(L("The number of results \"%1\" is not a positive whole number.").arg(a.text(3)));
+               const Recordset lines = c.query(
+                   L("SELECT l.RequestNum, l.ResultDate, l.RefNum FROM LABORATORY..tbLabLogBook l "
+                     "JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = l.LabExamID "
+                     "WHERE %1 = ? AND UPPER(e.LabExam) LIKE 'URINALYSIS%' "
+                     "ORDER BY l.ResultDate DESC, l.RequestNum DESC LIMIT %2")
+                       .arg(byHospital ? L("l.HospNum") : L("l.IdNum"))
+                       .arg(count),
+                   {number});
+               Recordset out({L("ResultDate"), L("ChargeSlip"), L("Item"), L("Result"), L("Units"), L("NormalRange")});
+               for (const Row line : lines) {
+                   const Recordset values = c.query(L("SELECT ItemName, Result, Units, NormalRange FROM LABORATORY..tbLabResultValues "
+                                                      "WHERE RequestNum = ? ORDER BY ItemNo"),
+                                                    {line.integer(L("RequestNum"))});
+                   for (const Row v : values)
+                       out.appendRow({line.dateTime(L("ResultDate")).toString(L("MM/dd/yyyy")), line.text(L("RefNum")),
+                                      v.text(L("ItemName")), v.text(L("Result")), v.text(L("Units")), v.text(L("NormalRange"))});
+               }
+               return out;
+           }});
 }
 
 } // namespace lab::databases

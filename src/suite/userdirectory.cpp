@@ -42,6 +42,7 @@ bool verifyEmployee(db::Connection& c, const QString& code, const QString& passw
                     bool& codeProblem, const QString& failureRemark)
 {
     codeProblem = false;
+    standInHash();  // made before the first check, so that it never lengthens one
     if (code.trimmed().isEmpty()) {
         message = QStringLiteral("Enter your employee code.");
         codeProblem = true;

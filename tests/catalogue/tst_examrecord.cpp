@@ -492,36 +492,19 @@ private slots:
         insertExam(c(), L("HEMA1"), L("B"));
         insertExam(c(), L("12X"), L("C"));
         constexpr int workstations = 4, adds = 5;
-        QStringList errors[workstations];
         QStringList saved[workstations];
-        std::atomic<int> ready{0};
-        auto work = [&](int w) {
-            try {
-                ConnectionPtr own = m_db->connect();
-                ++ready;
-                while (ready.load() < workstations)
-                    std::this_thread::yield();
-                for (int i = 0; i < adds; ++i) {
-                    ExamProperties p;
-                    p.ExamName = QStringLiteral("WORKSTATION %1 EXAM %2").arg(w).arg(i);
-                    saved[w] << SaveExamProperties(*own, p, QString::number(1001 + w), ExamSaveMode::New) + L("=") + p.ExamName;
-                }
-            } catch (const DbError& e) {
-                ++ready;
-                errors[w] << e.description();
+        const QStringList failures = test::atOnce(*m_db, workstations, [&](Connection& own, int w) {
+            for (int i = 0; i < adds; ++i) {
+                ExamProperties p;
+                p.ExamName = QStringLiteral("WORKSTATION %1 EXAM %2").arg(w).arg(i);
+                saved[w] << SaveExamProperties(own, p, QString::number(1001 + w), ExamSaveMode::New) + L("=") + p.ExamName;
             }
-        };
-        std::vector<std::thread> threads;
-        for (int w = 0; w < workstations; ++w)
-            threads.emplace_back(work, w);
-        for (auto& t : threads)
-            t.join();
+        });
+        QCOMPARE(failures, QStringList(workstations));
         QSet<QString> told;
-        for (int w = 0; w < workstations; ++w) {
-            QCOMPARE(errors[w].join(L("; ")), QString());
-            for (const QString& s : saved[w])
-                told.insert(s);
-        }
+        for (const QStringList& s : saved)
+            for (const QString& one : s)
+                told.insert(one);
         QSet<QString> stored;
         for (const Row r : c().query(L("SELECT LabExamID, LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExam LIKE 'WORKSTATION%'")))
             stored.insert(r.text(L("LabExamID")) + L("=") + r.text(L("LabExam")));

@@ -30,7 +30,6 @@ const QMap<QString, QString>& expectedMissing()
         {QStringLiteral("LABORATORY.LAB_LOADDISCHARGENOTICECOUNT"), QStringLiteral("discharge clearance")},
         {QStringLiteral("LABORATORY.LAB_CHECKWITHPENDING"), QStringLiteral("discharge clearance")},
         {QStringLiteral("INVENTORY.DRUG_ADDSTOCKCARD"), QStringLiteral("results (reagent stock card)")},
-        {QStringLiteral("LABORATORY.LAB_REPORT_TABULAR_URINALYSIS"), QStringLiteral("results (the result store)")},
     };
     return m;
 }

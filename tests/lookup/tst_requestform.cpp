@@ -25,7 +25,7 @@ namespace {
 
 QString goldenDir() { return QStringLiteral(LAB_LOOKUP_TEST_DIR "/golden"); }
 
-void compareGolden(const QString& name, const QString& actual) { test::compareGolden(QDir(goldenDir()).filePath(name), actual); }
+void compareGolden(const QString& name, const QString& actual) { test::compareGolden(goldenDir(), name, actual); }
 
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
 

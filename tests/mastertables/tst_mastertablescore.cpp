@@ -11,39 +11,11 @@
 #include "support/testsupport.h"
 
 #include <QSet>
-#include <atomic>
-#include <functional>
-#include <thread>
 
 using namespace lab;
 using namespace lab::mastertables;
 
-namespace {
-// Runs the work of several workstations at once, each on a connection of
-// its own; answers the first failure of each ("" when none).
-QStringList atOnce(const test::TestDatabase& db, int workstations, const std::function<void(db::Connection&, int)>& work)
-{
-    QStringList failures(workstations);
-    std::atomic<int> ready{0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workstations; ++w)
-        threads.emplace_back([&, w] {
-            try {
-                db::ConnectionPtr own = db.connect();
-                ++ready;
-                while (ready.load() < workstations)
-                    std::this_thread::yield();
-                work(*own, w);
-            } catch (const db::DbError& e) {
-                ++ready;
-                failures[w] = e.description();
-            }
-        });
-    for (auto& t : threads)
-        t.join();
-    return failures;
-}
-} // namespace
+using test::atOnce;
 
 class TestMasterTablesCore : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@ using namespace lab;
 
 namespace {
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
-QString golden(const char* name) { return QStringLiteral(LAB_RESULTS_TEST_DIR "/golden/") + QLatin1String(name); }
+const QString kGolden = QStringLiteral(LAB_RESULTS_TEST_DIR "/golden");
 } // namespace
 
 class TestResultLogbooks : public QObject {
@@ -25,12 +25,12 @@ private slots:
                                                      QStringLiteral("LABORATORY"),
                                                      {QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY"), QStringLiteral("100245"),
                                                       QStringLiteral("12/10/2026"), QStringLiteral("12/12/2026")});
-        test::compareGolden(golden("LRA_Logbook_PerPatient.txt"), reporting::toText(*perPatient));
+        test::compareGolden(kGolden, QStringLiteral("LRA_Logbook_PerPatient.txt"), reporting::toText(*perPatient));
 
         const QString crossmatch = db.conn().scalar(QStringLiteral("SELECT MIN(RequestNum) FROM LABORATORY..tbLabMaster WHERE ItemID = '92'")).toString();
         const auto xm = test::renderTemplate(db.conn(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("Lab_LogbookCrossmatch.RPT"),
                                              QStringLiteral("LABORATORY"), {crossmatch, QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY")});
-        test::compareGolden(golden("Lab_LogbookCrossmatch.txt"), reporting::toText(*xm));
+        test::compareGolden(kGolden, QStringLiteral("Lab_LogbookCrossmatch.txt"), reporting::toText(*xm));
     }
 };
 

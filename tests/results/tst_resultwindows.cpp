@@ -281,6 +281,18 @@ private slots:
         QVERIFY(m_entry->calls.contains(QStringLiteral("Show_ResultEntry=%1,0").arg(lineOf(c(), "LB2600102", "57"))));
     }
 
+    void typedSearchTexts()
+    {
+        // The worklist's box: capitals, an apostrophe as a back-quote; the
+        // inquiry's boxes: capitals, an apostrophe dropped.
+        frmRandomEntry list;
+        QTest::keyClicks(list.txtLastName, QStringLiteral("o'neil"));
+        QCOMPARE(list.txtLastName->text(), QStringLiteral("O`NEIL"));
+        frmPatientResultInquiry inquiry;
+        QTest::keyClicks(inquiry.txtSearchCategory[0], QStringLiteral("o'neil"));
+        QCOMPARE(inquiry.txtSearchCategory[0]->text(), QStringLiteral("ONEIL"));
+    }
+
     void verificationListClosesWhenNothingIsLeft()
     {
         ModMain& m = modMain();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <thread>
 
 namespace lab::test {
 
@@ -155,6 +156,29 @@ int countRows(db::Connection& c, const QString& table, const QString& where, con
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     return int(c.query(sql, params).first().integer(QStringLiteral("n")));
+}
+
+QStringList atOnce(const TestDatabase& db, int workstations, const std::function<void(db::Connection&, int)>& work)
+{
+    QStringList failures(workstations);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workstations; ++w)
+        threads.emplace_back([&, w] {
+            try {
+                db::ConnectionPtr own = db.connect();
+                ++ready;
+                while (ready.load() < workstations)
+                    std::this_thread::yield();
+                work(*own, w);
+            } catch (const db::DbError& e) {
+                ++ready;
+                failures[w] = e.description();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    return failures;
 }
 
 void compareGolden(const QString& dir, const QString& name, const QString& actual)

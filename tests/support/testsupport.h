@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <QtTest>
 #include <memory>
 
@@ -50,6 +51,11 @@ private:
     QString m_pgDatabase;
     db::ConnectionPtr m_main;
 };
+
+// Runs the work of several workstations at the same moment, each on a
+// connection of its own opened in its own thread. Answers each one's failure
+// ("" when its work went through).
+QStringList atOnce(const TestDatabase& db, int workstations, const std::function<void(db::Connection&, int)>& work);
 
 // Compares a print-out's text with the golden file <dir>/<name>, line by
 // line; with LAB_UPDATE_GOLDEN=1 set it writes the file afresh instead (read

@@ -168,7 +168,7 @@ QDateTime pickerDateValue(const QString& text)
 db::Recordset tabularUrinalysis(db::Connection& c)
 {
     return c.call(L("Lab_Report_Tabular_Urinalysis"),
-                  {L("tbLabResultHCodes"), L("2600101"), L("H"), L("10"), L("2"), L("URI")});
+                  {L("tbLabResultHCodes"), L("100231"), L("H"), L("10"), L("2"), L("URI")});
 }
 
 QList<QStringList> transposeUrinalysis(const db::Recordset& result)

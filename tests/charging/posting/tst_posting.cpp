@@ -205,32 +205,15 @@ private slots:
         addCounters(0, 0, 0);
         constexpr int workers = 3, perWorker = 25;
         QStringList drawn[workers];
-        QString failure[workers];
-        std::atomic<int> ready{0};
-        auto worker = [&](int w) {
-            try {
-                ConnectionPtr own = m_db->connect();
-                ++ready;
-                while (ready.load() < workers)
-                    std::this_thread::yield();
-                for (int i = 0; i < perWorker; ++i)
-                    drawn[w] << drawChargeSlipNumber(*own, ChargeSlipScheme(scheme), QStringLiteral("1002"), patientId);
-            } catch (const DbError& e) {
-                ++ready;
-                failure[w] = e.description();
-            }
-        };
-        std::vector<std::thread> threads;
-        for (int w = 0; w < workers; ++w)
-            threads.emplace_back(worker, w);
-        for (auto& t : threads)
-            t.join();
+        const QStringList failures = test::atOnce(*m_db, workers, [&](Connection& own, int w) {
+            for (int i = 0; i < perWorker; ++i)
+                drawn[w] << drawChargeSlipNumber(own, ChargeSlipScheme(scheme), QStringLiteral("1002"), patientId);
+        });
+        QCOMPARE(failures, QStringList(workers));
         QSet<QString> all;
-        for (int w = 0; w < workers; ++w) {
-            QVERIFY2(failure[w].isEmpty(), qPrintable(failure[w]));
-            for (const QString& n : drawn[w])
+        for (const QStringList& d : drawn)
+            for (const QString& n : d)
                 all.insert(n);
-        }
         QCOMPARE(all.size(), workers * perWorker);
     }
 
@@ -287,33 +270,16 @@ private slots:
         // Workstations drawing from both schemes at once.
         constexpr int workers = 3, perWorker = 12;
         QStringList drawn[workers];
-        QString failure[workers];
-        std::atomic<int> ready{0};
-        auto worker = [&](int w) {
-            try {
-                ConnectionPtr own = m_db->connect();
-                ++ready;
-                while (ready.load() < workers)
-                    std::this_thread::yield();
-                for (int i = 0; i < perWorker; ++i)
-                    drawn[w] << ((w + i) % 2 ? drawChargeSlipNumber(*own, ChargeSlipScheme::PlainCounter)
-                                             : drawChargeSlipNumber(*own, ChargeSlipScheme::PerUserSeries, QStringLiteral("1002")));
-            } catch (const DbError& e) {
-                ++ready;
-                failure[w] = e.description();
-            }
-        };
-        std::vector<std::thread> threads;
-        for (int w = 0; w < workers; ++w)
-            threads.emplace_back(worker, w);
-        for (auto& t : threads)
-            t.join();
+        const QStringList failures = test::atOnce(*m_db, workers, [&](Connection& own, int w) {
+            for (int i = 0; i < perWorker; ++i)
+                drawn[w] << ((w + i) % 2 ? drawChargeSlipNumber(own, ChargeSlipScheme::PlainCounter)
+                                         : drawChargeSlipNumber(own, ChargeSlipScheme::PerUserSeries, QStringLiteral("1002")));
+        });
+        QCOMPARE(failures, QStringList(workers));
         QSet<QString> all{QStringLiteral("C42L"), QStringLiteral("C43L"), QStringLiteral("C44L")};
-        for (int w = 0; w < workers; ++w) {
-            QVERIFY2(failure[w].isEmpty(), qPrintable(failure[w]));
-            for (const QString& n : drawn[w])
+        for (const QStringList& d : drawn)
+            for (const QString& n : d)
                 all.insert(n);
-        }
         QCOMPARE(all.size(), 3 + workers * perWorker);
     }
 

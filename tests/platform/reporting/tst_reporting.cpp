@@ -28,7 +28,7 @@ QString templatesDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/template
 QString goldenDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/golden"); }
 
 // Compares with a checked-in file; LAB_UPDATE_GOLDEN=1 writes it instead.
-void compareGolden(const QString& name, const QString& actual) { test::compareGolden(QDir(goldenDir()).filePath(name), actual); }
+void compareGolden(const QString& name, const QString& actual) { test::compareGolden(goldenDir(), name, actual); }
 
 db::Table fixtureTable()
 {

@@ -326,6 +326,32 @@ private slots:
         QCOMPARE(none[0].size(), 2);
     }
 
+    // The listing reads the patient's newest urinalysis results from the
+    // result store, one row per value, and the grid turns it into a table.
+    void urinalysisListing()
+    {
+        m_db->loadDemo();
+        const Recordset rs = pathology::tabularUrinalysis(c());
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(rs.first().text(QStringLiteral("ChargeSlip")), QStringLiteral("LB2600102"));
+        QCOMPARE(rs.first().text(QStringLiteral("Result")), QStringLiteral("YELLOW"));
+        QVERIFY(c().call(QStringLiteral("Lab_Report_Tabular_Urinalysis"),
+                         {QStringLiteral("tbLabResultHCodes"), QStringLiteral("26001201"), QStringLiteral("I"), QStringLiteral("10"),
+                          QStringLiteral("2"), QStringLiteral("URI")})
+                    .rowCount()
+                == 1);
+        QVERIFY(c().call(QStringLiteral("Lab_Report_Tabular_Urinalysis"),
+                         {QStringLiteral("tbLabResultHCodes"), QStringLiteral("100235"), QStringLiteral("H"), QStringLiteral("10"),
+                          QStringLiteral("2"), QStringLiteral("URI")})
+                    .isEmpty());
+        QVERIFY_THROWS_EXCEPTION(DbError, c().call(QStringLiteral("Lab_Report_Tabular_Urinalysis"),
+                                                   {QStringLiteral("t"), QStringLiteral("100231"), QStringLiteral("H"), QStringLiteral("ten"),
+                                                    QStringLiteral("2"), QStringLiteral("URI")}));
+        const QList<QStringList> grid = pathology::transposeUrinalysis(rs);
+        QCOMPARE(grid.size(), rs.columnCount() + 1);
+        QCOMPARE(grid[3][1], QStringLiteral("YELLOW"));
+    }
+
     // The three print-outs of the demo requests, with the six values the
     // window passes.
     void printOuts_data()
