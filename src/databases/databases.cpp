@@ -24,6 +24,7 @@ QList<db::Table> allTables()
     addPathologyTables(t);
     addEntryTables(t);
     addWardTables(t);
+    addNormalValueTables(t);
     return t;
 }
 
@@ -42,6 +43,7 @@ void registerAllProcedures()
     registerCashProcedures();
     registerPathologyProcedures();
     registerEntryProcedures();
+    registerNormalValueProcedures();
     registerResultProcedures();
     registerResultListProcedures();
 }
@@ -109,6 +111,7 @@ void loadDemoData(db::Connection& c)
     loadCashDemoData(c);
     loadPathologyDemoData(c);
     loadEntryDemoData(c);
+    loadNormalValueDemoData(c);
     tx.commit();
 }
 

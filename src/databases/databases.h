@@ -82,6 +82,9 @@ void loadEntryDemoData(db::Connection& c);
 // The accounts of the company search (filter "V": research studies only).
 db::Recordset searchAccounts(db::Connection& c, const QString& typed, const QString& filter);
 void addWardTables(QList<db::Table>& tables);
+void addNormalValueTables(QList<db::Table>& tables);
+void registerNormalValueProcedures();
+void loadNormalValueDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with
