@@ -5,6 +5,7 @@
 #include "formats/formatcatalogue.h"
 #include "formats/formatsearch.h"
 #include "formats/frmbuildlabforms.h"
+#include "formats/frmbuildlabforms_view.h"
 #include "formats/modprintout_sample.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
@@ -15,6 +16,7 @@
 #include "platform/reporting/template.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/referencevaluegrid.h"
 #include "session/modmain.h"
 #include "session/reportengine.h"
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -478,20 +481,51 @@ private slots:
         w.txtFormType->setText(L("U"));
         w.ShowSampleFormat();
         QCOMPARE(prompts->texts().size(), 1);
-        // A routine opens its template through the report engine, which says
-        // when the file is missing and shows nothing.
+        // A routine opens its template through the report engine: the
+        // urinalysis sheet shows in the viewer with its empty caption...
         w.txtFormType->setText(L("H"));
         w.txtValuetype->setText(L("U"));
+        QStringList viewers;
+        ui::ScopedModalHandler h([&](QWidget* viewer) {
+            viewers << viewer->windowTitle();
+            return 0;
+        });
+        w.ShowSampleFormat();
+        QCOMPARE(viewers, QStringList{QString()});
+        QCOMPARE(prompts->texts().size(), 1);
+        // ...and a missing file gives the engine's message and no viewer.
+        QTemporaryDir empty;
+        reporting::setReportsFolder(empty.path());
+        w.ShowSampleFormat();
+        reporting::setReportsFolder(QString());
+        QCOMPARE(prompts->texts().size(), 2);
+        QVERIFY(prompts->lastText().contains(L("LabPrint_Urinalysis.RPT")));
+        QVERIFY(prompts->lastText().endsWith(L(" is missing or has been deleted.")));
+        QCOMPARE(viewers.size(), 1);
+    }
+
+    // A template that lacks a subreport the routine names: the engine's
+    // message, and nothing is shown.
+    void sampleRoutineWithoutItsSubreport()
+    {
+        QTemporaryDir reports;
+        QFile f(QDir(reports.path()).filePath(L("LabPrint_CS.RPT")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sampleTemplate(2, {}));
+        f.close();
+        reporting::setReportsFolder(reports.path());
+        ui::ScopedScriptedPrompts prompts;
         int viewers = 0;
         ui::ScopedModalHandler h([&](QWidget*) {
             ++viewers;
             return 0;
         });
-        w.ShowSampleFormat();
-        QCOMPARE(prompts->texts().size(), 2);
-        QVERIFY(prompts->lastText().contains(L("LabPrint_Urinalysis.RPT")));
-        QVERIFY(prompts->lastText().endsWith(L(" is missing or has been deleted.")));
+        modPrintOut_Sample::RunSampleRoutine(L("PrintSampleCultureSensitivity"));
+        reporting::setReportsFolder(QString());
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY(prompts->lastText().contains(L("has no subreport named \"Antibiotic\"")));
         QCOMPARE(viewers, 0);
+        QVERIFY(!CurrentReport());
     }
 
     void reachedFromTheMainWindowWithTheFormatSearch()
@@ -556,6 +590,38 @@ private slots:
         // The stool exam goes to the printer without a viewer.
         QCOMPARE(QDir(prints.path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!CurrentReport());
+    }
+
+    // --- the sample-sheet picture window ------------------------------------
+
+    void sampleSheetView_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0 shows none") << 0 << false << "";
+        QTest::newRow("45 a picture") << 45 << true << "";
+        QTest::newRow("7 none exists") << 7 << false << "No sample picture for this format.";
+    }
+    void sampleSheetView()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, picture);
+        QFETCH(QString, text);
+        frmBuildLabForms_View w;
+        QCOMPARE(w.windowTitle(), L("View Result Format"));
+        QCOMPARE(w.lblHeader->text(), L("Title"));
+        w.setTitle(L("Rate Note With Cut-Off"));
+        w.setCode(qint16(code));
+        w.show();
+        QCOMPARE(w.lblHeader->objectName(), L("lblHeader_0"));
+        QCOMPARE(w.lblHeader->text(), L("Rate Note With Cut-Off"));
+        QVERIFY(w.findChild<QLabel*>(L("lblHeader_1")));  // embossed
+        QCOMPARE(!w.imgFormat->pixmap().isNull(), picture);
+        QCOMPARE(w.imgFormat->text(), text);
+        QCOMPARE(w.height(), ui::twips(8145));
+        QTest::mouseClick(w.cmdClose, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
     }
 
     // --- the reference-value grid ------------------------------------------
