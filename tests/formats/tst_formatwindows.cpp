@@ -504,6 +504,71 @@ private slots:
         QCOMPARE(viewers.size(), 1);
     }
 
+    // "View Sample Format" shows each sheet for its pair of codes, on the
+    // demo catalogue; the stool exam goes to the printer without the viewer.
+    void everySampleSheetFromTheFormatEditor_data()
+    {
+        QTest::addColumn<QString>("formType");
+        QTest::addColumn<QString>("valueType");
+        QTest::addColumn<QString>("caption");  // "printed": printed directly
+        QTest::addColumn<QString>("title");    // the sheet's own heading
+        QTest::newRow("E 1") << "E" << "1" << "HLA Antibody Screening Result" << "HLA ANTIBODY SCREENING";
+        QTest::newRow("E 2") << "E" << "2" << "HLA Antibody Specific Result" << "HLA ANTIBODY IDENTIFICATION (SPECIFIC)";
+        QTest::newRow("F") << "F" << "1" << "Flowcytometry Result" << "FLOW CYTOMETRY: LYMPHOCYTE SUBSETS";
+        QTest::newRow("G") << "G" << "1" << "Crossmatch Result" << "BLOOD BANK: CROSSMATCH RESULT";
+        QTest::newRow("H A") << "H" << "A" << "APTT Result" << "COAGULATION STUDIES";
+        QTest::newRow("H C") << "H" << "C" << "Stone Analysis Result" << "URINARY STONE ANALYSIS";
+        QTest::newRow("H F") << "H" << "F" << "Semen Analysis Report" << "SEMEN ANALYSIS";
+        QTest::newRow("X") << "X" << "1" << "Surgical Pathology / Cytology Report" << "SURGICAL PATHOLOGY / CYTOLOGY REPORT";
+        QTest::newRow("H L") << "H" << "L" << "CYA Result" << "LUPUS ANTICOAGULANT (dRVVT)";
+        QTest::newRow("H P") << "H" << "P" << "Department of Laboratory Medicine" << "CERVICOVAGINAL CYTOLOGY (PAP SMEAR)";
+        QTest::newRow("H U") << "H" << "U" << "" << "URINALYSIS";
+        QTest::newRow("H T") << "H" << "T" << "Clinical Microscopy Result" << "FECALYSIS";
+        QTest::newRow("H 2") << "H" << "2" << "Laboratory Result With Interpretation" << "LABORATORY RESULT WITH INTERPRETATION";
+        QTest::newRow("H S") << "H" << "S" << "printed" << "";
+        QTest::newRow("P 6") << "P" << "6" << "Department of Laboratory Medicine" << "PRE-FORMATTED COLUMNS";
+        QTest::newRow("P 8") << "P" << "8" << "Laboratory Result" << "FASTING BLOOD SUGAR";
+        QTest::newRow("P 5") << "P" << "5" << "Laboratory Result" << "Reactive at or above the cut-off";
+        QTest::newRow("P D") << "P" << "D" << "Laboratory Result" << "C-REACTIVE PROTEIN";
+        QTest::newRow("J") << "J" << "1" << "Kirby - Bauer Method" << "ANTIBIOTIC SUSCEPTIBILITY";
+        QTest::newRow("W") << "W" << "1" << "" << "WIDAL TEST (TYPHOID ANTIBODIES)";
+    }
+    void everySampleSheetFromTheFormatEditor()
+    {
+        QFETCH(QString, formType);
+        QFETCH(QString, valueType);
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        QTemporaryDir prints;
+        reporting::setDirectPrintFolder(prints.path());
+        modMain().HospitalName = L("SAINT LUKE GENERAL HOSPITAL");
+        modMain().HospitalAddress = L("12 RIZAL AVENUE");
+        ui::ScopedScriptedPrompts prompts;
+        QStringList captions;
+        QString page;
+        ui::ScopedModalHandler h([&](QWidget* viewer) {
+            captions << viewer->windowTitle();
+            page = reporting::toText(*CurrentReport()->render(c()));
+            return 0;
+        });
+        frmBuildLabForms w;
+        w.txtFormType->setText(formType);
+        w.txtValuetype->setText(valueType);
+        w.ShowSampleFormat();
+        reporting::setDirectPrintFolder(QString());
+        const int printed = int(QDir(prints.path()).entryList(QDir::Files).size());
+        if (caption == L("printed")) {
+            QCOMPARE(captions, QStringList());
+            QCOMPARE(printed, 1);
+            return;  // a direct print says where it went
+        }
+        QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(captions, QStringList{caption});
+        QCOMPARE(printed, 0);
+        QVERIFY2(page.contains(title), qPrintable(page));
+        QVERIFY(page.contains(L("SAINT LUKE GENERAL HOSPITAL | 12 RIZAL AVENUE")));
+    }
+
     // A template that lacks a subreport the routine names: the engine's
     // message, and nothing is shown.
     void sampleRoutineWithoutItsSubreport()

@@ -155,7 +155,8 @@ private slots:
     }
 
     // The pictures of the sample-sheet view are first pages of these sheets;
-    // LAB_UPDATE_GOLDEN=1 draws them afresh into the program's resources.
+    // LAB_UPDATE_SAMPLE_PICTURES=1 draws them afresh into the program's
+    // resources (apart from that, they change only with the print time).
     void pictures()
     {
         test::TestDatabase db;
@@ -164,7 +165,7 @@ private slots:
             const QString file = QStringLiteral(LAB_FORMATS_SOURCE_DIR "/samplepictures/%1.png").arg(p.code);
             const auto out = renderSample(db.conn(), *findSampleRoutine(p.routine));
             const QImage page = reporting::pageImage(*out, 0, 3.0);
-            if (qEnvironmentVariableIsSet("LAB_UPDATE_GOLDEN"))
+            if (qEnvironmentVariableIsSet("LAB_UPDATE_SAMPLE_PICTURES"))
                 QVERIFY(page.save(file));
             QCOMPARE(QImage(file).size(), page.size());
         }
