@@ -708,21 +708,30 @@ void frmCytology::ShowRenalRequest()
         dtpTransplantDate->setDateTime(tx);
 }
 
+// A save's outcome: the number it drew stays in the box either way (it is
+// never handed out again); a failure is shown and keeps the window open.
+bool frmCytology::finishSave(const std::function<void()>& save, const std::function<QString()>& number)
+{
+    QString failure;
+    try {
+        save();
+    } catch (const db::DbError& e) {
+        failure = e.description();
+    }
+    txtControlNum->setText(number());
+    if (failure.isNull())
+        return true;
+    ui::message(L("Error: ") + failure, QString(), ui::Icon::None, this);
+    return false;
+}
+
 bool frmCytology::SaveCytologyRequest()
 {
     pathology::CytologyForm f{txtIdNum->text(), txtHospNum->text(), txtControlNum->text(), txtRoom->text(),
                               txtSpecimen->toPlainText(), txtHistory->toPlainText(), txtXRFindings->toPlainText(),
                               txtImpression->toPlainText(), txtRemarks->toPlainText(), PreCytology->isChecked(),
                               dtpPreCytology->dateTime()};
-    try {
-        pathology::saveCytology(*modMain().Connection, f);
-        txtControlNum->setText(f.controlNum);
-        return true;
-    } catch (const db::DbError& e) {
-        txtControlNum->setText(f.controlNum);
-        ui::message(L("Error: ") + e.description(), QString(), ui::Icon::None, this);
-        return false;
-    }
+    return finishSave([&] { pathology::saveCytology(*modMain().Connection, f); }, [&] { return f.controlNum; });
 }
 
 bool frmCytology::SaveSurgicalRequest()
@@ -732,15 +741,7 @@ bool frmCytology::SaveSurgicalRequest()
                               txtPreOperation->toPlainText(), txtPrexDate->toPlainText(), txtMenstrualHistory->toPlainText(),
                               txtPastDiseases->toPlainText(), txtClinicalDiag->toPlainText(), txtQuestions->toPlainText(),
                               dtpDateOfOperation->dateTime()};
-    try {
-        pathology::saveSurgical(*modMain().Connection, f);
-        txtControlNum->setText(f.controlNum);
-        return true;
-    } catch (const db::DbError& e) {
-        txtControlNum->setText(f.controlNum);
-        ui::message(L("Error: ") + e.description(), QString(), ui::Icon::None, this);
-        return false;
-    }
+    return finishSave([&] { pathology::saveSurgical(*modMain().Connection, f); }, [&] { return f.controlNum; });
 }
 
 bool frmCytology::SaveRenalRequest()
@@ -755,15 +756,7 @@ bool frmCytology::SaveRenalRequest()
     m_renal.let(F::DateOfTransplant, pathology::pickerDateText(dtpTransplantDate->dateTime()));
     m_renal.let(F::RenalNum, txtControlNum->text());
     m_renal.let(F::RoomID, txtRoom->text());
-    try {
-        pathology::saveRenal(*modMain().Connection, m_renal);
-        txtControlNum->setText(m_renal.get(F::RenalNum));
-        return true;
-    } catch (const db::DbError& e) {
-        txtControlNum->setText(m_renal.get(F::RenalNum));
-        ui::message(L("Error: ") + e.description(), QString(), ui::Icon::None, this);
-        return false;
-    }
+    return finishSave([&] { pathology::saveRenal(*modMain().Connection, m_renal); }, [&] { return m_renal.get(F::RenalNum); });
 }
 
 void frmCytology::PrintRequestForm(int formNumber)
@@ -803,38 +796,30 @@ void frmCytology::txtControlNum_Enter()
         return;
     }
     txtControlNum->setText(picked);
+    struct Kind {
+        std::function<bool()> load;
+        std::function<QString()> idNumber;
+        std::function<void()> show;
+        const char* notFound;
+    };
+    const Kind kinds[] = {
+        {[&] { return m_request.GetRequest_Cytology(picked); }, [&] { return m_request.Idnumber(); }, [&] { ShowCytologyRequest(); },
+         "Cytology Request Form not found!"},
+        {[&] { return m_request.GetRequest_Surgical(picked); }, [&] { return m_request.Idnumber(); }, [&] { ShowSurgicalRequest(); },
+         "Surgical Request Form not found!"},
+        {[&] { return m_renal.Get_Renal(picked); }, [&] { return m_renal.get(clsRenalBiopsyRequest::IdNum); },
+         [&] { ShowRenalRequest(); }, "Renal Biopsy Request Form not found!"},
+    };
+    const Kind& kind = kinds[qBound(0, cboFormType->currentIndex(), 2)];
     try {
-        switch (cboFormType->currentIndex()) {
-        case 0:
-            if (m_request.GetRequest_Cytology(picked)) {
-                txtIdNum->setText(m_request.Idnumber());
-                ShowPatient();
-                txtControlNum->setText(picked);
-                ShowCytologyRequest();
-            } else {
-                ui::message(L("Cytology Request Form not found!"), L("File Not Found"), ui::Icon::Exclamation, this);
-            }
-            break;
-        case 1:
-            if (m_request.GetRequest_Surgical(picked)) {
-                txtIdNum->setText(m_request.Idnumber());
-                ShowPatient();
-                txtControlNum->setText(picked);
-                ShowSurgicalRequest();
-            } else {
-                ui::message(L("Surgical Request Form not found!"), L("File Not Found"), ui::Icon::Exclamation, this);
-            }
-            break;
-        default:
-            if (m_renal.Get_Renal(picked)) {
-                txtIdNum->setText(m_renal.get(clsRenalBiopsyRequest::IdNum));
-                ShowPatient();
-                txtControlNum->setText(picked);
-                ShowRenalRequest();
-            } else {
-                ui::message(L("Renal Biopsy Request Form not found!"), L("File Not Found"), ui::Icon::Exclamation, this);
-            }
-            break;
+        if (kind.load()) {
+            txtIdNum->setText(kind.idNumber());
+            ShowPatient();
+            // The new patient cleared the box; the request keeps its number.
+            txtControlNum->setText(picked);
+            kind.show();
+        } else {
+            ui::message(QLatin1String(kind.notFound), L("File Not Found"), ui::Icon::Exclamation, this);
         }
     } catch (const db::DbError& e) {
         ui::message(L("Error: ") + e.description(), QString(), ui::Icon::None, this);

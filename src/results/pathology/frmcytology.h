@@ -9,6 +9,7 @@
 #include "results/pathology/histopath.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -122,6 +123,7 @@ private:
     void txtIdNum_Change();
     void formTypeChanged();
     void watchTyping(QWidget* box);
+    bool finishSave(const std::function<void()>& save, const std::function<QString()>& number);
 
     bool m_saved = false;
     bool m_loaded = false;

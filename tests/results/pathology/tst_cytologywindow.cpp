@@ -331,6 +331,19 @@ private slots:
         prompts->answer(ui::Answer::Yes);
         w.close();
     }
+
+    // The urinalysis grid lays the listing out and its transposed copy
+    // below it: m result columns give m + 1 rows.
+    void tabularUrinalysis()
+    {
+        frmTabularResult w;
+        w.Form_Load();
+        QCOMPARE(w.windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(w.MSHFlexGrid1->rowCount(), 1);
+        QCOMPARE(w.MSHFlexGrid2->rowCount(), w.MSHFlexGrid1->columnCount() + 1);
+        QCOMPARE(w.MSHFlexGrid2->columnCount(), w.MSHFlexGrid1->rowCount() + 1);
+        QCOMPARE(w.MSHFlexGrid2->item(3, 1)->text(), QStringLiteral("YELLOW"));
+    }
 };
 
 LAB_TEST_MAIN(TestCytologyWindow)
