@@ -1,0 +1,131 @@
+#pragma once
+
+// The one charge posting of every charging window: a charge-slip number,
+// then in one transaction, line by line, the station claim, the laboratory
+// master line (or the member lines of a charging profile), the specimen
+// barcode and its label, the exam and reader bill lines, the nurse logbook
+// row or the cash-link update; then the check that every line reached the
+// master and the bill, the user-action log line and the commit. A refused or
+// incomplete posting rolls everything back: nothing of it stays, the station
+// lines stay pending. The number drawn is not given back.
+//
+// The windows differ only in the options below:
+//
+// | option            | ward Charge & Print | edited ward posting | blood bank   | counter entry | backlog / paid assessment | late charges |
+// |-------------------|---------------------|---------------------|--------------|---------------|---------------------------|--------------|
+// | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
+// | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
+// | logbook           | Never               | AddedLines          | Never        | EveryLine     | Never                     | Never        |
+// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | Doctor...    | Doctor...     | Doctor...                 | Doctor...    |
+// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | Reader       |
+// | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
+// | cashLinkRefNum    | ""                  | cash-link slip      | ""           | ""            | paid assessment's number  | ""           |
+// | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
+// | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
+// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | as edited    |
+//
+// The charging employee (the supervisor who cleared the charge, or the
+// signed-in user) goes into the bill lines and the log line; the master line
+// and the station claim carry the signed-in user.
+
+#include "charging/posting/chargeslipnumbers.h"
+#include "platform/core/money.h"
+#include "platform/db/connection.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace lab::posting {
+
+// The patient and the people of one charge slip.
+struct PostingHeader {
+    QString idNum;        // admission or registration number
+    QString hospNum;      // hospital number
+    QString patientType;
+    QString room;
+    QString doctorId;     // requesting doctor
+    QString doctorName;   // master value 21 where the window sends it
+    int transplant = 0;
+    int dialysis = 0;
+    QString generalRemarks;    // master value 26 (the window's remarks box)
+    QString signedInEmployee;  // master lines, station claim, the per-user series
+    QString chargingEmployee;  // bill lines and the log line; empty: the signed-in user
+};
+
+// One line to charge, with values the caller has already priced.
+struct PostingLine {
+    QString examCode;
+    QString description;
+    bool stat = false;
+    QString specimenId;
+    QString quantity = QStringLiteral("1");  // typed text, refused unless a number above zero
+    Money amount;                            // quantity x price with its markups
+    QString remarks;                         // the line's remarks (master value 13)
+    QString readerId;
+    Money readerFee;
+    QString stationRequestNum;               // empty: a line added at the laboratory
+    bool delayed = false;                    // stays pending, not charged
+};
+
+enum class StationUpdate { WardClaim, BloodBank, None };
+enum class NurseLogbook { Never, AddedLines, EveryLine };
+enum class ReaderRevenue { DoctorChargeRevenue, AlwaysMD };
+enum class ReaderLineDoctor { Reader, RequestingDoctor };
+
+struct PostingOptions {
+    QString logText = QStringLiteral("ACK COMM REQUEST ");  // + the number; empty writes no log line
+    StationUpdate station = StationUpdate::WardClaim;
+    NurseLogbook logbook = NurseLogbook::Never;
+    ReaderRevenue readerRevenue = ReaderRevenue::DoctorChargeRevenue;
+    ReaderLineDoctor readerLineDoctor = ReaderLineDoctor::Reader;
+    QString billProcedure = QStringLiteral("laboratory..lab_appendbillingcharge_new");
+    // Set: the lines of this paid cash assessment are taken up
+    // (lab_updatecashcommunication) instead of being billed.
+    QString cashLinkRefNum;
+    bool barcodes = true;
+    bool requestFormRows = false;  // the signed-in user's request-form rows, written with the posting
+    // Master values 13, 17, 21 and 24.
+    bool masterLineRemarks = true;      // 13: the line's remarks, else empty
+    bool masterStationRequest = true;   // 17: the station request number, else empty
+    bool masterDoctorName = false;      // 21: the requesting doctor's name, else empty
+    QString masterValue24;              // 24: "" (ward) or "0" (edited posting)
+    // The numbering scheme; none: the set-up's (per-user series, invoice
+    // format or plain counter).
+    std::optional<ChargeSlipScheme> scheme;
+};
+
+struct PostingResult {
+    enum Outcome { Posted, Refused, Failed };
+    Outcome outcome = Refused;
+    QString refNum;            // the number drawn (also after a failure: a gap)
+    QDateTime requestDate;
+    QString message;           // what the window shows, empty after Posted
+    QString title;
+    QString detail;            // a second message, after "Save Error" ("Saving of Request: ...")
+    QStringList postedExams;   // master codes written, profiles by their members
+    bool posted() const { return outcome == Posted; }
+};
+
+// The scheme the set-up chooses on this connection.
+ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c);
+
+// The revenue code of a reader's fee line: the doctor's ChargeRevenueID,
+// "MD" when the doctor is unknown or has none.
+QString GetDoctorRevenueID(db::Connection& c, const QString& doctorId);
+
+// Posts the lines under one new number. Outside any transaction. Database
+// failures are caught and answered as Failed with "Error encountered while
+// saving data!" ("Save Error") and the description in detail.
+PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, const QList<PostingLine>& lines,
+                                const PostingOptions& options = {});
+
+// The fixed texts of the posting's messages.
+QString saveErrorMessage();
+QString saveErrorTitle();
+QString notSavedMessage(const QString& examDescription);
+QString noEntriesMessage();
+QString noEntriesTitle();
+
+} // namespace lab::posting
