@@ -22,6 +22,7 @@ QList<db::Table> allTables()
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
+    addNormalValueTables(t);
     return t;
 }
 
@@ -39,6 +40,7 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
+    registerNormalValueProcedures();
     registerResultProcedures();
     registerResultListProcedures();
 }
@@ -105,6 +107,7 @@ void loadDemoData(db::Connection& c)
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);
+    loadNormalValueDemoData(c);
     tx.commit();
 }
 

@@ -4,6 +4,8 @@
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
+#include "formats/frmbuildagevalues.h"
+#include "formats/frmbuildreagentvalues.h"
 #include "charging/ward/frmchargeslipverification.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
@@ -53,6 +55,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
         {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
+        {QStringLiteral("frmBuildAgeValues"), modal<frmBuildAgeValues>()},
+        {QStringLiteral("frmBuildReagentValues"), modal<frmBuildReagentValues>()},
         {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},

@@ -3,7 +3,9 @@
 #include "platform/ui/fit.h"
 #include "support/testsupport.h"
 
+#include <QDialog>
 #include <QHeaderView>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -76,6 +78,26 @@ private slots:
         QVERIFY(grid.columnWidth(1) >= grid.fontMetrics().horizontalAdvance(QStringLiteral("DELA CRUZ, JUAN PASCUAL")));
         QVERIFY(grid.columnWidth(1) >= grid.horizontalHeader()->sectionSizeHint(1));
         QCOMPARE(grid.columnWidth(2), 400);
+    }
+
+    // A window larger than the screen is cut down to it; a dialog stands
+    // centred on the window it came from, never off the screen.
+    void windowsAreBoundedAndCentred()
+    {
+        QWidget parent;
+        parent.setGeometry(100, 100, 600, 400);
+        parent.show();
+        QDialog child(&parent);
+        child.resize(200, 100);
+        ui::fitToScreen(&child);
+        ui::centreOnParent(&child);
+        QCOMPARE(child.frameGeometry().center().x() / 10, parent.frameGeometry().center().x() / 10);
+        QCOMPARE(child.frameGeometry().center().y() / 10, parent.frameGeometry().center().y() / 10);
+        QDialog huge;
+        huge.resize(5000, 5000);
+        ui::fitToScreen(&huge);
+        const QRect screen = huge.screen()->availableGeometry();
+        QVERIFY(huge.width() <= screen.width() && huge.height() <= screen.height());
     }
 
     // Fields that scroll let a tall window fit while its commands stay put.

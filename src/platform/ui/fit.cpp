@@ -62,6 +62,10 @@ QRect available(const QWidget* w)
 
 void fitToScreen(QWidget* window)
 {
+    // A window never sized by its code takes the size its layout asks for
+    // when shown; take it now, so that it is bounded and centred as shown.
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     const QRect screen = available(window);
     // The title bar is outside the window's own area.
     const QSize room(screen.width(), std::max(200, screen.height() - 30));
