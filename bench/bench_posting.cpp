@@ -144,16 +144,18 @@ void fillPostings(db::Connection& c, int count)
     tx.commit();
 }
 
-// Ten pending station lines for the posted patient, made outside the timing.
-QStringList addPendingLines(db::Connection& c)
+// Ten pending station lines of a patient, made outside the timing; the ward
+// slips ask for the profile in the last line.
+QStringList addPendingLines(db::Connection& c, const QString& idNum = kPatient, const QString& prefix = QStringLiteral("BENCH"),
+                            const QString& lastItem = QString())
 {
     QStringList requestNums;
     db::Transaction tx(c);
     for (int i = 0; i < kLines; ++i) {
-        const QString requestNum = QStringLiteral("BENCH%1").arg(++g_serial);
+        const QString requestNum = prefix + QString::number(++g_serial);
         c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, LastName, PatientType, RoomID, "
                                  "StationID, RevenueID, ItemID, Stat, Quantity, Amount) VALUES (?, ?, ?, 'SANTOS', 'I', '301', '3A', 'LB', ?, 'N', 1, 350)"),
-                  {requestNum, kPatient, kHospNum, QLatin1String(kItems[i])});
+                  {requestNum, idNum, kHospNum, i == kLines - 1 && !lastItem.isEmpty() ? lastItem : QLatin1String(kItems[i])});
         requestNums << requestNum;
     }
     tx.commit();
@@ -275,20 +277,7 @@ void addCatalogue(db::Connection& c)
 }
 
 // Ten pending station lines of a patient, the last one the profile.
-QStringList addWardLines(db::Connection& c, const QString& idNum)
-{
-    QStringList requestNums;
-    db::Transaction tx(c);
-    for (int i = 0; i < kLines; ++i) {
-        const QString requestNum = QStringLiteral("WARD%1").arg(++g_serial);
-        c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, LastName, PatientType, RoomID, "
-                                 "StationID, RevenueID, ItemID, Stat, Quantity, Amount) VALUES (?, ?, ?, 'SANTOS', 'I', '301', '3A', 'LB', ?, 'N', 1, 350)"),
-                  {requestNum, idNum, kHospNum, i == kLines - 1 ? QStringLiteral("PROF5") : QLatin1String(kItems[i])});
-        requestNums << requestNum;
-    }
-    tx.commit();
-    return requestNums;
-}
+QStringList addWardLines(db::Connection& c, const QString& idNum) { return addPendingLines(c, idNum, QStringLiteral("WARD"), QStringLiteral("PROF5")); }
 
 posting::PostingResult postWardSlip(db::Connection& c, const QString& idNum, const QStringList& requestNums)
 {
