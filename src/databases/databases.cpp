@@ -23,6 +23,8 @@ QList<db::Table> allTables()
     addCashTables(t);
     addPathologyTables(t);
     addNormalValueTables(t);
+    addReleaseTables(t);
+    addInventoryTables(t);
     return t;
 }
 
@@ -43,6 +45,8 @@ void registerAllProcedures()
     registerNormalValueProcedures();
     registerResultProcedures();
     registerResultListProcedures();
+    registerReleaseProcedures();
+    registerInventoryProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -108,6 +112,7 @@ void loadDemoData(db::Connection& c)
     loadCashDemoData(c);
     loadPathologyDemoData(c);
     loadNormalValueDemoData(c);
+    loadReleaseDemoData(c);
     tx.commit();
 }
 
