@@ -22,6 +22,7 @@ QList<db::Table> allTables()
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
+    addEntryTables(t);
     addWardTables(t);
     addNormalValueTables(t);
     addReleaseTables(t);
@@ -43,6 +44,7 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
+    registerEntryProcedures();
     registerNormalValueProcedures();
     registerResultProcedures();
     registerResultListProcedures();
@@ -113,6 +115,7 @@ void loadDemoData(db::Connection& c)
     loadCashDemoData(c);
     loadPathologyDemoData(c);
     loadWardDemoData(c);
+    loadEntryDemoData(c);
     loadNormalValueDemoData(c);
     loadReleaseDemoData(c);
     tx.commit();

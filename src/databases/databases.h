@@ -76,6 +76,11 @@ void loadCashDemoData(db::Connection& c);
 void addPathologyTables(QList<db::Table>& tables);
 void registerPathologyProcedures();
 void loadPathologyDemoData(db::Connection& c);
+void addEntryTables(QList<db::Table>& tables);
+void registerEntryProcedures();
+void loadEntryDemoData(db::Connection& c);
+// The accounts of the company search (filter "V": research studies only).
+db::Recordset searchAccounts(db::Connection& c, const QString& typed, const QString& filter);
 void addWardTables(QList<db::Table>& tables);
 void loadWardDemoData(db::Connection& c);
 void addNormalValueTables(QList<db::Table>& tables);

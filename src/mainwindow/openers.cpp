@@ -10,6 +10,8 @@
 #include "charging/ward/frmpendinglist.h"
 #include "mainwindow/mainwindowcore.h"
 #include "session/modmain.h"
+#include "charging/entry/frminpatientrequestentry.h"
+#include "charging/entry/frmoutpatientrequestentry.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -19,6 +21,7 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
 #include "reports/frmdateentry.h"
 #include "results/frmpatientresultinquiry.h"
 #include "results/frmrandomentry.h"
@@ -35,6 +38,7 @@
 
 #include <QHash>
 #include <QLabel>
+#include <type_traits>
 #include <QSet>
 #include <QLabel>
 
@@ -48,6 +52,27 @@ Opener modal()
 {
     return [](const QVariantMap&) {
         W w;
+        ui::runModal(&w);
+        return QVariant();
+    };
+}
+
+// A counter request-entry window: loaded (its series check first), then
+// shown; it opens the windows of other subsystems through the openers.
+template <class W>
+Opener counterEntry()
+{
+    return [](const QVariantMap& p) {
+        CounterEntryWindow::setWindowOpener([](const QString& name) {
+            if (const std::optional<Opener> o = findOpener(name))
+                (*o)(QVariantMap());
+            else
+                ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information);
+        });
+        W w;
+        if constexpr (std::is_same_v<W, frmOutpatientRequestEntry>)
+            w.setMode(p.value(QStringLiteral("mode")).toInt());
+        w.Form_Load();
         ui::runModal(&w);
         return QVariant();
     };
@@ -94,6 +119,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
              ui::runModal(&w);
              return QVariant();
          }},
+        {QStringLiteral("frmInpatientRequestEntry"), counterEntry<frmInpatientRequestEntry>()},
+        {QStringLiteral("frmOutpatientRequestEntry"), counterEntry<frmOutpatientRequestEntry>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {

@@ -311,7 +311,7 @@ private slots:
         prompts->clear();
         prompts->answer(ui::Answer::Yes);
         w.cmdPrint->click();
-        QCOMPARE(prompts->lastText(), QStringLiteral("Laboratory Exam does not exist! (998)"));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Laboratory Exam does not exist!\n998"));
         QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Exam"));
         QVERIFY(w.isVisible());
         QVERIFY(w.cmdExit->isEnabled());
