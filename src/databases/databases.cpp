@@ -23,6 +23,7 @@ QList<db::Table> allTables()
     addCashTables(t);
     addPathologyTables(t);
     addNormalValueTables(t);
+    addAccountTables(t);
     return t;
 }
 
@@ -43,6 +44,7 @@ void registerAllProcedures()
     registerNormalValueProcedures();
     registerResultProcedures();
     registerResultListProcedures();
+    registerAccountProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -108,6 +110,7 @@ void loadDemoData(db::Connection& c)
     loadCashDemoData(c);
     loadPathologyDemoData(c);
     loadNormalValueDemoData(c);
+    loadAccountDemoData(c);
     tx.commit();
 }
 

@@ -79,6 +79,9 @@ void loadPathologyDemoData(db::Connection& c);
 void addNormalValueTables(QList<db::Table>& tables);
 void registerNormalValueProcedures();
 void loadNormalValueDemoData(db::Connection& c);
+void addAccountTables(QList<db::Table>& tables);
+void registerAccountProcedures();
+void loadAccountDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with
