@@ -24,6 +24,8 @@ QList<db::Table> allTables()
     addPathologyTables(t);
     addNormalValueTables(t);
     addAccountTables(t);
+    addReleaseTables(t);
+    addInventoryTables(t);
     return t;
 }
 
@@ -45,6 +47,8 @@ void registerAllProcedures()
     registerResultProcedures();
     registerResultListProcedures();
     registerAccountProcedures();
+    registerReleaseProcedures();
+    registerInventoryProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -111,6 +115,7 @@ void loadDemoData(db::Connection& c)
     loadPathologyDemoData(c);
     loadNormalValueDemoData(c);
     loadAccountDemoData(c);
+    loadReleaseDemoData(c);
     tx.commit();
 }
 

@@ -82,6 +82,11 @@ void loadNormalValueDemoData(db::Connection& c);
 void addAccountTables(QList<db::Table>& tables);
 void registerAccountProcedures();
 void loadAccountDemoData(db::Connection& c);
+void addReleaseTables(QList<db::Table>& tables);
+void registerReleaseProcedures();
+void loadReleaseDemoData(db::Connection& c);
+void addInventoryTables(QList<db::Table>& tables);
+void registerInventoryProcedures();
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

@@ -21,6 +21,8 @@
 #include "reports/frmdateentry.h"
 #include "results/frmpatientresultinquiry.h"
 #include "results/frmrandomentry.h"
+#include "results/frmrequestnumentry.h"
+#include "results/frmrequeststatus.h"
 #include "results/frmresultverification.h"
 #include "session/modmain.h"
 #include "reports/launchers.h"
@@ -81,6 +83,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
+        {QStringLiteral("frmRequestStatus"), modal<frmRequestStatus>()},
+        {QStringLiteral("frmRequestNumEntry"), modal<frmRequestNumEntry>()},
         {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},

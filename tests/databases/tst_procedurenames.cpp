@@ -26,7 +26,6 @@ const QMap<QString, QString>& expectedMissing()
         {QStringLiteral("LABORATORY.LAB_CHECKCOMMPACKAGES"), QStringLiteral("paid walk-in, prepaid and package requests")},
         {QStringLiteral("LABORATORY.LAB_PREPAID_CHECKREQUEST"), QStringLiteral("paid walk-in, prepaid and package requests")},
         {QStringLiteral("LABORATORY.LAB_CASHCOMMUNICATION"), QStringLiteral("paid walk-in, prepaid and package requests")},
-        {QStringLiteral("INVENTORY.DRUG_ADDSTOCKCARD"), QStringLiteral("results (reagent stock card)")},
     };
     return m;
 }
