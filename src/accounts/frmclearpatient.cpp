@@ -1,5 +1,6 @@
 #include "accounts/frmclearpatient.h"
 #include "accounts/dischargecore.h"
+#include "accounts/headerlabel.h"
 #include "accounts/printouts.h"
 #include "platform/db/connection.h"
 #include "platform/ui/modalrunner.h"
@@ -50,12 +51,7 @@ frmClearPatient::frmClearPatient(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmClearPatient"));
     setWindowTitle(QStringLiteral("Clear Patient"));
     auto* layout = new QVBoxLayout(this);
-    lblHeader = new QLabel(QStringLiteral("Clear Patient For Discharge"), this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader_0"));
-    QFont f = lblHeader->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    lblHeader->setFont(f);
+    lblHeader = accounts::headerLabel(QStringLiteral("Clear Patient For Discharge"), this);
     layout->addWidget(lblHeader);
 
     auto* grid = new QGridLayout;

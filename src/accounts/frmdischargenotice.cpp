@@ -1,5 +1,6 @@
 #include "accounts/frmdischargenotice.h"
 #include "accounts/dischargecore.h"
+#include "accounts/headerlabel.h"
 #include "accounts/frmclearpatient.h"
 #include "platform/db/connection.h"
 #include "platform/ui/prompt.h"
@@ -52,12 +53,7 @@ frmDischargeNotice::frmDischargeNotice(QWidget* parent) : QDialog(parent)
     imlStatus.insert(QStringLiteral("clear"), dot(QColor(40, 160, 60)));
 
     auto* layout = new QVBoxLayout(this);
-    lblHeader = new QLabel(QStringLiteral("Discharge Notice"), this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader_0"));
-    QFont f = lblHeader->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    lblHeader->setFont(f);
+    lblHeader = accounts::headerLabel(QStringLiteral("Discharge Notice"), this);
     layout->addWidget(lblHeader);
 
     lvwRequest = new QTreeWidget(this);
@@ -123,7 +119,7 @@ void frmDischargeNotice::LoadNotices()
         lvwRequest->setColumnCount(5);
         lvwRequest->setHeaderLabels({QStringLiteral("Patient"), QStringLiteral("Room"), QStringLiteral("Adm. #"),
                                      QStringLiteral("Discharge Nurse"), QStringLiteral("Notice Time")});
-        lvwRequest->setColumnWidth(0, 200);
+        lvwRequest->setColumnWidth(0, 240);
         lvwRequest->setColumnWidth(1, 90);
         lvwRequest->setColumnWidth(2, 100);
         lvwRequest->setColumnWidth(3, 170);

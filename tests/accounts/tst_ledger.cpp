@@ -3,6 +3,7 @@
 // the admission header they are read from.
 #include "accounts/ledgercore.h"
 #include "platform/db/connection.h"
+#include "support/golden.h"
 #include "support/testsupport.h"
 
 using namespace lab;
@@ -91,6 +92,36 @@ private slots:
         const QList<int> filled{0, 1, 15, 17};
         for (int i = 0; i < 18; ++i)
             QCOMPARE(empty.at(i).toString().isEmpty(), !filled.contains(i));
+    }
+
+    // The charges of an admission as billed: an exam, its reader's fee, a
+    // cancelled exam with its reversal line, and another patient's charge
+    // left out; the total nets the reversal to zero.
+    void patientChargesPrintOut()
+    {
+        test::TestDatabase db;
+        db.conn().pinClock(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+        db.loadDemo();
+        db::Connection& c = db.conn();
+        const QDateTime at(QDate(2026, 12, 10), QTime(14, 5));
+        struct Line { const char* id; const char* slip; const char* item; const char* qty; const char* amount; int minutes; };
+        const Line lines[] = {
+            {"26001204", "C100L", "1", "1", "250.00", 0},    {"26001204", "C100L", "D010", "1", "150.00", 0},
+            {"26001204", "C101L", "22", "1", "120.00", 30},  {"26001204", "C101L", "22", "-1", "-120.00", 95},
+            {"26001202", "C102L", "1", "1", "250.00", 40},
+        };
+        for (const Line& l : lines) {
+            c.execute(QStringLiteral("INSERT INTO BILLING..tbBillDailyBill (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount) "
+                                     "VALUES ((SELECT HospNum FROM PATIENT_DATA..tbPatient WHERE IdNum = ?), ?, ?, 'LB', ?, ?, ?, ?)"),
+                      {QLatin1String(l.id), QLatin1String(l.id), at.addSecs(60 * l.minutes), QLatin1String(l.item), QLatin1String(l.qty),
+                       QLatin1String(l.slip), QLatin1String(l.amount)});
+            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (IdNum, RefNum, ItemID) VALUES (?, ?, ?)"),
+                      {QLatin1String(l.id), QLatin1String(l.slip), QLatin1String(l.item)});
+        }
+        const auto out = test::renderTemplate(c, QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("CommRequestPerPatient.rpt"),
+                                              QStringLiteral("Laboratory"),
+                                              {QStringLiteral("26001204"), QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("CABANATUAN CITY")});
+        test::compareGolden(QStringLiteral(LAB_ACCOUNTS_TEST_DIR "/golden"), QStringLiteral("CommRequestPerPatient.txt"), reporting::toText(*out));
     }
 
     // The header of a demo admission: patient, account, room with its rate,
