@@ -25,6 +25,7 @@ QList<db::Table> allTables()
     addEntryTables(t);
     addWardTables(t);
     addNormalValueTables(t);
+    addAccountTables(t);
     addReleaseTables(t);
     addInventoryTables(t);
     return t;
@@ -48,6 +49,7 @@ void registerAllProcedures()
     registerNormalValueProcedures();
     registerResultProcedures();
     registerResultListProcedures();
+    registerAccountProcedures();
     registerReleaseProcedures();
     registerInventoryProcedures();
 }
@@ -117,6 +119,7 @@ void loadDemoData(db::Connection& c)
     loadWardDemoData(c);
     loadEntryDemoData(c);
     loadNormalValueDemoData(c);
+    loadAccountDemoData(c);
     loadReleaseDemoData(c);
     tx.commit();
 }
