@@ -22,6 +22,7 @@ QList<db::Table> allTables()
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
+    addCorrectionTables(t);
     return t;
 }
 
@@ -41,6 +42,7 @@ void registerAllProcedures()
     registerPathologyProcedures();
     registerResultProcedures();
     registerResultListProcedures();
+    registerCorrectionProcedures();
 }
 
 void createSchema(db::Connection& c)

@@ -76,6 +76,8 @@ void loadCashDemoData(db::Connection& c);
 void addPathologyTables(QList<db::Table>& tables);
 void registerPathologyProcedures();
 void loadPathologyDemoData(db::Connection& c);
+void addCorrectionTables(QList<db::Table>& tables);
+void registerCorrectionProcedures();
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with
