@@ -107,6 +107,7 @@ void loadDemoData(db::Connection& c)
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);
+    loadCorrectionDemoData(c);
     tx.commit();
 }
 

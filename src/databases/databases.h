@@ -78,6 +78,7 @@ void registerPathologyProcedures();
 void loadPathologyDemoData(db::Connection& c);
 void addCorrectionTables(QList<db::Table>& tables);
 void registerCorrectionProcedures();
+void loadCorrectionDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

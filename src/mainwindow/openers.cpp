@@ -5,6 +5,7 @@
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
 #include "charging/ward/frmchargeslipverification.h"
+#include "corrections/frmcancellation.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -61,6 +62,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmWalkInUpdate"), modal<frmWalkInUpdate>()},
         {QStringLiteral("frmPatientInfo"), [](const QVariantMap&) { lookup::openPatientInfo(); return QVariant(); }},
         {QStringLiteral("frmSearchRequestForm"), [](const QVariantMap&) { lookup::openRequestFormSearch(); return QVariant(); }},
+        {QStringLiteral("frmCancellation"), modal<frmCancellation>()},
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
