@@ -211,16 +211,15 @@ bool CancellationPanel::LoadChargeSlip()
             if (const auto text = statusText(cell(row, kStatusCode)))
                 setCell(row, kStatusText, *text);
             setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
+            grdRequests->item(row, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            const QDateTime requested = lines.row(row).dateTime(lines.columnName(kRequestDate));
+            if (requested.isValid())
+                setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
         }
-        QStringList headings = lines.columns();
-        while (headings.size() < kColumns)
-            headings << QString();
-        headings[0] = QString();
-        headings[kQuantity] = L("Qty");
-        headings[kTag] = L("Tag");
-        headings[kCancelQty] = L("Cancel Qty");
-        grdRequests->setHorizontalHeaderLabels(headings);
-        const int widths[kColumns] = {400, 800, 600, 3500, 2000, 900, 1000, 1000, 0, 500, 1200, 1200, 1800, 0, 1000};
+        grdRequests->setHorizontalHeaderLabels({QString(), L("Hospital #"), L("Code"), L("Examination"), L("Section"), L("Amount"),
+                                                L("Status"), L("Request #"), L("Status Code"), L("Qty"), L("Specimen"),
+                                                L("Specimen Code"), L("Request Date"), L("Tag"), L("Cancel Qty")});
+        const int widths[kColumns] = {400, 1200, 800, 3500, 2600, 1100, 1300, 1200, 0, 600, 1800, 1700, 2300, 0, 1200};
         for (int col = 0; col < kColumns; ++col) {
             grdRequests->setColumnHidden(col, widths[col] == 0);
             if (widths[col])
