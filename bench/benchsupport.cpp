@@ -27,6 +27,11 @@ public:
 };
 } // namespace
 
+QString rowSeries(int count)
+{
+    return QStringLiteral("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s) g").arg(count);
+}
+
 int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const QString& engine)
 {
     benchmark::Initialize(&argc, argv);

@@ -2,9 +2,11 @@
 //   labadmin demo      create the schema and write the demo hospital (wipes data)
 //   labadmin init      create the demo databases unless they exist; upgrade them otherwise
 //   labadmin upgrade   add what a newer program needs to existing databases
-//   labadmin check     say whether the databases fit this program
+//   labadmin check     say whether the databases fit this program and run the
+//                      integrity check of every database
 // The databases are the workstation's configured ones (see README).
 #include "databases/databases.h"
+#include "platform/db/integrity.h"
 #include "platform/db/transaction.h"
 #include "session/crypttext.h"
 
@@ -63,7 +65,19 @@ int main(int argc, char** argv)
         if (cmd == QLatin1String("check")) {
             db::ConnectionPtr c = databases::openChecked(s);
             std::printf("Databases at %s fit this program.\n", qPrintable(s.describe()));
-            return 0;
+            bool sound = true;
+            for (const db::IntegrityResult& r : db::checkIntegrity(*c)) {
+                if (r.problems.isEmpty()) {
+                    std::printf("  %-12s ok\n", qPrintable(r.database));
+                    continue;
+                }
+                sound = false;
+                std::printf("  %-12s %lld problem(s)\n", qPrintable(r.database), static_cast<long long>(r.problems.size()));
+                for (const QString& p : r.problems)
+                    std::printf("      %s\n", qPrintable(p));
+            }
+            std::printf(sound ? "Integrity check: every database is sound.\n" : "Integrity check: problems found.\n");
+            return sound ? 0 : 1;
         }
     } catch (const db::DbError& e) {
         return fail(e.description());

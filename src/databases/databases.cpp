@@ -23,6 +23,9 @@ QList<db::Table> allTables()
     addCashTables(t);
     addPathologyTables(t);
     addCorrectionTables(t);
+    addNormalValueTables(t);
+    addReleaseTables(t);
+    addInventoryTables(t);
     return t;
 }
 
@@ -40,9 +43,12 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
+    registerNormalValueProcedures();
     registerResultProcedures();
     registerResultListProcedures();
     registerCorrectionProcedures();
+    registerReleaseProcedures();
+    registerInventoryProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -108,6 +114,8 @@ void loadDemoData(db::Connection& c)
     loadCashDemoData(c);
     loadPathologyDemoData(c);
     loadCorrectionDemoData(c);
+    loadNormalValueDemoData(c);
+    loadReleaseDemoData(c);
     tx.commit();
 }
 

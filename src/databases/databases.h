@@ -79,6 +79,14 @@ void loadPathologyDemoData(db::Connection& c);
 void addCorrectionTables(QList<db::Table>& tables);
 void registerCorrectionProcedures();
 void loadCorrectionDemoData(db::Connection& c);
+void addNormalValueTables(QList<db::Table>& tables);
+void registerNormalValueProcedures();
+void loadNormalValueDemoData(db::Connection& c);
+void addReleaseTables(QList<db::Table>& tables);
+void registerReleaseProcedures();
+void loadReleaseDemoData(db::Connection& c);
+void addInventoryTables(QList<db::Table>& tables);
+void registerInventoryProcedures();
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

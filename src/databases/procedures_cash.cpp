@@ -68,10 +68,11 @@ void registerCashProcedures()
                const QString name = a.text(0);
                if (name.trimmed().isEmpty())
                    return Recordset(QStringList{QStringLiteral("Patient Name")});
+               const PrefixRange range = prefixRange(name);
                return typedListRows(c.query(kAssessmentSelect
                                                   + QStringLiteral("WHERE PatientName >= ? AND PatientName < ? AND PatientName LIKE ? ESCAPE '!'")
                                                   + kAssessmentOrder + QStringLiteral(" LIMIT 500"),
-                                              {name, name + QChar(0xFFFF), likeEscaped(name) + QLatin1Char('%')}));
+                                              {range.from, range.to, likeStartsWith(name)}));
            }});
 
     // The items of one assessment as its slip prints them, revoked items

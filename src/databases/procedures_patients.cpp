@@ -26,6 +26,13 @@ QString nameCondition(const QString& alias, const QString& typed, QVariantList& 
             continue;
         where << QStringLiteral("COALESCE(%1.%2, '') LIKE ? ESCAPE '!'").arg(alias, QLatin1String(columns[i]));
         params << likeStartsWith(parts.at(i));
+        if (i == 0) {
+            // The last name leads the name index: a range finds the patients
+            // among a million without reading them all.
+            const PrefixRange range = prefixRange(parts.at(i));
+            where << QStringLiteral("%1.LastName >= ? AND %1.LastName < ?").arg(alias);
+            params << range.from << range.to;
+        }
     }
     return where.isEmpty() ? QStringLiteral("1 = 1") : where.join(QStringLiteral(" AND "));
 }

@@ -3,7 +3,8 @@
 namespace lab {
 
 // Registers the result formats with the exam-search dialog (kind 7:
-// FormCode, Description, FormType, ValueType).
+// FormCode, Description, FormType, ValueType), the reagents (kind 8:
+// reagentcode, reagent) and an exam's age groups (kind 10: AgeCode, Age).
 void registerFormatSearchKinds();
 
 } // namespace lab

@@ -1,6 +1,7 @@
 #include "formats/frmbuildlabforms.h"
 #include "catalogue/clsloadexam.h"
 #include "catalogue/formhelpers.h"
+#include "formats/editorwindow.h"
 #include "formats/examformat.h"
 #include "formats/formatcatalogue.h"
 #include "formats/modprintout_sample.h"
@@ -40,19 +41,6 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = named(new QPushButton(QLatin1String(caption), parent), name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QString cellText(const QTableWidget* grid, int row, int column)
 {
@@ -60,10 +48,7 @@ QString cellText(const QTableWidget* grid, int row, int column)
     return it ? it->text() : QString();
 }
 
-void showError(const db::DbError& e, QWidget* parent)
-{
-    ui::message(QStringLiteral("ERROR") + e.description(), QString(), ui::Icon::Critical, parent);
-}
+void showError(const db::DbError& e, QWidget* parent) { showEditorError(e, parent); }
 
 } // namespace
 
@@ -73,11 +58,7 @@ frmBuildLabForms::frmBuildLabForms(QWidget* parent)
     setObjectName(L("frmBuildLabForms"));
     setWindowTitle(L("Laboratory Form Formats"));
     auto* layout = new QVBoxLayout(this);
-    lblHeader = named(new QLabel(L("Build Laboratory Forms"), this), "lblHeader_0");
-    QFont f = lblHeader->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 6);
-    lblHeader->setFont(f);
+    lblHeader = headingLabel(this, L("Build Laboratory Forms"));
     layout->addWidget(lblHeader);
 
     tabForms = named(new QTabWidget(this), "tabForms");
@@ -91,7 +72,7 @@ frmBuildLabForms::frmBuildLabForms(QWidget* parent)
 
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    cmdExit = button(this, "cmdExit", "E&xit Window");
+    cmdExit = commandButton(this, "cmdExit", "E&xit Window");
     bottom->addWidget(cmdExit);
     layout->addLayout(bottom);
     connect(cmdExit, &QPushButton::clicked, this, &frmBuildLabForms::cmdExit_Click);
@@ -110,11 +91,6 @@ frmBuildLabForms::frmBuildLabForms(QWidget* parent)
 }
 
 frmBuildLabForms::~frmBuildLabForms() { qApp->removeEventFilter(this); }
-
-QString frmBuildLabForms::employeeCode() const
-{
-    return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-}
 
 void frmBuildLabForms::buildCatalogueTab(QWidget* tab)
 {
@@ -158,10 +134,10 @@ void frmBuildLabForms::buildCatalogueTab(QWidget* tab)
     v->addWidget(fraFormat);
 
     auto* buttons = new QHBoxLayout;
-    cmdAddFormat = button(tab, "cmdAddFormat", "&Add Exam Format");
-    cmdEditFormat = button(tab, "cmdEditFormat", "&Edit Exam Format");
-    cmdSaveFormat = button(tab, "cmdSaveFormat", "&Save Exam Format");
-    cmdCancelFormat = button(tab, "cmdCancelFormat", "&Cancel");
+    cmdAddFormat = commandButton(tab, "cmdAddFormat", "&Add Exam Format");
+    cmdEditFormat = commandButton(tab, "cmdEditFormat", "&Edit Exam Format");
+    cmdSaveFormat = commandButton(tab, "cmdSaveFormat", "&Save Exam Format");
+    cmdCancelFormat = commandButton(tab, "cmdCancelFormat", "&Cancel");
     for (QPushButton* b : {cmdAddFormat, cmdEditFormat, cmdSaveFormat, cmdCancelFormat})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -271,9 +247,9 @@ void frmBuildLabForms::buildAssignmentTab(QWidget* tab)
         w->hide();
 
     auto* buttons = new QHBoxLayout;
-    cmdSave = button(tab, "cmdSave", "&Save / Assign Form Format");
-    cmdCancel = button(tab, "cmdCancel", "&Cancel");
-    cmdShowFormat = button(tab, "cmdShowFormat", "&View Sample Format");
+    cmdSave = commandButton(tab, "cmdSave", "&Save / Assign Form Format");
+    cmdCancel = commandButton(tab, "cmdCancel", "&Cancel");
+    cmdShowFormat = commandButton(tab, "cmdShowFormat", "&View Sample Format");
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdCancel);
     buttons->addStretch(1);
@@ -650,7 +626,7 @@ void frmBuildLabForms::cmdSave_Click()
     s.formType = txtFormType->text();
     s.valueType = txtValuetype->text();
     s.fields = m_fields;
-    s.employeeCode = employeeCode();
+    s.employeeCode = formats::signedInEmployee();
     if (!fmeThreshold->isHidden())
         s.threshold = StoredThreshold{txtValue->toPlainText(), cboTValue->currentIndex() >= 0 ? cboTValue->currentData().toString() : QString()};
     if (!fmeMyCode->isHidden())
@@ -729,12 +705,9 @@ bool frmBuildLabForms::eventFilter(QObject* o, QEvent* e)
             toggleCatalogueTab();
             return true;
         }
-        if (k->text() == QLatin1String("'")) {
-            // A typed apostrophe reaches every control as a back-quote.
-            QKeyEvent quote(QEvent::KeyPress, Qt::Key_QuoteLeft, k->modifiers(), QStringLiteral("`"));
-            QCoreApplication::sendEvent(o, &quote);
+        // A typed apostrophe reaches every control as a back-quote.
+        if (retypeApostrophe(o, k))
             return true;
-        }
         if (o == txtFormat)
             txtFormat_KeyPress(txtFormat->text());
     }

@@ -115,7 +115,6 @@ private:
     void buildAssignmentTab(QWidget* tab);
     void FillFormatCodeLists();
     void txtExamID_Change();
-    QString employeeCode() const;
 
     formats::FormatFields m_fields;
     int m_layout = 0;

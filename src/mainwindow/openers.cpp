@@ -4,6 +4,8 @@
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
+#include "formats/frmbuildagevalues.h"
+#include "formats/frmbuildreagentvalues.h"
 #include "charging/ward/frmchargeslipverification.h"
 #include "corrections/frmcancellation.h"
 #include "lookup/frmwalkinupdate.h"
@@ -18,6 +20,8 @@
 #include "reports/frmdateentry.h"
 #include "results/frmpatientresultinquiry.h"
 #include "results/frmrandomentry.h"
+#include "results/frmrequestnumentry.h"
+#include "results/frmrequeststatus.h"
 #include "results/frmresultverification.h"
 #include "session/modmain.h"
 #include "reports/launchers.h"
@@ -54,6 +58,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
         {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
+        {QStringLiteral("frmBuildAgeValues"), modal<frmBuildAgeValues>()},
+        {QStringLiteral("frmBuildReagentValues"), modal<frmBuildReagentValues>()},
         {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
@@ -66,6 +72,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
+        {QStringLiteral("frmRequestStatus"), modal<frmRequestStatus>()},
+        {QStringLiteral("frmRequestNumEntry"), modal<frmRequestNumEntry>()},
         {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},

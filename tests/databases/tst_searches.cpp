@@ -235,6 +235,26 @@ private slots:
         }
         QCOMPARE(sc.search(db.conn(), QStringLiteral("Q")).size(), kNames.size());
     }
+
+    // The name searches find patients by a range of the name index beside
+    // the LIKE: whatever follows the typed start, in whatever case, is found.
+    void nameRangeFindsEveryFollowingCharacter()
+    {
+        test::TestDatabase db;
+        const QStringList names = {QStringLiteral("DELA"), QStringLiteral("DELA CRUZ"), QStringLiteral("Dela Peña"), QStringLiteral("DELAÑO"),
+                                   QStringLiteral("DELA-ROSA"), QStringLiteral("DELA9"), QStringLiteral("delaz"), QStringLiteral("DEL"),
+                                   QStringLiteral("DELB"), QStringLiteral("DEKA")};
+        for (int i = 0; i < names.size(); ++i)
+            db.conn().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbCashPatient (HospNum, LastName, FirstName) VALUES (?, ?, 'ANA')"),
+                              {key(i), names[i]});
+        QStringList found = column(db.conn().call(QStringLiteral("Laboratory..Lab_SearchCashPatients"), {QStringLiteral("0"), QStringLiteral("0"),
+                                                                                                         QStringLiteral(" dela ")}),
+                                   QStringLiteral("LastName"));
+        found.sort();
+        QStringList expected = names.mid(0, 7);
+        expected.sort();
+        QCOMPARE(found, expected);
+    }
 };
 
 LAB_TEST_MAIN(tst_Searches)

@@ -5,6 +5,7 @@
 
 #include "suite/components.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -138,6 +139,24 @@ public:
     void CSNumber(const QString& v) override { calls << QStringLiteral("CSNumber=") + v; }
     void ViewMode(const QString& v) override { calls << QStringLiteral("ViewMode=") + v; }
     void Show_Results() override { calls << QStringLiteral("Show_Results"); }
+};
+
+// The exam-search dialog: answers the rows queued for a kind (none, as a
+// cancel does, when the queue is empty) and keeps every call as
+// "kind|search|second".
+class QueuedExamSearch : public suite::IExamSearch {
+public:
+    QHash<int, QList<db::Recordset>> answers;
+    QStringList calls;
+
+    db::Recordset showSearchForm(int kind, const QString& searchText, const QString& secondText) override
+    {
+        calls << QStringLiteral("%1|%2|%3").arg(kind).arg(searchText, secondText);
+        QList<db::Recordset>& q = answers[kind];
+        return q.isEmpty() ? db::Recordset() : q.takeFirst();
+    }
+    // Queues one picked row of a kind.
+    void pick(int kind, const QStringList& columns, const QVariantList& row) { answers[kind] << db::Recordset(columns, {row}); }
 };
 
 } // namespace lab::test

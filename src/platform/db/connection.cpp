@@ -6,6 +6,7 @@
 #include "platform/core/text.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -216,6 +217,35 @@ void Connection::openSqlite(OpenMode mode)
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("The laboratory databases in %1 cannot be used: %2").arg(dir, e.description()));
     }
+    removeStaleSuperJournals(d);
+}
+
+void Connection::removeStaleSuperJournals(const QDir& dir)
+{
+    // A commit that writes several files leaves a super-journal ("...-mj...")
+    // beside them until it ends; a crash can leave it behind for good. One is
+    // stale only when no other connection is inside a transaction: while this
+    // one holds every file exclusively, the journals of a crashed commit have
+    // been played back (taking their super-journal with them) and nothing
+    // can be committing, so what is left belongs to nobody. When another
+    // connection is busy, the files wait for the next start.
+    const QStringList found = dir.entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+    if (found.isEmpty())
+        return;
+    auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
+    sqlite3_busy_timeout(handle, 0);
+    try {
+        rawExec(QStringLiteral("BEGIN EXCLUSIVE"));
+        // Reading each file takes its lock and plays back a hot journal.
+        for (const QString& name : hospitalDatabases())
+            rawExec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(name == QLatin1String("LABORATORY") ? QStringLiteral("main") : name));
+        for (const QString& f : dir.entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(dir.filePath(f));
+        rawExec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
+    }
+    sqlite3_busy_timeout(handle, m_commandTimeout * 1000);
 }
 
 void Connection::openPostgres()

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QDir;
+
 namespace lab::db {
 
 struct SqliteClock;
@@ -92,6 +94,7 @@ private:
     friend class Transaction;
     explicit Connection(const ConnectionSettings& settings);
     void openSqlite(OpenMode mode);
+    void removeStaleSuperJournals(const QDir& dir);
     void openPostgres();
     // PostgreSQL only: the session settings that a reopened link needs again.
     void applySessionSettings();

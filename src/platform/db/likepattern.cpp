@@ -18,4 +18,10 @@ QString likeStartsWith(const QString& typed) { return likeEscaped(typed.trimmed(
 
 QString likeContains(const QString& typed) { return QLatin1Char('%') + likeEscaped(typed.trimmed()) + QLatin1Char('%'); }
 
+PrefixRange prefixRange(const QString& typed)
+{
+    const QString t = typed.trimmed();
+    return {t, t + QChar(0xFFFF)};
+}
+
 } // namespace lab::db

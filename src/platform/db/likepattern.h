@@ -18,4 +18,17 @@ QString likeStartsWith(const QString& typed);
 // Matches a text that holds the typed one (trimmed) anywhere.
 QString likeContains(const QString& typed);
 
+// The stretch of a column's values (in its own order: letter case and
+// trailing blanks aside) that holds every value beginning with the typed
+// text: "col >= from AND col < to" lets an index find them in a large table,
+// which a LIKE with a bound pattern cannot; the LIKE stays beside it as the
+// exact test. The bound after the text is U+FFFF, which sorts after every
+// character on both engines (code-point order; the maximum in Unicode's
+// collation).
+struct PrefixRange {
+    QString from;
+    QString to;
+};
+PrefixRange prefixRange(const QString& typed);
+
 } // namespace lab::db

@@ -1,6 +1,14 @@
 #include "platform/db/sqlite_ext.h"
 
+// Built twice: into the program, and into the loadable extension that lets
+// the standard sqlite3 shell read the data files (sqlite_loadable.cpp),
+// where the SQLite calls go through the table the shell hands over.
+#ifdef LAB_SQLITE_LOADABLE
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 #include <cstring>
 
