@@ -113,9 +113,9 @@ void loadDemoData(db::Connection& c)
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);
-    loadCorrectionDemoData(c);
     loadNormalValueDemoData(c);
     loadReleaseDemoData(c);
+    loadCorrectionDemoData(c);
     tx.commit();
 }
 

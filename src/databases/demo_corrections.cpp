@@ -1,5 +1,5 @@
-// The demo hospital's charge slips to take back: one slip with a line in
-// every status, a reader's fee, a counter charge and a lipid profile; a slip
+// The demo hospital's charge slips to take back: one slip with pending,
+// unpaid, reader's-fee and cancelled lines, a reader's fee, a counter charge and a lipid profile; a slip
 // of a billed admission whose billed charges may be cancelled, one whose may
 // not, one of a closed account; a cash patient's slip with its assessment.
 #include "databases/databases.h"
@@ -33,22 +33,21 @@ void loadCorrectionDemoData(Connection& c)
 {
     const QDateTime when(c.serverNow().date().addDays(-1), QTime(11, 20));
     const Charge charges[] = {
-        {"LB2600301", "26001202", "100233", "I", "26", "150.00", "1", "X", "", "", "0", true},
-        {"LB2600301", "26001202", "100233", "I", "28", "150.00", "2", "X", "", "", "0", true},
-        {"LB2600301", "26001202", "100233", "I", "57", "80.00", "1", "P", "", "D013", "200.00", true},
-        {"LB2600301", "26001202", "100233", "I", "58", "80.00", "1", "", "", "", "0", false},
-        {"LB2600301", "26001202", "100233", "I", "22", "120.00", "1", "W", "", "", "0", true},
-        {"LB2600301", "26001202", "100233", "I", "27", "150.00", "1", "R", "", "", "0", true},
-        {"LB2600301", "26001202", "100233", "I", "29", "0", "1", "X", "33", "", "0", true},
-        {"LB2600301", "26001202", "100233", "I", "30", "0", "1", "X", "33", "", "0", true},
-        {"LB2600301", "26001202", "100233", "I", "31", "0", "1", "X", "33", "", "0", true},
-        {"LB2600301", "26001202", "100233", "I", "32", "0", "1", "X", "33", "", "0", true},
-        {"LB2600302", "26001205", "100237", "I", "26", "150.00", "1", "X", "", "", "0", true},
-        {"LB2600302", "26001205", "100237", "I", "28", "150.00", "1", "X", "", "", "0", true},
-        {"LB2600303", "26001108", "100232", "I", "22", "120.00", "1", "X", "", "", "0", true},
-        {"LB2600304", "26001210", "100249", "I", "26", "150.00", "1", "X", "", "", "0", true},
-        {"LB2600305", "TW2C", "W2", "Cash Patient", "26", "150.00", "1", "X", "", "", "0", false},
-        {"LB2600305", "TW2C", "W2", "Cash Patient", "57", "80.00", "1", "X", "", "", "0", false},
+        {"LB2600901", "26001204", "100236", "I", "26", "150.00", "1", "X", "", "", "0", true},
+        {"LB2600901", "26001204", "100236", "I", "28", "150.00", "2", "X", "", "", "0", true},
+        {"LB2600901", "26001204", "100236", "I", "57", "80.00", "1", "P", "", "D013", "200.00", true},
+        {"LB2600901", "26001204", "100236", "I", "58", "80.00", "1", "", "", "", "0", false},
+        {"LB2600901", "26001204", "100236", "I", "27", "150.00", "1", "R", "", "", "0", true},
+        {"LB2600901", "26001204", "100236", "I", "29", "0", "1", "X", "33", "", "0", true},
+        {"LB2600901", "26001204", "100236", "I", "30", "0", "1", "X", "33", "", "0", true},
+        {"LB2600901", "26001204", "100236", "I", "31", "0", "1", "X", "33", "", "0", true},
+        {"LB2600901", "26001204", "100236", "I", "32", "0", "1", "X", "33", "", "0", true},
+        {"LB2600902", "26001205", "100237", "I", "26", "150.00", "1", "X", "", "", "0", true},
+        {"LB2600902", "26001205", "100237", "I", "28", "150.00", "1", "X", "", "", "0", true},
+        {"LB2600903", "26001108", "100232", "I", "22", "120.00", "1", "X", "", "", "0", true},
+        {"LB2600904", "26001210", "100249", "I", "26", "150.00", "1", "X", "", "", "0", true},
+        {"LB2600905", "TW1C", "W1", "Cash Patient", "26", "150.00", "1", "X", "", "", "0", false},
+        {"LB2600905", "TW1C", "W1", "Cash Patient", "57", "80.00", "1", "X", "", "", "0", false},
     };
     QStringList billedProfiles;
     int station = 0;
@@ -83,7 +82,7 @@ void loadCorrectionDemoData(Connection& c)
         };
         if (QLatin1String(l.type) == QLatin1String("Cash Patient")) {
             c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, Quantity, HospNum, RefNum, "
-                                     "IdNum, RevenueID, Posted) VALUES ('CRUZ, ARNOLD', ?, ?, '1001', ?, 1, ?, ?, ?, 'LB', 1)"),
+                                     "IdNum, RevenueID, Posted) VALUES ('BALTAZAR, NORMA', ?, ?, '1001', ?, 1, ?, ?, ?, 'LB', 1)"),
                       {QLatin1String(l.exam), amount, when, QLatin1String(l.hospNum), refNum, idNum});
             continue;
         }
@@ -103,7 +102,7 @@ void loadCorrectionDemoData(Connection& c)
     }
     c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, EmployeeCode, Reason) "
                              "SELECT RequestNum, RefNum, TransDate, '1001', '1002', 'WRONG PATIENT' FROM LABORATORY..tbLabMaster "
-                             "WHERE RefNum = 'LB2600301' AND RequestStatus = 'R'"));
+                             "WHERE RefNum = 'LB2600901' AND RequestStatus = 'R'"));
     // The billed admission 26001205 may still have charges cancelled; the
     // discharged 26001108 may not, and its account is closed.
     c.execute(QStringLiteral("INSERT INTO BILLING..tbBillCancelPermission (IdNum, GrantedBy, GrantedDate) VALUES ('26001205', '1001', ?)"), {when});

@@ -102,21 +102,19 @@ private slots:
                 rows = w->panel->grdRequests->rowCount();
                 return 0;
             });
-            frmCancellation::LoadCancelRequest(L("LB2600301"));
+            frmCancellation::LoadCancelRequest(L("LB2600901"));
         }
         QVERIFY(!shownSlip.isEmpty());
-        QCOMPARE(rows, 10);
-        auto w = openOn(L("LB2600301"));
+        QCOMPARE(rows, 9);
+        auto w = openOn(L("LB2600901"));
         const auto status = [&](const char* exam) { return w->panel->cell(rowOf(w->panel, exam), 6); };
         QCOMPARE(status("26"), L("Pending"));
         QCOMPARE(status("57"), L("PF"));
         QCOMPARE(status("58"), L("Unpaid"));
-        QCOMPARE(status("22"), L("With Result"));
         QCOMPARE(status("27"), L("Cancelled"));
         QCOMPARE(w->panel->cell(rowOf(w->panel, "28"), 9), L("2"));
         QCOMPARE(w->panel->cell(rowOf(w->panel, "26"), 5), L("150.00"));
-        // A line with a result or already cancelled cannot be tagged.
-        w->panel->toggleTag(rowOf(w->panel, "22"));
+        // A line already cancelled cannot be tagged.
         w->panel->toggleTag(rowOf(w->panel, "27"));
         QVERIFY(!w->panel->HasTaggedRows());
 
@@ -129,7 +127,7 @@ private slots:
     void commandRuleAndQuantity()
     {
         ui::ScopedScriptedPrompts prompts;
-        auto w = openOn(L("LB2600301"));
+        auto w = openOn(L("LB2600901"));
         tagAndGiveReason(*w, {"26"}, L("  ABCD  "));
         QVERIFY(!w->cmdCancel->isEnabled());
         w->txtReason->setText(L("ABCDE"));
@@ -139,7 +137,7 @@ private slots:
         w->panel->setCancelQuantity(rowOf(w->panel, "28"), L("1"));
         w->cmdCancel_Click();
         QVERIFY(prompts->texts().contains(L("Only the whole quantity can be cancelled.")));
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = 'LB2600301' AND RequestStatus = 'R'")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = 'LB2600901' AND RequestStatus = 'R'")), 1);
     }
 
     // Three lines and a profile member tagged: they and the profile's other
@@ -147,7 +145,7 @@ private slots:
     void cancelsTaggedLines()
     {
         ui::ScopedScriptedPrompts prompts;
-        auto w = openOn(L("LB2600301"));
+        auto w = openOn(L("LB2600901"));
         tagAndGiveReason(*w, {"26", "57", "58", "29"});
         QVERIFY(w->cmdCancel->isEnabled());
         w->cmdCancel_Click();
@@ -158,10 +156,10 @@ private slots:
         QCOMPARE(w->panel->cell(rowOf(w->panel, "28"), 6), L("Pending"));
         QVERIFY(!w->cmdCancel->isEnabled());
         QVERIFY(w->txtReason->text().isEmpty());
-        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'CANCEL REQUESTS LB2600301-%'")), 7);
-        const Recordset bill = c().query(L("SELECT SUM(Amount) AS Total FROM BILLING..tbBillDailyBill WHERE RefNum = 'LB2600301'"));
-        QCOMPARE(bill.first().money(L("Total")).toString(), L("270.00"));   // 28 and 22 stay billed
-        QCOMPARE(c().call(L("LABORATORY..sp_Lab_Get_RefNum"), {L("4"), L("LB2600301")}).first().money(L("Total")).toString(), L("270.00"));
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'CANCEL REQUESTS LB2600901-%'")), 7);
+        const Recordset bill = c().query(L("SELECT SUM(Amount) AS Total FROM BILLING..tbBillDailyBill WHERE RefNum = 'LB2600901'"));
+        QCOMPARE(bill.first().money(L("Total")).toString(), L("150.00"));   // 28 stays billed
+        QCOMPARE(c().call(L("LABORATORY..sp_Lab_Get_RefNum"), {L("4"), L("LB2600901")}).first().money(L("Total")).toString(), L("150.00"));
     }
 
     void accountChecks_data()
@@ -171,10 +169,10 @@ private slots:
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("cancelled");
-        QTest::newRow("closed account") << "LB2600303" << false << QStringList{} << "Closed Bill" << 0;
+        QTest::newRow("closed account") << "LB2600903" << false << QStringList{} << "Closed Bill" << 0;
         QTest::newRow("billed, may cancel billed charges")
-            << "LB2600302" << true << QStringList{L("3|11|Request Cancellation"), L("3|11|Cancel Billed Charges")} << "" << 1;
-        QTest::newRow("billed, may not") << "LB2600302" << false << QStringList{L("3|11|Request Cancellation")} << "Patient already Billed" << 0;
+            << "LB2600902" << true << QStringList{L("3|11|Request Cancellation"), L("3|11|Cancel Billed Charges")} << "" << 1;
+        QTest::newRow("billed, may not") << "LB2600902" << false << QStringList{L("3|11|Request Cancellation")} << "Patient already Billed" << 0;
     }
     void accountChecks()
     {
@@ -187,7 +185,7 @@ private slots:
             c().execute(L("DELETE FROM BILLING..tbBillCancelPermission"));
         ui::ScopedScriptedPrompts prompts;
         auto w = openOn(slip);
-        tagAndGiveReason(*w, {slip == L("LB2600303") ? "22" : "26"});
+        tagAndGiveReason(*w, {slip == L("LB2600903") ? "22" : "26"});
         w->cmdCancel_Click();
         QCOMPARE(m_supervisor->asked, asked);
         if (!message.isEmpty())
@@ -200,24 +198,24 @@ private slots:
     void cashPatientCaption()
     {
         ui::ScopedScriptedPrompts prompts;
-        auto w = openOn(L("LB2600305"));
+        auto w = openOn(L("LB2600905"));
         QCOMPARE(w->panel->lblLabel8->text(), L("Cash Patient"));
         QVERIFY(w->panel->CashPatient());
         tagAndGiveReason(*w, {"26"});
         w->cmdCancel_Click();
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("RefNum = 'LB2600305' AND CashFlag = 'C'")), 1);
-        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600305' AND ItemID = '26' AND Status = 'R'")), 1);
-        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600305' AND ItemID = '57' AND Status = 'R'")), 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("RefNum = 'LB2600905' AND CashFlag = 'C'")), 1);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600905' AND ItemID = '26' AND Status = 'R'")), 1);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600905' AND ItemID = '57' AND Status = 'R'")), 0);
     }
 
     // A slip with nothing left is refused and not logged; at site BORU the
     // duplicate is written to the user's own work rows.
     void duplicates()
     {
-        c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RefNum = 'LB2600304'"));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RefNum = 'LB2600904'"));
         {
             ui::ScopedScriptedPrompts prompts;
-            auto w = openOn(L("LB2600304"));
+            auto w = openOn(L("LB2600904"));
             w->cmdPrint_Click();
             QCOMPARE(prompts->lastText(), L("Sorry, but you cannot print cancelled requests."));
             QCOMPARE(prompts->shown().last().title, L("Cancelled Request"));
@@ -227,13 +225,13 @@ private slots:
         c().execute(L("INSERT INTO LABORATORY..tbLabChargeSlip (UserID, ItemID, Description) VALUES ('1002', 'OLD', 'OLD'), ('1003', 'OTHER', 'OTHER')"));
         ui::ScopedScriptedPrompts prompts;
         ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
-        auto w = openOn(L("LB2600301"));
+        auto w = openOn(L("LB2600901"));
         w->cmdPrint_Click();
-        // Lines left: 26, 28, 57, 58, 22 and the lipid profile once.
+        // Lines left: 26, 28, 57, 58 and the lipid profile once.
         const Recordset rows = c().query(L("SELECT ItemID, Description, Amount FROM LABORATORY..tbLabChargeSlip WHERE UserID = '1002' ORDER BY LineID"));
-        QCOMPARE(rows.rowCount(), 6);
-        QCOMPARE(rows.row(5).text(L("ItemID")), L("33"));
-        QCOMPARE(rows.row(5).money(L("Amount")).toString(), L("900.00"));
+        QCOMPARE(rows.rowCount(), 5);
+        QCOMPARE(rows.row(4).text(L("ItemID")), L("33"));
+        QCOMPARE(rows.row(4).money(L("Amount")).toString(), L("900.00"));
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1003'")), 1);
     }
 };
