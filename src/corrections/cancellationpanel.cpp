@@ -212,6 +212,9 @@ bool CancellationPanel::LoadChargeSlip()
                 setCell(row, kStatusText, *text);
             setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
             grdRequests->item(row, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // Only whole lines are cancelled: the quantity shows whole, as
+            // both engines would otherwise print their own decimals.
+            setCell(row, kQuantity, QString::number(chargedQuantity(cell(row, kQuantity))));
             const QDateTime requested = lines.row(row).dateTime(lines.columnName(kRequestDate));
             if (requested.isValid())
                 setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
