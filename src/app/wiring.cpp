@@ -1,10 +1,12 @@
 #include "app/wiring.h"
 #include "catalogue/searchkinds.h"
 #include "charging/entry/entrysearchkinds.h"
+#include "corrections/frmcancellation.h"
 #include "databases/databases.h"
 #include "formats/formatsearch.h"
 #include "lookup/frmrefnumsearch.h"
 #include "lookup/lookupwindows.h"
+#include "results/frmrequeststatus.h"
 #include "session/classrefnum.h"
 #include "session/crypttext.h"
 #include "suite/factory.h"
@@ -23,6 +25,7 @@ void wireModule()
     ClassRefNum::setSearchRunner([](const QString& kind, const QString& value, const QString& section) {
         frmRefNumSearch::ShowForm(kind, value, section);
     });
+    frmRequestStatus::cancelRequestLoader() = [](const QString& chargeSlip) { frmCancellation::LoadCancelRequest(chargeSlip); };
 }
 
 } // namespace lab

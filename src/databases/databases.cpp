@@ -24,6 +24,7 @@ QList<db::Table> allTables()
     addPathologyTables(t);
     addEntryTables(t);
     addWardTables(t);
+    addCorrectionTables(t);
     addNormalValueTables(t);
     addAccountTables(t);
     addReleaseTables(t);
@@ -50,6 +51,7 @@ void registerAllProcedures()
     registerResultProcedures();
     registerResultListProcedures();
     registerAccountProcedures();
+    registerCorrectionProcedures();
     registerReleaseProcedures();
     registerInventoryProcedures();
 }
@@ -121,6 +123,7 @@ void loadDemoData(db::Connection& c)
     loadNormalValueDemoData(c);
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
+    loadCorrectionDemoData(c);
     tx.commit();
 }
 

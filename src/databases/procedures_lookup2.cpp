@@ -324,8 +324,8 @@ void registerLookup2Procedures()
            }});
 
     // The request lines of a charge slip: 0 line, 1 hospital number, 2 exam
-    // code, 3 exam name, 4 section, 5 quantity, 6 status text, 7 request
-    // number, 8 status letter, 9 amount, 10 specimen name, 11 specimen code,
+    // code, 3 exam name, 4 section, 5 amount, 6 status text, 7 request
+    // number, 8 status letter, 9 quantity, 10 specimen name, 11 specimen code,
     // 12 request date.
     r.add({L("LABORATORY.Lab_Cancel_GetRequests"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                const Recordset rs = c.query(
@@ -337,13 +337,13 @@ void registerLookup2Procedures()
                      "LEFT JOIN BUILD_FILE..tbCoLabSpecimen s ON s.SpecimenID = m.SpecimenID "
                      "WHERE m.RefNum = ? ORDER BY m.RequestNum"),
                    {a.text(0).trimmed()});
-               Recordset out({L("Line"), L("HospNum"), L("ItemID"), L("Exam"), L("Section"), L("Quantity"), L("Status"),
-                              L("RequestNum"), L("RequestStatus"), L("Amount"), L("Specimen"), L("SpecimenID"), L("RequestDate")});
+               Recordset out({L("Line"), L("HospNum"), L("ItemID"), L("Exam"), L("Section"), L("Amount"), L("Status"),
+                              L("RequestNum"), L("RequestStatus"), L("Quantity"), L("Specimen"), L("SpecimenID"), L("RequestDate")});
                int n = 0;
                for (const Row r : rs)
                    out.appendRow({++n, r.value(L("HospNum")), r.value(L("ItemID")), r.value(L("LabExam")), r.value(L("LabSection")),
-                                  r.value(L("Quantity")), requestStatusText(r.text(L("RequestStatus"))), r.text(L("RequestNum")),
-                                  r.text(L("RequestStatus")), r.value(L("Amount")), r.value(L("Specimen")), r.value(L("SpecimenID")),
+                                  r.value(L("Amount")), requestStatusText(r.text(L("RequestStatus"))), r.text(L("RequestNum")),
+                                  r.text(L("RequestStatus")), r.value(L("Quantity")), r.value(L("Specimen")), r.value(L("SpecimenID")),
                                   r.value(L("RequestDate"))});
                return out;
            }});

@@ -56,12 +56,13 @@ void addRequestTables(QList<Table>& t)
 
     // Exams the laboratory charged to a patient without a station request
     // behind them, so that the nursing station sees them in its logbook.
+    // Status "R" once the charge was cancelled.
     t << Table{QStringLiteral("STATION"), QStringLiteral("tbNurseLogbook"),
                {identity("LogbookID"), textCol("HospNum"), textCol("IdNum"), textCol("ItemID"), moneyCol("Amount"),
                 qtyCol("Quantity"), datetimeCol("RequestDate"), textCol("RevenueID"), textCol("UserID"), textCol("RefNum"),
                 textCol("Description"), textCol("PatientType"), textCol("Stat"), textCol("SpecimenID"),
                 intCol("Transplant", "0"), intCol("Dialysis", "0"), datetimeCol("TransDate"),
-                datetimeCol("RequestPrintDate"), textCol("RequestPrintedBy")},
+                datetimeCol("RequestPrintDate"), textCol("RequestPrintedBy"), textCol("Status")},
                {},
                {ix({"RefNum"}), ix({"IdNum"})}};
 

@@ -14,6 +14,7 @@
 #include "session/modmain.h"
 #include "charging/entry/frminpatientrequestentry.h"
 #include "charging/entry/frmoutpatientrequestentry.h"
+#include "corrections/frmcancellation.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -109,6 +110,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmWalkInUpdate"), modal<frmWalkInUpdate>()},
         {QStringLiteral("frmPatientInfo"), [](const QVariantMap&) { lookup::openPatientInfo(); return QVariant(); }},
         {QStringLiteral("frmSearchRequestForm"), [](const QVariantMap&) { lookup::openRequestFormSearch(); return QVariant(); }},
+        {QStringLiteral("frmCancellation"), modal<frmCancellation>()},
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},

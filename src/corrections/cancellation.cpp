@@ -1,0 +1,143 @@
+#include "corrections/cancellation.h"
+
+#include "platform/db/dberror.h"
+#include "platform/db/transaction.h"
+#include "session/sharedroutines.h"
+
+#include <QSet>
+
+namespace lab::corrections {
+
+namespace {
+QString L(const char* s) { return QString::fromLatin1(s); }
+} // namespace
+
+std::optional<QString> statusText(const QString& code)
+{
+    if (code == L("W")) return L("With Result");
+    if (code == L("R")) return L("Cancelled");
+    if (code == L("1")) return L("Paid");
+    if (code == L("X")) return L("Pending");
+    if (code == L("P")) return L("PF");
+    if (code.isEmpty()) return L("Unpaid");
+    return std::nullopt;
+}
+
+PanelRules requestCancellationRules()
+{
+    return PanelRules{{L("X"), L("P"), QString()}, true, true, true};
+}
+
+PanelRules olderCancellationRules()
+{
+    return PanelRules{{L("X"), L("P"), QString()}, true, false, true};
+}
+
+bool isTaggable(const PanelRules& rules, const QString& code)
+{
+    for (const QString& c : rules.taggableCodes)
+        if (c == code)
+            return true;
+    return false;
+}
+
+bool cancelCommandEnabled(const PanelRules& rules, bool anyTagged, const QString& reason)
+{
+    if (!anyTagged)
+        return false;
+    return !rules.reasonRequired || reason.trimmed().size() > 4;
+}
+
+QString typedText(const PanelRules& rules, const QString& text)
+{
+    QString t = text;
+    if (rules.apostropheToBackquote)
+        t.replace(QLatin1Char('\''), QLatin1Char('`'));
+    return t.toUpper();
+}
+
+QuantityCheck checkCancelQuantity(const QString& entered, int charged)
+{
+    const QString e = entered.trimmed();
+    if (e.isEmpty())
+        return {};
+    bool ok = false;
+    const int n = e.toInt(&ok);
+    if (!ok || n > charged)
+        return {L("Quantity should be less than or equal to Original Quantity!"), L("Invalid Entry")};
+    if (n < charged)
+        return {L("Only the whole quantity can be cancelled."), L("Invalid Entry")};
+    return {};
+}
+
+bool isCashCaption(const QString& patientType)
+{
+    return patientType == L("Cash Patient") || patientType == L("In Patient - Cash");
+}
+
+QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged)
+{
+    QList<TaggedLine> out = tagged;
+    QSet<QString> have;
+    for (const TaggedLine& t : tagged)
+        have.insert(t.requestNum.trimmed());
+    for (const TaggedLine& t : tagged) {
+        bool isNumber = false;
+        const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        const db::Recordset siblings = c.query(
+            L("SELECT s.RequestNum, COALESCE(s.RequestStatus, '') AS RequestStatus, s.RequestDate FROM LABORATORY..tbLabMaster m "
+              "JOIN LABORATORY..tbLabMaster s ON s.RefNum = m.RefNum AND s.ProfileID = m.ProfileID "
+              "WHERE m.RequestNum = ? AND m.RefNum = ? AND COALESCE(m.ProfileID, '') <> '' "
+              "AND COALESCE(s.RequestStatus, '') IN ('X', 'P', '') ORDER BY s.RequestNum"),
+            {n, chargeSlip.trimmed()});
+        for (const db::Row s : siblings) {
+            const QString num = s.text(L("RequestNum")).trimmed();
+            if (have.contains(num))
+                continue;
+            have.insert(num);
+            out << TaggedLine{num, s.text(L("RequestStatus")), s.text(L("RequestDate"))};
+        }
+    }
+    return out;
+}
+
+CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run)
+{
+    CancelOutcome out;
+    const QString slip = run.chargeSlip.trimmed();
+    const QString reason = run.reason.trimmed();
+    try {
+        db::Transaction tx(c);
+        for (const TaggedLine& line : withProfileSiblings(c, slip, run.lines)) {
+            if (line.status == L("W")) {
+                out.passedOver << L("Cannot cancel requests with result.");
+                continue;
+            }
+            const QString request = line.requestNum.trimmed();
+            const db::Recordset answer = c.call(L("Laboratory..Lab_Cancel_Requests"),
+                                                {run.cash ? L("Y") : L("N"), request, slip, run.supervisor, line.requestDate.trimmed()});
+            if (answer.isEmpty() || answer.first().integer(L("Cancelled")) != 1) {
+                out.passedOver << (answer.isEmpty() ? QString() : answer.first().text(L("Message")));
+                continue;
+            }
+            QVariantList reasonArgs{request, run.employee, reason};
+            if (run.cash)
+                reasonArgs << L("C");
+            c.call(L("Laboratory..Lab_Cancel_Requests_reason"), reasonArgs);
+            out.cancelled << request;
+        }
+        tx.commit();
+    } catch (const db::DbError& e) {
+        out.cancelled.clear();
+        out.error = e.description();
+        return out;
+    }
+    // The log follows the commit and names every request it took back.
+    for (const QString& request : out.cancelled)
+        LogUserUpdate(c, run.employee + L("-") + run.supervisor + L(" "), L("CANCEL REQUESTS ") + run.chargeSlip + L("-") + request);
+    return out;
+}
+
+} // namespace lab::corrections

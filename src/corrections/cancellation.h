@@ -1,0 +1,83 @@
+#pragma once
+
+// Taking charged requests back, without widgets: the panel's status rules and
+// command rule, and the one reversal run every cancel window uses.
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lab::corrections {
+
+// The status text a cancellation grid shows for a line's status code
+// (compared exactly); nullopt leaves the delivered text as it is.
+std::optional<QString> statusText(const QString& code);
+
+// What differs between the windows that carry the cancellation panel.
+struct PanelRules {
+    QStringList taggableCodes;   // status codes a user may tag
+    bool reasonRequired = true;  // the command needs a reason as well as a tag
+    bool apostropheToBackquote = true;
+    bool cashFlag = true;        // the window tells cash patients apart
+};
+// The request cancellation window: pending, reader's fee and unpaid lines.
+PanelRules requestCancellationRules();
+// The older cancellation window: the same lines, no back-quote rule.
+PanelRules olderCancellationRules();
+
+bool isTaggable(const PanelRules& rules, const QString& code);
+
+// The cancel command is enabled when a line is tagged and, where the window
+// asks for one, the reason has more than four characters once trimmed.
+bool cancelCommandEnabled(const PanelRules& rules, bool anyTagged, const QString& reason);
+
+// A typed character of a reason or a charge-slip number: an apostrophe
+// becomes a back-quote where the window says so, letters become capitals.
+QString typedText(const PanelRules& rules, const QString& text);
+
+// Only whole lines are cancelled: an entered quantity (empty: none entered)
+// against the quantity charged. Empty answer: accepted; else the message.
+struct QuantityCheck {
+    QString message;
+    QString title;
+    bool ok() const { return message.isEmpty(); }
+};
+QuantityCheck checkCancelQuantity(const QString& entered, int charged);
+
+// The patient-type caption names a cash patient for the statements.
+bool isCashCaption(const QString& patientType);
+
+// One tagged line of a charge slip.
+struct TaggedLine {
+    QString requestNum;
+    QString status;
+    QString requestDate;   // handed on, not relied on
+};
+
+struct CancelRun {
+    QString chargeSlip;
+    QString employee;      // the signed-in user
+    QString supervisor;    // who cleared the cancellation
+    QString reason;
+    bool cash = false;     // mode "Y" and the reason's "C"
+    QList<TaggedLine> lines;
+};
+
+struct CancelOutcome {
+    QStringList cancelled;      // request numbers cancelled, committed
+    QStringList passedOver;     // messages of lines passed over, in order
+    QString error;              // a failure: nothing of the run remains
+};
+
+// The tagged lines plus the other members of each tagged line's charged
+// profile that may still be cancelled: a profile goes whole.
+QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged);
+
+// Cancels the lines in one transaction: a line with a result ("W") is passed
+// over, the rest are reversed with their reason; a failure rolls everything
+// back. After the commit one log line per cancelled request.
+CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run);
+
+} // namespace lab::corrections

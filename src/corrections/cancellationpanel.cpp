@@ -1,0 +1,376 @@
+#include "corrections/cancellationpanel.h"
+
+#include "platform/core/money.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/prompt.h"
+#include "session/classrefnum.h"
+#include "session/modmain.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace lab::corrections {
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+constexpr int kColumns = 15;
+constexpr int kStatusText = 6;
+constexpr int kRequestNum = 7;
+constexpr int kStatusCode = 8;
+constexpr int kQuantity = 9;
+constexpr int kRequestDate = 12;
+constexpr int kTag = 13;
+constexpr int kCancelQty = 14;
+
+// The quantity charged on a line: 1 when the column is empty.
+int chargedQuantity(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 1;
+    bool ok = false;
+    const double q = t.toDouble(&ok);
+    return ok ? int(q) : 1;
+}
+
+} // namespace
+
+CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
+    : QWidget(parent), m_rules(std::move(rules))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* header = new QGroupBox(L("&Patient Info"), this);
+    header->setObjectName(L("fraPatientInfo"));
+    auto* hl = new QGridLayout(header);
+    const auto box = [&](QLineEdit*& e, const char* name, const char* label, int row, int col, int span = 1) {
+        e = new QLineEdit(header);
+        e->setObjectName(QLatin1String(name));
+        e->setReadOnly(true);
+        hl->addWidget(new QLabel(QLatin1String(label), header), row, col * 2);
+        hl->addWidget(e, row, col * 2 + 1, 1, span);
+    };
+    txtCSNum = new QLineEdit(header);
+    txtCSNum->setObjectName(L("txtCSNum"));
+    hl->addWidget(new QLabel(L("Chargeslip # : "), header), 0, 0);
+    hl->addWidget(txtCSNum, 0, 1);
+    lblLabel8 = new QLabel(header);
+    lblLabel8->setObjectName(L("lblLabel_8"));
+    hl->addWidget(lblLabel8, 0, 2, 1, 2);
+    chkService = new QCheckBox(L("Forward Result to OP-SERVICE"), header);
+    chkService->setObjectName(L("chkService"));
+    chkService->setEnabled(false);
+    hl->addWidget(chkService, 0, 4, 1, 2);
+    box(txtPatientName, "txtPatientName", "Patient Name :", 1, 0, 3);
+    box(txtHospNum, "txtHospNum", "Hospital # :", 2, 0);
+    box(txtAdmNum, "txtAdmNum", "Admission # :", 2, 1);
+    box(txtAccountNum, "txtAccountNum", "Account # :", 2, 2);
+    box(txtAge, "txtAge", "Age :", 3, 0);
+    box(txtSex, "txtSex", "Sex :", 3, 1);
+    box(txtCStatus, "txtCStatus", "Civil Status :", 3, 2);
+    box(txtRequestDate, "txtRequestDate", "Request Date :", 4, 0);
+    box(txtRoom, "txtRoom", "Room :", 4, 1);
+    box(txtORNum, "txtORNum", "OR # :", 4, 2);
+    box(txtDoctor, "txtDoctor", "Doctor :", 5, 0, 3);
+    layout->addWidget(header);
+
+    fraRequests = new QGroupBox(L("&List of Requests"), this);
+    fraRequests->setObjectName(L("fraRequests"));
+    fraRequests->setEnabled(false);
+    auto* gl = new QVBoxLayout(fraRequests);
+    grdRequests = new QTableWidget(0, kColumns, fraRequests);
+    grdRequests->setObjectName(L("grdRequests"));
+    grdRequests->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRequests->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRequests->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdRequests->verticalHeader()->hide();
+    grdRequests->setWordWrap(false);
+    gl->addWidget(grdRequests, 1);
+    chkSelectAll = new QCheckBox(L("&Select All"), fraRequests);
+    chkSelectAll->setObjectName(L("chkSelectAll"));
+    chkSelectAll->setEnabled(false);
+    gl->addWidget(chkSelectAll);
+    layout->addWidget(fraRequests, 1);
+
+    txtEntry = new QLineEdit(grdRequests->viewport());
+    txtEntry->setObjectName(L("txtEntry"));
+    txtEntry->setValidator(new QRegularExpressionValidator(QRegularExpression(L("[0-9]*")), txtEntry));
+    txtEntry->hide();
+
+    txtCSNum->installEventFilter(this);
+    grdRequests->installEventFilter(this);
+    txtEntry->installEventFilter(this);
+    connect(txtCSNum, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const QString fixed = typedText(m_rules, t);
+        if (fixed != t) {
+            const int pos = txtCSNum->cursorPosition();
+            txtCSNum->setText(fixed);
+            txtCSNum->setCursorPosition(pos);
+        }
+    });
+    connect(txtCSNum, &QLineEdit::textChanged, this, [this] {
+        if (!m_filling)
+            ClearForm();
+    });
+    connect(grdRequests, &QTableWidget::cellClicked, this, [this](int row, int) { toggleTag(row); });
+    connect(grdRequests, &QTableWidget::currentCellChanged, this, [this] { txtEntry->hide(); });
+    connect(chkSelectAll, &QCheckBox::toggled, this, [this](bool on) {
+        for (int row = 0; row < grdRequests->rowCount(); ++row)
+            if (IsRowCancellable(row))
+                setTag(row, on);
+        emit tagsChanged();
+    });
+    ClearForm();
+}
+
+QString CancellationPanel::cell(int row, int col) const
+{
+    const QTableWidgetItem* it = grdRequests->item(row, col);
+    return it ? it->text() : QString();
+}
+
+void CancellationPanel::setCell(int row, int col, const QString& text)
+{
+    QTableWidgetItem* it = grdRequests->item(row, col);
+    if (!it) {
+        it = new QTableWidgetItem;
+        grdRequests->setItem(row, col, it);
+    }
+    it->setText(text);
+}
+
+QString CancellationPanel::patientType() const { return lblLabel8->text(); }
+
+void CancellationPanel::txtCSNum_Enter()
+{
+    const QString typed = txtCSNum->text();
+    try {
+        const QString result = RefNum().ShowForm(L("3"), typed, QString());
+        if (result == L("1")) {
+            LoadChargeSlip();
+        } else if (result == L("0")) {
+            ui::message(L("No Record Found!"), QString(), ui::Icon::None, this);
+        } else if (result != typed) {
+            txtCSNum->setText(result);
+            LoadChargeSlip();
+        }
+    } catch (const db::DbError&) {
+        // The look-up failed: nothing is loaded and the box keeps the text.
+    }
+    txtCSNum->setFocus();
+}
+
+bool CancellationPanel::LoadChargeSlip()
+{
+    db::Connection& c = *modMain().Connection;
+    const QString slip = txtCSNum->text().trimmed();
+    const db::Recordset info = c.call(L("Laboratory..Lab_Cancel_GetRequestInfo"), {slip});
+    if (info.isEmpty()) {
+        ui::message(L("Chargeslip Number does not exists!"), L("Message"), ui::Icon::Information, this);
+        txtCSNum->selectAll();
+        chkSelectAll->setEnabled(false);
+        return false;
+    }
+    const db::Row r = info.first();
+    txtPatientName->setText(r.text(L("PatientName")));
+    txtHospNum->setText(r.text(L("HospNum")));
+    txtAdmNum->setText(r.text(L("IdNum")));
+    txtAge->setText(r.text(L("Age")));
+    txtSex->setText(r.text(L("Sex")));
+    const QDateTime when = r.dateTime(L("Transdate"));
+    txtRequestDate->setText(when.isValid() ? when.toString(L("MM/dd/yyyy hh:mm AP")) : r.text(L("Transdate")));
+    txtDoctor->setText(r.text(L("Doctor")));
+    txtRoom->setText(r.text(L("Room")));
+    txtORNum->setText(r.text(L("ORNum")));
+    txtAccountNum->setText(r.text(L("AccountNum")));
+    txtCStatus->setText(r.text(L("CivilStatus")));
+    lblLabel8->setText(r.text(L("PatientType")));
+    chkService->setChecked(r.flag(L("OpService")));
+
+    const db::Recordset lines = c.call(L("Lab_Cancel_GetRequests"), {slip});
+    if (!lines.isEmpty()) {
+        grdRequests->clearContents();
+        grdRequests->setRowCount(lines.rowCount());
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            for (int col = 1; col < lines.columns().size() && col < kColumns; ++col)
+                setCell(row, col, lines.row(row).text(col));
+            setCell(row, kTag, QString());
+            setCell(row, kCancelQty, QString());
+            if (const auto text = statusText(cell(row, kStatusCode)))
+                setCell(row, kStatusText, *text);
+            setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
+            grdRequests->item(row, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // Only whole lines are cancelled: the quantity shows whole, as
+            // both engines would otherwise print their own decimals.
+            setCell(row, kQuantity, QString::number(chargedQuantity(cell(row, kQuantity))));
+            const QDateTime requested = lines.row(row).dateTime(lines.columnName(kRequestDate));
+            if (requested.isValid())
+                setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
+        }
+        grdRequests->setHorizontalHeaderLabels({QString(), L("Hospital #"), L("Code"), L("Examination"), L("Section"), L("Amount"),
+                                                L("Status"), L("Request #"), L("Status Code"), L("Qty"), L("Specimen"),
+                                                L("Specimen Code"), L("Request Date"), L("Tag"), L("Cancel Qty")});
+        const int widths[kColumns] = {400, 1200, 800, 3500, 2600, 1100, 1300, 1200, 0, 600, 1800, 1700, 2300, 0, 1200};
+        for (int col = 0; col < kColumns; ++col) {
+            grdRequests->setColumnHidden(col, widths[col] == 0);
+            if (widths[col])
+                grdRequests->setColumnWidth(col, ui::twips(widths[col]));
+        }
+        fraRequests->setEnabled(true);
+        if (grdRequests->isVisible())
+            grdRequests->setFocus();
+    }
+    m_cashPatient = r.text(L("PatientType")).toUpper().contains(L("CASH"));
+    chkSelectAll->setEnabled(true);
+    emit tagsChanged();
+    return true;
+}
+
+void CancellationPanel::ClearForm()
+{
+    for (QLineEdit* e : {txtPatientName, txtHospNum, txtAdmNum, txtAge, txtSex, txtRequestDate, txtDoctor, txtRoom, txtORNum,
+                         txtAccountNum, txtCStatus})
+        e->clear();
+    lblLabel8->clear();
+    chkSelectAll->setChecked(false);
+    grdRequests->setRowCount(0);
+    txtEntry->hide();
+    chkSelectAll->setEnabled(false);
+    emit tagsChanged();
+}
+
+bool CancellationPanel::IsRowCancellable(int row) const { return isTaggable(m_rules, cell(row, kStatusCode)); }
+
+bool CancellationPanel::HasTaggedRows() const
+{
+    for (int row = 0; row < grdRequests->rowCount(); ++row)
+        if (cell(row, kTag) == L("Y"))
+            return true;
+    return false;
+}
+
+void CancellationPanel::setTag(int row, bool on)
+{
+    setCell(row, kTag, on ? L("Y") : QString());
+    setCell(row, 0, on ? QString(QChar(0x2714)) : QString());
+    if (QTableWidgetItem* it = grdRequests->item(row, 0))
+        it->setTextAlignment(Qt::AlignCenter);
+}
+
+void CancellationPanel::toggleTag(int row)
+{
+    if (row < 0 || row >= grdRequests->rowCount())
+        return;
+    if (chkSelectAll->isChecked())
+        chkSelectAll->setChecked(false);
+    if (cell(row, kTag) != L("Y")) {
+        if (IsRowCancellable(row)) {
+            setTag(row, true);
+            if (chargedQuantity(cell(row, kQuantity)) > 1)
+                openEditor();
+            else
+                txtEntry->hide();
+        }
+    } else {
+        setTag(row, false);
+        txtEntry->hide();
+    }
+    grdRequests->selectRow(row);
+    emit tagsChanged();
+}
+
+void CancellationPanel::openEditor()
+{
+    const int row = grdRequests->currentRow();
+    if (row < 0 || cell(row, kTag) != L("Y") || chargedQuantity(cell(row, kQuantity)) <= 1)
+        return;
+    const QRect r = grdRequests->visualRect(grdRequests->model()->index(row, kCancelQty));
+    txtEntry->setGeometry(r);
+    txtEntry->setText(cell(row, kCancelQty));
+    txtEntry->show();
+    txtEntry->selectAll();
+    txtEntry->setFocus();
+}
+
+void CancellationPanel::setCancelQuantity(int row, const QString& digits) { setCell(row, kCancelQty, digits); }
+
+bool CancellationPanel::enteredQuantityAccepted(bool leaving)
+{
+    const int row = grdRequests->currentRow();
+    if (row < 0)
+        return true;
+    const QuantityCheck check = checkCancelQuantity(txtEntry->text(), chargedQuantity(cell(row, kQuantity)));
+    if (check.ok()) {
+        setCell(row, kCancelQty, txtEntry->text());
+        return true;
+    }
+    const bool above = txtEntry->text().toInt() > chargedQuantity(cell(row, kQuantity));
+    ui::message(above && leaving ? L("Cannot accept quantity greater than original quantity") : check.message, check.title,
+                ui::Icon::Critical, this);
+    if (above && !leaving) {
+        txtEntry->clear();
+        setCell(row, kCancelQty, QString());
+    }
+    return false;
+}
+
+QList<TaggedLine> CancellationPanel::taggedLines(bool* refused)
+{
+    QList<TaggedLine> out;
+    if (refused)
+        *refused = false;
+    for (int row = 0; row < grdRequests->rowCount(); ++row) {
+        if (cell(row, kTag) != L("Y"))
+            continue;
+        const QuantityCheck check = checkCancelQuantity(cell(row, kCancelQty), chargedQuantity(cell(row, kQuantity)));
+        if (!check.ok()) {
+            ui::message(check.message, check.title, ui::Icon::Critical, this);
+            if (refused)
+                *refused = true;
+            return {};
+        }
+        out << TaggedLine{cell(row, kRequestNum).trimmed(), cell(row, kStatusCode).trimmed(), cell(row, kRequestDate).trimmed()};
+    }
+    return out;
+}
+
+bool CancellationPanel::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == txtCSNum && enter) {
+            txtCSNum_Enter();
+            return true;
+        }
+        if (o == grdRequests && k->key() == Qt::Key_Space) {
+            toggleTag(grdRequests->currentRow());
+            return true;
+        }
+        if (o == txtEntry && enter) {
+            if (enteredQuantityAccepted(false))
+                txtEntry->hide();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusIn && o == txtCSNum) {
+        txtCSNum->selectAll();
+    } else if (e->type() == QEvent::FocusOut && o == txtEntry && txtEntry->isVisible()) {
+        if (!enteredQuantityAccepted(true))
+            txtEntry->setFocus();
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace lab::corrections

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "corrections/cancellation.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace lab::corrections {
+
+// The charge-slip box, the patient header and the grid of a charge slip's
+// request lines, with tagging and the cancel-quantity editor. It reads and
+// never writes; the window that carries it acts on the tagged lines. What
+// differs between windows comes in the rules.
+class CancellationPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit CancellationPanel(PanelRules rules, QWidget* parent = nullptr);
+
+    QLineEdit* txtCSNum = nullptr;
+    QLineEdit* txtPatientName = nullptr;
+    QLineEdit* txtHospNum = nullptr;
+    QLineEdit* txtAdmNum = nullptr;
+    QLineEdit* txtAge = nullptr;
+    QLineEdit* txtSex = nullptr;
+    QLineEdit* txtRequestDate = nullptr;
+    QLineEdit* txtDoctor = nullptr;
+    QLineEdit* txtRoom = nullptr;
+    QLineEdit* txtORNum = nullptr;
+    QLineEdit* txtAccountNum = nullptr;
+    QLineEdit* txtCStatus = nullptr;
+    QLabel* lblLabel8 = nullptr;
+    QCheckBox* chkService = nullptr;
+    QGroupBox* fraRequests = nullptr;
+    QTableWidget* grdRequests = nullptr;
+    QCheckBox* chkSelectAll = nullptr;
+    QLineEdit* txtEntry = nullptr;
+
+    // Enter in the charge-slip box: look the number up, then load it.
+    void txtCSNum_Enter();
+    bool LoadChargeSlip();
+    void ClearForm();
+    bool IsRowCancellable(int row) const;
+    bool HasTaggedRows() const;
+    void toggleTag(int row);
+    void setCancelQuantity(int row, const QString& digits);
+    // The tagged lines; empty with a message shown when a tagged line has a
+    // cancel quantity below its charged one.
+    QList<TaggedLine> taggedLines(bool* refused = nullptr);
+    QString cell(int row, int col) const;
+    bool CashPatient() const { return m_cashPatient; }
+    QString patientType() const;
+
+signals:
+    // A tag, the grid's lines or the header changed: the window applies its
+    // command rule.
+    void tagsChanged();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void setCell(int row, int col, const QString& text);
+    void setTag(int row, bool on);
+    void openEditor();
+    bool enteredQuantityAccepted(bool leaving);
+    PanelRules m_rules;
+    bool m_cashPatient = false;
+    bool m_filling = false;
+};
+
+} // namespace lab::corrections

@@ -1,0 +1,41 @@
+#pragma once
+
+// Duplicates of a charge slip. The new-format slip is read by its template
+// from the database; the work-table slip prints the signed-in user's rows of
+// the charge-slip work table, written here in one transaction from what the
+// charge slip still charges. The refund and re-printing windows use the same.
+
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QVariantList>
+
+class QWidget;
+
+namespace lab::corrections {
+
+enum class DuplicateKind { NewFormat, WorkTable };
+
+// The printable lines of a charge slip (Lab_Cancel_GetCharges).
+db::Recordset printableLines(db::Connection& c, const QString& chargeSlip);
+
+// The four values of the new-format slip.
+QVariantList newFormatParameters(const QString& hospitalAddress, const QString& admission, const QString& chargeSlip);
+
+// What the work-table slip shows besides its lines; the patient values come
+// from the charge slip itself, never from what a window happens to show.
+struct WorkSlipContext {
+    QString medTechName, hospitalTitle, hospitalAddress, hospitalTin, employeeCode;
+};
+
+// Writes the user's work rows from the printable lines (one transaction) and
+// answers the 21 values of the work-table slip; empty when nothing is left
+// to print (the user's old rows are deleted all the same).
+QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, const WorkSlipContext& context);
+
+// The print command of a cancel window: refuses a charge slip with nothing
+// left ("Cancelled Request"), else shows the duplicate and logs the reprint.
+void printDuplicateChargeSlip(db::Connection& c, const QString& chargeSlip, const QString& employeeCode, DuplicateKind kind,
+                              QWidget* parent);
+
+} // namespace lab::corrections

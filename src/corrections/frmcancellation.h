@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace lab {
+
+namespace corrections {
+class CancellationPanel;
+}
+
+// Request cancellation: takes back the tagged requests of one charge slip
+// under a supervisor's clearance and prints a duplicate of the charge slip.
+class frmCancellation : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCancellation(QWidget* parent = nullptr);
+
+    // Opens the window with the charge slip loaded; returns once it closed.
+    static void LoadCancelRequest(const QString& chargeSlip, QWidget* parent = nullptr);
+
+    corrections::CancellationPanel* panel = nullptr;
+    QLineEdit* txtReason = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdOREntry = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    bool CancelBilledAllowed = false;
+
+    void cmdCancel_Click();
+    void cmdPrint_Click();
+    void EnableCancelButton();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override { close(); }
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    bool CanCancelBilled(const QString& admission);
+    bool supervisorGrants(const QString& title, QString& supervisor);
+    void CheckAndCancel(const QString& supervisor);
+    void CancelTaggedRequests(QString supervisor);
+};
+
+} // namespace lab

@@ -1,0 +1,186 @@
+// Procedures of the cancellations: the reversal of one charged request line
+// and its reason, and the billing checks a cancellation asks first.
+//
+// A cancellation never deletes what was posted. The laboratory master line
+// turns "R", the bill gets reversal lines of its own (negative quantity and
+// amount, the reader's fee line too), the station line turns "R", a logbook
+// row of an exam charged at the counter is marked "R", and for a cash
+// patient the unpaid assessment item is revoked. Every list and total that
+// sums the bill lines therefore nets a cancelled charge to zero.
+#include "databases/databases.h"
+#include "databases/requestrules.h"
+#include "platform/db/dberror.h"
+#include "platform/db/procedures.h"
+
+namespace lab::databases {
+
+using namespace lab::db;
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+// Reverses one posted bill line of a key (item and revenue condition) under
+// a charge slip: the first positive line that no reversal line answers yet.
+// A key whose lines are all answered (a profile's one line, reversed when
+// its first member was cancelled) is left alone.
+void reverseOneBillLine(Connection& c, const QString& table, const QString& idNum, const QString& refNum, const QString& item,
+                        bool readerLine)
+{
+    const QString revenue = readerLine ? L("RevenueID = 'PF'") : L("COALESCE(RevenueID, '') <> 'PF'");
+    const QString where = L(" WHERE IdNum = ? AND RefNum = ? AND ItemID = ? AND ") + revenue;
+    const qint64 reversed = c.scalar(L("SELECT COUNT(*) FROM ") + table + where + L(" AND Quantity < 0"), {idNum, refNum, item}).toLongLong();
+    const Recordset open = c.query(L("SELECT BillLineID FROM ") + table + where + L(" AND Quantity > 0 ORDER BY BillLineID LIMIT 1 OFFSET ")
+                                       + QString::number(reversed),
+                                   {idNum, refNum, item});
+    if (open.isEmpty())
+        return;
+    c.execute(L("INSERT INTO ") + table
+                  + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, PatientType, DoctorID, "
+                      "SpecialFlag, StudyAccount, PostedDate) "
+                      "SELECT HospNum, IdNum, getdate(), RevenueID, ItemID, -Quantity, RefNum, -Amount, UserID, RoomID, PatientType, DoctorID, "
+                      "SpecialFlag, StudyAccount, getdate() FROM ")
+                  + table + L(" WHERE BillLineID = ?"),
+              {open.first().value(L("BillLineID"))});
+}
+
+} // namespace
+
+void registerCorrectionProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+
+    // Cancels one charged request line (mode "Y" for a cash patient, else
+    // "N"; the line's RequestNum; the charge slip; the supervisor who cleared
+    // it; the request date the grid shows, which is not needed). The line is
+    // claimed by one conditional update, so that of two workstations only one
+    // cancels it; a line that got a result or was cancelled since it was
+    // loaded is passed over and the answer says why. One row: Cancelled (1
+    // or 0) and Message.
+    r.add({L("LABORATORY.Lab_Cancel_Requests"), 4, 5, true, [](Connection& c, const ProcArgs& a) {
+               const bool cash = a.text(0).trimmed().compare(L("Y"), Qt::CaseInsensitive) == 0;
+               const QString requestText = a.text(1).trimmed();
+               const QString refNum = a.text(2).trimmed();
+               const QString supervisor = a.text(3).trimmed();
+               Recordset out({L("Cancelled"), L("Message")});
+               bool isNumber = false;
+               const qint64 requestNum = requestText.toLongLong(&isNumber);
+               const Recordset line = isNumber ? c.query(L("SELECT IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
+                                                           "COALESCE(NurseRequestNum, '') AS NurseRequestNum, COALESCE(RequestStatus, '') AS RequestStatus "
+                                                           "FROM LABORATORY..tbLabMaster WHERE RequestNum = ? AND RefNum = ?"),
+                                                         {requestNum, refNum})
+                                               : Recordset();
+               if (line.isEmpty())
+                   throw DbError(L("Request %1 of charge slip %2 was not found.").arg(requestText, refNum));
+               if (supervisor.isEmpty())
+                   throw DbError(L("A cancellation needs the code of the supervisor who cleared it."));
+               const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ? AND RefNum = ? "
+                                               "AND COALESCE(RequestStatus, '') IN ('X', 'P', '')"),
+                                             {requestNum, refNum});
+               if (claimed == 0) {
+                   const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                                   {requestNum}).toString().trimmed();
+                   out.appendRow({0, status == L("R") ? cancelledMessage()
+                                     : (status == L("W") || status == L("V")) ? L("Cannot cancel requests with result.")
+                                                                              : processedMessage()});
+                   return out;
+               }
+               c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, CashFlag) "
+                           "VALUES (?, ?, getdate(), ?, ?)"),
+                         {requestText, refNum, supervisor, cash ? L("C") : QString()});
+
+               const Row l = line.first();
+               const QString idNum = l.text(L("IdNum")).trimmed();
+               const QString billItem = l.text(L("ProfileID")).trimmed().isEmpty() ? l.text(L("ItemID")).trimmed() : l.text(L("ProfileID")).trimmed();
+               const QString bill = billTableFor(idNum);
+               reverseOneBillLine(c, bill, idNum, refNum, billItem, false);
+               if (!l.text(L("ReaderID")).trimmed().isEmpty())
+                   reverseOneBillLine(c, bill, idNum, refNum, l.text(L("ReaderID")).trimmed(), true);
+
+               const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
+               if (!stationLine.isEmpty()) {
+                   c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
+                               "WHERE RequestNum = ? AND ReferenceNum = ?"),
+                             {stationRevokedStatus(), stationLine, refNum});
+               } else {
+                   c.execute(L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM STATION..tbNurseLogbook "
+                               "WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
+                             {refNum, l.text(L("ItemID")).trimmed()});
+               }
+               if (cash)
+                   c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ? AND ItemID = ? "
+                               "AND COALESCE(ORNumber, '') = '' AND COALESCE(Status, '') <> 'R'"),
+                             {refNum, billItem});
+               out.appendRow({1, QString()});
+               return out;
+           }});
+
+    // The reason of a cancelled line (RequestNum, employee, reason, "C" for
+    // a cash patient). Refused for a line that was not cancelled.
+    r.add({L("LABORATORY.Lab_Cancel_Requests_reason"), 3, 4, true, [](Connection& c, const ProcArgs& a) {
+               const QString flag = a.text(3).trimmed();
+               const int n = c.execute(flag.isEmpty()
+                                           ? L("UPDATE LABORATORY..tbLabCancellation SET EmployeeCode = ?, Reason = ? WHERE RequestNum = ?")
+                                           : L("UPDATE LABORATORY..tbLabCancellation SET EmployeeCode = ?, Reason = ?, CashFlag = ? WHERE RequestNum = ?"),
+                                       flag.isEmpty() ? QVariantList{a.text(1).trimmed(), a.text(2).trimmed(), a.text(0).trimmed()}
+                                                      : QVariantList{a.text(1).trimmed(), a.text(2).trimmed(), flag, a.text(0).trimmed()});
+               if (n == 0)
+                   throw DbError(L("Request %1 was not cancelled; its reason cannot be recorded.").arg(a.text(0).trimmed()));
+               return Recordset();
+           }});
+
+    // What a duplicate of a charge slip prints: its charged items not
+    // cancelled, a profile once at its billed price, in the order charged.
+    // Columns: trans. date, charge slip no., Remarks, Room, HospNum, IdNum,
+    // Doctor, Code, Examination, Quantity, Amount. No row when everything
+    // was cancelled.
+    r.add({L("LABORATORY.Lab_Cancel_GetCharges"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               const QString refNum = a.text(0).trimmed();
+               Recordset out({L("trans. date"), L("charge slip no."), L("Remarks"), L("Room"), L("HospNum"), L("IdNum"), L("Doctor"),
+                              L("Code"), L("Examination"), L("Quantity"), L("Amount")});
+               const Recordset lines = c.query(
+                   L("SELECT MIN(m.RequestNum) AS FirstLine, COALESCE(NULLIF(m.ProfileID, ''), m.ItemID) AS Code, "
+                     "CASE WHEN COALESCE(m.ProfileID, '') = '' THEN MAX(m.Quantity) ELSE 1 END AS Quantity, SUM(m.Amount) AS Amount, "
+                     "MAX(m.IdNum) AS IdNum, MAX(m.HospNum) AS HospNum, MAX(m.RoomID) AS RoomID, MAX(COALESCE(m.Remarks, '')) AS Remarks, "
+                     "MAX(COALESCE(m.DoctorName, '')) AS DoctorName, MAX(COALESCE(m.ProfileID, '')) AS ProfileID, MIN(m.TransDate) AS TransDate, MAX(COALESCE(e.LabExam, '')) AS Exam "
+                     "FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = COALESCE(NULLIF(m.ProfileID, ''), m.ItemID) "
+                     "WHERE m.RefNum = ? AND COALESCE(m.RequestStatus, '') <> 'R' "
+                     "GROUP BY COALESCE(NULLIF(m.ProfileID, ''), m.ItemID), COALESCE(m.ProfileID, ''), "
+                     "CASE WHEN COALESCE(m.ProfileID, '') = '' THEN m.RequestNum ELSE 0 END ORDER BY MIN(m.RequestNum)"),
+                   {refNum});
+               for (const Row l : lines) {
+                   QVariant amount = l.value(L("Amount"));
+                   if (!l.text(L("ProfileID")).trimmed().isEmpty()) {
+                       // The profile's price is its bill line, not its members' amounts.
+                       const QVariant billed = c.scalar(L("SELECT SUM(Amount) FROM ") + billTableFor(l.text(L("IdNum")))
+                                                            + L(" WHERE RefNum = ? AND ItemID = ? AND COALESCE(RevenueID, '') <> 'PF'"),
+                                                        {refNum, l.text(L("Code"))});
+                       if (!billed.isNull())
+                           amount = billed;
+                   }
+                   out.appendRow({l.value(L("TransDate")), refNum, l.value(L("Remarks")), l.value(L("RoomID")), l.value(L("HospNum")),
+                                  l.value(L("IdNum")), l.value(L("DoctorName")), l.value(L("Code")), l.value(L("Exam")),
+                                  l.value(L("Quantity")), amount});
+               }
+               return out;
+           }});
+
+    // The billing date of an admission: one row, BillingDate the date or 0
+    // while the account is not billed; no row for an unknown admission.
+    r.add({L("LABORATORY.Lab_CheckBillingDate"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               const Recordset rs = c.query(L("SELECT BillingDate FROM PATIENT_DATA..tbPatient WHERE IdNum = ?"), {a.text(0).trimmed()});
+               Recordset out({L("BillingDate")});
+               for (const Row row : rs)
+                   out.appendRow({row.isNull(L("BillingDate")) ? QVariant(0) : row.value(L("BillingDate"))});
+               return out;
+           }});
+
+    // "Y" when the billing department allows the admission's billed charges
+    // to be cancelled, else empty; one row, column CancelBilled.
+    r.add({L("LABORATORY.fn_LabCanCancelBilled"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               const bool allowed = !c.query(L("SELECT 1 FROM BILLING..tbBillCancelPermission WHERE IdNum = ?"), {a.text(0).trimmed()}).isEmpty();
+               return Recordset({L("CancelBilled")}, {{allowed ? L("Y") : QString()}});
+           }});
+}
+
+} // namespace lab::databases
