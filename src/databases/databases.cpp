@@ -23,6 +23,8 @@ QList<db::Table> allTables()
     addCashTables(t);
     addPathologyTables(t);
     addNormalValueTables(t);
+    addInterpretationTables(t);
+    addExamItemTables(t);
     return t;
 }
 
@@ -41,6 +43,9 @@ void registerAllProcedures()
     registerCashProcedures();
     registerPathologyProcedures();
     registerNormalValueProcedures();
+    registerInterpretationProcedures();
+    registerInstrumentOrderProcedures();
+    registerExamItemProcedures();
     registerResultProcedures();
     registerResultListProcedures();
 }
@@ -108,6 +113,9 @@ void loadDemoData(db::Connection& c)
     loadCashDemoData(c);
     loadPathologyDemoData(c);
     loadNormalValueDemoData(c);
+    loadInterpretationDemoData(c);
+    loadInstrumentOrderDemoData(c);
+    loadExamItemDemoData(c);
     tx.commit();
 }
 

@@ -78,6 +78,14 @@ void registerPathologyProcedures();
 void loadPathologyDemoData(db::Connection& c);
 void addNormalValueTables(QList<db::Table>& tables);
 void registerNormalValueProcedures();
+void addInterpretationTables(QList<db::Table>& tables);
+void registerInterpretationProcedures();
+void loadInterpretationDemoData(db::Connection& c);
+void registerInstrumentOrderProcedures();
+void loadInstrumentOrderDemoData(db::Connection& c);
+void addExamItemTables(QList<db::Table>& tables);
+void registerExamItemProcedures();
+void loadExamItemDemoData(db::Connection& c);
 void loadNormalValueDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
