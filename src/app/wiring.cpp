@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 #include "catalogue/searchkinds.h"
+#include "charging/entry/entrysearchkinds.h"
 #include "databases/databases.h"
 #include "formats/formatsearch.h"
 #include "lookup/frmrefnumsearch.h"
@@ -17,6 +18,7 @@ void wireModule()
     suite::registerSuiteComponents();
     registerCatalogueSearchKinds();
     registerFormatSearchKinds();
+    registerEntrySearchKinds();
     lookup::installLookupWindows();
     ClassRefNum::setSearchRunner([](const QString& kind, const QString& value, const QString& section) {
         frmRefNumSearch::ShowForm(kind, value, section);

@@ -22,9 +22,13 @@ QList<db::Table> allTables()
     addReportLauncherTables(t);
     addCashTables(t);
     addPathologyTables(t);
+    addEntryTables(t);
+    addWardTables(t);
     addNormalValueTables(t);
     addInterpretationTables(t);
     addExamItemTables(t);
+    addReleaseTables(t);
+    addInventoryTables(t);
     return t;
 }
 
@@ -42,12 +46,15 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerPathologyProcedures();
+    registerEntryProcedures();
     registerNormalValueProcedures();
     registerInterpretationProcedures();
     registerInstrumentOrderProcedures();
     registerExamItemProcedures();
     registerResultProcedures();
     registerResultListProcedures();
+    registerReleaseProcedures();
+    registerInventoryProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -112,10 +119,13 @@ void loadDemoData(db::Connection& c)
     loadReportLauncherDemoData(c);
     loadCashDemoData(c);
     loadPathologyDemoData(c);
+    loadWardDemoData(c);
+    loadEntryDemoData(c);
     loadNormalValueDemoData(c);
     loadInterpretationDemoData(c);
     loadInstrumentOrderDemoData(c);
     loadExamItemDemoData(c);
+    loadReleaseDemoData(c);
     tx.commit();
 }
 

@@ -76,6 +76,13 @@ void loadCashDemoData(db::Connection& c);
 void addPathologyTables(QList<db::Table>& tables);
 void registerPathologyProcedures();
 void loadPathologyDemoData(db::Connection& c);
+void addEntryTables(QList<db::Table>& tables);
+void registerEntryProcedures();
+void loadEntryDemoData(db::Connection& c);
+// The accounts of the company search (filter "V": research studies only).
+db::Recordset searchAccounts(db::Connection& c, const QString& typed, const QString& filter);
+void addWardTables(QList<db::Table>& tables);
+void loadWardDemoData(db::Connection& c);
 void addNormalValueTables(QList<db::Table>& tables);
 void registerNormalValueProcedures();
 void addInterpretationTables(QList<db::Table>& tables);
@@ -87,6 +94,11 @@ void addExamItemTables(QList<db::Table>& tables);
 void registerExamItemProcedures();
 void loadExamItemDemoData(db::Connection& c);
 void loadNormalValueDemoData(db::Connection& c);
+void addReleaseTables(QList<db::Table>& tables);
+void registerReleaseProcedures();
+void loadReleaseDemoData(db::Connection& c);
+void addInventoryTables(QList<db::Table>& tables);
+void registerInventoryProcedures();
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

@@ -1,6 +1,7 @@
 // Tables of the result formats: the catalogue of formats (a number for each
 // pair of form type and value type), the fixed list of cut-off values, each
-// exam's threshold and each exam's coded entry layout. The exam's own format
+// exam's threshold, the texts that go with an exam's result and each exam's
+// coded entry layout. The exam's own format
 // fields live in the exam master (tables_catalogue.cpp).
 #include "databases/databases.h"
 
@@ -29,6 +30,15 @@ void addFormatTables(QList<Table>& t)
                {text(s("Code")), text(s("TValue")), text(s("FormType")), text(s("CutOffCode")), text(s("UpdatedBy")),
                 datetime(s("UpdatedOn"))},
                {s("Code")}, {}};
+
+    // Texts that go with an exam's result: an interpretation, a comment, the
+    // normal values or the method (any of the four flags), Criteria1 0 for a
+    // text of the exam itself or the part of a microbiology report it is for.
+    t << Table{s("LABORATORY"), s("tbLab_BuildInterpretations"),
+               {integer(s("Code")), text(s("ExamID")), text(s("Interpretation")), text(s("Description")),
+                integer(s("Active"), s("1")), integer(s("isMethod"), s("0")), integer(s("isNormalValue"), s("0")),
+                integer(s("isComment"), s("0")), integer(s("isInterpretation"), s("0")), integer(s("Criteria1"), s("0"))},
+               {s("Code")}, {Index{{s("ExamID")}}}};
 
     // One coded entry layout per exam; Halfsheet "Y" prints on half a sheet.
     t << Table{s("LABORATORY"), s("tbLab_BuildMyFormat"),

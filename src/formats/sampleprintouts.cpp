@@ -88,6 +88,18 @@ QStringList sampleValueTexts(const QList<SampleValue>& values, const QString& ho
     return t;
 }
 
+const QList<SamplePicture>& samplePictures()
+{
+    static const QList<SamplePicture> list{{5, L("PrintSampleWithCutOff")},
+                                           {12, L("PrintSampleWithNormalValues")},
+                                           {25, L("PrintSampleWidal")},
+                                           {32, L("PrintSampleUrinalysis")},
+                                           {45, L("PrintSampleCultureSensitivity")}};
+    return list;
+}
+
+QString samplePicturePath(int code) { return QStringLiteral(":/samplesheets/%1.png").arg(code); }
+
 SampleChoice sampleRoutineFor(const QString& f, const QString& v)
 {
     if (f == QLatin1String("E")) {

@@ -39,6 +39,17 @@ const SampleRoutine* findSampleRoutine(const QString& name);
 // The values in order, with the hospital's name and address filled in.
 QStringList sampleValueTexts(const QList<SampleValue>& values, const QString& hospitalName, const QString& hospitalAddress);
 
+// The pictures of the sample-sheet view: each number shows the first page of
+// the sample sheet of that routine, rendered by our own runtime on a small
+// catalogue and kept in the program's resources (formats/samplepictures).
+struct SamplePicture {
+    int code;
+    QString routine;
+};
+const QList<SamplePicture>& samplePictures();
+// The resource path of picture `code` (it may not exist).
+QString samplePicturePath(int code);
+
 // What the sample command does for a pair of codes, compared exactly as
 // shown (no trimming, letter case counts).
 struct SampleChoice {

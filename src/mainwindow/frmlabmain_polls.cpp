@@ -226,7 +226,10 @@ void frmLABMain::showCommunication(PendingList list)
     }
     openWindow(QStringLiteral("frmPendingList"), {{QStringLiteral("RetrieveOPD"), list == PendingList::OPDCommunication},
                                                   {QStringLiteral("BBKPending"), BloodBankStation},
-                                                  {QStringLiteral("rstPending"), QVariant::fromValue(pending)}});
+                                                  {QStringLiteral("rstPending"), QVariant::fromValue(pending)},
+                                                  // what the list needs to read itself again
+                                                  {QStringLiteral("PendingKind"), int(list)},
+                                                  {QStringLiteral("WindowsUser"), m.WindowsUser}});
 }
 
 void frmLABMain::ShowCommunicationFile() { showCommunication(PendingList::Communication); }
@@ -251,7 +254,11 @@ bool frmLABMain::showPending(PendingList list)
         }
         openWindow(QStringLiteral("frmPendingList"), {{QStringLiteral("lblCommType"), PendingHeading(list)},
                                                       {QStringLiteral("BBKPending"), BloodBankStation},
-                                                      {QStringLiteral("rstPending"), QVariant::fromValue(pending)}});
+                                                      {QStringLiteral("rstPending"), QVariant::fromValue(pending)},
+                                                      // what the list needs to read itself again
+                                                      {QStringLiteral("PendingKind"), int(list)},
+                                                      {QStringLiteral("WindowsUser"), windowsUser},
+                                                      {QStringLiteral("Section"), m.MedTechFilter ? section : QString()}});
         return true;
     } catch (const db::DbError& e) {
         // The list could not be read: say why and keep the button, so that

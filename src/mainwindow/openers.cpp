@@ -10,6 +10,11 @@
 #include "formats/frmbuildinstrumentvalues.h"
 #include "formats/frmbuildreagents.h"
 #include "charging/ward/frmchargeslipverification.h"
+#include "charging/ward/frmpendinglist.h"
+#include "mainwindow/mainwindowcore.h"
+#include "session/modmain.h"
+#include "charging/entry/frminpatientrequestentry.h"
+#include "charging/entry/frmoutpatientrequestentry.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -19,9 +24,12 @@
 #include "mastertables/frmbuildtat.h"
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
 #include "reports/frmdateentry.h"
 #include "results/frmpatientresultinquiry.h"
 #include "results/frmrandomentry.h"
+#include "results/frmrequestnumentry.h"
+#include "results/frmrequeststatus.h"
 #include "results/frmresultverification.h"
 #include "session/modmain.h"
 #include "reports/launchers.h"
@@ -32,6 +40,8 @@
 #include "session/frmuserlogs.h"
 
 #include <QHash>
+#include <QLabel>
+#include <type_traits>
 #include <QSet>
 #include <QLabel>
 
@@ -45,6 +55,27 @@ Opener modal()
 {
     return [](const QVariantMap&) {
         W w;
+        ui::runModal(&w);
+        return QVariant();
+    };
+}
+
+// A counter request-entry window: loaded (its series check first), then
+// shown; it opens the windows of other subsystems through the openers.
+template <class W>
+Opener counterEntry()
+{
+    return [](const QVariantMap& p) {
+        CounterEntryWindow::setWindowOpener([](const QString& name) {
+            if (const std::optional<Opener> o = findOpener(name))
+                (*o)(QVariantMap());
+            else
+                ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information);
+        });
+        W w;
+        if constexpr (std::is_same_v<W, frmOutpatientRequestEntry>)
+            w.setMode(p.value(QStringLiteral("mode")).toInt());
+        w.Form_Load();
         ui::runModal(&w);
         return QVariant();
     };
@@ -74,7 +105,28 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
+        {QStringLiteral("frmRequestStatus"), modal<frmRequestStatus>()},
+        {QStringLiteral("frmRequestNumEntry"), modal<frmRequestNumEntry>()},
         {QStringLiteral("frmChargeSlipVerification"), modal<frmChargeSlipVerification>()},
+        {QStringLiteral("frmPendingList"), [](const QVariantMap& p) {
+             frmPendingList w;
+             w.rstPending = p.value(QStringLiteral("rstPending")).value<db::Recordset>();
+             w.BBKPending = p.value(QStringLiteral("BBKPending")).toBool();
+             w.RetrieveOPD = p.value(QStringLiteral("RetrieveOPD")).toBool();
+             if (p.contains(QStringLiteral("lblCommType")))
+                 w.lblCommType->setText(p.value(QStringLiteral("lblCommType")).toString());
+             if (p.contains(QStringLiteral("PendingKind"))) {
+                 const auto kind = PendingList(p.value(QStringLiteral("PendingKind")).toInt());
+                 const bool bbk = w.BBKPending;
+                 const QString user = p.value(QStringLiteral("WindowsUser")).toString();
+                 const QString section = p.value(QStringLiteral("Section")).toString();
+                 w.requery = [kind, bbk, user, section] { return FetchPendingRequests(*modMain().Connection, kind, bbk, user, section); };
+             }
+             ui::runModal(&w);
+             return QVariant();
+         }},
+        {QStringLiteral("frmInpatientRequestEntry"), counterEntry<frmInpatientRequestEntry>()},
+        {QStringLiteral("frmOutpatientRequestEntry"), counterEntry<frmOutpatientRequestEntry>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {

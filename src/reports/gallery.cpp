@@ -1,8 +1,11 @@
 // labgallery FOLDER: renders every report launcher and kind whose template
 // is in the Reports folder on the configured (demo) databases, answering
-// each dialog with fixed values, to one PDF per launcher and kind in FOLDER.
+// each dialog with fixed values, to one PDF per launcher and kind in FOLDER;
+// then the sample result sheets of the format editor.
 // Report authors look at their print-outs here.
 #include "databases/databases.h"
+#include "formats/modprintout_sample.h"
+#include "formats/sampleprintouts.h"
 #include "platform/reporting/painter.h"
 #include "platform/reporting/report.h"
 #include "platform/reporting/template.h"
@@ -146,6 +149,16 @@ int main(int argc, char** argv)
             reports::runLauncher(row.name, kind);
         }
     }
+    // The sample result sheets of the format editor; the one that prints
+    // directly goes to the gallery's folder as a PDF of its own.
+    reporting::setDirectPrintFolder(out);
+    for (const formats::SampleRoutine& r : formats::sampleRoutines()) {
+        if (r.templateName.isEmpty() || reporting::findFileIgnoringCase(folder, r.templateName).isEmpty())
+            continue;
+        current = safeName(r.name);
+        modPrintOut_Sample::RunSampleRoutine(r.name);
+    }
+    reporting::setDirectPrintFolder(QString());
     for (const ui::PromptRequest& p : prompts->shown())
         std::fprintf(stderr, "message: %s\n", qPrintable(p.text));
     std::printf("%d report(s) written to %s\n", written, qPrintable(QDir(out).absolutePath()));

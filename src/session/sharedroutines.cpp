@@ -188,14 +188,16 @@ const QList<int>& stockCardArgumentOrder()
     return order;
 }
 
-void AddStockCard(const QVariantList& values)
+void AddStockCard(const QVariantList& values) { AddStockCard(conn(), values); }
+
+void AddStockCard(db::Connection& c, const QVariantList& values)
 {
     if (values.size() != 33)
         throw db::DbError(QStringLiteral("A stock-card line takes 33 values, not %1.").arg(values.size()));
     QVariantList args;
     for (int position : stockCardArgumentOrder())
         args << values.at(position - 1);
-    conn().call(QStringLiteral("Inventory.dbo.Drug_AddStockCard"), args);
+    c.call(QStringLiteral("Inventory.dbo.Drug_AddStockCard"), args);
 }
 
 } // namespace lab

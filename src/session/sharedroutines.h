@@ -96,6 +96,8 @@ ProcedureCall SaveAssessmentEntry(const AssessmentEntryValues& v);
 // Writes one stock-card line through INVENTORY..Drug_AddStockCard. values
 // holds the 33 values by position (values[0] is value 1).
 void AddStockCard(const QVariantList& values);
+// The same on a connection a caller names (a widget-free save's own).
+void AddStockCard(db::Connection& c, const QVariantList& values);
 // The order in which the 33 values go to the procedure (1-based positions).
 const QList<int>& stockCardArgumentOrder();
 

@@ -29,7 +29,6 @@ const QMap<QString, QString>& expectedMissing()
         {QStringLiteral("LABORATORY.LAB_LOADDISCHARGENOTICE"), QStringLiteral("discharge clearance")},
         {QStringLiteral("LABORATORY.LAB_LOADDISCHARGENOTICECOUNT"), QStringLiteral("discharge clearance")},
         {QStringLiteral("LABORATORY.LAB_CHECKWITHPENDING"), QStringLiteral("discharge clearance")},
-        {QStringLiteral("INVENTORY.DRUG_ADDSTOCKCARD"), QStringLiteral("results (reagent stock card)")},
     };
     return m;
 }

@@ -673,6 +673,69 @@ private slots:
             QVERIFY(findSampleRoutine(routine));
     }
 
+    // Each routine's template, values in order (N the hospital's name, A its
+    // address), subreports with their own values, caption and output.
+    void sampleRoutineRows_data()
+    {
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("subReports");  // name:value|value
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("direct");
+        const QStringList address{"A", ""}, header{"N", "A", "", "", ""};
+        const auto row = [](const char* r, const char* t, const QStringList& v, const QStringList& subs, const char* caption,
+                            bool direct = false) {
+            QTest::newRow(r) << L(r) << L(t) << v << subs << L(caption) << direct;
+        };
+        row("PrintSampleAPTT", "LabPrint_APTT.RPT", address, {}, "APTT Result");
+        row("PrintSampleCrossmatch", "LabPrint_Crossmatch.RPT", header, {}, "Crossmatch Result");
+        row("PrintSampleFlowCytometry", "LabPrint_FlowCytometry.RPT", header, {}, "Flowcytometry Result");
+        row("PrintSampleHLAScreening", "LabPrint_HLA_Screening.RPT", header, {}, "HLA Antibody Screening Result");
+        row("PrintSampleHLASpecific", "LabPrint_HLA_Specific.RPT", header, {}, "HLA Antibody Specific Result");
+        row("PrintSampleCultureSensitivity", "LabPrint_CS.RPT", {"", "A"}, {"Antibiotic:"}, "Kirby - Bauer Method");
+        row("PrintSampleHistopath", "LabPrint_Histopath.RPT", header + QStringList{"X", "False"}, {},
+            "Surgical Pathology / Cytology Report");
+        row("PrintSampleUrinalysis", "LabPrint_Urinalysis.RPT", address, {}, "");
+        row("PrintSampleWidal", "LabPrint_Widal.RPT", address, {}, "");
+        row("PrintSampleStoneAnalysis", "LabPrint_StoneAnalysis.RPT", header, {}, "Stone Analysis Result");
+        row("PrintSampleStoolExam", "LabPrint_StoolExam.RPT", address, {}, "Stool Analysis Result", true);
+        row("PrintNoSample", "", {}, {}, "");
+        row("PrintSamplePapsmear", "LabPrint_Papsmear.RPT", header, {}, "Department of Laboratory Medicine");
+        row("PrintSamplePreFormatted", "LabPrint_PreFormattedExams.RPT", header,
+            {"ShortForm.rpt:|1", "NormalValueFormat.rpt:|1", "ConversionFactor.rpt:|1", "SpecificColumn1.rpt:|1",
+             "SpecificColumn2.rpt:|1", "NormalValueRangeFormat.rpt:|1"},
+            "Department of Laboratory Medicine");
+        row("PrintSampleLupus", "LabPrint_Lupus.RPT", header, {}, "CYA Result");
+        row("PrintSampleWithNormalValues", "LabPrint_With_NormalValues.RPT", address, {"Conversion:", "SI:"}, "Laboratory Result");
+        row("PrintSampleFecalysis", "LabPrint_Fecalysis.RPT", address, {}, "Clinical Microscopy Result");
+        row("PrintSampleWithCutOff", "LabPrint_WithCutOff.RPT", address, {}, "Laboratory Result");
+        row("PrintSampleShortFormWithRemark", "LabPrint_ShortFormWIthRemark.RPT", header + QStringList{"1"}, {},
+            "Laboratory Result");
+        row("PrintSampleWithInterpretation", "LabPrint_WithInterpretation.RPT", header, {},
+            "Laboratory Result With Interpretation");
+        row("PrintSampleSemenAnalysis", "LabPrint_SemenAnalysis.RPT", address, {}, "Semen Analysis Report");
+    }
+    void sampleRoutineRows()
+    {
+        QFETCH(QString, routine);
+        QFETCH(QString, templateName);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, subReports);
+        QFETCH(QString, caption);
+        QFETCH(bool, direct);
+        const SampleRoutine* r = findSampleRoutine(routine);
+        QVERIFY(r);
+        QCOMPARE(r->templateName, templateName);
+        QCOMPARE(sampleValueTexts(r->values, L("N"), L("A")), values);
+        QStringList subs;
+        for (const SampleSubReport& sub : r->subReports)
+            subs << sub.name + L(":") + sampleValueTexts(sub.values, L("N"), L("A")).join(L("|"));
+        QCOMPARE(subs, subReports);
+        QCOMPARE(r->caption, caption);
+        QCOMPARE(r->printDirectly, direct);
+    }
+
     void sampleRoutinesTable()
     {
         QCOMPARE(sampleRoutines().size(), 21);

@@ -5,6 +5,7 @@
 #include "formats/formatcatalogue.h"
 #include "formats/formatsearch.h"
 #include "formats/frmbuildlabforms.h"
+#include "formats/frmbuildlabforms_view.h"
 #include "formats/modprintout_sample.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
@@ -15,6 +16,7 @@
 #include "platform/reporting/template.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/referencevaluegrid.h"
 #include "session/modmain.h"
 #include "session/reportengine.h"
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -478,20 +481,116 @@ private slots:
         w.txtFormType->setText(L("U"));
         w.ShowSampleFormat();
         QCOMPARE(prompts->texts().size(), 1);
-        // A routine opens its template through the report engine, which says
-        // when the file is missing and shows nothing.
+        // A routine opens its template through the report engine: the
+        // urinalysis sheet shows in the viewer with its empty caption...
         w.txtFormType->setText(L("H"));
         w.txtValuetype->setText(L("U"));
+        QStringList viewers;
+        ui::ScopedModalHandler h([&](QWidget* viewer) {
+            viewers << viewer->windowTitle();
+            return 0;
+        });
+        w.ShowSampleFormat();
+        QCOMPARE(viewers, QStringList{QString()});
+        QCOMPARE(prompts->texts().size(), 1);
+        // ...and a missing file gives the engine's message and no viewer.
+        QTemporaryDir empty;
+        reporting::setReportsFolder(empty.path());
+        w.ShowSampleFormat();
+        reporting::setReportsFolder(QString());
+        QCOMPARE(prompts->texts().size(), 2);
+        QVERIFY(prompts->lastText().contains(L("LabPrint_Urinalysis.RPT")));
+        QVERIFY(prompts->lastText().endsWith(L(" is missing or has been deleted.")));
+        QCOMPARE(viewers.size(), 1);
+    }
+
+    // "View Sample Format" shows each sheet for its pair of codes, on the
+    // demo catalogue; the stool exam goes to the printer without the viewer.
+    void everySampleSheetFromTheFormatEditor_data()
+    {
+        QTest::addColumn<QString>("formType");
+        QTest::addColumn<QString>("valueType");
+        QTest::addColumn<QString>("caption");  // "printed": printed directly
+        QTest::addColumn<QString>("title");    // the sheet's own heading
+        QTest::newRow("E 1") << "E" << "1" << "HLA Antibody Screening Result" << "HLA ANTIBODY SCREENING";
+        QTest::newRow("E 2") << "E" << "2" << "HLA Antibody Specific Result" << "HLA ANTIBODY IDENTIFICATION (SPECIFIC)";
+        QTest::newRow("F") << "F" << "1" << "Flowcytometry Result" << "FLOW CYTOMETRY: LYMPHOCYTE SUBSETS";
+        QTest::newRow("G") << "G" << "1" << "Crossmatch Result" << "BLOOD BANK: CROSSMATCH RESULT";
+        QTest::newRow("H A") << "H" << "A" << "APTT Result" << "COAGULATION STUDIES";
+        QTest::newRow("H C") << "H" << "C" << "Stone Analysis Result" << "URINARY STONE ANALYSIS";
+        QTest::newRow("H F") << "H" << "F" << "Semen Analysis Report" << "SEMEN ANALYSIS";
+        QTest::newRow("X") << "X" << "1" << "Surgical Pathology / Cytology Report" << "SURGICAL PATHOLOGY / CYTOLOGY REPORT";
+        QTest::newRow("H L") << "H" << "L" << "CYA Result" << "LUPUS ANTICOAGULANT (dRVVT)";
+        QTest::newRow("H P") << "H" << "P" << "Department of Laboratory Medicine" << "CERVICOVAGINAL CYTOLOGY (PAP SMEAR)";
+        QTest::newRow("H U") << "H" << "U" << "" << "URINALYSIS";
+        QTest::newRow("H T") << "H" << "T" << "Clinical Microscopy Result" << "FECALYSIS";
+        QTest::newRow("H 2") << "H" << "2" << "Laboratory Result With Interpretation" << "LABORATORY RESULT WITH INTERPRETATION";
+        QTest::newRow("H S") << "H" << "S" << "printed" << "";
+        QTest::newRow("P 6") << "P" << "6" << "Department of Laboratory Medicine" << "PRE-FORMATTED COLUMNS";
+        QTest::newRow("P 8") << "P" << "8" << "Laboratory Result" << "FASTING BLOOD SUGAR";
+        QTest::newRow("P 5") << "P" << "5" << "Laboratory Result" << "Reactive at or above the cut-off";
+        QTest::newRow("P D") << "P" << "D" << "Laboratory Result" << "C-REACTIVE PROTEIN";
+        QTest::newRow("J") << "J" << "1" << "Kirby - Bauer Method" << "ANTIBIOTIC SUSCEPTIBILITY";
+        QTest::newRow("W") << "W" << "1" << "" << "WIDAL TEST (TYPHOID ANTIBODIES)";
+    }
+    void everySampleSheetFromTheFormatEditor()
+    {
+        QFETCH(QString, formType);
+        QFETCH(QString, valueType);
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        QTemporaryDir prints;
+        reporting::setDirectPrintFolder(prints.path());
+        modMain().HospitalName = L("SAINT LUKE GENERAL HOSPITAL");
+        modMain().HospitalAddress = L("12 RIZAL AVENUE");
+        ui::ScopedScriptedPrompts prompts;
+        QStringList captions;
+        QString page;
+        ui::ScopedModalHandler h([&](QWidget* viewer) {
+            captions << viewer->windowTitle();
+            page = reporting::toText(*CurrentReport()->render(c()));
+            return 0;
+        });
+        frmBuildLabForms w;
+        w.txtFormType->setText(formType);
+        w.txtValuetype->setText(valueType);
+        w.ShowSampleFormat();
+        reporting::setDirectPrintFolder(QString());
+        const int printed = int(QDir(prints.path()).entryList(QDir::Files).size());
+        if (caption == L("printed")) {
+            QCOMPARE(captions, QStringList());
+            QCOMPARE(printed, 1);
+            return;  // a direct print says where it went
+        }
+        QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(captions, QStringList{caption});
+        QCOMPARE(printed, 0);
+        QVERIFY2(page.contains(title), qPrintable(page));
+        QVERIFY(page.contains(L("SAINT LUKE GENERAL HOSPITAL | 12 RIZAL AVENUE")));
+    }
+
+    // A template that lacks a subreport the routine names: the engine's
+    // message, and nothing is shown.
+    void sampleRoutineWithoutItsSubreport()
+    {
+        QTemporaryDir reports;
+        QFile f(QDir(reports.path()).filePath(L("LabPrint_CS.RPT")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sampleTemplate(2, {}));
+        f.close();
+        reporting::setReportsFolder(reports.path());
+        ui::ScopedScriptedPrompts prompts;
         int viewers = 0;
         ui::ScopedModalHandler h([&](QWidget*) {
             ++viewers;
             return 0;
         });
-        w.ShowSampleFormat();
-        QCOMPARE(prompts->texts().size(), 2);
-        QVERIFY(prompts->lastText().contains(L("LabPrint_Urinalysis.RPT")));
-        QVERIFY(prompts->lastText().endsWith(L(" is missing or has been deleted.")));
+        modPrintOut_Sample::RunSampleRoutine(L("PrintSampleCultureSensitivity"));
+        reporting::setReportsFolder(QString());
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY(prompts->lastText().contains(L("has no subreport named \"Antibiotic\"")));
         QCOMPARE(viewers, 0);
+        QVERIFY(!CurrentReport());
     }
 
     void reachedFromTheMainWindowWithTheFormatSearch()
@@ -556,6 +655,38 @@ private slots:
         // The stool exam goes to the printer without a viewer.
         QCOMPARE(QDir(prints.path()).entryList(QDir::Files).size(), 1);
         QVERIFY(!CurrentReport());
+    }
+
+    // --- the sample-sheet picture window ------------------------------------
+
+    void sampleSheetView_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0 shows none") << 0 << false << "";
+        QTest::newRow("45 a picture") << 45 << true << "";
+        QTest::newRow("7 none exists") << 7 << false << "No sample picture for this format.";
+    }
+    void sampleSheetView()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, picture);
+        QFETCH(QString, text);
+        frmBuildLabForms_View w;
+        QCOMPARE(w.windowTitle(), L("View Result Format"));
+        QCOMPARE(w.lblHeader->text(), L("Title"));
+        w.setTitle(L("Rate Note With Cut-Off"));
+        w.setCode(qint16(code));
+        w.show();
+        QCOMPARE(w.lblHeader->objectName(), L("lblHeader_0"));
+        QCOMPARE(w.lblHeader->text(), L("Rate Note With Cut-Off"));
+        QVERIFY(w.findChild<QLabel*>(L("lblHeader_1")));  // embossed
+        QCOMPARE(!w.imgFormat->pixmap().isNull(), picture);
+        QCOMPARE(w.imgFormat->text(), text);
+        QCOMPARE(w.height(), ui::twips(8145));
+        QTest::mouseClick(w.cmdClose, Qt::LeftButton);
+        QVERIFY(!w.isVisible());
     }
 
     // --- the reference-value grid ------------------------------------------

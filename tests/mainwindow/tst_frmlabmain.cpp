@@ -935,7 +935,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no right to the list") << "BDGJS" << 3 << false << "";
         QTest::newRow("nothing pending") << "C" << 0 << false << "No Pending Request!";
-        QTest::newRow("list shown") << "F" << 2 << true << "This function is not available yet.";
+        QTest::newRow("list shown") << "F" << 2 << true << "";
     }
     void pendingButtons()
     {
@@ -950,7 +950,10 @@ private slots:
         w.cmdERCommunication->show();
         w.lblERComm->show();
         ui::ScopedScriptedPrompts prompts;
+        QStringList opened;
+        ui::ScopedModalHandler modal([&](QWidget* shown) { opened << shown->objectName(); return 0; });
         w.cmdERCommunication_Click();
+        QCOMPARE(opened, stays ? QStringList{QStringLiteral("frmPendingList")} : QStringList());
         QCOMPARE(w.cmdERCommunication->isVisibleTo(&w), stays);
         QCOMPARE(w.lblERComm->isVisibleTo(&w), stays);
         QCOMPARE(prompts->lastText(), message);

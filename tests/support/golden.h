@@ -15,13 +15,22 @@
 
 namespace lab::test {
 
+// A subreport's name and its own values, as OpenSubReport hands them over.
+using SubReportValues = QList<QPair<QString, QVariantList>>;
+
 inline std::shared_ptr<const reporting::RenderedReport> renderTemplate(db::Connection& c, const QString& reportsDir, const QString& file,
-                                                                       const QString& database, const QVariantList& values)
+                                                                       const QString& database, const QVariantList& values,
+                                                                       const SubReportValues& subReports = {})
 {
     auto r = reporting::Report::open(reporting::findFileIgnoringCase(reportsDir, file));
     r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
     r->setDatabase(database);
     r->setParameterValues(values);
+    for (const auto& s : subReports) {
+        reporting::Report* sub = r->subreport(s.first);
+        sub->setDatabase(database);
+        sub->setParameterValues(s.second);
+    }
     auto out = r->render(c);
     const QString pdfDir = qEnvironmentVariable("LAB_WRITE_PDF");
     if (!pdfDir.isEmpty()) {

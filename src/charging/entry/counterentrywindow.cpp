@@ -1,0 +1,504 @@
+#include "charging/entry/counterentrywindow.h"
+#include "catalogue/pricing.h"
+#include "charging/markups/markupcontrols.h"
+#include "lookup/patientinfo.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/fit.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/prompt.h"
+#include "session/formutils.h"
+#include "session/modmain.h"
+#include "session/sharedroutines.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace lab {
+
+namespace {
+
+std::function<void(const QString&)>& windowOpener()
+{
+    static std::function<void(const QString&)> f;
+    return f;
+}
+
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+} // namespace
+
+void CounterEntryWindow::setWindowOpener(std::function<void(const QString&)> opener) { windowOpener() = std::move(opener); }
+
+CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
+    : QDialog(parent)
+    , m_counter(counter)
+{
+    const bool in = counter == entry::Counter::Inpatient;
+    setWindowTitle(in ? QStringLiteral("Inpatient Request Entry") : QStringLiteral("Outpatient Request Entry"));
+    lblHeader_0 = new QLabel(in ? QStringLiteral("In-Patient Request Entry") : QStringLiteral("Out-Patient Request Entry"), this);
+    lblHeader_0->setObjectName(QStringLiteral("lblHeader_0"));
+    QFont hf = lblHeader_0->font();
+    hf.setPointSize(hf.pointSize() + 6);
+    hf.setBold(true);
+    lblHeader_0->setFont(hf);
+    lblToday = new QLabel(this);
+    lblToday->setObjectName(QStringLiteral("lblToday"));
+
+    txtDoctorID = lineBox("txtDoctorID");
+    txtDoctorID->setMaximumWidth(ui::twips(1100));
+    cmdBrowse = button("cmdBrowse", QStringLiteral("..."));
+    cboTransplant = new QComboBox(this);
+    cboTransplant->setObjectName(QStringLiteral("cboTransplant"));
+    cboDialysis = new QComboBox(this);
+    cboDialysis->setObjectName(QStringLiteral("cboDialysis"));
+    txtAccountName = lineBox("txtAccountName");
+    txtPhilhealth = lineBox("txtPhilhealth");
+    txtAccountName->setReadOnly(true);
+    txtPhilhealth->setReadOnly(true);
+    lblPackage = new QLabel(this);
+    lblPackage->setObjectName(QStringLiteral("lblPackage"));
+    lblPackage->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
+    lblPackage->hide();
+    txtRemarks = lineBox("txtRemarks");
+    installKeyRule(txtRemarks, [](int k) { return BlockApostrophe(k); });
+
+    fraTable = new QGroupBox(QStringLiteral("Examination Table"), this);
+    fraTable->setObjectName(QStringLiteral("fraTable"));
+    fraTable->setEnabled(false);
+    grdInput = new ui::EntryGrid(fraTable);
+    grdInput->setObjectName(QStringLiteral("grdInput"));
+    lblHelp = new QLabel(QStringLiteral("F3 - Delete Line"), fraTable);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblBatchTotal = new QLabel(QStringLiteral("0.00"), this);
+    lblBatchTotal->setObjectName(QStringLiteral("lblBatchTotal"));
+    lblBatchTotal->setFrameShape(QFrame::StyledPanel);
+    lblBatchTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblBatchTotal->setMinimumWidth(ui::twips(1800));
+    QFont tf = lblBatchTotal->font();
+    tf.setBold(true);
+    tf.setPointSize(tf.pointSize() + 2);
+    lblBatchTotal->setFont(tf);
+    lblTotalRequests = new QLabel(this);
+    lblTotalRequests->setObjectName(QStringLiteral("lblTotalRequests"));
+    lblTotalRequests->hide();
+
+    fraSpecimen = new QGroupBox(QStringLiteral("List of Specimen"), this);
+    fraSpecimen->setObjectName(QStringLiteral("fraSpecimen"));
+    lvwSpecimen = new QTreeWidget(fraSpecimen);
+    lvwSpecimen->setObjectName(QStringLiteral("lvwSpecimen"));
+    lvwSpecimen->setHeaderLabels({QStringLiteral("Specimen")});
+    lvwSpecimen->setRootIsDecorated(false);
+    (new QVBoxLayout(fraSpecimen))->addWidget(lvwSpecimen);
+
+    fraStudy = new QGroupBox(QStringLiteral("Laboratory Research Study"), this);
+    fraStudy->setObjectName(QStringLiteral("fraStudy"));
+    txtStudyId = lineBox("txtStudyId");
+    txtStudyName = lineBox("txtStudyName");
+    txtStudyName->setReadOnly(true);
+    cmdBrowseStudy = button("cmdBrowseStudy", QStringLiteral("..."));
+    auto* study = new QGridLayout(fraStudy);
+    txtStudyId->setParent(fraStudy);
+    txtStudyName->setParent(fraStudy);
+    cmdBrowseStudy->setParent(fraStudy);
+    study->addWidget(txtStudyId, 0, 0);
+    study->addWidget(cmdBrowseStudy, 0, 1);
+    study->addWidget(txtStudyName, 1, 0, 1, 2);
+    // Nothing shows the study frame.
+    fraStudy->setEnabled(false);
+    fraStudy->hide();
+
+    markup = new markups::MarkupControls(markups::HostSettings::counterEntry(), this);
+    fraMarkups = markup->fraMarkups;
+    chkHoliday = markup->chkHoliday;
+    chkStat = markup->chkStat;
+    chkERPatient = markup->chkERPatient;
+    cmdMarkUpOption = markup->cmdMarkUpOption;
+    cmdMarkUpOption->setAutoDefault(false);
+    markup->bind(&Lines, lblBatchTotal);
+    connect(markup, &markups::MarkupControls::recomputed, this, [this] { showLines(); });
+
+    cmdSaveNext = button("cmdSaveNext", QStringLiteral("Save/&Next"));
+    cmdSaveExit = button("cmdSaveExit", QStringLiteral("Sa&ve/Exit"));
+    cmdSavePrint = button("cmdSavePrint", QStringLiteral("Save/&Print"));
+    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
+    cmdExit = button("cmdExit", QStringLiteral("E&xit"));
+    cmdCDF = button("cmdCDF", QStringLiteral("&View Patient's CDF"));
+    cmdCDF->hide();
+    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint}) {
+        b->setEnabled(false);
+        connect(b, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    }
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+    connect(cmdCDF, &QPushButton::clicked, this, [this] { cmdCDF_Click(); });
+    connect(cmdBrowseStudy, &QPushButton::clicked, this, [this] {
+        // Only the in-patient window's study button searches.
+        if (m_counter == entry::Counter::Inpatient)
+            SearchStudyAccount();
+    });
+
+    for (QObject* o : std::initializer_list<QObject*>{cboTransplant, cboDialysis, txtStudyId, grdInput, grdInput->viewport(), fraMarkups})
+        o->installEventFilter(this);
+}
+
+QLabel* CounterEntryWindow::caption(const QString& text) { return new QLabel(text, this); }
+
+QLabel* CounterEntryWindow::valueLabel(const QString& objectName)
+{
+    auto* l = new QLabel(this);
+    l->setObjectName(objectName);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(ui::twips(1200));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
+QLineEdit* CounterEntryWindow::lineBox(const char* objectName)
+{
+    auto* b = new QLineEdit(this);
+    b->setObjectName(QLatin1String(objectName));
+    return b;
+}
+
+QPushButton* CounterEntryWindow::button(const char* objectName, const QString& text)
+{
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(QLatin1String(objectName));
+    b->setAutoDefault(false);
+    return b;
+}
+
+void CounterEntryWindow::addDoctorAndRemarks(QGridLayout* h, QPushButton* doctorButton, QLineEdit* doctorName, int listsFrom)
+{
+    h->addWidget(caption(QStringLiteral("Doctor")), 3, 0);
+    auto* doctorRow = new QHBoxLayout;
+    doctorRow->setSpacing(2);
+    doctorRow->addWidget(txtDoctorID);
+    doctorRow->addWidget(doctorButton);
+    doctorRow->addWidget(doctorName, 1);
+    h->addLayout(doctorRow, 3, 1, 1, 3);
+    h->addWidget(caption(QStringLiteral("Transplant")), 3, listsFrom);
+    h->addWidget(cboTransplant, 3, listsFrom + 1);
+    h->addWidget(caption(QStringLiteral("Dialysis")), 3, listsFrom + 2);
+    h->addWidget(cboDialysis, 3, listsFrom + 3);
+    h->addWidget(caption(QStringLiteral("Remarks")), 4, 0);
+    h->addWidget(txtRemarks, 4, 1, 1, 9);
+    for (int c : {1, 3, 5, 7, 9})
+        h->setColumnStretch(c, 1);
+}
+
+std::optional<entry::PatientHeader> CounterEntryWindow::runLookup(const std::function<entry::LookupOutcome()>& lookUp)
+{
+    entry::LookupOutcome found;
+    try {
+        LookupBusy busy(this);
+        found = lookUp();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+        return std::nullopt;
+    }
+    if (!found.found)
+        return std::nullopt;
+    if (found.refusal != entry::Refusal::None) {
+        ui::message(entry::refusalText(found.refusal), entry::refusalTitle(found.refusal), ui::Icon::Exclamation, this);
+        return std::nullopt;
+    }
+    m_patient = found.header;
+    // A new patient: closing asks again before lines typed for them are lost.
+    SkipExitPrompt = false;
+    return found.header;
+}
+
+bool CounterEntryWindow::confirmPackage(const QString& idNum)
+{
+    try {
+        LookupBusy busy(this);
+        clsGetPatientInfo& info = lookup::sharedPatientInfo();
+        info.GetPatientInfo(idNum);
+        patientInfoLoaded(idNum);
+        lblPackage->setText(info.Package());
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+    if (lookup::sharedPatientInfo().PackageID().isEmpty())
+        return true;
+    if (ui::ask(entry::packageQuestion(patientNameCaption(), lblPackage->text()), QStringLiteral("Package"), true, this)) {
+        lblPackage->show();
+        return true;
+    }
+    SkipExitPrompt = true;
+    reject();
+    return false;
+}
+
+void CounterEntryWindow::finishLayout(QGridLayout* header)
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(lblHeader_0);
+    top->addStretch();
+    top->addWidget(lblToday);
+    layout->addLayout(top);
+    layout->addLayout(header);
+
+    auto* table = new QVBoxLayout(fraTable);
+    table->addWidget(grdInput, 1);
+    table->addWidget(lblHelp);
+    auto* side = new QVBoxLayout;
+    fraSpecimen->setFixedWidth(ui::twips(3000));
+    fraMarkups->setFixedWidth(ui::twips(3000));
+    fraStudy->setFixedWidth(ui::twips(3000));
+    side->addWidget(fraSpecimen, 1);
+    side->addWidget(fraMarkups);
+    side->addWidget(fraStudy);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(fraTable, 1);
+    middle->addLayout(side);
+    layout->addLayout(middle, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(cmdMarkUpOption);
+    bottom->addWidget(cmdCDF);
+    bottom->addSpacing(ui::twips(300));
+    bottom->addWidget(new QLabel(QStringLiteral("Total Charges"), this));
+    bottom->addWidget(lblBatchTotal);
+    bottom->addWidget(lblTotalRequests);
+    bottom->addStretch();
+    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint, cmdCancel, cmdExit})
+        bottom->addWidget(b);
+    layout->addLayout(bottom);
+    resize(1340, 700);
+}
+
+void CounterEntryWindow::loadSetup()
+{
+    try {
+        Setup = LoadChargeSlipSetup(this);
+        // Without a series the posting refuses before it draws a number.
+        if (Setup.seriesOn && Setup.hasSeries)
+            ChargeSlipNo = Setup.chargeSlipNo;
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+    EmbossHeader(this);
+}
+
+void CounterEntryWindow::loadMarkups()
+{
+    try {
+        markup->loadForHost();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+}
+
+void CounterEntryWindow::fillLists()
+{
+    const auto refill = [](QComboBox* box, const QStringList& items) {
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(0);
+    };
+    refill(cboTransplant, {QStringLiteral("Non-Transplant"), QStringLiteral("Transplant")});
+    refill(cboDialysis, {QStringLiteral("None"), QStringLiteral("Pre-Dialysis"), QStringLiteral("Post-Dialysis")});
+}
+
+void CounterEntryWindow::showError(const QString& description)
+{
+    ui::message(description, windowTitle(), ui::Icon::Exclamation, this);
+}
+
+void CounterEntryWindow::Initialize_TableInput()
+{
+    const QString greeting = GetHolidayGreeting();
+    lblToday->setText(greeting);
+    SurchargeFlag = entry::surchargeAtSetUp(m_counter, greeting, greeting.isEmpty() ? SharedDateSettings().GetDatePart(5) : QString());
+    if (m_counter == entry::Counter::Outpatient)
+        fillLists();
+
+    const entry::GridSetup s = entry::gridSetup(m_counter);
+    grdInput->setSearchKey(Qt::Key_F1);
+    grdInput->setCommandButton(cmdSaveNext);
+    grdInput->setExitKey(27);
+    grdInput->setColumnCount(s.columns);
+    grdInput->setRows(1);
+    grdInput->Relayout();
+    grdInput->setRows(2);
+    grdInput->Relayout();
+    grdInput->SetColumnWidths(s.widths);
+    grdInput->SetHeadings(s.headings);
+    grdInput->SetColumnEditor(1, entry::colCode, ui::EntryGrid::EditorSearchButton);
+    grdInput->SetColumnEditor(1, entry::colType, ui::EntryGrid::EditorDropDown, s.typeList);
+    for (int c : s.numberFormat)
+        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatNumber);
+    for (int c = 0; c < s.columns; ++c) {
+        if (s.locked.contains(c))
+            grdInput->LockColumn(c);
+        else
+            grdInput->UnlockColumn(c);
+        // Columns that only carry a line's values take no room.
+        grdInput->setColumnHidden(c, s.hidden.contains(c));
+    }
+    ui::fitColumns(grdInput);
+    grdInput->setCurrentCellRC(1, entry::colCode);
+    Lines.clear();
+}
+
+void CounterEntryWindow::showLines()
+{
+    if (grdInput->Rows() < Lines.size() + 2)
+        grdInput->setRows(int(Lines.size()) + 2);
+    for (int i = 0; i < Lines.size(); ++i) {
+        const markups::MarkupLine& l = Lines.at(i);
+        const int row = i + 1;
+        grdInput->SetCellText(row, entry::colCode, l.code);
+        if (l.code.trimmed().isEmpty())
+            continue;
+        grdInput->SetCellText(row, entry::colType, l.type);
+        grdInput->SetCellText(row, entry::colAmount, QVariant::fromValue(l.amount));
+    }
+}
+
+void CounterEntryWindow::cmdCancel_Click()
+{
+    try {
+        Initialize_TableInput();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+    ClearEntry();
+}
+
+void CounterEntryWindow::cmdCDF_Click()
+{
+    if (windowOpener())
+        windowOpener()(QStringLiteral("frmCdfViewing"));
+    else
+        ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information, this);
+}
+
+void CounterEntryWindow::cmdSave_Click()
+{
+    ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information, this);
+}
+
+void CounterEntryWindow::cboTransplant_Enter() { focusNextChild(); }
+
+void CounterEntryWindow::txtStudyId_KeyDown(int keyCode)
+{
+    if (keyCode == 13)
+        SearchStudyAccount(txtStudyId->text());
+}
+
+void CounterEntryWindow::SearchStudyAccount(const QString&)
+{
+    try {
+        const entry::StudyAccount s = entry::SearchStudyAccount(txtStudyId->text());
+        if (s.company.isEmpty())
+            return;
+        txtStudyId->setText(s.accountNum);
+        txtStudyName->setText(s.company);
+        txtStudyName->setCursorPosition(0);
+        grdInput->setCurrentCellRC(1, 1);
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+}
+
+int CounterEntryWindow::DigitsOnlyKey(int keyCode)
+{
+    if (keyCode == 13 || keyCode == 8 || (keyCode >= '0' && keyCode <= '9'))
+        return keyCode;
+    return 0;
+}
+
+bool CounterEntryWindow::CheckPatientLoaded()
+{
+    if (!patientNameCaption().isEmpty())
+        return true;
+    ui::message(QStringLiteral("You have to fill in Patient's Information first!"), QStringLiteral("Manual Entry"), ui::Icon::Information, this);
+    return false;
+}
+
+QString CounterEntryWindow::GetDefaultPathologist()
+{
+    try {
+        return entry::GetDefaultPathologist();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+        return QString();
+    }
+}
+
+void CounterEntryWindow::reject()
+{
+    if (!SkipExitPrompt && !ui::ask(QStringLiteral("Are you sure you want to exit without saving?"), QStringLiteral("Message"), true, this)) {
+        afterExitQuestion();
+        return;
+    }
+    if (!SkipExitPrompt)
+        releaseOnExit();
+    afterExitQuestion();
+    QDialog::reject();
+}
+
+void CounterEntryWindow::releaseOnExit()
+{
+    // The next user of the shared exam record gets a fresh one.
+    modMain().LoadExam.reset();
+}
+
+bool CounterEntryWindow::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((o == grdInput || o == grdInput->viewport()) && k->key() == Qt::Key_Escape) {
+            // Escape closes the window from anywhere in it.
+            reject();
+            return true;
+        }
+        if (o == cboDialysis && isEnter(k))
+            cboDialysis_Enter();
+        if (o == cboTransplant && isEnter(k)) {
+            cboTransplant_Enter();
+            return true;
+        }
+        if (o == txtStudyId && isEnter(k))
+            txtStudyId_KeyDown(13);
+    }
+    if (o == fraMarkups && e->type() == QEvent::MouseButtonDblClick && m_counter == entry::Counter::Inpatient)
+        fraMarkups->hide();
+    return QDialog::eventFilter(o, e);
+}
+
+CounterEntryWindow::LookupBusy::LookupBusy(CounterEntryWindow* w)
+{
+    for (QWidget* c : w->headerControls())
+        if (c->isEnabled()) {
+            c->setEnabled(false);
+            m_disabled << c;
+        }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+CounterEntryWindow::LookupBusy::~LookupBusy()
+{
+    QApplication::restoreOverrideCursor();
+    for (QWidget* c : m_disabled)
+        c->setEnabled(true);
+}
+
+} // namespace lab

@@ -1,0 +1,196 @@
+#pragma once
+
+// What the two counter request-entry windows share: the heading, the patient
+// header's common controls, the exam table on the EntryGrid, the specimen
+// list, the markup frame, the research-study frame, the batch total and the
+// commands; the window state; clearing and opening the entry; closing with
+// the exit question. frmInpatientRequestEntry and frmOutpatientRequestEntry
+// add their own header controls and look-ups.
+
+#include "charging/entry/entrylookup.h"
+#include "charging/entry/entrysetup.h"
+#include "charging/markups/markupengine.h"
+#include "charging/ward/chargeslipsetup.h"
+#include "platform/core/money.h"
+
+#include <QDialog>
+#include <QList>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace lab::ui {
+class EntryGrid;
+}
+namespace lab::markups {
+class MarkupControls;
+}
+
+namespace lab {
+
+class CounterEntryWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Opens another window of the program by its menu name ("frmCdfViewing");
+    // the main window's openers install it. Without one the user is told the
+    // window is not available.
+    static void setWindowOpener(std::function<void(const QString& name)> opener);
+
+    QLabel* lblHeader_0 = nullptr;
+    QLabel* lblToday = nullptr;
+    QLineEdit* txtDoctorID = nullptr;
+    QPushButton* cmdBrowse = nullptr;
+    QComboBox* cboTransplant = nullptr;
+    QComboBox* cboDialysis = nullptr;
+    QLineEdit* txtAccountName = nullptr;
+    QLineEdit* txtPhilhealth = nullptr;
+    QLabel* lblPackage = nullptr;
+    QLineEdit* txtRemarks = nullptr;
+    QGroupBox* fraTable = nullptr;
+    ui::EntryGrid* grdInput = nullptr;
+    QLabel* lblHelp = nullptr;
+    QLabel* lblBatchTotal = nullptr;
+    QLabel* lblTotalRequests = nullptr;
+    QGroupBox* fraSpecimen = nullptr;
+    QTreeWidget* lvwSpecimen = nullptr;
+    QGroupBox* fraStudy = nullptr;
+    QLineEdit* txtStudyId = nullptr;
+    QLineEdit* txtStudyName = nullptr;
+    QPushButton* cmdBrowseStudy = nullptr;
+    markups::MarkupControls* markup = nullptr;
+    QGroupBox* fraMarkups = nullptr;
+    QCheckBox* chkHoliday = nullptr;
+    QCheckBox* chkStat = nullptr;
+    QCheckBox* chkERPatient = nullptr;
+    QPushButton* cmdMarkUpOption = nullptr;
+    QPushButton* cmdSaveNext = nullptr;
+    QPushButton* cmdSaveExit = nullptr;
+    QPushButton* cmdSavePrint = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* cmdCDF = nullptr;
+
+    // --- window state ---------------------------------------------------
+    ChargeSlipSetup Setup;   // the set-up read at load (series on, next number)
+    QString ChargeSlipNo;    // the user's next series number, when the series is on
+    QString ChargeSlipSetupText() const { return Setup.text; }
+    bool Posted = false;
+    // Closing does not ask the exit question: set by a completed posting and
+    // by a declined package question, cleared by every accepted patient.
+    bool SkipExitPrompt = false;
+    // Line entry (the exam table's handlers).
+    bool ReturnToCode = false;
+    bool ExamAccepted = false;
+    bool SurchargeFlag = false;
+    QString CurrentExamCode;
+    int MaxQuantity = 0;
+    // The lines of the exam table; the markup engine computes their amounts.
+    QList<markups::MarkupLine> Lines;
+    // The patient values of the last accepted look-up.
+    const entry::PatientHeader& Patient() const { return m_patient; }
+
+    // Values stored by callers; nothing reads them.
+    void setGetSpecimen(const QString& v) { m_getSpecimen = v; }
+    void setGetSpecimenID(const QString& v) { m_getSpecimenId = v; }
+    void setCancelled(bool v) { m_cancelled = v; }
+    void setWithDonor(bool v) { m_withDonor = v; }
+    void setDiscounted(Money v) { m_discounted = v; }
+    void setDonorName(const QString& v) { m_donorName = v; }
+    bool WithDonor() const { return m_withDonor; }
+
+    entry::Counter counter() const { return m_counter; }
+
+    // --- procedures -----------------------------------------------------
+    // The load: the set-up and series check, the lists, the exam table, the
+    // markups. Every opening runs it once before the window shows.
+    virtual void Form_Load() = 0;
+    void Initialize_TableInput();
+    virtual void EnableEntry() = 0;
+    virtual void ClearEntry() = 0;
+    // Writes the lines' Type and Amount cells and the total from Lines.
+    void showLines();
+
+    void cmdCancel_Click();
+    void cmdExit_Click() { reject(); }
+    void cmdCDF_Click();
+    void cmdSave_Click();
+    void cboDialysis_Enter() { EnableEntry(); }
+    void cboTransplant_Enter();
+    void txtStudyId_KeyDown(int keyCode);
+    void SearchStudyAccount(const QString& unused = QString());
+
+    // Kept though nothing calls them.
+    static int DigitsOnlyKey(int keyCode);
+    bool CheckPatientLoaded();
+    QString GetDefaultPathologist();
+
+protected:
+    CounterEntryWindow(entry::Counter counter, QWidget* parent);
+
+    // The caption label beside a header value.
+    QLabel* caption(const QString& text);
+    QLabel* valueLabel(const QString& objectName);
+    QLineEdit* lineBox(const char* objectName);
+    QPushButton* button(const char* objectName, const QString& caption);
+    // The header's doctor row (row 3: code, search button, name box, then
+    // the status lists from column `listsFrom`) and its remarks row (row 4).
+    void addDoctorAndRemarks(QGridLayout* header, QPushButton* doctorButton, QLineEdit* doctorName, int listsFrom);
+    // Lays the window out around the header grid the subclass filled.
+    void finishLayout(QGridLayout* header);
+    // Runs a patient look-up with the header closed. An accepted patient
+    // becomes the window's patient (and arms the exit question again); a
+    // refusal or a database error is shown and answers no value.
+    std::optional<entry::PatientHeader> runLookup(const std::function<entry::LookupOutcome()>& lookUp);
+    // The Enter path after an accepted patient: the registration's patient
+    // information and its package; a patient under a package deal is
+    // charged only when the user says so. False when the user declined:
+    // the window has closed without its exit question.
+    bool confirmPackage(const QString& idNum);
+    // What a window reads besides, once the patient information is loaded.
+    virtual void patientInfoLoaded(const QString& idNum) { (void)idNum; }
+    // The load's common steps: the set-up with the series check, the heading.
+    void loadSetup();
+    void loadMarkups();
+    void fillLists();
+    // A database error of a look-up or a command, shown with its description.
+    void showError(const QString& description);
+    // The name label the subclass shows the patient in.
+    virtual QString patientNameCaption() const = 0;
+    // Closing: the exit question unless SkipExitPrompt is set.
+    void reject() override;
+    virtual void releaseOnExit();
+    virtual void afterExitQuestion() {}
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+    entry::PatientHeader m_patient;
+
+    // Disables the header's controls and shows the busy pointer while a
+    // look-up runs, so that nothing typed meanwhile is processed.
+    class LookupBusy {
+    public:
+        explicit LookupBusy(CounterEntryWindow* w);
+        ~LookupBusy();
+
+    private:
+        QList<QWidget*> m_disabled;
+    };
+    // The header controls that a running look-up disables.
+    virtual QList<QWidget*> headerControls() const = 0;
+
+private:
+    entry::Counter m_counter;
+    QString m_getSpecimen, m_getSpecimenId, m_donorName;
+    bool m_cancelled = false;
+    bool m_withDonor = false;
+    Money m_discounted;
+};
+
+} // namespace lab

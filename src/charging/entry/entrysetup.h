@@ -1,0 +1,42 @@
+#pragma once
+
+// How the two counter request-entry windows set up their exam table, and the
+// surcharge flag each set-up computes. Widget-free: the windows apply the
+// set-up to their EntryGrid.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace lab::entry {
+
+enum class Counter { Inpatient, Outpatient };
+
+// Columns of the exam table.
+enum Column {
+    colSelector = 0, colCode = 1, colDescription = 2, colType = 3, colSpecimenId = 4, colSpecimen = 5, colQty = 6,
+    colItemPrice = 7, colPrice = 8, colAmount = 9, colReaderCode = 10, colReaderName = 11, colFee = 12, colSection = 13,
+    colEditablePrice = 14
+};
+
+struct GridSetup {
+    int columns = 15;            // 17 in the out-patient window
+    QStringList headings;        // row 0, one per column ("" for none)
+    QList<int> widths;           // twips, columns 0 to 14
+    QList<int> hidden;           // columns that only carry values (no heading, a sliver of width)
+    QList<int> numberFormat;     // right-aligned number columns
+    QList<int> locked;           // read-only after set-up
+    QString typeList;            // the Type column's drop-down, CR LF after each item
+};
+GridSetup gridSetup(Counter counter);
+
+// The last hour of regular work of each window: later (and before 06:00) a
+// line carries its surcharge.
+int lastRegularHour(Counter counter);  // 16 in-patient, 18 out-patient
+
+// The surcharge flag of a set-up: on with a holiday or Sunday greeting,
+// otherwise beyond the window's regular hours. An hour that is not a number
+// reads 0.
+bool surchargeAtSetUp(Counter counter, const QString& greeting, const QString& serverHour);
+
+} // namespace lab::entry

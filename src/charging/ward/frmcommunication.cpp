@@ -1,0 +1,606 @@
+#include "charging/ward/frmcommunication.h"
+#include "catalogue/pricing.h"
+#include "charging/markups/markupcontrols.h"
+#include "charging/posting/chargeslipposting.h"
+#include "charging/ward/patientvip.h"
+#include "charging/ward/wardload.h"
+#include "lookup/patientinfo.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/prompt.h"
+#include "session/formutils.h"
+#include "session/modmain.h"
+#include "session/sharedroutines.h"
+#include "suite/components.h"
+#include "suite/factory.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace lab {
+
+namespace {
+
+const QString kRoutineOrStat = QStringLiteral("ROUTINE\nSTAT\n");
+
+// Columns of the request grid.
+enum Col { ColDelay = 0, ColCode = 1, ColExam = 2, ColType = 3, ColSpecimenId = 4, ColSpecimen = 5, ColQty = 6, ColItemPrice = 7,
+           ColPrice = 8, ColAmount = 9, ColRemarks = 10, ColReader = 11, ColFee = 12, ColSection = 13, ColReaderId = 15,
+           ColRequestNum = 16 };
+
+// "#####.00": two decimals, no grouping, no digit before the point below 1.
+QString unitText(Money m)
+{
+    QString t = m.toString();
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
+QLabel* valueLabel(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(80);
+    return l;
+}
+
+} // namespace
+
+frmCommunication::frmCommunication(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmCommunication"));
+    setWindowTitle(QStringLiteral("Communication Request Entry"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* top = new QHBoxLayout;
+    lblHeader = new QLabel(QStringLiteral("Communication Request Entry"), this);
+    lblHeader->setObjectName(QStringLiteral("lblHeader_0"));
+    QFont big = lblHeader->font();
+    big.setPointSize(big.pointSize() + 6);
+    big.setBold(true);
+    lblHeader->setFont(big);
+    top->addWidget(lblHeader);
+    lblisVIP[0] = new QLabel(this);
+    lblisVIP[0]->setObjectName(QStringLiteral("lblisVIP_0"));
+    lblisVIP[0]->hide();
+    lblisVIP[1] = new QLabel(QStringLiteral("VIP"), this);
+    lblisVIP[1]->setObjectName(QStringLiteral("lblisVIP_1"));
+    lblisVIP[1]->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    lblisVIP[1]->hide();
+    top->addWidget(lblisVIP[1]);
+    top->addStretch(1);
+    lblPackage = new QLabel(this);
+    lblPackage->setObjectName(QStringLiteral("lblPackage"));
+    top->addWidget(lblPackage);
+    lblToday = new QLabel(this);
+    lblToday->setObjectName(QStringLiteral("lblToday"));
+    top->addWidget(lblToday);
+    layout->addLayout(top);
+
+    // The patient header: caption, value, four pairs a line.
+    auto* header = new QGridLayout;
+    for (int i = 0; i < 2; ++i) {
+        txtRequestEntry[i] = new QLineEdit(this);
+        txtRequestEntry[i]->setObjectName(QStringLiteral("txtRequestEntry_%1").arg(i));
+        txtRequestEntry[i]->setReadOnly(true);
+    }
+    for (int i = 0; i < 9; ++i)
+        lblRequestEntry[i] = valueLabel(this, QStringLiteral("lblRequestEntry_%1").arg(i));
+    cboDialysis = new QComboBox(this);
+    cboDialysis->setObjectName(QStringLiteral("cboDialysis"));
+    cboDialysis->addItems({QStringLiteral("None"), QStringLiteral("Pre-Dialysis"), QStringLiteral("Post-Dialysis")});
+    cboTransplant = new QComboBox(this);
+    cboTransplant->setObjectName(QStringLiteral("cboTransplant"));
+    cboTransplant->addItems({QStringLiteral("Non-Transplant"), QStringLiteral("Transplant")});
+    const QList<QPair<QString, QWidget*>> fields{
+        {QStringLiteral("Admission No."), txtRequestEntry[0]}, {QStringLiteral("Hospital No."), lblRequestEntry[0]},
+        {QStringLiteral("Sex"), lblRequestEntry[1]},            {QStringLiteral("Age"), lblRequestEntry[2]},
+        {QStringLiteral("Name"), lblRequestEntry[5]},           {QStringLiteral("Status"), lblRequestEntry[3]},
+        {QStringLiteral("Room"), lblRequestEntry[4]},           {QStringLiteral("Acct. No."), lblRequestEntry[6]},
+        {QStringLiteral("Class"), lblRequestEntry[8]},          {QStringLiteral("Stat"), lblRequestEntry[7]},
+        {QStringLiteral("Doctor"), txtRequestEntry[1]},         {QStringLiteral("Dialysis"), cboDialysis},
+        {QStringLiteral("Transplant :"), cboTransplant}};
+    for (int i = 0; i < fields.size(); ++i) {
+        auto* caption = new QLabel(fields.at(i).first, this);
+        caption->setObjectName(QStringLiteral("lblRequest_%1").arg(i));
+        header->addWidget(caption, i / 4, (i % 4) * 2);
+        header->addWidget(fields.at(i).second, i / 4, (i % 4) * 2 + 1);
+        header->setColumnStretch((i % 4) * 2 + 1, 1);
+    }
+    layout->addLayout(header);
+
+    fraTable = new QGroupBox(QStringLiteral("E&xamination Table"), this);
+    fraTable->setObjectName(QStringLiteral("fraTable"));
+    auto* tl = new QVBoxLayout(fraTable);
+    grdInput = new EntryGrid(fraTable);
+    grdInput->setObjectName(QStringLiteral("grdInput"));
+    tl->addWidget(grdInput);
+    connect(grdInput, &EntryGrid::RowCommand, this, &frmCommunication::cmdDelay_Click);
+    layout->addWidget(fraTable, 1);
+    fraNewTable = new QGroupBox(QStringLiteral("E&xamination Table"), this);
+    fraNewTable->setObjectName(QStringLiteral("fraNewTable"));
+    auto* nl = new QVBoxLayout(fraNewTable);
+    grdNewInput = new EntryGrid(fraNewTable);
+    grdNewInput->setObjectName(QStringLiteral("grdNewInput"));
+    nl->addWidget(grdNewInput);
+    fraNewTable->hide();
+    layout->addWidget(fraNewTable, 1);
+    fraSpecimen = new QGroupBox(QStringLiteral("List of Specimen"), this);
+    fraSpecimen->setObjectName(QStringLiteral("fraSpecimen"));
+    auto* sl = new QVBoxLayout(fraSpecimen);
+    lvwSpecimen = new QTreeWidget(fraSpecimen);
+    lvwSpecimen->setObjectName(QStringLiteral("lvwSpecimen"));
+    sl->addWidget(lvwSpecimen);
+    fraSpecimen->hide();
+    layout->addWidget(fraSpecimen);
+
+    fraHelp = new QGroupBox(this);
+    fraHelp->setObjectName(QStringLiteral("fraHelp"));
+    auto* hl = new QVBoxLayout(fraHelp);
+    for (const char* t : {"How to DELAY exam:", "Select the exam, then press F2 or click Delay.", "To REVOKE Request:",
+                          "F3 - Revoke Selected Order"})
+        hl->addWidget(new QLabel(QLatin1String(t), fraHelp));
+    fraHelp->hide();
+    layout->addWidget(fraHelp);
+
+    auto* totals = new QHBoxLayout;
+    auto* lblRemarks = new QLabel(QStringLiteral("Remarks"), this);
+    lblRemarks->setObjectName(QStringLiteral("lblRequest_13"));
+    txtRemarks = new QLineEdit(this);
+    txtRemarks->setObjectName(QStringLiteral("txtRemarks"));
+    auto* lblTotal = new QLabel(QStringLiteral("Total Charges:"), this);
+    lblTotal->setObjectName(QStringLiteral("lblRequest_14"));
+    lblBatchTotal = new QLabel(QStringLiteral("0.00"), this);
+    lblBatchTotal->setObjectName(QStringLiteral("lblBatchTotal"));
+    QFont bold = lblBatchTotal->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 2);
+    lblBatchTotal->setFont(bold);
+    totals->addWidget(lblRemarks);
+    totals->addWidget(txtRemarks, 1);
+    totals->addSpacing(20);
+    totals->addWidget(lblTotal);
+    totals->addWidget(lblBatchTotal);
+    layout->addLayout(totals);
+
+    markupControls = new markups::MarkupControls(markups::HostSettings::ward(), this);
+    markupControls->bind(&m_markupLines, lblBatchTotal);
+    connect(markupControls, &markups::MarkupControls::recomputed, this, [this] {
+        ward::takeAmounts(lines, m_markupLines);
+        showLines();
+    });
+    auto* markupRow = new QHBoxLayout;
+    markupRow->addWidget(markupControls->fraMarkups);
+    markupRow->addStretch(1);
+    layout->addLayout(markupRow);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const char* caption) {
+        auto* b = new QPushButton(QLatin1String(caption), this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    buttons->addWidget(markupControls->cmdMarkUpOption);
+    markupControls->cmdMarkUpOption->setAutoDefault(false);
+    buttons->addStretch(1);
+    cmdPrint = button("cmdPrint", "&Charge && Print");
+    cmdPrintRequestForm = button("cmdPrintRequestForm", "&Print Only");
+    cmdPrintRequestForm->hide();
+    cmdForPayment = button("cmdForPayment", "&For Cash Assessment");
+    cmdForPayment->setEnabled(false);
+    cmdAdd = button("cmdAdd", "&Add Exam");
+    cmdDelay = button("cmdDelay", "&Delay");
+    cmdRevoke = button("cmdRevoke", "&Revoke");
+    cmdExit = button("cmdExit", "E&xit");
+    layout->addLayout(buttons);
+    for (QPushButton* b : {cmdPrintRequestForm, cmdForPayment, cmdAdd, cmdRevoke})
+        connect(b, &QPushButton::clicked, this, &frmCommunication::notAvailable);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmCommunication::cmdPrint_Click);
+    connect(cmdDelay, &QPushButton::clicked, this, &frmCommunication::cmdDelay_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmCommunication::cmdExit_Click);
+
+    // The window's keys come before its controls'.
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(f2, &QShortcut::activated, this, [this] {
+        if (cmdDelay->isEnabled())
+            cmdDelay_Click();
+    });
+    auto* f3 = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(f3, &QShortcut::activated, this, [this] {
+        if (loaded)
+            askRevoke();
+    });
+
+    resize(1300, 700);
+}
+
+frmCommunication::~frmCommunication() = default;
+
+void frmCommunication::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_loadStarted)
+        Form_Load();
+}
+
+void frmCommunication::Form_Load()
+{
+    m_loadStarted = true;
+    try {
+        m_patientLookup = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
+        if (m_patientLookup)
+            m_patientLookup->InitConnection(modMain().Connection, modMain().MtsServerName);
+        chargeSlipSetup = LoadChargeSlipSetup(this);
+        EmbossHeader(this);
+        clsGetPatientInfo& info = lookup::sharedPatientInfo();
+        info.GetPatientInfo(IdNum);
+        lblPackage->setText(info.Package());
+        // A patient without a birth or admission date on file has none here.
+        PatientBirthDate = info.BirthDateValue();
+        AdmDate = info.AdmDateValue();
+        LoadRequests();
+        grdInput->setCurrentCellRC(grdInput->Rows() - 1, 1);
+        AccountNo = lblRequestEntry[6]->text();
+        isVIP(txtRequestEntry[0]->text());
+        CivilStatus = lblRequestEntry[3]->text();
+        markupControls->GetMarkUps();
+        EditGridActive = false;
+        if (GetSendForPaymentFlag())
+            cmdForPayment->setEnabled(true);
+        markupControls->chkHoliday->blockSignals(true);
+        markupControls->chkHoliday->setChecked(modMain().HolidayFlag);
+        markupControls->chkHoliday->blockSignals(false);
+        InitMarkUps();
+        loaded = true;
+    } catch (const db::DbError& e) {
+        disableAfterFailedLoad();
+        ui::message(e.description(), QString(), ui::Icon::Critical, this);
+    } catch (const suite::ComponentError& e) {
+        disableAfterFailedLoad();
+        ui::message(e.message(), QString(), ui::Icon::Critical, this);
+    }
+}
+
+void frmCommunication::disableAfterFailedLoad()
+{
+    // Nothing of a half-loaded patient may be charged, printed or sent.
+    for (QPushButton* b : {cmdPrint, cmdPrintRequestForm, cmdForPayment, cmdAdd, cmdDelay, cmdRevoke, markupControls->cmdMarkUpOption})
+        b->setEnabled(false);
+    fraTable->setEnabled(false);
+    markupControls->fraMarkups->setEnabled(false);
+    cmdExit->setEnabled(true);
+}
+
+void frmCommunication::Initialize_TableInput()
+{
+    PostingDone = false;
+    const QString greeting = GetHolidayGreeting();
+    lblToday->setText(greeting);
+    OffHours = ward::isOffHours(!greeting.isEmpty(), SharedDateSettings().GetDatePart(5).trimmed().toInt());
+    grdInput->setColumnCount(17);
+    for (int c = 0; c < 17; ++c)
+        grdInput->setColumnHidden(c, false);
+    grdInput->setRows(1);
+    grdInput->Relayout();
+    grdInput->setRows(2);
+    grdInput->Relayout();
+    grdInput->SetColumnWidths({500, 700, 5300, 1250, 650, 1500, 510, 1150, 1150, 500});
+    QStringList headings(17);
+    headings[ColCode] = QStringLiteral("Exam Code");
+    headings[ColExam] = QStringLiteral("Examination Description");
+    headings[ColQty] = QStringLiteral("Quantity");
+    headings[ColAmount] = QStringLiteral("Amount");
+    grdInput->SetHeadings(headings);
+    grdInput->SetColumnEditor(1, ColType, 2, kRoutineOrStat);
+    for (int c : {ColQty, ColAmount, ColCode})
+        grdInput->SetColumnFormat(c, 4);
+    for (int c : {ColCode, ColExam, ColAmount, ColPrice, ColItemPrice})
+        grdInput->LockColumn(c);
+    grdInput->UnlockColumn(ColType);
+    grdInput->setCurrentColumn(ColType);
+    grdInput->setEditedFlag(false);
+}
+
+void frmCommunication::loadHeader()
+{
+    for (QLabel* l : lblRequestEntry)
+        l->clear();
+    txtRequestEntry[0]->clear();
+    txtRequestEntry[1]->clear();
+    const auto age = [](const QDateTime& birth) { return birth.isValid() ? ComputeAge(birth.date()) : QString(); };
+    IsInPatient = EndsWithDigits(IdNum);
+    if (IsInPatient) {
+        if (m_patientLookup && m_patientLookup->openadmission(IdNum)) {
+            const suite::AdmissionRecord& a = m_patientLookup->Admission;
+            txtRequestEntry[0]->setText(a.Idnumber);
+            lblRequestEntry[0]->setText(a.HospitalNumber);
+            lblRequestEntry[1]->setText(a.Patient.Sex);
+            lblRequestEntry[2]->setText(age(a.Patient.BirthDate));
+            lblRequestEntry[3]->setText(a.Patient.CivilStatus.Description);
+            lblRequestEntry[4]->setText(a.Room.text());
+            lblRequestEntry[5]->setText(ward::joinPatientName(a.Patient.LastName, a.Patient.FirstName, a.Patient.MiddleName));
+            lblRequestEntry[6]->setText(a.Account.AccountNum);
+        }
+    } else {
+        const db::Recordset rs = modMain().Connection->query(
+            QStringLiteral("SELECT IdNum, HospNum, AccountNum FROM Patient_Data..tbOutPatient WHERE IdNum = ?"), {IdNum.trimmed()});
+        if (!rs.isEmpty()) {
+            const db::Row r = rs.first();
+            txtRequestEntry[0]->setText(r.text(QStringLiteral("IdNum")));
+            lblRequestEntry[0]->setText(r.text(QStringLiteral("HospNum")));
+            lblRequestEntry[4]->setText(QStringLiteral("OPD"));
+            lblRequestEntry[6]->setText(r.text(QStringLiteral("AccountNum")));
+            if (m_patientLookup && m_patientLookup->LoadPatient(r.text(QStringLiteral("HospNum")))) {
+                const suite::PatientRecord& p = m_patientLookup->PatientMaster;
+                lblRequestEntry[5]->setText(ward::joinPatientName(p.LastName, p.FirstName, p.MiddleName));
+                lblRequestEntry[2]->setText(age(p.BirthDate));
+                lblRequestEntry[1]->setText(p.Sex);
+                lblRequestEntry[3]->setText(p.CivilStatus.Description);
+            }
+        }
+    }
+    const auto& search = modMain().CodeSearch;
+    if (!DoctorID.trimmed().isEmpty() && search) {
+        search->SearchMode = true;
+        if (search->SearchListing(DoctorID, suite::ICodeSearch::kDoctors) && !search->DoctorRecord.isEmpty()) {
+            const db::Row d = search->DoctorRecord.first();
+            txtRequestEntry[1]->setText(d.text(QStringLiteral("LastName")) + QStringLiteral(", ") + d.text(QStringLiteral("FirstName")));
+        }
+    }
+}
+
+void frmCommunication::LoadRequests()
+{
+    markupControls->GetMarkUps();
+    Initialize_TableInput();
+    WithDonor = false;
+    cboDialysis->setCurrentIndex(std::clamp(Dialysis, 0, cboDialysis->count() - 1));
+    cboTransplant->setCurrentIndex(std::clamp(Transplant, 0, cboTransplant->count() - 1));
+    loadHeader();
+
+    ward::WardLoadInput in;
+    in.idNum = IdNum;
+    in.patientType = PatientType;
+    in.station = RequestDepartmentID;
+    const ward::WardLoad load = ward::LoadRequests(in);
+    lines = load.lines;
+    if (lines.isEmpty())
+        return;
+    lblRequestEntry[4]->setText(load.room);
+    lblRequestEntry[8]->setText(load.roomClass);
+    RequestCount = int(lines.size());
+    StationRequestNum = lines.constLast().stationRequestNum;
+    LastStatFlag = load.lastStat;
+
+    grdInput->setColumnCount(17);
+    grdInput->setRows(int(lines.size()) + 2);
+    grdInput->Relayout();
+    grdInput->SetColumnWidths({500, 700, 4700, 1000, 10, 1500, 510, 1150, 10, 1150, 2000, 4700});
+    QStringList headings(17);
+    headings[ColCode] = QStringLiteral("Code");
+    headings[ColExam] = QStringLiteral("Exam Description");
+    headings[ColType] = QStringLiteral("Stat");
+    headings[ColSpecimenId] = QStringLiteral("Sp.Id");
+    headings[ColSpecimen] = QStringLiteral("Specimen");
+    headings[ColQty] = QStringLiteral("Qty");
+    headings[ColAmount] = QStringLiteral("Amount");
+    headings[ColPrice] = QStringLiteral("Price");
+    headings[ColItemPrice] = QStringLiteral("Item Price");
+    headings[ColRemarks] = QStringLiteral("Remarks");
+    headings[ColReader] = QStringLiteral("Reader");
+    headings[ColFee] = QStringLiteral("Fee");
+    headings[ColReaderId] = QStringLiteral("Reader Id");
+    grdInput->SetHeadings(headings);
+    grdInput->setCommandButton(cmdPrint);
+    grdInput->SetColumnEditor(1, ColType, 2, kRoutineOrStat);
+    for (int c : {ColCode, ColExam, ColDelay, ColRequestNum, ColType, ColQty, ColItemPrice, ColPrice})
+        grdInput->LockColumn(c);
+    for (int c : {ColReader, ColFee, ColReaderId})
+        grdInput->UnlockColumn(c);
+    // The specimen code and the charged price are kept, not shown.
+    for (int c : {int(ColSpecimenId), int(ColPrice), int(ColSection), 14, int(ColRequestNum)})
+        grdInput->setColumnHidden(c, true);
+    grdInput->setVisible(true);
+    showLines();
+    cmdPrint->setEnabled(load.printEnabled);
+    if (load.printOnlyVisible) {
+        cmdPrintRequestForm->show();
+        cmdPrintRequestForm->setEnabled(true);
+    }
+    grdInput->setCurrentCellRC(grdInput->Rows() - 1, 1);
+    lblBatchTotal->setText(QStringLiteral("P ") + markups::MarkupEngine::groupedAmount(load.total));
+}
+
+void frmCommunication::showLines()
+{
+    if (lines.isEmpty())
+        return;
+    for (int i = 0; i < lines.size(); ++i) {
+        const ward::RequestLine& l = lines.at(i);
+        const int r = i + 1;
+        grdInput->SetCellText(r, ColDelay, l.delayed ? QStringLiteral(">>>") : QString());
+        grdInput->SetCellText(r, ColCode, l.code);
+        grdInput->SetCellText(r, ColExam, l.description);
+        grdInput->SetCellText(r, ColType, l.type);
+        grdInput->SetCellText(r, ColSpecimenId, l.specimenId);
+        grdInput->SetCellText(r, ColSpecimen, l.specimen);
+        grdInput->SetCellText(r, ColQty, QString::number(l.quantity));
+        grdInput->SetCellText(r, ColItemPrice, unitText(l.itemPrice));
+        grdInput->SetCellText(r, ColPrice, unitText(l.price));
+        grdInput->SetCellText(r, ColAmount, unitText(l.amount));
+        grdInput->SetCellText(r, ColRemarks, l.remarks);
+        grdInput->SetCellText(r, ColReader, l.reader);
+        grdInput->SetCellText(r, ColFee, l.fee.isZero() && l.readerId.isEmpty() ? QString() : l.fee.toString());
+        grdInput->SetCellText(r, ColSection, l.section);
+        grdInput->SetCellText(r, ColReaderId, l.readerId);
+        grdInput->SetCellText(r, ColRequestNum, l.stationRequestNum);
+    }
+}
+
+bool frmCommunication::isVIP(const QString& idNum)
+{
+    const std::optional<bool> vip = lab::isVIP(*modMain().Connection, idNum);
+    if (!vip)
+        return false;
+    lblisVIP[1]->setVisible(*vip);
+    return *vip;
+}
+
+void frmCommunication::InitMarkUps()
+{
+    m_markupLines = ward::toMarkupLines(lines);
+    markupControls->InitMarkUps();
+}
+
+void frmCommunication::cmdDelay_Click()
+{
+    EntryGrid* g = grdInput;
+    g->LockColumn(ColDelay);
+    const int row = g->CurrentRow();
+    if (row >= 1 && row < g->Rows() - 1 && row <= lines.size()) {
+        ward::RequestLine& l = lines[row - 1];
+        l.delayed = !l.delayed;
+        g->SetCellText(row, ColDelay, l.delayed ? QStringLiteral(">>>") : QString());
+    }
+    if (row >= 1)
+        g->setCurrentCellRC(row, ColCode);
+}
+
+void frmCommunication::cmdPrint_Click()
+{
+    if (!loaded)
+        return;
+    // No user input while the posting runs: the commands stay disabled and
+    // come back only when the window stays open.
+    QList<QPushButton*> commands{cmdPrint, cmdPrintRequestForm, cmdForPayment, cmdAdd, cmdDelay, cmdRevoke, cmdExit};
+    QList<bool> enabled;
+    for (QPushButton* b : commands) {
+        enabled << b->isEnabled();
+        b->setEnabled(false);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = [&] {
+        QApplication::restoreOverrideCursor();
+        for (int i = 0; i < commands.size(); ++i)
+            commands.at(i)->setEnabled(enabled.at(i));
+    };
+    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    QString chargingEmployee = user;
+    try {
+        if (GetChargingAuth()) {
+            const auto& check = modMain().SupervisorCheck;
+            if (check) {
+                check->PasswordDeptCode = QStringLiteral("3");
+                check->PasswordRightCode = QStringLiteral("13");
+                check->Passwordtitle = QStringLiteral("Charging Clearance");
+                check->ShowMain();
+            }
+            if (!check || !check->Valid()) {
+                restore();
+                ui::message(QStringLiteral("Access denied!"), QStringLiteral("Unauthorized user"), ui::Icon::Information, this);
+                return;
+            }
+            chargingEmployee = check->Employeecode();
+        }
+        if (!lookup::sharedPatientInfo().PackageID().isEmpty()
+            && !ui::ask(lblRequestEntry[5]->text() + QStringLiteral(" is under ") + lblPackage->text() + QStringLiteral(".\nDo you want to continue?"),
+                        QStringLiteral("Package"), true, this)) {
+            restore();
+            return;
+        }
+        if (CheckClearance(txtRequestEntry[0]->text())) {
+            restore();
+            ui::message(QStringLiteral("Cannot post charges because the patient's account has already been closed. \n"
+                                       "Please contact BILLING DEPARTMENT for further instructions."),
+                        QStringLiteral("Closed Bill"), ui::Icon::Exclamation, this);
+            return;
+        }
+        if (!requireSeriesForPosting(chargeSlipSetup, this)) {
+            restore();
+            return;
+        }
+        posting::PostingHeader h;
+        h.hospNum = lblRequestEntry[0]->text();
+        h.idNum = txtRequestEntry[0]->text();
+        h.patientType = PatientType;
+        h.room = lblRequestEntry[4]->text();
+        h.doctorId = DoctorID;
+        h.transplant = Transplant;
+        h.dialysis = Dialysis;
+        h.remarks = txtRemarks->text();
+        h.userCode = user;
+        h.chargingEmployee = chargingEmployee;
+        posting::PostingOptions options;
+        options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
+                         : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
+                                                  : posting::ChargeSlipScheme::PlainCounter;
+        const posting::PostingResult r = posting::ChargeSlipPosting(modMain().Connection, h, ward::toPostingLines(lines), options);
+        RefNum = r.refNum;
+        RequestDate = r.requestDate;
+        PostingDone = true;
+    } catch (const posting::PostingRefused& e) {
+        restore();
+        ui::message(e.message(), e.title(), ui::Icon::Critical, this);
+        return;
+    } catch (const db::DbError& e) {
+        restore();
+        ui::message(QStringLiteral("Error encountered while saving data!\n") + e.description(), QStringLiteral("Save Error"),
+                    ui::Icon::Critical, this);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    ui::message(QStringLiteral("Your request/s have been successfully saved!"), QStringLiteral("Saving Successful"), ui::Icon::Information, this);
+    close();
+}
+
+void frmCommunication::cmdExit_Click() { close(); }
+
+void frmCommunication::notAvailable()
+{
+    ui::message(QStringLiteral("This function is not available yet."), windowTitle(), ui::Icon::Information, this);
+}
+
+void frmCommunication::askRevoke()
+{
+    if (ui::ask(QStringLiteral("Revoke selected order?"), QString(), true, this, ui::Icon::Information))
+        notAvailable();
+}
+
+void frmCommunication::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void frmCommunication::closeEvent(QCloseEvent* e)
+{
+    m_patientLookup.reset();
+    QDialog::closeEvent(e);
+}
+
+} // namespace lab

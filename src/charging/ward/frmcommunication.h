@@ -1,0 +1,122 @@
+#pragma once
+
+#include "charging/markups/markupengine.h"
+#include "charging/ward/chargeslipsetup.h"
+#include "charging/ward/requestline.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+namespace lab {
+namespace ui { class EntryGrid; }
+using ui::EntryGrid;
+namespace suite { class IPatientSearch; }
+namespace markups { class MarkupControls; }
+
+// "Communication Request Entry": one patient's pending requests of one
+// nursing station, loaded and priced into the request grid with the patient
+// header, marked up by the markup engine. The pending list sets the patient
+// and station and shows it; each opening starts from a fresh state.
+class frmCommunication : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCommunication(QWidget* parent = nullptr);
+    ~frmCommunication() override;
+
+    // Set by the opener.
+    QString IdNum;
+    QString DoctorID;
+    QString PatientType;
+    QString RequestingNurse;
+    QString RequestDepartmentID;
+    int Dialysis = 0;
+    int Transplant = 0;
+    bool WithDonor = false;
+    double Discounted = 0;
+    QString DonorName;
+    QDateTime AdmDate;
+
+    // The window's state of this opening.
+    QList<ward::RequestLine> lines;
+    bool EditGridActive = false;
+    bool PostingDone = false;
+    bool OffHours = false;
+    bool IsInPatient = false;
+    int RequestCount = 0;
+    QString StationRequestNum;
+    QString LastStatFlag;
+    QString AccountNo;
+    QDateTime PatientBirthDate;
+    QString RefNum;
+    QDateTime RequestDate;
+    ChargeSlipSetup chargeSlipSetup;
+    QString CivilStatus;
+    bool loaded = false;  // the load ran to its end
+
+    // Header and controls.
+    QLabel* lblHeader = nullptr;
+    QLabel* lblPackage = nullptr;
+    QLabel* lblisVIP[2] = {};
+    QLabel* lblToday = nullptr;
+    QLineEdit* txtRequestEntry[2] = {};
+    QLabel* lblRequestEntry[9] = {};
+    QComboBox* cboDialysis = nullptr;
+    QComboBox* cboTransplant = nullptr;
+    QLabel* lblBatchTotal = nullptr;
+    QLineEdit* txtRemarks = nullptr;
+    QGroupBox* fraTable = nullptr;
+    EntryGrid* grdInput = nullptr;
+    QGroupBox* fraNewTable = nullptr;
+    EntryGrid* grdNewInput = nullptr;
+    QGroupBox* fraSpecimen = nullptr;
+    QTreeWidget* lvwSpecimen = nullptr;
+    QGroupBox* fraHelp = nullptr;
+    markups::MarkupControls* markupControls = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdPrintRequestForm = nullptr;
+    QPushButton* cmdForPayment = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDelay = nullptr;
+    QPushButton* cmdRevoke = nullptr;
+    QPushButton* cmdExit = nullptr;
+
+    void Form_Load();
+    void Initialize_TableInput();
+    void LoadRequests();
+    bool isVIP(const QString& idNum);
+    void InitMarkUps();
+    // Shows the lines in the request grid (cells from the line model).
+    void showLines();
+
+    // Charge & Print: clearance, package question, closed bill, the posting.
+    // The window closes after a committed posting and stays open with its
+    // lines after a refusal, a No or a failure.
+    void cmdPrint_Click();
+    void cmdDelay_Click();
+    void cmdExit_Click();
+    void notAvailable();
+    // F3: the revoke question.
+    void askRevoke();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void loadHeader();
+    void disableAfterFailedLoad();
+    std::shared_ptr<suite::IPatientSearch> m_patientLookup;
+    QList<markups::MarkupLine> m_markupLines;
+    bool m_loadStarted = false;
+};
+
+} // namespace lab

@@ -1,0 +1,59 @@
+#include "charging/ward/requestline.h"
+
+namespace lab::ward {
+
+QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines)
+{
+    QList<markups::MarkupLine> out;
+    out.reserve(lines.size());
+    for (const RequestLine& l : lines) {
+        markups::MarkupLine m;
+        m.code = l.code;
+        m.type = l.type;
+        m.quantity = markups::MarkupLine::quantityOf(l.quantity);
+        m.itemPrice = l.itemPrice;
+        m.price = l.price;
+        m.surcharged = l.surcharged;
+        m.fee = l.fee;
+        m.amount = l.amount;
+        out << m;
+    }
+    return out;
+}
+
+void takeAmounts(QList<RequestLine>& lines, const QList<markups::MarkupLine>& computed)
+{
+    for (int i = 0; i < lines.size() && i < computed.size(); ++i)
+        lines[i].amount = computed.at(i).amount;
+}
+
+QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines)
+{
+    QList<posting::PostingLine> out;
+    out.reserve(lines.size());
+    for (const RequestLine& l : lines) {
+        posting::PostingLine p;
+        p.code = l.code;
+        p.stat = l.type == QLatin1String("STAT");
+        p.specimenId = l.specimenId;
+        p.quantity = l.quantity;
+        p.amount = l.amount;
+        p.remarks = l.remarks;
+        p.readerId = l.readerId;
+        p.fee = l.fee;
+        p.stationRequestNum = l.stationRequestNum;
+        p.delayed = l.delayed;
+        out << p;
+    }
+    return out;
+}
+
+Money sumOfAmounts(const QList<RequestLine>& lines)
+{
+    Money total;
+    for (const RequestLine& l : lines)
+        total += l.amount;
+    return total;
+}
+
+} // namespace lab::ward

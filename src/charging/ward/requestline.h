@@ -1,0 +1,49 @@
+#pragma once
+
+// One line of the ward request window: a station request line as loaded and
+// priced, or an exam the user added. The window shows it in its grid; the
+// markup engine, the posting and the printing read it from here, never from
+// the formatted cells.
+
+#include "charging/markups/markupengine.h"
+#include "charging/posting/chargeslipposting.h"
+#include "platform/core/money.h"
+
+#include <QList>
+#include <QString>
+
+namespace lab::ward {
+
+struct RequestLine {
+    QString code;             // exam code (ItemID)
+    QString description;
+    QString type;             // "ROUTINE", "STAT", "IN AM PICK UP"
+    QString specimenId;
+    QString specimen;
+    qint64 quantity = 1;
+    Money itemPrice;          // unit price before the rules
+    Money price;              // unit price charged
+    Money amount;             // quantity × price plus the markups
+    QString remarks;
+    QString reader;           // reader's name
+    QString readerId;         // reader's doctor code
+    Money fee;                // reader's professional fee
+    QString section;          // laboratory section
+    QString stationRequestNum;
+    bool delayed = false;     // ">>>": left for a later charge slip
+    bool surcharged = false;  // the line's own price carries the exam's surcharge
+    bool examFound = true;    // the exam is in the catalogue; Charge & Print refuses a line whose exam is not
+
+    Money baseAmount() const { return price.times(QString::number(quantity)); }
+};
+
+// The lines as the markup engine takes them, in the same order.
+QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines);
+// Takes the engine's amounts back into the lines.
+void takeAmounts(QList<RequestLine>& lines, const QList<markups::MarkupLine>& computed);
+// The lines as the charge posting takes them, in the same order.
+QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines);
+// The sum of the lines' amounts.
+Money sumOfAmounts(const QList<RequestLine>& lines);
+
+} // namespace lab::ward

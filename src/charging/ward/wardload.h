@@ -1,0 +1,42 @@
+#pragma once
+
+// Loading a patient's pending station requests into the ward request window,
+// widget-free: the station's lines of one patient, each priced by the
+// laboratory's rules (priceStationLine) with the facts read from the exam
+// record, the set-up and the site, the default reader and fee of its exam.
+// Runs on the module's connection; database failures throw DbError.
+
+#include "charging/ward/requestline.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace lab::ward {
+
+struct WardLoadInput {
+    QString idNum;               // admission or out-patient number
+    QString patientType;         // the window's patient type (STAT requests of routine exams)
+    QString station;             // the requesting station (RequestDepartmentID)
+    QString revenue = QStringLiteral("LB");
+};
+
+struct WardLoad {
+    QString room;                // the first line's RoomID ("ER" for the emergency room)
+    QString roomClass;           // its RoomDescription
+    QList<RequestLine> lines;
+    bool printEnabled = false;   // some line has a price: Charge & Print
+    bool printOnlyVisible = false;
+    QString lastStat;            // the Stat of the last line loaded
+    Money total;                 // the lines' amounts before the markups
+};
+
+WardLoad LoadRequests(const WardLoadInput& in);
+
+// Beyond the laboratory's regular day: a holiday or a Sunday at any hour, any
+// other day from 17:00 and before 06:00.
+bool isOffHours(bool holidayOrSunday, int hour);
+
+// "LAST, FIRST MIDDLE" from the parts on file; a missing part is left out.
+QString joinPatientName(const QString& last, const QString& first, const QString& middle);
+
+} // namespace lab::ward

@@ -1,0 +1,339 @@
+// The pending ward-request list and the ward request window on the demo
+// hospital: colours and the notice's commands, the acknowledgement, Select
+// and the list's end, a patient's lines priced and marked up, a fresh state
+// at each opening, a failed load that leaves only Exit, the day and hour
+// state of the window.
+#include "charging/markups/markupcontrols.h"
+#include "charging/ward/frmcommunication.h"
+#include "charging/ward/frmpendinglist.h"
+#include "charging/ward/pendingrequests.h"
+#include "platform/db/procedures.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "session/modmain.h"
+#include "support/fakes.h"
+#include "support/testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace lab;
+using namespace lab::db;
+
+namespace {
+
+int rowOf(QTableWidget* g, int column, const QString& text)
+{
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, column) && g->item(r, column)->text().trimmed() == text)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestWardWindows : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::shared_ptr<test::FakeCurrentUser> m_user;
+    Connection& c() { return m_db->conn(); }
+
+    // The demo patient whose station's lines show the pricing rules.
+    static void setPatient(frmCommunication& w, const QString& idNum = QStringLiteral("26001203"),
+                           const QString& station = QStringLiteral("2W"))
+    {
+        w.IdNum = idNum;
+        w.DoctorID = QStringLiteral("D010");
+        w.PatientType = QStringLiteral("I");
+        w.RequestingNurse = QStringLiteral("CRUZ, MAY");
+        w.RequestDepartmentID = station;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        m_db->loadDemo();
+    }
+    void init()
+    {
+        resetModMain();
+        m_user = std::make_shared<test::FakeCurrentUser>();
+        m_user->connection = m_db->connection();
+        modMain().CurrentUser = m_user;
+        modMain().Connection = m_db->connection();
+        c().pinClock(QDateTime(QDate(2026, 12, 22), QTime(10, 0)));  // a Tuesday
+    }
+    void cleanupTestCase()
+    {
+        resetModMain();
+        m_db.reset();
+    }
+
+    void loadPricesAndMarksUpTheStationLines()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w);
+        w.Form_Load();
+        QVERIFY2(w.loaded, qPrintable(prompts->lastText()));
+        QCOMPARE(w.lines.size(), 6);
+        QStringList got;
+        for (const ward::RequestLine& l : w.lines)
+            got << QStringLiteral("%1 %2 %3 %4").arg(l.code, l.type, l.price.toString(), l.amount.toString());
+        QCOMPARE(got, (QStringList{"51 STAT 900.00 900.00", "60 STAT 250.00 250.00", "55 ROUTINE 600.00 600.00",
+                                   "12 IN AM PICK UP 120.00 120.00", "6 ROUTINE 0.00 0.00", "998 ROUTINE 5000.00 5000.00"}));
+        QVERIFY(!w.lines.last().examFound);
+        QVERIFY(w.lines.at(1).surcharged);
+        // The header: the admission's patient, the lines' room, the doctor.
+        QCOMPARE(w.txtRequestEntry[0]->text(), QStringLiteral("26001203"));
+        QCOMPARE(w.lblRequestEntry[5]->text(), QStringLiteral("MENDOZA, RAFAEL TORRES"));
+        QCOMPARE(w.lblRequestEntry[4]->text(), QStringLiteral("205"));
+        QCOMPARE(w.lblRequestEntry[8]->text(), QStringLiteral("ROOM 205 - PRIVATE"));
+        QVERIFY(!w.lblPackage->text().isEmpty());
+        QCOMPARE(w.RequestCount, 6);
+        QCOMPARE(w.StationRequestNum, QStringLiteral("NR260055"));
+        // The grid shows the model; the total the marked-up amounts.
+        QCOMPARE(w.grdInput->Rows(), 8);
+        QCOMPARE(w.grdInput->Get_CellText(2, 3), QStringLiteral("STAT"));
+        QCOMPARE(w.grdInput->Get_CellText(5, 9), QStringLiteral(".00"));
+        QCOMPARE(w.grdInput->Get_CellText(6, 16), QStringLiteral("NR260055"));
+        QCOMPARE(w.lblBatchTotal->text(), QStringLiteral("P 6,870.00"));
+        QVERIFY(w.cmdPrint->isEnabled());
+        QVERIFY(w.cmdPrintRequestForm->isVisibleTo(&w));
+        QVERIFY(!w.lblisVIP[1]->isVisibleTo(&w));
+        // The markup frame comes and goes.
+        QVERIFY(!w.markupControls->fraMarkups->isVisibleTo(&w));
+        w.markupControls->cmdMarkUpOption->click();
+        QVERIFY(w.markupControls->fraMarkups->isVisibleTo(&w));
+        w.markupControls->cmdMarkUpOption->click();
+        QVERIFY(!w.markupControls->fraMarkups->isVisibleTo(&w));
+        // Delay toggles a line's mark; the entry row is left alone.
+        w.grdInput->setCurrentCellRC(2, 1);
+        w.cmdDelay_Click();
+        QVERIFY(w.lines.at(1).delayed);
+        QCOMPARE(w.grdInput->Get_CellText(2, 0), QStringLiteral(">>>"));
+        w.cmdDelay_Click();
+        QVERIFY(!w.lines.at(1).delayed);
+        w.grdInput->setCurrentCellRC(7, 1);
+        w.cmdDelay_Click();
+        QCOMPARE(w.grdInput->Get_CellText(7, 0), QString());
+        // Commands of the next issues answer politely; F3 asks first.
+        prompts->clear();
+        w.cmdAdd->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
+        prompts->clear();
+        prompts->answer(ui::Answer::No);
+        w.askRevoke();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+    }
+
+    void aVipAndAPatientWithoutLines()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001201"), QStringLiteral("NOSUCH"));
+        w.Form_Load();
+        QVERIFY(w.loaded);
+        QVERIFY(w.lblisVIP[1]->isVisibleTo(&w));
+        QVERIFY(w.lines.isEmpty());
+        QCOMPARE(w.grdInput->Rows(), 2);
+        QCOMPARE(w.grdInput->horizontalHeaderItem(1)->text(), QStringLiteral("Exam Code"));
+        QCOMPARE(w.grdInput->horizontalHeaderItem(2)->text(), QStringLiteral("Examination Description"));
+        QCOMPARE(w.lblRequestEntry[4]->text(), QStringLiteral("201"));
+        QCOMPARE(w.cboDialysis->currentText(), QStringLiteral("None"));
+        QCOMPARE(w.cboTransplant->currentText(), QStringLiteral("Non-Transplant"));
+    }
+
+    void eachOpeningStartsFresh()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmPendingList list;
+        list.rstPending = ward::searchPending(c(), QStringLiteral("1"), QString());
+        list.show();
+        QStringList loaded;
+        QList<int> counts;
+        ui::ScopedModalHandler h([&](QWidget* shown) {
+            auto* w = qobject_cast<frmCommunication*>(shown);
+            w->show();
+            loaded << w->IdNum + QLatin1Char('/') + w->RequestDepartmentID + QLatin1Char('/') + w->StationRequestNum;
+            counts << w->RequestCount;
+            w->hide();
+            return 0;
+        });
+        QTableWidget* g = list.grdPendingList;
+        g->setCurrentCell(rowOf(g, 1, QStringLiteral("26001203")), 0);
+        list.cmdPending_Click();
+        // An admission whose station has no lines of this department keeps
+        // nothing of the patient before.
+        g->setCurrentCell(rowOf(g, 1, QStringLiteral("26001207")), 0);
+        list.cmdPending_Click();
+        QCOMPARE(loaded, (QStringList{"26001203/2W/NR260055", "26001207/3E/NR260021"}));
+        QCOMPARE(counts, (QList<int>{6, 2}));
+    }
+
+    void aFailedLoadLeavesOnlyExit()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        ScopedProcedure broken({QStringLiteral("LABORATORY.lab_GetNurseRequest"), 2, 3, false, [](Connection&, const ProcArgs&) -> Recordset {
+                                    throw DbError(QStringLiteral("The station's requests could not be read."));
+                                }});
+        frmCommunication w;
+        setPatient(w);
+        w.Form_Load();
+        QVERIFY(!w.loaded);
+        QCOMPARE(prompts->lastText(), QStringLiteral("The station's requests could not be read."));
+        for (QPushButton* b : {w.cmdPrint, w.cmdPrintRequestForm, w.cmdForPayment, w.cmdAdd, w.cmdDelay, w.cmdRevoke})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(w.cmdExit->isEnabled());
+    }
+
+    void dayAndHour_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("offHours");
+        QTest::addColumn<bool>("holidayBox");
+        QTest::newRow("Christmas at noon") << QDateTime(QDate(2026, 12, 25), QTime(12, 0)) << true << true;
+        QTest::newRow("a Sunday at ten") << QDateTime(QDate(2026, 12, 27), QTime(10, 0)) << true << false;
+        QTest::newRow("16:59") << QDateTime(QDate(2026, 12, 22), QTime(16, 59)) << false << false;
+        QTest::newRow("17:00") << QDateTime(QDate(2026, 12, 22), QTime(17, 0)) << true << false;
+        QTest::newRow("05:59") << QDateTime(QDate(2026, 12, 22), QTime(5, 59)) << true << false;
+        QTest::newRow("06:00") << QDateTime(QDate(2026, 12, 22), QTime(6, 0)) << false << false;
+    }
+    void dayAndHour()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(bool, offHours);
+        QFETCH(bool, holidayBox);
+        c().pinClock(now);
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w);
+        w.Form_Load();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.OffHours, offHours);
+        QCOMPARE(w.markupControls->chkHoliday->isChecked(), holidayBox);
+    }
+
+    void pendingListColoursAndNotices()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmPendingList list;
+        list.rstPending = ward::searchPending(c(), QStringLiteral("1"), QString());
+        list.show();
+        QTableWidget* g = list.grdPendingList;
+        QVERIFY(g->rowCount() > 0);
+        QVERIFY(g->isColumnHidden(1));
+        const int stat = rowOf(g, 11, QStringLiteral("NR260010"));
+        const int notice = rowOf(g, 11, QStringLiteral("NR260056"));
+        QCOMPARE(g->item(stat, 0)->background().color(), QColor(255, 128, 0));
+        QCOMPARE(g->item(notice, 5)->background().color(), QColor(0, 64, 0));
+
+        g->setCurrentCell(notice, 0);
+        list.grdPendingList_Click();
+        QVERIFY(list.CmdAccept->isVisibleTo(&list));
+        QVERIFY(!list.cmdPending->isEnabled());
+        g->setCurrentCell(stat, 0);
+        list.grdPendingList_Click();
+        QVERIFY(!list.CmdAccept->isVisibleTo(&list));
+        QVERIFY(list.cmdPending->isEnabled());
+
+        // The notice is recognized once; the list is read again without it.
+        g->setCurrentCell(notice, 0);
+        list.grdPendingList_Click();
+        list.CmdAccept_Click();
+        QCOMPARE(prompts->lastText(), QStringLiteral(" Request for cancellation has been recognized !"));
+        QCOMPARE(rowOf(g, 11, QStringLiteral("NR260056")), -1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                 QStringLiteral("RequestNum = 'NR260056' AND ProcessedBy = '1001'")),
+                 1);
+
+        // A search that finds nothing leaves the list as it was.
+        const int rows = g->rowCount();
+        list.txtSearch->setText(QStringLiteral("O'NOBODY%"));
+        list.cmdSearch_Click();
+        QCOMPARE(g->rowCount(), rows);
+        list.txtSearch->setText(QStringLiteral("mendoza"));
+        list.cmdSearch_Click();
+        QVERIFY(g->rowCount() > 0);
+        for (int r = 0; r < g->rowCount(); ++r)
+            QCOMPARE(g->item(r, 1)->text(), QStringLiteral("26001203"));
+    }
+
+    void theListClosesAfterTheLastPatient()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmPendingList list;
+        Recordset rs = ward::searchPending(c(), QStringLiteral("1"), QStringLiteral("MENDOZA"));
+        list.rstPending = rs;
+        int reads = 0;
+        list.requery = [&] { ++reads; return Recordset(rs.columns()); };
+        list.show();
+        QVERIFY(list.isVisible());
+        // The heading or an empty selection opens nothing.
+        list.grdPendingList->setCurrentCell(-1, -1);
+        list.cmdPending_Click();
+        QCOMPARE(reads, 0);
+        ui::ScopedModalHandler h([](QWidget*) { return 0; });
+        list.grdPendingList->setCurrentCell(0, 0);
+        list.cmdPending_Click();
+        QCOMPARE(reads, 1);
+        QCOMPARE(prompts->lastText(), QStringLiteral("No Pending Request!"));
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Nursing Communication"));
+        QVERIFY(!list.isVisible());
+    }
+
+    // Last: these charge the demo patients.
+    void chargeAndPrintRefusesAndStaysOpen()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargingAuth = '0', ChargeSlipSetup = '0'"));
+        const qint64 counter = c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong();
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w);
+        w.show();
+        QVERIFY(w.loaded);
+        // The package question answered No: nothing drawn, the window stays.
+        prompts->answer(ui::Answer::No);
+        w.cmdPrint->click();
+        QCOMPARE(prompts->texts().first(),
+                 QStringLiteral("MENDOZA, RAFAEL TORRES is under LAPAROSCOPIC CHOLECYSTECTOMY PACKAGE.\nDo you want to continue?"));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdPrint->isEnabled());
+        // Yes: the line whose exam is not in the catalogue refuses the slip.
+        prompts->clear();
+        prompts->answer(ui::Answer::Yes);
+        w.cmdPrint->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("Laboratory Exam does not exist! (998)"));
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Exam"));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdExit->isEnabled());
+        QCOMPARE(c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(), counter);
+    }
+
+    void chargeAndPrintPostsAndCloses()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001201"), QStringLiteral("2W"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 4);
+        w.cmdPrint->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.PostingDone);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("ReferenceNum = ?"), {w.RefNum}), 4);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("RefNum = ? AND RevenueID = 'LB'"), {w.RefNum}), 4);
+    }
+};
+
+LAB_TEST_MAIN(TestWardWindows)
+#include "tst_wardwindows.moc"
