@@ -34,15 +34,7 @@ frmBuildInterpretation::frmBuildInterpretation(QWidget* parent)
     lblHeader = headingLabel(this, L("Build Laboratory Interpretations"));
     layout->addWidget(lblHeader);
 
-    auto* exam = new QHBoxLayout;
-    txtExamID = named(new QLineEdit(this), "txtExamID");
-    txtExamID->setMaximumWidth(ui::twips(1500));
-    txtExam = named(new QLineEdit(this), "txtExam");
-    txtExam->setReadOnly(true);
-    exam->addWidget(new QLabel(L("Search Exam"), this));
-    exam->addWidget(txtExamID);
-    exam->addWidget(txtExam, 1);
-    layout->addLayout(exam);
+    addExamRow(this, layout, L("Search Exam"), txtExamID, txtExam);
     catalogue::onEnter(txtExamID, [this] { ListInterpretations(txtExamID->text()); });
     connect(txtExamID, &QLineEdit::textChanged, this, [this] { ClearEntry(); });
 

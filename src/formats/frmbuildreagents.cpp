@@ -42,15 +42,7 @@ frmBuildReagents::frmBuildReagents(QWidget* parent)
     lblHeader = headingLabel(this, L("Laboratory Exam Reagents"));
     layout->addWidget(lblHeader);
 
-    auto* exam = new QHBoxLayout;
-    txtExamID = named(new QLineEdit(this), "txtExamID");
-    txtExamID->setMaximumWidth(ui::twips(1500));
-    txtExam = named(new QLineEdit(this), "txtExam");
-    txtExam->setReadOnly(true);
-    exam->addWidget(new QLabel(L("Exam"), this));
-    exam->addWidget(txtExamID);
-    exam->addWidget(txtExam, 1);
-    layout->addLayout(exam);
+    addExamRow(this, layout, L("Exam"), txtExamID, txtExam);
     catalogue::onEnter(txtExamID, [this] { txtExamID_KeyPress(); });
 
     auto* top = new QHBoxLayout;

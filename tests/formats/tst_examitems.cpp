@@ -7,9 +7,7 @@
 #include "platform/db/procedures.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/prompt.h"
-#include "session/modmain.h"
-#include "support/fakes.h"
-#include "support/testsupport.h"
+#include "formatfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,24 +23,15 @@ using namespace lab::db;
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-class FakeExamSearch : public test::QueuedExamSearch {
-public:
-    void exam(const QString& code) { pick(1, {L("LabExamID"), L("LabExam"), L("SectionID")}, {code, QStringLiteral("EXAM %1").arg(code), QString()}); }
-    void machine(const QString& code, const QString& name, const QString& cls)
-    {
-        pick(27, {L("Code"), L("Description"), L("Classification")}, {code, name, cls});
-    }
-};
 } // namespace
 
 class TestExamItems : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    std::shared_ptr<FakeExamSearch> m_search;
+    test::FormatFixture m_fx;
     std::shared_ptr<test::FakeSuppliesList> m_list;
     std::shared_ptr<test::FakeSupplyRecord> m_record;
-    Connection& c() { return m_db->conn(); }
+    Connection& c() { return m_fx.c(); }
 
     // "item x quantity / wastage" of each stored line, in order.
     QStringList stored(const QString& exam, const QString& machine)
@@ -58,7 +47,7 @@ class TestExamItems : public QObject {
     }
     void openExam(frmBuildReagents& w, const QString& exam)
     {
-        m_search->exam(exam);
+        m_fx.search->exam(exam);
         w.txtExamID->setText(exam);
         w.txtExamID_KeyPress();
     }
@@ -66,29 +55,14 @@ class TestExamItems : public QObject {
 private slots:
     void init()
     {
-        resetModMain();
-        m_db = std::make_unique<test::TestDatabase>();
-        m_db->loadDemo();
-        ModMain& m = modMain();
-        m.Connection = m_db->connection();
-        auto user = std::make_shared<test::FakeCurrentUser>();
-        user->connection = m_db->connection();
-        user->code = L("1002");
-        m.CurrentUser = user;
-        m_search = std::make_shared<FakeExamSearch>();
-        m.ExamSearch = m_search;
+        m_fx.start();
         m_list = std::make_shared<test::FakeSuppliesList>();
         m_record = std::make_shared<test::FakeSupplyRecord>();
         m_record->items = {{L("5002"), L("GLUCOSE REAGENT KIT")}, {L("5004"), L("PIPETTE TIP 200 uL")}};
-        m.SuppliesList = m_list;
-        m.SupplyRecord = m_record;
+        modMain().SuppliesList = m_list;
+        modMain().SupplyRecord = m_record;
     }
-    void cleanup()
-    {
-        resetModMain();
-        m_search.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void theItemListIsReplacedWithItsWastage()
     {
@@ -221,7 +195,7 @@ private slots:
         ui::ScopedScriptedPrompts prompts;
         frmBuildReagents w;
         openExam(w, L("27"));
-        m_search->machine(L("7"), L("MANUAL JAFFE METHOD"), L("0"));
+        m_fx.search->machine(L("7"), L("MANUAL JAFFE METHOD"), L("0"));
         w.SearchMachine();
         QCOMPARE(prompts->lastText(), L("You may now add items/reagent from inventory!"));
         QCOMPARE(w.txtID->text(), L("7"));

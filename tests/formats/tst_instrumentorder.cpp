@@ -6,9 +6,7 @@
 #include "formats/instrumentorder.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/prompt.h"
-#include "session/modmain.h"
-#include "support/fakes.h"
-#include "support/testsupport.h"
+#include "formatfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +25,8 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 class TestInstrumentOrder : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    Connection& c() { return m_db->conn(); }
+    test::FormatFixture m_fx;
+    Connection& c() { return m_fx.c(); }
 
     QStringList storedOrder(const QString& profile, const QString& instrument)
     {
@@ -59,18 +57,8 @@ class TestInstrumentOrder : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        resetModMain();
-        m_db = std::make_unique<test::TestDatabase>();
-        m_db->loadDemo();
-        modMain().Connection = m_db->connection();
-    }
-    void cleanup()
-    {
-        resetModMain();
-        m_db.reset();
-    }
+    void init() { m_fx.start(); }
+    void cleanup() { m_fx.stop(); }
 
     void choosingAnInstrumentShowsItsStoredOrder()
     {

@@ -4,9 +4,7 @@
 #include "formats/interpretations.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/prompt.h"
-#include "session/modmain.h"
-#include "support/fakes.h"
-#include "support/testsupport.h"
+#include "formatfixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,18 +18,13 @@ using namespace lab::db;
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-class FakeExamSearch : public test::QueuedExamSearch {
-public:
-    void exam(const QString& code) { pick(1, {L("LabExamID"), L("LabExam"), L("SectionID")}, {code, QStringLiteral("EXAM %1").arg(code), QString()}); }
-};
 } // namespace
 
 class TestInterpretations : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TestDatabase> m_db;
-    std::shared_ptr<FakeExamSearch> m_search;
-    Connection& c() { return m_db->conn(); }
+    test::FormatFixture m_fx;
+    Connection& c() { return m_fx.c(); }
 
     QString stored(const QString& code, const char* column)
     {
@@ -44,7 +37,7 @@ class TestInterpretations : public QObject {
     }
     void listExam(frmBuildInterpretation& w, const QString& exam)
     {
-        m_search->exam(exam);
+        m_fx.search->exam(exam);
         w.txtExamID->setText(exam);
         w.ListInterpretations(exam);
     }
@@ -52,24 +45,9 @@ class TestInterpretations : public QObject {
 private slots:
     void init()
     {
-        resetModMain();
-        m_db = std::make_unique<test::TestDatabase>();
-        m_db->loadDemo();
-        ModMain& m = modMain();
-        m.Connection = m_db->connection();
-        auto user = std::make_shared<test::FakeCurrentUser>();
-        user->connection = m_db->connection();
-        user->code = L("1002");
-        m.CurrentUser = user;
-        m_search = std::make_shared<FakeExamSearch>();
-        m.ExamSearch = m_search;
+        m_fx.start();
     }
-    void cleanup()
-    {
-        resetModMain();
-        m_search.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_fx.stop(); }
 
     void eachRowShowsAndSavesItsOwnKinds()
     {
@@ -89,7 +67,7 @@ private slots:
         QVERIFY(!w.chkInterpretation->isChecked() && !w.chkMethod->isChecked());
         w.cmdEdit_Click();
         w.rtfInterpretation->setPlainText(L("Haemolysed: repeat."));
-        m_search->exam(L("27"));
+        m_fx.search->exam(L("27"));
         w.cmdSave_Click();
         QCOMPARE(prompts->texts(), QStringList({L("Successfully saved!"), L("Interpretation successfully saved!")}));
         QCOMPARE(prompts->shown().last().title, L("Message"));
@@ -111,14 +89,14 @@ private slots:
         w.cmdAdd_Click();
         QCOMPARE(w.txtCode->text(), L("1"));
         // Another workstation adds a text meanwhile under the same proposal.
-        ConnectionPtr other = m_db->connect();
+        ConnectionPtr other = m_fx.db->connect();
         formats::InterpretationText theirs;
         theirs.examCode = L("27");
         theirs.text = L("THEIRS");
         QCOMPARE(formats::saveInterpretation(*other, theirs, true, L("1"), L("27"), L("1001")), L("1"));
         w.rtfInterpretation->setPlainText(L("MINE"));
         w.chkMethod->setChecked(true);
-        m_search->exam(L("2"));
+        m_fx.search->exam(L("2"));
         w.cmdSave_Click();
         QCOMPARE(prompts->lastText(), L("Interpretation successfully saved!"));
         QCOMPARE(stored(L("1"), "Interpretation"), L("THEIRS"));
