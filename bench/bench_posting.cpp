@@ -4,11 +4,19 @@
 //    lines, station status, the verification counts, the log line) against
 //    the same rows written by raw prepared statements in one transaction,
 //    with a million lines already in every table of the posting.
+//  - ward_posting_vs_floor: the same 10-line slip, now with a 5-member
+//    profile and two reader lines, through ChargeSlipPosting against the
+//    raw-insert floor.
+//  - ward_posting_8_vs_1 (PostgreSQL): postings per second of eight
+//    connections posting at once, each for its own patient, over one
+//    connection's; afterwards no number may stand on two patients and no
+//    station line may be charged twice.
 //  - poll_1m_vs_10k: the in-patient poll and the pending list the main
 //    window reads, with a million station lines against ten thousand (the
 //    same fifty lines pending in both).
 #include "benchsupport.h"
 #include "charging/posting/chargeslipnumbers.h"
+#include "charging/posting/chargeslipposting.h"
 #include "charging/posting/postingcheck.h"
 #include "charging/posting/stationclaim.h"
 #include "databases/databases.h"
@@ -22,6 +30,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <thread>
 
 using namespace lab;
 
@@ -135,16 +144,18 @@ void fillPostings(db::Connection& c, int count)
     tx.commit();
 }
 
-// Ten pending station lines for the posted patient, made outside the timing.
-QStringList addPendingLines(db::Connection& c)
+// Ten pending station lines of a patient, made outside the timing; the ward
+// slips ask for the profile in the last line.
+QStringList addPendingLines(db::Connection& c, const QString& idNum = kPatient, const QString& prefix = QStringLiteral("BENCH"),
+                            const QString& lastItem = QString())
 {
     QStringList requestNums;
     db::Transaction tx(c);
     for (int i = 0; i < kLines; ++i) {
-        const QString requestNum = QStringLiteral("BENCH%1").arg(++g_serial);
+        const QString requestNum = prefix + QString::number(++g_serial);
         c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, LastName, PatientType, RoomID, "
                                  "StationID, RevenueID, ItemID, Stat, Quantity, Amount) VALUES (?, ?, ?, 'SANTOS', 'I', '301', '3A', 'LB', ?, 'N', 1, 350)"),
-                  {requestNum, kPatient, kHospNum, QLatin1String(kItems[i])});
+                  {requestNum, idNum, kHospNum, i == kLines - 1 && !lastItem.isEmpty() ? lastItem : QLatin1String(kItems[i])});
         requestNums << requestNum;
     }
     tx.commit();
@@ -244,6 +255,126 @@ void BM_Posting_RawInserts(benchmark::State& state)
     }
 }
 
+// The catalogue the ward posting loads: the ten exams, a profile of five
+// members, a reader.
+void addCatalogue(db::Connection& c)
+{
+    db::Transaction tx(c);
+    for (const char* item : kItems)
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, RateA) VALUES (?, ?, '1', 350)"),
+                  {QLatin1String(item), QLatin1String(item)});
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, Form, RateA) VALUES ('PROF5', 'PROFILE', '1', 'C', 900)"));
+    for (int m = 1; m <= 5; ++m) {
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, ProfFeeE) VALUES (?, 'MEMBER', '1', 100)"),
+                  {QStringLiteral("MEM%1").arg(m)});
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabProfileDetail (ProfileID, Counter, ExamID, SpecimenID, FixedSpecimen) "
+                                 "VALUES ('PROF5', ?, ?, '', 0)"),
+                  {m, QStringLiteral("MEM%1").arg(m)});
+    }
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodePrefix (LabSectionID, BarcodeID) VALUES ('1', 'H')"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, ChargeRevenueID) VALUES ('104', 'CRUZ', 'PF')"));
+    tx.commit();
+}
+
+// Ten pending station lines of a patient, the last one the profile.
+QStringList addWardLines(db::Connection& c, const QString& idNum) { return addPendingLines(c, idNum, QStringLiteral("WARD"), QStringLiteral("PROF5")); }
+
+posting::PostingResult postWardSlip(db::Connection& c, const QString& idNum, const QStringList& requestNums)
+{
+    posting::PostingHeader h;
+    h.idNum = idNum;
+    h.hospNum = kHospNum;
+    h.patientType = QStringLiteral("I");
+    h.room = QStringLiteral("301");
+    h.doctorId = QStringLiteral("101");
+    h.signedInEmployee = QStringLiteral("1001");
+    QList<posting::PostingLine> lines;
+    for (int i = 0; i < kLines; ++i) {
+        posting::PostingLine l;
+        l.examCode = i == kLines - 1 ? QStringLiteral("PROF5") : QLatin1String(kItems[i]);
+        l.description = l.examCode;
+        l.amount = Money::fromCents(35000);
+        l.specimenId = QStringLiteral("01");
+        l.stationRequestNum = requestNums[i];
+        if (i == 0 || i == 3) {
+            l.readerId = QStringLiteral("104");
+            l.readerFee = Money::fromCents(15000);
+        }
+        lines << l;
+    }
+    posting::PostingOptions o;
+    o.scheme = posting::ChargeSlipScheme::PlainCounter;
+    return posting::ChargeSlipPosting(c, h, lines, o);
+}
+
+void BM_WardPosting(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QStringList requestNums = addWardLines(c, kPatient);
+        state.ResumeTiming();
+        const posting::PostingResult r = postWardSlip(c, kPatient, requestNums);
+        if (!r.posted())
+            state.SkipWithError(qPrintable(r.message + QLatin1Char(' ') + r.detail));
+    }
+}
+
+// Eight slips per iteration, for eight patients: one after the other on
+// one connection, or at once on eight.
+constexpr int kWorkstations = 8;
+std::vector<db::ConnectionPtr> g_stations;
+
+QString stationPatient(int i) { return QStringLiteral("20269988%1").arg(i, 2, 10, QLatin1Char('0')); }
+
+void wardPostings(benchmark::State& state, bool atOnce)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<QStringList> work;
+        for (int i = 0; i < kWorkstations; ++i)
+            work.push_back(addWardLines(g_big->conn(), stationPatient(i)));
+        state.ResumeTiming();
+        std::vector<QString> failures(kWorkstations);
+        auto post = [&](int i, db::Connection& c) {
+            const posting::PostingResult r = postWardSlip(c, stationPatient(i), work[size_t(i)]);
+            if (!r.posted())
+                failures[size_t(i)] = r.message + QLatin1Char(' ') + r.detail;
+        };
+        if (atOnce) {
+            std::vector<std::thread> threads;
+            for (int i = 0; i < kWorkstations; ++i)
+                threads.emplace_back([&, i] { post(i, *g_stations[size_t(i)]); });
+            for (std::thread& t : threads)
+                t.join();
+        } else {
+            for (int i = 0; i < kWorkstations; ++i)
+                post(i, *g_stations[0]);
+        }
+        for (const QString& f : failures)
+            if (!f.isEmpty())
+                state.SkipWithError(qPrintable(f));
+    }
+}
+
+void BM_WardPosting_1(benchmark::State& state) { wardPostings(state, false); }
+void BM_WardPosting_8(benchmark::State& state) { wardPostings(state, true); }
+
+// After the runs: every number on one patient only, every station line
+// charged by one slip only (a profile's members share their station line).
+bool wardPostingsSound(db::Connection& c)
+{
+    const int shared = c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT RefNum FROM LABORATORY..tbLabMaster WHERE NurseRequestNum LIKE 'WARD%' "
+                                               "GROUP BY RefNum HAVING COUNT(DISTINCT IdNum) > 1) x")).toInt();
+    const int twice = c.scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT NurseRequestNum FROM LABORATORY..tbLabMaster WHERE NurseRequestNum LIKE 'WARD%' "
+                                              "GROUP BY NurseRequestNum HAVING COUNT(DISTINCT RefNum) > 1 "
+                                              "OR SUM(CASE WHEN COALESCE(ProfileID, '') = '' THEN 1 ELSE 0 END) > 1) x")).toInt();
+    const int unposted = c.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile WHERE RequestNum LIKE 'WARD%' "
+                                                 "AND COALESCE(RecordStatus, '') = ''")).toInt();
+    std::printf("CHECK ward_posting numbers on two patients: %d, station lines charged twice: %d, left pending: %d\n", shared, twice, unposted);
+    return shared == 0 && twice == 0 && unposted == 0;
+}
+
 void poll(benchmark::State& state, test::TestDatabase* db)
 {
     db::Connection& c = db->conn();
@@ -265,6 +396,7 @@ void BM_Poll_10k(benchmark::State& state) { poll(state, g_small); }
 
 BENCHMARK(BM_Posting_Procedures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Posting_RawInserts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WardPosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Poll_1M)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Poll_10k)->Unit(benchmark::kMicrosecond);
 
@@ -292,12 +424,26 @@ int main(int argc, char** argv)
             if (test::testEngine() == db::Engine::PostgreSQL)
                 d->conn().execute(QStringLiteral("VACUUM ANALYZE"));
         }
+        addCatalogue(big.conn());
         g_big = &big;
         g_small = &small;
-        rc = bench::runBenchmarks(argc, argv,
-                                  {{QStringLiteral("posting_vs_floor"), QStringLiteral("BM_Posting_Procedures"), QStringLiteral("BM_Posting_RawInserts")},
-                                   {QStringLiteral("poll_1m_vs_10k"), QStringLiteral("BM_Poll_1M"), QStringLiteral("BM_Poll_10k")}},
-                                  test::engineName());
+        std::vector<bench::Pair> ratios{
+            {QStringLiteral("posting_vs_floor"), QStringLiteral("BM_Posting_Procedures"), QStringLiteral("BM_Posting_RawInserts")},
+            {QStringLiteral("ward_posting_vs_floor"), QStringLiteral("BM_WardPosting"), QStringLiteral("BM_Posting_RawInserts")},
+            {QStringLiteral("poll_1m_vs_10k"), QStringLiteral("BM_Poll_1M"), QStringLiteral("BM_Poll_10k")}};
+        // SQLite has one writer at a time: eight workstations at once are
+        // measured on the server engine only.
+        if (test::testEngine() == db::Engine::PostgreSQL) {
+            for (int i = 0; i < kWorkstations; ++i)
+                g_stations.push_back(big.connect());
+            benchmark::RegisterBenchmark("BM_WardPosting_1", BM_WardPosting_1)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_WardPosting_8", BM_WardPosting_8)->Unit(benchmark::kMillisecond);
+            ratios.push_back({QStringLiteral("ward_posting_8_vs_1"), QStringLiteral("BM_WardPosting_1"), QStringLiteral("BM_WardPosting_8")});
+        }
+        rc = bench::runBenchmarks(argc, argv, ratios, test::engineName());
+        if (!wardPostingsSound(big.conn()))
+            rc = 1;
+        g_stations.clear();
         g_big = nullptr;
         g_small = nullptr;
     }

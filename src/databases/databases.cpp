@@ -27,6 +27,7 @@ QList<db::Table> allTables()
     addNormalValueTables(t);
     addInterpretationTables(t);
     addExamItemTables(t);
+    addAccountTables(t);
     addReleaseTables(t);
     addInventoryTables(t);
     return t;
@@ -53,6 +54,7 @@ void registerAllProcedures()
     registerExamItemProcedures();
     registerResultProcedures();
     registerResultListProcedures();
+    registerAccountProcedures();
     registerReleaseProcedures();
     registerInventoryProcedures();
 }
@@ -125,6 +127,7 @@ void loadDemoData(db::Connection& c)
     loadInterpretationDemoData(c);
     loadInstrumentOrderDemoData(c);
     loadExamItemDemoData(c);
+    loadAccountDemoData(c);
     loadReleaseDemoData(c);
     tx.commit();
 }

@@ -28,19 +28,19 @@ void loadWardDemoData(Connection& c)
     };
     const Line lines[] = {
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
-         "NR260050", "51", "CK-MB", "2", "1", "Y", "900.00", 0, "STAT EXAM REQUESTED STAT"},
+         "NR260150", "51", "CK-MB", "2", "1", "Y", "900.00", 0, "STAT EXAM REQUESTED STAT"},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
-         "NR260051", "60", "FECAL OCCULT BLOOD", "3", "1", "Y", "200.00", 0, "ROUTINE EXAM, SURCHARGED"},
+         "NR260151", "60", "FECAL OCCULT BLOOD", "3", "1", "Y", "200.00", 0, "ROUTINE EXAM, SURCHARGED"},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
-         "NR260052", "55", "SERUM IRON", "2", "1", "Y", "600.00", 0, "ROUTINE EXAM, NO SURCHARGE"},
+         "NR260152", "55", "SERUM IRON", "2", "1", "Y", "600.00", 0, "ROUTINE EXAM, NO SURCHARGE"},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
-         "NR260053", "12", "ERYTHROCYTE SEDIMENTATION RATE", "1", "1", "N", "120.00", 1, "MORNING PICK-UP"},
+         "NR260153", "12", "ERYTHROCYTE SEDIMENTATION RATE", "1", "1", "N", "120.00", 1, "MORNING PICK-UP"},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
-         "NR260054", "6", "LYMPHOCYTES", "1", "3", "N", "0.00", 0, ""},
+         "NR260154", "6", "LYMPHOCYTES", "1", "3", "N", "0.00", 0, ""},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
-         "NR260055", "998", "SEND-OUT GENETIC PANEL", "9", "1", "N", "5000.00", 0, "NOT IN THE CATALOGUE"},
+         "NR260155", "998", "SEND-OUT GENETIC PANEL", "9", "1", "N", "5000.00", 0, "NOT IN THE CATALOGUE"},
         {"26001202", "100233", "REYES", "PEDRO", "GARCIA", "310", "ROOM 310 - WARD", "3E",
-         "NR260056", "00", "REQUEST FOR CANCELLATION: C-REACTIVE PROTEIN", "4", "1", "N", "0.00", 0, "CANCEL NR260011"},
+         "NR260156", "00", "REQUEST FOR CANCELLATION: C-REACTIVE PROTEIN", "4", "1", "N", "0.00", 0, "CANCEL NR260011"},
     };
     const QDateTime now = c.serverNow();
     for (const Line& l : lines) {

@@ -67,9 +67,10 @@ void addPatientTables(QList<Table>& t)
                {text(QStringLiteral("lastopd")), bigint(QStringLiteral("transnum"), QStringLiteral("0"))},
                {}, {}};
 
+    // RoomRate is the room's daily rate, printed on the statement of account.
     t << Table{QStringLiteral("BUILD_FILE"), QStringLiteral("tbCoRoom"),
                {text(QStringLiteral("RoomID")), text(QStringLiteral("RoomDescription")), text(QStringLiteral("RoomClassID")),
-                text(QStringLiteral("StationID"))},
+                text(QStringLiteral("StationID")), money(QStringLiteral("RoomRate"))},
                {QStringLiteral("RoomID")}, {}};
 
     t << Table{QStringLiteral("BUILD_FILE"), QStringLiteral("tbCoZipCode"),

@@ -1,4 +1,6 @@
 #include "mainwindow/openers.h"
+#include "accounts/frmclearpatient.h"
+#include "accounts/frmdischargenotice.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "charging/cash/frmlistassessment.h"
 #include "catalogue/frmbuildlabprofile.h"
@@ -88,6 +90,17 @@ const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
+        {QStringLiteral("frmDischargeNotice"), [](const QVariantMap&) {
+             frmDischargeNotice w;
+             ui::runModal(&w);
+             return QVariant(w.Valid);
+         }},
+        {QStringLiteral("frmClearPatient"), [](const QVariantMap& p) {
+             frmClearPatient w;
+             w.IdNum = p.value(QStringLiteral("IdNum")).toString();
+             ui::runModal(&w);
+             return QVariant();
+         }},
         {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
         {QStringLiteral("frmBuildAgeValues"), modal<frmBuildAgeValues>()},
         {QStringLiteral("frmBuildReagentValues"), modal<frmBuildReagentValues>()},

@@ -26,9 +26,6 @@ const QMap<QString, QString>& expectedMissing()
         {QStringLiteral("LABORATORY.LAB_CHECKCOMMPACKAGES"), QStringLiteral("paid walk-in, prepaid and package requests")},
         {QStringLiteral("LABORATORY.LAB_PREPAID_CHECKREQUEST"), QStringLiteral("paid walk-in, prepaid and package requests")},
         {QStringLiteral("LABORATORY.LAB_CASHCOMMUNICATION"), QStringLiteral("paid walk-in, prepaid and package requests")},
-        {QStringLiteral("LABORATORY.LAB_LOADDISCHARGENOTICE"), QStringLiteral("discharge clearance")},
-        {QStringLiteral("LABORATORY.LAB_LOADDISCHARGENOTICECOUNT"), QStringLiteral("discharge clearance")},
-        {QStringLiteral("LABORATORY.LAB_CHECKWITHPENDING"), QStringLiteral("discharge clearance")},
     };
     return m;
 }

@@ -1,152 +1,295 @@
 #include "charging/posting/chargeslipposting.h"
 #include "catalogue/clsloadexam.h"
+#include "charging/posting/chargeslipseries.h"
 #include "charging/posting/postingcheck.h"
 #include "charging/posting/stationclaim.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
+#include <vector>
+
 namespace lab::posting {
 
 namespace {
 
-const QString kIncomplete = QStringLiteral("Incomplete entry");
+QString L(const char* s) { return QString::fromLatin1(s); }
 
-QString barcodePrefix(db::Connection& c, const QString& section)
+// A refusal inside the transaction: the posting rolls back and the window
+// shows this message, not the save error.
+struct Refusal {
+    QString message, title;
+};
+
+// A line missing from the master or the bill after it was written.
+struct Incomplete {
+    QString description;
+};
+
+PostingResult refused(const QString& message, const QString& title, const QString& refNum = QString())
 {
-    const db::Recordset rs = c.call(QStringLiteral("LABORATORY..Lab_Barcode_GetPrefix"), {section});
-    return rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("BarcodeID")).trimmed();
+    PostingResult r;
+    r.outcome = PostingResult::Refused;
+    r.message = message;
+    r.title = title;
+    r.refNum = refNum;
+    return r;
 }
 
-struct Slip {
+QString barcodePrefix(db::Connection& c, const QString& sectionId)
+{
+    const db::Recordset rs = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {sectionId});
+    return rs.isEmpty() ? QString() : rs.first().text(L("BarcodeID"));
+}
+
+// Checks a line's typed values before any number is drawn.
+std::optional<Refusal> badInput(const PostingLine& l)
+{
+    const QString name = l.description.trimmed().isEmpty() ? l.examCode.trimmed() : l.description.trimmed();
+    bool ok = false;
+    const Money q = Money::fromText(l.quantity.trimmed(), &ok);
+    if (!ok || l.quantity.trimmed().isEmpty() || q.cents() <= 0)
+        return Refusal{L("The quantity of %1 must be a number above zero.").arg(name), L("Invalid Quantity")};
+    if (l.amount < Money() || !l.amount.fitsColumn())
+        return Refusal{L("The amount of %1 cannot be below zero.").arg(name), L("Invalid Amount")};
+    if (l.readerFee < Money() || !l.readerFee.fitsColumn())
+        return Refusal{L("The reader's fee of %1 cannot be below zero.").arg(name), L("Invalid Amount")};
+    return std::nullopt;
+}
+
+Refusal examNotFound(const QString& code)
+{
+    return Refusal{L("Laboratory Exam does not exist!\n%1").arg(code.trimmed()), L("Invalid Exam")};
+}
+
+struct Poster {
     db::Connection& c;
     const PostingHeader& h;
+    const PostingOptions& o;
     QString refNum;
     QDateTime when;
+    QString charging;
+    QStringList posted;
 
-    void masterLine(const QString& code, Money amount, bool stat, qint64 quantity, const QString& remarks, const QString& specimen,
-                    const QString& stationRequestNum, const QString& profileCode, const QString& readerId, Money fee)
+    QString stat(const PostingLine& l) const { return l.stat ? L("Y") : L("N"); }
+
+    // The 26 values of lab_appendlabmaster, by position.
+    void masterLine(const PostingLine& l, const QString& code, const Money& amount, const QString& quantity, const QString& specimen,
+                    const QString& profileCode)
     {
-        c.call(QStringLiteral("laboratory..lab_appendlabmaster"),
-               {h.hospNum.trimmed(), h.idNum.trimmed(), code.trimmed(), QVariant::fromValue(amount), h.userCode, h.patientType.trimmed(),
-                h.room.trimmed(), h.doctorId, stat ? QStringLiteral("Y") : QStringLiteral("N"), refNum, quantity, when, remarks,
-                h.transplant, h.dialysis, specimen, stationRequestNum, profileCode, readerId.trimmed(), QVariant::fromValue(fee),
-                QString(), QString(), QString(), QString(), QString(), h.remarks});
+        c.call(L("laboratory..lab_appendlabmaster"),
+               {h.hospNum.trimmed(), h.idNum.trimmed(), code, QVariant::fromValue(amount), h.signedInEmployee.trimmed(),
+                h.patientType.trimmed(), h.room.trimmed(), h.doctorId.trimmed(), stat(l), refNum, quantity, when,
+                o.masterLineRemarks ? l.remarks : QString(), QString::number(h.transplant), QString::number(h.dialysis), specimen,
+                o.masterStationRequest ? l.stationRequestNum.trimmed() : QString(), profileCode, l.readerId.trimmed(),
+                QVariant::fromValue(l.readerFee), o.masterDoctorName ? h.doctorName : QString(), QString(), QString(), o.masterValue24,
+                QString(), h.generalRemarks});
+        posted << code.trimmed();
     }
+
     void barcode(const QString& code, const QString& specimen, const QString& section)
     {
+        if (!o.barcodes)
+            return;
         const QString text = barcodePrefix(c, section) + refNum + specimen;
-        c.call(QStringLiteral("LABORATORY..Lab_Barcode_SaveMaster"), {refNum, h.idNum.trimmed(), h.hospNum.trimmed(), text, code, specimen, section});
-        c.call(QStringLiteral("LABORATORY..Lab_Barcode_Update"), {text, refNum, specimen, section});
+        c.call(L("LABORATORY..Lab_Barcode_SaveMaster"), {refNum, h.idNum.trimmed(), h.hospNum.trimmed(), text, code, specimen, section});
+        c.call(L("LABORATORY..Lab_Barcode_Update"), {text, refNum, specimen, section});
     }
-    void billLine(const QString& revenue, const QString& item, const QVariant& quantity, Money amount, const QString& doctor)
+
+    // Member lines of a charging profile: one master line and barcode per
+    // member, quantity 1, priced at the member's ProfFeeE, the profile named
+    // in value 18. Answers the member codes.
+    QStringList profile(const PostingLine& l)
     {
-        c.call(QStringLiteral("laboratory..lab_appendbillingcharge_new"),
-               {h.hospNum.trimmed(), h.idNum.trimmed(), when, revenue, item.trimmed(), quantity, refNum, QVariant::fromValue(amount),
-                h.chargingEmployee, h.room.trimmed(), h.patientType.trimmed(), doctor, QStringLiteral("False"), QString()});
+        QStringList members;
+        const db::Recordset rs = c.call(L("laboratory..lab_getprofile"), {l.examCode.trimmed()});
+        clsLoadExam member(c.shared_from_this());
+        for (const db::Row r : rs) {
+            const QString code = r.text(L("ExamID")).trimmed();
+            if (code.isEmpty())
+                break;
+            member.LoadExam(code);
+            if (!member.Found())
+                throw examNotFound(code);
+            const QString specimen = r.integer(L("FixedSpecimen")) == 1 ? r.text(L("SpecimenID")).trimmed() : l.specimenId.trimmed();
+            bool ok = false;
+            const Money fee = Money::fromText(member.ProfFeeE(), &ok);
+            masterLine(l, member.ExamID(), ok ? fee : Money(), L("1"), specimen, l.examCode);
+            barcode(member.ExamID(), specimen, member.SectionID());
+            members << member.ExamID().trimmed();
+        }
+        return members;
+    }
+
+    void billLine(const QString& revenue, const QString& item, const QString& quantity, const Money& amount, const QString& doctor)
+    {
+        c.call(o.billProcedure, {h.hospNum.trimmed(), h.idNum.trimmed(), when, revenue, item, quantity, refNum, QVariant::fromValue(amount),
+                                 charging, h.room.trimmed(), h.patientType.trimmed(), doctor, L("False"), QString()});
+    }
+
+    void logbook(const PostingLine& l, const QString& quantity)
+    {
+        c.call(L("laboratory..lab_appendnurselogbook"),
+               {h.hospNum.trimmed(), h.idNum.trimmed(), l.examCode.trimmed(), QVariant::fromValue(l.amount), quantity, when, L("LB"),
+                h.signedInEmployee.trimmed(), refNum, l.description, h.patientType.trimmed(), stat(l), l.specimenId.trimmed(),
+                QString::number(h.transplant), QString::number(h.dialysis)});
+    }
+
+    void requestFormRow(const PostingLine& l, const QString& section)
+    {
+        c.call(L("Laboratory..Lab_SaveRequestForm"),
+               {L("LB"), l.examCode.trimmed(), l.specimenId.trimmed(), h.signedInEmployee.trimmed(), section, QString(),
+                l.stat ? L("STAT") : L("ROUTINE"), QString(), l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum});
+    }
+
+    void line(const PostingLine& l, const clsLoadExam& exam)
+    {
+        const bool stationLine = !l.stationRequestNum.trimmed().isEmpty();
+        if (stationLine && o.station != StationUpdate::None) {
+            const ClaimOutcome claim = claimStationLine(c, l.stationRequestNum, h.idNum, refNum, h.signedInEmployee, when);
+            if (claim == ClaimOutcome::NotFound)
+                throw Refusal{L("The request %1 (%2) no longer exists at the station.").arg(l.stationRequestNum.trimmed(), l.examCode.trimmed()),
+                              saveErrorTitle()};
+            if (claim != ClaimOutcome::Claimed)
+                throw Refusal{claimMessage(claim), QString()};
+        }
+        bool ok = false;
+        const QString quantity = QString::number(Money::fromText(l.quantity.trimmed(), &ok).toDouble());
+        const bool isProfile = exam.Form().trimmed().compare(L("C"), Qt::CaseInsensitive) == 0;
+        QStringList masters;
+        if (isProfile) {
+            masters = profile(l);
+        } else {
+            masterLine(l, l.examCode.trimmed(), l.amount, quantity, l.specimenId.trimmed(), QString());
+            barcode(l.examCode.trimmed(), l.specimenId.trimmed(), exam.SectionID());
+            masters << l.examCode.trimmed();
+        }
+        if (o.logbook == NurseLogbook::EveryLine || (o.logbook == NurseLogbook::AddedLines && !stationLine && o.cashLinkRefNum.isEmpty()))
+            logbook(l, quantity);
+        if (o.requestFormRows)
+            requestFormRow(l, exam.SectionID());
+        const QString reader = l.readerId.trimmed();
+        if (!o.cashLinkRefNum.trimmed().isEmpty()) {
+            c.call(L("laboratory..lab_updatecashcommunication"), {l.examCode.trimmed(), o.cashLinkRefNum.trimmed()});
+        } else {
+            billLine(L("LB"), l.examCode.trimmed(), quantity, l.amount, h.doctorId.trimmed());
+            if (!reader.isEmpty())
+                billLine(o.readerRevenue == ReaderRevenue::AlwaysMD ? L("MD") : GetDoctorRevenueID(c, reader), reader, L("1"), l.readerFee,
+                         o.readerLineDoctor == ReaderLineDoctor::Reader ? reader : h.doctorId.trimmed());
+        }
+        verify(l, masters, reader);
+    }
+
+    // Every master line of the line, its bill line and its reader's line
+    // must stand under the number; a cash-link line was checked by its
+    // update, which refuses when it takes up nothing.
+    void verify(const PostingLine& l, const QStringList& masters, const QString& reader)
+    {
+        for (const QString& m : masters)
+            if (countPostedLine(c, h.idNum, refNum, m).masterLines == 0)
+                throw Incomplete{l.description.isEmpty() ? l.examCode : l.description};
+        if (!o.cashLinkRefNum.trimmed().isEmpty())
+            return;
+        if (countPostedLine(c, h.idNum, refNum, l.examCode).billLines == 0
+            || (!reader.isEmpty() && countPostedLine(c, h.idNum, refNum, reader).billLines == 0))
+            throw Incomplete{l.description.isEmpty() ? l.examCode : l.description};
     }
 };
 
-void refuse(const QString& message, const QString& title = kIncomplete) { throw PostingRefused(message, title); }
-
 } // namespace
 
-QString readerRevenueCode(db::Connection& c, const QString& readerId)
+QString saveErrorMessage() { return L("Error encountered while saving data!"); }
+QString saveErrorTitle() { return L("Save Error"); }
+QString notSavedMessage(const QString& examDescription)
 {
-    const db::Recordset rs =
-        c.query(QStringLiteral("SELECT ChargeRevenueID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {readerId.trimmed()});
-    const QString revenue = rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("ChargeRevenueID")).trimmed();
-    return revenue.isEmpty() ? QStringLiteral("MD") : revenue;
+    return L("Saving of Request: ") + examDescription + L(" is not successful. Please try again.");
+}
+QString noEntriesMessage() { return L("There are no entries to be charged."); }
+QString noEntriesTitle() { return L("Incomplete entry"); }
+
+ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c)
+{
+    if (chargeSlipSetupOn(readChargeSlipSetup(c)))
+        return ChargeSlipScheme::PerUserSeries;
+    const db::Recordset rs = c.query(L("Select COALESCE(UseBIRcsFormat,'0') as UseBIRcsFormat from Laboratory..tbLabSetUp"));
+    if (!rs.isEmpty() && isSetupFlagOn(rs.first().text(L("UseBIRcsFormat"))))
+        return ChargeSlipScheme::InvoiceFormat;
+    return ChargeSlipScheme::PlainCounter;
 }
 
-PostingResult ChargeSlipPosting(const db::ConnectionPtr& connection, const PostingHeader& header, const QList<PostingLine>& lines,
-                                const PostingOptions& options)
+QString GetDoctorRevenueID(db::Connection& c, const QString& doctorId)
 {
-    db::Connection& c = *connection;
-    // Everything that can be refused is refused before a number is drawn.
+    const db::Recordset rs = c.query(L("SELECT DoctorID, COALESCE(ChargeRevenueID, '') AS RevenueID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"),
+                                     {doctorId.trimmed()});
+    const QString revenue = rs.isEmpty() ? QString() : rs.first().text(L("RevenueID")).trimmed();
+    return revenue.isEmpty() ? L("MD") : revenue;
+}
+
+PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, const QList<PostingLine>& lines, const PostingOptions& options)
+{
+    // Everything that can refuse the slip without writing is asked before
+    // the number is drawn: no entries, a bad value, an exam not in the
+    // catalogue.
     QList<PostingLine> work;
     for (const PostingLine& l : lines)
-        if (!l.delayed && !l.code.trimmed().isEmpty())
+        if (!l.delayed && !l.examCode.trimmed().isEmpty())
             work << l;
     if (work.isEmpty())
-        refuse(QStringLiteral("There are no entries to be charged."));
-    for (const PostingLine& l : work) {
-        if (l.quantity <= 0)
-            refuse(QStringLiteral("The quantity of %1 must be 1 or more.").arg(l.code.trimmed()));
-        if (l.amount < Money() || l.fee < Money())
-            refuse(QStringLiteral("The amount of %1 cannot be negative.").arg(l.code.trimmed()));
-    }
-
-    clsLoadExam exam(connection);
-    clsLoadExam member(connection);
-    for (const PostingLine& l : work) {
-        exam.LoadExam(l.code.trimmed());
-        if (!exam.Found())
-            refuse(QStringLiteral("Laboratory Exam does not exist! (%1)").arg(l.code.trimmed()), QStringLiteral("Invalid Exam"));
+        return refused(noEntriesMessage(), noEntriesTitle());
+    std::vector<clsLoadExam> exams;
+    try {
+        for (const PostingLine& l : work) {
+            if (const auto bad = badInput(l))
+                return refused(bad->message, bad->title);
+            clsLoadExam exam(c.shared_from_this());
+            exam.LoadExam(l.examCode.trimmed());
+            if (!exam.Found()) {
+                const Refusal r = examNotFound(l.examCode);
+                return refused(r.message, r.title);
+            }
+            exams.push_back(exam);
+        }
+    } catch (const db::DbError& e) {
+        PostingResult r = refused(saveErrorMessage(), saveErrorTitle());
+        r.outcome = PostingResult::Failed;
+        r.detail = e.description();
+        return r;
     }
 
     PostingResult result;
-    result.refNum = drawChargeSlipNumber(c, options.scheme, header.userCode, header.idNum.trimmed());
-    result.requestDate = c.serverNow();
-    Slip slip{c, header, result.refNum, result.requestDate};
-
-    db::Transaction tx(c);
-    QStringList verify, profiles, memberCodes;
-    for (const PostingLine& l : work) {
-        const QString code = l.code.trimmed();
-        if (options.stationUpdate == PostingOptions::StationUpdate::Claim && !l.stationRequestNum.trimmed().isEmpty()) {
-            const ClaimOutcome claim =
-                claimStationLine(c, l.stationRequestNum.trimmed(), header.idNum.trimmed(), result.refNum, header.userCode, result.requestDate);
-            if (claim == ClaimOutcome::Processed || claim == ClaimOutcome::Cancelled)
-                refuse(claimMessage(claim), QString());
-            if (claim == ClaimOutcome::NotFound)
-                refuse(QStringLiteral("The station request %1 no longer exists.").arg(l.stationRequestNum.trimmed()), QString());
-        }
-        exam.LoadExam(code);
-        if (!exam.Found())
-            refuse(QStringLiteral("Laboratory Exam does not exist! (%1)").arg(code), QStringLiteral("Invalid Exam"));
-        if (exam.Form().trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
-            // A charging profile: one master line and barcode per member.
-            const db::Recordset members = c.call(QStringLiteral("laboratory..lab_getprofile"), {code});
-            for (const db::Row m : members) {
-                const QString memberCode = m.text(QStringLiteral("ExamID")).trimmed();
-                if (memberCode.isEmpty())
-                    break;
-                member.LoadExam(memberCode);
-                if (!member.Found())
-                    refuse(QStringLiteral("Laboratory Exam does not exist! (%1, of %2)").arg(memberCode, code), QStringLiteral("Invalid Exam"));
-                const QString specimen =
-                    m.integer(QStringLiteral("FixedSpecimen")) == 1 ? m.text(QStringLiteral("SpecimenID")) : l.specimenId;
-                slip.masterLine(member.ExamID(), Money::fromText(member.ProfFeeE()), l.stat, 1, l.remarks, specimen, l.stationRequestNum.trimmed(),
-                                code, l.readerId, l.fee);
-                slip.barcode(member.ExamID(), specimen, member.SectionID());
-                memberCodes << member.ExamID();
-            }
-            profiles << code;
-        } else {
-            slip.masterLine(code, l.amount, l.stat, l.quantity, l.remarks, l.specimenId, l.stationRequestNum.trimmed(), QString(), l.readerId,
-                            l.fee);
-            slip.barcode(code, l.specimenId, exam.SectionID());
-            verify << code;
-        }
-        slip.billLine(QStringLiteral("LB"), code, l.quantity, l.amount, header.doctorId);
-        if (!l.readerId.trimmed().isEmpty())
-            slip.billLine(readerRevenueCode(c, l.readerId), l.readerId, QStringLiteral("1"), l.fee, l.readerId.trimmed());
-        ++result.postedLines;
+    Poster p{c, header, options, QString(), QDateTime(), QString(), {}};
+    p.charging = header.chargingEmployee.trimmed().isEmpty() ? header.signedInEmployee.trimmed() : header.chargingEmployee.trimmed();
+    try {
+        const ChargeSlipScheme scheme = options.scheme ? *options.scheme : chargeSlipSchemeFromSetup(c);
+        p.refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum);
+        result.refNum = p.refNum;
+        p.when = c.serverNow();
+        result.requestDate = p.when;
+        db::Transaction tx(c);
+        for (int i = 0; i < work.size(); ++i)
+            p.line(work[i], exams[size_t(i)]);
+        if (!options.logText.isEmpty())
+            LogUserUpdate(c, p.charging, options.logText + p.refNum);
+        tx.commit();
+    } catch (const Refusal& r) {
+        result.outcome = PostingResult::Refused;
+        result.message = r.message;
+        result.title = r.title;
+        return result;
+    } catch (const Incomplete& i) {
+        result.outcome = PostingResult::Failed;
+        result.message = saveErrorMessage();
+        result.title = saveErrorTitle();
+        result.detail = notSavedMessage(i.description);
+        return result;
+    } catch (const db::DbError& e) {
+        result.outcome = PostingResult::Failed;
+        result.message = saveErrorMessage();
+        result.title = saveErrorTitle();
+        result.detail = e.description();
+        return result;
     }
-    // Every line reached the master and the bill, or nothing stays.
-    QStringList missing = incompleteLines(c, header.idNum.trimmed(), result.refNum, verify);
-    // A profile is billed under its own code and performed under its members'.
-    for (const QString& p : profiles)
-        if (countPostedLine(c, header.idNum, result.refNum, p).billLines == 0)
-            missing << p;
-    for (const QString& m : memberCodes)
-        if (countPostedLine(c, header.idNum, result.refNum, m).masterLines == 0)
-            missing << m;
-    if (!missing.isEmpty())
-        refuse(QStringLiteral("Saving of Request: %1 is not successful. Please try again.").arg(missing.join(QStringLiteral(", "))),
-               QStringLiteral("Save Error"));
-    LogUserUpdate(c, header.chargingEmployee, options.logText + result.refNum);
-    tx.commit();
+    result.outcome = PostingResult::Posted;
+    result.postedExams = p.posted;
     return result;
 }
 

@@ -1,23 +1,32 @@
 #pragma once
 
-// One charge posting for every charging window: a charge-slip number, then in
-// one transaction per line the laboratory master line (a charging profile one
-// line per member), the specimen barcode and its label, the exam's bill line
-// and the reader's, the station line claimed; every line verified against the
-// master and the bill; the log line under its savepoint; commit. Nothing of
-// a refused or failed posting stays, and the drawn number is never given back.
+// The one charge posting of every charging window: a charge-slip number,
+// then in one transaction, line by line, the station claim, the laboratory
+// master line (or the member lines of a charging profile), the specimen
+// barcode and its label, the exam and reader bill lines, the nurse logbook
+// row or the cash-link update; then the check that every line reached the
+// master and the bill, the user-action log line and the commit. A refused or
+// incomplete posting rolls everything back: nothing of it stays, the station
+// lines stay pending. The number drawn is not given back.
 //
-// What the windows keep apart goes in PostingOptions:
+// The windows differ only in the options below:
 //
-//   option           | ward request window
-//   -----------------|----------------------------------------------
-//   scheme           | from the charge-slip set-up
-//   logText          | "ACK COMM REQUEST " + the number
-//   stationUpdate    | Claim: each station line claimed by the posting
-//   readerRevenue    | the doctor's ChargeRevenueID, "MD" when none
+// | option            | ward Charge & Print | edited ward posting | blood bank   | counter entry | backlog / paid assessment | late charges |
+// |-------------------|---------------------|---------------------|--------------|---------------|---------------------------|--------------|
+// | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
+// | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
+// | logbook           | Never               | AddedLines          | Never        | EveryLine     | Never                     | Never        |
+// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | Doctor...    | Doctor...     | Doctor...                 | Doctor...    |
+// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | Reader       |
+// | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
+// | cashLinkRefNum    | ""                  | cash-link slip      | ""           | ""            | paid assessment's number  | ""           |
+// | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
+// | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
+// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | as edited    |
 //
-// Widget-free; runs on the connection it is given, outside any transaction
-// (the number is drawn before the posting's own transaction begins).
+// The charging employee (the supervisor who cleared the charge, or the
+// signed-in user) goes into the bill lines and the log line; the master line
+// and the station claim carry the signed-in user.
 
 #include "charging/posting/chargeslipnumbers.h"
 #include "platform/core/money.h"
@@ -26,69 +35,97 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <stdexcept>
+#include <optional>
 
 namespace lab::posting {
 
+// The patient and the people of one charge slip.
 struct PostingHeader {
-    QString hospNum;
-    QString idNum;
+    QString idNum;        // admission or registration number
+    QString hospNum;      // hospital number
     QString patientType;
     QString room;
-    QString doctorId;
+    QString doctorId;     // requesting doctor
+    QString doctorName;   // master value 21 where the window sends it
     int transplant = 0;
     int dialysis = 0;
-    QString remarks;            // the window's remarks box (master value 26)
-    QString userCode;           // the signed-in user: master lines, station claim, numbering series
-    QString chargingEmployee;   // bill lines and the log line (the clearing supervisor or the user)
+    QString generalRemarks;    // master value 26 (the window's remarks box)
+    QString signedInEmployee;  // master lines, station claim, the per-user series
+    QString chargingEmployee;  // bill lines and the log line; empty: the signed-in user
 };
 
+// One line to charge, with values the caller has already priced.
 struct PostingLine {
-    QString code;
+    QString examCode;
+    QString description;
     bool stat = false;
     QString specimenId;
-    qint64 quantity = 1;
-    Money amount;               // quantity × price plus the markups, from the line model
-    QString remarks;
+    QString quantity = QStringLiteral("1");  // typed text, refused unless a number above zero
+    Money amount;                            // quantity x price with its markups
+    QString remarks;                         // the line's remarks (master value 13)
     QString readerId;
-    Money fee;
-    QString stationRequestNum;  // the station line this line charges; empty for a line added at the counter
-    bool delayed = false;       // left for a later charge slip
+    Money readerFee;
+    QString stationRequestNum;               // empty: a line added at the laboratory
+    bool delayed = false;                    // stays pending, not charged
 };
 
+enum class StationUpdate { WardClaim, BloodBank, None };
+enum class NurseLogbook { Never, AddedLines, EveryLine };
+enum class ReaderRevenue { DoctorChargeRevenue, AlwaysMD };
+enum class ReaderLineDoctor { Reader, RequestingDoctor };
+
 struct PostingOptions {
-    ChargeSlipScheme scheme = ChargeSlipScheme::PlainCounter;
-    QString logText = QStringLiteral("ACK COMM REQUEST ");
-    enum class StationUpdate { Claim, None };
-    StationUpdate stationUpdate = StationUpdate::Claim;
+    QString logText = QStringLiteral("ACK COMM REQUEST ");  // + the number; empty writes no log line
+    StationUpdate station = StationUpdate::WardClaim;
+    NurseLogbook logbook = NurseLogbook::Never;
+    ReaderRevenue readerRevenue = ReaderRevenue::DoctorChargeRevenue;
+    ReaderLineDoctor readerLineDoctor = ReaderLineDoctor::Reader;
+    QString billProcedure = QStringLiteral("laboratory..lab_appendbillingcharge_new");
+    // Set: the lines of this paid cash assessment are taken up
+    // (lab_updatecashcommunication) instead of being billed.
+    QString cashLinkRefNum;
+    bool barcodes = true;
+    bool requestFormRows = false;  // the signed-in user's request-form rows, written with the posting
+    // Master values 13, 17, 21 and 24.
+    bool masterLineRemarks = true;      // 13: the line's remarks, else empty
+    bool masterStationRequest = true;   // 17: the station request number, else empty
+    bool masterDoctorName = false;      // 21: the requesting doctor's name, else empty
+    QString masterValue24;              // 24: "" (ward) or "0" (edited posting)
+    // The numbering scheme; none: the set-up's (per-user series, invoice
+    // format or plain counter).
+    std::optional<ChargeSlipScheme> scheme;
 };
 
 struct PostingResult {
-    QString refNum;
+    enum Outcome { Posted, Refused, Failed };
+    Outcome outcome = Refused;
+    QString refNum;            // the number drawn (also after a failure: a gap)
     QDateTime requestDate;
-    int postedLines = 0;
+    QString message;           // what the window shows, empty after Posted
+    QString title;
+    QString detail;            // a second message, after "Save Error" ("Saving of Request: ...")
+    QStringList postedExams;   // master codes written, profiles by their members
+    bool posted() const { return outcome == Posted; }
 };
 
-// A posting refused for a reason the user can act on: nothing was written.
-class PostingRefused : public std::runtime_error {
-public:
-    PostingRefused(const QString& message, const QString& title)
-        : std::runtime_error(message.toStdString()), m_message(message), m_title(title) {}
-    const QString& message() const { return m_message; }
-    const QString& title() const { return m_title; }
+// The scheme the set-up chooses on this connection.
+ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c);
 
-private:
-    QString m_message, m_title;
-};
+// The revenue code of a reader's fee line: the doctor's ChargeRevenueID,
+// "MD" when the doctor is unknown or has none.
+QString GetDoctorRevenueID(db::Connection& c, const QString& doctorId);
 
-// Throws PostingRefused (empty work, a bad quantity or amount, an exam or
-// member not in the catalogue, a station line already taken, a line that did
-// not reach the master or the bill) or DbError (any other failure).
-PostingResult ChargeSlipPosting(const db::ConnectionPtr& connection, const PostingHeader& header, const QList<PostingLine>& lines,
-                                const PostingOptions& options);
+// Posts the lines under one new number. Outside any transaction. Database
+// failures are caught and answered as Failed with "Error encountered while
+// saving data!" ("Save Error") and the description in detail.
+PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, const QList<PostingLine>& lines,
+                                const PostingOptions& options = {});
 
-// The reader's revenue code: the doctor's ChargeRevenueID, "MD" when the
-// doctor has none or is not on file.
-QString readerRevenueCode(db::Connection& c, const QString& readerId);
+// The fixed texts of the posting's messages.
+QString saveErrorMessage();
+QString saveErrorTitle();
+QString notSavedMessage(const QString& examDescription);
+QString noEntriesMessage();
+QString noEntriesTitle();
 
 } // namespace lab::posting

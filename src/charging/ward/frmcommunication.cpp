@@ -547,21 +547,24 @@ void frmCommunication::cmdPrint_Click()
         h.doctorId = DoctorID;
         h.transplant = Transplant;
         h.dialysis = Dialysis;
-        h.remarks = txtRemarks->text();
-        h.userCode = user;
+        h.generalRemarks = txtRemarks->text();
+        h.signedInEmployee = user;
         h.chargingEmployee = chargingEmployee;
         posting::PostingOptions options;
         options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
                          : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
                                                   : posting::ChargeSlipScheme::PlainCounter;
-        const posting::PostingResult r = posting::ChargeSlipPosting(modMain().Connection, h, ward::toPostingLines(lines), options);
+        const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, ward::toPostingLines(lines), options);
+        if (!r.posted()) {
+            restore();
+            ui::message(r.message, r.title, ui::Icon::Critical, this);
+            if (!r.detail.isEmpty())
+                ui::message(r.detail, r.title, ui::Icon::Critical, this);
+            return;
+        }
         RefNum = r.refNum;
         RequestDate = r.requestDate;
         PostingDone = true;
-    } catch (const posting::PostingRefused& e) {
-        restore();
-        ui::message(e.message(), e.title(), ui::Icon::Critical, this);
-        return;
     } catch (const db::DbError& e) {
         restore();
         ui::message(QStringLiteral("Error encountered while saving data!\n") + e.description(), QStringLiteral("Save Error"),

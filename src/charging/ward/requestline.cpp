@@ -33,14 +33,15 @@ QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines)
     out.reserve(lines.size());
     for (const RequestLine& l : lines) {
         posting::PostingLine p;
-        p.code = l.code;
+        p.examCode = l.code;
+        p.description = l.description;
         p.stat = l.type == QLatin1String("STAT");
         p.specimenId = l.specimenId;
-        p.quantity = l.quantity;
+        p.quantity = QString::number(l.quantity);
         p.amount = l.amount;
         p.remarks = l.remarks;
         p.readerId = l.readerId;
-        p.fee = l.fee;
+        p.readerFee = l.fee;
         p.stationRequestNum = l.stationRequestNum;
         p.delayed = l.delayed;
         out << p;

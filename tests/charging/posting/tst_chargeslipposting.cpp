@@ -1,201 +1,239 @@
-// The one charge posting of the charging windows, on the demo hospital: a
-// ward slip with station lines, a charging profile and a reader read back
-// row by row; refusals and failures at any point leave nothing behind.
-#include "charging/posting/chargeslipposting.h"
+// The one charge posting: a slip with station lines, a reader, a profile and
+// an added line reads back whole (member lines, barcode labels, bill and
+// reader lines, station statuses, log line); a refusal or an incomplete line
+// anywhere leaves nothing; empty work and bad input draw no number.
 #include "platform/db/procedures.h"
-#include "session/modmain.h"
-#include "support/testsupport.h"
+#include "postingfixture.h"
 
 using namespace lab;
 using namespace lab::db;
 using namespace lab::posting;
 
-namespace {
+using namespace lab::test::postingfixture;
 
-const QString kIdNum = QStringLiteral("26001201");
-
-PostingHeader header()
-{
-    PostingHeader h;
-    h.hospNum = QStringLiteral("100231");
-    h.idNum = kIdNum;
-    h.patientType = QStringLiteral("I");
-    h.room = QStringLiteral("201");
-    h.doctorId = QStringLiteral("D010");
-    h.remarks = QStringLiteral("FOR ADMISSION WORK-UP");
-    h.userCode = QStringLiteral("1001");
-    h.chargingEmployee = QStringLiteral("1001");
-    return h;
-}
-
-PostingLine line(const char* code, const char* amount, const char* stationRequestNum, qint64 quantity = 1)
-{
-    PostingLine l;
-    l.code = QLatin1String(code);
-    l.amount = Money::fromText(QLatin1String(amount));
-    l.specimenId = QStringLiteral("2");
-    l.quantity = quantity;
-    l.stationRequestNum = QLatin1String(stationRequestNum);
-    return l;
-}
-
-// CBC and FBS of the station, the lipid profile (four members), and an
-// exam added at the counter with its reader.
-QList<PostingLine> wardSlip()
-{
-    PostingLine added = line("13", "350.00", "");
-    added.readerId = QStringLiteral("D003");
-    added.fee = Money::fromText(QStringLiteral("150.00"));
-    return {line("1", "250.00", "NR260001"), line("22", "120.00", "NR260002"), line("33", "800.00", "NR260003"), added};
-}
-
-PostingOptions plain()
-{
-    PostingOptions o;
-    o.scheme = ChargeSlipScheme::PlainCounter;
-    return o;
-}
-
-} // namespace
 
 class TestChargeSlipPosting : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestDatabase> m_db;
     Connection& c() { return m_db->conn(); }
-    int rowsOf(const QString& table, const QString& where, const QVariantList& params = {})
+
+    // Nothing of a posting stands: no master, barcode, bill or log line, the
+    // station lines pending.
+    void verifyNothingPosted()
     {
-        return test::countRows(c(), table, where, params);
-    }
-    qint64 counter() { return c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(); }
-    // What a posting writes, counted: the patient's master, barcode and bill
-    // rows, the pending station lines of the slip, the acknowledgement logs.
-    QList<int> snapshot()
-    {
-        return {rowsOf(QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("IdNum = ?"), {kIdNum}),
-                rowsOf(QStringLiteral("LABORATORY..tbLabBarcode"), QStringLiteral("IdNum = ?"), {kIdNum}),
-                rowsOf(QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("IdNum = ?"), {kIdNum}),
-                rowsOf(QStringLiteral("STATION..tbNurseCommunicationFile"),
-                       QStringLiteral("RequestNum IN ('NR260001', 'NR260002', 'NR260003') AND COALESCE(RecordStatus, '') = ''")),
-                rowsOf(QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'ACK COMM REQUEST%'"))};
+        for (const char* t : {"LABORATORY..tbLabMaster", "LABORATORY..tbLabBarcode", "LABORATORY..tbLabBarcodeLabel", "BILLING..tbBillDailyBill",
+                              "STATION..tbNurseLogbook"})
+            QCOMPARE(test::countRows(c(), L(t)), 0);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'ACK COMM%'")), 0);
+        QCOMPARE(test::countRows(c(), L("STATION..tbNurseCommunicationFile"), L("COALESCE(RecordStatus, '') = ''")), 3);
     }
 
 private slots:
+    void initTestCase()
+    {
+        // A bill procedure that loses the FBS line without an error.
+        ProcedureRegistry::instance().add({L("LABORATORY.lab_testbill_losesfbs"), 14, 14, true, [](Connection& c, const ProcArgs& a) {
+                                               if (a.text(4).trimmed() != QLatin1String("FBS"))
+                                                   c.call(L("laboratory..lab_appendbillingcharge_new"), a.all());
+                                               return Recordset();
+                                           }});
+    }
     void init()
     {
-        resetModMain();
         m_db = std::make_unique<test::TestDatabase>();
-        m_db->loadDemo();
-        modMain().Connection = m_db->connection();
+        fixture(c());
     }
-    void cleanup()
+    void cleanup() { m_db.reset(); }
+
+    void slipReadsBackWhole()
     {
-        resetModMain();
-        m_db.reset();
+        const PostingResult r = ChargeSlipPosting(c(), header(), slip());
+        QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
+        QCOMPARE(r.refNum, L("C42L"));
+
+        const Recordset master = c().query(L("SELECT ItemID, Amount, Quantity, Stat, NurseRequestNum, ProfileID, ReaderID, ReaderFee, SpecimenID, "
+                                             "Remarks, UserID, GeneralRemarks, DoctorName FROM LABORATORY..tbLabMaster WHERE RefNum = 'C42L' "
+                                             "ORDER BY RequestNum"));
+        QCOMPARE(master.rowCount(), 5);
+        const QStringList items{L("CBC"), L("FBS"), L("CHOL"), L("TRIG"), L("UA")};
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(master.row(i).text(L("ItemID")), items[i]);
+        QCOMPARE(master.row(0).text(L("Stat")), L("Y"));
+        QCOMPARE(master.row(0).text(L("Remarks")), L("STAT PLEASE"));
+        QCOMPARE(master.row(0).text(L("ReaderID")), L("104"));
+        QCOMPARE(master.row(0).money(L("ReaderFee")), Money::fromCents(15000));
+        QCOMPARE(master.row(0).text(L("UserID")), L("1002"));
+        QCOMPARE(master.row(0).text(L("GeneralRemarks")), L("FASTING"));
+        QCOMPARE(master.row(0).text(L("DoctorName")), QString());
+        QCOMPARE(master.row(1).integer(L("Quantity")), 2);
+        // Profile members: quantity 1, priced at ProfFeeE, the profile named,
+        // the fixed specimen kept.
+        QCOMPARE(master.row(2).money(L("Amount")), Money::fromCents(8050));
+        QCOMPARE(master.row(2).text(L("ProfileID")), L("LIPID"));
+        QCOMPARE(master.row(2).text(L("SpecimenID")), L("09"));
+        QCOMPARE(master.row(3).text(L("SpecimenID")), L("02"));
+        QCOMPARE(master.row(3).integer(L("Quantity")), 1);
+        QCOMPARE(master.row(3).text(L("NurseRequestNum")), L("NR3"));
+
+        const Recordset codes = c().query(L("SELECT Barcode, ItemID FROM LABORATORY..tbLabBarcode WHERE RefNum = 'C42L' ORDER BY ItemID"));
+        QCOMPARE(codes.rowCount(), 5);
+        QCOMPARE(codes.row(0).text(L("Barcode")), L("HC42L01"));   // CBC: section 1, prefix H
+        QCOMPARE(codes.row(1).text(L("Barcode")), L("CC42L09"));   // CHOL: its own specimen
+        QCOMPARE(codes.row(3).text(L("Barcode")), L("CC42L02"));   // TRIG: the profile line's specimen
+        QCOMPARE(codes.row(4).text(L("Barcode")), L("C42L05"));    // UA: no prefix
+        const Recordset labels = c().query(L("SELECT Barcode, LineCount FROM LABORATORY..tbLabBarcodeLabel WHERE RefNum = 'C42L' ORDER BY Barcode"));
+        QCOMPARE(labels.rowCount(), 4);
+        QCOMPARE(labels.row(1).text(L("Barcode")), L("CC42L02"));
+        QCOMPARE(labels.row(1).integer(L("LineCount")), 2);  // FBS and TRIG share the tube
+
+        // Bill lines: the exams (the profile once), the reader's line with
+        // the doctor's revenue code, all under the charging employee.
+        const Recordset bill = c().query(L("SELECT ItemID, RevenueID, Quantity, Amount, UserID, DoctorID, SpecialFlag FROM BILLING..tbBillDailyBill "
+                                           "WHERE RefNum = 'C42L' ORDER BY BillLineID"));
+        QCOMPARE(bill.rowCount(), 5);
+        QCOMPARE(bill.row(1).text(L("ItemID")), L("104"));
+        QCOMPARE(bill.row(1).text(L("RevenueID")), L("PF"));
+        QCOMPARE(bill.row(1).money(L("Amount")), Money::fromCents(15000));
+        QCOMPARE(bill.row(1).text(L("DoctorID")), L("104"));
+        QCOMPARE(bill.row(3).text(L("ItemID")), L("LIPID"));
+        QCOMPARE(bill.row(3).money(L("Amount")), Money::fromCents(90000));
+        QCOMPARE(bill.row(0).text(L("UserID")), L("1001"));
+        QCOMPARE(bill.row(0).text(L("SpecialFlag")), L("False"));
+
+        QCOMPARE(test::countRows(c(), L("STATION..tbNurseCommunicationFile"), L("RecordStatus = 'X' AND ReferenceNum = 'C42L' AND ProcessedBy = '1002'")),
+                 3);
+        QCOMPARE(test::countRows(c(), L("STATION..tbNurseLogbook")), 0);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1001' AND Remarks = 'ACK COMM REQUEST C42L'")), 1);
     }
 
-    void aWardSlipReadsBackWhole()
+    // The edited posting's differences: an added line gets its logbook row,
+    // the reader line names the requesting doctor, master values 13, 17, 21
+    // and 24 as that window sends them; an empty revenue code bills "MD".
+    void editedPostingOptions()
     {
-        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoDoctor SET ChargeRevenueID = 'PF' WHERE DoctorID = 'D003'"));
-        const qint64 before = counter();
-        const PostingResult r = ChargeSlipPosting(m_db->connection(), header(), wardSlip(), plain());
-        QCOMPARE(counter(), before + 1);
-        QCOMPARE(r.postedLines, 4);
-        const QString ref = r.refNum;
-        // Master lines: CBC, FBS, the four members under the profile's code,
-        // the added exam with its reader; members at quantity 1.
-        const Recordset master = c().query(QStringLiteral("SELECT ItemID, ProfileID, Quantity, NurseRequestNum, ReaderID FROM LABORATORY..tbLabMaster "
-                                                          "WHERE RefNum = ? ORDER BY RequestNum"),
-                                           {ref});
-        QStringList got;
-        for (const Row row : master)
-            got << QStringLiteral("%1/%2/%3/%4/%5").arg(row.text(QStringLiteral("ItemID")), row.text(QStringLiteral("ProfileID")),
-                                                        QString::number(row.integer(QStringLiteral("Quantity"))),
-                                                        row.text(QStringLiteral("NurseRequestNum")), row.text(QStringLiteral("ReaderID")));
-        QCOMPARE(got, (QStringList{"1//1/NR260001/", "22//1/NR260002/", "29/33/1/NR260003/", "30/33/1/NR260003/", "31/33/1/NR260003/",
-                                   "32/33/1/NR260003/", "13//1//D003"}));
-        // One barcode per master line, its label the section prefix, the
-        // number and the specimen.
-        QCOMPARE(rowsOf(QStringLiteral("LABORATORY..tbLabBarcode"), QStringLiteral("RefNum = ?"), {ref}), 7);
-        QCOMPARE(rowsOf(QStringLiteral("LABORATORY..tbLabBarcode"), QStringLiteral("RefNum = ? AND Barcode LIKE ?"), {ref, QStringLiteral("%") + ref + QStringLiteral("2")}),
-                 7);
-        // Bill lines: four exams and the reader's fee under the doctor's revenue.
-        const Recordset bill = c().query(QStringLiteral("SELECT RevenueID, ItemID, Amount FROM BILLING..tbBillDailyBill WHERE RefNum = ? ORDER BY BillLineID"),
-                                         {ref});
-        got.clear();
-        for (const Row row : bill)
-            got << QStringLiteral("%1 %2 %3").arg(row.text(QStringLiteral("RevenueID")), row.text(QStringLiteral("ItemID")),
-                                                 row.money(QStringLiteral("Amount")).toString());
-        QCOMPARE(got, (QStringList{"LB 1 250.00", "LB 22 120.00", "LB 33 800.00", "LB 13 350.00", "PF D003 150.00"}));
-        // The station lines are this slip's; the log line names it.
-        QCOMPARE(rowsOf(QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("ReferenceNum = ? AND ProcessedBy = '1001'"), {ref}), 3);
-        QCOMPARE(rowsOf(QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = ?"),
-                        {QStringLiteral("ACK COMM REQUEST ") + ref}),
-                 1);
+        QList<PostingLine> lines = slip();
+        lines[0].readerId = L("105");
+        PostingOptions o;
+        o.logbook = NurseLogbook::AddedLines;
+        o.readerLineDoctor = ReaderLineDoctor::RequestingDoctor;
+        o.masterLineRemarks = false;
+        o.masterStationRequest = false;
+        o.masterDoctorName = true;
+        o.masterValue24 = L("0");
+        const PostingResult r = ChargeSlipPosting(c(), header(), lines, o);
+        QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
+        const Recordset logbook = c().query(L("SELECT ItemID, RefNum, Description FROM STATION..tbNurseLogbook"));
+        QCOMPARE(logbook.rowCount(), 1);
+        QCOMPARE(logbook.first().text(L("ItemID")), L("UA"));
+        QCOMPARE(logbook.first().text(L("RefNum")), r.refNum);
+        const Recordset reader = c().query(L("SELECT RevenueID, DoctorID FROM BILLING..tbBillDailyBill WHERE ItemID = '105'"));
+        QCOMPARE(reader.first().text(L("RevenueID")), L("MD"));
+        QCOMPARE(reader.first().text(L("DoctorID")), L("101"));
+        const Recordset m = c().query(L("SELECT Remarks, NurseRequestNum, DoctorName, OPService FROM LABORATORY..tbLabMaster WHERE ItemID = 'CBC'"));
+        QCOMPARE(m.first().text(L("Remarks")), QString());
+        QCOMPARE(m.first().text(L("NurseRequestNum")), QString());
+        QCOMPARE(m.first().text(L("DoctorName")), L("DR. REYES"));
+        QCOMPARE(m.first().text(L("OPService")), L("0"));
     }
 
-    void aReaderWithoutRevenueBillsMD()
-    {
-        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoDoctor SET ChargeRevenueID = NULL WHERE DoctorID = 'D003'"));
-        QCOMPARE(readerRevenueCode(c(), QStringLiteral("D003")), QStringLiteral("MD"));
-        QCOMPARE(readerRevenueCode(c(), QStringLiteral("NOSUCH")), QStringLiteral("MD"));
-    }
-
-    void refusalsLeaveNothing_data()
+    // Each of these leaves nothing of the slip; the number drawn is a gap.
+    void refusedSlipLeavesNothing_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("drawsNumber");
-        QTest::newRow("all delayed") << "delayed" << "There are no entries to be charged." << false;
-        QTest::newRow("quantity 0") << "quantity" << "The quantity of 22 must be 1 or more." << false;
-        QTest::newRow("negative amount") << "amount" << "The amount of 1 cannot be negative." << false;
-        QTest::newRow("claim lost") << "claimed" << "This request has been PROCESSED!" << true;
-        QTest::newRow("revoked meanwhile") << "revoked" << "This request has been CANCELLED!" << true;
-        QTest::newRow("unknown exam on line 3") << "unknown" << "Laboratory Exam does not exist! (998)" << false;
-        QTest::newRow("a bill line omitted") << "nobill" << "Saving of Request: 22 is not successful. Please try again." << true;
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("claim lost to another connection") << L("claimed") << L("This request has been PROCESSED!") << QString();
+        QTest::newRow("line 3 cancelled at the station") << L("cancelled") << L("This request has been CANCELLED!") << QString();
+        QTest::newRow("bill line lost by the procedure") << L("lostbill") << L("Error encountered while saving data!")
+                                                         << L("Saving of Request: FASTING BLOOD SUGAR is not successful. Please try again.");
+        QTest::newRow("profile member not in the catalogue") << L("member") << L("Laboratory Exam does not exist!\nGHOST") << QString();
+        QTest::newRow("station line vanished") << L("vanished") << L("The request NR3 (LIPID) no longer exists at the station.") << QString();
     }
-    void refusalsLeaveNothing()
+    void refusedSlipLeavesNothing()
     {
         QFETCH(QString, fault);
         QFETCH(QString, message);
-        QFETCH(bool, drawsNumber);
-        QList<PostingLine> lines = wardSlip();
-        if (fault == QLatin1String("delayed"))
-            for (PostingLine& l : lines)
-                l.delayed = true;
-        if (fault == QLatin1String("quantity"))
-            lines[1].quantity = 0;
-        if (fault == QLatin1String("amount"))
-            lines[0].amount = Money::fromText(QStringLiteral("-1.00"));
-        if (fault == QLatin1String("unknown"))
-            lines[2].code = QStringLiteral("998");
-        // Another workstation took or revoked the third station line first.
-        ConnectionPtr other = m_db->connect();
-        if (fault == QLatin1String("claimed"))
-            other->execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X', ReferenceNum = 'C9L' WHERE RequestNum = 'NR260003'"));
-        if (fault == QLatin1String("revoked"))
-            other->execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'R' WHERE RequestNum = 'NR260003'"));
-        std::optional<ScopedProcedure> nobill;
-        if (fault == QLatin1String("nobill")) {
-            const Procedure real = *ProcedureRegistry::instance().find(QStringLiteral("LABORATORY.lab_appendbillingcharge_new"));
-            nobill.emplace(Procedure{real.name, real.minArgs, real.maxArgs, true, [real](Connection& conn, const ProcArgs& a) {
-                                         return a.text(4) == QLatin1String("22") ? Recordset() : real.body(conn, a);
-                                     }});
+        QFETCH(QString, detail);
+        PostingOptions o;
+        if (fault == L("claimed")) {
+            // Another workstation charges NR2 first, on its own connection.
+            const ConnectionPtr other = m_db->connect();
+            other->execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X', ReferenceNum = 'C7L' WHERE RequestNum = 'NR2'"));
+        } else if (fault == L("cancelled")) {
+            c().execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'R' WHERE RequestNum = 'NR3'"));
+        } else if (fault == L("lostbill")) {
+            o.billProcedure = L("laboratory..lab_testbill_losesfbs");
+        } else if (fault == L("member")) {
+            c().execute(L("INSERT INTO BUILD_FILE..tbCoLabProfileDetail (ProfileID, Counter, ExamID, SpecimenID, FixedSpecimen) "
+                          "VALUES ('LIPID', 3, 'GHOST', '', 0)"));
+        } else if (fault == L("vanished")) {
+            c().execute(L("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR3'"));
         }
-        const qint64 before = counter();
-        QList<int> written = snapshot();
-        if (fault == QLatin1String("claimed") || fault == QLatin1String("revoked"))
-            ++written[3];  // the line taken meanwhile is pending again afterwards
-        try {
-            ChargeSlipPosting(m_db->connection(), header(), lines, plain());
-            QFAIL("the posting went through");
-        } catch (const PostingRefused& e) {
-            QCOMPARE(e.message(), message);
-        }
-        QCOMPARE(counter(), before + (drawsNumber ? 1 : 0));
-        if (fault == QLatin1String("claimed") || fault == QLatin1String("revoked"))
-            other->execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = NULL, ReferenceNum = NULL WHERE RequestNum = 'NR260003'"));
-        QCOMPARE(snapshot(), written);
+        const PostingResult r = ChargeSlipPosting(c(), header(), slip(), o);
+        QVERIFY(!r.posted());
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.detail, detail);
+        QCOMPARE(r.refNum, L("C42L"));
+        if (fault == L("claimed"))
+            c().execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = NULL WHERE RequestNum = 'NR2'"));
+        if (fault == L("cancelled"))
+            c().execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = NULL WHERE RequestNum = 'NR3'"));
+        if (fault == L("vanished"))
+            c().execute(L("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, ItemID, RevenueID) VALUES ('NR3', ?, 'LIPID', 'LB')"), {kId});
+        verifyNothingPosted();
+    }
+
+    // Refused before a number is drawn: the counter stays.
+    void refusedBeforeDrawing_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("allDelayed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("all delayed") << L("1") << L("1") << L("FBS") << true << L("There are no entries to be charged.");
+        QTest::newRow("quantity 0") << L("0") << L("1") << L("FBS") << false << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
+        QTest::newRow("quantity below 0") << L("-2") << L("1") << L("FBS") << false
+                                          << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
+        QTest::newRow("quantity not a number") << L("two") << L("1") << L("FBS") << false
+                                               << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
+        QTest::newRow("negative amount") << L("1") << L("-5") << L("FBS") << false << L("The amount of FASTING BLOOD SUGAR cannot be below zero.");
+        QTest::newRow("exam not in the catalogue") << L("1") << L("1") << L("NOPE") << false << L("Laboratory Exam does not exist!\nNOPE");
+    }
+    void refusedBeforeDrawing()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, amount);
+        QFETCH(QString, code);
+        QFETCH(bool, allDelayed);
+        QFETCH(QString, message);
+        QList<PostingLine> lines = slip();
+        for (PostingLine& l : lines)
+            l.delayed = allDelayed;
+        lines[1].quantity = quantity;
+        lines[1].amount = Money::fromText(amount);
+        lines[1].examCode = code;
+        const PostingResult r = ChargeSlipPosting(c(), header(), lines);
+        QVERIFY(!r.posted());
+        QCOMPARE(r.message, message);
+        QVERIFY(r.refNum.isEmpty());
+        QCOMPARE(c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toInt(), 41);
+        verifyNothingPosted();
+    }
+
+    // A paid assessment's lines are taken up, not billed.
+    void cashLinkTakesUpTheAssessment()
+    {
+        c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, RefNum, Amount, Quantity, Posted) VALUES ('UA', 'LB77', 120, 1, 0)"));
+        PostingOptions o;
+        o.cashLinkRefNum = L("LB77");
+        o.station = StationUpdate::None;
+        const PostingResult r = ChargeSlipPosting(c(), header(), {line("UA", "URINALYSIS", "", "120.00", "05")}, o);
+        QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
+        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill")), 0);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("Posted = 1")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ?"), {r.refNum}), 1);
     }
 };
 

@@ -99,12 +99,12 @@ private slots:
         QCOMPARE(w.lblRequestEntry[8]->text(), QStringLiteral("ROOM 205 - PRIVATE"));
         QVERIFY(!w.lblPackage->text().isEmpty());
         QCOMPARE(w.RequestCount, 6);
-        QCOMPARE(w.StationRequestNum, QStringLiteral("NR260055"));
+        QCOMPARE(w.StationRequestNum, QStringLiteral("NR260155"));
         // The grid shows the model; the total the marked-up amounts.
         QCOMPARE(w.grdInput->Rows(), 8);
         QCOMPARE(w.grdInput->Get_CellText(2, 3), QStringLiteral("STAT"));
         QCOMPARE(w.grdInput->Get_CellText(5, 9), QStringLiteral(".00"));
-        QCOMPARE(w.grdInput->Get_CellText(6, 16), QStringLiteral("NR260055"));
+        QCOMPARE(w.grdInput->Get_CellText(6, 16), QStringLiteral("NR260155"));
         QCOMPARE(w.lblBatchTotal->text(), QStringLiteral("P 6,870.00"));
         QVERIFY(w.cmdPrint->isEnabled());
         QVERIFY(w.cmdPrintRequestForm->isVisibleTo(&w));
@@ -175,7 +175,7 @@ private slots:
         // nothing of the patient before.
         g->setCurrentCell(rowOf(g, 1, QStringLiteral("26001207")), 0);
         list.cmdPending_Click();
-        QCOMPARE(loaded, (QStringList{"26001203/2W/NR260055", "26001207/3E/NR260021"}));
+        QCOMPARE(loaded, (QStringList{"26001203/2W/NR260155", "26001207/3E/NR260021"}));
         QCOMPARE(counts, (QList<int>{6, 2}));
     }
 
@@ -232,7 +232,7 @@ private slots:
         QVERIFY(g->rowCount() > 0);
         QVERIFY(g->isColumnHidden(1));
         const int stat = rowOf(g, 11, QStringLiteral("NR260010"));
-        const int notice = rowOf(g, 11, QStringLiteral("NR260056"));
+        const int notice = rowOf(g, 11, QStringLiteral("NR260156"));
         QCOMPARE(g->item(stat, 0)->background().color(), QColor(255, 128, 0));
         QCOMPARE(g->item(notice, 5)->background().color(), QColor(0, 64, 0));
 
@@ -250,9 +250,9 @@ private slots:
         list.grdPendingList_Click();
         list.CmdAccept_Click();
         QCOMPARE(prompts->lastText(), QStringLiteral(" Request for cancellation has been recognized !"));
-        QCOMPARE(rowOf(g, 11, QStringLiteral("NR260056")), -1);
+        QCOMPARE(rowOf(g, 11, QStringLiteral("NR260156")), -1);
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
-                                 QStringLiteral("RequestNum = 'NR260056' AND ProcessedBy = '1001'")),
+                                 QStringLiteral("RequestNum = 'NR260156' AND ProcessedBy = '1001'")),
                  1);
 
         // A search that finds nothing leaves the list as it was.
@@ -311,7 +311,7 @@ private slots:
         prompts->clear();
         prompts->answer(ui::Answer::Yes);
         w.cmdPrint->click();
-        QCOMPARE(prompts->lastText(), QStringLiteral("Laboratory Exam does not exist! (998)"));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Laboratory Exam does not exist!\n998"));
         QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Exam"));
         QVERIFY(w.isVisible());
         QVERIFY(w.cmdExit->isEnabled());

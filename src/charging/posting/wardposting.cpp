@@ -1,0 +1,193 @@
+#include "charging/posting/wardposting.h"
+#include "charging/posting/workslip.h"
+#include "lookup/patientrecord.h"
+#include "lookup/requestform.h"
+#include "platform/db/transaction.h"
+
+namespace lab::posting {
+
+namespace {
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+Money feeText(const QString& t)
+{
+    bool ok = false;
+    const Money m = Money::fromText(t.trimmed(), &ok);
+    return ok ? m : Money();
+}
+} // namespace
+
+WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, Money lineFee, const WardFeeSite& site)
+{
+    WardReader r;
+    if (exam.EditNurseRequest().trimmed().compare(L("Y"), Qt::CaseInsensitive) == 0) {
+        r.readerId = lineReader.trimmed();
+        r.fee = lineFee;
+    } else {
+        r.readerId = exam.ProfID1().trimmed();
+        if (!r.readerId.isEmpty())
+            r.fee = feeText(exam.ProfFeeA());
+    }
+    if (site.pav) {
+        if (site.admissionType9) {
+            r.fee = exam.RateF();
+        } else {
+            const QString k = site.roomClass.trimmed().toUpper();
+            if (k == L("A")) r.fee = feeText(exam.ProfFeeA());
+            else if (k == L("B")) r.fee = feeText(exam.ProfFeeB());
+            else if (k == L("C")) r.fee = feeText(exam.ProfFeeC());
+            else if (k == L("D")) r.fee = feeText(exam.ProfFeeD());
+            else if (k == L("E")) r.fee = feeText(exam.ProfFeeE());
+        }
+    }
+    if (r.readerId.isEmpty() && !lineReader.trimmed().isEmpty()) {
+        r.readerId = lineReader.trimmed();
+        r.fee = lineFee;
+    }
+    return r;
+}
+
+void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site)
+{
+    clsLoadExam exam(c.shared_from_this());
+    for (PostingLine& l : lines) {
+        if (l.delayed || l.examCode.trimmed().isEmpty())
+            continue;
+        exam.LoadExam(l.examCode.trimmed());
+        if (!exam.Found())
+            continue;
+        const WardReader r = wardReaderAndFee(exam, l.readerId, l.readerFee, site);
+        l.readerId = r.readerId;
+        l.readerFee = r.fee;
+    }
+}
+
+PostingOptions wardPostingOptions() { return PostingOptions{}; }
+
+bool accountClosed(db::Connection& c, const QString& idNum, const QString& department)
+{
+    return !c.call(L("Laboratory..Lab_CheckClearance"), {idNum.trimmed(), department}).isEmpty();
+}
+
+ChargeAndPrintOutcome PostWithClearanceCheck(db::Connection& c, PostingHeader header, const QList<PostingLine>& lines,
+                                             const PostingOptions& options, const ChargeAndPrintSteps& s, PostingResult* out)
+{
+    if (s.chargingAuth) {
+        const QString supervisor = s.clearance ? s.clearance() : QString();
+        if (supervisor.trimmed().isEmpty()) {
+            s.inform(L("Access denied!"), L("Unauthorized user"), MessageIcon::Information);
+            return ChargeAndPrintOutcome::AccessDenied;
+        }
+        header.chargingEmployee = supervisor.trimmed();
+    } else {
+        header.chargingEmployee = header.signedInEmployee;
+    }
+    if (!s.packageId.trimmed().isEmpty()
+        && !s.ask(s.patientName + L(" is under ") + s.packageName + L(".") + L("\n") + L("Do you want to continue?"), L("Package")))
+        return ChargeAndPrintOutcome::PackageDeclined;
+    if (accountClosed(c, header.idNum, s.userDepartment)) {
+        s.inform(L("Cannot post charges because the patient's account has already been closed. ") + L("\n")
+                     + L("Please contact BILLING DEPARTMENT for further instructions."),
+                 L("Closed Bill"), MessageIcon::Exclamation);
+        return ChargeAndPrintOutcome::AccountClosed;
+    }
+    const PostingResult r = ChargeSlipPosting(c, header, lines, options);
+    if (out)
+        *out = r;
+    if (!r.posted()) {
+        s.inform(r.message, r.title, r.outcome == PostingResult::Failed || r.title.isEmpty() ? MessageIcon::Critical : MessageIcon::Exclamation);
+        if (!r.detail.isEmpty() && r.outcome == PostingResult::Failed)
+            s.inform(r.detail, QString(), MessageIcon::Critical);
+        return ChargeAndPrintOutcome::NotPosted;
+    }
+    if (s.printChargeSlipFlag && s.printChargeSlipFlag() && s.print)
+        s.print(r);
+    s.inform(L("Your request/s have been successfully saved!"), L("Saving Successful"), MessageIcon::Information);
+    return ChargeAndPrintOutcome::Posted;
+}
+
+QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QString& refNum, const QString& requestingNurse,
+                        const QList<PrintLine>& lines)
+{
+    QList<WorkSlipLine> slip;
+    QString section;
+    db::Transaction tx(c);
+    c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {employeeCode});
+    for (const PrintLine& p : lines) {
+        const PostingLine& l = p.line;
+        if (l.delayed || l.examCode.trimmed().isEmpty())
+            continue;
+        slip << WorkSlipLine{l.examCode.trimmed(), l.description, l.quantity.trimmed(), l.amount, l.remarks};
+        c.call(L("Laboratory..Lab_SaveRequestForm"),
+               {L("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, QString(),
+                l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum.trimmed()});
+        section = p.sectionId;
+    }
+    writeChargeSlipWorkRows(c, employeeCode, slip);
+    tx.commit();
+    return section;
+}
+
+QString FillPrintOnlyRows(db::Connection& c, const QString& employeeCode, const QString& requestingNurse, const QString& accountNo,
+                          const QString& patientId, const QList<PrintLine>& lines)
+{
+    QString section;
+    db::Transaction tx(c);
+    c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {employeeCode});
+    for (const PrintLine& p : lines) {
+        const PostingLine& l = p.line;
+        if (l.examCode.trimmed().isEmpty())
+            continue;
+        c.call(L("Laboratory..Lab_SaveRequestForm"),
+               {L("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, accountNo,
+                l.stationRequestNum.trimmed(), QString(), QString(), employeeCode, patientId.trimmed()});
+        section = p.sectionId;
+    }
+    tx.commit();
+    return section;
+}
+
+void MarkRequestsPrinted(db::Connection& c, const QString& idNum, const QStringList& requestNums)
+{
+    db::Transaction tx(c);
+    for (const QString& n : requestNums)
+        if (!n.trimmed().isEmpty())
+            c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET Printed = 'P' WHERE IdNum = ? AND RequestNum = ?"),
+                      {idNum.trimmed(), n.trimmed()});
+    tx.commit();
+}
+
+QVariantList chargeSlipValues(const QString& hospitalAddress, const QString& patientId, const QString& refNum)
+{
+    return {hospitalAddress, L("Original Copy"), patientId.trimmed(), refNum.trimmed()};
+}
+
+QVariantList wardRequestFormValues(const WardRequestForm& f)
+{
+    lookup::RequestFormPrint p;
+    p.header.hospNum = f.hospNum;
+    p.header.admNum = f.patientId.trimmed();
+    p.header.patientName = f.patientName;
+    p.header.age = f.age;
+    p.header.sex = f.sex;
+    p.header.roomNum = f.room;
+    p.header.roomClass = f.roomDescription;
+    p.header.orNum = f.siteShowsChargeSlip ? f.chargeSlip : QString();
+    p.header.physician = f.doctorName;
+    p.header.birthDate = f.birthDate;
+    p.header.admDate = f.admDate;
+    p.header.civilStatus = f.civilStatus;
+    p.hospitalAddress = f.hospitalAddress;
+    p.blank = f.formBlank;
+    p.requestType = f.requestType;
+    p.transplant = f.transplant;
+    p.dialysis = f.dialysis;
+    p.patientCategory = lookup::PatientCategory(f.patientId);
+    p.admDiagnosis = f.admDiagnosis;
+    p.employeeCode = f.employeeCode;
+    p.sectionCode = f.sectionId;
+    p.chargeSlip = f.reference;
+    return lookup::requestFormParameters(p);
+}
+
+} // namespace lab::posting

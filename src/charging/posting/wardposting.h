@@ -1,0 +1,120 @@
+#pragma once
+
+// What the ward request window does around the one charge posting, without
+// its widgets: the reader and fee of each line, Charge & Print (clearance,
+// package question, closed bill, posting, printing, success), and the print
+// side (the user's work rows, the printed mark, the templates' values).
+// The window maps its lines onto PostingLine and calls these.
+
+#include "catalogue/clsloadexam.h"
+#include "charging/posting/chargeslipposting.h"
+
+#include <QDate>
+#include <functional>
+
+namespace lab::posting {
+
+// ---- The ward's line preparation -------------------------------------
+
+// The site fee rule of the ward posting: at PAV the fee of the admission's
+// room class (A to E), or the exam's RateF for an admission of type 9.
+struct WardFeeSite {
+    bool pav = false;
+    bool admissionType9 = false;  // PATIENT_DATA..tbPatient2, AdmissionTypeID 9
+    QString roomClass;            // the admission's room class letter
+};
+
+struct WardReader {
+    QString readerId;
+    Money fee;
+};
+
+// A line's reader and fee, from that line's own exam: with EditNurseRequest
+// "Y" the reader and fee of the line (grid columns 15 and 12); otherwise
+// the exam's ProfID1 with ProfFeeA, and no fee without a reader. Then the
+// PAV rule. A reader typed on a line whose exam names none is taken with the
+// line's fee.
+WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, Money lineFee, const WardFeeSite& site);
+
+// Loads each line's exam into a record of its own and sets its reader and
+// fee. A line whose exam is not in the catalogue is left as it is: the
+// posting refuses it.
+void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site);
+
+// The ward's posting options (the log text "ACK COMM REQUEST ").
+PostingOptions wardPostingOptions();
+
+// ---- Charge & Print --------------------------------------------------
+
+enum class MessageIcon { Information, Exclamation, Critical };
+
+// What the window supplies: the supervisor's clearance, the questions and
+// messages, the set-up switches, the printing.
+struct ChargeAndPrintSteps {
+    bool chargingAuth = false;
+    // The Charging Clearance prompt ("3", "13", "Charging Clearance"): the
+    // employee code of the supervisor who answered, empty when refused.
+    std::function<QString()> clearance;
+    QString packageId;     // the admission's package; empty: no question
+    QString patientName;
+    QString packageName;
+    QString userDepartment = QStringLiteral("LB");
+    std::function<bool(const QString& question, const QString& title)> ask;  // Yes
+    std::function<void(const QString& message, const QString& title, MessageIcon icon)> inform;
+    std::function<bool()> printChargeSlipFlag;
+    std::function<void(const PostingResult&)> print;  // FillPrintTables and the two print-outs
+};
+
+enum class ChargeAndPrintOutcome { AccessDenied, PackageDeclined, AccountClosed, NotPosted, Posted };
+
+// The account of the admission is closed for the department (or for all).
+bool accountClosed(db::Connection& c, const QString& idNum, const QString& department);
+
+// Clearance, package question, closed bill, posting, printing when the
+// set-up asks for it, success message. Every outcome but Posted leaves the
+// window open with its lines; none of the refusals draws a number.
+ChargeAndPrintOutcome PostWithClearanceCheck(db::Connection& c, PostingHeader header, const QList<PostingLine>& lines,
+                                             const PostingOptions& options, const ChargeAndPrintSteps& steps,
+                                             PostingResult* result = nullptr);
+
+// ---- Printing --------------------------------------------------------
+
+// One printed line: what the posting charged, with its section.
+struct PrintLine {
+    PostingLine line;
+    QString sectionId;
+    QString typeText;  // the grid's "Stat" column: "STAT", "ROUTINE", ...
+};
+
+// Replaces the user's charge-slip and request-form work rows by those of the
+// charged lines (delayed lines left out), in one transaction. Answers the
+// section of the last line written.
+QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QString& refNum, const QString& requestingNurse,
+                        const QList<PrintLine>& lines);
+
+// Print Only: the request-form rows of every station line (delayed ones
+// too), the patient id in place of a charge slip, in one transaction.
+QString FillPrintOnlyRows(db::Connection& c, const QString& employeeCode, const QString& requestingNurse, const QString& accountNo,
+                          const QString& patientId, const QList<PrintLine>& lines);
+
+// Marks printed the station lines that Print Only printed, and only them.
+void MarkRequestsPrinted(db::Connection& c, const QString& idNum, const QStringList& requestNums);
+
+// The four values of LabChargeslip_NewFormat.rpt.
+QVariantList chargeSlipValues(const QString& hospitalAddress, const QString& patientId, const QString& refNum);
+
+// The ward's header of the request form.
+struct WardRequestForm {
+    QString hospitalAddress, formBlank;
+    QString hospNum, patientId, patientName, age, sex, room, roomDescription;
+    QString chargeSlip;  // printed in value 10 at TALUN and BORU; empty for Print Only
+    bool siteShowsChargeSlip = false;
+    QString requestType, transplant, dialysis, doctorName;
+    QDate birthDate, admDate;
+    QString admDiagnosis, civilStatus, employeeCode;
+    QString sectionId, reference;  // values 21 and 22
+};
+// The 22 values of LabRequestForm.rpt, in order.
+QVariantList wardRequestFormValues(const WardRequestForm& f);
+
+} // namespace lab::posting
