@@ -1,5 +1,8 @@
 #include "catalogue/examlistgrid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/prompt.h"
+#include "session/codesearch.h"
+#include "session/modmain.h"
 
 #include <QAbstractItemDelegate>
 #include <QHeaderView>
@@ -126,6 +129,39 @@ void ExamListGrid::keyPressEvent(QKeyEvent* e)
         return;
     }
     QTableWidget::keyPressEvent(e);
+}
+
+void handleExamListKey(ExamListGrid* grid, int key, QWidget* parent)
+{
+    const int row = grid->CurrentRow();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (grid->CurrentColumn() == 1) {
+            db::Recordset picked = ShowCodeSearch(1, grid->CurrentCellText(), QStringLiteral("C"));
+            if (modMain().CodeFound) {
+                modMain().CodeSearchResult = picked;
+                grid->setCellText(row, 1, picked.first().text(QStringLiteral("LabExamID")));
+                grid->setCellText(row, 2, picked.first().text(QStringLiteral("LabExam")));
+            }
+        } else if (grid->CurrentColumn() == 3) {
+            db::Recordset picked = ShowCodeSearch(2, grid->CurrentCellText(), QStringLiteral("A"));
+            if (modMain().CodeFound) {
+                modMain().CodeSearchResult = picked;
+                grid->setCellText(row, 3, picked.first().text(QStringLiteral("SpecimenID")));
+                grid->setCellText(row, 4, picked.first().text(QStringLiteral("Specimen")));
+            } else {
+                ui::message(QStringLiteral("Invalid Specimen Code!"), QStringLiteral("Invalid Code"), ui::Icon::Critical, parent);
+            }
+        }
+    } else if (key == Qt::Key_F3) {
+        grid->setCurrentCellText(QString());
+        grid->DeleteRow(row);
+    }
+}
+
+void renumberExamList(ExamListGrid* grid)
+{
+    for (int r = 1; r < grid->Rows(); ++r)
+        grid->setCellText(r, 0, QString::number(r));
 }
 
 } // namespace lab

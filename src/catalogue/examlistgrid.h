@@ -45,4 +45,14 @@ private:
     QList<bool> m_editable;
 };
 
+// The key handling of an exam list whose column 1 holds exam codes (names
+// in 2) and column 3 specimen codes (names in 4): Enter looks the current
+// cell up (exam search kind 1, specimen search kind 2; a specimen not found
+// says "Invalid Specimen Code!"), F3 empties the current cell and removes
+// its line.
+void handleExamListKey(ExamListGrid* grid, int key, QWidget* parent);
+
+// Writes each line's own number into column 0.
+void renumberExamList(ExamListGrid* grid);
+
 } // namespace lab

@@ -348,8 +348,7 @@ void frmBuildLabProfile::cmdDeleteExam_Click()
     if (row < 1)
         return;
     LabEntry->DeleteRow(row);
-    for (int r = 1; r < LabEntry->Rows(); ++r)
-        LabEntry->setCellText(r, 0, QString::number(r));
+    renumberExamList(LabEntry);
 }
 
 void frmBuildLabProfile::cmdExtend_Click()
@@ -364,29 +363,7 @@ void frmBuildLabProfile::LabEntry_KeyPressed(int key)
 {
     if (!fraDetail->isEnabled())
         return;
-    const int row = LabEntry->CurrentRow();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (LabEntry->CurrentColumn() == 1) {
-            db::Recordset picked = ShowCodeSearch(1, LabEntry->CurrentCellText(), L("C"));
-            if (modMain().CodeFound) {
-                modMain().CodeSearchResult = picked;
-                LabEntry->setCellText(row, 1, picked.first().text(L("LabExamID")));
-                LabEntry->setCellText(row, 2, picked.first().text(L("LabExam")));
-            }
-        } else if (LabEntry->CurrentColumn() == 3) {
-            db::Recordset picked = ShowCodeSearch(2, LabEntry->CurrentCellText(), L("A"));
-            if (modMain().CodeFound) {
-                modMain().CodeSearchResult = picked;
-                LabEntry->setCellText(row, 3, picked.first().text(L("SpecimenID")));
-                LabEntry->setCellText(row, 4, picked.first().text(L("Specimen")));
-            } else {
-                ui::message(L("Invalid Specimen Code!"), L("Invalid Code"), ui::Icon::Critical, this);
-            }
-        }
-    } else if (key == Qt::Key_F3) {
-        LabEntry->setCurrentCellText(QString());
-        LabEntry->DeleteRow(row);
-    }
+    handleExamListKey(LabEntry, key, this);
 }
 
 void frmBuildLabProfile::reject()

@@ -26,6 +26,8 @@ QList<db::Table> allTables()
     addWardTables(t);
     addCorrectionTables(t);
     addNormalValueTables(t);
+    addInterpretationTables(t);
+    addExamItemTables(t);
     addAccountTables(t);
     addReleaseTables(t);
     addInventoryTables(t);
@@ -48,6 +50,9 @@ void registerAllProcedures()
     registerPathologyProcedures();
     registerEntryProcedures();
     registerNormalValueProcedures();
+    registerInterpretationProcedures();
+    registerInstrumentOrderProcedures();
+    registerExamItemProcedures();
     registerResultProcedures();
     registerResultListProcedures();
     registerAccountProcedures();
@@ -121,6 +126,9 @@ void loadDemoData(db::Connection& c)
     loadWardDemoData(c);
     loadEntryDemoData(c);
     loadNormalValueDemoData(c);
+    loadInterpretationDemoData(c);
+    loadInstrumentOrderDemoData(c);
+    loadExamItemDemoData(c);
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);

@@ -3,6 +3,7 @@
 // new row ("0" or an empty code) takes its code there, by inserting its key
 // under the next free number, so that two workstations never write one code.
 #include "databases/databases.h"
+#include "databases/quantities.h"
 #include "platform/core/money.h"
 #include "platform/db/codes.h"
 #include "platform/db/procedures.h"
@@ -48,15 +49,6 @@ QString knownReagent(Connection& c, const QString& code, const char* what)
             .isNull())
         throw DbError(QStringLiteral("The reagent '%1' is not in the reagent list.").arg(reagent));
     return reagent;
-}
-
-// A quantity fits NUMERIC(18,4): at most 14 whole digits.
-bool fitsQuantity(const Decimal& d)
-{
-    int64_t whole = d.units < 0 ? -d.units : d.units;
-    for (int i = 0; i < d.scale; ++i)
-        whole /= 10;
-    return whole < Q_INT64_C(100000000000000);
 }
 
 Recordset oneCode(const char* column, const QString& code) { return Recordset({L(column)}, {{code}}); }
@@ -179,7 +171,7 @@ void registerReagentProcs(ProcedureRegistry& r)
                const QString reagent = knownReagent(c, a.text(1), "A reagent quantity");
                const QString qty = a.text(2).trimmed().isEmpty() ? L("0") : a.text(2).trimmed();
                Decimal d;
-               if (!Decimal::parse(qty, d) || d.scale > 4 || !fitsQuantity(d))
+               if (!Decimal::parse(qty, d) || !fitsQuantity(d))
                    throw DbError(QStringLiteral("The quantity '%1' is not a number the list can hold.").arg(qty));
                const QVariantList v{qty, a.text(3).trimmed() == QLatin1String("I") ? L("I") : L("A"), a.text(5), a.text(4).trimmed(),
                                     exam, reagent};
@@ -195,6 +187,16 @@ void registerReagentProcs(ProcedureRegistry& r)
 }
 
 } // namespace
+
+bool fitsQuantity(const Decimal& d)
+{
+    if (d.scale > 4)
+        return false;
+    int64_t whole = d.units < 0 ? -d.units : d.units;
+    for (int i = 0; i < d.scale; ++i)
+        whole /= 10;
+    return whole < Q_INT64_C(100000000000000);
+}
 
 void registerNormalValueProcedures()
 {

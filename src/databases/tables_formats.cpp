@@ -31,15 +31,6 @@ void addFormatTables(QList<Table>& t)
                 datetime(s("UpdatedOn"))},
                {s("Code")}, {}};
 
-    // Texts that go with an exam's result: an interpretation, a comment, the
-    // normal values or the method (any of the four flags), Criteria1 0 for a
-    // text of the exam itself or the part of a microbiology report it is for.
-    t << Table{s("LABORATORY"), s("tbLab_BuildInterpretations"),
-               {integer(s("Code")), text(s("ExamID")), text(s("Interpretation")), text(s("Description")),
-                integer(s("Active"), s("1")), integer(s("isMethod"), s("0")), integer(s("isNormalValue"), s("0")),
-                integer(s("isComment"), s("0")), integer(s("isInterpretation"), s("0")), integer(s("Criteria1"), s("0"))},
-               {s("Code")}, {Index{{s("ExamID")}}}};
-
     // One coded entry layout per exam; Halfsheet "Y" prints on half a sheet.
     t << Table{s("LABORATORY"), s("tbLab_BuildMyFormat"),
                {text(s("ResultCode")), text(s("Resultformat")), text(s("Halfsheet"), s("'N'"))}, {s("ResultCode")}, {}};

@@ -1,10 +1,12 @@
 #include "formats/editorwindow.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/codesearch.h"
 #include "session/modmain.h"
 #include "suite/components.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,6 +60,19 @@ QString pickExamInto(QLineEdit* codeBox, QLineEdit* nameBox, const QString& type
     codeBox->setText(picked.first().text(QStringLiteral("LabExamID")).trimmed());
     nameBox->setText(picked.first().text(QStringLiteral("LabExam")));
     return codeBox->text();
+}
+
+void addExamRow(QWidget* window, QBoxLayout* layout, const QString& label, QLineEdit*& codeBox, QLineEdit*& nameBox)
+{
+    auto* row = new QHBoxLayout;
+    codeBox = named(new QLineEdit(window), "txtExamID");
+    codeBox->setMaximumWidth(ui::twips(1500));
+    nameBox = named(new QLineEdit(window), "txtExam");
+    nameBox->setReadOnly(true);
+    row->addWidget(new QLabel(label, window));
+    row->addWidget(codeBox);
+    row->addWidget(nameBox, 1);
+    layout->addLayout(row);
 }
 
 bool runEditorSave(QWidget* parent, const std::function<void()>& save)

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <functional>
 
+class QBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,11 @@ QLabel* headingLabel(QWidget* parent, const QString& text);
 
 // A read-only list of whole rows, one chosen at a time.
 QTableWidget* listGrid(QWidget* parent, const char* name, int columns);
+
+// The exam row of an editor: the label, the code box txtExamID (typed
+// search text, then the picked code) and the read-only name box txtExam,
+// added to the layout.
+void addExamRow(QWidget* window, QBoxLayout* layout, const QString& label, QLineEdit*& codeBox, QLineEdit*& nameBox);
 
 // The signed-in user's employee code ("" before anyone signed in).
 QString signedInEmployee();

@@ -8,6 +8,9 @@
 #include "formats/frmbuildlabforms.h"
 #include "formats/frmbuildagevalues.h"
 #include "formats/frmbuildreagentvalues.h"
+#include "formats/frmbuildinterpretation.h"
+#include "formats/frmbuildinstrumentvalues.h"
+#include "formats/frmbuildreagents.h"
 #include "charging/ward/frmchargeslipverification.h"
 #include "charging/ward/frmpendinglist.h"
 #include "mainwindow/mainwindowcore.h"
@@ -102,6 +105,9 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildLabForms"), modal<frmBuildLabForms>()},
         {QStringLiteral("frmBuildAgeValues"), modal<frmBuildAgeValues>()},
         {QStringLiteral("frmBuildReagentValues"), modal<frmBuildReagentValues>()},
+        {QStringLiteral("frmBuildInterpretation"), modal<frmBuildInterpretation>()},
+        {QStringLiteral("frmBuildInstrumentValues"), modal<frmBuildInstrumentValues>()},
+        {QStringLiteral("frmBuildReagents"), modal<frmBuildReagents>()},
         {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},

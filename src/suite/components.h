@@ -183,14 +183,33 @@ public:
     virtual bool LoadPatient(const QString& hospNum) { (void)hospNum; return false; }
 };
 
+// The inventory's item list (INVENTORY..tbInvItem) as the supplies
+// components show it: the items kept at one location.
 class ISuppliesList : public Component {
 public:
     virtual bool InitConnection(const db::ConnectionPtr& connection) = 0;
+    // Shows the items of the location whose code or name begins with the
+    // text (taken literally), all of them when showAll and the text is
+    // empty; answers the code of the item picked, "" for none.
+    virtual QString ShowList(const QString& searchText, bool showAll, const QString& location) = 0;
+
+    QString ListTitle;        // the list window's caption
+    bool DrugsORCSR = true;   // false: supplies, not drugs
+};
+
+// One inventory item, found by its code at a location.
+class ISupplyDrug {
+public:
+    virtual ~ISupplyDrug() = default;
+    // True when the item is kept at the location; DrugName then names it.
+    virtual bool SearchDrug(const QString& code, const QString& location) = 0;
+    virtual QString DrugName() const = 0;
 };
 
 class ISupplyRecord : public Component {
 public:
     virtual bool InitConnect(const db::ConnectionPtr& connection) = 0;
+    virtual ISupplyDrug& Drug() = 0;
 };
 
 // Result entry and verification of one request line. The module sets the

@@ -424,10 +424,10 @@ private slots:
     void reagentsShareOneCodeSpaceWithMachines()
     {
         c().execute(L("INSERT INTO BUILD_FILE..tbCoLabReagents (ReagentCode, Reagent, invitemid, Classification) "
-                      "VALUES ('6', 'COBAS ANALYSER', '27', '2')"));
-        QCOMPARE(formats::nextReagentCode(c()), L("7"));
-        QCOMPARE(formats::saveReagent(c(), QString(), L("NEW KIT"), true, L("1002")), L("7"));
-        QVERIFY_THROWS_EXCEPTION(DbError, formats::saveReagent(c(), L("6"), L("NOT A MACHINE"), true, L("1002")));
+                      "VALUES ('20', 'COBAS ANALYSER', '27', '2')"));
+        QCOMPARE(formats::nextReagentCode(c()), L("21"));
+        QCOMPARE(formats::saveReagent(c(), QString(), L("NEW KIT"), true, L("1002")), L("21"));
+        QVERIFY_THROWS_EXCEPTION(DbError, formats::saveReagent(c(), L("20"), L("NOT A MACHINE"), true, L("1002")));
         QCOMPARE(formats::listReagents(c()).rowCount(), 6);  // the machine row is not a reagent
         registerFormatSearchKinds();
         const suite::ExamSearchKind* k = suite::findExamSearchKind(8);
@@ -497,7 +497,7 @@ private slots:
         prompts->answer(ui::Answer::Yes);
         w.cmdSave_Click();
         QCOMPARE(prompts->lastText(), L("Reagent succesfully Save!"));
-        QCOMPARE(c().scalar(L("SELECT Reagent FROM BUILD_FILE..tbCoLabReagents WHERE ReagentCode = '6'")).toString(), L("O`BRIEN KIT"));
+        QCOMPARE(c().scalar(L("SELECT Reagent FROM BUILD_FILE..tbCoLabReagents WHERE ReagentCode = '10'")).toString(), L("O`BRIEN KIT"));
         QCOMPARE(w.grdFormats->rowCount(), 6);
         QVERIFY(w.txtReagentDesc->text().isEmpty());
     }

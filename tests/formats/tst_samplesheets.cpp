@@ -103,8 +103,8 @@ void loadCatalogue(db::Connection& c)
                 "('5', 'CHLORAMPHENICOL', '30 ug', 'I', '1', '1'), ('6', 'NITROFURANTOIN', '300 ug', 'A', '0', '0')"));
 
     c.execute(L("INSERT INTO LABORATORY..tbLab_BuildInterpretations (Code, ExamID, Interpretation, Description, Active, "
-                "isInterpretation, Criteria1) VALUES (1, '90', ?, '', 1, 1, 0), (2, '90', 'Withdrawn text', '', 0, 1, 0), "
-                "(3, '91', 'A comment only', '', 1, 0, 0)"),
+                "isInterpretation, Criteria1) VALUES ('1', '90', ?, '', '1', '1', 0), ('2', '90', 'Withdrawn text', '', '0', '1', 0), "
+                "('3', '91', 'A comment only', '', '1', '0', 0)"),
               {L("Values above 4.0 ng/mL call for a repeat and a urology referral; the patient's age and prostate volume "
                  "are considered.")});
 }

@@ -64,18 +64,39 @@ private:
     bool m_valid = false;
 };
 
+// The item list answers the queued picks in order ("" once they run out)
+// and records each call as "title|text|location".
 class FakeSuppliesList : public suite::ISuppliesList {
 public:
     bool accept = true;
     int calls = 0;
+    QStringList picks;
+    QStringList shown;
     bool InitConnection(const db::ConnectionPtr&) override { ++calls; return accept; }
+    QString ShowList(const QString& text, bool, const QString& location) override
+    {
+        shown << ListTitle + QLatin1Char('|') + text + QLatin1Char('|') + location;
+        return picks.isEmpty() ? QString() : picks.takeFirst();
+    }
 };
 
-class FakeSupplyRecord : public suite::ISupplyRecord {
+// Knows the items of `items` (code to name) at every location.
+class FakeSupplyRecord : public suite::ISupplyRecord, public suite::ISupplyDrug {
 public:
     bool accept = true;
     int calls = 0;
+    QHash<QString, QString> items;
     bool InitConnect(const db::ConnectionPtr&) override { ++calls; return accept; }
+    suite::ISupplyDrug& Drug() override { return *this; }
+    bool SearchDrug(const QString& code, const QString&) override
+    {
+        m_name = items.value(code.trimmed());
+        return items.contains(code.trimmed());
+    }
+    QString DrugName() const override { return m_name; }
+
+private:
+    QString m_name;
 };
 
 // The result components record every member call in order, as
