@@ -513,7 +513,7 @@ private slots:
         QTest::addColumn<QString>("caption");  // "printed": printed directly
         QTest::addColumn<QString>("title");    // the sheet's own heading
         QTest::newRow("E 1") << "E" << "1" << "HLA Antibody Screening Result" << "HLA ANTIBODY SCREENING";
-        QTest::newRow("E 2") << "E" << "2" << "HLA Antibody Specific Result" << "HLA ANTIBODY IDENTIFICATION (SPECIFIC)";
+        QTest::newRow("E 2") << "E" << "2" << "HLA Antibody Specific Result" << "HLA ANTIBODY IDENTIFICATION (BY ANTIGEN)";
         QTest::newRow("F") << "F" << "1" << "Flowcytometry Result" << "FLOW CYTOMETRY: LYMPHOCYTE SUBSETS";
         QTest::newRow("G") << "G" << "1" << "Crossmatch Result" << "BLOOD BANK: CROSSMATCH RESULT";
         QTest::newRow("H A") << "H" << "A" << "APTT Result" << "COAGULATION STUDIES";
