@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("ward, unknown exam") << "wardAdd" << b << "9999" << "" << "refused";
         // The ward's request grid: room-class rates A to F, surcharge "I".
         QTest::newRow("grid, class B") << "wardGrid" << "B" << "7001" << "s" << "added - 120.00 144.00 1";
-        QTest::newRow("grid, class G") << "wardGrid" << "G" << "7001" << "" << "added - 0.00 0.00 0";
+        QTest::newRow("grid, class G") << "wardGrid" << "G" << "7001" << "" << "added - 0.00 0.00 1";
         QTest::newRow("grid, off hours, STAT exam") << "wardGrid" << "B" << "7002" << "o" << "added STAT 120.00 120.00 0";
         QTest::newRow("grid, out-patient") << "wardGridOut" << "" << "7001" << "o" << "added - 130.00 130.00 0";
         // Counter entry.
