@@ -370,6 +370,23 @@ private slots:
         QCOMPARE(w->HelpPictureState, 1);
         // Routines nothing calls.
         QCOMPARE(w->ValidateExamCodes(), true);
+        const QString code = g->Get_CellText(1, ColCode);
+        g->SetCellText(1, ColCode, QStringLiteral("A12"));
+        QCOMPARE(w->ValidateExamCodes(), false);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Please fill-in valid Exam Codes."));
+        g->SetCellText(1, ColCode, code);
+        // The request grid's specimens: every specimen of the exam in the
+        // list, even one; none gives "0" and "None".
+        g->setCurrentCellRC(1, ColCode);
+        w->LoadSpecimens(QStringLiteral("9102"), QString(), QStringLiteral("grdInput"));
+        QCOMPARE(g->Get_CellText(1, ColSpecimenId) + g->Get_CellText(1, ColSpecimen), QStringLiteral("0None"));
+        w->LoadSpecimens(QStringLiteral("9101"), QStringLiteral("SERUM"), QStringLiteral("grdInput"));
+        QVERIFY(w->fraSpecimen->isVisible());
+        QVERIFY(!w->fraTable->isEnabled());
+        QCOMPARE(w->lvwSpecimen->topLevelItemCount(), 2);
+        QTest::keyClick(w->lvwSpecimen, Qt::Key_Return);
+        QVERIFY(w->fraTable->isEnabled());
+        QCOMPARE(w->lines.at(0).specimenId, w->lvwSpecimen->topLevelItem(0)->text(0));
         QVERIFY(w->ListPendingRequests());
         c().execute(QStringLiteral("UPDATE LABORATORY..tbLab_DefaultPathologist SET DateCode = '|1|2|3|4|5|6|7'"));
         QVERIFY(!w->GetDefaultPathologist().isEmpty());
