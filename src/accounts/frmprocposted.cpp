@@ -59,6 +59,7 @@ frmProcPosted::frmProcPosted(QWidget* parent) : QDialog(parent)
         }
         stripGrid->addWidget(lblRequestTitle[i], 0, 0);
     }
+    strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout->addWidget(strip);
 
     auto* form = new QFormLayout;
@@ -92,6 +93,7 @@ frmProcPosted::frmProcPosted(QWidget* parent) : QDialog(parent)
     chkPayment->setObjectName(L("chkPayment"));
     chkView = new QCheckBox(L("&View Previous Admission/Consultation"), this);
     chkView->setObjectName(L("chkView"));
+    layout->addStretch(1);
     layout->addWidget(chkPayment);
     layout->addWidget(chkView);
 
