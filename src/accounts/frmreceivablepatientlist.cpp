@@ -1,5 +1,6 @@
 #include "accounts/frmreceivablepatientlist.h"
 #include "accounts/assessinfo.h"
+#include "accounts/patientfinder.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 
@@ -130,30 +131,13 @@ void frmReceivablePatientList::PatientList(const QString& text, int listOption)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     flexMSHList->setUpdatesEnabled(false);
-    flexMSHList->clear();
-    flexMSHList->setRowCount(0);
     std::optional<db::Recordset> rs;
     try {
         rs = AssessInfo().PatientList(listOption, clsAssessInfo::ListForm, text);
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
     }
-    const QStringList columns = rs ? rs->columns() : QStringList();
-    flexMSHList->setColumnCount(int(qMax(columns.size(), kHeadings.size())));
-    QStringList headings = kHeadings;
-    for (int c = int(kHeadings.size()); c < columns.size(); ++c)
-        headings << columns.at(c);
-    flexMSHList->setHorizontalHeaderLabels(headings);
-    if (rs) {
-        flexMSHList->setRowCount(rs->rowCount());
-        int r = 0;
-        for (const db::Row row : *rs) {
-            for (int c = 0; c < columns.size(); ++c)
-                flexMSHList->setItem(r, c, new QTableWidgetItem(row.text(columns.at(c))));
-            ++r;
-        }
-        flexMSHList->setCurrentCell(0, 0);
-    }
+    accounts::showRows(flexMSHList, rs ? *rs : db::Recordset(), kHeadings);
     formatGrid();
     flexMSHList->setUpdatesEnabled(true);
     Emphasize(true);

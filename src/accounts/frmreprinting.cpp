@@ -167,9 +167,9 @@ void frmRePrinting::findChargePatient(const QString& text)
 void frmRePrinting::listChargeSlips(const QString& number)
 {
     const db::Recordset rs = moduleConnection().call(L("laboratory..lab_getchargeslip"), {number});
-    grdInput->clear();
-    grdInput->setRowCount(0);
     if (rs.isEmpty()) {
+        grdInput->clear();
+        grdInput->setRowCount(0);
         ui::message(L("No Charges."), kMessage, ui::Icon::None, this);
         txtRequestEntry_0->clear();
         if (txtRequestEntry_0->isVisible())
@@ -179,16 +179,7 @@ void frmRePrinting::listChargeSlips(const QString& number)
         cmdRePrint->setEnabled(false);
         return;
     }
-    const QStringList columns = rs.columns();
-    grdInput->setColumnCount(int(columns.size()));
-    grdInput->setHorizontalHeaderLabels(columns);
-    grdInput->setRowCount(rs.rowCount());
-    int r = 0;
-    for (const db::Row row : rs) {
-        for (int c = 0; c < columns.size(); ++c)
-            grdInput->setItem(r, c, new QTableWidgetItem(row.text(columns.at(c))));
-        ++r;
-    }
+    accounts::showRows(grdInput, rs);
     const int widths[] = {2000, 1500, 800, 3100, 1000, 1200};
     for (int c = 0; c < grdInput->columnCount() && c < 6; ++c)
         grdInput->setColumnWidth(c, widths[c] / 15);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableWidget>
 
 namespace lab::accounts {
 
@@ -76,6 +77,26 @@ bool PatientFinder::Search_RegisteredOPD(bool printMode)
     list.txtSearchStr->setText(m_number->text());
     ui::runModal(&list);
     return true;
+}
+
+void showRows(QTableWidget* grid, const db::Recordset& rows, const QStringList& headings)
+{
+    const QStringList columns = rows.columns();
+    grid->clear();
+    grid->setColumnCount(int(qMax(columns.size(), headings.size())));
+    QStringList heads = headings;
+    for (int c = int(headings.size()); c < columns.size(); ++c)
+        heads << columns.at(c);
+    grid->setHorizontalHeaderLabels(heads);
+    grid->setRowCount(rows.rowCount());
+    int r = 0;
+    for (const db::Row row : rows) {
+        for (int c = 0; c < columns.size(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(row.text(columns.at(c))));
+        ++r;
+    }
+    if (rows.rowCount() > 0)
+        grid->setCurrentCell(0, 0);
 }
 
 } // namespace lab::accounts

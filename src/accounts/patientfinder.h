@@ -4,10 +4,13 @@
 // windows share: the patient-type list, the number box with its loading
 // flag, BeginNumberEntry and the registered out-patient list.
 
+#include "platform/db/recordset.h"
+
 #include <QObject>
 
 class QComboBox;
 class QLineEdit;
+class QTableWidget;
 class QWidget;
 
 namespace lab::accounts {
@@ -38,5 +41,10 @@ private:
     QWidget* m_window;
     bool m_loading = false;
 };
+
+// Shows the rows in the grid, a grid row for each and a column for each of
+// their columns in order, headed by the headings given and then by the
+// columns' own names; the first row becomes current.
+void showRows(QTableWidget* grid, const db::Recordset& rows, const QStringList& headings = {});
 
 } // namespace lab::accounts
