@@ -2,6 +2,7 @@
 
 #include "charging/posting/workslip.h"
 #include "platform/core/money.h"
+#include "platform/core/text.h"
 
 namespace lab::corrections {
 
@@ -19,14 +20,20 @@ QVariantList newFormatParameters(const QString& hospitalAddress, const QString& 
     return {hospitalAddress, L("Duplicate Copy"), admission.trimmed(), chargeSlip.trimmed()};
 }
 
-QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, const WorkSlipContext& context)
+db::Recordset writeWorkRows(db::Connection& c, const QString& chargeSlip, const QString& employeeCode)
 {
     const db::Recordset lines = printableLines(c, chargeSlip);
     QList<posting::WorkSlipLine> rows;
     for (const db::Row l : lines)
         rows << posting::WorkSlipLine{l.text(L("Code")), l.text(L("Examination")) + L(" "), l.text(L("Quantity")), l.money(L("Amount")),
                                       l.text(L("Remarks"))};
-    posting::writeChargeSlipWorkRows(c, context.employeeCode, rows);
+    posting::writeChargeSlipWorkRows(c, employeeCode, rows);
+    return lines;
+}
+
+QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, const WorkSlipContext& context)
+{
+    const db::Recordset lines = writeWorkRows(c, chargeSlip, context.employeeCode);
     if (lines.isEmpty())
         return {};
     const db::Row last = lines.row(lines.rowCount() - 1);
@@ -38,6 +45,18 @@ QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, co
             context.hospitalTitle, context.hospitalAddress, L("Duplicate Copy"), h("Sex"), h("CivilStatus"), when.toString(L("hh:mm:ss AP")),
             QString(), QString(), context.employeeCode, context.hospitalTin,
             !header.isEmpty() && header.first().flag(L("OpService")) ? L("OP-SERVICE") : QString()};
+}
+
+QString olderSlipTemplate(const QString& hospNum, const QString& admission)
+{
+    bool numeric = false;
+    hospNum.trimmed().toDouble(&numeric);
+    return numeric && text::EndsWithDigits(admission) ? L("ChargeSlip_Formatted.RPT") : L("Chargeslip.RPT");
+}
+
+QVariantList olderSlipParameters(const QString& chargeSlip, const QString& admission)
+{
+    return {L("LABORATORY CHARGE SLIP") + chargeSlip.trimmed(), admission.trimmed(), chargeSlip.trimmed()};
 }
 
 } // namespace lab::corrections

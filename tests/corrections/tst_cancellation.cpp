@@ -4,9 +4,11 @@
 // marked, be cancelled once whichever workstation comes first, and a failure
 // part-way must leave nothing behind.
 #include "corrections/cancellation.h"
+#include "corrections/duplicateslip.h"
 #include "databases/databases.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "support/golden.h"
 #include "support/testsupport.h"
 
 using namespace lab;
@@ -82,7 +84,14 @@ TaggedLine tag(Connection& c, const char* item, const char* status = "X")
 
 CancelRun run(QList<TaggedLine> lines, bool cash = false)
 {
-    return CancelRun{kSlip, L("1002"), L("9001"), L("  wrong exam  ").toUpper(), cash, std::move(lines)};
+    CancelRun r;
+    r.chargeSlip = kSlip;
+    r.employee = L("1002");
+    r.supervisor = L("9001");
+    r.reason = L("  wrong exam  ").toUpper();
+    r.cash = cash;
+    r.lines = std::move(lines);
+    return r;
 }
 
 QString statusOf(Connection& c, const char* item)
@@ -268,6 +277,65 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation")), 0);
         QCOMPARE(test::countRows(c(), L("STATION..tbNurseCommunicationFile"), L("RecordStatus = 'R'")), 0);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate")), 0);
+    }
+
+    // The duplicates of a slip with one line cancelled: the printable lines
+    // leave it out and show the profile once at its billed price; the
+    // work-table slip replaces only the printing user's rows and takes its
+    // patient values from the slip; the older window's slips print those rows.
+    void duplicateSlips()
+    {
+        c().pinClock(QDateTime(QDate(2026, 3, 14), QTime(14, 5, 9)));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET TransDate = getdate(), RoomID = '301', DoctorName = 'DR. JOSE RIZAL', "
+                      "IdNum = ?, OPService = 'Y' WHERE RefNum = ?"),
+                    {kAdm, kSlip});
+        c().execute(L("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus) "
+                      "VALUES ('H0501', 'SANTOS', 'MARIA', 'LOPEZ', 'F', '1991-06-02', 'M')"));
+        c().execute(L("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID, AccountNum, DoctorID) VALUES (?, 'H0501', '301', 'A-7731', '104')"),
+                    {kAdm});
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL')"));
+        for (const auto& [code, name] : {std::pair{"CBC", "COMPLETE BLOOD COUNT"}, {"FBS", "FASTING BLOOD SUGAR"}, {"CREA", "CREATININE"},
+                                         {"UA", "URINALYSIS"}, {"HBA1C", "GLYCOSYLATED HEMOGLOBIN"}, {"LIPID", "LIPID PROFILE"}})
+            c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam) VALUES (?, ?)"), {L(code), L(name)});
+        QVERIFY(cancelRequests(c(), run({tag(c(), "CBC")})).error.isEmpty());
+        c().call(L("laboratory..lab_savechargeslip2"), {L("X1"), L("ANOTHER USER'S LINE"), L("1"), L("10"), QString(), L("1003")});
+
+        const QVariantList values = writeWorkTableSlip(
+            c(), L(" C100L "), {L("ANA REYES, RMT"), L("SAINT LUKE GENERAL HOSPITAL"), L("12 MABINI ST., MANILA"), L("000-123-456"), L("1002")});
+        QCOMPARE(values.size(), 21);
+        QCOMPARE(values.at(3).toString(), kSlip);
+        QCOMPARE(values.at(9).toString(), L("03/14/2026"));
+        QCOMPARE(values.at(15).toString(), L("02:05:09 PM"));
+        QCOMPARE(values.at(20).toString(), L("OP-SERVICE"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1003'")), 1);
+        const QString dir = L(LAB_CORRECTIONS_TEST_DIR "/golden");
+        const auto render = [&](const char* file, const char* database, const QVariantList& v) {
+            return reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L(file), L(database), v));
+        };
+        test::compareGolden(dir, L("LabChargeSlip.txt"), render("LabChargeSlip.RPT", "Laboratory", values));
+        test::compareGolden(dir, L("LabChargeslip_NewFormat.txt"),
+                            render("LabChargeslip_NewFormat.rpt", "Laboratory", newFormatParameters(L("12 MABINI ST., MANILA"), kAdm, kSlip)));
+
+        // The older window: an admission prints the in-patient layout, anything
+        // else the plain one, both from the same rows and three values.
+        QCOMPARE(olderSlipParameters(L(" C100L "), L(" 2026000501 ")),
+                 (QVariantList{L("LABORATORY CHARGE SLIPC100L"), kAdm, kSlip}));
+        QCOMPARE(olderSlipTemplate(L("H0501"), kAdm), L("Chargeslip.RPT"));
+        QCOMPARE(olderSlipTemplate(L(" 120045 "), kAdm), L("ChargeSlip_Formatted.RPT"));
+        QCOMPARE(olderSlipTemplate(L("120045"), L("T120045C")), L("Chargeslip.RPT"));
+        writeWorkRows(c(), kSlip, L("1002"));
+        const auto renderAs = [&](const char* file) {
+            return reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L(file), L("LABORATORY"),
+                                                           olderSlipParameters(kSlip, kAdm), {}, L("1002")));
+        };
+        test::compareGolden(dir, L("ChargeSlip_Formatted.txt"), renderAs("ChargeSlip_Formatted.RPT"));
+        test::compareGolden(dir, L("Chargeslip.txt"), renderAs("Chargeslip.RPT"));
+
+        // Everything cancelled: nothing to print, and the user's rows are gone.
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R'"));
+        QVERIFY(writeWorkTableSlip(c(), kSlip, {QString(), QString(), QString(), QString(), L("1002")}).isEmpty());
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002'")), 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip")), 1);
     }
 
     // The billing checks before a cancellation.
