@@ -30,7 +30,7 @@ PanelRules requestCancellationRules()
 
 PanelRules olderCancellationRules()
 {
-    return PanelRules{{L("X"), L("P"), QString()}, true, false, true};
+    return PanelRules{{L("X"), L("P"), QString()}, false, false, false, false};
 }
 
 bool isTaggable(const PanelRules& rules, const QString& code)
@@ -135,9 +135,21 @@ CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run)
         return out;
     }
     // The log follows the commit and names every request it took back.
+    const QString logUser = run.logUser.isEmpty() ? run.employee + L("-") + run.supervisor + L(" ") : run.logUser;
     for (const QString& request : out.cancelled)
-        LogUserUpdate(c, run.employee + L("-") + run.supervisor + L(" "), L("CANCEL REQUESTS ") + run.chargeSlip + L("-") + request);
+        LogUserUpdate(c, logUser, L("CANCEL REQUESTS ") + run.chargeSlip + run.logSeparator + request);
     return out;
+}
+
+int updateORNumber(db::Connection& c, const QString& chargeSlip, const QString& orNumber, const QString& employee)
+{
+    db::Transaction tx(c);
+    const int n = c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = ? WHERE RefNum = ?"), {orNumber.trimmed(), chargeSlip.trimmed()});
+    if (n == 0)
+        return 0;   // an unknown slip: nothing changed, nothing logged
+    LogUserUpdate(c, employee, L("UPDATE ORNUM ") + chargeSlip);
+    tx.commit();
+    return n;
 }
 
 } // namespace lab::corrections

@@ -21,10 +21,12 @@ struct PanelRules {
     bool reasonRequired = true;  // the command needs a reason as well as a tag
     bool apostropheToBackquote = true;
     bool cashFlag = true;        // the window tells cash patients apart
+    bool formatAmount = true;    // amounts shown as money; else as delivered
 };
 // The request cancellation window: pending, reader's fee and unpaid lines.
 PanelRules requestCancellationRules();
-// The older cancellation window: the same lines, no back-quote rule.
+// The older cancellation window: the same lines, the tag alone enables the
+// command, no back-quote rule, no cash flag, amounts as delivered.
 PanelRules olderCancellationRules();
 
 bool isTaggable(const PanelRules& rules, const QString& code);
@@ -63,6 +65,10 @@ struct CancelRun {
     QString reason;
     bool cash = false;     // mode "Y" and the reason's "C"
     QList<TaggedLine> lines;
+    // The log line of each cancelled request: "CANCEL REQUESTS " + slip +
+    // separator + request, under logUser (empty: employee-supervisor).
+    QString logSeparator = QStringLiteral("-");
+    QString logUser;
 };
 
 struct CancelOutcome {
@@ -79,5 +85,10 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
 // over, the rest are reversed with their reason; a failure rolls everything
 // back. After the commit one log line per cancelled request.
 CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run);
+
+// Sets the official-receipt number of a charge slip's laboratory lines and
+// logs it, in one transaction; answers the number of lines changed (0: an
+// unknown slip, nothing written).
+int updateORNumber(db::Connection& c, const QString& chargeSlip, const QString& orNumber, const QString& employee);
 
 } // namespace lab::corrections

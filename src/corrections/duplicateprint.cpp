@@ -44,4 +44,17 @@ void printDuplicateChargeSlip(db::Connection& c, const QString& chargeSlip, cons
     LogUserUpdate(c, employeeCode, L("Re-PRINT CHARGESLIP ") + chargeSlip);
 }
 
+void printOlderChargeSlip(db::Connection& c, const QString& chargeSlip, const QString& employeeCode, QWidget* parent)
+{
+    const db::Recordset lines = writeWorkRows(c, chargeSlip, employeeCode);
+    if (lines.isEmpty()) {
+        refuse(parent);
+        return;
+    }
+    const db::Row last = lines.row(lines.rowCount() - 1);
+    OpenReport(olderSlipTemplate(last.text(L("HospNum")), last.text(L("IdNum"))), L("LABORATORY"),
+               olderSlipParameters(chargeSlip, last.text(L("IdNum"))));
+    ShowReport(false, L("List of Laboratory Exams"), false);
+}
+
 } // namespace lab::corrections

@@ -338,6 +338,17 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip")), 1);
     }
 
+    // The receipt number goes on every line of the slip with its log line;
+    // an unknown slip changes and logs nothing.
+    void receiptNumber()
+    {
+        QCOMPARE(updateORNumber(c(), L("C100L "), L(" OR-5521 "), L("1002")), int(std::size(kLines)));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("ORNum = 'OR-5521'")), int(std::size(kLines)));
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'UPDATE ORNUM C100L '")), 1);
+        QCOMPARE(updateORNumber(c(), L("C999L"), L("OR-1"), L("1002")), 0);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate")), 1);
+    }
+
     // The billing checks before a cancellation.
     void billingChecks()
     {
