@@ -6,6 +6,9 @@
 #include "corrections/cancellationpanel.h"
 #include "corrections/frmcancellation.h"
 #include "corrections/frmresultsreports.h"
+#include "mainwindow/mainwindowcore.h"
+#include "platform/db/dberror.h"
+#include "results/resultscore.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
@@ -234,6 +237,41 @@ private slots:
         QCOMPARE(rows.row(4).text(L("ItemID")), L("33"));
         QCOMPARE(rows.row(4).money(L("Amount")).toString(), L("900.00"));
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1003'")), 1);
+    }
+
+    // A cancelled line leaves the result-entry list and the analyser
+    // worklist, and its result can no longer be saved; the station's
+    // pending count does not see it.
+    void readersLeaveCancelledLinesOut()
+    {
+        const QString request = c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = 'LB2600901' AND ItemID = '26'")).toString();
+        const QString section = c().scalar(L("SELECT SectionID FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = '26'")).toString();
+        const QString admission = c().scalar(L("SELECT IdNum FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {request}).toString();
+        c().execute(L("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, Barcode, ItemID, SectionID) VALUES ('LB2600901', ?, 'B7001', '26', ?)"),
+                    {admission, section});
+        const QString lastName = c().scalar(L("SELECT m.LastName FROM PATIENT_DATA..tbMaster m JOIN LABORATORY..tbLabMaster l "
+                                              "ON l.HospNum = m.HospNum WHERE l.RequestNum = ?"), {request}).toString();
+        const auto listed = [&] {
+            QStringList where;
+            for (const Row r : results::resultEntries(c(), section, false, lastName))
+                if (r.text(L("Lab #")) == request)
+                    where << L("result entry");
+            for (const Row r : AnalyserWorklist(c(), section))
+                if (r.text(L("RequestNum")) == request)
+                    where << L("worklist");
+            return where;
+        };
+        const auto pending = [&] { return c().call(L("LABORATORY..Lab_CheckWithPending"), {admission, L("LB")}).first().integer(L("Total")); };
+        QCOMPARE(listed(), (QStringList{L("result entry"), L("worklist")}));
+        const qint64 pendingBefore = pending();
+
+        ui::ScopedScriptedPrompts prompts;
+        auto w = openOn(L("LB2600901"));
+        tagAndGiveReason(*w, {"26"});
+        w->cmdCancel_Click();
+        QCOMPARE(listed(), QStringList());
+        QCOMPARE(pending(), pendingBefore);
+        QVERIFY_THROWS_EXCEPTION(DbError, c().call(L("LABORATORY..Lab_ResultEntry_Save"), {request, L("1002"), L("5.1")}));
     }
 
     // The older window: the tag alone enables the command; the reason box
