@@ -23,6 +23,13 @@ std::optional<QString> statusText(const QString& code)
     return std::nullopt;
 }
 
+std::optional<QString> statusText(const PanelRules& rules, const QString& code)
+{
+    if (rules.creditMemoStatus && code == L("C"))
+        return L("Credit Memo");
+    return statusText(code);
+}
+
 PanelRules requestCancellationRules()
 {
     return PanelRules{{L("X"), L("P"), QString()}, true, true, true};

@@ -22,12 +22,16 @@ struct PanelRules {
     bool apostropheToBackquote = true;
     bool cashFlag = true;        // the window tells cash patients apart
     bool formatAmount = true;    // amounts shown as money; else as delivered
+    bool creditMemoStatus = false;  // "C" shows as "Credit Memo"
 };
 // The request cancellation window: pending, reader's fee and unpaid lines.
 PanelRules requestCancellationRules();
 // The older cancellation window: the same lines, the tag alone enables the
 // command, no back-quote rule, no cash flag, amounts as delivered.
 PanelRules olderCancellationRules();
+
+// The same, as the window of these rules shows it.
+std::optional<QString> statusText(const PanelRules& rules, const QString& code);
 
 bool isTaggable(const PanelRules& rules, const QString& code);
 

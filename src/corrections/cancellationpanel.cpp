@@ -261,7 +261,7 @@ bool CancellationPanel::LoadChargeSlip()
                 setCell(row, col, lines.row(row).text(col));
             setCell(row, kTag, QString());
             setCell(row, kCancelQty, QString());
-            if (const auto text = statusText(cell(row, kStatusCode)))
+            if (const auto text = statusText(m_rules, cell(row, kStatusCode)))
                 setCell(row, kStatusText, *text);
             if (m_rules.formatAmount)
                 setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());

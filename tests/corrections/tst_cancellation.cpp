@@ -5,6 +5,7 @@
 // part-way must leave nothing behind.
 #include "corrections/cancellation.h"
 #include "corrections/duplicateslip.h"
+#include "corrections/refund.h"
 #include "databases/databases.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
@@ -347,6 +348,116 @@ private slots:
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'UPDATE ORNUM C100L '")), 1);
         QCOMPARE(updateORNumber(c(), L("C999L"), L("OR-1"), L("1002")), 0);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate")), 1);
+    }
+
+    // The advice number: the counter's value before the advance, one per
+    // refund; no value counts 0; no counter refuses.
+    void adviceNumbers()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, drawAdviceNumber(c()));
+        c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, NULL)"));
+        QCOMPARE(drawAdviceNumber(c()), L("LB0"));
+        QCOMPARE(drawAdviceNumber(c()), L("LB1"));
+        c().execute(L("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 57"));
+        QCOMPARE(drawAdviceNumber(c()), L("LB57"));
+        QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(58));
+        QCOMPARE(c().scalar(L("SELECT AssessmentNum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(5400));
+    }
+
+    // Two refunds of a paid slip: each its own advice number, the lines
+    // taken back with bill reversals netting to zero, an advice line per
+    // request carrying the stored amount twice, the refund lines for the
+    // employee's form and for good, the paid assessment item refunded.
+    void refunds()
+    {
+        c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, 57)"));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881', RequestStatus = '1' WHERE RefNum = ? AND ItemID IN ('FBS', 'CREA')"),
+                    {kSlip});
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
+        c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted) VALUES ('FBS', 180.5, ?, ?, 'OR-881', 1)"),
+                    {kSlip, kAdm});
+        c().call(L("laboratory..lab_savechargeslip2"), {L("X1"), L("OLD"), L("1"), L("1"), QString(), L("1002")});
+        c().execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, ItemID) VALUES ('1002', 'OLD'), ('1003', 'OTHER')"));
+
+        RefundRun run{L("C100L "), L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "FBS"), requestOf(c(), "CREA")}};
+        const RefundOutcome first = refundRequests(c(), run);
+        QCOMPARE(first.error, QString());
+        QCOMPARE(first.adviceNumber, L("LB57"));
+        for (const char* item : {"FBS", "CREA"}) {
+            QCOMPARE(statusOf(c(), item), L("C"));
+            QCOMPARE(net(c(), L(item)).second, 0);
+        }
+        QCOMPARE(net(c(), L("104")).second, 0);   // the reader's fee
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ItemID = 'FBS' AND Status = 'F'")), 1);
+        QCOMPARE(test::countRows(c(), L("STATION..tbNurseCommunicationFile"), L("RequestNum IN ('NR2', 'NR3') AND RecordStatus = 'R'")), 2);
+
+        const Recordset advice = c().query(L("SELECT Department, AdviceNum, ORNumber, PatientName, ItemID, Amount, Quantity, Refund, EmployeeCode "
+                                             "FROM BILLING..tbCashCMAdvice ORDER BY AdviceLineID"));
+        QCOMPARE(advice.rowCount(), 2);
+        const Row fbs = advice.first();
+        QCOMPARE(QStringList({fbs.text(L("Department")), fbs.text(L("AdviceNum")), fbs.text(L("ORNumber")), fbs.text(L("PatientName")),
+                              fbs.text(L("ItemID")), fbs.money(L("Amount")).toString(), Money::fromVariant(fbs.value(L("Quantity"))).toString(),
+                              fbs.money(L("Refund")).toString(), fbs.text(L("EmployeeCode"))}),
+                 (QStringList{L("LB"), L("LB57"), L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("FBS"), L("180.50"), L("2.00"), L("180.50"), L("1002")}));
+
+        // The form's rows: the two lines and the reader's fee, for this user only.
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002' AND AdviceNum = 'LB57'")), 3);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 3);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1003'")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'R' AND RefNum = ? AND RevenueID = 'MD' AND ItemID = '104J'"), {kSlip}), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002' AND Remarks = 'CANCEL REQUESTS C100L '")), 1);
+        // Refunded lines leave the duplicate and the picker's total.
+        QCOMPARE(printableLines(c(), kSlip).rowCount(), 4);
+        QCOMPARE(c().call(L("LABORATORY..sp_Lab_Get_RefNum"), {L("4"), kSlip}).first().money(L("Total")).toString(), L("1070.00"));
+
+        run.requests = {requestOf(c(), "UA")};
+        QCOMPARE(refundRequests(c(), run).adviceNumber, L("LB58"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("RefNum = ?"), {kSlip}), 4);
+    }
+
+    void refundRefusals_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no receipt") << "no receipt" << "This is for Cash transactions only! Please use Request Cancellation(F8) instead.";
+        QTest::newRow("refunded elsewhere") << "refunded elsewhere" << "This request has been CANCELLED!";
+        QTest::newRow("advice fails") << "advice fails" << "billing is down";
+    }
+    // A refusal or failure on the second line leaves nothing of the refund
+    // but the spent advice number.
+    void refundRefusals()
+    {
+        QFETCH(QString, case_);
+        QFETCH(QString, message);
+        c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, 57)"));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
+        const RefundRun run{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "CBC"), requestOf(c(), "FBS")}};
+        std::optional<ScopedProcedure> failing;
+        if (case_ == L("no receipt"))
+            c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = NULL WHERE ItemID = 'FBS'"));
+        if (case_ == L("refunded elsewhere")) {
+            ConnectionPtr other = m_db->connect();
+            QVERIFY(refundRequests(*other, RefundRun{kSlip, L("OR-881"), QString(), L("1003"), {requestOf(c(), "FBS")}}).ok());
+        }
+        if (case_ == L("advice fails")) {
+            const Procedure original = *ProcedureRegistry::instance().find(L("BILLING.spCash_SaveCMAdvise"));
+            int calls = 0;
+            failing.emplace(Procedure{original.name, original.minArgs, original.maxArgs, true, [original, calls](Connection& conn, const ProcArgs& a) mutable {
+                                          if (++calls == 2)
+                                              throw DbError(L("billing is down"));
+                                          return original.body(conn, a);
+                                      }});
+        }
+        const qint64 advisedBefore = test::countRows(c(), L("BILLING..tbCashCMAdvice"));
+        const RefundOutcome out = refundRequests(c(), run);
+        QVERIFY2(out.error.contains(message), qPrintable(out.error));
+        QCOMPARE(statusOf(c(), "CBC"), L("X"));
+        QCOMPARE(net(c(), L("CBC")).second, 35000);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice")), advisedBefore);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("EmployeeCode = '1002'")), 0);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002'")), 0);
+        QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(case_ == L("refunded elsewhere") ? 59 : 58));
     }
 
     // The billing checks before a cancellation.
