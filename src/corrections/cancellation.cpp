@@ -82,8 +82,10 @@ bool isCashCaption(const QString& patientType)
     return patientType == L("Cash Patient") || patientType == L("In Patient - Cash");
 }
 
-QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged)
+QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
+                                      const QStringList& statuses)
 {
+    const QStringList allowed = statuses.isEmpty() ? requestCancellationRules().taggableCodes : statuses;
     QList<TaggedLine> out = tagged;
     QSet<QString> have;
     for (const TaggedLine& t : tagged)
@@ -96,12 +98,11 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
         const db::Recordset siblings = c.query(
             L("SELECT s.RequestNum, COALESCE(s.RequestStatus, '') AS RequestStatus, s.RequestDate FROM LABORATORY..tbLabMaster m "
               "JOIN LABORATORY..tbLabMaster s ON s.RefNum = m.RefNum AND s.ProfileID = m.ProfileID "
-              "WHERE m.RequestNum = ? AND m.RefNum = ? AND COALESCE(m.ProfileID, '') <> '' "
-              "AND COALESCE(s.RequestStatus, '') IN ('X', 'P', '') ORDER BY s.RequestNum"),
+              "WHERE m.RequestNum = ? AND m.RefNum = ? AND COALESCE(m.ProfileID, '') <> '' ORDER BY s.RequestNum"),
             {n, chargeSlip.trimmed()});
         for (const db::Row s : siblings) {
             const QString num = s.text(L("RequestNum")).trimmed();
-            if (have.contains(num))
+            if (have.contains(num) || !allowed.contains(s.text(L("RequestStatus")).trimmed()))
                 continue;
             have.insert(num);
             out << TaggedLine{num, s.text(L("RequestStatus")), s.text(L("RequestDate"))};

@@ -23,6 +23,7 @@ struct PanelRules {
     bool cashFlag = true;        // the window tells cash patients apart
     bool formatAmount = true;    // amounts shown as money; else as delivered
     bool creditMemoStatus = false;  // "C" shows as "Credit Memo"
+    QString pickerKind = QStringLiteral("3");  // the charge-slip picker's transaction kind
 };
 // The request cancellation window: pending, reader's fee and unpaid lines.
 PanelRules requestCancellationRules();
@@ -82,8 +83,10 @@ struct CancelOutcome {
 };
 
 // The tagged lines plus the other members of each tagged line's charged
-// profile that may still be cancelled: a profile goes whole.
-QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged);
+// profile whose status is one of the window's taggable codes (the request
+// cancellation's when none are given): a profile goes whole.
+QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
+                                      const QStringList& statuses = {});
 
 // Cancels the lines in one transaction: a line with a result ("W") is passed
 // over, the rest are reversed with their reason; a failure rolls everything

@@ -134,7 +134,21 @@ CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
                 setTag(row, on);
         emit tagsChanged();
     });
+    FormatRequestGrid();
     ClearForm();
+}
+
+void CancellationPanel::FormatRequestGrid()
+{
+    grdRequests->setHorizontalHeaderLabels({QString(), L("Hospital #"), L("Code"), L("Examination"), L("Section"), L("Amount"),
+                                            L("Status"), L("Request #"), L("Status Code"), L("Qty"), L("Specimen"),
+                                            L("Specimen Code"), L("Request Date"), L("Tag"), L("Cancel Qty")});
+    const int widths[kColumns] = {400, 1200, 800, 3500, 2600, 1100, 1300, 1200, 0, 600, 1800, 1700, 2300, 0, 1200};
+    for (int col = 0; col < kColumns; ++col) {
+        grdRequests->setColumnHidden(col, widths[col] == 0);
+        if (widths[col])
+            grdRequests->setColumnWidth(col, ui::twips(widths[col]));
+    }
 }
 
 QString CancellationPanel::cell(int row, int col) const
@@ -210,7 +224,7 @@ void CancellationPanel::txtCSNum_Enter()
 {
     const QString typed = txtCSNum->text();
     try {
-        const QString result = RefNum().ShowForm(L("3"), typed, QString());
+        const QString result = RefNum().ShowForm(m_rules.pickerKind, typed, QString());
         if (result == L("1")) {
             LoadChargeSlip();
         } else if (result == L("0")) {
@@ -273,15 +287,7 @@ bool CancellationPanel::LoadChargeSlip()
             if (requested.isValid())
                 setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
         }
-        grdRequests->setHorizontalHeaderLabels({QString(), L("Hospital #"), L("Code"), L("Examination"), L("Section"), L("Amount"),
-                                                L("Status"), L("Request #"), L("Status Code"), L("Qty"), L("Specimen"),
-                                                L("Specimen Code"), L("Request Date"), L("Tag"), L("Cancel Qty")});
-        const int widths[kColumns] = {400, 1200, 800, 3500, 2600, 1100, 1300, 1200, 0, 600, 1800, 1700, 2300, 0, 1200};
-        for (int col = 0; col < kColumns; ++col) {
-            grdRequests->setColumnHidden(col, widths[col] == 0);
-            if (widths[col])
-                grdRequests->setColumnWidth(col, ui::twips(widths[col]));
-        }
+        FormatRequestGrid();
         fraRequests->setEnabled(true);
         if (grdRequests->isVisible())
             grdRequests->setFocus();

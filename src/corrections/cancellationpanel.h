@@ -44,6 +44,7 @@ public:
     void txtCSNum_Enter();
     bool LoadChargeSlip();
     void ClearForm();
+    void FormatRequestGrid();   // headings in words and column widths
     bool IsRowCancellable(int row) const;
     bool HasTaggedRows() const;
     void toggleTag(int row);

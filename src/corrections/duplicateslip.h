@@ -45,9 +45,10 @@ QString olderSlipTemplate(const QString& hospNum, const QString& admission);
 QVariantList olderSlipParameters(const QString& chargeSlip, const QString& admission);
 
 // The print command of a cancel window: refuses a charge slip with nothing
-// left ("Cancelled Request"), else shows the duplicate and logs the reprint.
+// left ("Cancelled Request"), else shows the duplicate and, where the window
+// says so, logs the reprint.
 void printDuplicateChargeSlip(db::Connection& c, const QString& chargeSlip, const QString& employeeCode, DuplicateKind kind,
-                              QWidget* parent);
+                              QWidget* parent, bool logReprint = true);
 
 // The print command of the older cancellation window: the user's work rows
 // from the slip's printable lines, then the in-patient or plain layout for

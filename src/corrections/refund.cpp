@@ -15,6 +15,7 @@ PanelRules refundRules()
 {
     PanelRules r{{L("1"), L("X"), L("P"), QString()}, false, false, false, false};
     r.creditMemoStatus = true;
+    r.pickerKind = L("9");
     return r;
 }
 
@@ -33,14 +34,18 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         out.adviceNumber = drawAdviceNumber(c);
         db::Transaction tx(c);
         c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
-        for (const QString& request : run.requests) {
-            const db::Recordset line = c.call(L("Laboratory..Lab_Cancel_ForRefund"), {request.trimmed(), run.employee, out.adviceNumber});
-            const db::Row l = line.first();
-            // The refund of a line is the stored line's amount, never a
-            // price times a quantity or the grid's text.
-            c.call(L("BILLING..spCash_SaveCMAdvise"),
-                   {L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(), l.text(L("ItemID")),
-                    l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")});
+        QList<TaggedLine> tagged;
+        for (const QString& request : run.requests)
+            tagged << TaggedLine{request.trimmed(), QString(), QString()};
+        for (const TaggedLine& t : withProfileSiblings(c, run.chargeSlip, tagged, refundRules().taggableCodes)) {
+            // One advice line per refund line (a reader's fee is one of its
+            // own, so that billing's advice and the form agree). The refund
+            // of a line is the stored line's amount, never a price times a
+            // quantity or the grid's text.
+            for (const db::Row l : c.call(L("Laboratory..Lab_Cancel_ForRefund"), {t.requestNum, run.employee, out.adviceNumber}))
+                c.call(L("BILLING..spCash_SaveCMAdvise"),
+                       {L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(), l.text(L("ItemID")),
+                        l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")});
         }
         tx.commit();
     } catch (const db::DbError& e) {

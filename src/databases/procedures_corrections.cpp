@@ -133,8 +133,10 @@ void registerCorrectionProcedures()
     // revoked, the paid assessment item marked refunded, and its refund line
     // (a reader's fee as a line of its own) written for the employee's form
     // and for good. A line taken back meanwhile, or given a result, is
-    // refused. One row: ItemID, Description, Quantity, Amount (the stored
-    // line's), RevenueID.
+    // refused. Answers the refund lines: ItemID, Description, Quantity,
+    // Amount (the stored line's; a profile's price with its first member)
+    // and RevenueID ("LB", "MD" for the reader's fee); none for a profile's
+    // later member.
     r.add({L("LABORATORY.Lab_Cancel_ForRefund"), 2, 3, true, [](Connection& c, const ProcArgs& a) {
                const QString requestText = a.text(0).trimmed();
                const QString employee = a.text(1).trimmed();
@@ -175,15 +177,39 @@ void registerCorrectionProcedures()
                    c.execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, Quantity, Amount, "
                                "AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
                              {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))});
-                   c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, RevenueID, Quantity, Amount, "
-                               "AdviceNum, EmployeeCode, TransDate) VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                             {refNum, requestText, l.text(L("IdNum")), item, revenue, qty, amount, advice, employee});
+                   c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, "
+                               "Amount, AdviceNum, ORNumber, EmployeeCode, TransDate) VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                             {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
+                              employee});
                };
-               refundLine(l.text(L("ItemID")), l.text(L("LabExam")), L("LB"), l.value(L("Quantity")), l.value(L("Amount")));
-               if (!l.text(L("ReaderID")).trimmed().isEmpty() && l.money(L("ReaderFee")).cents() > 0)
-                   refundLine(l.text(L("ReaderID")).trimmed() + L("J"), l.text(L("Reader")), L("MD"), 1, l.value(L("ReaderFee")));
-               return Recordset({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")},
-                                {{l.text(L("ItemID")), l.text(L("LabExam")), l.value(L("Quantity")), l.value(L("Amount")), L("LB")}});
+               // A profile is refunded once, at its price, with its first member.
+               QString item = l.text(L("ItemID")).trimmed();
+               QString description = l.text(L("LabExam"));
+               QVariant quantity = l.value(L("Quantity"));
+               QVariant amount = l.value(L("Amount"));
+               const QString profile = l.text(L("ProfileID")).trimmed();
+               if (!profile.isEmpty()) {
+                   if (!c.query(L("SELECT 1 FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND ItemID = ? AND Kind = 'R'"), {refNum, profile}).isEmpty())
+                       return Recordset({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+                   item = profile;
+                   description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
+                   quantity = 1;
+                   const QVariant billed = c.scalar(L("SELECT SUM(Amount) FROM ") + billTableFor(l.text(L("IdNum")))
+                                                        + L(" WHERE RefNum = ? AND ItemID = ? AND COALESCE(RevenueID, '') <> 'PF' AND Quantity > 0"),
+                                                    {refNum, profile});
+                   amount = !billed.isNull() ? billed
+                                             : c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ?"),
+                                                        {refNum, profile});
+               }
+               Recordset out({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+               refundLine(item, description, L("LB"), quantity, amount);
+               out.appendRow({item, description, quantity, amount, L("LB")});
+               if (!l.text(L("ReaderID")).trimmed().isEmpty() && l.money(L("ReaderFee")).cents() > 0) {
+                   const QString fee = l.text(L("ReaderID")).trimmed() + L("J");
+                   refundLine(fee, l.text(L("Reader")), L("MD"), 1, l.value(L("ReaderFee")));
+                   out.appendRow({fee, l.text(L("Reader")), 1, l.value(L("ReaderFee")), L("MD")});
+               }
+               return out;
            }});
 
     // One credit-memo advice line to billing: department, advice number, OR

@@ -41,8 +41,9 @@ void addCorrectionTables(QList<Table>& t)
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabRefund"),
                {identity(QStringLiteral("LineID")), text(QStringLiteral("Kind")), text(QStringLiteral("RefNum")),
                 text(QStringLiteral("RequestNum")), text(QStringLiteral("IdNum")), text(QStringLiteral("ItemID")),
-                text(QStringLiteral("RevenueID")), decimal(QStringLiteral("Quantity"), 10, 2), money(QStringLiteral("Amount")),
-                text(QStringLiteral("AdviceNum")), text(QStringLiteral("EmployeeCode")), datetime(QStringLiteral("TransDate"))},
+                text(QStringLiteral("Description")), text(QStringLiteral("RevenueID")), decimal(QStringLiteral("Quantity"), 10, 2),
+                money(QStringLiteral("Amount")), text(QStringLiteral("AdviceNum")), text(QStringLiteral("ORNumber")),
+                text(QStringLiteral("EmployeeCode")), datetime(QStringLiteral("TransDate"))},
                {},
                {Index{{QStringLiteral("RefNum")}}, Index{{QStringLiteral("IdNum")}}}};
 

@@ -374,6 +374,10 @@ private slots:
         c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881', RequestStatus = '1' WHERE RefNum = ? AND ItemID IN ('FBS', 'CREA')"),
                     {kSlip});
         c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
+        c().pinClock(QDateTime(QDate(2026, 3, 14), QTime(14, 5, 9)));
+        for (const auto& [code, name] : {std::pair{"FBS", "FASTING BLOOD SUGAR"}, {"CREA", "CREATININE"}, {"UA", "URINALYSIS"}, {"LIPID", "LIPID PROFILE"}})
+            c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam) VALUES (?, ?)"), {L(code), L(name)});
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL')"));
         c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted) VALUES ('FBS', 180.5, ?, ?, 'OR-881', 1)"),
                     {kSlip, kAdm});
         c().call(L("laboratory..lab_savechargeslip2"), {L("X1"), L("OLD"), L("1"), L("1"), QString(), L("1002")});
@@ -393,7 +397,8 @@ private slots:
 
         const Recordset advice = c().query(L("SELECT Department, AdviceNum, ORNumber, PatientName, ItemID, Amount, Quantity, Refund, EmployeeCode "
                                              "FROM BILLING..tbCashCMAdvice ORDER BY AdviceLineID"));
-        QCOMPARE(advice.rowCount(), 2);
+        QCOMPARE(advice.rowCount(), 3);   // the reader's fee has a line of its own
+        QCOMPARE(advice.row(2).text(L("ItemID")), L("104J"));
         const Row fbs = advice.first();
         QCOMPARE(QStringList({fbs.text(L("Department")), fbs.text(L("AdviceNum")), fbs.text(L("ORNumber")), fbs.text(L("PatientName")),
                               fbs.text(L("ItemID")), fbs.money(L("Amount")).toString(), Money::fromVariant(fbs.value(L("Quantity"))).toString(),
@@ -410,10 +415,25 @@ private slots:
         QCOMPARE(printableLines(c(), kSlip).rowCount(), 4);
         QCOMPARE(c().call(L("LABORATORY..sp_Lab_Get_RefNum"), {L("4"), kSlip}).first().money(L("Total")).toString(), L("1070.00"));
 
-        run.requests = {requestOf(c(), "UA")};
+        const QString dir = L(LAB_CORRECTIONS_TEST_DIR "/golden");
+        const QVariantList form = refundFormParameters(L("SANTOS, MARIA LOPEZ"), L("ANA REYES"), L("A-7731"), L("1002"), L("C100L "));
+        QCOMPARE(form.size(), 7);
+        test::compareGolden(dir, L("LabFormRefund.txt"),
+                            reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabFormRefund.rpt"), L("LABORATORY"), form)));
+
+        // A profile member takes its siblings along; the profile is refunded
+        // once at its billed price. The reprint then shows every refund of
+        // the slip, whatever the user's rows hold.
+        run.requests = {requestOf(c(), "UA"), requestOf(c(), "TG")};
         QCOMPARE(refundRequests(c(), run).adviceNumber, L("LB58"));
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 1);
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("RefNum = ?"), {kSlip}), 4);
+        QCOMPARE(statusOf(c(), "CHOL"), L("C"));
+        QCOMPARE(net(c(), L("LIPID")).second, 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 2);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = 'LB58' AND ItemID = 'LIPID' AND Refund = 500")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("RefNum = ?"), {kSlip}), 5);
+        test::compareGolden(dir, L("LabFormRefund_reprint.txt"),
+                            reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabFormRefund_reprint.rpt"),
+                                                                    L("LABORATORY"), form)));
     }
 
     void refundRefusals_data()

@@ -5,8 +5,10 @@
 #include "app/wiring.h"
 #include "corrections/cancellationpanel.h"
 #include "corrections/frmcancellation.h"
+#include "corrections/frmcashcancellationrequest.h"
 #include "corrections/frmresultsreports.h"
 #include "mainwindow/mainwindowcore.h"
+#include "platform/core/money.h"
 #include "platform/db/dberror.h"
 #include "results/resultscore.h"
 #include "platform/ui/modalrunner.h"
@@ -272,6 +274,63 @@ private slots:
         QCOMPARE(listed(), QStringList());
         QCOMPARE(pending(), pendingBefore);
         QVERIFY_THROWS_EXCEPTION(DbError, c().call(L("LABORATORY..Lab_ResultEntry_Save"), {request, L("1002"), L("5.1")}));
+    }
+
+    // The cash refund on the demo hospital's paid slip: paid lines may be
+    // tagged, a profile member brings its profile, one advice number for the
+    // refund, the form shown, the grid reloaded with "Credit Memo".
+    void cashRefund()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        QStringList shown;
+        ui::ScopedModalHandler viewer([&](QWidget* w) {
+            shown << w->windowTitle();
+            return 0;
+        });
+        frmCashCancellationRequest w;
+        w.show();
+        QVERIFY(w.width() <= 1366 && w.height() <= 706);
+        if (const QString dir = qEnvironmentVariable("LAB_WRITE_PDF"); !dir.isEmpty())
+            w.grab().save(dir + L("/frmCashCancellationRequest.png"));
+
+        // A slip without an official receipt is not for this window.
+        w.panel->txtCSNum->setText(L("LB2600905"));
+        w.panel->txtCSNum_Enter();
+        w.panel->toggleTag(0);
+        w.cmdCancel_Click();
+        QCOMPARE(prompts->lastText(), L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
+        QCOMPARE(prompts->shown().last().title, L("No tagged requests"));
+
+        w.panel->txtCSNum->setText(L("LB2600906"));
+        QVERIFY(!w.cmdCancel->isEnabled());
+        w.panel->txtCSNum_Enter();
+        QCOMPARE(w.panel->cell(rowOf(w.panel, "26"), 6), L("Paid"));
+        w.panel->toggleTag(rowOf(w.panel, "26"));
+        w.panel->toggleTag(rowOf(w.panel, "29"));
+        QVERIFY(w.cmdCancel->isEnabled());
+        w.cmdCancel_Click();
+        QCOMPARE(prompts->lastText(), L("Request/s successfully revoked."));
+        QCOMPARE(prompts->shown().last().title, L("Requests cancelled"));
+        QCOMPARE(w.CMAdviceNumber, L("LB57"));
+        QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(58));
+        for (const char* exam : {"26", "29", "30", "31", "32"})
+            QCOMPARE(w.panel->cell(rowOf(w.panel, exam), 6), L("Credit Memo"));
+        QCOMPARE(w.panel->cell(rowOf(w.panel, "28"), 6), L("Paid"));
+        QVERIFY(!w.cmdCancel->isEnabled());
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = 'LB57' AND ORNumber = 'OR-7741'")), 2);
+        QCOMPARE(Money::fromVariant(c().scalar(L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"))).toString(), L("1050.00"));
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600906' AND Status = 'F'")), 2);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'CANCEL REQUESTS LB2600906'")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'OPENED REPORT LabFormRefund.rpt'")), 1);
+
+        w.cmdReprintCM_Click();
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'REPRINT CM LB2600906'")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'OPENED REPORT LabFormRefund_reprint.rpt'")), 1);
+        // The duplicate is always the work-table slip here, and not logged.
+        w.cmdPrint_Click();
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002' AND ItemID = '28'")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'Re-PRINT%'")), 0);
+        QCOMPARE(shown.size(), 3);
     }
 
     // The older window: the tag alone enables the command; the reason box
