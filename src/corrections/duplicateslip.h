@@ -44,6 +44,16 @@ QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, co
 QString olderSlipTemplate(const QString& hospNum, const QString& admission);
 QVariantList olderSlipParameters(const QString& chargeSlip, const QString& admission);
 
+// The patient a window shows itself (re-printing by patient): its values
+// replace those of the charge slip's header, and the slip is never marked
+// for the out-patient service.
+struct WorkSlipPatient {
+    QString name, account, age, sex, civilStatus;
+};
+// The same from printable lines the caller read, with its patient.
+QVariantList writeWorkTableSlip(db::Connection& c, const db::Recordset& lines, const WorkSlipContext& context,
+                                const WorkSlipPatient& patient);
+
 // The print command of a cancel window: refuses a charge slip with nothing
 // left ("Cancelled Request"), else shows the duplicate and, where the window
 // says so, logs the reprint.
