@@ -342,7 +342,7 @@ private slots:
         frmResultsReports w;
         w.panel->txtCSNum->setText(L("lb2600901"));
         w.panel->txtCSNum_Enter();
-        QCOMPARE(w.panel->cell(rowOf(w.panel, "26"), 5), L("150"));   // amounts as delivered
+        QCOMPARE(Money::fromText(w.panel->cell(rowOf(w.panel, "26"), 5)).toString(), L("150.00"));
         QVERIFY(!w.txtReason->isVisibleTo(&w));
         w.show();
         QVERIFY(w.width() <= 1366 && w.height() <= 706);
