@@ -131,6 +131,7 @@ frmProcPosted::frmProcPosted(QWidget* parent) : QDialog(parent)
     m_finder->load(Inpatient);
     cmdView->setEnabled(false);
     modMain().DisplayerPrintMode = true;
+    resize(600, 380);
 }
 
 frmProcPosted::~frmProcPosted() { unload(); }
