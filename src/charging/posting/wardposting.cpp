@@ -17,6 +17,17 @@ Money feeText(const QString& t)
 }
 } // namespace
 
+std::optional<Money> roomClassFee(const clsLoadExam& exam, const QString& roomClass)
+{
+    const QString k = roomClass.trimmed().toUpper();
+    if (k == L("A")) return feeText(exam.ProfFeeA());
+    if (k == L("B")) return feeText(exam.ProfFeeB());
+    if (k == L("C")) return feeText(exam.ProfFeeC());
+    if (k == L("D")) return feeText(exam.ProfFeeD());
+    if (k == L("E")) return feeText(exam.ProfFeeE());
+    return std::nullopt;
+}
+
 WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, Money lineFee, const WardFeeSite& site)
 {
     WardReader r;
@@ -31,13 +42,8 @@ WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, 
     if (site.pav) {
         if (site.admissionType9) {
             r.fee = exam.RateF();
-        } else {
-            const QString k = site.roomClass.trimmed().toUpper();
-            if (k == L("A")) r.fee = feeText(exam.ProfFeeA());
-            else if (k == L("B")) r.fee = feeText(exam.ProfFeeB());
-            else if (k == L("C")) r.fee = feeText(exam.ProfFeeC());
-            else if (k == L("D")) r.fee = feeText(exam.ProfFeeD());
-            else if (k == L("E")) r.fee = feeText(exam.ProfFeeE());
+        } else if (const auto fee = roomClassFee(exam, site.roomClass)) {
+            r.fee = *fee;
         }
     }
     if (r.readerId.isEmpty() && !lineReader.trimmed().isEmpty()) {

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 namespace lab::posting {
 
@@ -23,6 +24,10 @@ struct WardFeeSite {
     bool admissionType9 = false;  // PATIENT_DATA..tbPatient2, AdmissionTypeID 9
     QString roomClass;            // the admission's room class letter
 };
+
+// The exam's professional fee of a room class, A to E; none for another
+// class.
+std::optional<Money> roomClassFee(const clsLoadExam& exam, const QString& roomClass);
 
 struct WardReader {
     QString readerId;
