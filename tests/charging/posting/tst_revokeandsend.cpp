@@ -4,7 +4,9 @@
 // numbered by row under one number, and no number drawn for nothing.
 #include "charging/posting/sendforpayment.h"
 #include "charging/posting/stationrevoke.h"
+#include "charging/posting/wardposting.h"
 #include "postingfixture.h"
+#include "support/golden.h"
 
 using namespace lab;
 using namespace lab::db;
@@ -128,6 +130,11 @@ private slots:
                                      L("3|UA|1|N|") + refNum + L("05|") + refNum + L("|LB|FOR CASH")}));
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = ?"), {L("SEND FOR PAYMENT ") + refNum}), 1);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002'")), 3);
+        // The charge slip printed after the send shows the sent items.
+        if (!invoiceFormat)
+            test::compareGolden(QStringLiteral(LAB_POSTING_TEST_DIR "/golden"), L("LabChargeslip_NewFormat_sent.txt"),
+                                reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), L("LabChargeslip_NewFormat.rpt"),
+                                                                        L("Laboratory"), chargeSlipValues(L("12 MABINI ST., MANILA"), kId, r.refNum))));
     }
 
     // A line taken by another workstation meanwhile leaves nothing of the
