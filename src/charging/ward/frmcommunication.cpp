@@ -2,6 +2,8 @@
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/sendforpayment.h"
+#include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
 #include "charging/ward/patientvip.h"
 #include "charging/ward/wardload.h"
@@ -216,8 +218,12 @@ frmCommunication::frmCommunication(QWidget* parent)
     cmdRevoke = button("cmdRevoke", "&Revoke");
     cmdExit = button("cmdExit", "E&xit");
     layout->addLayout(buttons);
-    for (QPushButton* b : {cmdForPayment, cmdAdd, cmdRevoke})
-        connect(b, &QPushButton::clicked, this, &frmCommunication::notAvailable);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmCommunication::notAvailable);
+    connect(cmdForPayment, &QPushButton::clicked, this, &frmCommunication::cmdForPayment_Click);
+    connect(cmdRevoke, &QPushButton::clicked, this, [this] {
+        if (loaded)
+            askRevoke();
+    });
     connect(cmdPrintRequestForm, &QPushButton::clicked, this, &frmCommunication::PrintRequestFormOnly);
     connect(cmdPrint, &QPushButton::clicked, this, &frmCommunication::cmdPrint_Click);
     connect(cmdDelay, &QPushButton::clicked, this, &frmCommunication::cmdDelay_Click);
@@ -682,7 +688,75 @@ void frmCommunication::notAvailable()
 void frmCommunication::askRevoke()
 {
     if (ui::ask(QStringLiteral("Revoke selected order?"), QString(), true, this, ui::Icon::Information))
-        notAvailable();
+        RevokeRequests();
+}
+
+void frmCommunication::RevokeRequests()
+{
+    QList<posting::RevokeLine> revoke;
+    const bool everyLine = IsClientSite(QStringLiteral("BORU"));
+    if (everyLine) {
+        for (int i = 0; i < RequestCount && i < lines.size(); ++i)
+            revoke << posting::RevokeLine{lines.at(i).code, lines.at(i).stationRequestNum};
+    } else {
+        // One line: the cursor on the entry row still means that line.
+        const int row = grdInput->Rows() <= 3 ? 1 : grdInput->CurrentRow();
+        if (row >= 1 && row <= lines.size())
+            revoke << posting::RevokeLine{lines.at(row - 1).code, lines.at(row - 1).stationRequestNum};
+        grdInput->setCurrentColumn(ColCode);
+    }
+    if (!revoke.isEmpty())
+        StationRequestNum = revoke.constLast().stationRequestNum.trimmed();
+    try {
+        const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+        posting::RevokeRequests(*modMain().Connection, txtRequestEntry[0]->text(), revoke, user, posting::RevokeOptions{QString(), !everyLine});
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    try {
+        LoadRequests();
+        InitMarkUps();
+    } catch (const db::DbError& e) {
+        disableAfterFailedLoad();
+        ui::message(e.description(), QString(), ui::Icon::Critical, this);
+    }
+}
+
+void frmCommunication::cmdForPayment_Click()
+{
+    if (!loaded)
+        return;
+    if (!ui::ask(QStringLiteral("Request(s) will only be available in the Laboratory Department ")
+                     + QStringLiteral("after payment has been entered in the system. Proceed anyway? "),
+                 QString(), true, this, ui::Icon::Exclamation))
+        return;
+    posting::SendForPaymentHeader h;
+    h.patientName = lblRequestEntry[5]->text();
+    h.idNum = txtRequestEntry[0]->text();
+    h.hospNum = lblRequestEntry[0]->text();
+    h.doctorId = DoctorID;
+    h.doctorName = txtRequestEntry[1]->text();
+    h.remarks = txtRemarks->text();
+    h.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    h.transplant = Transplant;
+    h.dialysis = Dialysis;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    posting::PostingResult r;
+    try {
+        r = posting::SendForPayment(*modMain().Connection, h, ward::toPostingLines(lines));
+    } catch (const db::DbError& e) {
+        r.message = e.description();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!r.posted()) {
+        ui::message(r.message, r.title, r.title.isEmpty() ? ui::Icon::None : ui::Icon::Critical, this);
+        return;
+    }
+    RefNum = r.refNum;
+    RequestDate = r.requestDate;
+    PrintChargeSlip();
+    close();
 }
 
 void frmCommunication::keyPressEvent(QKeyEvent* e)

@@ -447,6 +447,68 @@ private slots:
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260155' AND ReferenceNum IS NULL")),
                  1);
     }
+
+    // Revoke takes the line under the cursor; on the entry row of a
+    // two-line patient there is none, and nothing is sent or logged.
+    void revokeTheLineUnderTheCursor()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001207"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 2);
+        w.grdInput->setCurrentCellRC(3, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), (QStringList{"Revoke selected order?", "No order to revoke."}));
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("IdNum = '26001207' AND RecordStatus = 'R'")), 0);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'Revoked Nurse Request:%'")), 0);
+
+        prompts->clear();
+        w.grdInput->setCurrentCellRC(1, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                 QStringLiteral("RequestNum = 'NR260020' AND RecordStatus = 'R' AND ProcessedBy = '1001'")),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'Revoked Nurse Request: NR260020'")), 1);
+        QCOMPARE(w.lines.size(), 1);
+        QCOMPARE(w.lines.first().stationRequestNum, QStringLiteral("NR260021"));
+        QVERIFY(w.isVisible());
+    }
+
+    // For Cash Assessment: every line, delayed ones too, becomes an item of
+    // one unpaid assessment; its charge slip prints and the window closes.
+    void sendForPayment()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET EnableSendForPAyment = '1'"));
+        ui::ScopedScriptedPrompts prompts;
+        Viewers viewers;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001202"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 3);
+        QVERIFY(w.cmdForPayment->isEnabled());
+        w.grdInput->setCurrentCellRC(2, 1);
+        w.cmdDelay_Click();
+        // No: nothing happens.
+        prompts->answer(ui::Answer::No);
+        w.cmdForPayment->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("IdNum = '26001202'")), 0);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdForPayment->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.RefNum.startsWith(QStringLiteral("LB")));
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("IdNum = '26001202' AND RefNum = ?"), {w.RefNum}), 3);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                 QStringLiteral("IdNum = '26001202' AND RecordStatus = 'R' AND RevokeRemarks = 'FOR PAYMENT'")),
+                 3);
+        QCOMPARE(viewers.captions, QStringList{"Communication Chargeslip"});
+    }
 };
 
 LAB_TEST_MAIN(TestWardWindows)
