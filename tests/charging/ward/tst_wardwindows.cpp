@@ -479,6 +479,31 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
+    // At BORU a revoke takes every loaded line at once, whatever the
+    // cursor, and writes no log line.
+    void boruRevokesEveryLine()
+    {
+        for (const char* n : {"NR269101", "NR269102"})
+            c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
+                                       "RevenueID, ItemID, Description, Stat, Quantity, Amount) "
+                                       "VALUES (?, '26001202', '100233', 'I', '310', '5N', 'LB', '1', 'COMPLETE BLOOD COUNT', 'N', 1, 250)"),
+                        {QLatin1String(n)});
+        modMain().ClientName = QStringLiteral("BORU");
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001202"), QStringLiteral("5N"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 2);
+        w.grdInput->setCurrentCellRC(3, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("StationID = '5N' AND RecordStatus = 'R'")), 2);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'Revoked Nurse Request: NR2691%'")), 0);
+        QVERIFY(w.lines.isEmpty());
+    }
+
     // For Cash Assessment: every line, delayed ones too, becomes an item of
     // one unpaid assessment; its charge slip prints and the window closes.
     void sendForPayment()
