@@ -4,7 +4,7 @@
 // its widgets: the reader and fee of its lines, its posting options and its
 // print work rows.
 
-#include "charging/posting/chargeslipposting.h"
+#include "charging/posting/wardposting.h"
 
 namespace lab::posting {
 
@@ -19,18 +19,11 @@ void prepareBloodBankLines(db::Connection& c, QList<PostingLine>& lines, const Q
 // barcodes, verification or log line.
 PostingOptions bloodBankPostingOptions();
 
-// One printed blood-bank line: what was charged, its section, its type
-// text ("STAT" or "ROUTINE") and the station request number the posting
-// answered for it.
-struct BloodBankPrintLine {
-    PostingLine line;
-    QString sectionId;
-    QString typeText;
-};
-
-// Replaces the user's charge-slip and request-form work rows by those of the
-// charged lines, in one transaction; answers the section of the last line.
+// The blood bank's work rows: the charged lines (PrintLine, each with the
+// station request number the posting answered for it) in the user's
+// charge-slip rows and request-form rows (Lab_SaveRequestForm_Communication_New),
+// in one transaction; answers the section of the last line.
 QString FillBloodBankPrintTables(db::Connection& c, const QString& employeeCode, const QString& requestingNurse,
-                                 const QList<BloodBankPrintLine>& lines);
+                                 const QList<PrintLine>& lines);
 
 } // namespace lab::posting

@@ -3,6 +3,8 @@
 #include "charging/posting/bloodbankposting.h"
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
+#include "charging/ward/chargeslipsetup.h"
+#include "charging/ward/patientheader.h"
 #include "charging/ward/wardload.h"
 #include "lookup/requestform.h"
 #include "platform/core/text.h"
@@ -191,46 +193,19 @@ void frmCommBBK::LoadPatientHeader()
     cboTransplant->setCurrentIndex(std::clamp(Transplant, 0, cboTransplant->count() - 1));
     for (QLabel* l : {lblHospNum, lblAdmNum, lblPatientName, lblAge, lblSex, lblRoom, lblRoomClass, lblStation, lblDoctor, lblAccount})
         l->clear();
-    RoomClassID.clear();
-    const auto age = [](const QDateTime& birth) { return birth.isValid() ? ComputeAge(birth.date()) : QString(); };
-    InPatient = text::EndsWithDigits(IdNum);
-    if (InPatient) {
-        if (m_patientLookup && m_patientLookup->openadmission(IdNum)) {
-            const suite::AdmissionRecord& a = m_patientLookup->Admission;
-            lblAdmNum->setText(a.Idnumber);
-            lblHospNum->setText(a.HospitalNumber);
-            lblSex->setText(a.Patient.Sex);
-            lblAge->setText(age(a.Patient.BirthDate));
-            lblRoom->setText(a.Room.text());
-            lblPatientName->setText(ward::joinPatientName(a.Patient.LastName, a.Patient.FirstName, a.Patient.MiddleName));
-            lblAccount->setText(a.Account.AccountNum);
-            RoomClassID = a.Room.RoomClassID;
-        }
-    } else {
-        const db::Recordset rs = modMain().Connection->query(L("SELECT IdNum, HospNum, AccountNum FROM Patient_Data..tbOutPatient WHERE IdNum = ?"),
-                                                             {IdNum.trimmed()});
-        if (!rs.isEmpty()) {
-            const db::Row r = rs.first();
-            lblAdmNum->setText(IdNum);
-            lblHospNum->setText(r.text(L("HospNum")));
-            lblRoom->setText(L("OPD"));
-            lblAccount->setText(r.text(L("AccountNum")));
-            if (m_patientLookup && m_patientLookup->LoadPatient(r.text(L("HospNum")))) {
-                const suite::PatientRecord& p = m_patientLookup->PatientMaster;
-                lblPatientName->setText(ward::joinPatientName(p.LastName, p.FirstName, p.MiddleName));
-                lblAge->setText(age(p.BirthDate));
-                lblSex->setText(p.Sex);
-            }
-        }
-    }
-    const auto& search = modMain().CodeSearch;
-    if (!DoctorID.trimmed().isEmpty() && search) {
-        search->SearchMode = true;
-        if (search->SearchListing(DoctorID, suite::ICodeSearch::kDoctors) && !search->DoctorRecord.isEmpty()) {
-            const db::Row d = search->DoctorRecord.first();
-            lblDoctor->setText(d.text(L("LastName")) + L(", ") + d.text(L("FirstName")));
-        }
-    }
+    const ward::PatientHeader h = ward::loadPatientHeader(m_patientLookup.get(), IdNum, DoctorID);
+    InPatient = h.inPatient;
+    RoomClassID = h.roomClassId;
+    BirthDate = h.birthDate;
+    CivilStatus = h.civilStatus;
+    lblAdmNum->setText(h.idNum);
+    lblHospNum->setText(h.hospNum);
+    lblSex->setText(h.sex);
+    lblAge->setText(h.age);
+    lblRoom->setText(h.room);
+    lblPatientName->setText(h.name);
+    lblAccount->setText(h.account);
+    lblDoctor->setText(h.doctorName);
 }
 
 void frmCommBBK::InitRequestGrid()
@@ -396,9 +371,7 @@ void frmCommBBK::cmdPrint_Click()
     const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
     try {
         if (posting::accountClosed(c, lblAdmNum->text(), L("LB"))) {
-            ui::message(L("Cannot post charges because the patient's account has already been closed. ") + L("\r\n")
-                            + L("Please contact BILLING DEPARTMENT for further instructions."),
-                        L("Closed Bill"), ui::Icon::Exclamation, this);
+            ui::message(posting::closedBillMessage(), posting::closedBillTitle(), ui::Icon::Exclamation, this);
             return;
         }
     } catch (const db::DbError& e) {
@@ -434,18 +407,11 @@ void frmCommBBK::cmdPrint_Click()
     h.signedInEmployee = user;
     h.chargingEmployee = user;
     if (GetChargingAuth()) {
-        const auto& check = modMain().SupervisorCheck;
-        if (check) {
-            check->PasswordDeptCode = L("3");
-            check->PasswordRightCode = L("13");
-            check->Passwordtitle = L("Charging Clearance");
-            check->ShowMain();
-        }
-        if (!check || !check->Valid()) {
+        h.chargingEmployee = askChargingClearance().trimmed();
+        if (h.chargingEmployee.isEmpty()) {
             ui::message(L("Access denied!"), L("Unauthorized user"), ui::Icon::Information, this);
             return;
         }
-        h.chargingEmployee = check->Employeecode();
     }
     QList<posting::PostingLine> posting = ward::toPostingLines(lines);
     for (int i = 0; i < posting.size(); ++i) {
@@ -482,7 +448,7 @@ void frmCommBBK::cmdPrint_Click()
 
 void frmCommBBK::FillPrintTables(const QStringList& requestNums)
 {
-    QList<posting::BloodBankPrintLine> print;
+    QList<posting::PrintLine> print;
     for (int i = 0; i < lines.size(); ++i) {
         posting::PostingLine l = ward::toPostingLines({lines.at(i)}).first();
         const Money q = issuedOf(issued.at(i));
@@ -491,7 +457,7 @@ void frmCommBBK::FillPrintTables(const QStringList& requestNums)
         l.quantity = issued.at(i).trimmed();
         l.amount = lines.at(i).price.times(q.toString());
         l.stationRequestNum = requestNums.value(i, l.stationRequestNum);
-        print << posting::BloodBankPrintLine{l, lines.at(i).section, lines.at(i).type};
+        print << posting::PrintLine{l, lines.at(i).section, lines.at(i).type};
     }
     QString section;
     try {
@@ -522,10 +488,8 @@ void frmCommBBK::PrintRequestForm(const QString& requestType, const QString& sec
     f.transplant = cboTransplant->currentText();
     f.dialysis = cboDialysis->currentText();
     f.doctorName = lblDoctor->text();
-    if (m_patientLookup && InPatient) {
-        f.birthDate = m_patientLookup->Admission.Patient.BirthDate.date();
-        f.civilStatus = m_patientLookup->Admission.Patient.CivilStatus.Description;
-    }
+    f.birthDate = BirthDate.date();
+    f.civilStatus = CivilStatus;
     try {
         f.admDiagnosis = lookup::admittingDiagnosis(*modMain().Connection, f.patientId);
     } catch (const db::DbError&) {

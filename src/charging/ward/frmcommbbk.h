@@ -2,6 +2,7 @@
 
 #include "charging/ward/requestline.h"
 
+#include <QDateTime>
 #include <QDialog>
 #include <memory>
 
@@ -42,6 +43,8 @@ public:
     bool loaded = false;
     QString RefNum;
     QString RoomClassID;  // the admission's rate class, for the readers' fees
+    QDateTime BirthDate;
+    QString CivilStatus;
 
     QLabel *lblHospNum = nullptr, *lblAdmNum = nullptr, *lblPatientName = nullptr, *lblAge = nullptr, *lblSex = nullptr, *lblRoom = nullptr,
            *lblRoomClass = nullptr, *lblStation = nullptr, *lblDoctor = nullptr, *lblAccount = nullptr, *lblBatchTotal = nullptr,

@@ -5,6 +5,7 @@
 #include "charging/posting/sendforpayment.h"
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
+#include "charging/ward/patientheader.h"
 #include "charging/ward/patientvip.h"
 #include "charging/ward/wardload.h"
 #include "lookup/patientinfo.h"
@@ -335,48 +336,17 @@ void frmCommunication::loadHeader()
 {
     for (QLabel* l : lblRequestEntry)
         l->clear();
-    txtRequestEntry[0]->clear();
-    txtRequestEntry[1]->clear();
-    const auto age = [](const QDateTime& birth) { return birth.isValid() ? ComputeAge(birth.date()) : QString(); };
-    IsInPatient = EndsWithDigits(IdNum);
-    if (IsInPatient) {
-        if (m_patientLookup && m_patientLookup->openadmission(IdNum)) {
-            const suite::AdmissionRecord& a = m_patientLookup->Admission;
-            txtRequestEntry[0]->setText(a.Idnumber);
-            lblRequestEntry[0]->setText(a.HospitalNumber);
-            lblRequestEntry[1]->setText(a.Patient.Sex);
-            lblRequestEntry[2]->setText(age(a.Patient.BirthDate));
-            lblRequestEntry[3]->setText(a.Patient.CivilStatus.Description);
-            lblRequestEntry[4]->setText(a.Room.text());
-            lblRequestEntry[5]->setText(ward::joinPatientName(a.Patient.LastName, a.Patient.FirstName, a.Patient.MiddleName));
-            lblRequestEntry[6]->setText(a.Account.AccountNum);
-        }
-    } else {
-        const db::Recordset rs = modMain().Connection->query(
-            QStringLiteral("SELECT IdNum, HospNum, AccountNum FROM Patient_Data..tbOutPatient WHERE IdNum = ?"), {IdNum.trimmed()});
-        if (!rs.isEmpty()) {
-            const db::Row r = rs.first();
-            txtRequestEntry[0]->setText(r.text(QStringLiteral("IdNum")));
-            lblRequestEntry[0]->setText(r.text(QStringLiteral("HospNum")));
-            lblRequestEntry[4]->setText(QStringLiteral("OPD"));
-            lblRequestEntry[6]->setText(r.text(QStringLiteral("AccountNum")));
-            if (m_patientLookup && m_patientLookup->LoadPatient(r.text(QStringLiteral("HospNum")))) {
-                const suite::PatientRecord& p = m_patientLookup->PatientMaster;
-                lblRequestEntry[5]->setText(ward::joinPatientName(p.LastName, p.FirstName, p.MiddleName));
-                lblRequestEntry[2]->setText(age(p.BirthDate));
-                lblRequestEntry[1]->setText(p.Sex);
-                lblRequestEntry[3]->setText(p.CivilStatus.Description);
-            }
-        }
-    }
-    const auto& search = modMain().CodeSearch;
-    if (!DoctorID.trimmed().isEmpty() && search) {
-        search->SearchMode = true;
-        if (search->SearchListing(DoctorID, suite::ICodeSearch::kDoctors) && !search->DoctorRecord.isEmpty()) {
-            const db::Row d = search->DoctorRecord.first();
-            txtRequestEntry[1]->setText(d.text(QStringLiteral("LastName")) + QStringLiteral(", ") + d.text(QStringLiteral("FirstName")));
-        }
-    }
+    const ward::PatientHeader h = ward::loadPatientHeader(m_patientLookup.get(), IdNum, DoctorID);
+    IsInPatient = h.inPatient;
+    txtRequestEntry[0]->setText(h.idNum);
+    txtRequestEntry[1]->setText(h.doctorName);
+    lblRequestEntry[0]->setText(h.hospNum);
+    lblRequestEntry[1]->setText(h.sex);
+    lblRequestEntry[2]->setText(h.age);
+    lblRequestEntry[3]->setText(h.civilStatus);
+    lblRequestEntry[4]->setText(h.room);
+    lblRequestEntry[5]->setText(h.name);
+    lblRequestEntry[6]->setText(h.account);
 }
 
 void frmCommunication::LoadRequests()
@@ -517,16 +487,7 @@ void frmCommunication::cmdPrint_Click()
     db::Connection& c = *modMain().Connection;
     posting::ChargeAndPrintSteps steps;
     steps.chargingAuth = GetChargingAuth();
-    steps.clearance = [] {
-        const auto& check = modMain().SupervisorCheck;
-        if (!check)
-            return QString();
-        check->PasswordDeptCode = QStringLiteral("3");
-        check->PasswordRightCode = QStringLiteral("13");
-        check->Passwordtitle = QStringLiteral("Charging Clearance");
-        check->ShowMain();
-        return check->Valid() ? check->Employeecode() : QString();
-    };
+    steps.clearance = [] { return askChargingClearance(); };
     steps.packageId = lookup::sharedPatientInfo().PackageID();
     steps.patientName = lblRequestEntry[5]->text();
     steps.packageName = lblPackage->text();

@@ -91,35 +91,19 @@ private slots:
 
         // The work rows, under the numbers the station answered.
         c().execute(L("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection) VALUES ('1', 'HEMATOLOGY'), ('2', 'CLINICAL CHEMISTRY')"));
-        QList<BloodBankPrintLine> print;
+        QList<PrintLine> print;
         for (int i = 0; i < lines.size(); ++i) {
             PostingLine l = lines.at(i);
             l.stationRequestNum = r.stationRequestNums.at(i);
-            print << BloodBankPrintLine{l, i == 0 ? L("1") : L("2"), l.stat ? L("STAT") : L("ROUTINE")};
+            print << PrintLine{l, i == 0 ? L("1") : L("2"), l.stat ? L("STAT") : L("ROUTINE")};
         }
         const QString section = FillBloodBankPrintTables(c(), L("1002"), L("NURSE ANA"), print);
         QCOMPARE(section, L("2"));
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRequestForm"), L("EmployeeCode = '1002' AND RefNum = 'C42L' AND RequestingNurse = 'NURSE ANA'")), 3);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002'")), 3);
-        WardRequestForm f;
-        f.hospitalAddress = L("12 MABINI ST., MANILA");
-        f.hospNum = L("H0501");
-        f.patientId = kId;
-        f.patientName = L("SANTOS, MARIA LOPEZ");
-        f.age = L("34");
-        f.sex = L("F");
-        f.room = L("301");
-        f.roomDescription = L("PRIVATE");
-        f.chargeSlip = r.refNum;
-        f.siteShowsChargeSlip = true;
+        WardRequestForm f = sampleRequestForm(r.refNum, section);
         f.transplant = L("Non-Transplant");
         f.dialysis = L("Pre-Dialysis");
-        f.doctorName = L("REYES, JOSE");
-        f.birthDate = QDate(1992, 3, 4);
-        f.civilStatus = L("MARRIED");
-        f.employeeCode = L("1002");
-        f.sectionId = section;
-        f.reference = r.refNum;
         test::compareGolden(QStringLiteral(LAB_POSTING_TEST_DIR "/golden"), L("LabRequestForm_bloodbank.txt"),
                             reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), L("LabRequestForm.RPT"),
                                                                     L("LABORATORY"), wardRequestFormValues(f))));
