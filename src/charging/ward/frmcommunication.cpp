@@ -219,7 +219,6 @@ frmCommunication::frmCommunication(QWidget* parent)
     cmdRevoke = button("cmdRevoke", "&Revoke");
     cmdExit = button("cmdExit", "E&xit");
     layout->addLayout(buttons);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmCommunication::notAvailable);
     connect(cmdForPayment, &QPushButton::clicked, this, &frmCommunication::cmdForPayment_Click);
     connect(cmdRevoke, &QPushButton::clicked, this, [this] {
         if (loaded)
@@ -242,6 +241,7 @@ frmCommunication::frmCommunication(QWidget* parent)
             askRevoke();
     });
 
+    wireEditing();
     resize(1300, 700);
 }
 
@@ -413,6 +413,10 @@ void frmCommunication::LoadRequests()
 
 void frmCommunication::showLines()
 {
+    if (EditGridActive) {
+        showEditedLines();
+        return;
+    }
     if (lines.isEmpty())
         return;
     for (int i = 0; i < lines.size(); ++i) {
@@ -454,7 +458,7 @@ void frmCommunication::InitMarkUps()
 
 void frmCommunication::cmdDelay_Click()
 {
-    EntryGrid* g = grdInput;
+    EntryGrid* g = EditGridActive ? grdNewInput : grdInput;
     g->LockColumn(ColDelay);
     const int row = g->CurrentRow();
     if (row >= 1 && row < g->Rows() - 1 && row <= lines.size()) {
@@ -515,8 +519,9 @@ void frmCommunication::cmdPrint_Click()
     h.transplant = Transplant;
     h.dialysis = Dialysis;
     h.generalRemarks = txtRemarks->text();
+    h.doctorName = txtRequestEntry[1]->text();
     h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-    posting::PostingOptions options = posting::wardPostingOptions();
+    posting::PostingOptions options = EditGridActive ? posting::editedWardPostingOptions() : posting::wardPostingOptions();
     options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
                      : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
                                               : posting::ChargeSlipScheme::PlainCounter;
@@ -525,7 +530,9 @@ void frmCommunication::cmdPrint_Click()
     try {
         QList<posting::PostingLine> postingLines = ward::toPostingLines(lines);
         const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
-        posting::prepareWardLines(c, postingLines, posting::wardFeeSite(c, IsClientSite(QStringLiteral("PAV")), IdNum, roomClass));
+        // The editable grid's lines carry their own reader and fee.
+        if (!EditGridActive)
+            posting::prepareWardLines(c, postingLines, posting::wardFeeSite(c, IsClientSite(QStringLiteral("PAV")), IdNum, roomClass));
         outcome = posting::PostWithClearanceCheck(c, h, postingLines, options, steps, &result);
     } catch (const db::DbError& e) {
         restore();

@@ -6,6 +6,7 @@
 // the formatted cells.
 
 #include "charging/markups/markupengine.h"
+#include "charging/pricing/exampricing.h"
 #include "charging/posting/chargeslipposting.h"
 #include "charging/posting/wardposting.h"
 #include "platform/core/money.h"
@@ -34,6 +35,10 @@ struct RequestLine {
     bool delayed = false;     // ">>>": left for a later charge slip
     bool surcharged = false;  // the line's own price carries the exam's surcharge
     bool examFound = true;    // the exam is in the catalogue; Charge & Print refuses a line whose exam is not
+    // What the line takes from its own exam (which cells may be edited, its
+    // maximum quantity, its pathologist choice) and its own surcharge outcome.
+    pricing::LineSettings settings;
+    bool surchargeApplied = false;
 
     Money baseAmount() const { return price.times(QString::number(quantity)); }
 };
