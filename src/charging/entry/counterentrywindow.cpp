@@ -1,6 +1,7 @@
 #include "charging/entry/counterentrywindow.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
+#include "charging/posting/wardposting.h"
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"
@@ -9,7 +10,9 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/reportengine.h"
 #include "session/sharedroutines.h"
+#include "suite/components.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,10 +140,11 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
     cmdExit = button("cmdExit", QStringLiteral("E&xit"));
     cmdCDF = button("cmdCDF", QStringLiteral("&View Patient's CDF"));
     cmdCDF->hide();
-    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint}) {
+    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
         b->setEnabled(false);
-        connect(b, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    }
+    connect(cmdSaveNext, &QPushButton::clicked, this, [this] { cmdSaveNext_Click(); });
+    connect(cmdSaveExit, &QPushButton::clicked, this, [this] { cmdSaveExit_Click(); });
+    connect(cmdSavePrint, &QPushButton::clicked, this, [this] { cmdSavePrint_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(cmdCDF, &QPushButton::clicked, this, [this] { cmdCDF_Click(); });
@@ -390,9 +394,215 @@ void CounterEntryWindow::cmdCDF_Click()
         ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information, this);
 }
 
-void CounterEntryWindow::cmdSave_Click()
+void CounterEntryWindow::SaveAndNext() { runSave(SaveCommand::Next); }
+void CounterEntryWindow::SaveAndExit() { runSave(SaveCommand::Exit); }
+void CounterEntryWindow::SaveAndPrint() { runSave(SaveCommand::Print); }
+
+void CounterEntryWindow::setSaveButtons(bool enabled)
 {
-    ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information, this);
+    for (QPushButton* b : {cmdSaveExit, cmdSavePrint, cmdSaveNext})
+        b->setEnabled(enabled);
+}
+
+bool CounterEntryWindow::chargingClearance()
+{
+    m_chargingEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    if (!GetChargingAuth())
+        return true;
+    const auto& check = modMain().SupervisorCheck;
+    if (check) {
+        check->PasswordDeptCode = QStringLiteral("3");
+        check->PasswordRightCode = QStringLiteral("13");
+        check->Passwordtitle = QStringLiteral("Charging Clearance");
+        check->ShowMain();
+    }
+    if (!check || !check->Valid()) {
+        ui::message(QStringLiteral("Access denied!"), QStringLiteral("Unauthorized user"), ui::Icon::Information, this);
+        return false;
+    }
+    m_chargingEmployee = check->Employeecode();
+    return true;
+}
+
+void CounterEntryWindow::runSave(SaveCommand command)
+{
+    const auto noEntries = [this] { ui::message(QStringLiteral("No Entries"), QStringLiteral("NOTIFICATION"), ui::Icon::Information, this); };
+    // The in-patient Save/Print looks at its lines before anything else.
+    if (m_counter == entry::Counter::Inpatient && command == SaveCommand::Print && !HasEntries()) {
+        noEntries();
+        return;
+    }
+    // The busy pointer until the flow ends; no key or click is taken while
+    // the posting's transaction is open (the commands are disabled).
+    struct Busy {
+        bool on = true;
+        Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        void off()
+        {
+            if (on)
+                QApplication::restoreOverrideCursor();
+            on = false;
+        }
+        ~Busy() { off(); }
+    } busy;
+    try {
+        if (!chargingClearance())
+            return;
+        // An empty table is refused before any number is drawn, in both
+        // windows.
+        if (!HasEntries()) {
+            busy.off();
+            noEntries();
+            return;
+        }
+        setSaveButtons(false);
+        if (!ConfirmResearchStudy()) {
+            setSaveButtons(true);
+            return;
+        }
+        if (!ValidateExamCodes()) {
+            if (grdInput->isVisible())
+                grdInput->setFocus();
+            setSaveButtons(true);
+            return;
+        }
+        if (!PostRequests()) {
+            setSaveButtons(true);
+            return;
+        }
+        busy.off();
+        if (command == SaveCommand::Next) {
+            Initialize_TableInput();
+            ClearEntry();
+            return;
+        }
+        if (command == SaveCommand::Print) {
+            if (GetPrintChargeSlipFlag())
+                PrintChargeSlip();
+            if (GetPrintRequestOnPostChargeFlag())
+                PrintRequestForm(SurchargeFlag ? QStringLiteral("Y") : QStringLiteral("N"), CurrentSection, ChargeSlipNo);
+        }
+    } catch (const db::DbError& e) {
+        busy.off();
+        setSaveButtons(true);
+        showError(e.description());
+        if (!Posted)
+            return;
+    }
+    // Posted: the exit question is not asked.
+    reject();
+}
+
+bool CounterEntryWindow::HasEntries() const
+{
+    return !grdInput->Get_CellText(1, entry::colAmount).trimmed().isEmpty() || !grdInput->Get_CellText(1, entry::colCode).trimmed().isEmpty();
+}
+
+bool CounterEntryWindow::ConfirmResearchStudy()
+{
+    if (txtStudyId->text().isEmpty())
+        return true;
+    return ui::ask(QStringLiteral("The following charges are under ") + txtStudyName->text() + QStringLiteral(".  ") + QStringLiteral("\n")
+                       + QStringLiteral("Please double check the entries and make sure all entries are under this study.") + QStringLiteral("\n")
+                       + QStringLiteral("Click `Yes` to Confirm and `No` to Cancel."),
+                   QStringLiteral("Laboratory Research Study Entry"), true, this, ui::Icon::Information);
+}
+
+QList<entry::LineCells> CounterEntryWindow::gridCells() const
+{
+    QList<entry::LineCells> rows;
+    for (int r = 1; r < grdInput->Rows(); ++r) {
+        const auto cell = [&](int column) { return grdInput->Get_CellText(r, column); };
+        rows << entry::LineCells{cell(entry::colCode),     cell(entry::colDescription), cell(entry::colType),       cell(entry::colSpecimenId),
+                                 cell(entry::colQty),      cell(entry::colAmount),      cell(entry::colReaderCode), cell(entry::colFee)};
+    }
+    return rows;
+}
+
+bool CounterEntryWindow::ValidateExamCodes()
+{
+    // Every row but the last, the blank entry row.
+    const QList<entry::LineCells> rows = gridCells().mid(0, std::max(0, grdInput->Rows() - 2));
+    const std::optional<int> bad = entry::firstInvalidLine(m_counter, rows);
+    const int check = m_counter == entry::Counter::Inpatient ? entry::colQty : entry::colAmount;
+    if (!bad) {
+        if (!rows.isEmpty())
+            grdInput->setCurrentCellRC(int(rows.size()), check);
+        return true;
+    }
+    grdInput->setCurrentCellRC(*bad + 1, entry::colCode);
+    ui::message(entry::invalidExamCodeMessage(), entry::invalidExamCodeTitle(), ui::Icon::Information, this);
+    return false;
+}
+
+bool CounterEntryWindow::PostRequests()
+{
+    Posted = true;
+    // The set-up and the series check again: the series may have changed
+    // since the window opened.
+    Setup = LoadChargeSlipSetup(this);
+    if (!requireSeriesForPosting(Setup, this)) {
+        Posted = false;
+        return false;
+    }
+    const QList<entry::LineCells> rows = gridCells();
+    QList<std::optional<Money>> amounts;
+    for (int i = 0; i < rows.size(); ++i)
+        amounts << (i < Lines.size() && !Lines.at(i).code.trimmed().isEmpty()
+                            && Lines.at(i).code.trimmed().compare(rows.at(i).code.trimmed(), Qt::CaseInsensitive) == 0
+                        ? std::optional<Money>(Lines.at(i).amount)
+                        : std::nullopt);
+    const entry::CounterLines lines = entry::counterPostingLines(rows, amounts);
+    if (!lines.refusal.isEmpty()) {
+        Posted = false;
+        ui::message(lines.refusal, posting::saveErrorTitle(), ui::Icon::Critical, this);
+        return false;
+    }
+    posting::PostingHeader h = postingHeader();
+    h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    h.chargingEmployee = m_chargingEmployee.isEmpty() ? h.signedInEmployee : m_chargingEmployee;
+    const posting::PostingOptions options = entry::counterPostingOptions(m_counter, GetPrintRequestOnPostChargeFlag(), forwardToService());
+    const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, lines.lines, options);
+    if (!r.refNum.isEmpty())
+        ChargeSlipNo = r.refNum;
+    if (!r.posted()) {
+        Posted = false;
+        ui::message(r.message, r.title, ui::Icon::Critical, this);
+        if (!r.detail.isEmpty())
+            ui::message(r.detail, r.title, ui::Icon::Critical, this);
+        return false;
+    }
+    CurrentSection = r.lastSection;
+    Posted = true;
+    SkipExitPrompt = true;
+    return true;
+}
+
+void CounterEntryWindow::PrintChargeSlip()
+{
+    OpenReport(QStringLiteral("LabChargeslip_NewFormat.rpt"), QStringLiteral("Laboratory"),
+               posting::chargeSlipValues(modMain().HospitalAddress, postingHeader().idNum, ChargeSlipNo));
+    ShowReport(false, entry::chargeSlipCaption(m_counter), false);
+}
+
+void CounterEntryWindow::PrintRequestForm(const QString& surchargeText, const QString& sectionCode, const QString& chargeSlipNo)
+{
+    entry::CounterRequestForm f = requestFormHeader();
+    f.counter = m_counter;
+    f.clientName = modMain().ClientName;
+    f.hospitalAddress = modMain().HospitalAddress;
+    f.formBlank = modMain().RequestFormBlank;
+    f.surchargeText = surchargeText;
+    f.sectionCode = sectionCode;
+    f.chargeSlipNo = chargeSlipNo;
+    f.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    f.transplant = cboTransplant->currentText();
+    f.dialysis = cboDialysis->currentText();
+    f.birthDate = m_patient.birthDate;
+    f.admissionDate = m_patient.admissionDate;
+    f.civilStatus = m_patient.civilStatus;
+    OpenReport(entry::requestFormTemplate(f.clientName), QStringLiteral("LABORATORY"), entry::counterRequestFormValues(f));
+    ShowReport(false, QStringLiteral("LABORATORY REQUEST FORM"), false);
 }
 
 void CounterEntryWindow::cboTransplant_Enter() { focusNextChild(); }

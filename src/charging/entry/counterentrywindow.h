@@ -7,6 +7,7 @@
 // the exit question. frmInpatientRequestEntry and frmOutpatientRequestEntry
 // add their own header controls and look-ups.
 
+#include "charging/entry/counterposting.h"
 #include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
 #include "charging/markups/markupengine.h"
@@ -121,7 +122,37 @@ public:
     void cmdCancel_Click();
     void cmdExit_Click() { reject(); }
     void cmdCDF_Click();
-    void cmdSave_Click();
+    void cmdSaveNext_Click() { SaveAndNext(); }
+    void cmdSaveExit_Click() { SaveAndExit(); }
+    void cmdSavePrint_Click() { SaveAndPrint(); }
+
+    // --- saving ---------------------------------------------------------
+    // The three save commands: the charging clearance, the lines check, the
+    // research-study question, the exam-code check, the posting; then the
+    // next patient, closing, or the print-outs and closing. A refused or
+    // failed save leaves the window open with its lines and its save
+    // buttons enabled; nothing is printed or closed before the commit.
+    void SaveAndNext();
+    void SaveAndExit();
+    void SaveAndPrint();
+    // Whether row 1 holds a code or an amount.
+    bool HasEntries() const;
+    // True when no research-study account is set or the user confirms it.
+    bool ConfirmResearchStudy();
+    // False (after telling the user, the cursor on the line) when a line's
+    // code, or its quantity (in-patient) or amount (out-patient), is not a
+    // number.
+    bool ValidateExamCodes();
+    // Numbers and posts the lines; true when committed. Sets ChargeSlipNo,
+    // CurrentSection, Posted and SkipExitPrompt.
+    bool PostRequests();
+    void PrintChargeSlip();
+    void PrintRequestForm(const QString& surchargeText, const QString& sectionCode, const QString& chargeSlipNo);
+    // The section of the last line the posting wrote (a profile's: its last
+    // member's), handed to the request form.
+    QString CurrentSection;
+    // The cells of rows 1 to Rows - 1.
+    QList<entry::LineCells> gridCells() const;
     void cboDialysis_Enter() { EnableEntry(); }
     void cboTransplant_Enter();
     void txtStudyId_KeyDown(int keyCode);
@@ -184,8 +215,19 @@ protected:
     };
     // The header controls that a running look-up disables.
     virtual QList<QWidget*> headerControls() const = 0;
+    // The patient and doctor of the posting, and of the request form.
+    virtual posting::PostingHeader postingHeader() const = 0;
+    virtual entry::CounterRequestForm requestFormHeader() const = 0;
+    virtual bool forwardToService() const { return false; }
 
 private:
+    enum class SaveCommand { Next, Exit, Print };
+    void runSave(SaveCommand command);
+    // The Charging Clearance when the set-up asks for it; false (after
+    // "Access denied!") when refused. Sets the charging employee.
+    bool chargingClearance();
+    void setSaveButtons(bool enabled);
+    QString m_chargingEmployee;
     entry::Counter m_counter;
     QString m_getSpecimen, m_getSpecimenId, m_donorName;
     bool m_cancelled = false;

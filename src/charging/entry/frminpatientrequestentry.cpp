@@ -253,6 +253,36 @@ QList<QWidget*> frmInpatientRequestEntry::headerControls() const
             txtRemarks, cmdSaveNext, cmdSaveExit, cmdSavePrint, cmdCancel};
 }
 
+posting::PostingHeader frmInpatientRequestEntry::postingHeader() const
+{
+    posting::PostingHeader h;
+    h.hospNum = lblRequestEntry[0]->text();
+    h.idNum = txtRequestEntry[0]->text();
+    h.patientType = QStringLiteral("I");
+    h.room = lblRequestEntry[4]->text();
+    h.doctorId = txtDoctorID->text();
+    h.transplant = cboTransplant->currentIndex();
+    h.dialysis = cboDialysis->currentIndex();
+    h.generalRemarks = txtRemarks->text();
+    h.studyAccount = txtStudyId->text();
+    h.requestFormAccount = m_patient.company;
+    return h;
+}
+
+entry::CounterRequestForm frmInpatientRequestEntry::requestFormHeader() const
+{
+    entry::CounterRequestForm f;
+    f.hospNum = lblRequestEntry[0]->text();
+    f.idNum = txtRequestEntry[0]->text();
+    f.patientName = lblRequestEntry[5]->text();
+    f.age = lblRequestEntry[2]->text();
+    f.sex = lblRequestEntry[1]->text();
+    f.room = lblRequestEntry[4]->text();
+    f.roomClass = m_patient.roomClass;
+    f.doctorName = txtRequestEntry[1]->text();
+    return f;
+}
+
 bool frmInpatientRequestEntry::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {

@@ -48,6 +48,8 @@ public:
 protected:
     QString patientNameCaption() const override;
     QList<QWidget*> headerControls() const override;
+    posting::PostingHeader postingHeader() const override;
+    entry::CounterRequestForm requestFormHeader() const override;
     void patientInfoLoaded(const QString& idNum) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;

@@ -46,6 +46,9 @@ public:
 protected:
     QString patientNameCaption() const override;
     QList<QWidget*> headerControls() const override;
+    posting::PostingHeader postingHeader() const override;
+    entry::CounterRequestForm requestFormHeader() const override;
+    bool forwardToService() const override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void releaseOnExit() override;
