@@ -10,6 +10,7 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/codesearch.h"
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
 #include "suite/components.h"
@@ -153,6 +154,13 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
         if (m_counter == entry::Counter::Inpatient)
             SearchStudyAccount();
     });
+
+    connect(grdInput, &ui::EntryGrid::CellChanged, this, [this] { grdInput_CellChanged(); });
+    connect(grdInput, &ui::EntryGrid::SearchRequested, this, [this] { grdInput_SearchRequested(); });
+    connect(grdInput, &ui::EntryGrid::CellEdited, this, [this] { grdInput_CellEdited(); });
+    connect(grdInput, &ui::EntryGrid::KeyPressed, this, [this](int& key) { grdInput_KeyPressed(key); });
+    fraSpecimen->hide();
+    lvwSpecimen->installEventFilter(this);
 
     for (QObject* o : std::initializer_list<QObject*>{cboTransplant, cboDialysis, txtStudyId, grdInput, grdInput->viewport(), fraMarkups})
         o->installEventFilter(this);
@@ -359,6 +367,7 @@ void CounterEntryWindow::Initialize_TableInput()
     ui::fitColumns(grdInput);
     grdInput->setCurrentCellRC(1, entry::colCode);
     Lines.clear();
+    m_lineExams.clear();
 }
 
 void CounterEntryWindow::showLines()
@@ -605,6 +614,300 @@ void CounterEntryWindow::PrintRequestForm(const QString& surchargeText, const QS
     ShowReport(false, QStringLiteral("LABORATORY REQUEST FORM"), false);
 }
 
+// ---- the exam table -----------------------------------------------------
+
+markups::MarkupLine& CounterEntryWindow::lineAt(int row)
+{
+    while (Lines.size() < row) {
+        markups::MarkupLine l;
+        l.quantity = markups::MarkupLine::quantityOf(1);
+        Lines << l;
+    }
+    while (m_lineExams.size() < row)
+        m_lineExams << LineExam{};
+    return Lines[row - 1];
+}
+
+void CounterEntryWindow::recompute()
+{
+    markup->InitMarkUps();
+    showLines();
+}
+
+void CounterEntryWindow::applyLineLocks(int row)
+{
+    const pricing::LineSettings none;
+    const pricing::LineSettings& s = row >= 1 && row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings : none;
+    const auto lock = [this](int column, bool editable) {
+        if (editable)
+            grdInput->UnlockColumn(column);
+        else
+            grdInput->LockColumn(column);
+    };
+    lock(entry::colQty, s.openQuantity);
+    lock(entry::colItemPrice, row >= 1 && row <= m_lineExams.size() && !s.fixedRate);
+    lock(entry::colReaderName, s.withReader);
+    lock(entry::colFee, s.openFee);
+}
+
+void CounterEntryWindow::grdInput_CellChanged()
+{
+    applyLineLocks(grdInput->CurrentRow());
+    const bool in = m_counter == entry::Counter::Inpatient;
+    const int column = grdInput->CurrentColumn();
+    const QList<int> valuesOnly = in ? QList<int>{entry::colSection, entry::colPrice, entry::colAmount, entry::colDescription, entry::colSpecimenId}
+                                     : QList<int>{16, 15, entry::colPrice, entry::colAmount, entry::colDescription, entry::colSpecimenId};
+    if (valuesOnly.contains(column))
+        grdInput->setCurrentColumn(entry::colCode);
+    if (ReturnToCode) {
+        ReturnToCode = false;
+        grdInput->setCurrentColumn(entry::colCode);
+    } else if (!ExamAccepted) {
+        grdInput->setCurrentColumn(entry::colCode);
+    }
+}
+
+void CounterEntryWindow::grdInput_CellEdited()
+{
+    try {
+        if (grdInput->CurrentColumn() == entry::colType)
+            SetRowType();
+        else
+            recompute();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+}
+
+void CounterEntryWindow::grdInput_KeyPressed(int& key)
+{
+    if (m_counter == entry::Counter::Inpatient)
+        key = BlockApostrophe(key);
+    if (key != 13)
+        return;
+    const int row = grdInput->CurrentRow();
+    const QString rowCode = grdInput->Get_CellText(row, entry::colCode);
+    try {
+        switch (grdInput->CurrentColumn()) {
+        case entry::colCode:
+            AddExam(grdInput->CurrentCellText());
+            lblTotalRequests->setText(QString::number(grdInput->Rows() - 1));
+            break;
+        case entry::colType:
+            SetRowType();
+            CurrentExamCode = rowCode;
+            LoadSpecimens(CurrentExamCode, QString());
+            break;
+        case entry::colSpecimen:
+            CurrentExamCode = rowCode;
+            LoadSpecimens(CurrentExamCode, grdInput->Get_CellText(row, entry::colSpecimen));
+            break;
+        case entry::colQty:
+            CheckQuantity();
+            break;
+        case entry::colItemPrice: {
+            if (grdInput->Get_CellText(row, entry::colEditablePrice) != QLatin1String("Y") || row > Lines.size())
+                break;
+            Money typed;
+            QString why;
+            const QString text = grdInput->Get_CellText(row, entry::colItemPrice);
+            if (!Money::fromInput(text, QStringLiteral("price"), typed) || typed < Money()) {
+                ui::message(QStringLiteral("Invalid price value!"), QString(), ui::Icon::Exclamation, this);
+                grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(lineAt(row).itemPrice));
+                break;
+            }
+            markups::MarkupLine& l = lineAt(row);
+            l.itemPrice = typed;
+            const pricing::RepricedLine r = pricing::repriceForType(
+                {l.type, l.code, typed, typed, m_lineExams.at(row - 1).surchargeApplied, SurchargeFlag}, pricing::TypeRules::counter());
+            l.price = r.price;
+            grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(typed));
+            grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
+            recompute();
+            break;
+        }
+        default:
+            break;
+        }
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+}
+
+void CounterEntryWindow::AddExam(const QString& code)
+{
+    const bool in = m_counter == entry::Counter::Inpatient;
+    const int row = grdInput->CurrentRow();
+    if (!in) {
+        ReturnToCode = false;
+        ExamAccepted = true;
+    }
+    const db::Recordset picked = ShowCodeSearch(1, code, QStringLiteral("B"));
+    modMain().CodeSearchResult = picked;
+    if (!modMain().CodeFound || picked.isEmpty()) {
+        ReturnToCode = true;
+        ExamAccepted = false;
+        grdInput->setCurrentCellRC(row, entry::colCode);
+        return;
+    }
+    const QString examCode = picked.first().text(QStringLiteral("LabExamID")).trimmed();
+    CurrentExamCode = examCode;
+    QStringList others;
+    for (int r = 1; r < grdInput->Rows(); ++r)
+        if (r != row)
+            others << grdInput->Get_CellText(r, entry::colCode);
+    const pricing::AddedExam a = pricing::priceAddedExam(examCode, others, addOptions());
+    switch (a.outcome) {
+    case pricing::AddOutcome::Duplicate:
+        ui::message(QStringLiteral("Item already exists!"), QStringLiteral("Double entry"), ui::Icon::Critical, this);
+        grdInput->setCurrentCellRC(grdInput->Rows() - 2, entry::colAmount);
+        return;
+    case pricing::AddOutcome::Restricted:
+        ui::message(QStringLiteral("Non-emergency items cannot be charged for CASH-BASIS patient(s)! Please proceed to Cash Assessment entry."),
+                    QStringLiteral("Restricted"), ui::Icon::Critical, this);
+        grdInput->setCurrentCellRC(grdInput->Rows() - 2, entry::colAmount);
+        return;
+    case pricing::AddOutcome::NotChargeable:
+        ReturnToCode = true;
+        ExamAccepted = false;
+        grdInput->setCurrentCellRC(row, entry::colCode);
+        return;
+    case pricing::AddOutcome::Added:
+        break;
+    }
+    ReturnToCode = false;
+    ExamAccepted = true;
+    markups::MarkupLine& l = lineAt(row);
+    l.code = a.code;
+    if (!a.type.isEmpty())
+        l.type = a.type;
+    else if (l.type.isEmpty())
+        l.type = pricing::kRoutine;
+    l.quantity = markups::MarkupLine::quantityOf(1);
+    l.itemPrice = a.itemPrice;
+    l.price = a.price;
+    l.surcharged = a.priceSurcharged;
+    l.fee = a.feeSet ? a.fee : Money();
+    m_lineExams[row - 1] = LineExam{a.settings, a.surchargeApplied};
+    MaxQuantity = int(a.settings.maxQuantity);
+    CurrentPathoSelection = a.settings.pathoSelection;
+
+    grdInput->SetCellText(row, entry::colCode, a.code);
+    grdInput->SetCellText(row, entry::colDescription, a.description);
+    grdInput->SetCellText(row, entry::colQty, QStringLiteral("1"));
+    grdInput->SetCellText(row, entry::colSection, a.section);
+    grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(a.itemPrice));
+    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(a.price));
+    grdInput->SetCellText(row, entry::colReaderCode, a.settings.withReader ? a.settings.readerId : QString());
+    grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(l.fee));
+    grdInput->SetCellText(row, entry::colEditablePrice, a.settings.editablePriceFlag());
+    if (row == grdInput->Rows() - 1)
+        grdInput->setRows(grdInput->Rows() + 1);
+    recompute();
+    applyLineLocks(row);
+    grdInput->setCurrentCellRC(row, in ? entry::colDescription : entry::colCode);
+}
+
+void CounterEntryWindow::SetRowType()
+{
+    const int row = grdInput->CurrentRow();
+    if (row > Lines.size() || Lines.at(row - 1).code.trimmed().isEmpty())
+        return;
+    markups::MarkupLine& l = Lines[row - 1];
+    const pricing::RepricedLine r = pricing::repriceForType(
+        {grdInput->Get_CellText(row, entry::colType), l.code, l.itemPrice, l.price, m_lineExams.at(row - 1).surchargeApplied, SurchargeFlag},
+        pricing::TypeRules::counter());
+    l.type = r.type;
+    l.price = r.price;
+    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
+    recompute();
+}
+
+void CounterEntryWindow::LoadSpecimens(const QString& examCode, const QString& specimenText)
+{
+    const int row = grdInput->CurrentRow();
+    try {
+        db::Connection& c = *modMain().Connection;
+        db::Recordset rs = c.call(QStringLiteral("Laboratory..Lab_Get_Specimen"), {examCode, specimenText});
+        if (rs.rowCount() == 1) {
+            grdInput->SetCellText(row, entry::colSpecimen, rs.first().text(QStringLiteral("Specimen")));
+            grdInput->SetCellText(row, entry::colSpecimenId, rs.first().text(QStringLiteral("Code")));
+            grdInput->setCurrentCellRC(row, entry::colSpecimen);
+            return;
+        }
+        if (rs.isEmpty()) {
+            rs = c.call(QStringLiteral("Laboratory..Lab_Get_Specimen"), {examCode, QString()});
+            if (rs.isEmpty()) {
+                grdInput->SetCellText(row, entry::colSpecimenId, QStringLiteral("0"));
+                grdInput->SetCellText(row, entry::colSpecimen, QStringLiteral("None"));
+                grdInput->setCurrentCellRC(row, entry::colSpecimen);
+                return;
+            }
+        }
+        fraTable->setEnabled(false);
+        lvwSpecimen->clear();
+        lvwSpecimen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
+        for (const db::Row r : rs)
+            lvwSpecimen->addTopLevelItem(new QTreeWidgetItem(QStringList{r.text(QStringLiteral("Code")), r.text(QStringLiteral("Specimen"))}));
+        lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
+        fraSpecimen->show();
+        lvwSpecimen->setEnabled(true);
+        lvwSpecimen->setFocus();
+    } catch (const db::DbError&) {
+        ui::message(QStringLiteral("Please assign a specimen to the exam."), QStringLiteral("No Specimen"), ui::Icon::Critical, this);
+    }
+}
+
+void CounterEntryWindow::lvwSpecimen_KeyPress(int key)
+{
+    const int row = grdInput->CurrentRow();
+    if (key == 13 && lvwSpecimen->currentItem()) {
+        grdInput->SetCellText(row, entry::colSpecimen, lvwSpecimen->currentItem()->text(1));
+        grdInput->SetCellText(row, entry::colSpecimenId, lvwSpecimen->currentItem()->text(0));
+    }
+    fraSpecimen->hide();
+    fraTable->setEnabled(true);
+    if (grdInput->isVisible())
+        grdInput->setFocus();
+    // The amount stays quantity x price with its markups: a key here never
+    // multiplies it again.
+    grdInput->setCurrentCellRC(row, entry::colQty);
+}
+
+bool CounterEntryWindow::CheckQuantity()
+{
+    const int row = grdInput->CurrentRow();
+    const QString text = grdInput->Get_CellText(row, entry::colQty).trimmed();
+    bool ok = true;
+    bool numeric = false;
+    const Money typed = Money::fromText(text, &numeric);
+    qint64 quantity = 1;
+    if (!numeric || text.isEmpty()) {
+        quantity = 1;
+    } else if (text.contains(QLatin1Char('.')) || typed.cents() <= 0) {
+        ui::message(QStringLiteral("Invalid quantity value!"), QString(), ui::Icon::Exclamation, this);
+        ok = false;
+    } else {
+        quantity = typed.cents() / 100;
+        // The line's own exam sets the limit.
+        const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
+        if (max > 0 && quantity > max) {
+            ui::message(QStringLiteral("Quantity entered exceeded maximum value!\r\nQuantity will be changed to 1.\r\nPlease double check quantity entry."),
+                        QStringLiteral("Invalid Quantity Entry"), ui::Icon::Critical, this);
+            quantity = 1;
+            ok = false;
+        }
+    }
+    if (!ok)
+        quantity = 1;
+    grdInput->SetCellText(row, entry::colQty, QString::number(quantity));
+    if (row <= Lines.size())
+        Lines[row - 1].quantity = markups::MarkupLine::quantityOf(quantity);
+    recompute();
+    grdInput->setCurrentCellRC(row, ok ? entry::colQty : entry::colSpecimen);
+    return ok;
+}
+
 void CounterEntryWindow::cboTransplant_Enter() { focusNextChild(); }
 
 void CounterEntryWindow::txtStudyId_KeyDown(int keyCode)
@@ -688,6 +991,10 @@ bool CounterEntryWindow::eventFilter(QObject* o, QEvent* e)
         }
         if (o == txtStudyId && isEnter(k))
             txtStudyId_KeyDown(13);
+        if (o == lvwSpecimen) {
+            lvwSpecimen_KeyPress(isEnter(k) ? 13 : k->key() == Qt::Key_Escape ? 27 : k->text().isEmpty() ? 0 : k->text().at(0).unicode());
+            return true;
+        }
     }
     if (o == fraMarkups && e->type() == QEvent::MouseButtonDblClick && m_counter == entry::Counter::Inpatient)
         fraMarkups->hide();

@@ -11,6 +11,7 @@
 #include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
 #include "charging/markups/markupengine.h"
+#include "charging/pricing/exampricing.h"
 #include "charging/ward/chargeslipsetup.h"
 #include "platform/core/money.h"
 
@@ -158,6 +159,36 @@ public:
     void txtStudyId_KeyDown(int keyCode);
     void SearchStudyAccount(const QString& unused = QString());
 
+    // --- the exam table's events ----------------------------------------
+    // The cursor stays on Code until an exam is accepted and never rests
+    // on the columns that only show values.
+    void grdInput_CellChanged();
+    void grdInput_SearchRequested() { AddExam(QString()); }
+    // A Type change re-prices its line; every edit refreshes the total.
+    void grdInput_CellEdited();
+    // Enter on Code adds the exam, on Type re-prices and offers the
+    // specimens, on Specimen offers them, on Qty checks the quantity, on
+    // Item Price (where the exam allows) takes the typed price.
+    void grdInput_KeyPressed(int& key);
+    // Picks, checks and prices the exam for the current line (the one
+    // pricing of an added exam, with this window's options).
+    void AddExam(const QString& code);
+    // Re-prices the current line for its Type, from its own exam and its
+    // own surcharge outcome.
+    void SetRowType();
+    // The specimens allowed for the exam: one is written at once, several
+    // are offered in the list, none gives "0"/"None".
+    void LoadSpecimens(const QString& examCode, const QString& specimenText);
+    // A key in the specimen list closes it; Enter takes the selected one.
+    void lvwSpecimen_KeyPress(int key);
+    // The quantity rule of Enter on Qty; false when the quantity was refused
+    // (it is then 1).
+    bool CheckQuantity();
+    // "Y" when the grid's surcharge time (holiday, Sunday, hours) holds; the
+    // request form prints it.
+    QString SurchargeFlagText() const { return SurchargeFlag ? QStringLiteral("Y") : QStringLiteral("N"); }
+    QString CurrentPathoSelection;  // of the current line's exam
+
     // Kept though nothing calls them.
     static int DigitsOnlyKey(int keyCode);
     bool CheckPatientLoaded();
@@ -219,6 +250,8 @@ protected:
     virtual posting::PostingHeader postingHeader() const = 0;
     virtual entry::CounterRequestForm requestFormHeader() const = 0;
     virtual bool forwardToService() const { return false; }
+    // The window's options of the one pricing of an added exam.
+    virtual pricing::AddOptions addOptions() const = 0;
 
 private:
     enum class SaveCommand { Next, Exit, Print };
@@ -227,6 +260,19 @@ private:
     // "Access denied!") when refused. Sets the charging employee.
     bool chargingClearance();
     void setSaveButtons(bool enabled);
+    // The line of a grid row (Lines[row - 1]), made when missing.
+    markups::MarkupLine& lineAt(int row);
+    // Recomputes the amounts and the one total, and writes them.
+    void recompute();
+    // The columns the line's own exam lets the user edit: Qty, Item Price,
+    // Reader Name and Fee, set whenever the cursor comes to a line.
+    void applyLineLocks(int row);
+    // What a line remembers of its own exam.
+    struct LineExam {
+        pricing::LineSettings settings;
+        bool surchargeApplied = false;
+    };
+    QList<LineExam> m_lineExams;
     QString m_chargingEmployee;
     entry::Counter m_counter;
     QString m_getSpecimen, m_getSpecimenId, m_donorName;

@@ -7,8 +7,10 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/sharedroutines.h"
 #include "suite/factory.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -267,6 +269,16 @@ posting::PostingHeader frmInpatientRequestEntry::postingHeader() const
     h.studyAccount = txtStudyId->text();
     h.requestFormAccount = m_patient.company;
     return h;
+}
+
+pricing::AddOptions frmInpatientRequestEntry::addOptions() const
+{
+    pricing::AddOptions o = pricing::AddOptions::counterInPatient(txtRequestEntry[0]->text().trimmed(), SurchargeFlag);
+    o.statBox = chkStat->isChecked();
+    o.roomClass = m_patient.roomClass;
+    // An account placed under cash basis is charged only unrestricted exams.
+    o.cashBasisPatient = GetAllowUnrestrictedCharging() && PatientLookup && !PatientLookup->Admission.OkeyLab;
+    return o;
 }
 
 entry::CounterRequestForm frmInpatientRequestEntry::requestFormHeader() const

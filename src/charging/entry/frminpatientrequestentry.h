@@ -50,6 +50,7 @@ protected:
     QList<QWidget*> headerControls() const override;
     posting::PostingHeader postingHeader() const override;
     entry::CounterRequestForm requestFormHeader() const override;
+    pricing::AddOptions addOptions() const override;
     void patientInfoLoaded(const QString& idNum) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;

@@ -10,6 +10,7 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/sharedroutines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -200,6 +201,14 @@ posting::PostingHeader frmOutpatientRequestEntry::postingHeader() const
     h.studyAccount = txtStudyId->text();
     h.requestFormAccount = m_patient.accountNum;
     return h;
+}
+
+pricing::AddOptions frmOutpatientRequestEntry::addOptions() const
+{
+    pricing::AddOptions o = pricing::AddOptions::counterOutPatient(txtRequestEntry_0->text().trimmed(), SurchargeFlag);
+    o.statBox = chkStat->isChecked();
+    o.statOnSurcharge = GetStatOnSurcharge();
+    return o;
 }
 
 entry::CounterRequestForm frmOutpatientRequestEntry::requestFormHeader() const

@@ -48,6 +48,7 @@ protected:
     QList<QWidget*> headerControls() const override;
     posting::PostingHeader postingHeader() const override;
     entry::CounterRequestForm requestFormHeader() const override;
+    pricing::AddOptions addOptions() const override;
     bool forwardToService() const override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;

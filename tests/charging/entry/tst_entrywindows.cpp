@@ -6,6 +6,7 @@
 // posting and print-outs.
 #include "charging/entry/frminpatientrequestentry.h"
 #include "charging/entry/frmoutpatientrequestentry.h"
+#include "charging/markups/markupcontrols.h"
 #include "databases/databases.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QTest>
 
 using namespace lab;
@@ -663,6 +665,84 @@ private slots:
             QCOMPARE(w->grdInput->Get_CellText(1, entry::colCode), QString());
             QVERIFY(!w->cmdSaveNext->isEnabled());
         }
+    }
+
+    // Three lines entered by keys: codes priced for the admission, a
+    // duplicate refused, a quantity above the exam's maximum, a specimen
+    // picked from the list; the cells and the one total (amounts and fees).
+    void linesEnteredByKeys()
+    {
+        class ByCode : public suite::IExamSearch {
+        public:
+            db::Connection* conn = nullptr;
+            Recordset showSearchForm(int, const QString& text, const QString&) override
+            {
+                return conn->query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
+                                {text.trimmed()});
+            }
+        };
+        auto search = std::make_shared<ByCode>();
+        search->conn = &c();
+        modMain().ExamSearch = search;
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET OpenQuantity = 1, MaxQty = 5 WHERE LabExamID IN ('2', '4')"));
+        ui::ScopedScriptedPrompts prompts;
+        auto w = loaded<frmInpatientRequestEntry>();
+        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
+        enter(w->txtRequestEntry[0]);
+        ui::EntryGrid* g = w->grdInput;
+        const auto typeCode = [&](int row, const QString& code) {
+            g->userMoveTo(row, entry::colCode);
+            g->userSetText(row, entry::colCode, code);
+            g->userKey(Qt::Key_Return);
+        };
+        typeCode(1, QStringLiteral("2"));
+        typeCode(2, QStringLiteral("5"));
+        QCOMPARE(g->Get_CellText(1, entry::colDescription), QStringLiteral("HEMOGLOBIN"));
+        QCOMPARE(g->Get_CellText(2, entry::colDescription), QStringLiteral("PLATELET COUNT"));
+        QCOMPARE(g->Get_CellText(1, entry::colQty), QStringLiteral("1"));
+        QVERIFY(w->ExamAccepted);
+        const Money price1 = w->Lines.at(0).price;
+        const Money price2 = w->Lines.at(1).price;
+        QVERIFY(price1 > Money());
+
+        // The same code again: refused, the line as it was.
+        typeCode(3, QStringLiteral("2"));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Item already exists!"));
+        QCOMPARE(w->Lines.size(), 2);
+
+        // Quantity 2 on line 1; then a quantity above the line's maximum.
+        g->userMoveTo(1, entry::colQty);
+        g->userSetText(1, entry::colQty, QStringLiteral("2"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(g->Get_CellText(1, entry::colQty), QStringLiteral("2"));
+        QCOMPARE(w->Lines.at(0).amount, price1 + price1);
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET MaxQty = 3 WHERE LabExamID = '4'"));
+        typeCode(3, QStringLiteral("4"));
+        g->userMoveTo(3, entry::colQty);
+        g->userSetText(3, entry::colQty, QStringLiteral("9"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Quantity Entry"));
+        QCOMPARE(g->Get_CellText(3, entry::colQty), QStringLiteral("1"));
+        g->userMoveTo(3, entry::colQty);
+        g->userSetText(3, entry::colQty, QStringLiteral("2.5"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Invalid quantity value!"));
+        QCOMPARE(g->CurrentColumn(), int(entry::colSpecimen));
+
+        // A specimen key on a line of quantity 2 keeps its amount.
+        g->userMoveTo(1, entry::colType);
+        g->userKey(Qt::Key_Return);
+        if (w->fraSpecimen->isVisible())
+            QTest::keyClick(w->lvwSpecimen, Qt::Key_Return);
+        QVERIFY(!g->Get_CellText(1, entry::colSpecimenId).isEmpty());
+        QCOMPARE(w->Lines.at(0).amount, price1 + price1);
+
+        // The one total: every amount and fee.
+        Money total;
+        for (const markups::MarkupLine& l : w->Lines)
+            total = total + l.amount + l.fee;
+        QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
+        QVERIFY(price2 > Money());
     }
 };
 
