@@ -2,6 +2,8 @@
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/wardposting.h"
+#include "catalogue/clsloadexam.h"
+#include "lookup/frmlabsearchpf.h"
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"
@@ -705,6 +707,9 @@ void CounterEntryWindow::grdInput_KeyPressed(int& key)
         case entry::colQty:
             CheckQuantity();
             break;
+        case entry::colReaderName:
+            SearchReader(grdInput->Get_CellText(row, entry::colReaderName), rowCode);
+            break;
         case entry::colItemPrice: {
             if (grdInput->Get_CellText(row, entry::colEditablePrice) != QLatin1String("Y") || row > Lines.size())
                 break;
@@ -803,6 +808,12 @@ void CounterEntryWindow::AddExam(const QString& code)
     grdInput->SetCellText(row, entry::colEditablePrice, a.settings.editablePriceFlag());
     if (row == grdInput->Rows() - 1)
         grdInput->setRows(grdInput->Rows() + 1);
+    // The exam's own reader is looked up; the fee stays the one priced here.
+    if (a.settings.withReader && !a.settings.readerId.trimmed().isEmpty()) {
+        SearchReader(a.settings.readerId, a.code);
+        Lines[row - 1].fee = a.feeSet ? a.fee : Money();
+        grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(Lines[row - 1].fee));
+    }
     recompute();
     applyLineLocks(row);
     grdInput->setCurrentCellRC(row, in ? entry::colDescription : entry::colCode);
@@ -872,6 +883,51 @@ void CounterEntryWindow::lvwSpecimen_KeyPress(int key)
     // The amount stays quantity x price with its markups: a key here never
     // multiplies it again.
     grdInput->setCurrentCellRC(row, entry::colQty);
+}
+
+void CounterEntryWindow::SearchReader(const QString& readerText, const QString& examCode)
+{
+    const bool in = m_counter == entry::Counter::Inpatient;
+    const int row = grdInput->CurrentRow();
+    QString text = readerText;
+    // The line's own exam decides whether a pathologist is picked.
+    const QString patho = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.pathoSelection : CurrentPathoSelection;
+    if (patho.trimmed().compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0) {
+        frmLabSearchPF* picker = frmLabSearchPF::instance();
+        picker->IsPathologist = true;
+        picker->SearchText = text;
+        picker->ShowModal();
+        const QString picked = picker->ResultCode().trimmed();
+        if (!picked.isEmpty()) {
+            text = picked;
+        } else if (!in) {
+            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
+            return;
+        }
+    }
+    bool cancelled = false;
+    const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(text, &cancelled);
+    if (!d) {
+        if (cancelled)
+            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
+        return;
+    }
+    grdInput->SetCellText(row, entry::colReaderCode, d->code);
+    grdInput->SetCellText(row, entry::colReaderName, d->lastName + QStringLiteral(",") + d->firstName);
+    clsLoadExam exam(modMain().Connection);
+    exam.LoadExam(examCode.trimmed());
+    if (!exam.Found() || !exam.WithPF() || row > Lines.size())
+        return;
+    markups::MarkupLine& l = Lines[row - 1];
+    if (in) {
+        l.fee = pricing::profFeeForKey(postingHeader().idNum.trimmed(), examCode.trimmed()) * l.quantity.units;
+    } else {
+        bool ok = false;
+        const Money fee = Money::fromText(exam.ProfFeeA(), &ok);
+        l.fee = ok ? fee : Money();
+    }
+    grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(l.fee));
+    recompute();
 }
 
 bool CounterEntryWindow::CheckQuantity()

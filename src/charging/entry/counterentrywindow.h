@@ -181,6 +181,11 @@ public:
     void LoadSpecimens(const QString& examCode, const QString& specimenText);
     // A key in the specimen list closes it; Enter takes the selected one.
     void lvwSpecimen_KeyPress(int key);
+    // The reader of the current line from a typed code or name (the
+    // pathologist picker first when the line's exam asks for one), and the
+    // fee: in-patient quantity x the exam's fee for the patient, out-patient
+    // the exam's ProfFeeA.
+    void SearchReader(const QString& readerText, const QString& examCode);
     // The quantity rule of Enter on Qty; false when the quantity was refused
     // (it is then 1).
     bool CheckQuantity();

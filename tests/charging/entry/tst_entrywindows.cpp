@@ -685,6 +685,8 @@ private slots:
         search->conn = &c();
         modMain().ExamSearch = search;
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET OpenQuantity = 1, MaxQty = 5 WHERE LabExamID IN ('2', '4')"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 1, ProfFeeA = 150, ProfFeeB = 150, ProfFeeC = 150, "
+                                   "ProfFeeD = 150, ProfFeeE = 150 WHERE LabExamID = '5'"));
         ui::ScopedScriptedPrompts prompts;
         auto w = loaded<frmInpatientRequestEntry>();
         QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
@@ -736,6 +738,15 @@ private slots:
             QTest::keyClick(w->lvwSpecimen, Qt::Key_Return);
         QVERIFY(!g->Get_CellText(1, entry::colSpecimenId).isEmpty());
         QCOMPARE(w->Lines.at(0).amount, price1 + price1);
+
+        // A reader typed on line 2: the doctor found, the fee for the
+        // admission's class times the quantity.
+        g->userMoveTo(2, entry::colReaderName);
+        QVERIFY(g->userSetText(2, entry::colReaderName, QStringLiteral("manalo")));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(g->Get_CellText(2, entry::colReaderCode), QStringLiteral("D010"));
+        QCOMPARE(g->Get_CellText(2, entry::colReaderName), QStringLiteral("MANALO,JOSE"));
+        QCOMPARE(w->Lines.at(1).fee, Money::fromCents(15000));
 
         // The one total: every amount and fee.
         Money total;
