@@ -504,6 +504,17 @@ void CounterEntryWindow::runSave(SaveCommand command)
     reject();
 }
 
+posting::PostingHeader CounterEntryWindow::commonPostingHeader() const
+{
+    posting::PostingHeader h;
+    h.doctorId = txtDoctorID->text();
+    h.transplant = cboTransplant->currentIndex();
+    h.dialysis = cboDialysis->currentIndex();
+    h.generalRemarks = txtRemarks->text();
+    h.studyAccount = txtStudyId->text();
+    return h;
+}
+
 bool CounterEntryWindow::HasEntries() const
 {
     return !grdInput->Get_CellText(1, entry::colAmount).trimmed().isEmpty() || !grdInput->Get_CellText(1, entry::colCode).trimmed().isEmpty();

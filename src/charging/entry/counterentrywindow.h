@@ -253,6 +253,9 @@ protected:
     virtual QList<QWidget*> headerControls() const = 0;
     // The patient and doctor of the posting, and of the request form.
     virtual posting::PostingHeader postingHeader() const = 0;
+    // What both windows send alike: the doctor's code, the two lists, the
+    // remarks, the research-study account.
+    posting::PostingHeader commonPostingHeader() const;
     virtual entry::CounterRequestForm requestFormHeader() const = 0;
     virtual bool forwardToService() const { return false; }
     // The window's options of the one pricing of an added exam.
