@@ -684,7 +684,7 @@ void CounterEntryWindow::grdInput_CellEdited()
 {
     try {
         if (grdInput->CurrentColumn() == entry::colType)
-            SetRowType();
+            typeChanged();
         else
             recompute();
     } catch (const db::DbError& e) {
@@ -707,7 +707,7 @@ void CounterEntryWindow::grdInput_KeyPressed(int& key)
             lblTotalRequests->setText(QString::number(grdInput->Rows() - 1));
             break;
         case entry::colType:
-            SetRowType();
+            typeChanged();
             CurrentExamCode = rowCode;
             LoadSpecimens(CurrentExamCode, QString());
             break;
@@ -828,6 +828,18 @@ void CounterEntryWindow::AddExam(const QString& code)
     recompute();
     applyLineLocks(row);
     grdInput->setCurrentCellRC(row, in ? entry::colDescription : entry::colCode);
+}
+
+void CounterEntryWindow::typeChanged()
+{
+    if (markup->engine.options.stat.isZero()) {
+        SetRowType();
+        return;
+    }
+    const int row = grdInput->CurrentRow();
+    if (row <= Lines.size() && !Lines.at(row - 1).code.trimmed().isEmpty())
+        Lines[row - 1].type = grdInput->Get_CellText(row, entry::colType);
+    recompute();
 }
 
 void CounterEntryWindow::SetRowType()

@@ -272,6 +272,9 @@ private:
     markups::MarkupLine& lineAt(int row);
     // Recomputes the amounts and the one total, and writes them.
     void recompute();
+    // A line's Type changed: re-priced by its exam's markup when the markup
+    // options carry no STAT rate, else marked up by the engine.
+    void typeChanged();
     // The columns the line's own exam lets the user edit: Qty, Item Price,
     // Reader Name and Fee, set whenever the cursor comes to a line.
     void applyLineLocks(int row);

@@ -755,6 +755,48 @@ private slots:
         QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
         QVERIFY(price2 > Money());
     }
+
+    // Type re-pricing of a line without a STAT rate in the markup options:
+    // the exam's own markup (50 %) on its item price, times its quantity;
+    // back to ROUTINE at the item price.
+    void typeRepricesTheLine()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabMarkUpOptions SET StatRate = '0'"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET RateA = 200, RateB = 200, RateC = 200, RateD = 200, RateE = 200, "
+                                   "MarkupPercentage = 50, OpenQuantity = 1, MaxQty = 5, WithSurcharge = 0 WHERE LabExamID = '2'"));
+        class ByCode : public suite::IExamSearch {
+        public:
+            db::Connection* conn = nullptr;
+            Recordset showSearchForm(int, const QString& text, const QString&) override
+            {
+                return conn->query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
+                                   {text.trimmed()});
+            }
+        };
+        auto search = std::make_shared<ByCode>();
+        search->conn = &c();
+        modMain().ExamSearch = search;
+        ui::ScopedScriptedPrompts prompts;
+        auto w = loaded<frmInpatientRequestEntry>();
+        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
+        enter(w->txtRequestEntry[0]);
+        ui::EntryGrid* g = w->grdInput;
+        g->userMoveTo(1, entry::colCode);
+        g->userSetText(1, entry::colCode, QStringLiteral("2"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        g->userMoveTo(1, entry::colQty);
+        g->userSetText(1, entry::colQty, QStringLiteral("2"));
+        g->userKey(Qt::Key_Return);
+        g->userMoveTo(1, entry::colType);
+        g->userSetText(1, entry::colType, QStringLiteral("STAT"));
+        QCOMPARE(g->Get_CellText(1, entry::colPrice), QStringLiteral("300.00"));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(60000));
+        QCOMPARE(g->Get_CellText(1, entry::colType), QStringLiteral("STAT"));
+        g->userSetText(1, entry::colType, QStringLiteral("ROUTINE"));
+        QCOMPARE(w->Lines.at(0).price, Money::fromCents(20000));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(40000));
+    }
 };
 
 LAB_TEST_MAIN(TestEntryWindows)
