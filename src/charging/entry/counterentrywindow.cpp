@@ -161,6 +161,18 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
     connect(grdInput, &ui::EntryGrid::SearchRequested, this, [this] { grdInput_SearchRequested(); });
     connect(grdInput, &ui::EntryGrid::CellEdited, this, [this] { grdInput_CellEdited(); });
     connect(grdInput, &ui::EntryGrid::KeyPressed, this, [this](int& key) { grdInput_KeyPressed(key); });
+    connect(grdInput, &ui::EntryGrid::LineDeleted, this, [this](int row) {
+        // F3 took the line off the table: its amount and fee leave the total.
+        if (row >= 1 && row <= Lines.size())
+            Lines.removeAt(row - 1);
+        if (row >= 1 && row <= m_lineExams.size())
+            m_lineExams.removeAt(row - 1);
+        try {
+            recompute();
+        } catch (const db::DbError& e) {
+            showError(e.description());
+        }
+    });
     fraSpecimen->hide();
     lvwSpecimen->installEventFilter(this);
 

@@ -754,6 +754,14 @@ private slots:
             total = total + l.amount + l.fee;
         QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
         QVERIFY(price2 > Money());
+
+        // F3 on line 2 takes its amount and fee off the total.
+        total = total - w->Lines.at(1).amount - w->Lines.at(1).fee;
+        g->userMoveTo(2, entry::colCode);
+        g->userKey(Qt::Key_F3);
+        QCOMPARE(w->Lines.size(), 2);
+        QCOMPARE(g->Get_CellText(2, entry::colCode), QStringLiteral("4"));
+        QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
     }
 
     // Type re-pricing of a line without a STAT rate in the markup options:
