@@ -15,20 +15,21 @@
 // |-------------------|---------------------|---------------------|--------------|---------------|---------------------------|--------------|
 // | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
 // | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
-// | logbook           | Never               | AddedLines          | Never        | EveryLine     | Never                     | Never        |
+// | logbook           | Never               | AddedLines          | Never        | EveryLine (I), SingleExams (O) | Never     | Never        |
 // | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | AlwaysMD     | Doctor...     | Doctor...                 | Doctor...    |
-// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | Reader       |
+// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | RequestingDoctor | Reader                 | Reader       |
 // | readerLine        | WhenReader          | WhenReader          | FeeAboveZero | WhenReader    | WhenReader                | WhenReader   |
 // | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
 // | cashLinkRefNum    | ""                  | ""                  | ""           | ""            | paid assessment's number  | ""           |
 // | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
 // | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
-// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | as edited    |
+// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | ""/""/(O: doctor/service) | as edited       | as edited    |
 // | masterValueCount  | 26                  | 26                  | 21           | 26            | 26                        | 26           |
 // | verify            | yes                 | yes                 | no           | yes           | yes                       | yes          |
 // | scheme            | set-up's            | set-up's            | PlainCounter | set-up's      | set-up's                  | set-up's     |
 // | memberLineRemarks | (remarks anyway)    | yes                 | (as ward)    | no            | no                        | no           |
 // | descriptionInMsg  | no                  | yes                 | no           | no            | no                        | no           |
+// | profile members   | ProfFeeE, 1, fixed else line's specimen (every window but the counter)  | I: ProfFeeE, 1, member's; O: RateE, line's quantity, fixed else line's |
 //
 // The charging employee (the supervisor who cleared the charge, or the
 // signed-in user) goes into the bill lines and the log line; the master line
@@ -58,6 +59,8 @@ struct PostingHeader {
     QString generalRemarks;    // master value 26 (the window's remarks box)
     QString signedInEmployee;  // master lines, station claim, the per-user series
     QString chargingEmployee;  // bill lines and the log line; empty: the signed-in user
+    QString studyAccount;      // the research-study account of the bill lines (value 14)
+    QString requestFormAccount;  // value 8 of the request-form rows (an account name or number)
 };
 
 // One line to charge, with values the caller has already priced.
@@ -77,7 +80,14 @@ struct PostingLine {
 };
 
 enum class StationUpdate { WardClaim, BloodBank, None };
-enum class NurseLogbook { Never, AddedLines, EveryLine };
+enum class NurseLogbook { Never, AddedLines, EveryLine, SingleExams };
+// A charging profile's member lines: their amount (the member's ProfFeeE or
+// RateE), their quantity ("1" or the profile line's) and their specimen (the
+// member's own when the profile fixes it, else the line's; or always the
+// member's own).
+enum class MemberAmount { ProfFeeE, RateE };
+enum class MemberQuantity { One, LineQuantity };
+enum class MemberSpecimen { FixedElseLine, Member };
 enum class ReaderRevenue { DoctorChargeRevenue, AlwaysMD };
 enum class ReaderLineDoctor { Reader, RequestingDoctor };
 enum class ReaderLine { WhenReader, FeeAboveZero };
@@ -96,7 +106,15 @@ struct PostingOptions {
     // (lab_updatecashcommunication) instead of being billed.
     QString cashLinkRefNum;
     bool barcodes = true;
-    bool requestFormRows = false;  // the signed-in user's request-form rows, written with the posting
+    // The signed-in user's request-form rows, written with the posting: the
+    // user's earlier rows are cleared first, then one row per single exam
+    // (the stored type "Y" or "N", the header's request-form account), and
+    // one per profile when requestFormProfiles is set.
+    bool requestFormRows = false;
+    bool requestFormProfiles = true;
+    MemberAmount memberAmount = MemberAmount::ProfFeeE;
+    MemberQuantity memberQuantity = MemberQuantity::One;
+    MemberSpecimen memberSpecimen = MemberSpecimen::FixedElseLine;
     // Master values 13, 17, 21 and 24.
     bool masterLineRemarks = true;      // 13: the line's remarks, else empty
     bool masterStationRequest = true;   // 17: the station request number, else empty
@@ -130,6 +148,7 @@ struct PostingResult {
     // Per line given, its station request number after the posting: the
     // blood bank's station answers a new one for each line it charged.
     QStringList stationRequestNums;
+    QString lastSection;       // the section of the last master line written
     bool posted() const { return outcome == Posted; }
 };
 
