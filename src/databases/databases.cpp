@@ -47,6 +47,7 @@ void registerAllProcedures()
     registerLookup2Procedures();
     registerFormatProcedures();
     registerCashProcedures();
+    registerCashAssessmentProcedures();
     registerPathologyProcedures();
     registerEntryProcedures();
     registerNormalValueProcedures();

@@ -91,6 +91,13 @@ struct PostingOptions {
     bool masterStationRequest = true;   // 17: the station request number, else empty
     bool masterDoctorName = false;      // 21: the requesting doctor's name, else empty
     QString masterValue24;              // 24: "" (ward) or "0" (edited posting)
+    QString masterValue25;              // 25: "" or the paid assessment's OR number
+    QString billValue13 = QStringLiteral("False");  // 13 of the bill lines ("0" for a paid assessment)
+    // Set: every line marks the paid rows of this OR number posted
+    // (Lab_UpdateCashCommunicationFile) and is billed as usual.
+    QString cashCommunicationOr;
+    // The invoice series when the scheme is the invoice format.
+    InvoiceSeries invoiceSeries = InvoiceSeries::ByPatientId;
     // The numbering scheme; none: the set-up's (per-user series, invoice
     // format or plain counter).
     std::optional<ChargeSlipScheme> scheme;

@@ -1,0 +1,69 @@
+#include "charging/cash/packageexpansion.h"
+#include "catalogue/clsloadexam.h"
+
+namespace lab::cash {
+
+namespace {
+QString L(const char* s) { return QString::fromLatin1(s); }
+} // namespace
+
+QString noProfileMessage() { return L("Profile does not exists!"); }
+QString noMembersMessage() { return L("There are no exams included in the package!"); }
+QString missingMembersMessage(const QStringList& codes)
+{
+    return L("These exams of the package are not in the exam list and were left out: ") + codes.join(L(", "));
+}
+
+PackageExpansion expandPackage(const db::ConnectionPtr& c, const QString& packageCode, const QString& roomClass)
+{
+    PackageExpansion out;
+    const QString code = packageCode.trimmed();
+    if (c->query(L("SELECT ExamId FROM Build_File..tbCoLabProfile WHERE ExamId = ?"), {code}).isEmpty())
+        return out;
+    const db::Recordset rows = c->call(L("laboratory..LAB_Get_ExamProfiles"), {code});
+    if (rows.isEmpty()) {
+        out.outcome = PackageExpansion::Outcome::NoMembers;
+        return out;
+    }
+    out.outcome = PackageExpansion::Outcome::Expanded;
+    const QString cls = roomClass.trimmed().toUpper();
+    clsLoadExam exam(c);
+    for (const db::Row r : rows) {
+        const QString member = r.text(L("ExamID")).trimmed();
+        exam.LoadExam(member);
+        if (!exam.Found()) {
+            out.missing << member;
+            continue;
+        }
+        PackageMemberLine m;
+        m.line.code = exam.ExamID().trimmed().isEmpty() ? member : exam.ExamID().trimmed();
+        m.line.exam = exam.Exam();
+        m.line.sectionId = exam.SectionID();
+        m.line.specimenId = r.text(L("SpecimenID"));
+        m.line.specimen = r.text(L("Specimen"));
+        m.line.quantity = 1;
+        takeExamRecord(m.line, exam);
+        if (!cls.isEmpty())
+            m.classRate = exam.Rate(cls);
+        out.members << m;
+    }
+    return out;
+}
+
+int appendPackage(AssessmentEntry& entry, const PackageExpansion& expansion, const ExamLinePricer& pricer)
+{
+    int added = 0;
+    for (const PackageMemberLine& m : expansion.members) {
+        if (entry.contains(m.line.code))
+            continue;
+        AssessmentLine line = m.line;
+        entry.applyPrice(line, pricer(line.code, m.classRate));
+        line.fee = readerFee(line);
+        entry.lines.append(line);
+        ++added;
+    }
+    entry.recompute();
+    return added;
+}
+
+} // namespace lab::cash

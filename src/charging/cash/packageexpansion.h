@@ -1,0 +1,48 @@
+#pragma once
+
+// The expansion of an executive package into exam lines, for every window
+// that enters a package by its code (the cash assessment, the backlog
+// entry). The header must stand in BUILD_FILE..tbCoLabProfile; the members
+// come from LAB_Get_ExamProfiles in entry order, each with the specimen the
+// member list gives it and the values of its own exam record. A member whose
+// exam is not in the catalogue is left out and named, the others are
+// expanded. The caller prices the members (the rate of the room class when
+// there is one) and appends them after its own lines.
+
+#include "charging/cash/assessmententry.h"
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace lab::cash {
+
+struct PackageMemberLine {
+    AssessmentLine line;             // code, exam, section, specimen, the exam's own values
+    std::optional<Money> classRate;  // the exam record's rate of the room class; none without a class
+};
+
+struct PackageExpansion {
+    enum class Outcome { Expanded, NoProfile, NoMembers };
+    Outcome outcome = Outcome::NoProfile;
+    QList<PackageMemberLine> members;  // in the member list's order
+    QStringList missing;               // member codes not in the catalogue
+};
+
+// The messages of a refused expansion and of left-out members.
+QString noProfileMessage();   // "Profile does not exists!"
+QString noMembersMessage();   // "There are no exams included in the package!"
+QString missingMembersMessage(const QStringList& codes);
+
+// Reads the package's members. roomClass is the patient's rate class (trimmed,
+// any case); empty gives members without a class rate.
+PackageExpansion expandPackage(const db::ConnectionPtr& c, const QString& packageCode, const QString& roomClass);
+
+// Appends the members to the entry, priced by the pricer (with the class
+// rate as base price when there is one), skipping those already on it; the
+// lines are recomputed once. Answers the number of lines added.
+int appendPackage(AssessmentEntry& entry, const PackageExpansion& expansion, const ExamLinePricer& pricer);
+
+} // namespace lab::cash
