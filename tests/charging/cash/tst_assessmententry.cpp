@@ -5,6 +5,8 @@
 #include "catalogue/clsloadexam.h"
 #include "charging/cash/assessmententry.h"
 #include "charging/cash/assessmentpatient.h"
+#include "charging/cash/assessmentprint.h"
+#include "charging/cash/assessmentsave.h"
 #include "charging/cash/packageexpansion.h"
 #include "charging/posting/chargeslipposting.h"
 #include "session/modmain.h"
@@ -30,6 +32,23 @@ AssessmentLine demoLine(const QString& code, Money price)
     takeExamRecord(l, exam);
     l.itemPrice = l.price = price;
     return l;
+}
+
+AssessmentHeader walkIn()
+{
+    AssessmentHeader h;
+    h.kind = PatientKind::WalkIn;
+    h.patientName = QStringLiteral("JAVIER, NESTOR QUIJANO");
+    h.hospNum = QStringLiteral(" W7 ");
+    h.idNum = QStringLiteral("TW7C");
+    h.doctorCode = QStringLiteral("0");
+    h.doctorName = QStringLiteral("DR. O'BRIEN");
+    h.remarks = QStringLiteral("patient's own request");
+    h.transplant = 1;
+    h.dialysis = 2;
+    h.service = 1;
+    h.signedInEmployee = QStringLiteral("1001");
+    return h;
 }
 
 } // namespace
@@ -275,6 +294,197 @@ private slots:
         QVERIFY(none.direct);
         QCOMPARE(none.choices.first().code, QStringLiteral("0"));
         QCOMPARE(none.choices.first().name, QStringLiteral("None"));
+    }
+
+    // Numbers: the assessment counter without the invoice format (and for a
+    // walk-in under it), the out-patient and confined invoice series under
+    // it; a failed save uses up its number; a number already used is
+    // skipped.
+    void numbers()
+    {
+        c().execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET AssessmentNum = 1233"));
+        c().execute(QStringLiteral("UPDATE LABORATORY..tbLabSlip SET ChargeSlip = 41, ChargeSlipIn = 7"));
+        QCOMPARE(drawAssessmentNumber(c(), PatientKind::Outpatient, false, QStringLiteral("1001")), QStringLiteral("LB1234"));
+        AssessmentEntry e;
+        e.append(demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("100"))));
+        c().execute(QStringLiteral("DROP TABLE LABORATORY..tbLabRequestForm"));  // the save's first statement fails
+        const AssessmentSaveResult failed = saveAssessment(c(), walkIn(), e.lines, false);
+        QCOMPARE(failed.outcome, AssessmentSaveResult::Failed);
+        QCOMPARE(failed.number, QStringLiteral("LB1235"));
+        QCOMPARE(failed.title, QStringLiteral("Save Error"));
+        QVERIFY(failed.message.startsWith(QStringLiteral("Unable to Save Data!")));
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("RefNum = 'LB1235'")), 0);
+        QCOMPARE(drawAssessmentNumber(c(), PatientKind::WalkIn, true, QStringLiteral("1001")), QStringLiteral("LB1236"));
+
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (RefNum, IdNum, ItemID) VALUES ('LB1000000000042', 'X', '1')"));
+        QCOMPARE(drawAssessmentNumber(c(), PatientKind::Outpatient, true, QStringLiteral("1001")), QStringLiteral("LB1000000000043"));
+        QCOMPARE(drawAssessmentNumber(c(), PatientKind::Confined, true, QStringLiteral("1001")), QStringLiteral("LB2000000000008"));
+    }
+
+    // Two workstations saving at once get distinct numbers.
+    void twoWorkstationsGetDistinctNumbers()
+    {
+        const QStringList failures = test::atOnce(*m_db, 2, [](db::Connection& conn, int) {
+            AssessmentLine l;
+            l.code = QStringLiteral("22");
+            l.quantity = 1;
+            l.amount = Money::fromText(QStringLiteral("100"));
+            const AssessmentSaveResult r = saveAssessment(conn, walkIn(), {l}, false);
+            if (!r.saved())
+                throw db::DbError(r.message);
+        });
+        QCOMPARE(failures, (QStringList{QString(), QString()}));
+        const db::Recordset rs = c().query(QStringLiteral("SELECT DISTINCT RefNum FROM BILLING..tbCashAssessment WHERE HospNum = 'W7' AND RefNum LIKE 'LB%'"));
+        QCOMPARE(rs.rowCount(), 2);
+    }
+
+    // The rows of a line without a reader and of one with a reader: the
+    // item row, then the fee row under the same number with quantity 1 and
+    // the reader's revenue code; the server's date; the supervisor who
+    // cleared the charge in the rows and the log, the signed-in user in the
+    // request-form rows; names with apostrophes stored as typed.
+    void rowsOfASave()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET PrintCashRequestForm = '1'"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoDoctor SET ChargeRevenueID = NULL WHERE DoctorID = 'D001'"));
+        AssessmentEntry e;
+        AssessmentLine glucose = demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("100")));
+        glucose.specimenId = QStringLiteral("2");
+        e.append(glucose);
+        AssessmentLine pap = demoLine(QStringLiteral("99"), Money::fromText(QStringLiteral("500")));
+        pap.type = QStringLiteral("STAT");
+        pap.specimenId = QStringLiteral("8");
+        e.append(pap);
+        e.setReader(1, QStringLiteral("D001"), QStringLiteral("REYES,ANTONIO"));
+        AssessmentHeader h = walkIn();
+        h.chargingEmployee = QStringLiteral("2002");
+        h.requestFormRows = true;
+        const AssessmentSaveResult r = saveAssessment(c(), h, e.lines, false);
+        QVERIFY2(r.saved(), qPrintable(r.message));
+        QCOMPARE(r.number, QStringLiteral("LB5401"));
+        QCOMPARE(r.lastSectionId, QStringLiteral("7"));
+        const db::Recordset rows = c().query(
+            QStringLiteral("SELECT ItemID, Amount, Quantity, LineNo, UserID, RevenueID, Stat, SpecimenID, Fee, Extra20, Barcode, "
+                           "DoctorName, Remarks, TransDate, Transplant, Dialysis, Service, HospNum FROM BILLING..tbCashAssessment "
+                           "WHERE RefNum = 'LB5401' ORDER BY AssessmentID"));
+        QCOMPARE(rows.rowCount(), 3);
+        const auto val = [&](int r, const char* col) { return rows.row(r).text(QString::fromLatin1(col)); };
+        QCOMPARE(val(0, "ItemID"), QStringLiteral("22"));
+        QCOMPARE(val(0, "RevenueID"), QStringLiteral("LB"));
+        QCOMPARE(val(0, "Stat"), QStringLiteral("N"));
+        QCOMPARE(val(0, "HospNum"), QStringLiteral("W7"));
+        QCOMPARE(val(1, "ItemID"), QStringLiteral("99"));
+        QCOMPARE(val(1, "Stat"), QStringLiteral("Y"));
+        QCOMPARE(Money::fromText(val(1, "Fee")).toString(), QStringLiteral("450.00"));
+        QCOMPARE(val(1, "Barcode"), QStringLiteral("PLB54018"));
+        QCOMPARE(val(2, "ItemID"), QStringLiteral("D001"));
+        QCOMPARE(Money::fromText(val(2, "Amount")).toString(), QStringLiteral("450.00"));
+        QCOMPARE(val(2, "Quantity").toDouble(), 1.0);
+        QCOMPARE(val(2, "LineNo"), QStringLiteral("1"));
+        QCOMPARE(val(2, "RevenueID"), QStringLiteral("MD"));
+        QCOMPARE(val(2, "Extra20"), QStringLiteral("D001"));
+        QCOMPARE(Money::fromText(val(2, "Fee")), Money());
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(val(i, "UserID"), QStringLiteral("2002"));
+            QCOMPARE(val(i, "DoctorName"), QStringLiteral("DR. O'BRIEN"));
+            QCOMPARE(db::variantToDateTime(rows.row(i).value(QStringLiteral("TransDate"))).date(), kNow.date());
+            QCOMPARE(val(i, "Transplant"), QStringLiteral("1"));
+            QCOMPARE(val(i, "Service"), QStringLiteral("1"));
+        }
+        QCOMPARE(val(0, "Remarks"), QStringLiteral("patient's own request"));
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabRequestForm"), QStringLiteral("EmployeeCode = '1001' AND RefNum = 'LB5401'")), 2);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"),
+                                 QStringLiteral("Userid = '2002' AND Remarks = 'SAVED ASSESSMENT LB5401'")), 1);
+
+        // Nothing to save is refused before a number is drawn.
+        const AssessmentSaveResult empty = saveAssessment(c(), h, {}, false);
+        QCOMPARE(empty.outcome, AssessmentSaveResult::Refused);
+        QVERIFY(empty.number.isEmpty());
+        QCOMPARE(drawAssessmentNumber(c(), PatientKind::WalkIn, false, QStringLiteral("1001")), QStringLiteral("LB5402"));
+    }
+
+    // A failure on a late row leaves no row of the assessment.
+    void failureRollsBackWhole()
+    {
+        AssessmentEntry e;
+        for (const char* code : {"22", "23", "24", "25"})
+            e.append(demoLine(QString::fromLatin1(code), Money::fromText(QStringLiteral("100"))));
+        e.lines[3].amount = Money::fromText(QStringLiteral("-1"));  // the procedure refuses it
+        const AssessmentSaveResult r = saveAssessment(c(), walkIn(), e.lines, false);
+        QCOMPARE(r.outcome, AssessmentSaveResult::Failed);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("RefNum = ?"), {r.number}), 0);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'SAVED ASSESSMENT%'")), 0);
+    }
+
+    // A paid assessment is posted as out-patient lines under its OR: master
+    // lines "O" / "OPD" with the OR number, barcodes, bill lines "LB" and
+    // the reader's line, the OR's rows marked posted; a line that cannot be
+    // posted rolls the whole posting back.
+    void paidPosting()
+    {
+        c().execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR5555', Posted = 0 WHERE RefNum = 'C1193L'"));
+        AssessmentEntry e;
+        AssessmentLine glucose = demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("100")));
+        glucose.specimenId = QStringLiteral("2");
+        e.append(glucose);
+        AssessmentLine pap = demoLine(QStringLiteral("99"), Money::fromText(QStringLiteral("500")));
+        pap.specimenId = QStringLiteral("8");
+        e.append(pap);
+        e.setReader(1, QStringLiteral("D001"), QStringLiteral("REYES,ANTONIO"));
+        AssessmentHeader h = walkIn();
+        h.hospNum = QStringLiteral("W5");
+        h.idNum = QStringLiteral("W5");
+        h.doctorCode = QStringLiteral("D015");
+        const posting::PostingResult r = postPaidAssessment(c(), h, e.lines, QStringLiteral("OR5555"), false);
+        QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
+        QCOMPARE(r.refNum, QStringLiteral("LB5401"));
+        const db::Recordset master = c().query(QStringLiteral("SELECT * FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY ItemID"), {r.refNum});
+        QCOMPARE(master.rowCount(), 2);
+        QCOMPARE(master.first().text(QStringLiteral("PatientType")), QStringLiteral("O"));
+        QCOMPARE(master.first().text(QStringLiteral("RoomID")), QStringLiteral("OPD"));
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabBarcode"), QStringLiteral("RefNum = ?"), {r.refNum}) >= 2, true);
+        const db::Recordset bill = c().query(QStringLiteral("SELECT RevenueID, ItemID FROM BILLING..tbBillOPDailyOut WHERE RefNum = ? ORDER BY ItemID"),
+                                             {r.refNum});
+        QCOMPARE(bill.rowCount(), 3);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("ORNumber = 'OR5555' AND Posted = 0")), 0);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = ?"),
+                                 {QStringLiteral("SAVE ASSESSMENT ") + r.refNum}), 1);
+
+        // An exam that is not in the catalogue: nothing of the posting stays.
+        AssessmentLine gone = glucose;
+        gone.code = QStringLiteral("GONE");
+        const posting::PostingResult refused = postPaidAssessment(c(), h, {glucose, gone}, QStringLiteral("OR5555"), false);
+        QVERIFY(!refused.posted());
+    }
+
+    // The work-table slip prints every line and, after it, the fee line of
+    // a reader with the name the line holds; the request form says
+    // "CASH BASIS".
+    void printValues()
+    {
+        AssessmentEntry e;
+        e.append(demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("100"))));
+        e.append(demoLine(QStringLiteral("99"), Money::fromText(QStringLiteral("500"))));
+        e.setReader(1, QStringLiteral("1045"), QStringLiteral("CRUZ,ANA"));
+        const QList<posting::WorkSlipLine> slip = workSlipLines(e.lines);
+        QCOMPARE(slip.size(), 3);
+        QCOMPARE(slip.at(2).code, QStringLiteral("1045J"));
+        QCOMPARE(slip.at(2).description, QStringLiteral("CRUZ,ANA"));
+        QCOMPARE(slip.at(2).remarks, QStringLiteral("Professional Fee"));
+        PrintHeader p;
+        p.patientName = QStringLiteral("JAVIER, NESTOR");
+        p.room = QStringLiteral("301");
+        const QVariantList v = workSlipValues(p, QStringLiteral("LB1"), QDateTime(kNow.date(), QTime(14, 5, 9)));
+        QCOMPARE(v.size(), 21);
+        QCOMPARE(v.at(4).toString(), QStringLiteral("OPD-PAY"));
+        QCOMPARE(v.at(9).toString(), QStringLiteral("12/11/2026"));
+        QCOMPARE(v.at(15).toString(), QStringLiteral("02:05:09 PM"));
+        p.confined = true;
+        QCOMPARE(workSlipValues(p, QStringLiteral("LB1"), kNow).at(4).toString(), QStringLiteral("301"));
+        const QVariantList rf = requestFormValues(p, QStringLiteral("Y"), QStringLiteral("2"), QStringLiteral("LB1"), QString());
+        QCOMPARE(rf.size(), 22);
+        QCOMPARE(rf.at(14).toString(), QStringLiteral("CASH BASIS"));
+        QCOMPARE(rf.at(21).toString(), QStringLiteral("LB1"));
     }
 
     // A walk-in's ID is framed by T and C and its room class is "A"; the
