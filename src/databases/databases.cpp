@@ -59,6 +59,7 @@ void registerAllProcedures()
     registerAccountProcedures();
     registerCorrectionProcedures();
     registerReleaseProcedures();
+    registerPricingProcedures();
     registerInventoryProcedures();
 }
 
