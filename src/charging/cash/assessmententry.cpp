@@ -1,5 +1,4 @@
 #include "charging/cash/assessmententry.h"
-#include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
 
 #include <QRegularExpression>
@@ -36,26 +35,43 @@ bool readSurchargeTime(bool holidayGreeting)
     return ok && isSurchargeTime(hour, false);
 }
 
-void takeExamRecord(AssessmentLine& line, const clsLoadExam& exam)
+pricing::AddOptions assessmentPricing(const QString& idNumber, const QString& cashBasis, bool surchargeTime, bool statBox,
+                                      bool amPickup, const std::optional<Money>& classRate)
 {
-    bool ok = false;
-    line.maxQuantity = exam.MaxQty().trimmed().toDouble(&ok);
-    if (!ok)
-        line.maxQuantity = 0;
-    line.pathoSelection = exam.PathoSelection().trimmed();
-    line.withPF = exam.WithPF();
-    line.openProfFee = exam.OpenProfFee();
-    line.openQuantity = exam.OpenQuantity();
-    line.fixRate = exam.FixRate();
-    line.defaultReader = exam.ProfID1().trimmed();
-    line.profFeeA = exam.ProfFeeA();
+    pricing::AddOptions o = pricing::AddOptions::assessment(idNumber.trimmed(), cashBasis, surchargeTime);
+    o.statBox = statBox;
+    o.amPickup = amPickup;
+    if (classRate) {
+        o.base = pricing::BaseSource::Given;
+        o.givenBase = *classRate;
+        o.checkChargeable = false;
+    }
+    return o;
+}
+
+AssessmentLine assessmentLine(const pricing::AddedExam& a)
+{
+    AssessmentLine l;
+    l.code = a.code;
+    l.exam = a.description;
+    l.sectionId = a.section;
+    if (!a.type.isEmpty())
+        l.type = a.type;
+    l.quantity = 1;
+    l.itemPrice = a.itemPrice;
+    l.price = a.price;
+    l.surchargeApplied = a.surchargeApplied;
+    l.priceSurcharged = a.priceSurcharged;
+    l.settings = a.settings;
+    l.feeRate = a.fee;
+    return l;
 }
 
 Money readerFee(const AssessmentLine& line)
 {
-    if (!line.withPF || line.readerCode.trimmed().isEmpty())
+    if (!line.settings.withReader || line.readerCode.trimmed().isEmpty())
         return Money();
-    return Money::fromText(line.profFeeA) * line.quantity;
+    return line.feeRate * line.quantity;
 }
 
 QString invalidQuantityMessage() { return L("Invalid quantity value!"); }
@@ -81,17 +97,6 @@ int AssessmentEntry::indexOf(const QString& code, int except) const
         if (i != except && lines.at(i).code.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
-}
-
-void AssessmentEntry::applyPrice(AssessmentLine& line, const ExamLinePrice& p) const
-{
-    line.itemPrice = p.itemPrice;
-    line.price = p.price;
-    line.surcharged = p.surcharged;
-    if (!p.type.isEmpty())
-        line.type = p.type;
-    if (engine.boxes.stat)
-        line.type = L("STAT");
 }
 
 int AssessmentEntry::append(const AssessmentLine& line)
@@ -127,7 +132,7 @@ EntryMessage AssessmentEntry::setQuantity(int index, const QString& typed)
     } else if (q <= 0) {
         m = {invalidQuantityMessage(), QString(), false};
         q = 1;
-    } else if (q > l.maxQuantity) {
+    } else if (q > l.settings.maxQuantity) {
         m = {quantityAboveMaximumMessage(), quantityAboveMaximumTitle(), true};
         q = 1;
     }
@@ -157,7 +162,7 @@ EntryMessage AssessmentEntry::setItemPrice(int index, const QString& typed)
 EntryMessage AssessmentEntry::setFee(int index, const QString& typed)
 {
     AssessmentLine& l = lines[index];
-    if (!l.openProfFee)
+    if (!l.settings.openFee)
         return {};
     static const QRegularExpression shape(L("^[0-9]*(\\.[0-9]{0,2})?$"));
     const QString t = typed.trimmed();
@@ -174,13 +179,17 @@ void AssessmentEntry::repriceByType(AssessmentLine& line)
 {
     if (line.code.trimmed().isEmpty())
         return;
-    if (isStat(line.type)) {
-        line.price = ApplyExamMarkup(line.itemPrice, line.code);
-    } else {
-        // Routine: the base price, with the exam's surcharge when the line
-        // carries one.
-        line.price = line.surcharged ? ApplyExamMarkup(line.itemPrice, line.code) : line.itemPrice;
-    }
+    pricing::LineForType t;
+    t.type = line.type;
+    t.code = line.code;
+    t.itemPrice = line.itemPrice;
+    t.price = line.price;
+    t.surchargeApplied = line.surchargeApplied;
+    t.offHours = surchargeTime;
+    const pricing::RepricedLine r = pricing::repriceForType(t, pricing::TypeRules::counter());
+    line.type = r.type;
+    line.price = r.price;
+    line.priceSurcharged = line.price != line.itemPrice;
 }
 
 void AssessmentEntry::setType(int index, const QString& type)
@@ -206,7 +215,7 @@ void AssessmentEntry::setInAmPickup(bool ticked)
         if (l.code.trimmed().isEmpty())
             continue;
         l.type = L("ROUTINE");
-        l.surcharged = !ticked && surchargeTime && SharedDateSettings().WithSurcharge(l.code, L("O"));
+        l.surchargeApplied = !ticked && SharedDateSettings().WithSurcharge(l.code, L("O"));
         repriceByType(l);
     }
     recompute();
@@ -233,7 +242,7 @@ markups::MarkupEngine::Result AssessmentEntry::recompute()
         m.quantity = markups::MarkupLine::quantityOf(l.quantity);
         m.itemPrice = l.itemPrice;
         m.price = l.price;
-        m.surcharged = l.surcharged;
+        m.surcharged = l.priceSurcharged;
         m.fee = l.fee;
         ml.append(m);
     }

@@ -11,6 +11,7 @@
 // model; the model answers what to show (messages, the total caption).
 
 #include "charging/markups/markupengine.h"
+#include "charging/pricing/exampricing.h"
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
 
@@ -18,10 +19,6 @@
 #include <QString>
 #include <functional>
 #include <optional>
-
-namespace lab {
-class clsLoadExam;
-}
 
 namespace lab::cash {
 
@@ -31,18 +28,16 @@ bool isSurchargeTime(int serverHour, bool holidayGreeting);
 // Reads the server's hour once and answers the surcharge time with it.
 bool readSurchargeTime(bool holidayGreeting);
 
-// What the exam-line pricer answers for one exam.
-struct ExamLinePrice {
-    Money itemPrice;          // the base price ("Item Price")
-    Money price;              // the unit price charged ("Price")
-    QString type;             // "STAT" or "ROUTINE"; empty leaves the line's type
-    bool surcharged = false;  // the final price carries the exam's surcharge
-};
+// Prices one exam for a new line through the one exam-line pricing, with
+// the window's patient, clock and boxes. classRate, when given, is the base
+// price (a package member's rate of the patient's room class).
+using ExamLinePricer = std::function<pricing::AddedExam(const QString& examCode, const std::optional<Money>& classRate)>;
 
-// Prices one exam of the assessment. basePrice, when given, is the base
-// price already known (a package member's rate of the room class); without
-// it the pricer finds the base price itself.
-using ExamLinePricer = std::function<ExamLinePrice(const QString& examCode, const std::optional<Money>& basePrice)>;
+// The pricing options of the cash assessment: the base price by CashBasis,
+// the out-patient surcharge in surcharge time, STAT on surcharge, the Stat
+// box and "In AM Pickup"; a package member's class rate as the base price.
+pricing::AddOptions assessmentPricing(const QString& idNumber, const QString& cashBasis, bool surchargeTime, bool statBox,
+                                      bool amPickup, const std::optional<Money>& classRate);
 
 struct AssessmentLine {
     QString code;
@@ -54,29 +49,23 @@ struct AssessmentLine {
     qint64 quantity = 1;
     Money itemPrice;
     Money price;
-    Money amount;             // written by recompute()
-    bool surcharged = false;  // this line's price carries a surcharge
-    // From the line's own exam record.
-    qint64 maxQuantity = 0;
-    QString pathoSelection;   // "Y": the reader is picked from the pathologists
-    bool withPF = false;
-    bool openProfFee = false;
-    bool openQuantity = false;
-    bool fixRate = false;
-    QString defaultReader;    // ProfID1
-    QString profFeeA = QStringLiteral("0");
+    Money amount;                  // written by recompute()
+    bool surchargeApplied = false; // this line got its exam's surcharge
+    bool priceSurcharged = false;  // its price carries a surcharge: no STAT amount from the engine
+    pricing::LineSettings settings;  // from the line's own exam
+    Money feeRate;                 // ProfFeeA of the line's own exam
     // The reader and the fee.
     QString readerCode;
     QString readerName;
     Money fee;
     bool feeTyped = false;    // the user typed the fee: a quantity change keeps it
 
-    bool editablePrice() const { return !fixRate; }
-    QString editablePriceFlag() const { return fixRate ? QStringLiteral("N") : QStringLiteral("Y"); }
+    bool editablePrice() const { return !settings.fixedRate; }
+    QString editablePriceFlag() const { return settings.editablePriceFlag(); }
 };
 
-// Copies the exam record's values that belong to the line.
-void takeExamRecord(AssessmentLine& line, const clsLoadExam& exam);
+// A new line from the pricing's answer.
+AssessmentLine assessmentLine(const pricing::AddedExam& priced);
 
 // The reader's fee of a line: quantity × ProfFeeA of the line's own exam
 // when the exam carries a fee and the line has a reader; 0 otherwise.
@@ -106,9 +95,6 @@ public:
     int indexOf(const QString& code, int except = -1) const;
     bool contains(const QString& code, int except = -1) const { return indexOf(code, except) >= 0; }
 
-    // A priced line from the pricer's answer: the base and unit price, the
-    // type ("STAT" when the Stat box is ticked, whatever the price).
-    void applyPrice(AssessmentLine& line, const ExamLinePrice& p) const;
     // Appends a line and recomputes; answers its index.
     int append(const AssessmentLine& line);
     void remove(int index);
@@ -125,13 +111,13 @@ public:
     EntryMessage setFee(int index, const QString& typed);
     // The Type chosen on a line ("STAT" or "ROUTINE"; anything else reads
     // ROUTINE). With a STAT rate in the markup options the engine adds the
-    // STAT markup; without one the line is re-priced from its base price by
-    // the exam's markup.
+    // STAT markup; without one the line is re-priced by the one Type
+    // re-pricing (the exam's markup on its base price).
     void setType(int index, const QString& type);
     // The Stat box: every line's Type follows it.
     void setAllTypes(bool stat);
     // "In AM Pickup": ticked, every line is routine at its base price;
-    // cleared, a line carries its surcharge again in surcharge time.
+    // cleared, a line whose exam carries a surcharge gets it again.
     void setInAmPickup(bool ticked);
     void setReader(int index, const QString& code, const QString& name);
 

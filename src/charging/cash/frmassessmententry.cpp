@@ -13,6 +13,7 @@
 #include "platform/ui/prompt.h"
 #include "session/codesearch.h"
 #include "session/formutils.h"
+#include "session/modulesettings.h"
 #include "session/modmain.h"
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
@@ -552,18 +553,16 @@ bool frmAssessmentEntry::txtDoctorName_Validate()
 
 cash::ExamLinePricer frmAssessmentEntry::pricer() const
 {
-    // Base prices from the room class alone until the counter's price list
-    // is read here; nothing is surcharged.
-    return [](const QString&, const std::optional<Money>& base) {
-        cash::ExamLinePrice p;
-        p.itemPrice = p.price = base.value_or(Money());
-        return p;
+    // CashBasis is read at every add, as the set-up may change meanwhile.
+    const QString cashBasis = readSetupRow(*modMain().Connection).cashBasis;
+    const QString idNumber = txtIdNumber->text();
+    const bool surchargeTime = Entry.surchargeTime;
+    const bool statBox = chkStat->isChecked();
+    const bool amPickup = chkInAM->isVisible() && chkInAM->isChecked();
+    return [=](const QString& code, const std::optional<Money>& classRate) {
+        return pricing::priceAddedExam(code, QStringList(),
+                                       cash::assessmentPricing(idNumber, cashBasis, surchargeTime, statBox, amPickup, classRate));
     };
-}
-
-bool frmAssessmentEntry::isChargeable(const QString& examCode) const
-{
-    return !examCode.trimmed().isEmpty();
 }
 
 // --- lines ------------------------------------------------------------------
@@ -643,10 +642,10 @@ void frmAssessmentEntry::lockColumnsFor(int i)
         return;
     }
     const cash::AssessmentLine& l = Entry.lines.at(i);
-    lock(ColQty, !l.openQuantity);
+    lock(ColQty, !l.settings.openQuantity);
     lock(ColItemPrice, !l.editablePrice());
-    lock(ColReaderName, !l.withPF);
-    lock(ColFee, !l.openProfFee);
+    lock(ColReaderName, !l.settings.withReader);
+    lock(ColFee, !l.settings.openFee);
     // A line's exam is changed by deleting the line and adding another.
     lock(ColCode, true);
 }
@@ -679,19 +678,13 @@ void frmAssessmentEntry::AddExam(const QString& code)
             grdInput->setCurrentCellRC(std::max(1, grdInput->Rows() - 2), ColAmount);
             return;
         }
-        clsLoadExam exam(modMain().Connection);
-        exam.LoadExam(examId);
-        if (!exam.Found() || !isChargeable(examId)) {
+        const pricing::AddedExam priced = pricer()(examId, std::nullopt);
+        if (priced.outcome != pricing::AddOutcome::Added) {
             fail();
             return;
         }
-        cash::AssessmentLine line;
-        line.code = examId;
+        cash::AssessmentLine line = cash::assessmentLine(priced);
         line.exam = r.text(L("LabExam"));
-        line.sectionId = picked.hasColumn(L("SectionID")) ? r.text(L("SectionID")) : exam.SectionID();
-        line.quantity = 1;
-        cash::takeExamRecord(line, exam);
-        Entry.applyPrice(line, pricer()(examId, std::nullopt));
         int index;
         if (existing >= 0) {
             Entry.lines[existing] = line;
@@ -705,8 +698,8 @@ void frmAssessmentEntry::AddExam(const QString& code)
         showRecomputeMessages();
         showLines();
         grdInput->setCurrentCellRC(index + 1, ColCode);
-        if (line.withPF && !line.defaultReader.isEmpty())
-            SearchReader(line.defaultReader, index);
+        if (line.settings.withReader && !line.settings.readerId.isEmpty())
+            SearchReader(line.settings.readerId, index);
         lockColumnsFor(index);
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
@@ -720,7 +713,7 @@ void frmAssessmentEntry::SearchReader(const QString& readerCode, int line)
         return;
     QString code = readerCode;
     try {
-        if (Entry.lines.at(line).pathoSelection.compare(L("Y"), Qt::CaseInsensitive) == 0) {
+        if (Entry.lines.at(line).settings.pathoSelection.compare(L("Y"), Qt::CaseInsensitive) == 0) {
             frmLabSearchPF* pf = frmLabSearchPF::instance();
             pf->IsPathologist = true;
             pf->SearchText = code;
@@ -815,7 +808,7 @@ void frmAssessmentEntry::gridKey(int& key)
         }
         break;
     case ColReaderName:
-        if (line >= 0 && Entry.lines.at(line).withPF)
+        if (line >= 0 && Entry.lines.at(line).settings.withReader)
             SearchReader(grdInput->CurrentCellText(), line);
         break;
     default:

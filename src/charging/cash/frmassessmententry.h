@@ -161,8 +161,6 @@ public:
     // The pricer of this window's lines, with the patient and the clock of
     // this moment.
     cash::ExamLinePricer pricer() const;
-    // Whether the exam may be charged at the counter.
-    bool isChargeable(const QString& examCode) const;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -36,13 +36,9 @@ PackageExpansion expandPackage(const db::ConnectionPtr& c, const QString& packag
             continue;
         }
         PackageMemberLine m;
-        m.line.code = exam.ExamID().trimmed().isEmpty() ? member : exam.ExamID().trimmed();
-        m.line.exam = exam.Exam();
-        m.line.sectionId = exam.SectionID();
-        m.line.specimenId = r.text(L("SpecimenID"));
-        m.line.specimen = r.text(L("Specimen"));
-        m.line.quantity = 1;
-        takeExamRecord(m.line, exam);
+        m.code = exam.ExamID().trimmed().isEmpty() ? member : exam.ExamID().trimmed();
+        m.specimenId = r.text(L("SpecimenID"));
+        m.specimen = r.text(L("Specimen"));
         if (!cls.isEmpty())
             m.classRate = exam.Rate(cls);
         out.members << m;
@@ -54,10 +50,14 @@ int appendPackage(AssessmentEntry& entry, const PackageExpansion& expansion, con
 {
     int added = 0;
     for (const PackageMemberLine& m : expansion.members) {
-        if (entry.contains(m.line.code))
+        if (entry.contains(m.code))
             continue;
-        AssessmentLine line = m.line;
-        entry.applyPrice(line, pricer(line.code, m.classRate));
+        const pricing::AddedExam priced = pricer(m.code, m.classRate);
+        if (priced.outcome != pricing::AddOutcome::Added)
+            continue;
+        AssessmentLine line = assessmentLine(priced);
+        line.specimenId = m.specimenId;
+        line.specimen = m.specimen;
         line.fee = readerFee(line);
         entry.lines.append(line);
         ++added;

@@ -20,7 +20,9 @@
 namespace lab::cash {
 
 struct PackageMemberLine {
-    AssessmentLine line;             // code, exam, section, specimen, the exam's own values
+    QString code;
+    QString specimenId;              // as the member list gives it
+    QString specimen;
     std::optional<Money> classRate;  // the exam record's rate of the room class; none without a class
 };
 
@@ -41,8 +43,9 @@ QString missingMembersMessage(const QStringList& codes);
 PackageExpansion expandPackage(const db::ConnectionPtr& c, const QString& packageCode, const QString& roomClass);
 
 // Appends the members to the entry, priced by the pricer (with the class
-// rate as base price when there is one), skipping those already on it; the
-// lines are recomputed once. Answers the number of lines added.
+// rate as base price when there is one), each with its listed specimen,
+// skipping those already on it; the lines are recomputed once. Answers the
+// number of lines added.
 int appendPackage(AssessmentEntry& entry, const PackageExpansion& expansion, const ExamLinePricer& pricer);
 
 } // namespace lab::cash

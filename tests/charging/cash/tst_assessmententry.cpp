@@ -20,18 +20,13 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 11), QTime(10, 0));  // a Friday
 
-// A line of the demo exam, with the values of its own exam record.
+// A line of the demo exam at a base price, with the values of its own exam
+// record, priced routine without a surcharge.
 AssessmentLine demoLine(const QString& code, Money price)
 {
-    clsLoadExam exam(modMain().Connection);
-    exam.LoadExam(code);
-    AssessmentLine l;
-    l.code = code;
-    l.exam = exam.Exam();
-    l.sectionId = exam.SectionID();
-    takeExamRecord(l, exam);
-    l.itemPrice = l.price = price;
-    return l;
+    const pricing::AddedExam a =
+        pricing::priceAddedExam(code, {}, assessmentPricing(QStringLiteral("TW7C"), QStringLiteral("2"), false, false, true, price));
+    return assessmentLine(a);
 }
 
 AssessmentHeader walkIn()
@@ -95,6 +90,53 @@ private slots:
         QCOMPARE(readSurchargeTime(!greeting.isEmpty()), surcharge);
     }
 
+    // The assessment's pricing: the base price by CashBasis ("1" the cash
+    // price of the ID number, "2" and "3" the ID number's, else none), the
+    // out-patient surcharge, a STAT exam in surcharge time at its base
+    // price, STAT on surcharge, "In AM Pickup" routine without surcharge.
+    void pricingTable_data()
+    {
+        QTest::addColumn<QString>("basis");
+        QTest::addColumn<bool>("surchargeTime");
+        QTest::addColumn<QString>("statType");
+        QTest::addColumn<bool>("statOnSurcharge");
+        QTest::addColumn<bool>("amPickup");
+        QTest::addColumn<QString>("expected");  // type item price
+        // Exam 70 (base 900: A 1170, C 990), surcharge 20 %; the patient's room is class C.
+        QTest::newRow("1: cash price") << "1" << false << "" << false << false << "ROUTINE 1170.00 1404.00";
+        QTest::newRow("2: the patient's price") << "2" << false << "" << false << false << "ROUTINE 990.00 1188.00";
+        QTest::newRow("3: the patient's price") << "3" << false << "" << false << false << "ROUTINE 990.00 1188.00";
+        QTest::newRow("0: no price") << "0" << false << "" << false << false << "ROUTINE 0.00 0.00";
+        QTest::newRow("empty: no price") << "" << true << "" << false << false << "ROUTINE 0.00 0.00";
+        QTest::newRow("day, STAT exam surcharged") << "2" << false << "Y" << false << false << "ROUTINE 990.00 1188.00";
+        QTest::newRow("night, STAT exam at base") << "2" << true << "Y" << false << false << "STAT 990.00 990.00";
+        QTest::newRow("night, routine exam surcharged") << "2" << true << "N" << false << false << "ROUTINE 990.00 1188.00";
+        QTest::newRow("STAT on surcharge") << "2" << false << "" << true << false << "STAT 990.00 1188.00";
+        QTest::newRow("night, STAT exam, STAT on surcharge") << "1" << true << "Y" << true << false << "STAT 1170.00 1170.00";
+        QTest::newRow("AM pick-up") << "2" << false << "" << true << true << "ROUTINE 990.00 990.00";
+        QTest::newRow("AM pick-up, night, STAT exam") << "2" << true << "Y" << false << true << "STAT 990.00 990.00";
+    }
+    void pricingTable()
+    {
+        QFETCH(QString, basis);
+        QFETCH(bool, surchargeTime);
+        QFETCH(QString, statType);
+        QFETCH(bool, statOnSurcharge);
+        QFETCH(bool, amPickup);
+        QFETCH(QString, expected);
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoRoom (RoomID, RoomClassID) VALUES ('R9', 'C')"));
+        c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID) VALUES ('26009901', 'H9', 'R9')"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET ProcedureType = ? WHERE LabExamID = '70'"), {statType});
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET StatOnSurcharge = ?"), {statOnSurcharge ? 1 : 0});
+        const pricing::AddedExam a = pricing::priceAddedExam(
+            QStringLiteral("70"), {}, assessmentPricing(QStringLiteral("26009901"), basis, surchargeTime, false, amPickup, std::nullopt));
+        QCOMPARE(a.outcome, pricing::AddOutcome::Added);
+        const AssessmentLine l = assessmentLine(a);
+        QCOMPARE(QStringLiteral("%1 %2 %3").arg(l.type, l.itemPrice.toString(), l.price.toString()), expected);
+        QCOMPARE(l.priceSurcharged, l.price != l.itemPrice);
+        QCOMPARE(l.feeRate, Money());  // exam 70 carries no reader's fee
+    }
+
     // Each line is checked against its own exam's maximum, whatever exam was
     // added last; bad texts become 1 with the window's messages.
     void quantityCheckedAgainstTheLinesOwnMaximum_data()
@@ -125,8 +167,8 @@ private slots:
         AssessmentEntry e;
         e.append(demoLine(QStringLiteral("91"), Money::fromText(QStringLiteral("150"))));
         e.append(demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("100"))));
-        QCOMPARE(e.lines.at(0).maxQuantity, qint64(10));
-        QCOMPARE(e.lines.at(1).maxQuantity, qint64(1));
+        QCOMPARE(e.lines.at(0).settings.maxQuantity, qint64(10));
+        QCOMPARE(e.lines.at(1).settings.maxQuantity, qint64(1));
         const EntryMessage m = e.setQuantity(line, typed);
         QCOMPARE(m.text, message);
         QCOMPARE(e.lines.at(line).quantity, quantity);
@@ -160,7 +202,7 @@ private slots:
         AssessmentEntry e;
         AssessmentLine l = demoLine(QStringLiteral("70"), Money::fromText(QStringLiteral("100")));  // markup 20%
         l.type = type;
-        l.fixRate = false;
+        l.settings.fixedRate = false;
         e.append(l);
         const EntryMessage m = e.setItemPrice(0, typed);
         QCOMPARE(m.text, refused ? invalidPriceMessage() : QString());
@@ -177,14 +219,13 @@ private slots:
     {
         AssessmentEntry e;
         AssessmentLine pap = demoLine(QStringLiteral("99"), Money::fromText(QStringLiteral("500")));
-        QVERIFY(pap.withPF);
-        QCOMPARE(pap.profFeeA, QStringLiteral("450"));
+        QVERIFY(pap.settings.withReader);
+        QCOMPARE(pap.feeRate.toString(), QStringLiteral("450.00"));
         e.append(pap);
         QCOMPARE(e.lines.at(0).fee, Money());  // no reader yet
-        pap.openQuantity = true;
         e.setReader(0, QStringLiteral("D001"), QStringLiteral("REYES,ANTONIO"));
         QCOMPARE(e.lines.at(0).fee.toString(), QStringLiteral("450.00"));
-        e.lines[0].maxQuantity = 5;
+        e.lines[0].settings.maxQuantity = 5;
         e.setQuantity(0, QStringLiteral("2"));
         QCOMPARE(e.lines.at(0).fee.toString(), QStringLiteral("900.00"));
         QCOMPARE(e.lines.at(0).amount.toString(), QStringLiteral("1000.00"));
@@ -207,7 +248,7 @@ private slots:
         e.engine.options.er = markups::MarkupRate::of(QStringLiteral("30"), QStringLiteral("+"));
         AssessmentLine a = demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("100")));
         AssessmentLine b = demoLine(QStringLiteral("70"), Money::fromText(QStringLiteral("200")));
-        b.surcharged = true;
+        b.priceSurcharged = true;
         e.append(a);
         e.append(b);
         e.setType(0, QStringLiteral("STAT"));
@@ -241,22 +282,20 @@ private slots:
         QCOMPARE(x.missing, QStringList{"GONE"});
         QStringList codes;
         for (const PackageMemberLine& m : x.members)
-            codes << m.line.code;
+            codes << m.code;
         QCOMPARE(codes, (QStringList{"1", "22", "27", "28", "35", "57", "58"}));
         clsLoadExam glucose(modMain().Connection);
         glucose.LoadExam(QStringLiteral("22"));
         QCOMPARE(x.members.at(1).classRate.value(), glucose.RateB());
-        QCOMPARE(x.members.at(1).line.specimenId, QStringLiteral("2"));
+        QCOMPARE(x.members.at(1).specimenId, QStringLiteral("2"));
 
         AssessmentEntry e;
         e.append(demoLine(QStringLiteral("70"), Money::fromText(QStringLiteral("900"))));
         e.append(demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("100"))));
         QList<std::optional<Money>> bases;
-        const int added = appendPackage(e, x, [&bases](const QString&, const std::optional<Money>& base) {
+        const int added = appendPackage(e, x, [&bases](const QString& code, const std::optional<Money>& base) {
             bases << base;
-            ExamLinePrice p;
-            p.itemPrice = p.price = base.value_or(Money());
-            return p;
+            return pricing::priceAddedExam(code, {}, assessmentPricing(QStringLiteral("TW7C"), QStringLiteral("0"), false, false, false, base));
         });
         QCOMPARE(added, 6);
         QCOMPARE(e.lines.size(), 8);
