@@ -165,6 +165,8 @@ void frmAssessmentEntry::buildLayout()
     txtPackageName = box("txtPackageName", true);
     cmdBrowseDoctor = button("cmdBrowseDoctor", L("..."));
     cmdBrowse = button("cmdBrowse", L("..."));
+    for (QPushButton* b : {cmdBrowseDoctor, cmdBrowse})
+        b->setFixedWidth(30);
     cboTransplant = new QComboBox(this);
     cboTransplant->setObjectName(L("cboTransplant"));
     cboDialysis = new QComboBox(this);
@@ -370,7 +372,6 @@ void frmAssessmentEntry::Initialize_TableInput()
     // The code-like columns the user never reads stay out of sight.
     for (int c : {0, int(ColSpecimenId), int(ColPrice), int(ColReaderCode), int(ColSection), int(ColEditablePrice)})
         grdInput->setColumnHidden(c, true);
-    grdInput->setColumnHidden(ColPrice, false);
     Entry.lines.clear();
     Entry.recompute();
 }
