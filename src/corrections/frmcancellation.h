@@ -28,12 +28,18 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdOREntry = nullptr;
     QPushButton* cmdClose = nullptr;
+    // The receipt-number entry: nothing shows it.
+    QGroupBox* fraORNumEntry = nullptr;
+    QLineEdit* txtORnumEntry = nullptr;
+    QPushButton* cmdORSave = nullptr;
+    QPushButton* cmdORCancel = nullptr;
 
     bool CancelBilledAllowed = false;
 
     void cmdCancel_Click();
     void cmdPrint_Click();
     void EnableCancelButton();
+    void UpdateORNumber();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -41,8 +47,6 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    bool CanCancelBilled(const QString& admission);
-    bool supervisorGrants(const QString& title, QString& supervisor);
     void CheckAndCancel(const QString& supervisor);
     void CancelTaggedRequests(QString supervisor);
 };

@@ -20,6 +20,7 @@
 #include "charging/entry/frminpatientrequestentry.h"
 #include "charging/entry/frmoutpatientrequestentry.h"
 #include "corrections/frmcancellation.h"
+#include "corrections/frmcashcancellationrequest.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -126,6 +127,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmPatientInfo"), [](const QVariantMap&) { lookup::openPatientInfo(); return QVariant(); }},
         {QStringLiteral("frmSearchRequestForm"), [](const QVariantMap&) { lookup::openRequestFormSearch(); return QVariant(); }},
         {QStringLiteral("frmCancellation"), modal<frmCancellation>()},
+        {QStringLiteral("frmCashCancellationRequest"), modal<frmCashCancellationRequest>()},
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},
