@@ -1,4 +1,5 @@
 #include "charging/cash/assessmentprint.h"
+#include "lookup/requestform.h"
 
 namespace lab::cash {
 
@@ -17,11 +18,6 @@ QList<posting::WorkSlipLine> workSlipLines(const QList<AssessmentLine>& lines)
             out << posting::WorkSlipLine{l.readerCode.trimmed() + L("J"), l.readerName, L("1"), l.fee, L("Professional Fee")};
     }
     return out;
-}
-
-QVariantList chargeSlipValues(const QString& hospitalAddress, const QString& idNum, const QString& number)
-{
-    return {hospitalAddress, L("Original Copy"), idNum.trimmed(), number.trimmed()};
 }
 
 QVariantList workSlipValues(const PrintHeader& h, const QString& number, const QDateTime& printedAt)
@@ -52,29 +48,26 @@ QVariantList workSlipValues(const PrintHeader& h, const QString& number, const Q
 QVariantList requestFormValues(const PrintHeader& h, const QString& surchargeCode, const QString& sectionId, const QString& number,
                                const QString& admittingDiagnosis)
 {
-    const auto date = [](const QDate& d) { return d.isValid() ? d.toString(L("MM/dd/yyyy")) : QString(); };
-    return {h.hospitalAddress,
-            QString(),
-            h.hospNum.trimmed(),
-            h.idNum.trimmed(),
-            h.typedName.trimmed(),
-            h.age.trimmed(),
-            h.sex.trimmed(),
-            QString(),
-            QString(),
-            QString(),
-            surchargeCode,
-            h.transplantText,
-            h.dialysisText,
-            h.doctorName,
-            L("CASH BASIS"),
-            date(h.birthDate),
-            admittingDiagnosis,
-            date(h.admissionDate),
-            h.civilStatus,
-            h.employeeCode,
-            sectionId,
-            number};
+    lookup::RequestFormPrint p;
+    p.header.hospNum = h.hospNum.trimmed();
+    p.header.admNum = h.idNum.trimmed();
+    p.header.patientName = h.typedName.trimmed();
+    p.header.age = h.age.trimmed();
+    p.header.sex = h.sex.trimmed();
+    p.header.physician = h.doctorName;
+    p.header.birthDate = h.birthDate;
+    p.header.admDate = h.admissionDate;
+    p.header.civilStatus = h.civilStatus;
+    p.hospitalAddress = h.hospitalAddress;
+    p.requestType = surchargeCode;
+    p.transplant = h.transplantText;
+    p.dialysis = h.dialysisText;
+    p.patientCategory = L("CASH BASIS");
+    p.admDiagnosis = admittingDiagnosis;
+    p.employeeCode = h.employeeCode;
+    p.sectionCode = sectionId;
+    p.chargeSlip = number;
+    return lookup::requestFormParameters(p);
 }
 
 } // namespace lab::cash

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the assessment's print-outs are given: the charge slip's four
-// values, the work-table charge slip's lines and 21 values, and the request
-// form's 22 values. Widget-free so that the figures are tested; the window
+// What the assessment's print-outs are given besides the charge slip's four
+// values (posting::chargeSlipValues): the work-table charge slip's lines and
+// 21 values, and the request form's 22 values. Widget-free so that the figures are tested; the window
 // opens the templates.
 
 #include "charging/cash/assessmententry.h"
@@ -45,8 +45,6 @@ struct PrintHeader {
     QString hospitalTin;
 };
 
-// LabChargeslip_NewFormat.rpt: address, "Original Copy", ID number, number.
-QVariantList chargeSlipValues(const QString& hospitalAddress, const QString& idNum, const QString& number);
 // LabChargeSlip.RPT: the 21 values, printed at the server's time.
 QVariantList workSlipValues(const PrintHeader& h, const QString& number, const QDateTime& printedAt);
 // LabRequestForm.RPT: the 22 values ("CASH BASIS").

@@ -1,7 +1,11 @@
 #include "charging/cash/frmassessmententry.h"
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
+#include "charging/cash/assessmentprint.h"
 #include "charging/cash/packageexpansion.h"
+#include "charging/posting/wardposting.h"
+#include "charging/posting/workslip.h"
+#include "lookup/requestform.h"
 #include "charging/entry/entrylookup.h"
 #include "charging/markups/markupcontrols.h"
 #include "lookup/frmlabsearchpf.h"
@@ -1060,6 +1064,7 @@ void frmAssessmentEntry::SaveAssessment()
     }
     PatientName = h.patientName;
     LastSectionID = r.lastSectionId;
+    m_printedLines = Entry.lines;
     Saved = true;
     HasSaved = true;
 }
@@ -1090,17 +1095,43 @@ void frmAssessmentEntry::PostPaidAssessment(const QString& orNumber)
     }
     PatientName = h.patientName;
     LastSectionID = Entry.lines.isEmpty() ? QString() : Entry.lines.last().sectionId;
+    m_printedLines = Entry.lines;
     Saved = true;
     HasSaved = true;
 }
 
 bool frmAssessmentEntry::GetPrintCashRequestFormFlag() { return GetSetupFlag(L("PrintCashRequestForm")); }
 
+cash::PrintHeader frmAssessmentEntry::printHeader() const
+{
+    cash::PrintHeader p;
+    p.patientName = PatientName;
+    p.typedName = txtLName->text();
+    p.hospNum = txtHospNum->text();
+    p.idNum = txtIdNumber->text();
+    p.sex = txtSex->text();
+    p.age = txtAge->text();
+    p.civilStatus = txtStatus->text();
+    p.room = txtRoom->text();
+    p.confined = optPatientType[2]->isChecked();
+    p.service = chkService->isChecked();
+    p.doctorName = txtDoctorName->text();
+    p.transplantText = cboTransplant->currentText();
+    p.dialysisText = cboDialysis->currentText();
+    p.birthDate = m_patient.birthDate;
+    p.admissionDate = m_patient.admissionDate;
+    p.employeeCode = employeeCode();
+    p.hospitalTitle = modMain().HospitalTitle;
+    p.hospitalAddress = modMain().HospitalAddress;
+    p.hospitalTin = modMain().HospitalTin;
+    return p;
+}
+
 void frmAssessmentEntry::PrintChargeSlip()
 {
     try {
         OpenReport(L("LabChargeslip_NewFormat.rpt"), L("Laboratory"),
-                   {modMain().HospitalAddress, L("Original Copy"), txtIdNumber->text().trimmed(), RefNum.trimmed()});
+                   posting::chargeSlipValues(modMain().HospitalAddress, txtIdNumber->text().trimmed(), RefNum.trimmed()));
         ShowReport(false, L("CASH PATIENT CHARGESLIP"), false);
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
@@ -1109,13 +1140,28 @@ void frmAssessmentEntry::PrintChargeSlip()
 
 void frmAssessmentEntry::PrintOldChargeSlip()
 {
+    try {
+        db::Connection& c = *modMain().Connection;
+        cash::PrintHeader p = printHeader();
+        p.medTechName = GetMedTechName();
+        posting::writeChargeSlipWorkRows(c, p.employeeCode, cash::workSlipLines(m_printedLines));
+        OpenReport(L("LabChargeSlip.RPT"), L("Laboratory"), cash::workSlipValues(p, RefNum, c.serverNow()));
+        ShowReport(false, L("CASH PATIENT CHARGESLIP"), true);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
+    }
 }
 
 void frmAssessmentEntry::PrintRequestForm(const QString& surchargeCode, const QString& sectionId, const QString& number)
 {
-    (void)surchargeCode;
-    (void)sectionId;
-    (void)number;
+    try {
+        db::Connection& c = *modMain().Connection;
+        const QString diagnosis = lookup::admittingDiagnosis(c, txtIdNumber->text());
+        OpenReport(L("LabRequestForm.RPT"), L("LABORATORY"), cash::requestFormValues(printHeader(), surchargeCode, sectionId, number, diagnosis));
+        ShowReport(false, L("LABORATORY REQUEST FORM"), false);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
+    }
 }
 
 // --- keys and closing ---------------------------------------------------------

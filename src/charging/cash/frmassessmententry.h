@@ -9,6 +9,7 @@
 
 #include "charging/cash/assessmententry.h"
 #include "charging/cash/assessmentpatient.h"
+#include "charging/cash/assessmentprint.h"
 #include "charging/cash/assessmentsave.h"
 #include "suite/components.h"
 
@@ -150,8 +151,9 @@ public:
     void PrintOldChargeSlip();
     void PrintRequestForm(const QString& surchargeCode, const QString& sectionId, const QString& number);
     bool GetPrintCashRequestFormFlag();
-    // The header of the save from the window's boxes.
+    // The header of the save and of the print-outs from the window's boxes.
     cash::AssessmentHeader header() const;
+    cash::PrintHeader printHeader() const;
 
     // Writes every line's cells and the total from Entry.
     void showLines();
@@ -180,6 +182,7 @@ private:
     std::optional<QString> chargingClearance();
     void setSaveCommandsEnabled(bool on);
     QString m_chargingEmployee;
+    QList<cash::AssessmentLine> m_printedLines;  // the lines of the last save
     void markupsChanged();
 
     std::shared_ptr<suite::IPatientSearch> m_search;

@@ -11,7 +11,11 @@
 #include "charging/posting/chargeslipposting.h"
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
+#include "support/golden.h"
 #include "support/testsupport.h"
+#include "charging/posting/wardposting.h"
+#include "charging/posting/workslip.h"
+#include "lookup/requestform.h"
 
 using namespace lab;
 using namespace lab::cash;
@@ -524,6 +528,58 @@ private slots:
         QCOMPARE(rf.size(), 22);
         QCOMPARE(rf.at(14).toString(), QStringLiteral("CASH BASIS"));
         QCOMPARE(rf.at(21).toString(), QStringLiteral("LB1"));
+    }
+
+    // The print-outs of a saved assessment: the charge slip of the unposted
+    // items and their reader's fee, by the number alone; the work-table slip
+    // of the printing user's rows; the request form as "CASH BASIS".
+    void printOuts()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET PrintCashRequestForm = '1'"));
+        AssessmentEntry e;
+        AssessmentLine glucose = demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("156")));
+        glucose.specimenId = QStringLiteral("2");
+        e.append(glucose);
+        AssessmentLine pap = demoLine(QStringLiteral("99"), Money::fromText(QStringLiteral("500")));
+        pap.specimenId = QStringLiteral("8");
+        e.append(pap);
+        e.setReader(1, QStringLiteral("D001"), QStringLiteral("REYES,ANTONIO"));
+        AssessmentHeader h = walkIn();
+        h.requestFormRows = true;
+        const AssessmentSaveResult r = saveAssessment(c(), h, e.lines, false);
+        QVERIFY(r.saved());
+        const QString dir = QStringLiteral(LAB_CASH_TEST_DIR "/golden");
+        const QString reports = QStringLiteral(LAB_SOURCE_REPORTS_DIR);
+        test::compareGolden(dir, QStringLiteral("LabChargeslip_NewFormat_assessment.txt"),
+                            reporting::toText(*test::renderTemplate(c(), reports, QStringLiteral("LabChargeslip_NewFormat.rpt"), QStringLiteral("Laboratory"),
+                                                                    posting::chargeSlipValues(QStringLiteral("12 MABINI ST., MANILA"), h.idNum, r.number))));
+
+        PrintHeader p;
+        p.patientName = h.patientName;
+        p.typedName = h.patientName;
+        p.hospNum = QStringLiteral("W7");
+        p.idNum = h.idNum;
+        p.sex = QStringLiteral("M");
+        p.age = QStringLiteral("49");
+        p.civilStatus = QStringLiteral("Separated");
+        p.doctorName = h.doctorName;
+        p.transplantText = QStringLiteral("Transplant");
+        p.dialysisText = QStringLiteral("Post-Dialysis");
+        p.birthDate = QDate(1977, 5, 30);
+        p.employeeCode = QStringLiteral("1001");
+        p.medTechName = QStringLiteral("ANNA TESTER, RMT");
+        p.hospitalTitle = QStringLiteral("SAINT LUKE GENERAL HOSPITAL");
+        p.hospitalAddress = QStringLiteral("12 MABINI ST., MANILA");
+        p.hospitalTin = QStringLiteral("000-123-456");
+        p.service = true;
+        posting::writeChargeSlipWorkRows(c(), p.employeeCode, workSlipLines(e.lines));
+        test::compareGolden(dir, QStringLiteral("LabChargeSlip_assessment.txt"),
+                            reporting::toText(*test::renderTemplate(c(), reports, QStringLiteral("LabChargeSlip.RPT"), QStringLiteral("Laboratory"),
+                                                                    workSlipValues(p, r.number, QDateTime(kNow.date(), QTime(14, 5, 9))))));
+        test::compareGolden(dir, QStringLiteral("LabRequestForm_assessment.txt"),
+                            reporting::toText(*test::renderTemplate(c(), reports, QStringLiteral("LabRequestForm.RPT"), QStringLiteral("LABORATORY"),
+                                                                    requestFormValues(p, QStringLiteral("N"), r.lastSectionId, r.number,
+                                                                                      lookup::admittingDiagnosis(c(), h.idNum)))));
     }
 
     // A walk-in's ID is framed by T and C and its room class is "A"; the
