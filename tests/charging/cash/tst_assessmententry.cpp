@@ -33,6 +33,26 @@ AssessmentLine demoLine(const QString& code, Money price)
     return assessmentLine(a);
 }
 
+// An admission the window's own patient search settles on.
+class FakeAdmissionSearch : public suite::IPatientSearch {
+public:
+    bool ValidateAdmission(const QString&) override
+    {
+        Admission.Idnumber = QStringLiteral("26001201");
+        Admission.HospitalNumber = QStringLiteral("100231");
+        Admission.AdmissionDate = QDateTime(QDate(2026, 12, 8), QTime(9, 0));
+        Admission.Room.RoomID = QStringLiteral("201");
+        Admission.Room.RoomClassID = QStringLiteral("B");
+        Admission.Patient.LastName = QStringLiteral("DELA CRUZ");
+        Admission.Patient.FirstName = QStringLiteral("JUAN");
+        Admission.Patient.MiddleName = QStringLiteral("SANTOS");
+        Admission.Patient.Sex = QStringLiteral("M");
+        Admission.Patient.BirthDate = QDateTime(QDate(1980, 1, 2), QTime(0, 0));
+        Admission.Patient.CivilStatus = {QStringLiteral("2"), QStringLiteral("Married")};
+        return true;
+    }
+};
+
 AssessmentHeader walkIn()
 {
     AssessmentHeader h;
@@ -594,6 +614,36 @@ private slots:
         QCOMPARE(p->civilStatus, QStringLiteral("Separated"));
         QCOMPARE(p->name, QStringLiteral("JAVIER, NESTOR QUIJANO"));
         QVERIFY(!p->admissionDate.isValid());
+    }
+
+    // An out-patient's civil status code becomes its word and no room class
+    // is set; a look-up while another runs answers nothing at once; a
+    // confined patient brings the room, its class and the admission date.
+    void outpatientAndConfinedLookUps()
+    {
+        c().execute(QStringLiteral("UPDATE PATIENT_DATA..tbMaster SET CivilStatus = '4' WHERE HospNum = '100234'"));
+        const std::optional<AssessmentPatient> op = lookUpOutpatient(QStringLiteral("26-0501B"));
+        QVERIFY(op.has_value());
+        QCOMPARE(op->idNum, QStringLiteral("26-0501B"));
+        QCOMPARE(op->civilStatus, QStringLiteral("Separated"));
+        QVERIFY(op->roomClass.isEmpty());
+        QVERIFY(op->admissionDate.isValid());
+        QVERIFY(!modMain().CashLinkMode);
+
+        modMain().CashLinkMode = true;
+        modMain().OutPatientListFlag = true;
+        QVERIFY(!lookUpOutpatient(QStringLiteral("26-0501B")).has_value());
+        QVERIFY(!modMain().OutPatientListFlag);
+        modMain().CashLinkMode = false;
+
+        FakeAdmissionSearch search;
+        const std::optional<AssessmentPatient> in = lookUpConfined(search, QStringLiteral(" 26001201 "));
+        QVERIFY(in.has_value());
+        QCOMPARE(in->roomClass, QStringLiteral("B"));
+        QCOMPARE(in->room, QStringLiteral("201"));
+        QCOMPARE(in->admissionDate, QDate(2026, 12, 8));
+        QCOMPARE(in->name, QStringLiteral("DELA CRUZ, JUAN SANTOS"));
+        QCOMPARE(in->civilStatus, QStringLiteral("Married"));
     }
 };
 
