@@ -883,21 +883,14 @@ void frmAssessmentEntry::chkInAM_Click()
 void frmAssessmentEntry::txtPackageCode_Enter()
 {
     try {
-        const db::Recordset picked = ShowCodeSearch(1, txtPackageCode->text(), L("B"));
-        modMain().CodeSearchResult = picked;
-        if (!modMain().CodeFound || picked.isEmpty()) {
-            ui::message(L("Invalid Package Code!"), L("Invalid Code"), ui::Icon::None, this);
+        const cash::PackagePick pick = cash::pickPackage(txtPackageCode->text());
+        if (pick.outcome != cash::PackagePick::Outcome::Picked) {
+            ui::message(pick.message(), pick.title(),
+                        pick.outcome == cash::PackagePick::Outcome::NotFound ? ui::Icon::None : ui::Icon::Information, this);
             return;
         }
-        const db::Row r = picked.first();
-        clsLoadExam exam(modMain().Connection);
-        exam.LoadExam(r.text(L("LabExamID")));
-        if (exam.Form().trimmed().compare(L("K"), Qt::CaseInsensitive) != 0) {
-            ui::message(L("You can only choose for Packaged exams."), L("Package Entry"), ui::Icon::Information, this);
-            return;
-        }
-        txtPackageCode->setText(r.text(L("LabExamID")));
-        txtPackageName->setText(r.text(L("LabExam")));
+        txtPackageCode->setText(pick.code);
+        txtPackageName->setText(pick.name);
         txtPackageName->setCursorPosition(0);
         AddPackage();
     } catch (const db::DbError& e) {

@@ -1,11 +1,53 @@
 #include "charging/cash/packageexpansion.h"
 #include "catalogue/clsloadexam.h"
+#include "session/codesearch.h"
+#include "session/modmain.h"
 
 namespace lab::cash {
 
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 } // namespace
+
+QString PackagePick::message() const
+{
+    switch (outcome) {
+    case Outcome::NotFound: return L("Invalid Package Code!");
+    case Outcome::NotAPackage: return L("You can only choose for Packaged exams.");
+    case Outcome::Picked: break;
+    }
+    return QString();
+}
+
+QString PackagePick::title() const
+{
+    switch (outcome) {
+    case Outcome::NotFound: return L("Invalid Code");
+    case Outcome::NotAPackage: return L("Package Entry");
+    case Outcome::Picked: break;
+    }
+    return QString();
+}
+
+PackagePick pickPackage(const QString& typed)
+{
+    PackagePick p;
+    const db::Recordset picked = ShowCodeSearch(1, typed, L("B"));
+    modMain().CodeSearchResult = picked;
+    if (!modMain().CodeFound || picked.isEmpty() || picked.first().text(L("LabExam")).trimmed().isEmpty())
+        return p;
+    const db::Row exam = picked.first();
+    clsLoadExam record(modMain().Connection);
+    record.LoadExam(exam.text(L("LabExamID")));
+    if (record.Form().trimmed().compare(L("K"), Qt::CaseInsensitive) != 0) {
+        p.outcome = PackagePick::Outcome::NotAPackage;
+        return p;
+    }
+    p.outcome = PackagePick::Outcome::Picked;
+    p.code = exam.text(L("LabExamID"));
+    p.name = exam.text(L("LabExam"));
+    return p;
+}
 
 QString noProfileMessage() { return L("Profile does not exists!"); }
 QString noMembersMessage() { return L("There are no exams included in the package!"); }

@@ -33,6 +33,21 @@ struct PackageExpansion {
     QStringList missing;               // member codes not in the catalogue
 };
 
+// The package a user names in a package box: the exam search's pick of the
+// typed code, refused when nothing is picked or the exam is not an
+// executive package (form "K"). Keeps the pick in modMain().CodeSearchResult.
+struct PackagePick {
+    enum class Outcome { Picked, NotFound, NotAPackage };
+    Outcome outcome = Outcome::NotFound;
+    QString code;
+    QString name;
+    // The refusal's message and title ("Invalid Package Code!" / "Invalid
+    // Code", "You can only choose for Packaged exams." / "Package Entry").
+    QString message() const;
+    QString title() const;
+};
+PackagePick pickPackage(const QString& typed);
+
 // The messages of a refused expansion and of left-out members.
 QString noProfileMessage();   // "Profile does not exists!"
 QString noMembersMessage();   // "There are no exams included in the package!"
