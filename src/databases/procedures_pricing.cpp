@@ -72,9 +72,9 @@ void registerPricingProcedures()
                return examAmount(c, a, L("Rate"), L("ABCDEFGI"), L("Price"));
            }});
 
-    // The exam's professional fee (ProfFee) for the patient key: fees A to E.
+    // The exam's professional fee (Price, as the callers name it) for the patient key: fees A to E.
     r.add({L("LABORATORY.fn_LabGetProfFee"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
-               return examAmount(c, a, L("ProfFee"), L("ABCDE"), L("ProfFee"));
+               return examAmount(c, a, L("ProfFee"), L("ABCDE"), L("Price"));
            }});
 }
 

@@ -70,10 +70,11 @@ struct Poster {
     void masterLine(const PostingLine& l, const QString& code, const Money& amount, const QString& quantity, const QString& specimen,
                     const QString& profileCode)
     {
+        const bool remarks = o.masterLineRemarks || (!profileCode.isEmpty() && o.memberLineRemarks);
         c.call(L("laboratory..lab_appendlabmaster"),
                {h.hospNum.trimmed(), h.idNum.trimmed(), code, QVariant::fromValue(amount), h.signedInEmployee.trimmed(),
                 h.patientType.trimmed(), h.room.trimmed(), h.doctorId.trimmed(), stat(l), refNum, quantity, when,
-                o.masterLineRemarks ? l.remarks : QString(), QString::number(h.transplant), QString::number(h.dialysis), specimen,
+                remarks ? l.remarks : QString(), QString::number(h.transplant), QString::number(h.dialysis), specimen,
                 o.masterStationRequest ? l.stationRequestNum.trimmed() : QString(), profileCode, l.readerId.trimmed(),
                 QVariant::fromValue(l.readerFee), o.masterDoctorName ? h.doctorName : QString(), QString(), QString(), o.masterValue24,
                 o.masterValue25, h.generalRemarks});
@@ -290,7 +291,10 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
         result.outcome = PostingResult::Failed;
         result.message = saveErrorMessage();
         result.title = saveErrorTitle();
-        result.detail = e.description();
+        if (options.descriptionInMessage)
+            result.message += QLatin1Char(' ') + e.description();
+        else
+            result.detail = e.description();
         return result;
     }
     result.outcome = PostingResult::Posted;

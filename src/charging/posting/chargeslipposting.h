@@ -19,10 +19,12 @@
 // | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | Doctor...    | Doctor...     | Doctor...                 | Doctor...    |
 // | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | Reader       |
 // | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
-// | cashLinkRefNum    | ""                  | cash-link slip      | ""           | ""            | paid assessment's number  | ""           |
+// | cashLinkRefNum    | ""                  | ""                  | ""           | ""            | paid assessment's number  | ""           |
 // | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
 // | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
 // | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | as edited    |
+// | memberLineRemarks | (remarks anyway)    | yes                 | (as ward)    | no            | no                        | no           |
+// | descriptionInMsg  | no                  | yes                 | no           | no            | no                        | no           |
 //
 // The charging employee (the supervisor who cleared the charge, or the
 // signed-in user) goes into the bill lines and the log line; the master line
@@ -98,6 +100,13 @@ struct PostingOptions {
     QString cashCommunicationOr;
     // The invoice series when the scheme is the invoice format.
     InvoiceSeries invoiceSeries = InvoiceSeries::ByPatientId;
+    // The member lines of a charging profile carry the line's remarks in
+    // value 13 even where the master line of a single exam leaves it empty.
+    bool memberLineRemarks = false;
+    // A database failure's description follows the save error in its one
+    // message ("Error encountered while saving data! " + description)
+    // instead of coming as a second message.
+    bool descriptionInMessage = false;
     // The numbering scheme; none: the set-up's (per-user series, invoice
     // format or plain counter).
     std::optional<ChargeSlipScheme> scheme;

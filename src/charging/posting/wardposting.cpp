@@ -76,6 +76,20 @@ void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFe
 
 PostingOptions wardPostingOptions() { return PostingOptions{}; }
 
+PostingOptions editedWardPostingOptions()
+{
+    PostingOptions o;
+    o.logbook = NurseLogbook::AddedLines;
+    o.readerLineDoctor = ReaderLineDoctor::RequestingDoctor;
+    o.masterLineRemarks = false;
+    o.masterStationRequest = false;
+    o.masterDoctorName = true;
+    o.masterValue24 = L("0");
+    o.memberLineRemarks = true;
+    o.descriptionInMessage = true;
+    return o;
+}
+
 bool accountClosed(db::Connection& c, const QString& idNum, const QString& department)
 {
     return !c.call(L("Laboratory..Lab_CheckClearance"), {idNum.trimmed(), department}).isEmpty();

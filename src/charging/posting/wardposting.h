@@ -47,6 +47,12 @@ void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFe
 
 // The ward's posting options (the log text "ACK COMM REQUEST ").
 PostingOptions wardPostingOptions();
+// The options of the ward's editable grid: each line's own reader and fee,
+// a nurse logbook row for each line added at the laboratory, the reader's
+// bill line under the requesting doctor, master values 13 and 17 empty, 21
+// the doctor's name, 24 "0"; the failure's description in its message. The
+// cash link is never taken up here.
+PostingOptions editedWardPostingOptions();
 
 // ---- Charge & Print --------------------------------------------------
 

@@ -158,7 +158,7 @@ Money priceForKey(const QString& patientKey, const QString& examCode)
 Money profFeeForKey(const QString& patientKey, const QString& examCode)
 {
     return firstMoney(moduleConnection().call(QStringLiteral("Laboratory.dbo.fn_LabGetProfFee"), {patientKey, examCode}),
-                      QStringLiteral("ProfFee"));
+                      QStringLiteral("Price"));
 }
 
 bool isAdmissionType9(const QString& idNum)

@@ -43,17 +43,6 @@ enum Col { ColDelay = 0, ColCode = 1, ColExam = 2, ColType = 3, ColSpecimenId = 
            ColPrice = 8, ColAmount = 9, ColRemarks = 10, ColReader = 11, ColFee = 12, ColSection = 13, ColReaderId = 15,
            ColRequestNum = 16 };
 
-// "#####.00": two decimals, no grouping, no digit before the point below 1.
-QString unitText(Money m)
-{
-    QString t = m.toString();
-    if (t.startsWith(QLatin1String("0.")))
-        t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0.")))
-        t.remove(1, 1);
-    return t;
-}
-
 QLabel* valueLabel(QWidget* parent, const QString& name)
 {
     auto* l = new QLabel(parent);
@@ -216,7 +205,7 @@ frmCommunication::frmCommunication(QWidget* parent)
     cmdRevoke = button("cmdRevoke", "&Revoke");
     cmdExit = button("cmdExit", "E&xit");
     layout->addLayout(buttons);
-    for (QPushButton* b : {cmdForPayment, cmdAdd, cmdRevoke})
+    for (QPushButton* b : {cmdForPayment, cmdRevoke})
         connect(b, &QPushButton::clicked, this, &frmCommunication::notAvailable);
     connect(cmdPrintRequestForm, &QPushButton::clicked, this, &frmCommunication::PrintRequestFormOnly);
     connect(cmdPrint, &QPushButton::clicked, this, &frmCommunication::cmdPrint_Click);
@@ -235,6 +224,7 @@ frmCommunication::frmCommunication(QWidget* parent)
             askRevoke();
     });
 
+    wireEditing();
     resize(1300, 700);
 }
 
@@ -437,28 +427,14 @@ void frmCommunication::LoadRequests()
 
 void frmCommunication::showLines()
 {
+    if (EditGridActive) {
+        showEditedLines();
+        return;
+    }
     if (lines.isEmpty())
         return;
-    for (int i = 0; i < lines.size(); ++i) {
-        const ward::RequestLine& l = lines.at(i);
-        const int r = i + 1;
-        grdInput->SetCellText(r, ColDelay, l.delayed ? QStringLiteral(">>>") : QString());
-        grdInput->SetCellText(r, ColCode, l.code);
-        grdInput->SetCellText(r, ColExam, l.description);
-        grdInput->SetCellText(r, ColType, l.type);
-        grdInput->SetCellText(r, ColSpecimenId, l.specimenId);
-        grdInput->SetCellText(r, ColSpecimen, l.specimen);
-        grdInput->SetCellText(r, ColQty, QString::number(l.quantity));
-        grdInput->SetCellText(r, ColItemPrice, unitText(l.itemPrice));
-        grdInput->SetCellText(r, ColPrice, unitText(l.price));
-        grdInput->SetCellText(r, ColAmount, unitText(l.amount));
-        grdInput->SetCellText(r, ColRemarks, l.remarks);
-        grdInput->SetCellText(r, ColReader, l.reader);
-        grdInput->SetCellText(r, ColFee, l.fee.isZero() && l.readerId.isEmpty() ? QString() : l.fee.toString());
-        grdInput->SetCellText(r, ColSection, l.section);
-        grdInput->SetCellText(r, ColReaderId, l.readerId);
-        grdInput->SetCellText(r, ColRequestNum, l.stationRequestNum);
-    }
+    for (int r = 1; r <= lines.size(); ++r)
+        showLine(grdInput, r);
 }
 
 bool frmCommunication::isVIP(const QString& idNum)
@@ -478,7 +454,7 @@ void frmCommunication::InitMarkUps()
 
 void frmCommunication::cmdDelay_Click()
 {
-    EntryGrid* g = grdInput;
+    EntryGrid* g = EditGridActive ? grdNewInput : grdInput;
     g->LockColumn(ColDelay);
     const int row = g->CurrentRow();
     if (row >= 1 && row < g->Rows() - 1 && row <= lines.size()) {
@@ -548,8 +524,9 @@ void frmCommunication::cmdPrint_Click()
     h.transplant = Transplant;
     h.dialysis = Dialysis;
     h.generalRemarks = txtRemarks->text();
+    h.doctorName = txtRequestEntry[1]->text();
     h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-    posting::PostingOptions options = posting::wardPostingOptions();
+    posting::PostingOptions options = EditGridActive ? posting::editedWardPostingOptions() : posting::wardPostingOptions();
     options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
                      : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
                                               : posting::ChargeSlipScheme::PlainCounter;
@@ -558,7 +535,9 @@ void frmCommunication::cmdPrint_Click()
     try {
         QList<posting::PostingLine> postingLines = ward::toPostingLines(lines);
         const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
-        posting::prepareWardLines(c, postingLines, posting::wardFeeSite(c, IsClientSite(QStringLiteral("PAV")), IdNum, roomClass));
+        // The editable grid's lines carry their own reader and fee.
+        if (!EditGridActive)
+            posting::prepareWardLines(c, postingLines, posting::wardFeeSite(c, IsClientSite(QStringLiteral("PAV")), IdNum, roomClass));
         outcome = posting::PostWithClearanceCheck(c, h, postingLines, options, steps, &result);
     } catch (const db::DbError& e) {
         restore();

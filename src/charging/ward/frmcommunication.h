@@ -117,6 +117,41 @@ public:
     // F3: the revoke question.
     void askRevoke();
 
+    // ---- Completing and adding lines: the editable grid, the request
+    // grid's events, specimens and readers (frmcommunication_edit.cpp). The
+    // grid in use shows `lines`; after Add Exam that is the editable grid.
+    QString CurrentExamCode;
+    bool CodeRejected = false;
+    bool CodeAccepted = false;
+    int HelpPictureState = 0;
+    QLabel* imgHelpFile_0 = nullptr;
+
+    void Initialize_TableInput_CanEdit();
+    void cmdAdd_Click();
+    void grdNewInput_SearchRequested();
+    void grdNewInput_CellChanged();
+    void grdNewInput_CellEdited();
+    void grdNewInput_KeyPressed(int& key);
+    void AddExam(const QString& code);
+    void AddExamByCode(const QString& code);
+    void SetRowType();
+    bool ValidateExamCodes();
+    void grdInput_CellChanged();
+    void grdInput_RowCommand();
+    void grdInput_SearchRequested();
+    void grdInput_CellEdited();
+    void grdInput_KeyPressed(int& key);
+    void grdInput_StateNotice();
+    void fraTable_Click();
+    void txtRequestEntry_KeyPress(int index, int& key);
+    void txtRemarks_KeyPress(int& key);
+    void ToggleHelpPicture();
+    void LoadSpecimens(const QString& examCode, const QString& specimen, const QString& gridName);
+    void lvwSpecimen_KeyPress(int key);
+    void SearchReader(QString& readerText, const QString& examCode, const QString& gridName);
+    QString GetDefaultPathologist();
+    bool ListPendingRequests();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -128,6 +163,22 @@ private:
     std::shared_ptr<suite::IPatientSearch> m_patientLookup;
     QList<markups::MarkupLine> m_markupLines;
     bool m_loadStarted = false;
+
+    // Completing and adding lines.
+    void wireEditing();
+    void showEditedLines();
+    void showLine(EntryGrid* g, int row);
+    void applyRowLocks();
+    void showBatchTotal();
+    void typeChangeRule(EntryGrid* g);
+    void quantityEntered();
+    void itemPriceEntered();
+    void feeEdited();
+    ward::RequestLine* lineAt(EntryGrid* g, int row);
+    ward::RequestLine* editedLine();  // the editable grid's cursor line
+    EntryGrid* gridNamed(const QString& gridName) const;
+    EntryGrid* m_specimenGrid = nullptr;
+    int m_specimenRow = 0;
 };
 
 } // namespace lab

@@ -2,6 +2,7 @@
 // re-pricing of a line, and the database objects they ask: whether an exam
 // may be charged, its rate and its professional fee for a patient.
 #include "charging/pricing/exampricing.h"
+#include "charging/pricing/linecompletion.h"
 #include "platform/db/procedures.h"
 #include "session/modmain.h"
 #include "support/testsupport.h"
@@ -86,7 +87,7 @@ private slots:
         const Recordset rp = c().call(QStringLiteral("Laboratory.dbo.fn_LabGetPrice"), {key, code});
         const Recordset rf = c().call(QStringLiteral("Laboratory.dbo.fn_LabGetProfFee"), {key, code});
         QCOMPARE(rp.isEmpty() ? QStringLiteral("-") : rp.first().money(QStringLiteral("Price")).toString(), price);
-        QCOMPARE(rf.isEmpty() ? QStringLiteral("-") : rf.first().money(QStringLiteral("ProfFee")).toString(), fee);
+        QCOMPARE(rf.isEmpty() ? QStringLiteral("-") : rf.first().money(QStringLiteral("Price")).toString(), fee);
         // The helpers read no row as 0.
         QCOMPARE(priceForKey(key, code), price == QLatin1String("-") ? Money() : m(price));
     }
@@ -241,6 +242,70 @@ private slots:
         };
         QCOMPARE(text(first.settings), QStringLiteral("9 Y 0 1 1 1  N"));
         QCOMPARE(text(second.settings), QStringLiteral("3 N 1 0 0 0 D003 Y"));
+    }
+
+    void quantity_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QString>("expected");  // quantity and problem
+        QTest::newRow("within") << "3" << 5 << "3 none";
+        QTest::newRow("the maximum") << "5" << 5 << "5 none";
+        QTest::newRow("decimal") << "2.5" << 5 << "1 invalid";
+        QTest::newRow("zero") << "0" << 5 << "1 invalid";
+        QTest::newRow("negative") << "-3" << 5 << "1 invalid";
+        QTest::newRow("text") << "x" << 5 << "1 invalid";
+        QTest::newRow("too long") << "99999999999999999999" << 5 << "1 invalid";
+        QTest::newRow("above the maximum") << "6" << 5 << "1 above";
+        QTest::newRow("maximum 0") << "1" << 0 << "1 above";
+    }
+    void quantity()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, maximum);
+        QFETCH(QString, expected);
+        const QuantityCheck q = checkQuantity(typed, maximum);
+        const char* problem = q.problem == QuantityProblem::None ? "none" : q.problem == QuantityProblem::Invalid ? "invalid" : "above";
+        QCOMPARE(QStringLiteral("%1 %2").arg(q.quantity).arg(QLatin1String(problem)), expected);
+    }
+
+    void specimens_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");  // kind: codes
+        QTest::newRow("one matches") << "7001" << "SER" << "single: 2";
+        QTest::newRow("nothing typed") << "7001" << "" << "list: 1 2";
+        QTest::newRow("nothing matches") << "7001" << "XYZ" << "list: 1 2";
+        QTest::newRow("the only one does not match") << "7002" << "BLO" << "list: 3";
+        QTest::newRow("no specimen") << "7003" << "" << "none: ";
+        QTest::newRow("apostrophe") << "7001" << "O'" << "list: 1 2";
+    }
+    void specimens()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen) VALUES ('1', 'BLOOD'), ('2', 'SERUM'), "
+                                   "('3', 'URINE')"));
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExamSpecimen (LabExamID, SpecimenID) VALUES ('7001', '1'), ('7001', '2'), "
+                                   "('7002', '3')"));
+        const SpecimenChoice ch = chooseSpecimens(code, typed);
+        QStringList codes;
+        for (const Specimen& s : ch.specimens)
+            codes << s.code;
+        const char* kind = ch.kind == SpecimenChoice::Single ? "single" : ch.kind == SpecimenChoice::List ? "list" : "none";
+        QCOMPARE(QStringLiteral("%1: %2").arg(QLatin1String(kind), codes.join(QLatin1Char(' '))), expected);
+    }
+
+    // The fee is the patient's class fee times the quantity; an exam
+    // without a reader's fee gives none.
+    void readersFee()
+    {
+        QCOMPARE(readerFee(QLatin1String(kRegistration), QStringLiteral("7001"), 3), std::optional<Money>(m(QStringLiteral("450.00"))));
+        QCOMPARE(readerFee(QLatin1String(kAdmissionG), QStringLiteral("7001"), 3), std::optional<Money>(Money()));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 0 WHERE LabExamID = '7004'"));
+        QCOMPARE(readerFee(QLatin1String(kRegistration), QStringLiteral("7004"), 3), std::optional<Money>());
     }
 
     void repricing_data()

@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(w.grdInput->Get_CellText(7, 0), QString());
         // Commands of the next issues answer politely; F3 asks first.
         prompts->clear();
-        w.cmdAdd->click();
+        w.cmdRevoke->click();
         QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
         prompts->clear();
         prompts->answer(ui::Answer::No);
