@@ -48,6 +48,7 @@ void registerAllProcedures()
     registerLookup2Procedures();
     registerFormatProcedures();
     registerCashProcedures();
+    registerCashAssessmentProcedures();
     registerPathologyProcedures();
     registerEntryProcedures();
     registerNormalValueProcedures();

@@ -73,6 +73,7 @@ void addReportLauncherTables(QList<db::Table>& tables);
 void loadReportLauncherDemoData(db::Connection& c);
 void addCashTables(QList<db::Table>& tables);
 void registerCashProcedures();
+void registerCashAssessmentProcedures();
 void loadCashDemoData(db::Connection& c);
 void addPathologyTables(QList<db::Table>& tables);
 void registerPathologyProcedures();

@@ -4,6 +4,7 @@
 #include "accounts/frmprocposted.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "charging/cash/frmlistassessment.h"
+#include "charging/cash/frmassessmententry.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
@@ -117,6 +118,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildInstrumentValues"), modal<frmBuildInstrumentValues>()},
         {QStringLiteral("frmBuildReagents"), modal<frmBuildReagents>()},
         {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
+        {QStringLiteral("frmAssessmentEntry"), modal<frmAssessmentEntry>()},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},

@@ -77,7 +77,7 @@ struct Poster {
                 remarks ? l.remarks : QString(), QString::number(h.transplant), QString::number(h.dialysis), specimen,
                 o.masterStationRequest ? l.stationRequestNum.trimmed() : QString(), profileCode, l.readerId.trimmed(),
                 QVariant::fromValue(l.readerFee), o.masterDoctorName ? h.doctorName : QString(), QString(), QString(), o.masterValue24,
-                QString(), h.generalRemarks};
+                o.masterValue25, h.generalRemarks};
         values = values.mid(0, o.masterValueCount);
         c.call(L("laboratory..lab_appendlabmaster"), values);
         posted << code.trimmed();
@@ -129,7 +129,7 @@ struct Poster {
     void billLine(const QString& revenue, const QString& item, const QString& quantity, const Money& amount, const QString& doctor)
     {
         c.call(o.billProcedure, {h.hospNum.trimmed(), h.idNum.trimmed(), when, revenue, item, quantity, refNum, QVariant::fromValue(amount),
-                                 charging, h.room.trimmed(), h.patientType.trimmed(), doctor, L("False"), h.studyAccount.trimmed()});
+                                 charging, h.room.trimmed(), h.patientType.trimmed(), doctor, o.billValue13, h.studyAccount.trimmed()});
     }
 
     void logbook(const PostingLine& l, const QString& quantity)
@@ -196,6 +196,8 @@ struct Poster {
         if (o.requestFormRows && (!isProfile || o.requestFormProfiles))
             requestFormRow(l, section);
         const QString reader = l.readerId.trimmed();
+        if (!o.cashCommunicationOr.trimmed().isEmpty())
+            c.call(L("Lab_UpdateCashCommunicationFile"), {o.cashCommunicationOr.trimmed()});
         if (!o.cashLinkRefNum.trimmed().isEmpty()) {
             c.call(L("laboratory..lab_updatecashcommunication"), {l.examCode.trimmed(), o.cashLinkRefNum.trimmed()});
         } else {
@@ -305,7 +307,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     p.charging = header.chargingEmployee.trimmed().isEmpty() ? header.signedInEmployee.trimmed() : header.chargingEmployee.trimmed();
     try {
         const ChargeSlipScheme scheme = options.scheme ? *options.scheme : chargeSlipSchemeFromSetup(c);
-        p.refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum);
+        p.refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum, options.invoiceSeries);
         result.refNum = p.refNum;
         p.when = c.serverNow();
         result.requestDate = p.when;

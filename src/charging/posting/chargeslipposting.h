@@ -124,6 +124,13 @@ struct PostingOptions {
     // Every line is counted back from the master and the bill before the
     // commit.
     bool verify = true;
+    QString masterValue25;              // 25: "" or the paid assessment's OR number
+    QString billValue13 = QStringLiteral("False");  // 13 of the bill lines ("0" for a paid assessment)
+    // Set: every line marks the paid rows of this OR number posted
+    // (Lab_UpdateCashCommunicationFile) and is billed as usual.
+    QString cashCommunicationOr;
+    // The invoice series when the scheme is the invoice format.
+    InvoiceSeries invoiceSeries = InvoiceSeries::ByPatientId;
     // The member lines of a charging profile carry the line's remarks in
     // value 13 even where the master line of a single exam leaves it empty.
     bool memberLineRemarks = false;
