@@ -59,6 +59,7 @@ void registerAllProcedures()
     registerCorrectionProcedures();
     registerReleaseProcedures();
     registerInventoryProcedures();
+    registerLateChargeProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -132,6 +133,7 @@ void loadDemoData(db::Connection& c)
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);
+    loadLateChargeDemoData(c);
     tx.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "mainwindow/openers.h"
 #include "accounts/frmclearpatient.h"
 #include "accounts/frmdischargenotice.h"
+#include "accounts/frmreceivableentry.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "charging/cash/frmlistassessment.h"
 #include "catalogue/frmbuildlabprofile.h"
@@ -117,6 +118,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmPatientInfo"), [](const QVariantMap&) { lookup::openPatientInfo(); return QVariant(); }},
         {QStringLiteral("frmSearchRequestForm"), [](const QVariantMap&) { lookup::openRequestFormSearch(); return QVariant(); }},
         {QStringLiteral("frmCancellation"), modal<frmCancellation>()},
+        {QStringLiteral("frmReceivableEntry"), modal<frmReceivableEntry>()},
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},

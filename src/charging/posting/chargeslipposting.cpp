@@ -110,7 +110,8 @@ struct Poster {
             member.LoadExam(code);
             if (!member.Found())
                 throw examNotFound(code);
-            const QString specimen = r.integer(L("FixedSpecimen")) == 1 ? r.text(L("SpecimenID")).trimmed() : l.specimenId.trimmed();
+            const QString specimen = o.memberListSpecimen || r.integer(L("FixedSpecimen")) == 1 ? r.text(L("SpecimenID")).trimmed()
+                                                                                                : l.specimenId.trimmed();
             bool ok = false;
             const Money fee = Money::fromText(member.ProfFeeE(), &ok);
             masterLine(l, member.ExamID(), ok ? fee : Money(), L("1"), specimen, l.examCode);
@@ -123,14 +124,16 @@ struct Poster {
     void billLine(const QString& revenue, const QString& item, const QString& quantity, const Money& amount, const QString& doctor)
     {
         c.call(o.billProcedure, {h.hospNum.trimmed(), h.idNum.trimmed(), when, revenue, item, quantity, refNum, QVariant::fromValue(amount),
-                                 charging, h.room.trimmed(), h.patientType.trimmed(), doctor, L("False"), QString()});
+                                 charging, h.room.trimmed(), h.patientType.trimmed(), doctor, L("False"), h.studyAccount.trimmed()});
     }
 
     void logbook(const PostingLine& l, const QString& quantity)
     {
+        const bool count = o.logbookCountOnly;
         c.call(L("laboratory..lab_appendnurselogbook"),
-               {h.hospNum.trimmed(), h.idNum.trimmed(), l.examCode.trimmed(), QVariant::fromValue(l.amount), quantity, when, L("LB"),
-                h.signedInEmployee.trimmed(), refNum, l.description, h.patientType.trimmed(), stat(l), l.specimenId.trimmed(),
+               {h.hospNum.trimmed(), h.idNum.trimmed(), l.examCode.trimmed(), QVariant::fromValue(count ? Money() : l.amount),
+                count ? L("1") : quantity, when, count ? QString() : L("LB"), h.signedInEmployee.trimmed(), refNum,
+                count ? QString() : l.description, h.patientType.trimmed(), stat(l), l.specimenId.trimmed(),
                 QString::number(h.transplant), QString::number(h.dialysis)});
     }
 
@@ -176,7 +179,8 @@ struct Poster {
                 billLine(o.readerRevenue == ReaderRevenue::AlwaysMD ? L("MD") : GetDoctorRevenueID(c, reader), reader, L("1"), l.readerFee,
                          o.readerLineDoctor == ReaderLineDoctor::Reader ? reader : h.doctorId.trimmed());
         }
-        verify(l, masters, reader);
+        if (o.verify)
+            verify(l, masters, reader);
     }
 
     // Every master line of the line, its bill line and its reader's line

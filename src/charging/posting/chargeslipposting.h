@@ -15,14 +15,16 @@
 // |-------------------|---------------------|---------------------|--------------|---------------|---------------------------|--------------|
 // | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
 // | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
-// | logbook           | Never               | AddedLines          | Never        | EveryLine     | Never                     | Never        |
-// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | Doctor...    | Doctor...     | Doctor...                 | Doctor...    |
-// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | Reader       |
+// | logbook           | Never               | AddedLines          | Never        | EveryLine     | Never                     | EveryLine (count only) |
+// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | Doctor...    | Doctor...     | Doctor...                 | AlwaysMD     |
+// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | RequestingDoctor |
 // | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
 // | cashLinkRefNum    | ""                  | cash-link slip      | ""           | ""            | paid assessment's number  | ""           |
 // | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
 // | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
-// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | as edited    |
+// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | all empty    |
+// | scheme            | set-up's            | set-up's            | set-up's     | set-up's      | set-up's                  | invoice or plain counter |
+// | verify            | yes                 | yes                 | yes          | yes           | yes                       | no           |
 //
 // The charging employee (the supervisor who cleared the charge, or the
 // signed-in user) goes into the bill lines and the log line; the master line
@@ -52,6 +54,7 @@ struct PostingHeader {
     QString generalRemarks;    // master value 26 (the window's remarks box)
     QString signedInEmployee;  // master lines, station claim, the per-user series
     QString chargingEmployee;  // bill lines and the log line; empty: the signed-in user
+    QString studyAccount;      // bill value 14: the research-study account the lines are charged under
 };
 
 // One line to charge, with values the caller has already priced.
@@ -94,6 +97,13 @@ struct PostingOptions {
     // The numbering scheme; none: the set-up's (per-user series, invoice
     // format or plain counter).
     std::optional<ChargeSlipScheme> scheme;
+    // Late charges: the logbook row only counts the exam (amount 0,
+    // quantity 1, no revenue code or description); a profile member keeps
+    // the specimen of the profile list, fixed or not; the lines are not
+    // read back after writing.
+    bool logbookCountOnly = false;
+    bool memberListSpecimen = false;
+    bool verify = true;
 };
 
 struct PostingResult {

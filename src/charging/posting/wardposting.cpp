@@ -32,12 +32,8 @@ WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, 
         if (site.admissionType9) {
             r.fee = exam.RateF();
         } else {
-            const QString k = site.roomClass.trimmed().toUpper();
-            if (k == L("A")) r.fee = feeText(exam.ProfFeeA());
-            else if (k == L("B")) r.fee = feeText(exam.ProfFeeB());
-            else if (k == L("C")) r.fee = feeText(exam.ProfFeeC());
-            else if (k == L("D")) r.fee = feeText(exam.ProfFeeD());
-            else if (k == L("E")) r.fee = feeText(exam.ProfFeeE());
+            if (const std::optional<Money> fee = exam.ProfFee(site.roomClass))
+                r.fee = *fee;
         }
     }
     if (r.readerId.isEmpty() && !lineReader.trimmed().isEmpty()) {
