@@ -58,6 +58,7 @@ void registerAllProcedures()
     registerAccountProcedures();
     registerCorrectionProcedures();
     registerReleaseProcedures();
+    registerPricingProcedures();
     registerInventoryProcedures();
     registerLateChargeProcedures();
 }

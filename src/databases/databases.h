@@ -102,6 +102,7 @@ void registerAccountProcedures();
 void loadAccountDemoData(db::Connection& c);
 void addReleaseTables(QList<db::Table>& tables);
 void registerReleaseProcedures();
+void registerPricingProcedures();
 void loadReleaseDemoData(db::Connection& c);
 void addInventoryTables(QList<db::Table>& tables);
 void registerInventoryProcedures();

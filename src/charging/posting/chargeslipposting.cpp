@@ -35,12 +35,6 @@ PostingResult refused(const QString& message, const QString& title, const QStrin
     return r;
 }
 
-QString barcodePrefix(db::Connection& c, const QString& sectionId)
-{
-    const db::Recordset rs = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {sectionId});
-    return rs.isEmpty() ? QString() : rs.first().text(L("BarcodeID"));
-}
-
 // Checks a line's typed values before any number is drawn.
 std::optional<Refusal> badInput(const PostingLine& l)
 {
@@ -90,7 +84,7 @@ struct Poster {
     {
         if (!o.barcodes)
             return;
-        const QString text = barcodePrefix(c, section) + refNum + specimen;
+        const QString text = barcodeText(c, section, refNum, specimen);
         c.call(L("LABORATORY..Lab_Barcode_SaveMaster"), {refNum, h.idNum.trimmed(), h.hospNum.trimmed(), text, code, specimen, section});
         c.call(L("LABORATORY..Lab_Barcode_Update"), {text, refNum, specimen, section});
     }
@@ -201,6 +195,12 @@ struct Poster {
 
 } // namespace
 
+QString barcodeText(db::Connection& c, const QString& sectionId, const QString& refNum, const QString& specimenId)
+{
+    const db::Recordset rs = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {sectionId});
+    return (rs.isEmpty() ? QString() : rs.first().text(L("BarcodeID"))) + refNum + specimenId;
+}
+
 QString saveErrorMessage() { return L("Error encountered while saving data!"); }
 QString saveErrorTitle() { return L("Save Error"); }
 QString notSavedMessage(const QString& examDescription)
@@ -214,10 +214,13 @@ ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c)
 {
     if (chargeSlipSetupOn(readChargeSlipSetup(c)))
         return ChargeSlipScheme::PerUserSeries;
+    return useInvoiceFormat(c) ? ChargeSlipScheme::InvoiceFormat : ChargeSlipScheme::PlainCounter;
+}
+
+bool useInvoiceFormat(db::Connection& c)
+{
     const db::Recordset rs = c.query(L("Select COALESCE(UseBIRcsFormat,'0') as UseBIRcsFormat from Laboratory..tbLabSetUp"));
-    if (!rs.isEmpty() && isSetupFlagOn(rs.first().text(L("UseBIRcsFormat"))))
-        return ChargeSlipScheme::InvoiceFormat;
-    return ChargeSlipScheme::PlainCounter;
+    return !rs.isEmpty() && isSetupFlagOn(rs.first().text(L("UseBIRcsFormat")));
 }
 
 QString GetDoctorRevenueID(db::Connection& c, const QString& doctorId)

@@ -120,6 +120,8 @@ struct PostingResult {
 
 // The scheme the set-up chooses on this connection.
 ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c);
+// The set-up's UseBIRcsFormat: numbers in the invoice format.
+bool useInvoiceFormat(db::Connection& c);
 
 // The revenue code of a reader's fee line: the doctor's ChargeRevenueID,
 // "MD" when the doctor is unknown or has none.
@@ -130,6 +132,10 @@ QString GetDoctorRevenueID(db::Connection& c, const QString& doctorId);
 // saving data!" ("Save Error") and the description in detail.
 PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, const QList<PostingLine>& lines,
                                 const PostingOptions& options = {});
+
+// A specimen's label: the section's barcode prefix, the charge slip, the
+// specimen id.
+QString barcodeText(db::Connection& c, const QString& sectionId, const QString& refNum, const QString& specimenId);
 
 // The fixed texts of the posting's messages.
 QString saveErrorMessage();

@@ -43,6 +43,18 @@ WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, 
     return r;
 }
 
+WardFeeSite wardFeeSite(db::Connection& c, bool pav, const QString& idNum, const QString& roomClass)
+{
+    WardFeeSite site;
+    site.pav = pav;
+    site.roomClass = roomClass;
+    if (pav)
+        site.admissionType9 = !c.query(L("SELECT AdmissionTypeID FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ? AND AdmissionTypeID = '9'"),
+                                       {idNum})
+                                   .isEmpty();
+    return site;
+}
+
 void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site)
 {
     clsLoadExam exam(c.shared_from_this());
@@ -87,6 +99,8 @@ ChargeAndPrintOutcome PostWithClearanceCheck(db::Connection& c, PostingHeader he
                  L("Closed Bill"), MessageIcon::Exclamation);
         return ChargeAndPrintOutcome::AccountClosed;
     }
+    if (s.seriesReady && !s.seriesReady())
+        return ChargeAndPrintOutcome::NotPosted;
     const PostingResult r = ChargeSlipPosting(c, header, lines, options);
     if (out)
         *out = r;

@@ -36,6 +36,10 @@ struct WardReader {
 // line's fee.
 WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, Money lineFee, const WardFeeSite& site);
 
+// The fee rule of this admission: at PAV, whether registration's second
+// patient record gives it admission type 9. Reads nothing elsewhere.
+WardFeeSite wardFeeSite(db::Connection& c, bool pav, const QString& idNum, const QString& roomClass);
+
 // Loads each line's exam into a record of its own and sets its reader and
 // fee. A line whose exam is not in the catalogue is left as it is: the
 // posting refuses it.
@@ -61,6 +65,9 @@ struct ChargeAndPrintSteps {
     QString userDepartment = QStringLiteral("LB");
     std::function<bool(const QString& question, const QString& title)> ask;  // Yes
     std::function<void(const QString& message, const QString& title, MessageIcon icon)> inform;
+    // The per-user series check, just before the posting draws its number;
+    // false (the user was told) posts nothing.
+    std::function<bool()> seriesReady;
     std::function<bool()> printChargeSlipFlag;
     std::function<void(const PostingResult&)> print;  // FillPrintTables and the two print-outs
 };

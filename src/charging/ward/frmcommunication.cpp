@@ -2,14 +2,17 @@
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/wardposting.h"
 #include "charging/ward/patientvip.h"
 #include "charging/ward/wardload.h"
 #include "lookup/patientinfo.h"
+#include "lookup/requestform.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/reportengine.h"
 #include "session/sharedroutines.h"
 #include "suite/components.h"
 #include "suite/factory.h"
@@ -213,8 +216,9 @@ frmCommunication::frmCommunication(QWidget* parent)
     cmdRevoke = button("cmdRevoke", "&Revoke");
     cmdExit = button("cmdExit", "E&xit");
     layout->addLayout(buttons);
-    for (QPushButton* b : {cmdPrintRequestForm, cmdForPayment, cmdAdd, cmdRevoke})
+    for (QPushButton* b : {cmdForPayment, cmdAdd, cmdRevoke})
         connect(b, &QPushButton::clicked, this, &frmCommunication::notAvailable);
+    connect(cmdPrintRequestForm, &QPushButton::clicked, this, &frmCommunication::PrintRequestFormOnly);
     connect(cmdPrint, &QPushButton::clicked, this, &frmCommunication::cmdPrint_Click);
     connect(cmdDelay, &QPushButton::clicked, this, &frmCommunication::cmdDelay_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmCommunication::cmdExit_Click);
@@ -504,76 +508,168 @@ void frmCommunication::cmdPrint_Click()
         for (int i = 0; i < commands.size(); ++i)
             commands.at(i)->setEnabled(enabled.at(i));
     };
-    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-    QString chargingEmployee = user;
-    try {
-        if (GetChargingAuth()) {
-            const auto& check = modMain().SupervisorCheck;
-            if (check) {
-                check->PasswordDeptCode = QStringLiteral("3");
-                check->PasswordRightCode = QStringLiteral("13");
-                check->Passwordtitle = QStringLiteral("Charging Clearance");
-                check->ShowMain();
-            }
-            if (!check || !check->Valid()) {
-                restore();
-                ui::message(QStringLiteral("Access denied!"), QStringLiteral("Unauthorized user"), ui::Icon::Information, this);
-                return;
-            }
-            chargingEmployee = check->Employeecode();
-        }
-        if (!lookup::sharedPatientInfo().PackageID().isEmpty()
-            && !ui::ask(lblRequestEntry[5]->text() + QStringLiteral(" is under ") + lblPackage->text() + QStringLiteral(".\nDo you want to continue?"),
-                        QStringLiteral("Package"), true, this)) {
-            restore();
-            return;
-        }
-        if (CheckClearance(txtRequestEntry[0]->text())) {
-            restore();
-            ui::message(QStringLiteral("Cannot post charges because the patient's account has already been closed. \n"
-                                       "Please contact BILLING DEPARTMENT for further instructions."),
-                        QStringLiteral("Closed Bill"), ui::Icon::Exclamation, this);
-            return;
-        }
-        if (!requireSeriesForPosting(chargeSlipSetup, this)) {
-            restore();
-            return;
-        }
-        posting::PostingHeader h;
-        h.hospNum = lblRequestEntry[0]->text();
-        h.idNum = txtRequestEntry[0]->text();
-        h.patientType = PatientType;
-        h.room = lblRequestEntry[4]->text();
-        h.doctorId = DoctorID;
-        h.transplant = Transplant;
-        h.dialysis = Dialysis;
-        h.generalRemarks = txtRemarks->text();
-        h.signedInEmployee = user;
-        h.chargingEmployee = chargingEmployee;
-        posting::PostingOptions options;
-        options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
-                         : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
-                                                  : posting::ChargeSlipScheme::PlainCounter;
-        const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, ward::toPostingLines(lines), options);
-        if (!r.posted()) {
-            restore();
-            ui::message(r.message, r.title, ui::Icon::Critical, this);
-            if (!r.detail.isEmpty())
-                ui::message(r.detail, r.title, ui::Icon::Critical, this);
-            return;
-        }
+    db::Connection& c = *modMain().Connection;
+    posting::ChargeAndPrintSteps steps;
+    steps.chargingAuth = GetChargingAuth();
+    steps.clearance = [] {
+        const auto& check = modMain().SupervisorCheck;
+        if (!check)
+            return QString();
+        check->PasswordDeptCode = QStringLiteral("3");
+        check->PasswordRightCode = QStringLiteral("13");
+        check->Passwordtitle = QStringLiteral("Charging Clearance");
+        check->ShowMain();
+        return check->Valid() ? check->Employeecode() : QString();
+    };
+    steps.packageId = lookup::sharedPatientInfo().PackageID();
+    steps.patientName = lblRequestEntry[5]->text();
+    steps.packageName = lblPackage->text();
+    steps.ask = [this](const QString& q, const QString& t) { return ui::ask(q, t, true, this); };
+    steps.inform = [this](const QString& m, const QString& t, posting::MessageIcon icon) {
+        ui::message(m, t,
+                    icon == posting::MessageIcon::Critical      ? ui::Icon::Critical
+                    : icon == posting::MessageIcon::Exclamation ? ui::Icon::Exclamation
+                                                                : ui::Icon::Information,
+                    this);
+    };
+    steps.seriesReady = [this] { return requireSeriesForPosting(chargeSlipSetup, this); };
+    steps.printChargeSlipFlag = [] { return GetPrintChargeSlipFlag(); };
+    steps.print = [this](const posting::PostingResult& r) {
         RefNum = r.refNum;
         RequestDate = r.requestDate;
-        PostingDone = true;
+        FillPrintTables();
+    };
+    posting::PostingHeader h;
+    h.hospNum = lblRequestEntry[0]->text();
+    h.idNum = txtRequestEntry[0]->text();
+    h.patientType = PatientType;
+    h.room = lblRequestEntry[4]->text();
+    h.doctorId = DoctorID;
+    h.transplant = Transplant;
+    h.dialysis = Dialysis;
+    h.generalRemarks = txtRemarks->text();
+    h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    posting::PostingOptions options = posting::wardPostingOptions();
+    options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
+                     : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
+                                              : posting::ChargeSlipScheme::PlainCounter;
+    posting::ChargeAndPrintOutcome outcome = posting::ChargeAndPrintOutcome::NotPosted;
+    posting::PostingResult result;
+    try {
+        QList<posting::PostingLine> postingLines = ward::toPostingLines(lines);
+        const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
+        posting::prepareWardLines(c, postingLines, posting::wardFeeSite(c, IsClientSite(QStringLiteral("PAV")), IdNum, roomClass));
+        outcome = posting::PostWithClearanceCheck(c, h, postingLines, options, steps, &result);
     } catch (const db::DbError& e) {
         restore();
-        ui::message(QStringLiteral("Error encountered while saving data!\n") + e.description(), QStringLiteral("Save Error"),
-                    ui::Icon::Critical, this);
+        ui::message(posting::saveErrorMessage() + QStringLiteral("\n") + e.description(), posting::saveErrorTitle(), ui::Icon::Critical, this);
         return;
     }
+    if (outcome != posting::ChargeAndPrintOutcome::Posted) {
+        restore();
+        return;
+    }
+    RefNum = result.refNum;
+    RequestDate = result.requestDate;
+    PostingDone = true;
     QApplication::restoreOverrideCursor();
-    ui::message(QStringLiteral("Your request/s have been successfully saved!"), QStringLiteral("Saving Successful"), ui::Icon::Information, this);
     close();
+}
+
+void frmCommunication::FillPrintTables()
+{
+    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    QString section;
+    try {
+        section = posting::FillPrintTables(*modMain().Connection, user, RefNum, RequestingNurse, ward::toPrintLines(lines));
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    PrintChargeSlip();
+    PrintRequestForm(QString(), section, RefNum, true);
+}
+
+void frmCommunication::PrintChargeSlip()
+{
+    OpenReport(QStringLiteral("LabChargeslip_NewFormat.rpt"), QStringLiteral("Laboratory"),
+               posting::chargeSlipValues(modMain().HospitalAddress, txtRequestEntry[0]->text(), RefNum));
+    if (CurrentReport())
+        ShowReport(false, QStringLiteral("Communication Chargeslip"), false);
+}
+
+bool frmCommunication::PrintRequestForm(const QString& requestType, const QString& sectionId, const QString& reference, bool afterPosting)
+{
+    db::Connection& c = *modMain().Connection;
+    const QString id = txtRequestEntry[0]->text();
+    try {
+        if (afterPosting) {
+            const db::Recordset rs = c.query(
+                QStringLiteral("SELECT StationID FROM STATION..tbNurseCommunicationFile WHERE RevenueID = 'LB' AND ReferenceNum = ?"), {RefNum.trimmed()});
+            if (!rs.isEmpty())
+                RequestDepartmentID = rs.first().text(QStringLiteral("StationID"));
+        }
+        AdmDiagnosis = lookup::admittingDiagnosis(c, id);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return false;
+    }
+    const bool siteShowsChargeSlip = IsClientSite(QStringLiteral("TALUN")) || IsClientSite(QStringLiteral("BORU"));
+    posting::WardRequestForm f;
+    f.hospitalAddress = modMain().HospitalAddress;
+    f.formBlank = modMain().RequestFormBlank;
+    f.hospNum = lblRequestEntry[0]->text();
+    f.patientId = id;
+    f.patientName = lblRequestEntry[5]->text();
+    f.age = lblRequestEntry[2]->text();
+    f.sex = lblRequestEntry[1]->text();
+    f.room = lblRequestEntry[4]->text();
+    f.roomDescription = lblRequestEntry[8]->text();
+    f.chargeSlip = afterPosting ? RefNum : QString();
+    f.siteShowsChargeSlip = siteShowsChargeSlip;
+    f.requestType = requestType;
+    f.transplant = cboTransplant->currentText();
+    f.dialysis = cboDialysis->currentText();
+    f.doctorName = txtRequestEntry[1]->text();
+    f.birthDate = PatientBirthDate.date();
+    f.admDiagnosis = AdmDiagnosis;
+    f.admDate = AdmDate.date();
+    f.civilStatus = siteShowsChargeSlip ? lblRequestEntry[3]->text() : CivilStatus;
+    f.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    f.sectionId = sectionId;
+    f.reference = reference;
+    OpenReport(QStringLiteral("LabRequestForm.rpt"), QStringLiteral("LABORATORY"), posting::wardRequestFormValues(f));
+    if (!CurrentReport())
+        return false;
+    ShowReport(false, QStringLiteral("LABORATORY REQUEST FORM"), false);
+    return true;
+}
+
+void frmCommunication::PrintRequestFormOnly()
+{
+    if (!loaded || lines.isEmpty())
+        return;
+    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    const QString id = txtRequestEntry[0]->text().trimmed();
+    const QList<posting::PrintLine> print = ward::toPrintLines(lines);
+    QString section;
+    try {
+        section = posting::FillPrintOnlyRows(*modMain().Connection, user, RequestingNurse, AccountNo, id, print);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    if (!PrintRequestForm(print.first().typeText, section, id, false))
+        return;
+    QStringList printed;
+    for (const posting::PrintLine& p : print)
+        if (!p.line.examCode.trimmed().isEmpty())
+            printed << p.line.stationRequestNum;
+    try {
+        posting::MarkRequestsPrinted(*modMain().Connection, id, printed);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+    }
 }
 
 void frmCommunication::cmdExit_Click() { close(); }

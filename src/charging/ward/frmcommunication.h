@@ -59,6 +59,7 @@ public:
     QDateTime RequestDate;
     ChargeSlipSetup chargeSlipSetup;
     QString CivilStatus;
+    QString AdmDiagnosis;  // read by the request form
     bool loaded = false;  // the load ran to its end
 
     // Header and controls.
@@ -100,6 +101,16 @@ public:
     // The window closes after a committed posting and stays open with its
     // lines after a refusal, a No or a failure.
     void cmdPrint_Click();
+    // After a posting: the user's work rows of the charged lines, then the
+    // charge slip and the request form.
+    void FillPrintTables();
+    void PrintChargeSlip();
+    // Answers whether the form reached the viewer. afterPosting: the
+    // station of the charged lines becomes RequestDepartmentID.
+    bool PrintRequestForm(const QString& requestType, const QString& sectionId, const QString& reference, bool afterPosting);
+    // Print Only: the request form of the station lines, no charging; the
+    // lines printed are marked printed.
+    void PrintRequestFormOnly();
     void cmdDelay_Click();
     void cmdExit_Click();
     void notAvailable();

@@ -49,6 +49,16 @@ QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines)
     return out;
 }
 
+QList<posting::PrintLine> toPrintLines(const QList<RequestLine>& lines)
+{
+    const QList<posting::PostingLine> posting = toPostingLines(lines);
+    QList<posting::PrintLine> out;
+    out.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        out << posting::PrintLine{posting.at(i), lines.at(i).section, lines.at(i).type.trimmed().toUpper()};
+    return out;
+}
+
 Money sumOfAmounts(const QList<RequestLine>& lines)
 {
     Money total;

@@ -7,6 +7,7 @@
 
 #include "charging/markups/markupengine.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/wardposting.h"
 #include "platform/core/money.h"
 
 #include <QList>
@@ -43,6 +44,9 @@ QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines);
 void takeAmounts(QList<RequestLine>& lines, const QList<markups::MarkupLine>& computed);
 // The lines as the charge posting takes them, in the same order.
 QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines);
+// The lines as the print-outs take them: each with its section and the
+// grid's type text.
+QList<posting::PrintLine> toPrintLines(const QList<RequestLine>& lines);
 // The sum of the lines' amounts.
 Money sumOfAmounts(const QList<RequestLine>& lines);
 
