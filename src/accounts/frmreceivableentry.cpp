@@ -5,6 +5,7 @@
 #include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
 #include "charging/posting/wardposting.h"
+#include "charging/pricing/exampricing.h"
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace lab {
 
@@ -572,7 +574,7 @@ void frmReceivableEntry::applyRowLocks(int row)
 void frmReceivableEntry::AddExam(const QString& code)
 {
     const int row = grdInput->CurrentRow();
-    const auto reject = [&] {
+    const auto refuse = [&] {
         CodeRejected = true;
         ExamAccepted = false;
         grdInput->setCurrentColumn(colCode);
@@ -581,42 +583,52 @@ void frmReceivableEntry::AddExam(const QString& code)
         const db::Recordset picked = ShowCodeSearch(1, code, QStringLiteral("B"));
         modMain().CodeSearchResult = picked;
         if (!modMain().CodeFound || picked.isEmpty()) {
-            reject();
+            refuse();
             return;
         }
         const db::Row r = picked.first();
-        const QString examId = r.text(L("LabExamID")).trimmed();
-        CurrentExamCode = examId;
-        if (IsDuplicateInput(row, examId, this)) {
+        CurrentExamCode = r.text(L("LabExamID")).trimmed();
+        QStringList otherCodes;
+        for (int i = 1; i < grdInput->Rows(); ++i)
+            if (i != row)
+                otherCodes << grdInput->Get_CellText(i, colCode);
+        const pricing::AddedExam added = pricing::priceAddedExam(
+            CurrentExamCode, otherCodes, pricing::AddOptions::lateCharge(txtRequestEntry[0]->text().trimmed(), SurchargeFlag));
+        if (added.outcome == pricing::AddOutcome::Duplicate) {
             ui::message(QStringLiteral("Item already exists!"), QStringLiteral("Double entry"), ui::Icon::Critical, this);
             grdInput->setCurrentCellRC(grdInput->Rows() - 2, colAmount);
             return;
         }
-        std::optional<LateChargeLine> priced = priceAddedExam(examId, r.text(L("LabExam")), r.text(L("SectionID")));
-        if (!priced) {
-            reject();
+        if (added.outcome != pricing::AddOutcome::Added) {
+            // A refused code leaves no line behind on its row.
+            line(row) = LateChargeLine();
+            refuse();
             return;
         }
+        LateChargeLine l;
+        l.code = added.code;
+        l.description = r.text(L("LabExam")).trimmed().isEmpty() ? added.description : r.text(L("LabExam"));
+        l.sectionId = r.text(L("SectionID")).trimmed().isEmpty() ? added.section : r.text(L("SectionID")).trimmed();
+        l.type = added.type;
+        l.itemPrice = added.itemPrice;
+        l.price = added.price;
+        l.surcharged = added.surchargeApplied;
+        l.maxQty = int(std::min<qint64>(added.settings.maxQuantity, std::numeric_limits<int>::max()));
+        l.withPF = added.settings.withReader;
+        l.openProfFee = added.settings.openFee;
+        l.openQuantity = added.settings.openQuantity;
+        l.fixRate = added.settings.fixedRate;
         CodeRejected = false;
         ExamAccepted = true;
-        line(row) = *priced;
+        line(row) = l;
         showLine(row);
         applyRowLocks(row);
         grdInput->setCurrentColumn(colDescription);
         showTotal();
     } catch (const db::DbError& e) {
         showError(e.description());
-        reject();
+        refuse();
     }
-}
-
-std::optional<LateChargeLine> frmReceivableEntry::priceAddedExam(const QString& examId, const QString& name, const QString& sectionId)
-{
-    (void)examId;
-    (void)name;
-    (void)sectionId;
-    ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information, this);
-    return std::nullopt;
 }
 
 void frmReceivableEntry::ComputeLine()
@@ -625,27 +637,19 @@ void frmReceivableEntry::ComputeLine()
     if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
         return;
     LateChargeLine& l = line(row);
-    QString type = grdInput->Get_CellText(row, colType).trimmed();
-    if (type != L("STAT") && type != L("ROUTINE"))
-        type = L("ROUTINE");
-    // The base is the price with its time surcharge when the line carries
-    // one, else the item price.
-    const Money base = l.surcharged ? l.price : l.itemPrice;
-    if (type == L("ROUTINE")) {
-        l.type = type;
-        l.price = base;
-    } else {
-        const QString stat = SharedDateSettings().IsStat(l.code);
-        if (stat == L("Y")) {
-            l.type = L("STAT");
-            l.price = base;
-        } else if (stat == L("N")) {
-            l.type = L("ROUTINE");
-            l.price = base;
-        } else {
-            l.type = L("STAT");
-            l.price = l.surcharged ? base : ApplyExamMarkup(base, l.code);
-        }
+    pricing::LineForType typed;
+    typed.type = grdInput->Get_CellText(row, colType);
+    typed.code = l.code;
+    typed.itemPrice = l.itemPrice;
+    typed.price = l.price;
+    typed.surchargeApplied = l.surcharged;
+    typed.offHours = SurchargeFlag;
+    try {
+        const pricing::RepricedLine r = pricing::repriceForType(typed, pricing::TypeRules::lateCharge());
+        l.type = r.type;
+        l.price = r.price;
+    } catch (const db::DbError& e) {
+        showError(e.description());
     }
     showLine(row);
     showTotal();

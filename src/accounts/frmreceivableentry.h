@@ -125,9 +125,6 @@ private:
     void typedPrice();
     void typedFee();
     void closeSpecimenList(bool take);
-    // The priced line of an exam the search confirmed; no value when the
-    // exam may not be charged.
-    std::optional<accounts::LateChargeLine> priceAddedExam(const QString& examId, const QString& name, const QString& sectionId);
     void showError(const QString& description);
 
     std::shared_ptr<suite::IPatientSearch> m_patientSearch;

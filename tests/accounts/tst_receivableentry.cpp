@@ -45,6 +45,33 @@ accounts::LateChargeLine demoLine(const char* code, const char* name, const char
     return l;
 }
 
+// The exam search: picks the exam of the typed code when the catalogue has
+// it, nothing otherwise.
+class FakeExamSearch : public suite::IExamSearch {
+public:
+    Recordset showSearchForm(int kind, const QString& text, const QString&) override
+    {
+        if (kind != 1)
+            return Recordset();
+        return Connection->query(QStringLiteral("SELECT LabExamID, LabExam, SectionID FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
+                                 {text.trimmed()});
+    }
+};
+
+// Exams priced for room class B at 120 with a 20 % markup: either way and
+// surcharged, a STAT exam, a routine exam, one without a surcharge.
+void addPricingExams(Connection& c)
+{
+    const struct { const char *code, *stat, *surcharge, *maxQty, *openQty; } exams[] = {
+        {"7001", "", "Y", "3", "0"}, {"7002", "Y", "Y", "3", "1"}, {"7003", "N", "Y", "3", "1"}, {"7004", "", "N", "3", "1"}};
+    for (const auto& e : exams)
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, RateA, RateB, RateC, RateD, RateE, "
+                                 "Status, Classification, ProcedureType, MarkupPercentage, WithSurcharge, MaxQty, OpenQuantity, FixRate, "
+                                 "Unrestricted) VALUES (?, ?, '2', 130, 120, 110, 105, 100, 'A', 'C', ?, 20, ?, ?, ?, 'N', '1')"),
+                  {QLatin1String(e.code), QStringLiteral("EXAM ") + QLatin1String(e.code), QLatin1String(e.stat), QLatin1String(e.surcharge),
+                   QLatin1String(e.maxQty), QLatin1String(e.openQty)});
+}
+
 } // namespace
 
 class TestReceivableEntry : public QObject {
@@ -86,6 +113,7 @@ private slots:
         modMain().Connection = m_db->connection();
         modMain().CurrentUser = user;
         modMain().HospitalAddress = L("RIZAL AVENUE");
+        modMain().ExamSearch = std::make_shared<FakeExamSearch>();
         c().execute(L("UPDATE Laboratory..tbLabSetUp SET UseBIRcsFormat = '0'"));
         reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
     }
@@ -272,6 +300,81 @@ private slots:
         w->grdInput->userKey(13);
         QCOMPARE(w->Lines.at(0).fee, Money::fromCents(35000));
         QCOMPARE(w->lblBatchTotal->text(), L("P 850.00"));
+    }
+
+    // An added exam is priced for the admission's room class by the
+    // window's clock: regular or off hours, by the exam's STAT setting and
+    // its surcharge; the grid shows the line's amount.
+    void addExamPricing_data()
+    {
+        QTest::addColumn<bool>("offHours");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");  // type itemPrice price surcharged
+        QTest::newRow("regular, either, surcharge") << false << L("7001") << L(" 120.00 144.00 1");
+        QTest::newRow("regular, STAT exam") << false << L("7002") << L(" 120.00 144.00 1");
+        QTest::newRow("regular, no surcharge") << false << L("7004") << L(" 120.00 120.00 0");
+        QTest::newRow("off hours, STAT exam") << true << L("7002") << L("STAT 120.00 120.00 0");
+        QTest::newRow("off hours, routine exam") << true << L("7003") << L("ROUTINE 120.00 144.00 1");
+        QTest::newRow("off hours, either") << true << L("7001") << L(" 120.00 144.00 1");
+        QTest::newRow("off hours, no surcharge") << true << L("7004") << L(" 120.00 120.00 0");
+    }
+    void addExamPricing()
+    {
+        QFETCH(bool, offHours);
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        addPricingExams(c());
+        if (offHours)
+            c().pinClock(QDateTime(kNow.date(), QTime(20, 30)));
+        auto w = withPatient();
+        QVERIFY(w);
+        QCOMPARE(w->SurchargeFlag, offHours);
+        ui::ScopedScriptedPrompts prompts;
+        w->grdInput->userMoveTo(1, 1);
+        QVERIFY(w->grdInput->userSetText(1, 1, code));
+        w->grdInput->userKey(13);
+        QVERIFY(prompts->shown().isEmpty());
+        QCOMPARE(w->Lines.size(), 1);
+        const accounts::LateChargeLine& l = w->Lines.first();
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(l.type, l.itemPrice.toString(), l.price.toString()).arg(int(l.surcharged)), expected);
+        QCOMPARE(w->grdInput->Get_CellText(1, 9), l.price.toString());
+        QCOMPARE(w->lblBatchTotal->text(), accounts::totalText(l.price));
+    }
+
+    // The same exam twice is refused with its message; a code the search
+    // does not confirm leaves the row without a line, and the save refuses
+    // it; each row keeps its own exam's quantity lock.
+    void addExamRefusalsAndRowLocks()
+    {
+        addPricingExams(c());
+        auto w = withPatient();
+        QVERIFY(w);
+        ui::ScopedScriptedPrompts prompts;
+        const auto add = [&](int row, const char* code) {
+            w->grdInput->userMoveTo(row, 1);
+            QVERIFY(w->grdInput->userSetText(row, 1, L(code)));
+            w->grdInput->userKey(13);
+        };
+        add(1, "7001");
+        add(2, "7003");
+        QVERIFY(prompts->shown().isEmpty());
+        add(3, "7001");
+        QCOMPARE(prompts->lastText(), L("Item already exists!"));
+        QCOMPARE(prompts->shown().last().title, L("Double entry"));
+        add(3, "9999");
+        QCOMPARE(prompts->shown().size(), 1);  // refused silently
+        QCOMPARE(w->grdInput->CurrentColumn(), 1);
+        // Row 1's exam has a fixed quantity, row 2's an open one.
+        w->grdInput->userMoveTo(1, 6);
+        QVERIFY(w->grdInput->isColumnLocked(6));
+        w->grdInput->userMoveTo(2, 6);
+        QVERIFY(!w->grdInput->isColumnLocked(6));
+        const qint64 before = c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong();
+        w->cmdSaveExit->click();
+        QCOMPARE(prompts->lastText(), L("Please fill-in valid Exam Codes."));
+        QCOMPARE(w->grdInput->CurrentRow(), 3);
+        QVERIFY(w->isVisible());
+        QCOMPARE(c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(), before);
     }
 
     void cdfShowsZeros()
