@@ -23,7 +23,8 @@ namespace {
 constexpr int kColumns = 24;
 // The headings of result columns 1 to 8; the rest are hidden.
 const char* const kHeadings[] = {"Hosp. #", "Adm. #", "Last Name", "First Name", "Middle Name", "Room #", "Adm. Date", "Dcr. Date"};
-const int kWidths[] = {200, 1000, 2000, 2000, 2000, 800, 1500, 1500};
+// Widths in twips of columns 0 to 7, wide enough for their headings.
+const int kWidths[] = {200, 1000, 1300, 2000, 2000, 1600, 800, 1300};
 } // namespace
 
 frmReceivableSearch::frmReceivableSearch(QWidget* parent)
@@ -111,10 +112,9 @@ void frmReceivableSearch::SearchBilledPatients()
     for (int r = 0; r < m_rows.rowCount(); ++r) {
         const db::Row row = m_rows.row(r);
         for (int k = 1; k < kColumns && k <= m_rows.columnCount(); ++k) {
-            const QVariant v = row.value(k - 1);
-            const QString text = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate
-                                     ? v.toDateTime().toString(QStringLiteral("MM/dd/yyyy"))
-                                     : row.text(k - 1).trimmed();
+            const QString column = m_rows.columnName(k - 1);
+            const bool date = column.endsWith(QLatin1String("Date"), Qt::CaseInsensitive);
+            const QString text = date ? row.dateTime(column).toString(QStringLiteral("MM/dd/yyyy")) : row.text(k - 1).trimmed();
             grdTable->setItem(r, k, new QTableWidgetItem(text));
         }
     }
@@ -136,11 +136,10 @@ void frmReceivableSearch::FormatGrid()
     while (headings.size() < kColumns)
         headings << QString();
     grdTable->setHorizontalHeaderLabels(headings);
-    grdTable->setColumnWidth(0, ui::twips(200));
-    for (int c = 1; c < kColumns; ++c) {
-        grdTable->setColumnHidden(c, c > 8);
-        if (c <= 8)
-            grdTable->setColumnWidth(c, ui::twips(kWidths[c - 1]));
+    for (int c = 0; c < kColumns; ++c) {
+        grdTable->setColumnHidden(c, c > 7);
+        if (c <= 7)
+            grdTable->setColumnWidth(c, ui::twips(kWidths[c]));
     }
     cmdSelect->setEnabled(false);
 }
