@@ -10,6 +10,9 @@
 //  - late_charge_vs_floor: a 10-line late charge (a 5-member profile, two
 //    readers) of a billed admission, numbered and posted as the late-charge
 //    window saves it, against the same raw-insert floor.
+//  - counter_posting_vs_floor: the same ten lines (the profile, the two
+//    readers) charged at the in-patient counter: request-form rows and
+//    nurse-logbook rows, no station lines, against the same floor.
 //  - ward_posting_8_vs_1 (PostgreSQL): postings per second of eight
 //    connections posting at once, each for its own patient, over one
 //    connection's; afterwards no number may stand on two patients and no
@@ -19,6 +22,7 @@
 //    same fifty lines pending in both).
 #include "benchsupport.h"
 #include "accounts/latecharge.h"
+#include "charging/entry/counterposting.h"
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/chargeslipposting.h"
 #include "charging/posting/postingcheck.h"
@@ -34,6 +38,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 using namespace lab;
@@ -283,7 +288,8 @@ void addCatalogue(db::Connection& c)
 // Ten pending station lines of a patient, the last one the profile.
 QStringList addWardLines(db::Connection& c, const QString& idNum) { return addPendingLines(c, idNum, QStringLiteral("WARD"), QStringLiteral("PROF5")); }
 
-posting::PostingResult postWardSlip(db::Connection& c, const QString& idNum, const QStringList& requestNums)
+posting::PostingResult postWardSlip(db::Connection& c, const QString& idNum, const QStringList& requestNums,
+                                    std::optional<posting::PostingOptions> options = std::nullopt)
 {
     posting::PostingHeader h;
     h.idNum = idNum;
@@ -299,14 +305,14 @@ posting::PostingResult postWardSlip(db::Connection& c, const QString& idNum, con
         l.description = l.examCode;
         l.amount = Money::fromCents(35000);
         l.specimenId = QStringLiteral("01");
-        l.stationRequestNum = requestNums[i];
+        l.stationRequestNum = requestNums.value(i);
         if (i == 0 || i == 3) {
             l.readerId = QStringLiteral("104");
             l.readerFee = Money::fromCents(15000);
         }
         lines << l;
     }
-    posting::PostingOptions o;
+    posting::PostingOptions o = options.value_or(posting::PostingOptions{});
     o.scheme = posting::ChargeSlipScheme::PlainCounter;
     return posting::ChargeSlipPosting(c, h, lines, o);
 }
@@ -349,6 +355,18 @@ void BM_LateCharge(benchmark::State& state)
     }
     for (auto _ : state) {
         const posting::PostingResult r = accounts::postLateCharge(c, h, lines, false);
+        if (!r.posted())
+            state.SkipWithError(qPrintable(r.message + QLatin1Char(' ') + r.detail));
+    }
+}
+
+// The same ten lines typed in at the in-patient counter.
+void BM_CounterPosting(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    const posting::PostingOptions counter = entry::counterPostingOptions(entry::Counter::Inpatient, true);
+    for (auto _ : state) {
+        const posting::PostingResult r = postWardSlip(c, kPatient, {}, counter);
         if (!r.posted())
             state.SkipWithError(qPrintable(r.message + QLatin1Char(' ') + r.detail));
     }
@@ -432,6 +450,7 @@ BENCHMARK(BM_Posting_Procedures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Posting_RawInserts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WardPosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LateCharge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CounterPosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Poll_1M)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Poll_10k)->Unit(benchmark::kMicrosecond);
 
@@ -466,6 +485,7 @@ int main(int argc, char** argv)
             {QStringLiteral("posting_vs_floor"), QStringLiteral("BM_Posting_Procedures"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("ward_posting_vs_floor"), QStringLiteral("BM_WardPosting"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("late_charge_vs_floor"), QStringLiteral("BM_LateCharge"), QStringLiteral("BM_Posting_RawInserts")},
+            {QStringLiteral("counter_posting_vs_floor"), QStringLiteral("BM_CounterPosting"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("poll_1m_vs_10k"), QStringLiteral("BM_Poll_1M"), QStringLiteral("BM_Poll_10k")}};
         // SQLite has one writer at a time: eight workstations at once are
         // measured on the server engine only.

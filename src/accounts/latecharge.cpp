@@ -91,7 +91,7 @@ posting::PostingOptions lateChargeOptions(bool invoiceFormat)
     o.masterLineRemarks = false;
     o.masterStationRequest = false;
     o.masterDoctorName = false;
-    o.memberListSpecimen = true;
+    o.memberSpecimen = posting::MemberSpecimen::Member;
     o.verify = false;
     o.scheme = invoiceFormat ? posting::ChargeSlipScheme::InvoiceFormat : posting::ChargeSlipScheme::PlainCounter;
     return o;

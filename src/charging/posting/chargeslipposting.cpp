@@ -63,6 +63,7 @@ struct Poster {
     QDateTime when;
     QString charging;
     QStringList posted;
+    QString lastSection;
 
     QString stat(const PostingLine& l) const { return l.stat ? L("Y") : L("N"); }
 
@@ -90,9 +91,10 @@ struct Poster {
     }
 
     // Member lines of a charging profile: one master line and barcode per
-    // member, quantity 1, priced at the member's ProfFeeE, the profile named
-    // in value 18. Answers the member codes.
-    QStringList profile(const PostingLine& l)
+    // member, the profile named in value 18, priced, counted and given their
+    // specimen as the options say. Answers the member codes; `section` is
+    // left at the last member's section.
+    QStringList profile(const PostingLine& l, const QString& lineQuantity, QString& section)
     {
         QStringList members;
         const db::Recordset rs = c.call(L("laboratory..lab_getprofile"), {l.examCode.trimmed()});
@@ -104,12 +106,19 @@ struct Poster {
             member.LoadExam(code);
             if (!member.Found())
                 throw examNotFound(code);
-            const QString specimen = o.memberListSpecimen || r.integer(L("FixedSpecimen")) == 1 ? r.text(L("SpecimenID")).trimmed()
-                                                                                                : l.specimenId.trimmed();
-            bool ok = false;
-            const Money fee = Money::fromText(member.ProfFeeE(), &ok);
-            masterLine(l, member.ExamID(), ok ? fee : Money(), L("1"), specimen, l.examCode);
+            const bool ownSpecimen = o.memberSpecimen == MemberSpecimen::Member || r.integer(L("FixedSpecimen")) == 1;
+            const QString specimen = ownSpecimen ? r.text(L("SpecimenID")).trimmed() : l.specimenId.trimmed();
+            Money amount;
+            if (o.memberAmount == MemberAmount::RateE) {
+                amount = member.RateE();
+            } else {
+                bool ok = false;
+                const Money fee = Money::fromText(member.ProfFeeE(), &ok);
+                amount = ok ? fee : Money();
+            }
+            masterLine(l, member.ExamID(), amount, o.memberQuantity == MemberQuantity::One ? L("1") : lineQuantity, specimen, l.examCode);
             barcode(member.ExamID(), specimen, member.SectionID());
+            section = member.SectionID();
             members << member.ExamID().trimmed();
         }
         return members;
@@ -131,11 +140,12 @@ struct Poster {
                 QString::number(h.transplant), QString::number(h.dialysis)});
     }
 
+    // The counter's request-form row: the type as stored there ("Y"/"N").
     void requestFormRow(const PostingLine& l, const QString& section)
     {
         c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode.trimmed(), l.specimenId.trimmed(), h.signedInEmployee.trimmed(), section, QString(),
-                l.stat ? L("STAT") : L("ROUTINE"), QString(), l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum});
+               {L("LB"), l.examCode.trimmed(), l.specimenId.trimmed(), h.signedInEmployee.trimmed(), section, QString(), stat(l),
+                h.requestFormAccount, QString(), QString(), QString(), h.signedInEmployee.trimmed(), refNum});
     }
 
     void line(const PostingLine& l, const clsLoadExam& exam)
@@ -153,17 +163,21 @@ struct Poster {
         const QString quantity = QString::number(Money::fromText(l.quantity.trimmed(), &ok).toDouble());
         const bool isProfile = exam.Form().trimmed().compare(L("C"), Qt::CaseInsensitive) == 0;
         QStringList masters;
+        QString section = exam.SectionID();
         if (isProfile) {
-            masters = profile(l);
+            masters = profile(l, quantity, section);
         } else {
             masterLine(l, l.examCode.trimmed(), l.amount, quantity, l.specimenId.trimmed(), QString());
             barcode(l.examCode.trimmed(), l.specimenId.trimmed(), exam.SectionID());
             masters << l.examCode.trimmed();
         }
-        if (o.logbook == NurseLogbook::EveryLine || (o.logbook == NurseLogbook::AddedLines && !stationLine && o.cashLinkRefNum.isEmpty()))
+        lastSection = section;
+        const bool noCashLink = o.cashLinkRefNum.trimmed().isEmpty();
+        if (o.logbook == NurseLogbook::EveryLine || (o.logbook == NurseLogbook::AddedLines && !stationLine && noCashLink)
+            || (o.logbook == NurseLogbook::SingleExams && !isProfile && noCashLink))
             logbook(l, quantity);
-        if (o.requestFormRows)
-            requestFormRow(l, exam.SectionID());
+        if (o.requestFormRows && (!isProfile || o.requestFormProfiles))
+            requestFormRow(l, section);
         const QString reader = l.readerId.trimmed();
         if (!o.cashLinkRefNum.trimmed().isEmpty()) {
             c.call(L("laboratory..lab_updatecashcommunication"), {l.examCode.trimmed(), o.cashLinkRefNum.trimmed()});
@@ -263,7 +277,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     }
 
     PostingResult result;
-    Poster p{c, header, options, QString(), QDateTime(), QString(), {}};
+    Poster p{c, header, options, QString(), QDateTime(), QString(), {}, QString()};
     p.charging = header.chargingEmployee.trimmed().isEmpty() ? header.signedInEmployee.trimmed() : header.chargingEmployee.trimmed();
     try {
         const ChargeSlipScheme scheme = options.scheme ? *options.scheme : chargeSlipSchemeFromSetup(c);
@@ -272,6 +286,8 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
         p.when = c.serverNow();
         result.requestDate = p.when;
         db::Transaction tx(c);
+        if (options.requestFormRows)
+            c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {header.signedInEmployee.trimmed()});
         for (int i = 0; i < work.size(); ++i)
             p.line(work[i], exams[size_t(i)]);
         if (!options.logText.isEmpty())
@@ -297,6 +313,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     }
     result.outcome = PostingResult::Posted;
     result.postedExams = p.posted;
+    result.lastSection = p.lastSection;
     return result;
 }
 

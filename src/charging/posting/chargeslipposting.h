@@ -15,14 +15,15 @@
 // |-------------------|---------------------|---------------------|--------------|---------------|---------------------------|--------------|
 // | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
 // | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
-// | logbook           | Never               | AddedLines          | Never        | EveryLine     | Never                     | EveryLine (count only) |
+// | logbook           | Never               | AddedLines          | Never        | EveryLine (I), SingleExams (O) | Never      | EveryLine, count only |
 // | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | Doctor...    | Doctor...     | Doctor...                 | AlwaysMD     |
-// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | RequestingDoctor |
+// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | RequestingDoctor | Reader                 | RequestingDoctor |
 // | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
 // | cashLinkRefNum    | ""                  | cash-link slip      | ""           | ""            | paid assessment's number  | ""           |
 // | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
 // | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
-// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | all empty    |
+// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | ""/""/(O: doctor/service) | as edited       | all empty    |
+// | profile members   | ProfFeeE, 1, fixed else line's specimen (every window but the counter and late charges)  | counter I and late charges: ProfFeeE, 1, member's; O: RateE, line's quantity, fixed else line's |
 // | scheme            | set-up's            | set-up's            | set-up's     | set-up's      | set-up's                  | invoice or plain counter |
 // | verify            | yes                 | yes                 | yes          | yes           | yes                       | no           |
 //
@@ -54,7 +55,8 @@ struct PostingHeader {
     QString generalRemarks;    // master value 26 (the window's remarks box)
     QString signedInEmployee;  // master lines, station claim, the per-user series
     QString chargingEmployee;  // bill lines and the log line; empty: the signed-in user
-    QString studyAccount;      // bill value 14: the research-study account the lines are charged under
+    QString studyAccount;      // the research-study account of the bill lines (value 14)
+    QString requestFormAccount;  // value 8 of the request-form rows (an account name or number)
 };
 
 // One line to charge, with values the caller has already priced.
@@ -73,7 +75,14 @@ struct PostingLine {
 };
 
 enum class StationUpdate { WardClaim, BloodBank, None };
-enum class NurseLogbook { Never, AddedLines, EveryLine };
+enum class NurseLogbook { Never, AddedLines, EveryLine, SingleExams };
+// A charging profile's member lines: their amount (the member's ProfFeeE or
+// RateE), their quantity ("1" or the profile line's) and their specimen (the
+// member's own when the profile fixes it, else the line's; or always the
+// member's own).
+enum class MemberAmount { ProfFeeE, RateE };
+enum class MemberQuantity { One, LineQuantity };
+enum class MemberSpecimen { FixedElseLine, Member };
 enum class ReaderRevenue { DoctorChargeRevenue, AlwaysMD };
 enum class ReaderLineDoctor { Reader, RequestingDoctor };
 
@@ -88,7 +97,15 @@ struct PostingOptions {
     // (lab_updatecashcommunication) instead of being billed.
     QString cashLinkRefNum;
     bool barcodes = true;
-    bool requestFormRows = false;  // the signed-in user's request-form rows, written with the posting
+    // The signed-in user's request-form rows, written with the posting: the
+    // user's earlier rows are cleared first, then one row per single exam
+    // (the stored type "Y" or "N", the header's request-form account), and
+    // one per profile when requestFormProfiles is set.
+    bool requestFormRows = false;
+    bool requestFormProfiles = true;
+    MemberAmount memberAmount = MemberAmount::ProfFeeE;
+    MemberQuantity memberQuantity = MemberQuantity::One;
+    MemberSpecimen memberSpecimen = MemberSpecimen::FixedElseLine;
     // Master values 13, 17, 21 and 24.
     bool masterLineRemarks = true;      // 13: the line's remarks, else empty
     bool masterStationRequest = true;   // 17: the station request number, else empty
@@ -98,11 +115,9 @@ struct PostingOptions {
     // format or plain counter).
     std::optional<ChargeSlipScheme> scheme;
     // Late charges: the logbook row only counts the exam (amount 0,
-    // quantity 1, no revenue code or description); a profile member keeps
-    // the specimen of the profile list, fixed or not; the lines are not
-    // read back after writing.
+    // quantity 1, no revenue code or description); the lines are not read
+    // back after writing.
     bool logbookCountOnly = false;
-    bool memberListSpecimen = false;
     bool verify = true;
 };
 
@@ -115,6 +130,7 @@ struct PostingResult {
     QString title;
     QString detail;            // a second message, after "Save Error" ("Saving of Request: ...")
     QStringList postedExams;   // master codes written, profiles by their members
+    QString lastSection;       // the section of the last master line written
     bool posted() const { return outcome == Posted; }
 };
 
