@@ -4,6 +4,7 @@
 #include "catalogue/pricing.h"
 #include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
+#include "charging/entry/linerules.h"
 #include "charging/posting/wardposting.h"
 #include "charging/pricing/exampricing.h"
 #include "lookup/patientinfo.h"
@@ -661,23 +662,13 @@ void frmReceivableEntry::LoadSpecimens(const QString& code, const QString& speci
     if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
         return;
     try {
-        db::Recordset rs = modMain().Connection->call(L("Lab_Get_Specimen"), {code, specimen});
-        if (rs.rowCount() == 1) {
-            line(row).specimen = rs.first().text(L("Specimen"));
-            line(row).specimenId = rs.first().text(L("Code"));
+        const SpecimenChoice choice = examSpecimens(*modMain().Connection, code, specimen);
+        if (choice.single) {
+            line(row).specimen = choice.rows.first().text(L("Specimen"));
+            line(row).specimenId = choice.rows.first().text(L("Code"));
             showLine(row);
             grdInput->setCurrentColumn(colSpecimen);
             return;
-        }
-        if (rs.isEmpty()) {
-            rs = modMain().Connection->call(L("Lab_Get_Specimen"), {code, QString()});
-            if (rs.isEmpty()) {
-                line(row).specimenId = L("0");
-                line(row).specimen = L("None");
-                showLine(row);
-                grdInput->setCurrentColumn(colSpecimen);
-                return;
-            }
         }
         fraTable->setEnabled(false);
         lvwSpecimen->clear();
@@ -687,7 +678,7 @@ void frmReceivableEntry::LoadSpecimens(const QString& code, const QString& speci
         lvwSpecimen->setColumnWidth(1, ui::twips(4000));
         fraSpecimen->show();
         lvwSpecimen->setEnabled(true);
-        for (const db::Row r : rs)
+        for (const db::Row r : choice.rows)
             new QTreeWidgetItem(lvwSpecimen, {r.text(L("Code")), r.text(L("Specimen"))});
         lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
         lvwSpecimen->setFocus();
@@ -745,16 +736,15 @@ void frmReceivableEntry::checkQuantityCell()
     if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
         return;
     LateChargeLine& l = line(row);
-    const accounts::QuantityCheck q = accounts::checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty);
-    if (q.fault == accounts::QuantityFault::Invalid)
-        ui::message(accounts::invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
-    else if (q.fault == accounts::QuantityFault::AboveMaximum)
-        ui::message(accounts::aboveMaximumMessage(), accounts::aboveMaximumTitle(), ui::Icon::Critical, this);
-    l.quantity = q.quantity;
+    const QuantityCheck q = checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty);
+    if (q.fault == QuantityFault::Invalid)
+        ui::message(invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
+    else if (q.fault == QuantityFault::AboveMaximum)
+        ui::message(aboveMaximumMessage(), aboveMaximumTitle(), ui::Icon::Critical, this);
+    l.quantity = int(q.quantity);
     showLine(row);
     showTotal();
-    const bool corrected = q.fault == accounts::QuantityFault::Invalid || q.fault == accounts::QuantityFault::AboveMaximum;
-    grdInput->setCurrentColumn(corrected ? colSpecimen : colQty);
+    grdInput->setCurrentColumn(q.corrected() ? colSpecimen : colQty);
 }
 
 void frmReceivableEntry::typedPrice()

@@ -1,7 +1,6 @@
 #include "accounts/latecharge.h"
 #include "databases/requestrules.h"
 
-#include <limits>
 
 namespace lab::accounts {
 
@@ -26,28 +25,6 @@ Money readerFeeForRoom(const clsLoadExam& exam, const QString& roomClass, Money 
         return *fee;
     return current;
 }
-
-QuantityCheck checkQuantity(const QString& typed, int maxQty)
-{
-    const QString t = typed.trimmed();
-    bool ok = false;
-    const Money m = Money::fromText(t, &ok);
-    if (!ok || t.isEmpty())
-        return {1, QuantityFault::NotNumeric};
-    if (t.contains(QLatin1Char('.')) || m.cents() <= 0 || m.cents() % 100 != 0)
-        return {1, QuantityFault::Invalid};
-    const qint64 q = m.cents() / 100;
-    if ((maxQty > 0 && q > maxQty) || q > std::numeric_limits<int>::max())
-        return {1, QuantityFault::AboveMaximum};
-    return {int(q), QuantityFault::None};
-}
-
-QString invalidQuantityMessage() { return L("Invalid quantity value!"); }
-QString aboveMaximumMessage()
-{
-    return L("Quantity entered exceeded maximum value!\r\nQuantity will be changed to 1.\r\nPlease double check quantity entry.");
-}
-QString aboveMaximumTitle() { return L("Invalid Quantity Entry"); }
 
 std::optional<Money> typedAmount(const QString& typed)
 {

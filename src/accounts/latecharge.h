@@ -54,23 +54,7 @@ QString totalText(Money total);
 // class, or a registration (no class), keeps the fee the line has.
 Money readerFeeForRoom(const clsLoadExam& exam, const QString& roomClass, Money current);
 
-// ---- Checks of typed cells ------------------------------------------------
-
-enum class QuantityFault {
-    None,
-    NotNumeric,    // silently 1
-    Invalid,       // decimals, zero, negative: "Invalid quantity value!"
-    AboveMaximum,  // the three-line message
-};
-struct QuantityCheck {
-    int quantity = 1;
-    QuantityFault fault = QuantityFault::None;
-};
-// The Qty cell's check against the line's own maximum (0: none).
-QuantityCheck checkQuantity(const QString& typed, int maxQty);
-QString invalidQuantityMessage();
-QString aboveMaximumMessage();
-QString aboveMaximumTitle();
+// ---- Checks of typed cells (the quantity: entry::checkQuantity) -------------
 
 // A typed price or fee: a number of at most the money column's size, not
 // below zero; no value otherwise ("Invalid amount!", "Invalid Entry").
