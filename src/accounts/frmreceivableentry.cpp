@@ -4,6 +4,7 @@
 #include "catalogue/pricing.h"
 #include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
+#include "charging/entry/examtable.h"
 #include "charging/entry/linerules.h"
 #include "charging/posting/wardposting.h"
 #include "charging/pricing/exampricing.h"
@@ -311,29 +312,7 @@ void frmReceivableEntry::Initialize_TableInput()
     lblToday->setText(greeting);
     SurchargeFlag = surchargeAtSetUp(Counter::Inpatient, greeting, greeting.isEmpty() ? SharedDateSettings().GetDatePart(5) : QString());
 
-    const GridSetup s = gridSetup(Counter::Inpatient);
-    grdInput->setSearchKey(Qt::Key_F1);
-    grdInput->setCommandButton(cmdSaveNext);
-    grdInput->setColumnCount(s.columns);
-    grdInput->setRows(1);
-    grdInput->Relayout();
-    grdInput->setRows(2);
-    grdInput->Relayout();
-    grdInput->SetColumnWidths(s.widths);
-    grdInput->SetHeadings(s.headings);
-    grdInput->SetColumnEditor(1, colCode, ui::EntryGrid::EditorSearchButton);
-    grdInput->SetColumnEditor(1, colType, ui::EntryGrid::EditorDropDown, s.typeList);
-    for (int c : s.numberFormat)
-        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatNumber);
-    for (int c = 0; c < s.columns; ++c) {
-        if (s.locked.contains(c))
-            grdInput->LockColumn(c);
-        else
-            grdInput->UnlockColumn(c);
-        grdInput->setColumnHidden(c, s.hidden.contains(c));
-    }
-    ui::fitColumns(grdInput);
-    grdInput->setCurrentCellRC(1, colCode);
+    applyGridSetup(*grdInput, gridSetup(Counter::Inpatient), cmdSaveNext);
     Lines.clear();
     CurrentExamCode.clear();
     showTotal();

@@ -1,4 +1,5 @@
 #include "charging/entry/counterentrywindow.h"
+#include "charging/entry/examtable.h"
 #include "charging/entry/linerules.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
@@ -344,31 +345,7 @@ void CounterEntryWindow::Initialize_TableInput()
     if (m_counter == entry::Counter::Outpatient)
         fillLists();
 
-    const entry::GridSetup s = entry::gridSetup(m_counter);
-    grdInput->setSearchKey(Qt::Key_F1);
-    grdInput->setCommandButton(cmdSaveNext);
-    grdInput->setExitKey(27);
-    grdInput->setColumnCount(s.columns);
-    grdInput->setRows(1);
-    grdInput->Relayout();
-    grdInput->setRows(2);
-    grdInput->Relayout();
-    grdInput->SetColumnWidths(s.widths);
-    grdInput->SetHeadings(s.headings);
-    grdInput->SetColumnEditor(1, entry::colCode, ui::EntryGrid::EditorSearchButton);
-    grdInput->SetColumnEditor(1, entry::colType, ui::EntryGrid::EditorDropDown, s.typeList);
-    for (int c : s.numberFormat)
-        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatNumber);
-    for (int c = 0; c < s.columns; ++c) {
-        if (s.locked.contains(c))
-            grdInput->LockColumn(c);
-        else
-            grdInput->UnlockColumn(c);
-        // Columns that only carry a line's values take no room.
-        grdInput->setColumnHidden(c, s.hidden.contains(c));
-    }
-    ui::fitColumns(grdInput);
-    grdInput->setCurrentCellRC(1, entry::colCode);
+    entry::applyGridSetup(*grdInput, entry::gridSetup(m_counter), cmdSaveNext);
     Lines.clear();
     m_lineExams.clear();
 }
