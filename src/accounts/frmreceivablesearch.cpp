@@ -1,4 +1,5 @@
 #include "accounts/frmreceivablesearch.h"
+#include "lookup/lookupwindows.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
@@ -108,16 +109,10 @@ void frmReceivableSearch::SearchBilledPatients()
     }
     grdTable->setUpdatesEnabled(false);
     FormatGrid();
-    grdTable->setRowCount(m_rows.isEmpty() ? 1 : m_rows.rowCount());
-    for (int r = 0; r < m_rows.rowCount(); ++r) {
-        const db::Row row = m_rows.row(r);
-        for (int k = 1; k < kColumns && k <= m_rows.columnCount(); ++k) {
-            const QString column = m_rows.columnName(k - 1);
-            const bool date = column.endsWith(QLatin1String("Date"), Qt::CaseInsensitive);
-            const QString text = date ? row.dateTime(column).toString(QStringLiteral("MM/dd/yyyy")) : row.text(k - 1).trimmed();
-            grdTable->setItem(r, k, new QTableWidgetItem(text));
-        }
-    }
+    if (m_rows.isEmpty())
+        grdTable->setRowCount(1);
+    else
+        lookup::fillGrid(grdTable, m_rows, 1);
     grdTable->setUpdatesEnabled(true);
     cmdSelect->setEnabled(!m_rows.isEmpty());
     if (!m_rows.isEmpty())

@@ -75,13 +75,17 @@ void registerLateChargeProcedures()
                                                 + QStringLiteral("ORDER BY 3, 4, 2 LIMIT 500"),
                                             values + values);
                const QDate today = c.serverNow().date();
+               // Dates travel typed, whatever the engine hands back.
+               const auto date = [](const Row& row, const char* column) {
+                   const QDateTime d = row.dateTime(QLatin1String(column));
+                   return d.isValid() ? QVariant(d) : QVariant();
+               };
                for (const Row row : rs) {
                    const QString docLast = row.text(QStringLiteral("DocLast"));
                    out.appendRow({row.value(QStringLiteral("HospNum")), row.value(QStringLiteral("IdNum")), row.value(QStringLiteral("LastName")),
                                   row.value(QStringLiteral("FirstName")), row.value(QStringLiteral("MiddleName")),
-                                  row.value(QStringLiteral("RoomID")), row.value(QStringLiteral("AdmDate")), row.value(QStringLiteral("DcrDate")),
-                                  row.value(QStringLiteral("BillingDate")), row.value(QStringLiteral("CivilStatus")),
-                                  row.value(QStringLiteral("Sex")), row.value(QStringLiteral("BirthDate")),
+                                  row.value(QStringLiteral("RoomID")), date(row, "AdmDate"), date(row, "DcrDate"), date(row, "BillingDate"),
+                                  row.value(QStringLiteral("CivilStatus")), row.value(QStringLiteral("Sex")), date(row, "BirthDate"),
                                   QString::number(wholeYears(row.date(QStringLiteral("BirthDate")), today)),
                                   row.value(QStringLiteral("HouseStreet")), row.value(QStringLiteral("Barangay")),
                                   row.value(QStringLiteral("Town")), row.value(QStringLiteral("Province")),
