@@ -7,6 +7,9 @@
 //  - ward_posting_vs_floor: the same 10-line slip, now with a 5-member
 //    profile and two reader lines, through ChargeSlipPosting against the
 //    raw-insert floor.
+//  - late_charge_vs_floor: a 10-line late charge (a 5-member profile, two
+//    readers) of a billed admission, numbered and posted as the late-charge
+//    window saves it, against the same raw-insert floor.
 //  - counter_posting_vs_floor: the same ten lines (the profile, the two
 //    readers) charged at the in-patient counter: request-form rows and
 //    nurse-logbook rows, no station lines, against the same floor.
@@ -22,6 +25,7 @@
 //    window reads, with a million station lines against ten thousand (the
 //    same fifty lines pending in both).
 #include "benchsupport.h"
+#include "accounts/latecharge.h"
 #include "charging/entry/counterposting.h"
 #include "charging/markups/markupengine.h"
 #include "charging/posting/chargeslipnumbers.h"
@@ -333,6 +337,36 @@ void BM_WardPosting(benchmark::State& state)
     }
 }
 
+void BM_LateCharge(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    accounts::LateChargeHeader h;
+    h.idNum = kPatient;
+    h.hospNum = kHospNum;
+    h.room = QStringLiteral("301");
+    h.doctorId = QStringLiteral("101");
+    h.signedInEmployee = QStringLiteral("1001");
+    QList<accounts::LateChargeLine> lines;
+    for (int i = 0; i < kLines; ++i) {
+        accounts::LateChargeLine l;
+        l.code = i == kLines - 1 ? QStringLiteral("PROF5") : QLatin1String(kItems[i]);
+        l.description = l.code;
+        l.type = QStringLiteral("ROUTINE");
+        l.specimenId = QStringLiteral("01");
+        l.itemPrice = l.price = Money::fromCents(35000);
+        if (i == 0 || i == 3) {
+            l.readerId = QStringLiteral("104");
+            l.fee = Money::fromCents(15000);
+        }
+        lines << l;
+    }
+    for (auto _ : state) {
+        const posting::PostingResult r = accounts::postLateCharge(c, h, lines, false);
+        if (!r.posted())
+            state.SkipWithError(qPrintable(r.message + QLatin1Char(' ') + r.detail));
+    }
+}
+
 // The same ten lines typed in at the in-patient counter.
 void BM_CounterPosting(benchmark::State& state)
 {
@@ -479,6 +513,7 @@ void BM_Poll_10k(benchmark::State& state) { poll(state, g_small); }
 BENCHMARK(BM_Posting_Procedures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Posting_RawInserts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WardPosting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateCharge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CounterPosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Poll_1M)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Poll_10k)->Unit(benchmark::kMicrosecond);
@@ -513,6 +548,7 @@ int main(int argc, char** argv)
         std::vector<bench::Pair> ratios{
             {QStringLiteral("posting_vs_floor"), QStringLiteral("BM_Posting_Procedures"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("ward_posting_vs_floor"), QStringLiteral("BM_WardPosting"), QStringLiteral("BM_Posting_RawInserts")},
+            {QStringLiteral("late_charge_vs_floor"), QStringLiteral("BM_LateCharge"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("counter_posting_vs_floor"), QStringLiteral("BM_CounterPosting"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("poll_1m_vs_10k"), QStringLiteral("BM_Poll_1M"), QStringLiteral("BM_Poll_10k")}};
         // SQLite has one writer at a time: eight workstations at once are

@@ -62,6 +62,7 @@ void registerAllProcedures()
     registerReleaseProcedures();
     registerPricingProcedures();
     registerInventoryProcedures();
+    registerLateChargeProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -135,6 +136,7 @@ void loadDemoData(db::Connection& c)
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);
+    loadLateChargeDemoData(c);
     tx.commit();
 }
 

@@ -108,6 +108,8 @@ void registerPricingProcedures();
 void loadReleaseDemoData(db::Connection& c);
 void addInventoryTables(QList<db::Table>& tables);
 void registerInventoryProcedures();
+void registerLateChargeProcedures();
+void loadLateChargeDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

@@ -1,6 +1,7 @@
 #include "mainwindow/openers.h"
 #include "accounts/frmclearpatient.h"
 #include "accounts/frmdischargenotice.h"
+#include "accounts/frmreceivableentry.h"
 #include "accounts/frmprocposted.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "charging/cash/frmlistassessment.h"
@@ -128,6 +129,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmSearchRequestForm"), [](const QVariantMap&) { lookup::openRequestFormSearch(); return QVariant(); }},
         {QStringLiteral("frmCancellation"), modal<frmCancellation>()},
         {QStringLiteral("frmCashCancellationRequest"), modal<frmCashCancellationRequest>()},
+        {QStringLiteral("frmReceivableEntry"), modal<frmReceivableEntry>()},
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},

@@ -1,4 +1,6 @@
 #include "charging/entry/counterentrywindow.h"
+#include "charging/entry/examtable.h"
+#include "charging/entry/linerules.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/wardposting.h"
@@ -355,31 +357,7 @@ void CounterEntryWindow::Initialize_TableInput()
     if (m_counter == entry::Counter::Outpatient)
         fillLists();
 
-    const entry::GridSetup s = entry::gridSetup(m_counter);
-    grdInput->setSearchKey(Qt::Key_F1);
-    grdInput->setCommandButton(cmdSaveNext);
-    grdInput->setExitKey(27);
-    grdInput->setColumnCount(s.columns);
-    grdInput->setRows(1);
-    grdInput->Relayout();
-    grdInput->setRows(2);
-    grdInput->Relayout();
-    grdInput->SetColumnWidths(s.widths);
-    grdInput->SetHeadings(s.headings);
-    grdInput->SetColumnEditor(1, entry::colCode, ui::EntryGrid::EditorSearchButton);
-    grdInput->SetColumnEditor(1, entry::colType, ui::EntryGrid::EditorDropDown, s.typeList);
-    for (int c : s.numberFormat)
-        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatNumber);
-    for (int c = 0; c < s.columns; ++c) {
-        if (s.locked.contains(c))
-            grdInput->LockColumn(c);
-        else
-            grdInput->UnlockColumn(c);
-        // Columns that only carry a line's values take no room.
-        grdInput->setColumnHidden(c, s.hidden.contains(c));
-    }
-    ui::fitColumns(grdInput);
-    grdInput->setCurrentCellRC(1, entry::colCode);
+    entry::applyGridSetup(*grdInput, entry::gridSetup(m_counter), cmdSaveNext);
     Lines.clear();
     m_lineExams.clear();
 }
@@ -873,27 +851,17 @@ void CounterEntryWindow::LoadSpecimens(const QString& examCode, const QString& s
 {
     const int row = grdInput->CurrentRow();
     try {
-        db::Connection& c = *modMain().Connection;
-        db::Recordset rs = c.call(QStringLiteral("Laboratory..Lab_Get_Specimen"), {examCode, specimenText});
-        if (rs.rowCount() == 1) {
-            grdInput->SetCellText(row, entry::colSpecimen, rs.first().text(QStringLiteral("Specimen")));
-            grdInput->SetCellText(row, entry::colSpecimenId, rs.first().text(QStringLiteral("Code")));
+        const entry::SpecimenChoice choice = entry::examSpecimens(*modMain().Connection, examCode, specimenText);
+        if (choice.single) {
+            grdInput->SetCellText(row, entry::colSpecimen, choice.rows.first().text(QStringLiteral("Specimen")));
+            grdInput->SetCellText(row, entry::colSpecimenId, choice.rows.first().text(QStringLiteral("Code")));
             grdInput->setCurrentCellRC(row, entry::colSpecimen);
             return;
-        }
-        if (rs.isEmpty()) {
-            rs = c.call(QStringLiteral("Laboratory..Lab_Get_Specimen"), {examCode, QString()});
-            if (rs.isEmpty()) {
-                grdInput->SetCellText(row, entry::colSpecimenId, QStringLiteral("0"));
-                grdInput->SetCellText(row, entry::colSpecimen, QStringLiteral("None"));
-                grdInput->setCurrentCellRC(row, entry::colSpecimen);
-                return;
-            }
         }
         fraTable->setEnabled(false);
         lvwSpecimen->clear();
         lvwSpecimen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
-        for (const db::Row r : rs)
+        for (const db::Row r : choice.rows)
             lvwSpecimen->addTopLevelItem(new QTreeWidgetItem(QStringList{r.text(QStringLiteral("Code")), r.text(QStringLiteral("Specimen"))}));
         lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
         fraSpecimen->show();
@@ -968,32 +936,17 @@ void CounterEntryWindow::SearchReader(const QString& readerText, const QString& 
 bool CounterEntryWindow::CheckQuantity()
 {
     const int row = grdInput->CurrentRow();
-    const QString text = grdInput->Get_CellText(row, entry::colQty).trimmed();
-    bool ok = true;
-    bool numeric = false;
-    const Money typed = Money::fromText(text, &numeric);
-    qint64 quantity = 1;
-    if (!numeric || text.isEmpty()) {
-        quantity = 1;
-    } else if (text.contains(QLatin1Char('.')) || typed.cents() <= 0) {
-        ui::message(QStringLiteral("Invalid quantity value!"), QString(), ui::Icon::Exclamation, this);
-        ok = false;
-    } else {
-        quantity = typed.cents() / 100;
-        // The line's own exam sets the limit.
-        const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
-        if (max > 0 && quantity > max) {
-            ui::message(QStringLiteral("Quantity entered exceeded maximum value!\r\nQuantity will be changed to 1.\r\nPlease double check quantity entry."),
-                        QStringLiteral("Invalid Quantity Entry"), ui::Icon::Critical, this);
-            quantity = 1;
-            ok = false;
-        }
-    }
-    if (!ok)
-        quantity = 1;
-    grdInput->SetCellText(row, entry::colQty, QString::number(quantity));
+    // The line's own exam sets the limit.
+    const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
+    const entry::QuantityCheck q = entry::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max);
+    if (q.fault == entry::QuantityFault::Invalid)
+        ui::message(entry::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
+    else if (q.fault == entry::QuantityFault::AboveMaximum)
+        ui::message(entry::aboveMaximumMessage(), entry::aboveMaximumTitle(), ui::Icon::Critical, this);
+    const bool ok = !q.corrected();
+    grdInput->SetCellText(row, entry::colQty, QString::number(q.quantity));
     if (row <= Lines.size())
-        Lines[row - 1].quantity = markups::MarkupLine::quantityOf(quantity);
+        Lines[row - 1].quantity = markups::MarkupLine::quantityOf(q.quantity);
     recompute();
     grdInput->setCurrentCellRC(row, ok ? entry::colQty : entry::colSpecimen);
     return ok;

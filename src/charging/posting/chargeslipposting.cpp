@@ -134,9 +134,11 @@ struct Poster {
 
     void logbook(const PostingLine& l, const QString& quantity)
     {
+        const bool count = o.logbookCountOnly;
         c.call(L("laboratory..lab_appendnurselogbook"),
-               {h.hospNum.trimmed(), h.idNum.trimmed(), l.examCode.trimmed(), QVariant::fromValue(l.amount), quantity, when, L("LB"),
-                h.signedInEmployee.trimmed(), refNum, l.description, h.patientType.trimmed(), stat(l), l.specimenId.trimmed(),
+               {h.hospNum.trimmed(), h.idNum.trimmed(), l.examCode.trimmed(), QVariant::fromValue(count ? Money() : l.amount),
+                count ? L("1") : quantity, when, count ? QString() : L("LB"), h.signedInEmployee.trimmed(), refNum,
+                count ? QString() : l.description, h.patientType.trimmed(), stat(l), l.specimenId.trimmed(),
                 QString::number(h.transplant), QString::number(h.dialysis)});
     }
 

@@ -15,21 +15,21 @@
 // |-------------------|---------------------|---------------------|--------------|---------------|---------------------------|--------------|
 // | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
 // | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
-// | logbook           | Never               | AddedLines          | Never        | EveryLine (I), SingleExams (O) | Never     | Never        |
-// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | AlwaysMD     | Doctor...     | Doctor...                 | Doctor...    |
-// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | RequestingDoctor | Reader                 | Reader       |
+// | logbook           | Never               | AddedLines          | Never        | EveryLine (I), SingleExams (O) | Never     | EveryLine, count only |
+// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | AlwaysMD     | Doctor...     | Doctor...                 | AlwaysMD     |
+// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | RequestingDoctor | Reader                 | RequestingDoctor |
 // | readerLine        | WhenReader          | WhenReader          | FeeAboveZero | WhenReader    | WhenReader                | WhenReader   |
 // | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
 // | cashLinkRefNum    | ""                  | ""                  | ""           | ""            | paid assessment's number  | ""           |
 // | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
 // | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
-// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | ""/""/(O: doctor/service) | as edited       | as edited    |
+// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | ""/""/(O: doctor/service) | as edited       | all empty    |
 // | masterValueCount  | 26                  | 26                  | 21           | 26            | 26                        | 26           |
-// | verify            | yes                 | yes                 | no           | yes           | yes                       | yes          |
-// | scheme            | set-up's            | set-up's            | PlainCounter | set-up's      | set-up's                  | set-up's     |
+// | verify            | yes                 | yes                 | no           | yes           | yes                       | no           |
+// | scheme            | set-up's            | set-up's            | PlainCounter | set-up's      | set-up's                  | invoice or plain counter |
 // | memberLineRemarks | (remarks anyway)    | yes                 | (as ward)    | no            | no                        | no           |
 // | descriptionInMsg  | no                  | yes                 | no           | no            | no                        | no           |
-// | profile members   | ProfFeeE, 1, fixed else line's specimen (every window but the counter)  | I: ProfFeeE, 1, member's; O: RateE, line's quantity, fixed else line's |
+// | profile members   | ProfFeeE, 1, fixed else line's specimen (every window but the counter and late charges)  | counter I and late charges: ProfFeeE, 1, member's; O: RateE, line's quantity, fixed else line's |
 //
 // The charging employee (the supervisor who cleared the charge, or the
 // signed-in user) goes into the bill lines and the log line; the master line
@@ -141,6 +141,11 @@ struct PostingOptions {
     // The numbering scheme; none: the set-up's (per-user series, invoice
     // format or plain counter).
     std::optional<ChargeSlipScheme> scheme;
+    // Late charges: the logbook row only counts the exam (amount 0,
+    // quantity 1, no revenue code or description); the lines are not read
+    // back after writing.
+    bool logbookCountOnly = false;
+    bool verify = true;
 };
 
 struct PostingResult {
