@@ -47,6 +47,7 @@ void registerAllProcedures()
     registerLookup2Procedures();
     registerFormatProcedures();
     registerCashProcedures();
+    registerCashCommunicationProcedures();
     registerPathologyProcedures();
     registerEntryProcedures();
     registerNormalValueProcedures();
@@ -132,6 +133,7 @@ void loadDemoData(db::Connection& c)
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);
+    loadCashCommunicationDemoData(c);
     tx.commit();
 }
 

@@ -105,6 +105,8 @@ void registerReleaseProcedures();
 void loadReleaseDemoData(db::Connection& c);
 void addInventoryTables(QList<db::Table>& tables);
 void registerInventoryProcedures();
+void registerCashCommunicationProcedures();
+void loadCashCommunicationDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

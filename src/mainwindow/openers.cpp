@@ -3,6 +3,8 @@
 #include "accounts/frmdischargenotice.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "charging/cash/frmlistassessment.h"
+#include "charging/cash/frmprepaidrequest.h"
+#include "charging/cash/frmprintcashcomm.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
@@ -109,6 +111,17 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildInstrumentValues"), modal<frmBuildInstrumentValues>()},
         {QStringLiteral("frmBuildReagents"), modal<frmBuildReagents>()},
         {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
+        {QStringLiteral("frmPrintCashComm"), modal<frmPrintCashComm>()},
+        {QStringLiteral("frmPrepaidRequest.LoadPrepaidRequests"), [](const QVariantMap&) {
+             frmPrepaidRequest w;
+             w.LoadPrepaidRequests();
+             return QVariant();
+         }},
+        {QStringLiteral("frmPrepaidRequest.LoadPackageRequests"), [](const QVariantMap&) {
+             frmPrepaidRequest w;
+             w.LoadPackageRequests();
+             return QVariant();
+         }},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
