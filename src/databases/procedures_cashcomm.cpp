@@ -107,9 +107,10 @@ void registerCashCommunicationProcedures()
                                       + walkInCondition(),
                                   {department});
                const QDate since = c.serverNow().date().addDays(-6);
-               QString sql = L("SELECT a.TransDate, a.HospNum, a.PatientName, a.ItemID, COALESCE(e.LabExam, a.ItemID) AS ExamName, "
-                               "a.Quantity, a.Amount, a.RefNum, a.RefNum AS ChargeSlip, a.ORNumber AS OrNumber, "
-                               "COALESCE(a.UserID, '') AS Initial, COALESCE(a.Printed, '') AS Printed "
+               QString sql = L("SELECT a.TransDate AS \"TransDate\", a.HospNum AS \"HospNum\", a.PatientName AS \"PatientName\", "
+                               "a.ItemID AS \"ItemID\", COALESCE(e.LabExam, a.ItemID) AS \"ExamName\", a.Quantity AS \"Quantity\", "
+                               "a.Amount AS \"Amount\", a.RefNum AS \"RefNum\", a.RefNum AS \"ChargeSlip\", a.ORNumber AS \"OrNumber\", "
+                               "COALESCE(a.UserID, '') AS \"Initial\", COALESCE(a.Printed, '') AS \"Printed\" "
                                "FROM BILLING..tbCashAssessment a LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = a.ItemID "
                                "WHERE (")
                    + L(kPaidNotPrinted) + L(" OR (a.Printed = 'Y' AND a.ORNumber > '' AND a.TransDate >= ?)) AND ") + walkInCondition();

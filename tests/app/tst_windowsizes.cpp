@@ -1,6 +1,7 @@
 // Every window the main window can open fits a 1366x768 counter screen with
 // its commands visible. The windows are found through the openers, so a
 // window wired in later is checked without touching this test.
+#include "formats/frminterpretbuild.h"
 #include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
@@ -142,6 +143,7 @@ QMap<QString, std::function<QWidget*()>> madeWindows()
              return static_cast<QWidget*>(v);
          }},
         {QStringLiteral("frmRequestForm"), made<frmRequestForm>},
+        {QStringLiteral("frmInterpretBuild"), made<frmInterpretBuild>},
         {QStringLiteral("frmRefNumSearch"), made<frmRefNumSearch>},
         {QStringLiteral("frmDisplayOutPatient"), made<frmDisplayOutPatient>},
         {QStringLiteral("frmAddWalkIn"), made<frmAddWalkIn>},

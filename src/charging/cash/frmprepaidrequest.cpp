@@ -1,5 +1,6 @@
 #include "charging/cash/frmprepaidrequest.h"
 #include "charging/cash/acknowledgement.h"
+#include "charging/cash/ackwindow.h"
 #include "lookup/frmsearchrequestform.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
@@ -7,12 +8,10 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
-#include "session/reportengine.h"
 
 #include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +25,6 @@ namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 
 const int kWidths[] = {1000, 1000, 2500, 2500, 2000, 800, 4000, 1500, 0, 1500, 800, 800, 1500};
-
-QString employee() { return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString(); }
 
 void showError(const db::DbError& e, QWidget* parent) { ui::message(e.description(), QString(), ui::Icon::Exclamation, parent); }
 
@@ -84,41 +81,18 @@ frmPrepaidRequest::frmPrepaidRequest(QWidget* parent)
     fg->setColumnStretch(5, 1);
     layout->addWidget(frame);
 
-    grdPendingList = new QTableWidget(0, 0, this);
-    grdPendingList->setObjectName(L("grdPendingList"));
-    grdPendingList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdPendingList->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdPendingList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdPendingList->verticalHeader()->hide();
-    layout->addWidget(grdPendingList, 1);
-
-    auto* note = new QLabel(L("By clicking \"Print Request Form\" or \"Print Charge Slip\" button means you have acknowledged the request(s) "
-                              "in your department and shall be removed in the list."),
-                            this);
-    note->setObjectName(L("Label2"));
-    note->setWordWrap(true);
-    layout->addWidget(note);
-
-    auto* buttons = new QHBoxLayout;
-    cmdPrintChargeSlip = new QPushButton(L("&Print Charge Slip"), this);
-    cmdPrintChargeSlip->setObjectName(L("cmdPrintChargeSlip"));
-    cmdPending = new QPushButton(L("Print R&equest Form"), this);
-    cmdPending->setObjectName(L("cmdPending"));
-    cmdClose = new QPushButton(L("E&xit"), this);
-    cmdClose->setObjectName(L("cmdClose"));
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdPrintChargeSlip, cmdPending, cmdClose}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    grdPendingList = cash::addRequestList(this, layout, "grdPendingList");
+    cash::addAcknowledgementNote(this, layout, "Label2");
+    const cash::AckCommands commands = cash::addAckCommands(this, layout, "cmdPrintChargeSlip", "cmdPending", "Print R&equest Form");
+    cmdPrintChargeSlip = commands.chargeSlip;
+    cmdPending = commands.requestForm;
+    cmdClose = commands.close;
 
     connect(grdPendingList, &QTableWidget::cellClicked, this, [this](int, int) { ShowRequestHeader(); });
     connect(grdPendingList, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { ShowRequestHeader(); });
     connect(grdPendingList, &QTableWidget::cellDoubleClicked, this, [this](int, int) { grdPendingList_DblClick(); });
     connect(cmdPending, &QPushButton::clicked, this, &frmPrepaidRequest::grdPendingList_DblClick);
     connect(cmdPrintChargeSlip, &QPushButton::clicked, this, &frmPrepaidRequest::PrintChargeSlip);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     resize(1300, 620);
 }
 
@@ -219,16 +193,8 @@ void frmPrepaidRequest::PrintChargeSlip()
     try {
         const bool printed = cash::acknowledgeRequest(
             *modMain().Connection,
-            [&] {
-                CurrentReport().reset();
-                OpenReport(L("LabChargeslip_NewFormat.rpt"), L("Laboratory"),
-                           {modMain().HospitalAddress, L("Original Copy"), admNo, chargeSlip});
-                if (!CurrentReport())
-                    return false;
-                ShowReport(false, L("Outpatient Chargeslip"), false);
-                return true;
-            },
-            cash::AckMark::LogbookStamp, chargeSlip, employee(), L("ACK PACKAGE-CS ") + chargeSlip);
+            [&] { return cash::printNewFormatChargeSlip(admNo, chargeSlip, L("Outpatient Chargeslip")); },
+            cash::AckMark::LogbookStamp, chargeSlip, cash::signedInEmployee(), L("ACK PACKAGE-CS ") + chargeSlip);
         if (!printed)
             return;
     } catch (const db::DbError& e) {
@@ -248,7 +214,7 @@ void frmPrepaidRequest::grdPendingList_DblClick()
     try {
         cash::acknowledgeRequest(
             *modMain().Connection, [&] { return frmSearchRequestForm::SearchRequestForm(chargeSlip, QString()); },
-            cash::AckMark::LogbookStamp, chargeSlip, employee(), L("ACK PACKAGE-RF ") + chargeSlip);
+            cash::AckMark::LogbookStamp, chargeSlip, cash::signedInEmployee(), L("ACK PACKAGE-RF ") + chargeSlip);
     } catch (const db::DbError& e) {
         showError(e, this);
         return;

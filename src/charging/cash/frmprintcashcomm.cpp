@@ -1,12 +1,12 @@
 #include "charging/cash/frmprintcashcomm.h"
 #include "charging/cash/acknowledgement.h"
+#include "charging/cash/ackwindow.h"
 #include "lookup/frmsearchrequestform.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
-#include "session/reportengine.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -28,8 +28,6 @@ const int kWidths[frmPrintCashComm::ColumnCount] = {100, 2200, 1000, 3000, 800, 
 const char* const kHeadings[frmPrintCashComm::ColumnCount] = {"", "Date", "Hosp. No.", "Patient Name", "Item", "Exam Name", "Qty",
                                                                "Amount", "Ref. No.", "Charge Slip", "OR Number", "Initial", "Printed"};
 const int kShownRowHeight = 300;
-
-QString employee() { return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString(); }
 
 void showError(const db::DbError& e, QWidget* parent) { ui::message(e.description(), QString(), ui::Icon::Exclamation, parent); }
 } // namespace
@@ -65,41 +63,19 @@ frmPrintCashComm::frmPrintCashComm(QWidget* parent)
     top->addWidget(new QLabel(L("- Printed"), this));
     layout->addLayout(top);
 
-    grdList = new QTableWidget(0, ColumnCount, this);
-    grdList->setObjectName(L("grdList"));
-    grdList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdList->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdList->verticalHeader()->hide();
-    layout->addWidget(grdList, 1);
-
-    Label3 = new QLabel(L("By clicking \"Print Request Form\" or \"Print Charge Slip\" button means you have acknowledged the request(s) "
-                          "in your department and shall be removed in the list."),
-                        this);
-    Label3->setObjectName(L("Label3"));
-    Label3->setWordWrap(true);
-    layout->addWidget(Label3);
-
-    auto* buttons = new QHBoxLayout;
-    cmdPrint = new QPushButton(L("&Print Charge Slip"), this);
-    cmdPrint->setObjectName(L("cmdPrint"));
-    cmdPrintRequest = new QPushButton(L("Print Request Form"), this);
-    cmdPrintRequest->setObjectName(L("cmdPrintRequest"));
-    cmdClose = new QPushButton(L("E&xit"), this);
-    cmdClose->setObjectName(L("cmdClose"));
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdPrint, cmdPrintRequest, cmdClose}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    layout->addLayout(buttons);
+    grdList = cash::addRequestList(this, layout, "grdList");
+    grdList->setColumnCount(ColumnCount);
+    cash::addAcknowledgementNote(this, layout, "Label3");
+    const cash::AckCommands commands = cash::addAckCommands(this, layout, "cmdPrint", "cmdPrintRequest", "Print Request Form");
+    cmdPrint = commands.chargeSlip;
+    cmdPrintRequest = commands.requestForm;
+    cmdClose = commands.close;
 
     connect(chkNotPrinted, &QCheckBox::clicked, this, [this] { chkNotPrinted_Click(); });
     connect(grdList, &QTableWidget::cellClicked, this, [this](int, int) { EnablePrintButtons(); });
     connect(grdList, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { EnablePrintButtons(); });
     connect(cmdPrint, &QPushButton::clicked, this, &frmPrintCashComm::cmdPrint_Click);
     connect(cmdPrintRequest, &QPushButton::clicked, this, &frmPrintCashComm::cmdPrintRequest_Click);
-    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     resize(1300, 640);
     Form_Load();
 }
@@ -193,16 +169,8 @@ void frmPrintCashComm::cmdPrint_Click()
     try {
         const bool printed = cash::acknowledgeRequest(
             *modMain().Connection,
-            [&] {
-                CurrentReport().reset();
-                OpenReport(L("LabChargeslip_NewFormat.rpt"), L("Laboratory"),
-                           {modMain().HospitalAddress, L("Original Copy"), hospNum, refNum.trimmed()});
-                if (!CurrentReport())
-                    return false;
-                ShowReport(false, L("List of Laboratory Exams"), false);
-                return true;
-            },
-            cash::AckMark::AssessmentPrinted, refNum, employee(), L("ACK CASH-CS ") + refNum);
+            [&] { return cash::printNewFormatChargeSlip(hospNum, refNum.trimmed(), L("List of Laboratory Exams")); },
+            cash::AckMark::AssessmentPrinted, refNum, cash::signedInEmployee(), L("ACK CASH-CS ") + refNum);
         if (!printed)
             return;
     } catch (const db::DbError& e) {
@@ -221,7 +189,7 @@ void frmPrintCashComm::cmdPrintRequest_Click()
     try {
         if (!cash::acknowledgeRequest(
                 *modMain().Connection, [&] { return frmSearchRequestForm::SearchRequestForm(refNum.trimmed(), QString()); },
-                cash::AckMark::AssessmentPrinted, refNum, employee(), L("ACK CASH-RF ") + refNum))
+                cash::AckMark::AssessmentPrinted, refNum, cash::signedInEmployee(), L("ACK CASH-RF ") + refNum))
             return;
     } catch (const db::DbError& e) {
         showError(e, this);

@@ -30,7 +30,6 @@ public:
     QCheckBox* chkNotPrinted = nullptr;
     QTableWidget* grdList = nullptr;
     QFrame* Shape2 = nullptr;
-    QLabel* Label3 = nullptr;
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdPrintRequest = nullptr;
     QPushButton* cmdClose = nullptr;
