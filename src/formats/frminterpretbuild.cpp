@@ -80,8 +80,7 @@ frmInterpretBuild::frmInterpretBuild(QWidget* parent)
     txtExamCode->setMaximumWidth(ui::twips(1200));
     grdTable = listGrid(listing, "grdTable", 6);
     grdTable->setHorizontalHeaderLabels({L("Code"), L("Description"), L("Interpretation"), L("Exam"), L("Exam Code"), L("Criterion")});
-    grdTable->verticalHeader()->show();
-    grdTable->verticalHeader()->setFixedWidth(ui::twips(200));
+    grdTable->setWordWrap(false);
     grdTable->installEventFilter(this);
     lv->addWidget(new QLabel(L("Exam Name"), listing), 0, 0);
     lv->addWidget(txtExamName[0], 0, 1);
@@ -180,8 +179,10 @@ frmInterpretBuild::frmInterpretBuild(QWidget* parent)
     connect(txtInterpretation, &QPlainTextEdit::textChanged, this,
             [this] { cmdSave->setEnabled(!txtInterpretation->toPlainText().isEmpty()); });
 
-    grdTable->setColumnWidth(0, ui::twips(1000));
-    grdTable->setColumnWidth(1, ui::twips(5500));
+    // Code, description, then the text itself at the width it needs.
+    const int widths[] = {800, 2500, 5500, 2500, 1200, 1200};
+    for (int c = 0; c < grdTable->columnCount(); ++c)
+        grdTable->setColumnWidth(c, ui::twips(widths[c]));
     SearchTyped = false;
     tabs->setCurrentIndex(0);
     cmdRefresh_Click();

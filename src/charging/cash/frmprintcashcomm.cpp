@@ -2,6 +2,7 @@
 #include "charging/cash/acknowledgement.h"
 #include "charging/cash/ackwindow.h"
 #include "lookup/frmsearchrequestform.h"
+#include "platform/core/money.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
@@ -119,8 +120,11 @@ void frmPrintCashComm::LoadList(const QString& searchText)
     const QSignalBlocker quiet(grdList);
     grdList->setRowCount(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
-        for (int c = 0; c < rs.columnCount() && c + 1 < ColumnCount; ++c)
-            grdList->setItem(r, c + 1, new QTableWidgetItem(rs.row(r).text(c)));
+        for (int c = 0; c < rs.columnCount() && c + 1 < ColumnCount; ++c) {
+            const bool amount = c + 1 == ColAmount;
+            grdList->setItem(r, c + 1,
+                             new QTableWidgetItem(amount ? Money::fromVariant(rs.row(r).value(c)).toString() : rs.row(r).text(c)));
+        }
         grdList->setItem(r, 0, new QTableWidgetItem());
         grdList->setRowHeight(r, ui::twips(kShownRowHeight));
     }
