@@ -49,6 +49,7 @@ void registerAllProcedures()
     registerFormatProcedures();
     registerCashProcedures();
     registerCashAssessmentProcedures();
+    registerCashCommunicationProcedures();
     registerPathologyProcedures();
     registerEntryProcedures();
     registerNormalValueProcedures();
@@ -137,6 +138,7 @@ void loadDemoData(db::Connection& c)
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);
     loadLateChargeDemoData(c);
+    loadCashCommunicationDemoData(c);
     tx.commit();
 }
 

@@ -110,6 +110,8 @@ void addInventoryTables(QList<db::Table>& tables);
 void registerInventoryProcedures();
 void registerLateChargeProcedures();
 void loadLateChargeDemoData(db::Connection& c);
+void registerCashCommunicationProcedures();
+void loadCashCommunicationDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

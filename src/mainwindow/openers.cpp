@@ -6,6 +6,8 @@
 #include "catalogue/frmbuildlabexams.h"
 #include "charging/cash/frmlistassessment.h"
 #include "charging/cash/frmassessmententry.h"
+#include "charging/cash/frmprepaidrequest.h"
+#include "charging/cash/frmprintcashcomm.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
@@ -120,6 +122,17 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildReagents"), modal<frmBuildReagents>()},
         {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
         {QStringLiteral("frmAssessmentEntry"), modal<frmAssessmentEntry>()},
+        {QStringLiteral("frmPrintCashComm"), modal<frmPrintCashComm>()},
+        {QStringLiteral("frmPrepaidRequest.LoadPrepaidRequests"), [](const QVariantMap&) {
+             frmPrepaidRequest w;
+             w.LoadPrepaidRequests();
+             return QVariant();
+         }},
+        {QStringLiteral("frmPrepaidRequest.LoadPackageRequests"), [](const QVariantMap&) {
+             frmPrepaidRequest w;
+             w.LoadPackageRequests();
+             return QVariant();
+         }},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
