@@ -142,10 +142,8 @@ struct PostingOptions {
     // format or plain counter).
     std::optional<ChargeSlipScheme> scheme;
     // Late charges: the logbook row only counts the exam (amount 0,
-    // quantity 1, no revenue code or description); the lines are not read
-    // back after writing.
+    // quantity 1, no revenue code or description).
     bool logbookCountOnly = false;
-    bool verify = true;
 };
 
 struct PostingResult {
