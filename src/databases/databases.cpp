@@ -39,6 +39,7 @@ void registerAllProcedures()
     registerSessionProcedures();
     registerPatientProcedures();
     registerRequestProcedures();
+    registerBloodBankProcedures();
     registerMasterTableProcedures();
     registerMainWindowProcedures();
     registerCatalogueProcedures();

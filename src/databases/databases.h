@@ -41,6 +41,7 @@ void registerPatientProcedures();
 void loadPatientDemoData(db::Connection& c);
 void addRequestTables(QList<db::Table>& tables);
 void registerRequestProcedures();
+void registerBloodBankProcedures();
 void loadRequestDemoData(db::Connection& c);
 void addMasterTableTables(QList<db::Table>& tables);
 void registerMasterTableProcedures();

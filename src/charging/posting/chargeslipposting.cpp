@@ -71,13 +71,14 @@ struct Poster {
                     const QString& profileCode)
     {
         const bool remarks = o.masterLineRemarks || (!profileCode.isEmpty() && o.memberLineRemarks);
-        c.call(L("laboratory..lab_appendlabmaster"),
-               {h.hospNum.trimmed(), h.idNum.trimmed(), code, QVariant::fromValue(amount), h.signedInEmployee.trimmed(),
+        QVariantList values{h.hospNum.trimmed(), h.idNum.trimmed(), code, QVariant::fromValue(amount), h.signedInEmployee.trimmed(),
                 h.patientType.trimmed(), h.room.trimmed(), h.doctorId.trimmed(), stat(l), refNum, quantity, when,
                 remarks ? l.remarks : QString(), QString::number(h.transplant), QString::number(h.dialysis), specimen,
                 o.masterStationRequest ? l.stationRequestNum.trimmed() : QString(), profileCode, l.readerId.trimmed(),
                 QVariant::fromValue(l.readerFee), o.masterDoctorName ? h.doctorName : QString(), QString(), QString(), o.masterValue24,
-                QString(), h.generalRemarks});
+                QString(), h.generalRemarks};
+        values = values.mid(0, o.masterValueCount);
+        c.call(L("laboratory..lab_appendlabmaster"), values);
         posted << code.trimmed();
     }
 
@@ -136,10 +137,27 @@ struct Poster {
                 l.stat ? L("STAT") : L("ROUTINE"), QString(), l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum});
     }
 
-    void line(const PostingLine& l, const clsLoadExam& exam)
+    // The blood bank's station update: the line taken with its issued
+    // quantity, then the request number the station gives the charged exam.
+    QString bloodBankStation(const PostingLine& l, const QString& quantity)
+    {
+        try {
+            c.call(L("laboratory..Lab_UpdateNurse_BloodBank"),
+                   {h.signedInEmployee.trimmed(), l.stationRequestNum.trimmed(), l.requestedQuantity.trimmed(), quantity, refNum});
+        } catch (const db::DbError& e) {
+            if (e.description() == claimMessage(ClaimOutcome::Processed) || e.description() == claimMessage(ClaimOutcome::Cancelled))
+                throw Refusal{e.description(), QString()};
+            throw;
+        }
+        const db::Recordset rs = c.call(L("Laboratory..Lab_GetNewNurseRequestNum"), {refNum, l.examCode.trimmed()});
+        return rs.isEmpty() ? QString() : rs.first().text(L("NurseRequestNum"));
+    }
+
+    // Posts one line; answers its station request number afterwards.
+    QString line(const PostingLine& l, const clsLoadExam& exam)
     {
         const bool stationLine = !l.stationRequestNum.trimmed().isEmpty();
-        if (stationLine && o.station != StationUpdate::None) {
+        if (stationLine && o.station == StationUpdate::WardClaim) {
             const ClaimOutcome claim = claimStationLine(c, l.stationRequestNum, h.idNum, refNum, h.signedInEmployee, when);
             if (claim == ClaimOutcome::NotFound)
                 throw Refusal{L("The request %1 (%2) no longer exists at the station.").arg(l.stationRequestNum.trimmed(), l.examCode.trimmed()),
@@ -167,11 +185,16 @@ struct Poster {
             c.call(L("laboratory..lab_updatecashcommunication"), {l.examCode.trimmed(), o.cashLinkRefNum.trimmed()});
         } else {
             billLine(L("LB"), l.examCode.trimmed(), quantity, l.amount, h.doctorId.trimmed());
-            if (!reader.isEmpty())
+            if (!reader.isEmpty() && (o.readerLine == ReaderLine::WhenReader || l.readerFee > Money()))
                 billLine(o.readerRevenue == ReaderRevenue::AlwaysMD ? L("MD") : GetDoctorRevenueID(c, reader), reader, L("1"), l.readerFee,
                          o.readerLineDoctor == ReaderLineDoctor::Reader ? reader : h.doctorId.trimmed());
         }
-        verify(l, masters, reader);
+        QString requestNum = l.stationRequestNum;
+        if (stationLine && o.station == StationUpdate::BloodBank)
+            requestNum = bloodBankStation(l, quantity);
+        if (o.verify)
+            verify(l, masters, reader);
+        return requestNum;
     }
 
     // Every master line of the line, its bill line and its reader's line
@@ -234,9 +257,12 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     // the number is drawn: no entries, a bad value, an exam not in the
     // catalogue.
     QList<PostingLine> work;
-    for (const PostingLine& l : lines)
-        if (!l.delayed && !l.examCode.trimmed().isEmpty())
-            work << l;
+    QList<int> workIndex;  // each work line's place among the lines given
+    for (int i = 0; i < lines.size(); ++i)
+        if (!lines.at(i).delayed && !lines.at(i).examCode.trimmed().isEmpty()) {
+            work << lines.at(i);
+            workIndex << i;
+        }
     if (work.isEmpty())
         return refused(noEntriesMessage(), noEntriesTitle());
     std::vector<clsLoadExam> exams;
@@ -269,8 +295,10 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
         p.when = c.serverNow();
         result.requestDate = p.when;
         db::Transaction tx(c);
+        for (const PostingLine& l : lines)
+            result.stationRequestNums << l.stationRequestNum;
         for (int i = 0; i < work.size(); ++i)
-            p.line(work[i], exams[size_t(i)]);
+            result.stationRequestNums[workIndex.at(i)] = p.line(work[i], exams[size_t(i)]);
         if (!options.logText.isEmpty())
             LogUserUpdate(c, p.charging, options.logText + p.refNum);
         tx.commit();

@@ -16,13 +16,17 @@
 // | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
 // | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
 // | logbook           | Never               | AddedLines          | Never        | EveryLine     | Never                     | Never        |
-// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | Doctor...    | Doctor...     | Doctor...                 | Doctor...    |
+// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | AlwaysMD     | Doctor...     | Doctor...                 | Doctor...    |
 // | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | Reader       |
+// | readerLine        | WhenReader          | WhenReader          | FeeAboveZero | WhenReader    | WhenReader                | WhenReader   |
 // | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
 // | cashLinkRefNum    | ""                  | ""                  | ""           | ""            | paid assessment's number  | ""           |
 // | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
 // | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
 // | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | as edited    |
+// | masterValueCount  | 26                  | 26                  | 21           | 26            | 26                        | 26           |
+// | verify            | yes                 | yes                 | no           | yes           | yes                       | yes          |
+// | scheme            | set-up's            | set-up's            | PlainCounter | set-up's      | set-up's                  | set-up's     |
 // | memberLineRemarks | (remarks anyway)    | yes                 | (as ward)    | no            | no                        | no           |
 // | descriptionInMsg  | no                  | yes                 | no           | no            | no                        | no           |
 //
@@ -68,6 +72,7 @@ struct PostingLine {
     QString readerId;
     Money readerFee;
     QString stationRequestNum;               // empty: a line added at the laboratory
+    QString requestedQuantity;               // blood bank: the station's quantity, which the issued quantity must equal
     bool delayed = false;                    // stays pending, not charged
 };
 
@@ -75,6 +80,7 @@ enum class StationUpdate { WardClaim, BloodBank, None };
 enum class NurseLogbook { Never, AddedLines, EveryLine };
 enum class ReaderRevenue { DoctorChargeRevenue, AlwaysMD };
 enum class ReaderLineDoctor { Reader, RequestingDoctor };
+enum class ReaderLine { WhenReader, FeeAboveZero };
 
 struct PostingOptions {
     QString logText = QStringLiteral("ACK COMM REQUEST ");  // + the number; empty writes no log line
@@ -82,6 +88,9 @@ struct PostingOptions {
     NurseLogbook logbook = NurseLogbook::Never;
     ReaderRevenue readerRevenue = ReaderRevenue::DoctorChargeRevenue;
     ReaderLineDoctor readerLineDoctor = ReaderLineDoctor::Reader;
+    // When a line with a reader gets the reader's fee line: always, or only
+    // with a fee above zero.
+    ReaderLine readerLine = ReaderLine::WhenReader;
     QString billProcedure = QStringLiteral("laboratory..lab_appendbillingcharge_new");
     // Set: the lines of this paid cash assessment are taken up
     // (lab_updatecashcommunication) instead of being billed.
@@ -93,6 +102,10 @@ struct PostingOptions {
     bool masterStationRequest = true;   // 17: the station request number, else empty
     bool masterDoctorName = false;      // 21: the requesting doctor's name, else empty
     QString masterValue24;              // 24: "" (ward) or "0" (edited posting)
+    int masterValueCount = 26;          // the blood bank sends the first 21
+    // Every line is counted back from the master and the bill before the
+    // commit.
+    bool verify = true;
     // The member lines of a charging profile carry the line's remarks in
     // value 13 even where the master line of a single exam leaves it empty.
     bool memberLineRemarks = false;
@@ -114,6 +127,9 @@ struct PostingResult {
     QString title;
     QString detail;            // a second message, after "Save Error" ("Saving of Request: ...")
     QStringList postedExams;   // master codes written, profiles by their members
+    // Per line given, its station request number after the posting: the
+    // blood bank's station answers a new one for each line it charged.
+    QStringList stationRequestNums;
     bool posted() const { return outcome == Posted; }
 };
 

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 namespace lab::posting {
 
@@ -23,6 +24,10 @@ struct WardFeeSite {
     bool admissionType9 = false;  // PATIENT_DATA..tbPatient2, AdmissionTypeID 9
     QString roomClass;            // the admission's room class letter
 };
+
+// The exam's professional fee of a room class, A to E; none for another
+// class.
+std::optional<Money> roomClassFee(const clsLoadExam& exam, const QString& roomClass);
 
 struct WardReader {
     QString readerId;
@@ -39,6 +44,11 @@ WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, 
 // The fee rule of this admission: at PAV, whether registration's second
 // patient record gives it admission type 9. Reads nothing elsewhere.
 WardFeeSite wardFeeSite(db::Connection& c, bool pav, const QString& idNum, const QString& roomClass);
+
+// Runs fn on each line to charge whose exam is in the catalogue, with that
+// exam loaded into a record of the call's own; other lines are left as they
+// are (the posting refuses a line whose exam is not in the catalogue).
+void forEachCatalogueLine(db::Connection& c, QList<PostingLine>& lines, const std::function<void(PostingLine&, const clsLoadExam&)>& fn);
 
 // Loads each line's exam into a record of its own and sets its reader and
 // fee. A line whose exam is not in the catalogue is left as it is: the
@@ -82,6 +92,8 @@ enum class ChargeAndPrintOutcome { AccessDenied, PackageDeclined, AccountClosed,
 
 // The account of the admission is closed for the department (or for all).
 bool accountClosed(db::Connection& c, const QString& idNum, const QString& department);
+QString closedBillMessage();
+QString closedBillTitle();
 
 // Clearance, package question, closed bill, posting, printing when the
 // set-up asks for it, success message. Every outcome but Posted leaves the
@@ -100,8 +112,13 @@ struct PrintLine {
 };
 
 // Replaces the user's charge-slip and request-form work rows by those of the
-// charged lines (delayed lines left out), in one transaction. Answers the
-// section of the last line written.
+// charged lines (delayed lines left out), in one transaction: each line's
+// request-form row is written by requestFormRow. Answers the section of the
+// last line written.
+QString replaceWorkRows(db::Connection& c, const QString& employeeCode, const QList<PrintLine>& lines,
+                        const std::function<void(const PrintLine&)>& requestFormRow);
+
+// The ward's work rows (Lab_SaveRequestForm under the charge slip).
 QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QString& refNum, const QString& requestingNurse,
                         const QList<PrintLine>& lines);
 

@@ -2,7 +2,10 @@
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/sendforpayment.h"
+#include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
+#include "charging/ward/patientheader.h"
 #include "charging/ward/patientvip.h"
 #include "charging/ward/wardload.h"
 #include "lookup/patientinfo.h"
@@ -205,8 +208,11 @@ frmCommunication::frmCommunication(QWidget* parent)
     cmdRevoke = button("cmdRevoke", "&Revoke");
     cmdExit = button("cmdExit", "E&xit");
     layout->addLayout(buttons);
-    for (QPushButton* b : {cmdForPayment, cmdRevoke})
-        connect(b, &QPushButton::clicked, this, &frmCommunication::notAvailable);
+    connect(cmdForPayment, &QPushButton::clicked, this, &frmCommunication::cmdForPayment_Click);
+    connect(cmdRevoke, &QPushButton::clicked, this, [this] {
+        if (loaded)
+            askRevoke();
+    });
     connect(cmdPrintRequestForm, &QPushButton::clicked, this, &frmCommunication::PrintRequestFormOnly);
     connect(cmdPrint, &QPushButton::clicked, this, &frmCommunication::cmdPrint_Click);
     connect(cmdDelay, &QPushButton::clicked, this, &frmCommunication::cmdDelay_Click);
@@ -319,48 +325,17 @@ void frmCommunication::loadHeader()
 {
     for (QLabel* l : lblRequestEntry)
         l->clear();
-    txtRequestEntry[0]->clear();
-    txtRequestEntry[1]->clear();
-    const auto age = [](const QDateTime& birth) { return birth.isValid() ? ComputeAge(birth.date()) : QString(); };
-    IsInPatient = EndsWithDigits(IdNum);
-    if (IsInPatient) {
-        if (m_patientLookup && m_patientLookup->openadmission(IdNum)) {
-            const suite::AdmissionRecord& a = m_patientLookup->Admission;
-            txtRequestEntry[0]->setText(a.Idnumber);
-            lblRequestEntry[0]->setText(a.HospitalNumber);
-            lblRequestEntry[1]->setText(a.Patient.Sex);
-            lblRequestEntry[2]->setText(age(a.Patient.BirthDate));
-            lblRequestEntry[3]->setText(a.Patient.CivilStatus.Description);
-            lblRequestEntry[4]->setText(a.Room.text());
-            lblRequestEntry[5]->setText(ward::joinPatientName(a.Patient.LastName, a.Patient.FirstName, a.Patient.MiddleName));
-            lblRequestEntry[6]->setText(a.Account.AccountNum);
-        }
-    } else {
-        const db::Recordset rs = modMain().Connection->query(
-            QStringLiteral("SELECT IdNum, HospNum, AccountNum FROM Patient_Data..tbOutPatient WHERE IdNum = ?"), {IdNum.trimmed()});
-        if (!rs.isEmpty()) {
-            const db::Row r = rs.first();
-            txtRequestEntry[0]->setText(r.text(QStringLiteral("IdNum")));
-            lblRequestEntry[0]->setText(r.text(QStringLiteral("HospNum")));
-            lblRequestEntry[4]->setText(QStringLiteral("OPD"));
-            lblRequestEntry[6]->setText(r.text(QStringLiteral("AccountNum")));
-            if (m_patientLookup && m_patientLookup->LoadPatient(r.text(QStringLiteral("HospNum")))) {
-                const suite::PatientRecord& p = m_patientLookup->PatientMaster;
-                lblRequestEntry[5]->setText(ward::joinPatientName(p.LastName, p.FirstName, p.MiddleName));
-                lblRequestEntry[2]->setText(age(p.BirthDate));
-                lblRequestEntry[1]->setText(p.Sex);
-                lblRequestEntry[3]->setText(p.CivilStatus.Description);
-            }
-        }
-    }
-    const auto& search = modMain().CodeSearch;
-    if (!DoctorID.trimmed().isEmpty() && search) {
-        search->SearchMode = true;
-        if (search->SearchListing(DoctorID, suite::ICodeSearch::kDoctors) && !search->DoctorRecord.isEmpty()) {
-            const db::Row d = search->DoctorRecord.first();
-            txtRequestEntry[1]->setText(d.text(QStringLiteral("LastName")) + QStringLiteral(", ") + d.text(QStringLiteral("FirstName")));
-        }
-    }
+    const ward::PatientHeader h = ward::loadPatientHeader(m_patientLookup.get(), IdNum, DoctorID);
+    IsInPatient = h.inPatient;
+    txtRequestEntry[0]->setText(h.idNum);
+    txtRequestEntry[1]->setText(h.doctorName);
+    lblRequestEntry[0]->setText(h.hospNum);
+    lblRequestEntry[1]->setText(h.sex);
+    lblRequestEntry[2]->setText(h.age);
+    lblRequestEntry[3]->setText(h.civilStatus);
+    lblRequestEntry[4]->setText(h.room);
+    lblRequestEntry[5]->setText(h.name);
+    lblRequestEntry[6]->setText(h.account);
 }
 
 void frmCommunication::LoadRequests()
@@ -487,16 +462,7 @@ void frmCommunication::cmdPrint_Click()
     db::Connection& c = *modMain().Connection;
     posting::ChargeAndPrintSteps steps;
     steps.chargingAuth = GetChargingAuth();
-    steps.clearance = [] {
-        const auto& check = modMain().SupervisorCheck;
-        if (!check)
-            return QString();
-        check->PasswordDeptCode = QStringLiteral("3");
-        check->PasswordRightCode = QStringLiteral("13");
-        check->Passwordtitle = QStringLiteral("Charging Clearance");
-        check->ShowMain();
-        return check->Valid() ? check->Employeecode() : QString();
-    };
+    steps.clearance = [] { return askChargingClearance(); };
     steps.packageId = lookup::sharedPatientInfo().PackageID();
     steps.patientName = lblRequestEntry[5]->text();
     steps.packageName = lblPackage->text();
@@ -661,7 +627,75 @@ void frmCommunication::notAvailable()
 void frmCommunication::askRevoke()
 {
     if (ui::ask(QStringLiteral("Revoke selected order?"), QString(), true, this, ui::Icon::Information))
-        notAvailable();
+        RevokeRequests();
+}
+
+void frmCommunication::RevokeRequests()
+{
+    QList<posting::RevokeLine> revoke;
+    const bool everyLine = IsClientSite(QStringLiteral("BORU"));
+    if (everyLine) {
+        for (int i = 0; i < RequestCount && i < lines.size(); ++i)
+            revoke << posting::RevokeLine{lines.at(i).code, lines.at(i).stationRequestNum};
+    } else {
+        // One line: the cursor on the entry row still means that line.
+        const int row = grdInput->Rows() <= 3 ? 1 : grdInput->CurrentRow();
+        if (row >= 1 && row <= lines.size())
+            revoke << posting::RevokeLine{lines.at(row - 1).code, lines.at(row - 1).stationRequestNum};
+        grdInput->setCurrentColumn(ColCode);
+    }
+    if (!revoke.isEmpty())
+        StationRequestNum = revoke.constLast().stationRequestNum.trimmed();
+    try {
+        const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+        posting::RevokeRequests(*modMain().Connection, txtRequestEntry[0]->text(), revoke, user, posting::RevokeOptions{QString(), !everyLine});
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    try {
+        LoadRequests();
+        InitMarkUps();
+    } catch (const db::DbError& e) {
+        disableAfterFailedLoad();
+        ui::message(e.description(), QString(), ui::Icon::Critical, this);
+    }
+}
+
+void frmCommunication::cmdForPayment_Click()
+{
+    if (!loaded)
+        return;
+    if (!ui::ask(QStringLiteral("Request(s) will only be available in the Laboratory Department ")
+                     + QStringLiteral("after payment has been entered in the system. Proceed anyway? "),
+                 QString(), true, this, ui::Icon::Exclamation))
+        return;
+    posting::SendForPaymentHeader h;
+    h.patientName = lblRequestEntry[5]->text();
+    h.idNum = txtRequestEntry[0]->text();
+    h.hospNum = lblRequestEntry[0]->text();
+    h.doctorId = DoctorID;
+    h.doctorName = txtRequestEntry[1]->text();
+    h.remarks = txtRemarks->text();
+    h.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    h.transplant = Transplant;
+    h.dialysis = Dialysis;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    posting::PostingResult r;
+    try {
+        r = posting::SendForPayment(*modMain().Connection, h, ward::toPostingLines(lines));
+    } catch (const db::DbError& e) {
+        r.message = e.description();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!r.posted()) {
+        ui::message(r.message, r.title, r.title.isEmpty() ? ui::Icon::None : ui::Icon::Critical, this);
+        return;
+    }
+    RefNum = r.refNum;
+    RequestDate = r.requestDate;
+    PrintChargeSlip();
+    close();
 }
 
 void frmCommunication::keyPressEvent(QKeyEvent* e)

@@ -114,8 +114,14 @@ public:
     void cmdDelay_Click();
     void cmdExit_Click();
     void notAvailable();
-    // F3: the revoke question.
+    // F3 and Revoke: the revoke question, then RevokeRequests.
     void askRevoke();
+    // The line under the cursor (one line: that line; at BORU every loaded
+    // line) revoked at the station, then the lines loaded again.
+    void RevokeRequests();
+    // For Cash Assessment: the lines become an unpaid assessment, whose
+    // charge slip prints; the window closes. A failed send stays open.
+    void cmdForPayment_Click();
 
     // ---- Completing and adding lines: the editable grid, the request
     // grid's events, specimens and readers (frmcommunication_edit.cpp). The

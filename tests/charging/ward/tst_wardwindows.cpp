@@ -136,10 +136,7 @@ private slots:
         w.grdInput->setCurrentCellRC(7, 1);
         w.cmdDelay_Click();
         QCOMPARE(w.grdInput->Get_CellText(7, 0), QString());
-        // Commands of the next issues answer politely; F3 asks first.
-        prompts->clear();
-        w.cmdRevoke->click();
-        QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
+        // Revoke asks first.
         prompts->clear();
         prompts->answer(ui::Answer::No);
         w.askRevoke();
@@ -446,6 +443,93 @@ private slots:
                  99.0);
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260155' AND ReferenceNum IS NULL")),
                  1);
+    }
+
+    // Revoke takes the line under the cursor; on the entry row of a
+    // two-line patient there is none, and nothing is sent or logged.
+    void revokeTheLineUnderTheCursor()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001207"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 2);
+        w.grdInput->setCurrentCellRC(3, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), (QStringList{"Revoke selected order?", "No order to revoke."}));
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("IdNum = '26001207' AND RecordStatus = 'R'")), 0);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'Revoked Nurse Request:%'")), 0);
+
+        prompts->clear();
+        w.grdInput->setCurrentCellRC(1, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                 QStringLiteral("RequestNum = 'NR260020' AND RecordStatus = 'R' AND ProcessedBy = '1001'")),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'Revoked Nurse Request: NR260020'")), 1);
+        QCOMPARE(w.lines.size(), 1);
+        QCOMPARE(w.lines.first().stationRequestNum, QStringLiteral("NR260021"));
+        QVERIFY(w.isVisible());
+    }
+
+    // At BORU a revoke takes every loaded line at once, whatever the
+    // cursor, and writes no log line.
+    void boruRevokesEveryLine()
+    {
+        for (const char* n : {"NR269101", "NR269102"})
+            c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
+                                       "RevenueID, ItemID, Description, Stat, Quantity, Amount) "
+                                       "VALUES (?, '26001202', '100233', 'I', '310', '5N', 'LB', '1', 'COMPLETE BLOOD COUNT', 'N', 1, 250)"),
+                        {QLatin1String(n)});
+        modMain().ClientName = QStringLiteral("BORU");
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001202"), QStringLiteral("5N"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 2);
+        w.grdInput->setCurrentCellRC(3, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("StationID = '5N' AND RecordStatus = 'R'")), 2);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'Revoked Nurse Request: NR2691%'")), 0);
+        QVERIFY(w.lines.isEmpty());
+    }
+
+    // For Cash Assessment: every line, delayed ones too, becomes an item of
+    // one unpaid assessment; its charge slip prints and the window closes.
+    void sendForPayment()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET EnableSendForPAyment = '1'"));
+        ui::ScopedScriptedPrompts prompts;
+        Viewers viewers;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001202"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 3);
+        QVERIFY(w.cmdForPayment->isEnabled());
+        w.grdInput->setCurrentCellRC(2, 1);
+        w.cmdDelay_Click();
+        // No: nothing happens.
+        prompts->answer(ui::Answer::No);
+        w.cmdForPayment->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("IdNum = '26001202'")), 0);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdForPayment->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.RefNum.startsWith(QStringLiteral("LB")));
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("IdNum = '26001202' AND RefNum = ?"), {w.RefNum}), 3);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                 QStringLiteral("IdNum = '26001202' AND RecordStatus = 'R' AND RevokeRemarks = 'FOR PAYMENT'")),
+                 3);
+        QCOMPARE(viewers.captions, QStringList{"Communication Chargeslip"});
     }
 };
 
