@@ -136,10 +136,7 @@ private slots:
         w.grdInput->setCurrentCellRC(7, 1);
         w.cmdDelay_Click();
         QCOMPARE(w.grdInput->Get_CellText(7, 0), QString());
-        // Commands of the next issues answer politely; F3 asks first.
-        prompts->clear();
-        w.cmdRevoke->click();
-        QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
+        // Revoke asks first.
         prompts->clear();
         prompts->answer(ui::Answer::No);
         w.askRevoke();
