@@ -1,6 +1,7 @@
 #include "corrections/frmrefund.h"
 
 #include "corrections/cancellationpanel.h"
+#include "corrections/cancelwindow.h"
 #include "corrections/frmlistcharges.h"
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
@@ -29,11 +30,6 @@ namespace lab {
 namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
-
-QString employeeCode()
-{
-    return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-}
 
 enum Column { Slip = 1, Code = 2, Description = 3, Dept = 4, Issued = 5, Charged = 6, Quantity = 7, Credit = 8, Price = 9 };
 
@@ -95,12 +91,7 @@ frmRefund::frmRefund(QWidget* parent)
     layout->addWidget(fraCharges, 1);
 
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption) { b = corrections::commandButton(this, buttons, name, caption); };
     button(cmdPrintCreditMemo, "cmdPrintCreditMemo", "Print Credit &Memo");
     buttons->addStretch();
     button(cmdSave, "cmdSave", "&Save");
@@ -392,7 +383,7 @@ QList<corrections::CreditLine> frmRefund::lines(bool stopAtEmptySlip) const
 
 bool frmRefund::SaveCreditMemo()
 {
-    const QString failure = corrections::saveCreditMemo(*modMain().Connection, txtAdmNum->text(), employeeCode(), lines(false));
+    const QString failure = corrections::saveCreditMemo(*modMain().Connection, txtAdmNum->text(), corrections::signedInEmployee(), lines(false));
     if (failure.isEmpty())
         return true;
     ui::message(failure, failure.startsWith(L("No items")) ? L("Incomplete Entry") : L("Save Error"), ui::Icon::Exclamation, this);
@@ -402,14 +393,14 @@ bool frmRefund::SaveCreditMemo()
 void frmRefund::PrintCreditMemo()
 {
     try {
-        corrections::writeCreditMemoRows(*modMain().Connection, employeeCode(), lines(true));
+        corrections::writeCreditMemoRows(*modMain().Connection, corrections::signedInEmployee(), lines(true));
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
         return;
     }
     const ModMain& m = modMain();
     OpenReport(L("LabCMForm.rpt"), L("LABORATORY"),
-               corrections::creditMemoFormParameters(m.CurrentUser ? m.CurrentUser->EmployeeName() : QString(), employeeCode(),
+               corrections::creditMemoFormParameters(m.CurrentUser ? m.CurrentUser->EmployeeName() : QString(), corrections::signedInEmployee(),
                                                      m.HospitalAddress, m.HospitalTin,
                                                      {lblPatientName->text(), lblCompany->text(), lblHospNum->text(), lblRoom->text(),
                                                       lblDoctor->text(), lblAge->text(), lblSex->text(), txtAdmNum->text()}));
