@@ -432,6 +432,13 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 2);
         QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = 'LB58' AND ItemID = 'LIPID' AND Refund = 500")), 1);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("RefNum = ?"), {kSlip}), 5);
+        // Another slip refunded since: the user's rows now hold that one,
+        // while the reprint still shows this slip's own refunds.
+        postSlip(c(), kAdm, L("C200L"));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-990' WHERE RefNum = 'C200L'"));
+        const QString other = c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = 'C200L' AND ItemID = 'CBC'")).toString();
+        QVERIFY(refundRequests(c(), RefundRun{L("C200L"), L("OR-990"), QString(), L("1002"), {other}}).ok());
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002' AND RefNum = 'C200L'")), 1);
         test::compareGolden(dir, L("LabFormRefund_reprint.txt"),
                             reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabFormRefund_reprint.rpt"),
                                                                     L("LABORATORY"), form)));
