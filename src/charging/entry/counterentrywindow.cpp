@@ -468,6 +468,7 @@ void CounterEntryWindow::runSave(SaveCommand command)
         }
         ~Busy() { off(); }
     } busy;
+    bool committed = false;
     try {
         if (!chargingClearance())
             return;
@@ -493,6 +494,7 @@ void CounterEntryWindow::runSave(SaveCommand command)
             setSaveButtons(true);
             return;
         }
+        committed = true;
         busy.off();
         if (command == SaveCommand::Next) {
             Initialize_TableInput();
@@ -507,10 +509,12 @@ void CounterEntryWindow::runSave(SaveCommand command)
         }
     } catch (const db::DbError& e) {
         busy.off();
-        setSaveButtons(true);
         showError(e.description());
-        if (!Posted)
+        if (!committed) {
+            Posted = false;
+            setSaveButtons(true);
             return;
+        }
     }
     // Posted: the exit question is not asked.
     reject();
@@ -968,33 +972,18 @@ void CounterEntryWindow::SearchReader(const QString& readerText, const QString& 
 bool CounterEntryWindow::CheckQuantity()
 {
     const int row = grdInput->CurrentRow();
-    const QString text = grdInput->Get_CellText(row, entry::colQty).trimmed();
-    bool ok = true;
-    bool numeric = false;
-    const Money typed = Money::fromText(text, &numeric);
-    qint64 quantity = 1;
-    if (!numeric || text.isEmpty()) {
-        quantity = 1;
-    } else if (text.contains(QLatin1Char('.')) || typed.cents() <= 0) {
-        ui::message(QStringLiteral("Invalid quantity value!"), QString(), ui::Icon::Exclamation, this);
-        ok = false;
-    } else {
-        quantity = typed.cents() / 100;
-        // The line's own exam sets the limit.
-        const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
-        if (max > 0 && quantity > max) {
-            ui::message(QStringLiteral("Quantity entered exceeded maximum value!\r\nQuantity will be changed to 1.\r\nPlease double check quantity entry."),
-                        QStringLiteral("Invalid Quantity Entry"), ui::Icon::Critical, this);
-            quantity = 1;
-            ok = false;
-        }
-    }
-    if (!ok)
-        quantity = 1;
-    grdInput->SetCellText(row, entry::colQty, QString::number(quantity));
+    // The line's own exam sets the limit.
+    const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
+    const entry::QuantityCheck q = entry::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max);
+    if (q.refusal == entry::QuantityCheck::Invalid)
+        ui::message(entry::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
+    else if (q.refusal == entry::QuantityCheck::AboveMaximum)
+        ui::message(entry::quantityAboveMaximumMessage(), entry::quantityAboveMaximumTitle(), ui::Icon::Critical, this);
+    grdInput->SetCellText(row, entry::colQty, QString::number(q.quantity));
     if (row <= Lines.size())
-        Lines[row - 1].quantity = markups::MarkupLine::quantityOf(quantity);
+        Lines[row - 1].quantity = markups::MarkupLine::quantityOf(q.quantity);
     recompute();
+    const bool ok = q.refusal == entry::QuantityCheck::None;
     grdInput->setCurrentCellRC(row, ok ? entry::colQty : entry::colSpecimen);
     return ok;
 }
