@@ -699,10 +699,24 @@ void CounterEntryWindow::grdInput_CellChanged()
 void CounterEntryWindow::grdInput_CellEdited()
 {
     try {
-        if (grdInput->CurrentColumn() == entry::colType)
+        const int row = grdInput->CurrentRow();
+        const int column = grdInput->CurrentColumn();
+        if (column == entry::colType) {
             typeChanged();
-        else
+        } else if (column == entry::colQty) {
+            // A typed quantity counts at once, by the same rule as Enter.
+            CheckQuantity();
+        } else if (column == entry::colFee && row <= Lines.size()) {
+            // A fee the exam leaves open: a number of the column, else the
+            // previous fee stays.
+            Money fee;
+            if (Money::fromInput(grdInput->Get_CellText(row, entry::colFee), QStringLiteral("fee"), fee) && fee >= Money())
+                Lines[row - 1].fee = fee;
+            grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(Lines.at(row - 1).fee));
             recompute();
+        } else {
+            recompute();
+        }
     } catch (const db::DbError& e) {
         showError(e.description());
     }
