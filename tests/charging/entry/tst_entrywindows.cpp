@@ -39,6 +39,20 @@ using FakeCodeSearch = test::FakeCodeSearch;
 
 void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
+// The exam search as a clerk uses it with a known code: the exam of that code.
+class ExamByCode : public suite::IExamSearch {
+public:
+    explicit ExamByCode(db::Connection& c) : m_c(c) {}
+    Recordset showSearchForm(int, const QString& text, const QString&) override
+    {
+        return m_c.query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
+                         {text.trimmed()});
+    }
+
+private:
+    db::Connection& m_c;
+};
+
 // Writes counter lines into the exam table: code, description, type,
 // specimen, quantity, amount, reader, fee.
 void typeLines(CounterEntryWindow& w, const QList<QStringList>& lines)
@@ -655,18 +669,7 @@ private slots:
     // picked from the list; the cells and the one total (amounts and fees).
     void linesEnteredByKeys()
     {
-        class ByCode : public suite::IExamSearch {
-        public:
-            db::Connection* conn = nullptr;
-            Recordset showSearchForm(int, const QString& text, const QString&) override
-            {
-                return conn->query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
-                                {text.trimmed()});
-            }
-        };
-        auto search = std::make_shared<ByCode>();
-        search->conn = &c();
-        modMain().ExamSearch = search;
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET OpenQuantity = 1, MaxQty = 5 WHERE LabExamID IN ('2', '4')"));
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 1, ProfFeeA = 150, ProfFeeB = 150, ProfFeeC = 150, "
                                    "ProfFeeD = 150, ProfFeeE = 150 WHERE LabExamID = '5'"));
@@ -755,18 +758,7 @@ private slots:
         c().execute(QStringLiteral("UPDATE Laboratory..tbLabMarkUpOptions SET StatRate = '0'"));
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET RateA = 200, RateB = 200, RateC = 200, RateD = 200, RateE = 200, "
                                    "MarkupPercentage = 50, OpenQuantity = 1, MaxQty = 5, WithSurcharge = 0 WHERE LabExamID = '2'"));
-        class ByCode : public suite::IExamSearch {
-        public:
-            db::Connection* conn = nullptr;
-            Recordset showSearchForm(int, const QString& text, const QString&) override
-            {
-                return conn->query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
-                                   {text.trimmed()});
-            }
-        };
-        auto search = std::make_shared<ByCode>();
-        search->conn = &c();
-        modMain().ExamSearch = search;
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
         ui::ScopedScriptedPrompts prompts;
         auto w = loaded<frmInpatientRequestEntry>();
         QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
@@ -787,6 +779,15 @@ private slots:
         g->userSetText(1, entry::colType, QStringLiteral("ROUTINE"));
         QCOMPARE(w->Lines.at(0).price, Money::fromCents(20000));
         QCOMPARE(w->Lines.at(0).amount, Money::fromCents(40000));
+
+        // A typed Item Price: refused unless a number, else to the cent.
+        g->userMoveTo(1, entry::colItemPrice);
+        QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("abc")));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Invalid price value!"));
+        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("150.455")));
+        QCOMPARE(w->Lines.at(0).price, Money::fromCents(15046));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(30092));
     }
 };
 
