@@ -163,6 +163,36 @@ private slots:
         QVERIFY(w.cmdSaveExit->isEnabled());
     }
 
+    // A patient under a package deal is charged only when the user says so;
+    // declining closes the window without the exit question.
+    void packageQuestion_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("declined") << false;
+    }
+    void packageQuestion()
+    {
+        QFETCH(bool, accept);
+        c().execute(L("UPDATE PATIENT_DATA..tbPatient SET BillingDate = getdate() WHERE IdNum = '26001203'"));
+        ui::ScopedScriptedPrompts prompts;
+        frmReceivableEntry w;
+        w.show();
+        QTest::keyClicks(w.txtRequestEntry[0], L("26001203"));
+        ui::ScopedModalHandler h([](QWidget* d) {
+            auto* p = qobject_cast<frmReceivableSearch*>(d);
+            p->show();
+            p->SelectPatient(1);
+            return int(QDialog::Accepted);
+        });
+        prompts->answer(accept ? ui::Answer::Yes : ui::Answer::No);
+        QTest::keyClick(w.txtRequestEntry[0], Qt::Key_Return);
+        QCOMPARE(prompts->shown().size(), 1);
+        QVERIFY(prompts->lastText().endsWith(L(" is under LAPAROSCOPIC CHOLECYSTECTOMY PACKAGE.\nDo you want to continue?")));
+        QCOMPARE(w.isVisible(), accept);
+        QCOMPARE(w.lblPackage->isVisible(), accept);
+    }
+
     void emptyAdmissionStops()
     {
         ui::ScopedScriptedPrompts prompts;
