@@ -59,6 +59,20 @@ public:
     }
 };
 
+// The doctor search: picks one reader.
+class FakeCodeSearch : public suite::ICodeSearch {
+public:
+    void Initialize_Classes() override {}
+    bool SearchListing(const QString&, int kind) override
+    {
+        if (kind != kDoctors)
+            return false;
+        DoctorRecord = Recordset({QStringLiteral("ResultCode"), QStringLiteral("LastName"), QStringLiteral("FirstName")},
+                                 {{QStringLiteral("D001"), QStringLiteral("SANTIAGO"), QStringLiteral("ROSA")}});
+        return true;
+    }
+};
+
 // Exams priced for room class B at 120 with a 20 % markup: either way and
 // surcharged, a STAT exam, a routine exam, one without a surcharge.
 void addPricingExams(Connection& c)
@@ -115,6 +129,7 @@ private slots:
         modMain().CurrentUser = user;
         modMain().HospitalAddress = L("RIZAL AVENUE");
         modMain().ExamSearch = std::make_shared<FakeExamSearch>();
+        modMain().CodeSearch = std::make_shared<FakeCodeSearch>();
         c().execute(L("UPDATE Laboratory..tbLabSetUp SET UseBIRcsFormat = '0'"));
         reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
     }
@@ -406,6 +421,29 @@ private slots:
         QCOMPARE(w->grdInput->CurrentRow(), 3);
         QVERIFY(w->isVisible());
         QCOMPARE(c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(), before);
+    }
+
+    // The reader's fee of an exam with a reader follows the admission's room
+    // class (B for room 205); the total counts it.
+    void readerFeeFollowsRoomClass()
+    {
+        auto w = withPatient();
+        QVERIFY(w);
+        QCOMPARE(w->RoomClass, L("B"));
+        ui::ScopedScriptedPrompts prompts;
+        w->grdInput->userMoveTo(1, 1);
+        QVERIFY(w->grdInput->userSetText(1, 1, L("99")));  // PAP SMEAR, fee 300, class B 375
+        w->grdInput->userKey(13);
+        QVERIFY(!w->grdInput->isColumnLocked(11));
+        w->grdInput->userMoveTo(1, 11);
+        QVERIFY(w->grdInput->userSetText(1, 11, L("SANT")));
+        w->grdInput->userKey(13);
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->lastText()));
+        const accounts::LateChargeLine& l = w->Lines.first();
+        QCOMPARE(l.readerId, L("D001"));
+        QCOMPARE(w->grdInput->Get_CellText(1, 11), L("SANTIAGO,ROSA"));
+        QCOMPARE(l.fee, Money::fromCents(37500));
+        QCOMPARE(w->lblBatchTotal->text(), accounts::totalText(l.amount() + l.fee));
     }
 
     void cdfShowsZeros()
