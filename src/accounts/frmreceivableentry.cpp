@@ -803,10 +803,26 @@ void frmReceivableEntry::onGridKey(int& key)
     }
 }
 
+// A typed cell counts as soon as it is left, Enter or not: the line's
+// numbers never differ from what its cells show.
 void frmReceivableEntry::onCellEdited()
 {
-    if (grdInput->CurrentColumn() == colType)
+    switch (grdInput->CurrentColumn()) {
+    case colType:
         ComputeLine();
+        break;
+    case colQty:
+        checkQuantityCell();
+        break;
+    case colItemPrice:
+        typedPrice();
+        break;
+    case colFee:
+        typedFee();
+        break;
+    default:
+        break;
+    }
     showTotal();
 }
 

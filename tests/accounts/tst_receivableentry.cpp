@@ -308,6 +308,7 @@ private slots:
         QTest::newRow("row 2, maximum 10") << 2 << L("6") << 6 << QString();
         QTest::newRow("decimals") << 2 << L("2.5") << 1 << L("Invalid quantity value!");
         QTest::newRow("not a number") << 2 << L("x") << 1 << QString();
+        QTest::newRow("left without Enter") << 2 << L("4 ") << 4 << QString();
     }
     void quantityMaximumPerRow()
     {
@@ -320,7 +321,8 @@ private slots:
         ui::ScopedScriptedPrompts prompts;
         w->grdInput->userMoveTo(row, 6);
         QVERIFY(w->grdInput->userSetText(row, 6, typed));
-        w->grdInput->userKey(13);
+        if (!typed.endsWith(QLatin1Char(' ')))
+            w->grdInput->userKey(13);
         QCOMPARE(w->Lines.at(row - 1).quantity, quantity);
         QCOMPARE(prompts->lastText(), message);
         QCOMPARE(w->grdInput->Get_CellText(row, 6), QString::number(quantity));
