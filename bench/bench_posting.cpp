@@ -13,6 +13,10 @@
 //  - counter_posting_vs_floor: the same ten lines (the profile, the two
 //    readers) charged at the in-patient counter: request-form rows and
 //    nurse-logbook rows, no station lines, against the same floor.
+//  - counter_add_exam (RESULT, ms): adding the 30th line at the in-patient
+//    counter with the million lines on file: the exam as the search
+//    answers it, the classification, the price and fee for the admission,
+//    then the markups of all thirty lines; best of 20.
 //  - ward_posting_8_vs_1 (PostgreSQL): postings per second of eight
 //    connections posting at once, each for its own patient, over one
 //    connection's; afterwards no number may stand on two patients and no
@@ -23,7 +27,10 @@
 #include "benchsupport.h"
 #include "accounts/latecharge.h"
 #include "charging/entry/counterposting.h"
+#include "charging/markups/markupengine.h"
 #include "charging/posting/chargeslipnumbers.h"
+#include "charging/pricing/exampricing.h"
+#include "session/modmain.h"
 #include "charging/posting/chargeslipposting.h"
 #include "charging/posting/postingcheck.h"
 #include "charging/posting/stationclaim.h"
@@ -372,6 +379,63 @@ void BM_CounterPosting(benchmark::State& state)
     }
 }
 
+// Milliseconds of adding the 30th counter line, best of 20.
+double counterAddExamMs(test::TestDatabase& db)
+{
+    db::Connection& c = db.conn();
+    modMain().Connection = db.connection();
+    {
+        db::Transaction tx(c);
+        for (int i = 1; i <= 30; ++i)
+            c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, Status, Classification, RateA, RateB, "
+                                     "RateC, RateD, RateE, RateF, ProfFeeA, WithPF, MaxQty) VALUES (?, ?, '1', 'A', 'C', 300, 280, 260, 240, 220, "
+                                     "200, 150, 1, 5)"),
+                      {QStringLiteral("8%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("COUNTER EXAM %1").arg(i)});
+        tx.commit();
+    }
+    markups::MarkupEngine engine(markups::HostSettings::counterEntry());
+    engine.options.load(c);
+    QList<markups::MarkupLine> lines;
+    QStringList codes;
+    for (int i = 1; i < 30; ++i) {
+        markups::MarkupLine l;
+        l.code = QStringLiteral("8%1").arg(i, 3, 10, QLatin1Char('0'));
+        l.type = QStringLiteral("ROUTINE");
+        l.quantity = markups::MarkupLine::quantityOf(1);
+        l.itemPrice = l.price = Money::fromCents(30000);
+        lines << l;
+        codes << l.code;
+    }
+    const QString code = QStringLiteral("8030");
+    qint64 best = -1;
+    for (int run = 0; run < 20; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const db::Recordset picked =
+            c.query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {code});
+        const pricing::AddedExam a =
+            pricing::priceAddedExam(picked.first().text(QStringLiteral("LabExamID")), codes, pricing::AddOptions::counterInPatient(kPatient, true));
+        markups::MarkupLine l;
+        l.code = a.code;
+        l.type = a.type.isEmpty() ? QStringLiteral("ROUTINE") : a.type;
+        l.quantity = markups::MarkupLine::quantityOf(1);
+        l.itemPrice = a.itemPrice;
+        l.price = a.price;
+        l.surcharged = a.priceSurcharged;
+        l.fee = a.fee;
+        lines << l;
+        const markups::MarkupEngine::Result r = engine.InitMarkUps(lines);
+        benchmark::DoNotOptimize(r);
+        const qint64 ns = t.nsecsElapsed();
+        lines.removeLast();
+        if (a.outcome != pricing::AddOutcome::Added)
+            return -1;
+        if (best < 0 || ns < best)
+            best = ns;
+    }
+    return best / 1e6;
+}
+
 // Eight slips per iteration, for eight patients: one after the other on
 // one connection, or at once on eight.
 constexpr int kWorkstations = 8;
@@ -497,6 +561,11 @@ int main(int argc, char** argv)
             ratios.push_back({QStringLiteral("ward_posting_8_vs_1"), QStringLiteral("BM_WardPosting_1"), QStringLiteral("BM_WardPosting_8")});
         }
         rc = bench::runBenchmarks(argc, argv, ratios, test::engineName());
+        const double addMs = counterAddExamMs(big);
+        std::printf("RESULT counter_add_exam %s %.3f ms\n", qPrintable(test::engineName()), addMs);
+        std::fflush(stdout);
+        if (addMs < 0)
+            rc = 1;
         if (!wardPostingsSound(big.conn()))
             rc = 1;
         g_stations.clear();

@@ -2,6 +2,7 @@
 #include "accounts/frmcdfviewing.h"
 #include "accounts/frmreceivablesearch.h"
 #include "catalogue/pricing.h"
+#include "charging/entry/counterposting.h"
 #include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
 #include "charging/entry/examtable.h"
@@ -716,14 +717,14 @@ void frmReceivableEntry::checkQuantityCell()
         return;
     LateChargeLine& l = line(row);
     const QuantityCheck q = checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty);
-    if (q.fault == QuantityFault::Invalid)
+    if (q.refusal == QuantityCheck::Invalid)
         ui::message(invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
-    else if (q.fault == QuantityFault::AboveMaximum)
-        ui::message(aboveMaximumMessage(), aboveMaximumTitle(), ui::Icon::Critical, this);
+    else if (q.refusal == QuantityCheck::AboveMaximum)
+        ui::message(quantityAboveMaximumMessage(), quantityAboveMaximumTitle(), ui::Icon::Critical, this);
     l.quantity = int(q.quantity);
     showLine(row);
     showTotal();
-    grdInput->setCurrentColumn(q.corrected() ? colSpecimen : colQty);
+    grdInput->setCurrentColumn(q.refusal != QuantityCheck::None ? colSpecimen : colQty);
 }
 
 void frmReceivableEntry::typedPrice()
@@ -880,7 +881,7 @@ bool frmReceivableEntry::ValidateExamCodes()
         return true;
     grdInput->setCurrentCellRC(bad + 1, colCode);
     applyRowLocks(bad + 1);
-    ui::message(accounts::invalidExamCodeMessage(), accounts::invalidExamCodeTitle(), ui::Icon::Information, this);
+    ui::message(invalidExamCodeMessage(), invalidExamCodeTitle(), ui::Icon::Information, this);
     return false;
 }
 

@@ -7,7 +7,7 @@
 #include "accounts/frmcdfviewing.h"
 #include "accounts/frmreceivableentry.h"
 #include "accounts/frmreceivablesearch.h"
-#include "charging/entry/linerules.h"
+#include "charging/entry/counterposting.h"
 #include "platform/reporting/template.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
@@ -304,7 +304,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("quantity");
         QTest::addColumn<QString>("message");
-        QTest::newRow("row 1, maximum 5") << 1 << L("6") << 1 << entry::aboveMaximumMessage();
+        QTest::newRow("row 1, maximum 5") << 1 << L("6") << 1 << entry::quantityAboveMaximumMessage();
         QTest::newRow("row 2, maximum 10") << 2 << L("6") << 6 << QString();
         QTest::newRow("decimals") << 2 << L("2.5") << 1 << L("Invalid quantity value!");
         QTest::newRow("not a number") << 2 << L("x") << 1 << QString();

@@ -163,6 +163,18 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
     connect(grdInput, &ui::EntryGrid::SearchRequested, this, [this] { grdInput_SearchRequested(); });
     connect(grdInput, &ui::EntryGrid::CellEdited, this, [this] { grdInput_CellEdited(); });
     connect(grdInput, &ui::EntryGrid::KeyPressed, this, [this](int& key) { grdInput_KeyPressed(key); });
+    connect(grdInput, &ui::EntryGrid::LineDeleted, this, [this](int row) {
+        // F3 took the line off the table: its amount and fee leave the total.
+        if (row >= 1 && row <= Lines.size())
+            Lines.removeAt(row - 1);
+        if (row >= 1 && row <= m_lineExams.size())
+            m_lineExams.removeAt(row - 1);
+        try {
+            recompute();
+        } catch (const db::DbError& e) {
+            showError(e.description());
+        }
+    });
     fraSpecimen->hide();
     lvwSpecimen->installEventFilter(this);
 
@@ -434,6 +446,7 @@ void CounterEntryWindow::runSave(SaveCommand command)
         }
         ~Busy() { off(); }
     } busy;
+    bool committed = false;
     try {
         if (!chargingClearance())
             return;
@@ -459,6 +472,7 @@ void CounterEntryWindow::runSave(SaveCommand command)
             setSaveButtons(true);
             return;
         }
+        committed = true;
         busy.off();
         if (command == SaveCommand::Next) {
             Initialize_TableInput();
@@ -473,13 +487,26 @@ void CounterEntryWindow::runSave(SaveCommand command)
         }
     } catch (const db::DbError& e) {
         busy.off();
-        setSaveButtons(true);
         showError(e.description());
-        if (!Posted)
+        if (!committed) {
+            Posted = false;
+            setSaveButtons(true);
             return;
+        }
     }
     // Posted: the exit question is not asked.
     reject();
+}
+
+posting::PostingHeader CounterEntryWindow::commonPostingHeader() const
+{
+    posting::PostingHeader h;
+    h.doctorId = txtDoctorID->text();
+    h.transplant = cboTransplant->currentIndex();
+    h.dialysis = cboDialysis->currentIndex();
+    h.generalRemarks = txtRemarks->text();
+    h.studyAccount = txtStudyId->text();
+    return h;
 }
 
 bool CounterEntryWindow::HasEntries() const
@@ -651,7 +678,7 @@ void CounterEntryWindow::grdInput_CellEdited()
 {
     try {
         if (grdInput->CurrentColumn() == entry::colType)
-            SetRowType();
+            typeChanged();
         else
             recompute();
     } catch (const db::DbError& e) {
@@ -674,7 +701,7 @@ void CounterEntryWindow::grdInput_KeyPressed(int& key)
             lblTotalRequests->setText(QString::number(grdInput->Rows() - 1));
             break;
         case entry::colType:
-            SetRowType();
+            typeChanged();
             CurrentExamCode = rowCode;
             LoadSpecimens(CurrentExamCode, QString());
             break;
@@ -797,6 +824,18 @@ void CounterEntryWindow::AddExam(const QString& code)
     grdInput->setCurrentCellRC(row, in ? entry::colDescription : entry::colCode);
 }
 
+void CounterEntryWindow::typeChanged()
+{
+    if (markup->engine.options.stat.isZero()) {
+        SetRowType();
+        return;
+    }
+    const int row = grdInput->CurrentRow();
+    if (row <= Lines.size() && !Lines.at(row - 1).code.trimmed().isEmpty())
+        Lines[row - 1].type = grdInput->Get_CellText(row, entry::colType);
+    recompute();
+}
+
 void CounterEntryWindow::SetRowType()
 {
     const int row = grdInput->CurrentRow();
@@ -904,15 +943,15 @@ bool CounterEntryWindow::CheckQuantity()
     // The line's own exam sets the limit.
     const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
     const entry::QuantityCheck q = entry::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max);
-    if (q.fault == entry::QuantityFault::Invalid)
+    if (q.refusal == entry::QuantityCheck::Invalid)
         ui::message(entry::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
-    else if (q.fault == entry::QuantityFault::AboveMaximum)
-        ui::message(entry::aboveMaximumMessage(), entry::aboveMaximumTitle(), ui::Icon::Critical, this);
-    const bool ok = !q.corrected();
+    else if (q.refusal == entry::QuantityCheck::AboveMaximum)
+        ui::message(entry::quantityAboveMaximumMessage(), entry::quantityAboveMaximumTitle(), ui::Icon::Critical, this);
     grdInput->SetCellText(row, entry::colQty, QString::number(q.quantity));
     if (row <= Lines.size())
         Lines[row - 1].quantity = markups::MarkupLine::quantityOf(q.quantity);
     recompute();
+    const bool ok = q.refusal == entry::QuantityCheck::None;
     grdInput->setCurrentCellRC(row, ok ? entry::colQty : entry::colSpecimen);
     return ok;
 }

@@ -253,6 +253,9 @@ protected:
     virtual QList<QWidget*> headerControls() const = 0;
     // The patient and doctor of the posting, and of the request form.
     virtual posting::PostingHeader postingHeader() const = 0;
+    // What both windows send alike: the doctor's code, the two lists, the
+    // remarks, the research-study account.
+    posting::PostingHeader commonPostingHeader() const;
     virtual entry::CounterRequestForm requestFormHeader() const = 0;
     virtual bool forwardToService() const { return false; }
     // The window's options of the one pricing of an added exam.
@@ -269,6 +272,9 @@ private:
     markups::MarkupLine& lineAt(int row);
     // Recomputes the amounts and the one total, and writes them.
     void recompute();
+    // A line's Type changed: re-priced by its exam's markup when the markup
+    // options carry no STAT rate, else marked up by the engine.
+    void typeChanged();
     // The columns the line's own exam lets the user edit: Qty, Item Price,
     // Reader Name and Fee, set whenever the cursor comes to a line.
     void applyLineLocks(int row);

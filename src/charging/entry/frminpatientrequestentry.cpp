@@ -257,16 +257,11 @@ QList<QWidget*> frmInpatientRequestEntry::headerControls() const
 
 posting::PostingHeader frmInpatientRequestEntry::postingHeader() const
 {
-    posting::PostingHeader h;
+    posting::PostingHeader h = commonPostingHeader();
     h.hospNum = lblRequestEntry[0]->text();
     h.idNum = txtRequestEntry[0]->text();
     h.patientType = QStringLiteral("I");
     h.room = lblRequestEntry[4]->text();
-    h.doctorId = txtDoctorID->text();
-    h.transplant = cboTransplant->currentIndex();
-    h.dialysis = cboDialysis->currentIndex();
-    h.generalRemarks = txtRemarks->text();
-    h.studyAccount = txtStudyId->text();
     h.requestFormAccount = m_patient.company;
     return h;
 }

@@ -188,17 +188,12 @@ bool frmOutpatientRequestEntry::Search_RegisteredOPD()
 
 posting::PostingHeader frmOutpatientRequestEntry::postingHeader() const
 {
-    posting::PostingHeader h;
+    posting::PostingHeader h = commonPostingHeader();
     h.hospNum = lblRequestEntry[4]->text();
     h.idNum = txtRequestEntry_0->text();
     h.patientType = QStringLiteral("O");
     h.room = QStringLiteral("OPD");
-    h.doctorId = txtDoctorID->text();
     h.doctorName = txtDoctorName->text();
-    h.transplant = cboTransplant->currentIndex();
-    h.dialysis = cboDialysis->currentIndex();
-    h.generalRemarks = txtRemarks->text();
-    h.studyAccount = txtStudyId->text();
     h.requestFormAccount = m_patient.accountNum;
     return h;
 }

@@ -56,6 +56,20 @@ public:
 
 void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
+// The exam search as a clerk uses it with a known code: the exam of that code.
+class ExamByCode : public suite::IExamSearch {
+public:
+    explicit ExamByCode(db::Connection& c) : m_c(c) {}
+    Recordset showSearchForm(int, const QString& text, const QString&) override
+    {
+        return m_c.query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
+                         {text.trimmed()});
+    }
+
+private:
+    db::Connection& m_c;
+};
+
 // Writes counter lines into the exam table: code, description, type,
 // specimen, quantity, amount, reader, fee.
 void typeLines(CounterEntryWindow& w, const QList<QStringList>& lines)
@@ -672,18 +686,7 @@ private slots:
     // picked from the list; the cells and the one total (amounts and fees).
     void linesEnteredByKeys()
     {
-        class ByCode : public suite::IExamSearch {
-        public:
-            db::Connection* conn = nullptr;
-            Recordset showSearchForm(int, const QString& text, const QString&) override
-            {
-                return conn->query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
-                                {text.trimmed()});
-            }
-        };
-        auto search = std::make_shared<ByCode>();
-        search->conn = &c();
-        modMain().ExamSearch = search;
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET OpenQuantity = 1, MaxQty = 5 WHERE LabExamID IN ('2', '4')"));
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 1, ProfFeeA = 150, ProfFeeB = 150, ProfFeeC = 150, "
                                    "ProfFeeD = 150, ProfFeeE = 150 WHERE LabExamID = '5'"));
@@ -754,6 +757,45 @@ private slots:
             total = total + l.amount + l.fee;
         QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
         QVERIFY(price2 > Money());
+
+        // F3 on line 2 takes its amount and fee off the total.
+        total = total - w->Lines.at(1).amount - w->Lines.at(1).fee;
+        g->userMoveTo(2, entry::colCode);
+        g->userKey(Qt::Key_F3);
+        QCOMPARE(w->Lines.size(), 2);
+        QCOMPARE(g->Get_CellText(2, entry::colCode), QStringLiteral("4"));
+        QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
+    }
+
+    // Type re-pricing of a line without a STAT rate in the markup options:
+    // the exam's own markup (50 %) on its item price, times its quantity;
+    // back to ROUTINE at the item price.
+    void typeRepricesTheLine()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabMarkUpOptions SET StatRate = '0'"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET RateA = 200, RateB = 200, RateC = 200, RateD = 200, RateE = 200, "
+                                   "MarkupPercentage = 50, OpenQuantity = 1, MaxQty = 5, WithSurcharge = 0 WHERE LabExamID = '2'"));
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
+        ui::ScopedScriptedPrompts prompts;
+        auto w = loaded<frmInpatientRequestEntry>();
+        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
+        enter(w->txtRequestEntry[0]);
+        ui::EntryGrid* g = w->grdInput;
+        g->userMoveTo(1, entry::colCode);
+        g->userSetText(1, entry::colCode, QStringLiteral("2"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        g->userMoveTo(1, entry::colQty);
+        g->userSetText(1, entry::colQty, QStringLiteral("2"));
+        g->userKey(Qt::Key_Return);
+        g->userMoveTo(1, entry::colType);
+        g->userSetText(1, entry::colType, QStringLiteral("STAT"));
+        QCOMPARE(g->Get_CellText(1, entry::colPrice), QStringLiteral("300.00"));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(60000));
+        QCOMPARE(g->Get_CellText(1, entry::colType), QStringLiteral("STAT"));
+        g->userSetText(1, entry::colType, QStringLiteral("ROUTINE"));
+        QCOMPARE(w->Lines.at(0).price, Money::fromCents(20000));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(40000));
     }
 };
 
