@@ -787,43 +787,33 @@ void frmReceivableEntry::onGridKey(int& key)
         CurrentExamCode = grdInput->Get_CellText(row, colCode);
         LoadSpecimens(CurrentExamCode, grdInput->Get_CellText(row, colSpecimen));
         break;
-    case colQty:
-        checkQuantityCell();
-        break;
-    case colItemPrice:
-        typedPrice();
-        break;
     case colReaderName:
         SearchReader(grdInput->Get_CellText(row, colReaderName));
         break;
-    case colFee:
-        typedFee();
-        break;
     default:
+        commitTypedCell(grdInput->CurrentColumn());
         break;
     }
 }
 
-// A typed cell counts as soon as it is left, Enter or not: the line's
-// numbers never differ from what its cells show.
+// A typed quantity, price or fee counts on Enter and as soon as its cell is
+// left: the line's numbers never differ from what its cells show.
+void frmReceivableEntry::commitTypedCell(int column)
+{
+    if (column == colQty)
+        checkQuantityCell();
+    else if (column == colItemPrice)
+        typedPrice();
+    else if (column == colFee)
+        typedFee();
+}
+
 void frmReceivableEntry::onCellEdited()
 {
-    switch (grdInput->CurrentColumn()) {
-    case colType:
+    if (grdInput->CurrentColumn() == colType)
         ComputeLine();
-        break;
-    case colQty:
-        checkQuantityCell();
-        break;
-    case colItemPrice:
-        typedPrice();
-        break;
-    case colFee:
-        typedFee();
-        break;
-    default:
-        break;
-    }
+    else
+        commitTypedCell(grdInput->CurrentColumn());
     showTotal();
 }
 
