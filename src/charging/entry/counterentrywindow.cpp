@@ -677,10 +677,26 @@ void CounterEntryWindow::grdInput_CellChanged()
 void CounterEntryWindow::grdInput_CellEdited()
 {
     try {
-        if (grdInput->CurrentColumn() == entry::colType)
+        const int row = grdInput->CurrentRow();
+        const int column = grdInput->CurrentColumn();
+        if (column == entry::colType) {
             typeChanged();
-        else
+        } else if (column == entry::colItemPrice) {
+            itemPriceTyped(row);
+        } else if (column == entry::colQty) {
+            // A typed quantity counts at once, by the same rule as Enter.
+            CheckQuantity();
+        } else if (column == entry::colFee && row <= Lines.size()) {
+            // A fee the exam leaves open: a number of the column, else the
+            // previous fee stays.
+            Money fee;
+            if (Money::fromInput(grdInput->Get_CellText(row, entry::colFee), QStringLiteral("fee"), fee) && fee >= Money())
+                Lines[row - 1].fee = fee;
+            grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(Lines.at(row - 1).fee));
             recompute();
+        } else {
+            recompute();
+        }
     } catch (const db::DbError& e) {
         showError(e.description());
     }
@@ -715,33 +731,39 @@ void CounterEntryWindow::grdInput_KeyPressed(int& key)
         case entry::colReaderName:
             SearchReader(grdInput->Get_CellText(row, entry::colReaderName), rowCode);
             break;
-        case entry::colItemPrice: {
-            if (grdInput->Get_CellText(row, entry::colEditablePrice) != QLatin1String("Y") || row > Lines.size())
-                break;
-            Money typed;
-            QString why;
-            const QString text = grdInput->Get_CellText(row, entry::colItemPrice);
-            if (!Money::fromInput(text, QStringLiteral("price"), typed) || typed < Money()) {
-                ui::message(QStringLiteral("Invalid price value!"), QString(), ui::Icon::Exclamation, this);
-                grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(lineAt(row).itemPrice));
-                break;
-            }
-            markups::MarkupLine& l = lineAt(row);
-            l.itemPrice = typed;
-            const pricing::RepricedLine r = pricing::repriceForType(
-                {l.type, l.code, typed, typed, m_lineExams.at(row - 1).surchargeApplied, SurchargeFlag}, pricing::TypeRules::counter());
-            l.price = r.price;
-            grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(typed));
-            grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
-            recompute();
+        case entry::colItemPrice:
+            itemPriceTyped(row);
             break;
-        }
         default:
             break;
         }
     } catch (const db::DbError& e) {
         showError(e.description());
     }
+}
+
+void CounterEntryWindow::itemPriceTyped(int row)
+{
+    if (grdInput->Get_CellText(row, entry::colEditablePrice) != QLatin1String("Y") || row > Lines.size())
+        return;
+    markups::MarkupLine& l = Lines[row - 1];
+    Money typed;
+    if (!Money::fromInput(grdInput->Get_CellText(row, entry::colItemPrice), QStringLiteral("price"), typed) || typed < Money()) {
+        ui::message(QStringLiteral("Invalid price value!"), QString(), ui::Icon::Exclamation, this);
+        grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(l.itemPrice));
+        return;
+    }
+    l.itemPrice = typed;
+    // A STAT line takes its exam's markup on the typed price; any other
+    // line is charged the price as typed.
+    l.price = l.type == pricing::kStat ? pricing::repriceForType({l.type, l.code, typed, typed, m_lineExams.at(row - 1).surchargeApplied,
+                                                                  SurchargeFlag},
+                                                                 pricing::TypeRules::counter())
+                                             .price
+                                       : typed;
+    grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(typed));
+    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
+    recompute();
 }
 
 void CounterEntryWindow::AddExam(const QString& code)

@@ -275,6 +275,10 @@ private:
     // A line's Type changed: re-priced by its exam's markup when the markup
     // options carry no STAT rate, else marked up by the engine.
     void typeChanged();
+    // A price typed on a line whose exam lets it be edited: a number of at
+    // least 0 (rounded to the cent), else "Invalid price value!" and the
+    // previous price stays.
+    void itemPriceTyped(int row);
     // The columns the line's own exam lets the user edit: Qty, Item Price,
     // Reader Name and Fee, set whenever the cursor comes to a line.
     void applyLineLocks(int row);

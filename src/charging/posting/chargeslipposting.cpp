@@ -2,10 +2,12 @@
 #include "catalogue/clsloadexam.h"
 #include "charging/posting/chargeslipseries.h"
 #include "charging/posting/postingcheck.h"
+#include "databases/requestrules.h"
 #include "charging/posting/stationclaim.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
+#include <QSet>
 #include <vector>
 
 namespace lab::posting {
@@ -193,17 +195,46 @@ struct Poster {
 
     // Every master line of the line, its bill line and its reader's line
     // must stand under the number; a cash-link line was checked by its
-    // update, which refuses when it takes up nothing.
+    // update, which refuses when it takes up nothing. Noted per line and
+    // counted once for the whole slip before the commit (verifyAll).
+    struct Expected {
+        QString name;
+        QStringList masters, bills;
+    };
+    QList<Expected> expected;
+
     void verify(const PostingLine& l, const QStringList& masters, const QString& reader)
     {
-        for (const QString& m : masters)
-            if (countPostedLine(c, h.idNum, refNum, m).masterLines == 0)
-                throw Incomplete{l.description.isEmpty() ? l.examCode : l.description};
-        if (!o.cashLinkRefNum.trimmed().isEmpty())
-            return;
-        if (countPostedLine(c, h.idNum, refNum, l.examCode).billLines == 0
-            || (!reader.isEmpty() && countPostedLine(c, h.idNum, refNum, reader).billLines == 0))
-            throw Incomplete{l.description.isEmpty() ? l.examCode : l.description};
+        Expected e{l.description.isEmpty() ? l.examCode : l.description, masters, {}};
+        if (o.cashLinkRefNum.trimmed().isEmpty()) {
+            e.bills << l.examCode.trimmed();
+            if (!reader.isEmpty())
+                e.bills << reader;
+        }
+        expected << e;
+    }
+
+    // Throws Incomplete naming the first line, in slip order, that misses a
+    // master or bill line.
+    void verifyAll()
+    {
+        const auto itemsOf = [&](const QString& table) {
+            QSet<QString> items;
+            for (const db::Row r : c.query(QStringLiteral("SELECT ItemID FROM %1 WHERE IdNum = ? AND RefNum = ? GROUP BY ItemID").arg(table),
+                                           {h.idNum.trimmed(), refNum.trimmed()}))
+                items.insert(r.text(L("ItemID")).trimmed());
+            return items;
+        };
+        const QSet<QString> masterItems = itemsOf(L("LABORATORY..tbLabMaster"));
+        const QSet<QString> billItems = itemsOf(databases::billTableFor(h.idNum));
+        for (const Expected& e : expected) {
+            for (const QString& m : e.masters)
+                if (!masterItems.contains(m.trimmed()))
+                    throw Incomplete{e.name};
+            for (const QString& b : e.bills)
+                if (!billItems.contains(b.trimmed()))
+                    throw Incomplete{e.name};
+        }
     }
 };
 
@@ -277,7 +308,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     }
 
     PostingResult result;
-    Poster p{c, header, options, QString(), QDateTime(), QString(), {}, QString()};
+    Poster p{c, header, options, QString(), QDateTime(), QString(), {}, QString(), {}};
     p.charging = header.chargingEmployee.trimmed().isEmpty() ? header.signedInEmployee.trimmed() : header.chargingEmployee.trimmed();
     try {
         const ChargeSlipScheme scheme = options.scheme ? *options.scheme : chargeSlipSchemeFromSetup(c);
@@ -290,6 +321,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
             c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {header.signedInEmployee.trimmed()});
         for (int i = 0; i < work.size(); ++i)
             p.line(work[i], exams[size_t(i)]);
+        p.verifyAll();
         if (!options.logText.isEmpty())
             LogUserUpdate(c, p.charging, options.logText + p.refNum);
         tx.commit();

@@ -796,6 +796,15 @@ private slots:
         g->userSetText(1, entry::colType, QStringLiteral("ROUTINE"));
         QCOMPARE(w->Lines.at(0).price, Money::fromCents(20000));
         QCOMPARE(w->Lines.at(0).amount, Money::fromCents(40000));
+
+        // A typed Item Price: refused unless a number, else to the cent.
+        g->userMoveTo(1, entry::colItemPrice);
+        QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("abc")));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Invalid price value!"));
+        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("150.455")));
+        QCOMPARE(w->Lines.at(0).price, Money::fromCents(15046));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(30092));
     }
 };
 
