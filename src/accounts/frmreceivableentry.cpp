@@ -2,6 +2,7 @@
 #include "accounts/frmcdfviewing.h"
 #include "accounts/frmreceivablesearch.h"
 #include "catalogue/pricing.h"
+#include "charging/entry/counterposting.h"
 #include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
 #include "charging/entry/examtable.h"
@@ -716,14 +717,14 @@ void frmReceivableEntry::checkQuantityCell()
         return;
     LateChargeLine& l = line(row);
     const QuantityCheck q = checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty);
-    if (q.fault == QuantityFault::Invalid)
+    if (q.refusal == QuantityCheck::Invalid)
         ui::message(invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
-    else if (q.fault == QuantityFault::AboveMaximum)
-        ui::message(aboveMaximumMessage(), aboveMaximumTitle(), ui::Icon::Critical, this);
+    else if (q.refusal == QuantityCheck::AboveMaximum)
+        ui::message(quantityAboveMaximumMessage(), quantityAboveMaximumTitle(), ui::Icon::Critical, this);
     l.quantity = int(q.quantity);
     showLine(row);
     showTotal();
-    grdInput->setCurrentColumn(q.corrected() ? colSpecimen : colQty);
+    grdInput->setCurrentColumn(q.refusal != QuantityCheck::None ? colSpecimen : colQty);
 }
 
 void frmReceivableEntry::typedPrice()
@@ -786,27 +787,33 @@ void frmReceivableEntry::onGridKey(int& key)
         CurrentExamCode = grdInput->Get_CellText(row, colCode);
         LoadSpecimens(CurrentExamCode, grdInput->Get_CellText(row, colSpecimen));
         break;
-    case colQty:
-        checkQuantityCell();
-        break;
-    case colItemPrice:
-        typedPrice();
-        break;
     case colReaderName:
         SearchReader(grdInput->Get_CellText(row, colReaderName));
         break;
-    case colFee:
-        typedFee();
-        break;
     default:
+        commitTypedCell(grdInput->CurrentColumn());
         break;
     }
+}
+
+// A typed quantity, price or fee counts on Enter and as soon as its cell is
+// left: the line's numbers never differ from what its cells show.
+void frmReceivableEntry::commitTypedCell(int column)
+{
+    if (column == colQty)
+        checkQuantityCell();
+    else if (column == colItemPrice)
+        typedPrice();
+    else if (column == colFee)
+        typedFee();
 }
 
 void frmReceivableEntry::onCellEdited()
 {
     if (grdInput->CurrentColumn() == colType)
         ComputeLine();
+    else
+        commitTypedCell(grdInput->CurrentColumn());
     showTotal();
 }
 
@@ -864,7 +871,7 @@ bool frmReceivableEntry::ValidateExamCodes()
         return true;
     grdInput->setCurrentCellRC(bad + 1, colCode);
     applyRowLocks(bad + 1);
-    ui::message(accounts::invalidExamCodeMessage(), accounts::invalidExamCodeTitle(), ui::Icon::Information, this);
+    ui::message(invalidExamCodeMessage(), invalidExamCodeTitle(), ui::Icon::Information, this);
     return false;
 }
 

@@ -121,6 +121,7 @@ private:
     void onCellEdited();
     void onCellChanged();
     void onLineDeleted(int row);
+    void commitTypedCell(int column);
     void checkQuantityCell();
     void typedPrice();
     void typedFee();

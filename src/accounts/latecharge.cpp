@@ -1,4 +1,5 @@
 #include "accounts/latecharge.h"
+#include "charging/entry/counterposting.h"
 #include "databases/requestrules.h"
 
 
@@ -36,21 +37,19 @@ std::optional<Money> typedAmount(const QString& typed)
 QString invalidAmountMessage() { return L("Invalid amount!"); }
 QString invalidAmountTitle() { return L("Invalid Entry"); }
 
-QString invalidExamCodeMessage() { return L("Please fill-in valid Exam Codes."); }
-QString invalidExamCodeTitle() { return L("Invalid Exam Code"); }
-
 int firstInvalidLine(const QList<LateChargeLine>& lines)
 {
-    bool any = false;
-    for (int i = 0; i < lines.size(); ++i) {
-        const LateChargeLine& l = lines.at(i);
-        bool numeric = false;
-        l.code.trimmed().toDouble(&numeric);
-        if (!numeric || l.quantity <= 0)
-            return i;
-        any = true;
+    if (lines.isEmpty())
+        return 0;
+    QList<entry::LineCells> cells;
+    for (const LateChargeLine& l : lines) {
+        entry::LineCells c;
+        c.code = l.code;
+        c.quantity = l.filled() ? QString::number(l.quantity) : QString();
+        cells << c;
     }
-    return any ? -1 : 0;
+    const std::optional<int> bad = entry::firstInvalidLine(entry::Counter::Inpatient, cells);
+    return bad ? *bad : -1;
 }
 
 QString lateChargePatientType(const QString& idNum) { return databases::isInPatientId(idNum) ? L("I") : L("O"); }

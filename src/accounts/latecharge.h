@@ -54,7 +54,7 @@ QString totalText(Money total);
 // class, or a registration (no class), keeps the fee the line has.
 Money readerFeeForRoom(const clsLoadExam& exam, const QString& roomClass, Money current);
 
-// ---- Checks of typed cells (the quantity: entry::checkQuantity) -------------
+// ---- Checks of typed cells (the quantity: entry::checkQuantity) ----------------
 
 // A typed price or fee: a number of at most the money column's size, not
 // below zero; no value otherwise ("Invalid amount!", "Invalid Entry").
@@ -62,12 +62,10 @@ std::optional<Money> typedAmount(const QString& typed);
 QString invalidAmountMessage();
 QString invalidAmountTitle();
 
-// The refusal of an empty grid or of a line without a valid code or
-// quantity.
-QString invalidExamCodeMessage();
-QString invalidExamCodeTitle();
-// The first line whose code or quantity the save refuses (-1: none). A
-// grid without a filled line is refused too: its answer is 0.
+// The first line whose code or quantity the save refuses (-1: none), by the
+// counter's check (entry::firstInvalidLine, message
+// entry::invalidExamCodeMessage); a grid without a filled line is refused
+// too: its answer is 0.
 int firstInvalidLine(const QList<LateChargeLine>& lines);
 
 // ---- Posting ----------------------------------------------------------------

@@ -4,7 +4,7 @@
 // the middle rolling everything back, the typed-cell checks and the billed
 // patients' search.
 #include "accounts/latecharge.h"
-#include "charging/entry/linerules.h"
+#include "charging/entry/counterposting.h"
 #include "charging/posting/postingfixture.h"
 #include "charging/posting/wardposting.h"
 #include "platform/db/procedures.h"
@@ -276,14 +276,14 @@ private slots:
         QTest::addColumn<int>("maxQty");
         QTest::addColumn<int>("quantity");
         QTest::addColumn<int>("fault");
-        QTest::newRow("within the maximum") << L("3") << 5 << 3 << int(entry::QuantityFault::None);
-        QTest::newRow("no maximum") << L("40") << 0 << 40 << int(entry::QuantityFault::None);
-        QTest::newRow("not a number") << L("abc") << 5 << 1 << int(entry::QuantityFault::NotNumeric);
-        QTest::newRow("decimals") << L("2.5") << 5 << 1 << int(entry::QuantityFault::Invalid);
-        QTest::newRow("zero") << L("0") << 5 << 1 << int(entry::QuantityFault::Invalid);
-        QTest::newRow("negative") << L("-1") << 5 << 1 << int(entry::QuantityFault::Invalid);
-        QTest::newRow("above the line's maximum") << L("6") << 5 << 1 << int(entry::QuantityFault::AboveMaximum);
-        QTest::newRow("too large to hold") << L("99999999999999") << 0 << 1 << int(entry::QuantityFault::AboveMaximum);
+        QTest::newRow("within the maximum") << L("3") << 5 << 3 << int(entry::QuantityCheck::None);
+        QTest::newRow("no maximum") << L("40") << 0 << 40 << int(entry::QuantityCheck::None);
+        QTest::newRow("not a number") << L("abc") << 5 << 1 << int(entry::QuantityCheck::None);
+        QTest::newRow("decimals") << L("2.5") << 5 << 1 << int(entry::QuantityCheck::Invalid);
+        QTest::newRow("zero") << L("0") << 5 << 1 << int(entry::QuantityCheck::Invalid);
+        QTest::newRow("negative") << L("-1") << 5 << 1 << int(entry::QuantityCheck::Invalid);
+        QTest::newRow("above the line's maximum") << L("6") << 5 << 1 << int(entry::QuantityCheck::AboveMaximum);
+        QTest::newRow("too large to hold") << L("99999999999999") << 0 << 1 << int(entry::QuantityCheck::AboveMaximum);
     }
     void quantityCheck()
     {
@@ -293,7 +293,7 @@ private slots:
         QFETCH(int, fault);
         const entry::QuantityCheck q = entry::checkQuantity(typed, maxQty);
         QCOMPARE(int(q.quantity), quantity);
-        QCOMPARE(int(q.fault), fault);
+        QCOMPARE(int(q.refusal), fault);
     }
 
     void typedAmounts_data()

@@ -7,7 +7,7 @@
 #include "accounts/frmcdfviewing.h"
 #include "accounts/frmreceivableentry.h"
 #include "accounts/frmreceivablesearch.h"
-#include "charging/entry/linerules.h"
+#include "charging/entry/counterposting.h"
 #include "platform/reporting/template.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
@@ -56,6 +56,20 @@ public:
             return Recordset();
         return Connection->query(QStringLiteral("SELECT LabExamID, LabExam, SectionID FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
                                  {text.trimmed()});
+    }
+};
+
+// The doctor search: picks one reader.
+class FakeCodeSearch : public suite::ICodeSearch {
+public:
+    void Initialize_Classes() override {}
+    bool SearchListing(const QString&, int kind) override
+    {
+        if (kind != kDoctors)
+            return false;
+        DoctorRecord = Recordset({QStringLiteral("ResultCode"), QStringLiteral("LastName"), QStringLiteral("FirstName")},
+                                 {{QStringLiteral("D001"), QStringLiteral("SANTIAGO"), QStringLiteral("ROSA")}});
+        return true;
     }
 };
 
@@ -115,6 +129,7 @@ private slots:
         modMain().CurrentUser = user;
         modMain().HospitalAddress = L("RIZAL AVENUE");
         modMain().ExamSearch = std::make_shared<FakeExamSearch>();
+        modMain().CodeSearch = std::make_shared<FakeCodeSearch>();
         c().execute(L("UPDATE Laboratory..tbLabSetUp SET UseBIRcsFormat = '0'"));
         reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
     }
@@ -161,6 +176,36 @@ private slots:
         QCOMPARE(w.lblRequestEntry[2]->text(), L("27"));
         QVERIFY(w.grdInput->isVisible());
         QVERIFY(w.cmdSaveExit->isEnabled());
+    }
+
+    // A patient under a package deal is charged only when the user says so;
+    // declining closes the window without the exit question.
+    void packageQuestion_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("declined") << false;
+    }
+    void packageQuestion()
+    {
+        QFETCH(bool, accept);
+        c().execute(L("UPDATE PATIENT_DATA..tbPatient SET BillingDate = getdate() WHERE IdNum = '26001203'"));
+        ui::ScopedScriptedPrompts prompts;
+        frmReceivableEntry w;
+        w.show();
+        QTest::keyClicks(w.txtRequestEntry[0], L("26001203"));
+        ui::ScopedModalHandler h([](QWidget* d) {
+            auto* p = qobject_cast<frmReceivableSearch*>(d);
+            p->show();
+            p->SelectPatient(1);
+            return int(QDialog::Accepted);
+        });
+        prompts->answer(accept ? ui::Answer::Yes : ui::Answer::No);
+        QTest::keyClick(w.txtRequestEntry[0], Qt::Key_Return);
+        QCOMPARE(prompts->shown().size(), 1);
+        QVERIFY(prompts->lastText().endsWith(L(" is under LAPAROSCOPIC CHOLECYSTECTOMY PACKAGE.\nDo you want to continue?")));
+        QCOMPARE(w.isVisible(), accept);
+        QCOMPARE(w.lblPackage->isVisible(), accept);
     }
 
     void emptyAdmissionStops()
@@ -259,10 +304,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("quantity");
         QTest::addColumn<QString>("message");
-        QTest::newRow("row 1, maximum 5") << 1 << L("6") << 1 << entry::aboveMaximumMessage();
+        QTest::newRow("row 1, maximum 5") << 1 << L("6") << 1 << entry::quantityAboveMaximumMessage();
         QTest::newRow("row 2, maximum 10") << 2 << L("6") << 6 << QString();
         QTest::newRow("decimals") << 2 << L("2.5") << 1 << L("Invalid quantity value!");
         QTest::newRow("not a number") << 2 << L("x") << 1 << QString();
+        QTest::newRow("left without Enter") << 2 << L("4 ") << 4 << QString();
     }
     void quantityMaximumPerRow()
     {
@@ -275,7 +321,8 @@ private slots:
         ui::ScopedScriptedPrompts prompts;
         w->grdInput->userMoveTo(row, 6);
         QVERIFY(w->grdInput->userSetText(row, 6, typed));
-        w->grdInput->userKey(13);
+        if (!typed.endsWith(QLatin1Char(' ')))
+            w->grdInput->userKey(13);
         QCOMPARE(w->Lines.at(row - 1).quantity, quantity);
         QCOMPARE(prompts->lastText(), message);
         QCOMPARE(w->grdInput->Get_CellText(row, 6), QString::number(quantity));
@@ -376,6 +423,29 @@ private slots:
         QCOMPARE(w->grdInput->CurrentRow(), 3);
         QVERIFY(w->isVisible());
         QCOMPARE(c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(), before);
+    }
+
+    // The reader's fee of an exam with a reader follows the admission's room
+    // class (B for room 205); the total counts it.
+    void readerFeeFollowsRoomClass()
+    {
+        auto w = withPatient();
+        QVERIFY(w);
+        QCOMPARE(w->RoomClass, L("B"));
+        ui::ScopedScriptedPrompts prompts;
+        w->grdInput->userMoveTo(1, 1);
+        QVERIFY(w->grdInput->userSetText(1, 1, L("99")));  // PAP SMEAR, fee 300, class B 375
+        w->grdInput->userKey(13);
+        QVERIFY(!w->grdInput->isColumnLocked(11));
+        w->grdInput->userMoveTo(1, 11);
+        QVERIFY(w->grdInput->userSetText(1, 11, L("SANT")));
+        w->grdInput->userKey(13);
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->lastText()));
+        const accounts::LateChargeLine& l = w->Lines.first();
+        QCOMPARE(l.readerId, L("D001"));
+        QCOMPARE(w->grdInput->Get_CellText(1, 11), L("SANTIAGO,ROSA"));
+        QCOMPARE(l.fee, Money::fromCents(37500));
+        QCOMPARE(w->lblBatchTotal->text(), accounts::totalText(l.amount() + l.fee));
     }
 
     void cdfShowsZeros()

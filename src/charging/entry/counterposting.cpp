@@ -2,6 +2,8 @@
 #include "lookup/patientrecord.h"
 #include "lookup/requestform.h"
 
+#include <limits>
+
 namespace lab::entry {
 
 namespace {
@@ -101,7 +103,8 @@ QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity)
         return q;
     }
     const qint64 whole = value.cents() / 100;
-    if (maxQuantity > 0 && whole > maxQuantity) {
+    // Without a maximum a line still holds no more than a whole number can.
+    if ((maxQuantity > 0 && whole > maxQuantity) || whole > std::numeric_limits<int>::max()) {
         q.refusal = QuantityCheck::AboveMaximum;
         return q;
     }

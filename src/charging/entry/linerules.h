@@ -1,8 +1,7 @@
 #pragma once
 
-// Rules of a typed cell of an exam line that every entry window with an
-// exam table applies the same way: the quantity against the line's own
-// maximum, and the specimens of the line's exam.
+// The specimens of an exam line as every entry window with an exam table
+// offers them.
 
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -10,23 +9,6 @@
 #include <QString>
 
 namespace lab::entry {
-
-enum class QuantityFault {
-    None,
-    NotNumeric,    // becomes 1 without a message
-    Invalid,       // decimals, zero, negative: "Invalid quantity value!"
-    AboveMaximum,  // the three-line message
-};
-struct QuantityCheck {
-    qint64 quantity = 1;
-    QuantityFault fault = QuantityFault::None;
-    bool corrected() const { return fault == QuantityFault::Invalid || fault == QuantityFault::AboveMaximum; }
-};
-// The Qty cell's check against the line's own maximum (0: none).
-QuantityCheck checkQuantity(const QString& typed, qint64 maxQty);
-QString invalidQuantityMessage();
-QString aboveMaximumMessage();
-QString aboveMaximumTitle();
 
 // The specimens of an exam that match the typed text (Lab_Get_Specimen,
 // columns Code and Specimen); without a match, all of the exam's specimens

@@ -351,7 +351,8 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
             c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {header.signedInEmployee.trimmed()});
         for (int i = 0; i < work.size(); ++i)
             result.stationRequestNums[workIndex.at(i)] = p.line(work[i], exams[size_t(i)]);
-        p.verifyAll();
+        if (options.verify)
+            p.verifyAll();
         if (!options.logText.isEmpty())
             LogUserUpdate(c, p.charging, options.logText + p.refNum);
         tx.commit();
