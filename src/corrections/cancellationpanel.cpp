@@ -114,14 +114,7 @@ CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
     txtCSNum->installEventFilter(this);
     grdRequests->installEventFilter(this);
     txtEntry->installEventFilter(this);
-    connect(txtCSNum, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString fixed = typedText(m_rules, t);
-        if (fixed != t) {
-            const int pos = txtCSNum->cursorPosition();
-            txtCSNum->setText(fixed);
-            txtCSNum->setCursorPosition(pos);
-        }
-    });
+    applyTypingRule(txtCSNum, m_rules);
     connect(txtCSNum, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
             ClearForm();
@@ -180,6 +173,18 @@ bool CancellationPanel::RefusePrepaidPackage()
         return true;
     }
     return false;
+}
+
+void applyTypingRule(QLineEdit* box, const PanelRules& rules)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, rules](const QString& t) {
+        const QString fixed = typedText(rules, t);
+        if (fixed != t) {
+            const int pos = box->cursorPosition();
+            box->setText(fixed);
+            box->setCursorPosition(pos);
+        }
+    });
 }
 
 bool supervisorGrants(const QString& title, QString& supervisor)

@@ -81,6 +81,9 @@ private:
 // granted), the admission's billed-cancellation permission, and the
 // closed-account message.
 bool supervisorGrants(const QString& title, QString& supervisor);
+// Every character typed into the box follows the window's rule (capitals;
+// an apostrophe a back-quote where the window says so).
+void applyTypingRule(QLineEdit* box, const PanelRules& rules);
 bool canCancelBilled(const QString& admission);
 bool accountBilled(const QString& admission);   // a billing date is set
 void showClosedBill(QWidget* parent);

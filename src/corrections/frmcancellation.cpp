@@ -30,23 +30,12 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-QString employeeCode()
-{
-    return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-}
-
 } // namespace
 
 frmCancellation::frmCancellation(QWidget* parent)
-    : QDialog(parent)
+    : CancelWindow("frmCancellation", L("Laboratory Requests Cancellation"), L("Laboratory Requests Cancellation"), parent)
 {
-    setObjectName(L("frmCancellation"));
-    setWindowTitle(L("Laboratory Requests Cancellation"));
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(L("Laboratory Requests Cancellation"), this);
-    heading->setObjectName(L("lblHeader_0"));
-    layout->addWidget(heading);
-    EmbossHeader(this);
+    QVBoxLayout* layout = m_layout;
 
     panel = new CancellationPanel(corrections::requestCancellationRules(), this);
     layout->addWidget(panel, 1);
@@ -74,12 +63,7 @@ frmCancellation::frmCancellation(QWidget* parent)
     layout->addWidget(fraORNumEntry);
 
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption) { b = corrections::commandButton(this, buttons, name, caption); };
     button(cmdOREntry, "cmdOREntry", "&ORNumber Entry");
     buttons->addStretch();
     button(cmdCancel, "cmdCancel", "&Cancel Request");
@@ -89,17 +73,11 @@ frmCancellation::frmCancellation(QWidget* parent)
     // The receipt-number entry of the slip is never shown: its command does nothing.
     cmdOREntry->setEnabled(true);
     cmdCancel->setEnabled(false);
+    m_armedCommand = cmdCancel;
     resize(ui::twips(13500), ui::twips(8500));
 
     txtReason->installEventFilter(this);
-    connect(txtReason, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString fixed = corrections::typedText(corrections::requestCancellationRules(), t);
-        if (fixed != t) {
-            const int pos = txtReason->cursorPosition();
-            txtReason->setText(fixed);
-            txtReason->setCursorPosition(pos);
-        }
-    });
+    corrections::applyTypingRule(txtReason, corrections::requestCancellationRules());
     connect(txtReason, &QLineEdit::textChanged, this, [this] { EnableCancelButton(); });
     connect(panel, &CancellationPanel::tagsChanged, this, [this] { EnableCancelButton(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -112,7 +90,7 @@ frmCancellation::frmCancellation(QWidget* parent)
 void frmCancellation::UpdateORNumber()
 {
     try {
-        if (corrections::updateORNumber(*modMain().Connection, panel->txtCSNum->text(), txtORnumEntry->text(), employeeCode()) == 0) {
+        if (corrections::updateORNumber(*modMain().Connection, panel->txtCSNum->text(), txtORnumEntry->text(), corrections::signedInEmployee()) == 0) {
             ui::message(L("Chargeslip Number does not exists!"), L("Message"), ui::Icon::Information, this);
             return;
         }
@@ -206,7 +184,7 @@ void frmCancellation::CancelTaggedRequests(QString supervisor)
     }
     corrections::CancelRun run;
     run.chargeSlip = panel->txtCSNum->text();
-    run.employee = employeeCode();
+    run.employee = corrections::signedInEmployee();
     run.supervisor = supervisor;
     run.reason = txtReason->text();
     run.cash = corrections::isCashCaption(panel->patientType());
@@ -228,7 +206,7 @@ void frmCancellation::CancelTaggedRequests(QString supervisor)
 void frmCancellation::cmdPrint_Click()
 {
     try {
-        corrections::printDuplicateChargeSlip(*modMain().Connection, panel->txtCSNum->text(), employeeCode(),
+        corrections::printDuplicateChargeSlip(*modMain().Connection, panel->txtCSNum->text(), corrections::signedInEmployee(),
                                               modMain().ClientName.trimmed() == L("BORU") ? corrections::DuplicateKind::WorkTable
                                                                                            : corrections::DuplicateKind::NewFormat,
                                               this);
@@ -250,15 +228,5 @@ bool frmCancellation::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmCancellation::closeEvent(QCloseEvent* e)
-{
-    if (cmdCancel->isEnabled()
-        && !ui::ask(L("Tagged Items Found.\nAre you sure want to close Request Cancellation?"), L("Message"), true, this)) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    QDialog::closeEvent(e);
-}
 
 } // namespace lab

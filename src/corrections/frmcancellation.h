@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "corrections/cancelwindow.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -14,7 +14,7 @@ class CancellationPanel;
 
 // Request cancellation: takes back the tagged requests of one charge slip
 // under a supervisor's clearance and prints a duplicate of the charge slip.
-class frmCancellation : public QDialog {
+class frmCancellation : public corrections::CancelWindow {
     Q_OBJECT
 public:
     explicit frmCancellation(QWidget* parent = nullptr);
@@ -42,8 +42,6 @@ public:
     void UpdateORNumber();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override { close(); }
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -28,23 +28,12 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-QString employeeCode()
-{
-    return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-}
-
 } // namespace
 
 frmCashCancellationRequest::frmCashCancellationRequest(QWidget* parent)
-    : QDialog(parent)
+    : CancelWindow("frmCashCancellationRequest", L("Request For Refund"), L("Laboratory Cash Basis Refund"), parent)
 {
-    setObjectName(L("frmCashCancellationRequest"));
-    setWindowTitle(L("Request For Refund"));
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(L("Laboratory Cash Basis Refund"), this);
-    heading->setObjectName(L("lblHeader_0"));
-    layout->addWidget(heading);
-    EmbossHeader(this);
+    QVBoxLayout* layout = m_layout;
 
     panel = new CancellationPanel(corrections::refundRules(), this);
     layout->addWidget(panel, 1);
@@ -56,12 +45,7 @@ frmCashCancellationRequest::frmCashCancellationRequest(QWidget* parent)
     layout->addWidget(note);
 
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption) { b = corrections::commandButton(this, buttons, name, caption); };
     button(cmdCancel, "cmdCancel", "&Cancel Laboratory Request and Print Form For Refund");
     buttons->addStretch();
     button(cmdReprintCM, "cmdReprintCM", "&Re-Print CM Advise");
@@ -69,6 +53,7 @@ frmCashCancellationRequest::frmCashCancellationRequest(QWidget* parent)
     button(cmdClose, "cmdClose", "E&xit Window");
     layout->addLayout(buttons);
     cmdCancel->setEnabled(false);
+    m_armedCommand = cmdCancel;
     resize(ui::twips(13500), ui::twips(8800));
 
     // The tag alone decides: this window asks no reason.
@@ -117,7 +102,7 @@ bool frmCashCancellationRequest::CancelForRefund()
     run.chargeSlip = panel->txtCSNum->text();
     run.orNumber = panel->txtORNum->text();
     run.patientName = panel->txtPatientName->text();
-    run.employee = employeeCode();
+    run.employee = corrections::signedInEmployee();
     for (const corrections::TaggedLine& l : lines)
         run.requests << l.requestNum;
     const corrections::RefundOutcome out = corrections::refundRequests(*modMain().Connection, run);
@@ -135,7 +120,7 @@ void frmCashCancellationRequest::PrintRefundForm(const QString& templateName)
     const auto& user = modMain().CurrentUser;
     OpenReport(templateName, L("LABORATORY"),
                corrections::refundFormParameters(panel->txtPatientName->text(), user ? user->EmployeeName() : QString(),
-                                                 panel->txtAccountNum->text(), employeeCode(), panel->txtCSNum->text()));
+                                                 panel->txtAccountNum->text(), corrections::signedInEmployee(), panel->txtCSNum->text()));
     ShowReport(false, L("Refund Form"), false);
 }
 
@@ -144,7 +129,7 @@ void frmCashCancellationRequest::cmdReprintCM_Click()
     try {
         db::Connection& c = *modMain().Connection;
         db::Transaction tx(c);
-        LogUserUpdate(c, employeeCode(), L("REPRINT CM ") + panel->txtCSNum->text());
+        LogUserUpdate(c, corrections::signedInEmployee(), L("REPRINT CM ") + panel->txtCSNum->text());
         tx.commit();
     } catch (const db::DbError& e) {
         ui::message(L("Error: ") + e.description(), QString(), ui::Icon::None, this);
@@ -156,22 +141,12 @@ void frmCashCancellationRequest::cmdReprintCM_Click()
 void frmCashCancellationRequest::cmdPrint_Click()
 {
     try {
-        corrections::printDuplicateChargeSlip(*modMain().Connection, panel->txtCSNum->text(), employeeCode(),
+        corrections::printDuplicateChargeSlip(*modMain().Connection, panel->txtCSNum->text(), corrections::signedInEmployee(),
                                               corrections::DuplicateKind::WorkTable, this, false);
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
     }
 }
 
-void frmCashCancellationRequest::closeEvent(QCloseEvent* e)
-{
-    if (cmdCancel->isEnabled()
-        && !ui::ask(L("Tagged Items Found.\nAre you sure want to close Request Cancellation?"), L("Message"), true, this)) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    QDialog::closeEvent(e);
-}
 
 } // namespace lab

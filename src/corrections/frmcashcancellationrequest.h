@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "corrections/cancelwindow.h"
 
 class QPushButton;
 
@@ -13,7 +13,7 @@ class CancellationPanel;
 // The cash refund: takes back paid requests of a charge slip with an
 // official receipt under one credit-memo advice number and prints the
 // refund form for the cashier.
-class frmCashCancellationRequest : public QDialog {
+class frmCashCancellationRequest : public corrections::CancelWindow {
     Q_OBJECT
 public:
     explicit frmCashCancellationRequest(QWidget* parent = nullptr);
@@ -31,8 +31,6 @@ public:
     void cmdPrint_Click();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override { close(); }
 
 private:
     bool CancelForRefund();

@@ -27,25 +27,14 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-QString employeeCode()
-{
-    return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-}
-
 const char* const kPrompt = "Cancel Late Charges";
 
 } // namespace
 
 frmResultsReports::frmResultsReports(QWidget* parent)
-    : QDialog(parent)
+    : CancelWindow("frmResultsReports", L("Laboratory Requests Cancellation"), L("Laboratory Requests Cancellation"), parent)
 {
-    setObjectName(L("frmResultsReports"));
-    setWindowTitle(L("Laboratory Requests Cancellation"));
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(L("Laboratory Requests Cancellation"), this);
-    heading->setObjectName(L("lblHeader_0"));
-    layout->addWidget(heading);
-    EmbossHeader(this);
+    QVBoxLayout* layout = m_layout;
 
     panel = new CancellationPanel(corrections::olderCancellationRules(), this);
     layout->addWidget(panel, 1);
@@ -59,28 +48,17 @@ frmResultsReports::frmResultsReports(QWidget* parent)
     txtReason->hide();
     buttons->addWidget(txtReason, 1);
     buttons->addStretch();
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption) { b = corrections::commandButton(this, buttons, name, caption); };
     button(cmdCancel, "cmdCancel", "&Cancel Request");
     button(cmdPrint, "cmdPrint", "&Print Chargeslip");
     button(cmdClose, "cmdClose", "C&lose");
     layout->addLayout(buttons);
     cmdCancel->setEnabled(false);
+    m_armedCommand = cmdCancel;
     resize(ui::twips(13500), ui::twips(8500));
 
     txtReason->installEventFilter(this);
-    connect(txtReason, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString fixed = corrections::typedText(corrections::olderCancellationRules(), t);
-        if (fixed != t) {
-            const int pos = txtReason->cursorPosition();
-            txtReason->setText(fixed);
-            txtReason->setCursorPosition(pos);
-        }
-    });
+    corrections::applyTypingRule(txtReason, corrections::olderCancellationRules());
     // The tag alone decides; the reason is not consulted.
     connect(panel, &CancellationPanel::tagsChanged, this, [this] {
         cmdCancel->setEnabled(corrections::cancelCommandEnabled(corrections::olderCancellationRules(), panel->HasTaggedRows(), QString()));
@@ -182,7 +160,7 @@ void frmResultsReports::CancelTaggedRequests(QString supervisor)
 
     corrections::CancelRun run;
     run.chargeSlip = panel->txtCSNum->text();
-    run.employee = employeeCode();
+    run.employee = corrections::signedInEmployee();
     run.supervisor = supervisor;
     run.reason = txtReason->text();
     run.cash = corrections::isCashCaption(panel->patientType());
@@ -206,7 +184,7 @@ void frmResultsReports::CancelTaggedRequests(QString supervisor)
 void frmResultsReports::cmdPrint_Click()
 {
     try {
-        corrections::printOlderChargeSlip(*modMain().Connection, panel->txtCSNum->text(), employeeCode(), this);
+        corrections::printOlderChargeSlip(*modMain().Connection, panel->txtCSNum->text(), corrections::signedInEmployee(), this);
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
     }
@@ -224,15 +202,5 @@ bool frmResultsReports::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmResultsReports::closeEvent(QCloseEvent* e)
-{
-    if (cmdCancel->isEnabled()
-        && !ui::ask(L("Tagged Items Found.\nAre you sure want to close Request Cancellation?"), L("Message"), true, this)) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    QDialog::closeEvent(e);
-}
 
 } // namespace lab

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "corrections/cancelwindow.h"
 
 class QLineEdit;
 class QPushButton;
@@ -14,7 +14,7 @@ class CancellationPanel;
 // The older cancellation window: the same panel and reversal as request
 // cancellation, but the tag alone enables the command and the reason box
 // appears only when a cancellation asks for one. Nothing opens it.
-class frmResultsReports : public QDialog {
+class frmResultsReports : public corrections::CancelWindow {
     Q_OBJECT
 public:
     explicit frmResultsReports(QWidget* parent = nullptr);
@@ -32,8 +32,6 @@ public:
     void cmdPrint_Click();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override { close(); }
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

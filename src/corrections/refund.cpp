@@ -23,7 +23,8 @@ QString drawAdviceNumber(db::Connection& c)
 {
     // A counter without value counts 0: give it one before the advance, so
     // that the advance itself stays one atomic statement.
-    c.execute(L("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 0 WHERE CMAdvisenum IS NULL"));
+    if (c.scalar(L("SELECT COUNT(*) FROM BILLING..tbAssessmentNum WHERE CMAdvisenum IS NULL")).toLongLong() > 0)
+        c.execute(L("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 0 WHERE CMAdvisenum IS NULL"));
     return L("LB") + QString::number(db::advanceCounter(c, L("BILLING..tbAssessmentNum"), L("CMAdvisenum")) - 1);
 }
 
@@ -47,12 +48,14 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
                        {L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(), l.text(L("ItemID")),
                         l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")});
         }
+        // The log line goes with the refund: it exists only if the refund
+        // was committed, and its own failure cannot undo the refund.
+        LogUserUpdate(c, run.employee, L("CANCEL REQUESTS ") + run.chargeSlip);
         tx.commit();
     } catch (const db::DbError& e) {
         out.error = e.description();
         return out;
     }
-    LogUserUpdate(c, run.employee, L("CANCEL REQUESTS ") + run.chargeSlip);
     return out;
 }
 

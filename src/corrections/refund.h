@@ -37,7 +37,7 @@ struct RefundOutcome {
 
 // Draws the advice number, then in one transaction clears the employee's
 // refund work rows, takes back each request and sends its advice line
-// (the stored line's amount and quantity); commits, then logs. Any refusal
+// (the stored line's amount and quantity) and logs it; commits. Any refusal
 // or failure rolls everything back and is answered in error.
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run);
 

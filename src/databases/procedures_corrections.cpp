@@ -73,9 +73,12 @@ QString takeBack(Connection& c, const Row& l, const QString& refNum)
 
 } // namespace
 
+void registerCreditMemoProcedures();   // procedures_creditmemo.cpp
+
 void registerCorrectionProcedures()
 {
     auto& r = ProcedureRegistry::instance();
+    registerCreditMemoProcedures();
 
     // Cancels one charged request line (mode "Y" for a cash patient, else
     // "N"; the line's RequestNum; the charge slip; the supervisor who cleared

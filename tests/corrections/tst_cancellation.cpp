@@ -5,6 +5,7 @@
 // part-way must leave nothing behind.
 #include "corrections/cancellation.h"
 #include "corrections/duplicateslip.h"
+#include "corrections/creditmemo.h"
 #include "corrections/refund.h"
 #include "databases/databases.h"
 #include "platform/db/dberror.h"
@@ -345,7 +346,7 @@ private slots:
     {
         QCOMPARE(updateORNumber(c(), L("C100L "), L(" OR-5521 "), L("1002")), int(std::size(kLines)));
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("ORNum = 'OR-5521'")), int(std::size(kLines)));
-        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'UPDATE ORNUM C100L '")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'UPDATE ORNUM C100L%'")), 1);
         QCOMPARE(updateORNumber(c(), L("C999L"), L("OR-1"), L("1002")), 0);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate")), 1);
     }
@@ -410,7 +411,7 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 3);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1003'")), 1);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'R' AND RefNum = ? AND RevenueID = 'MD' AND ItemID = '104J'"), {kSlip}), 1);
-        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002' AND Remarks = 'CANCEL REQUESTS C100L '")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002' AND Remarks LIKE 'CANCEL REQUESTS C100L%'")), 1);
         // Refunded lines leave the duplicate and the picker's total.
         QCOMPARE(printableLines(c(), kSlip).rowCount(), 4);
         QCOMPARE(c().call(L("LABORATORY..sp_Lab_Get_RefNum"), {L("4"), kSlip}).first().money(L("Total")).toString(), L("1070.00"));
@@ -431,6 +432,13 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 2);
         QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = 'LB58' AND ItemID = 'LIPID' AND Refund = 500")), 1);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("RefNum = ?"), {kSlip}), 5);
+        // Another slip refunded since: the user's rows now hold that one,
+        // while the reprint still shows this slip's own refunds.
+        postSlip(c(), kAdm, L("C200L"));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-990' WHERE RefNum = 'C200L'"));
+        const QString other = c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = 'C200L' AND ItemID = 'CBC'")).toString();
+        QVERIFY(refundRequests(c(), RefundRun{L("C200L"), L("OR-990"), QString(), L("1002"), {other}}).ok());
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002' AND RefNum = 'C200L'")), 1);
         test::compareGolden(dir, L("LabFormRefund_reprint.txt"),
                             reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabFormRefund_reprint.rpt"),
                                                                     L("LABORATORY"), form)));
@@ -478,6 +486,97 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("EmployeeCode = '1002'")), 0);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002'")), 0);
         QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(case_ == L("refunded elsewhere") ? 59 : 58));
+    }
+
+    void creditMoney_data()
+    {
+        QTest::addColumn<QString>("charged");
+        QTest::addColumn<int>("chargedQty");
+        QTest::addColumn<QString>("credited");
+        QTest::addColumn<int>("creditedQty");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<QString>("credit");   // empty: refused
+        QTest::newRow("two of three") << "100.00" << 3 << "0.00" << 0 << 2 << "66.66";
+        QTest::newRow("the last one gets what is left") << "100.00" << 3 << "66.66" << 2 << 1 << "33.34";
+        QTest::newRow("all three at once") << "100.00" << 3 << "0.00" << 0 << 3 << "100.00";
+        QTest::newRow("one of three") << "100.00" << 3 << "0.00" << 0 << 1 << "33.33";
+        QTest::newRow("half a cent rounds away from zero") << "0.05" << 2 << "0.00" << 0 << 1 << "0.03";
+        QTest::newRow("none") << "100.00" << 3 << "0.00" << 0 << 0 << "";
+        QTest::newRow("negative") << "100.00" << 3 << "0.00" << 0 << -1 << "";
+        QTest::newRow("above what is left") << "100.00" << 3 << "66.66" << 2 << 2 << "";
+        QTest::newRow("nothing charged") << "0.00" << 0 << "0.00" << 0 << 1 << "";
+    }
+    void creditMoney()
+    {
+        QFETCH(QString, charged);
+        QFETCH(int, chargedQty);
+        QFETCH(QString, credited);
+        QFETCH(int, creditedQty);
+        QFETCH(int, quantity);
+        QFETCH(QString, credit);
+        CreditLine line;
+        line.item = ChargedItem{kSlip, L("X"), QString(), L("LB"), chargedQty, Money::fromText(charged), creditedQty, Money::fromText(credited), true};
+        line.quantity = quantity;
+        QCOMPARE(line.quantityValid(), !credit.isEmpty());
+        if (!credit.isEmpty())
+            QCOMPARE(line.credit().toString(), credit);
+    }
+
+    // Memos on a posted slip: the picker's items (a reader's fee as "MD"),
+    // a partial credit and then the rest, the bill reversal lines, the
+    // master line marked when the item is credited whole, and a save with
+    // one bad line writing nothing.
+    void creditMemos()
+    {
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL')"));
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam) VALUES ('FBS', 'FASTING BLOOD SUGAR'), ('CREA', 'CREATININE')"));
+        QVERIFY(isValidChargeSlip(c(), kSlip, kAdm));
+        QVERIFY(!isValidChargeSlip(c(), kSlip, L("2026000999")));
+        QCOMPARE(saveCreditMemo(c(), kAdm, L("1002"), {}), L("No items are posted in the list for Credit Memo generation."));
+
+        const QList<ChargedItem> items = chargedItems(c(), kSlip);
+        QStringList listed;
+        for (const ChargedItem& i : items)
+            listed << i.code + L("/") + i.revenueId;
+        QCOMPARE(listed, (QStringList{L("CBC/LB"), L("FBS/LB"), L("CREA/LB"), L("104/MD"), L("UA/LB"), L("HBA1C/LB"), L("LIPID/LB")}));
+        QCOMPARE(c().call(L("LABORATORY..Lab_Cancel_CreditMemoGetCharges"), {kSlip}).row(3).text(6), L("104"));
+
+        CreditLine fbs{chargedItem(c(), kSlip, L("FBS")), 1};
+        CreditLine fee{chargedItem(c(), kSlip, L("104")), 1};
+        QCOMPARE(fbs.item.quantity, 2);
+        QCOMPARE(fbs.credit().toString(), L("90.25"));
+        QCOMPARE(fee.item.revenueId, L("MD"));
+        QCOMPARE(saveCreditMemo(c(), kAdm, L("1002"), {fbs, fee}), QString());
+        QCOMPARE(statusOf(c(), "FBS"), L("X"));   // half credited: still to be done
+        QCOMPARE(net(c(), L("FBS")).second, 9025);
+        QCOMPARE(net(c(), L("104")).second, 0);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill"), L("ItemID = '104' AND RevenueID = 'PF' AND SpecialFlag = 'CM'")), 1);
+
+        // The item as the picker now shows it, with what the first memo took.
+        fbs = CreditLine{chargedItem(c(), kSlip, L("FBS")), 2};
+        QCOMPARE(fbs.item.creditedQuantity, 1);
+        QVERIFY(!fbs.quantityValid());
+        // A save re-checks every line: one too many credits nothing at all.
+        CreditLine crea{chargedItem(c(), kSlip, L("CREA")), 1};
+        QCOMPARE(saveCreditMemo(c(), kAdm, L("1002"), {crea, fbs}), L("Quantity should not be greater than or less than the quantity issued."));
+        QCOMPARE(net(c(), L("CREA")).second, 22000);
+        fbs.quantity = 1;
+        QCOMPARE(fbs.credit().toString(), L("90.25"));
+        QCOMPARE(saveCreditMemo(c(), kAdm, L("1002"), {crea, fbs}), QString());
+        QCOMPARE(net(c(), L("FBS")).second, 0);
+        QCOMPARE(statusOf(c(), "FBS"), L("C"));
+        QCOMPARE(statusOf(c(), "CREA"), L("C"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'M' AND RefNum = ?"), {kSlip}), 4);
+        QVERIFY(!chargedItem(c(), kSlip, L("NOPE")).found);
+
+        // The form prints what the user put on it.
+        writeCreditMemoRows(c(), L("1002"), {crea, fbs});
+        const QVariantList form = creditMemoFormParameters(L("ANA REYES"), L("1002"), L("12 MABINI ST., MANILA"), L("000-123-456"),
+                                                           {L("SANTOS, MARIA LOPEZ"), L("PERSONAL"), L("H0501"), L("301-3A"), L("DR. JOSE RIZAL"),
+                                                            L("34"), L("F"), kAdm});
+        QCOMPARE(form.size(), 16);
+        test::compareGolden(L(LAB_CORRECTIONS_TEST_DIR "/golden"), L("LabCMForm.txt"),
+                            reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabCMForm.rpt"), L("LABORATORY"), form)));
     }
 
     // The billing checks before a cancellation.

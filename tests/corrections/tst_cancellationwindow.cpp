@@ -6,7 +6,10 @@
 #include "corrections/cancellationpanel.h"
 #include "corrections/frmcancellation.h"
 #include "corrections/frmcashcancellationrequest.h"
+#include "corrections/frmlistcharges.h"
+#include "corrections/frmrefund.h"
 #include "corrections/frmresultsreports.h"
+#include "platform/ui/entrygrid.h"
 #include "mainwindow/mainwindowcore.h"
 #include "platform/core/money.h"
 #include "platform/db/dberror.h"
@@ -18,6 +21,7 @@
 #include "support/testsupport.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -333,6 +337,95 @@ private slots:
         QCOMPARE(shown.size(), 3);
     }
 
+    // The charge list picker: a whole slip or one item; every opening
+    // forgets the last pick, and closing counts as Close.
+    void chargeListPicker()
+    {
+        frmListCharges picker;
+        picker.IdNum = L("26001204");
+        picker.SearchID = L("1");
+        picker.Form_Load();
+        QCOMPARE(picker.grdCSList->rowCount(), 1);
+        QVERIFY(picker.grdDetails->rowCount() > 0);
+        picker.grdCSList_DblClick(0);
+        QCOMPARE(picker.CSNumber, L("LB2600901"));
+        QVERIFY(picker.Picked.code.isEmpty());
+        QVERIFY(!picker.Cancel);
+
+        picker.SearchID = L("2");
+        picker.RefNum = L("LB2600901");
+        picker.Form_Load();
+        QVERIFY(picker.CSNumber.isEmpty());
+        QVERIFY(!picker.fraSlips->isVisibleTo(&picker));
+        int fee = -1;
+        for (int row = 0; row < picker.grdDetails->rowCount(); ++row)
+            if (picker.grdDetails->item(row, 0)->text() == L("D013"))
+                fee = row;
+        picker.grdDetails_DblClick(fee);
+        QCOMPARE(picker.Picked.revenueId, L("MD"));
+        QCOMPARE(picker.Picked.amount.toString(), L("200.00"));
+        QCOMPARE(picker.CSNumber, L("LB2600901"));
+        picker.Form_Load();
+        picker.reject();
+        QVERIFY(picker.Cancel);
+    }
+
+    // Credit memo entry on the demo admission: an item typed, a reader's
+    // fee picked from the slip's items, a quantity refused, the totals under
+    // their own captions, the save; a billed admission may only print.
+    void creditMemoEntry()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmRefund w;
+        w.show();
+        QVERIFY(w.width() <= 1366 && w.height() <= 706);
+        w.txtAdmNum->setText(L("26001204"));
+        w.StartEntry();
+        QVERIFY(w.cmdSave->isEnabled());
+        ui::EntryGrid* g = w.grdInput;
+        const auto enter = [&](int row, int column, const QString& text) {
+            g->userSetText(row, column, text);
+            g->setCurrentCellRC(row, column);
+            w.grdInput_Enter();
+        };
+        enter(1, 1, L("LB2600901"));
+        enter(1, 2, L("28"));
+        QCOMPARE(g->Get_CellText(1, 5), L("2"));
+        QCOMPARE(g->Get_CellText(1, 9), L("75.00"));
+        QCOMPARE(g->Get_CellText(1, 8), L("75.00"));
+        enter(1, 7, L("3"));
+        QCOMPARE(prompts->lastText(), L("Quantity should not be greater than or less than the quantity issued."));
+        enter(1, 7, L("1"));
+
+        {
+            ui::ScopedModalHandler pick([](QWidget* window) {
+                auto* picker = qobject_cast<frmListCharges*>(window);
+                for (int row = 0; row < picker->grdDetails->rowCount(); ++row)
+                    if (picker->grdDetails->item(row, 0)->text() == L("D013"))
+                        picker->grdDetails_DblClick(row);
+                return 0;
+            });
+            enter(2, 1, L("LB2600901"));
+            enter(2, 2, L("NOPE"));
+        }
+        QCOMPARE(g->Get_CellText(2, 4), L("MD"));
+        QCOMPARE(w.lblTotalCharges->text(), L("P 350.00"));
+        QCOMPARE(w.lblCreditMemo->text(), L("P 275.00"));
+        if (const QString dir = qEnvironmentVariable("LAB_WRITE_PDF"); !dir.isEmpty())
+            w.grab().save(dir + L("/frmRefund.png"));
+
+        w.cmdSave->click();
+        QCOMPARE(prompts->lastText(), L("Data successfully revoked!"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'M' AND RefNum = 'LB2600901'")), 2);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill"), L("RefNum = 'LB2600901' AND SpecialFlag = 'CM'")), 2);
+        QVERIFY(!w.cmdSave->isEnabled());
+
+        w.txtAdmNum->setText(L("26001205"));
+        w.StartEntry();
+        QVERIFY(!w.cmdSave->isEnabled());
+        QVERIFY(w.cmdPrintCreditMemo->isEnabled());
+    }
+
     // The older window: the tag alone enables the command; the reason box
     // shows when a cancellation asks for one; the same reversal, logged per
     // request with "/", under the signed-in user.
@@ -342,7 +435,7 @@ private slots:
         frmResultsReports w;
         w.panel->txtCSNum->setText(L("lb2600901"));
         w.panel->txtCSNum_Enter();
-        QCOMPARE(w.panel->cell(rowOf(w.panel, "26"), 5), L("150"));   // amounts as delivered
+        QCOMPARE(Money::fromText(w.panel->cell(rowOf(w.panel, "26"), 5)).toString(), L("150.00"));
         QVERIFY(!w.txtReason->isVisibleTo(&w));
         w.show();
         QVERIFY(w.width() <= 1366 && w.height() <= 706);
