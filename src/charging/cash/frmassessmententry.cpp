@@ -422,6 +422,8 @@ void frmAssessmentEntry::ClearEntry()
     txtRemarks->clear();
     m_patient = cash::AssessmentPatient();
     m_patientLoaded = false;
+    // The next patient's entry is unsaved work again: closing asks.
+    HasSaved = false;
     ExamAdded = AddExamFailed = false;
     CurrentExamID.clear();
     if (txtLName->isEnabled() && txtLName->isVisible())

@@ -178,8 +178,8 @@ private slots:
         shot(&w, QStringLiteral("assessment-lines"));
 
         w.cmdRequestEntry[0]->click();
-        QVERIFY2(w.HasSaved, qPrintable(prompts->lastText()));
         QCOMPARE(w.RefNum, QStringLiteral("LB5401"));
+        QVERIFY(!w.HasSaved);  // the next patient's entry asks again before closing
         QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("RefNum = 'LB5401' AND RevenueID = 'LB'")), 9);
         QVERIFY(w.Entry.lines.isEmpty());
         QVERIFY(w.txtLName->text().isEmpty());
@@ -201,6 +201,40 @@ private slots:
         QCOMPARE(w.txtIdNumber->text(), QStringLiteral("TW7C"));
         QVERIFY(w.cmdRequestEntry[3]->isEnabled());
         QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("HospNum = 'W7' AND RefNum LIKE 'LB%'")), 0);
+    }
+
+    // Save/Print prints by site and set-up: at BORU only the work-table
+    // slip, elsewhere the charge slip and, when set up, the request form.
+    void printDispatch_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("requestForm");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("BORU") << "BORU" << "1" << QStringList{"LabChargeSlip.RPT"};
+        QTest::newRow("request form on") << "ZOV" << "1" << QStringList{"LabChargeslip_NewFormat.rpt", "LabRequestForm.RPT"};
+        QTest::newRow("request form off") << "ZOV" << "0" << QStringList{"LabChargeslip_NewFormat.rpt"};
+    }
+    void printDispatch()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, requestForm);
+        QFETCH(QStringList, opened);
+        modMain().ClientName = site;
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET PrintCashRequestForm = ?"), {requestForm});
+        frmAssessmentEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
+        lookUpWalkIn(w, QStringLiteral("W7"));
+        typeCode(w, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
+        w.cmdRequestEntry[3]->click();
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("RefNum = ?"), {w.RefNum}), 1);
+        const Recordset logs = c().query(QStringLiteral("SELECT Remarks FROM BUILD_FILE..tbBuild_LogUserUpdate WHERE Remarks LIKE 'OPENED REPORT %' "
+                                                        "ORDER BY LogID"));
+        QStringList got;
+        for (int i = 0; i < logs.rowCount(); ++i)
+            got << logs.row(i).text(0).mid(QStringLiteral("OPENED REPORT ").size());
+        QCOMPARE(got, opened);
+        QVERIFY(w.Entry.lines.isEmpty());  // cleared for the next patient
     }
 
     // The paid list: an OR's items in list order; Process opens the window
