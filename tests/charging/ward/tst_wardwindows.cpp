@@ -136,10 +136,12 @@ private slots:
         w.grdInput->setCurrentCellRC(7, 1);
         w.cmdDelay_Click();
         QCOMPARE(w.grdInput->Get_CellText(7, 0), QString());
-        // Commands of the next issues answer politely; F3 asks first.
+        // Revoke and F3 ask first; No leaves the lines as they are.
         prompts->clear();
+        prompts->answer(ui::Answer::No);
         w.cmdRevoke->click();
-        QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(w.lines.size(), 6);
         prompts->clear();
         prompts->answer(ui::Answer::No);
         w.askRevoke();
