@@ -481,6 +481,28 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
+    // On the editable grid the revoked line leaves the grid.
+    void revokeOnTheEditableGrid()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001207"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        w.cmdAdd->click();
+        QVERIFY(w.EditGridActive);
+        QCOMPARE(w.lines.size(), 1);
+        w.grdNewInput->setCurrentCellRC(1, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts().last(), QStringLiteral("Revoke selected order?"));
+        QVERIFY(w.lines.isEmpty());
+        QCOMPARE(w.grdNewInput->Rows(), 2);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260021' AND RecordStatus = 'R'")),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'Revoked Nurse Request: NR260021'")), 1);
+    }
+
     // At BORU a revoke takes every loaded line at once, whatever the
     // cursor, and writes no log line.
     void boruRevokesEveryLine()
