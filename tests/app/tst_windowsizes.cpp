@@ -1,6 +1,8 @@
 // Every window the main window can open fits a 1366x768 counter screen with
 // its commands visible. The windows are found through the openers, so a
 // window wired in later is checked without touching this test.
+#include "accounts/frmreceivablepatientlist.h"
+#include "accounts/frmreprinting.h"
 #include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
@@ -151,6 +153,9 @@ QMap<QString, std::function<QWidget*()>> madeWindows()
         {QStringLiteral("frmLABCodes"), made<frmLABCodes>},
         {QStringLiteral("frmSearchExam"), made<frmSearchExam>},
         {QStringLiteral("frmLaboratoryProfile"), made<frmLaboratoryProfile>},
+        {QStringLiteral("frmReceivablePatientList"), made<frmReceivablePatientList>},
+        {QStringLiteral("frmPatientListNew"), made<frmPatientListNew>},
+        {QStringLiteral("frmRePrinting"), made<frmRePrinting>},
     };
 }
 
