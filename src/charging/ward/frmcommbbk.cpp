@@ -402,8 +402,9 @@ void frmCommBBK::cmdPrint_Click()
     h.patientType = PatientType;
     h.room = lblRoom->text();
     h.doctorId = DoctorID;
-    h.transplant = Transplant;
-    h.dialysis = Dialysis;
+    // What the form prints is what is charged: the boxes as they stand.
+    h.transplant = cboTransplant->currentIndex();
+    h.dialysis = cboDialysis->currentIndex();
     h.signedInEmployee = user;
     h.chargingEmployee = user;
     if (GetChargingAuth()) {

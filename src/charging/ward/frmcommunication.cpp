@@ -633,8 +633,13 @@ void frmCommunication::askRevoke()
 void frmCommunication::RevokeRequests()
 {
     QList<posting::RevokeLine> revoke;
-    const bool everyLine = IsClientSite(QStringLiteral("BORU"));
-    if (everyLine) {
+    const bool everyLine = !EditGridActive && IsClientSite(QStringLiteral("BORU"));
+    if (EditGridActive) {
+        const int row = grdNewInput->CurrentRow();
+        if (row >= 1 && row <= lines.size())
+            revoke << posting::RevokeLine{lines.at(row - 1).code, lines.at(row - 1).stationRequestNum};
+        grdNewInput->setCurrentColumn(ColCode);
+    } else if (everyLine) {
         for (int i = 0; i < RequestCount && i < lines.size(); ++i)
             revoke << posting::RevokeLine{lines.at(i).code, lines.at(i).stationRequestNum};
     } else {
@@ -651,6 +656,18 @@ void frmCommunication::RevokeRequests()
         posting::RevokeRequests(*modMain().Connection, txtRequestEntry[0]->text(), revoke, user, posting::RevokeOptions{QString(), !everyLine});
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    if (EditGridActive) {
+        // The revoked line leaves the editable grid, so that the next
+        // Charge & Print does not meet it cancelled.
+        const int row = grdNewInput->CurrentRow();
+        lines.removeAt(row - 1);
+        RequestCount = qMax(0, RequestCount - 1);
+        grdNewInput->setRows(int(lines.size()) + 2);
+        showEditedLines();
+        InitMarkUps();
+        grdNewInput->setCurrentCellRC(qMin(row, grdNewInput->Rows() - 1), ColCode);
         return;
     }
     try {

@@ -117,7 +117,8 @@ public:
     // F3 and Revoke: the revoke question, then RevokeRequests.
     void askRevoke();
     // The line under the cursor (one line: that line; at BORU every loaded
-    // line) revoked at the station, then the lines loaded again.
+    // line) revoked at the station, then the lines loaded again. On the
+    // editable grid the revoked line leaves the grid.
     void RevokeRequests();
     // For Cash Assessment: the lines become an unpaid assessment, whose
     // charge slip prints; the window closes. A failed send stays open.

@@ -14,6 +14,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -111,6 +112,7 @@ private slots:
                 QCOMPARE(w->grdInput->Get_CellText(1, 10), QStringLiteral("450.00"));
                 w->grdInput_CellEdited();
                 QCOMPARE(w->lblBatchTotal->text(), QStringLiteral("P 450.00"));
+                w->cboDialysis->setCurrentIndex(1);  // the box as it stands is charged and printed
                 w->cmdPrint->click();
                 QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
                 QVERIFY(!w->isVisible());
@@ -121,7 +123,7 @@ private slots:
         list.cmdPending_Click();
         reporting::setDirectPrintFolder(QString());
         QCOMPARE(refNum, QStringLiteral("C%1L").arg(before + 1));
-        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("RefNum = ? AND ItemID = '92'"), {refNum}), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("RefNum = ? AND ItemID = '92' AND Dialysis = 1"), {refNum}), 1);
         QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("RefNum = ? AND ItemID = '92' AND Amount = 450"), {refNum}),
                  1);
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260022' AND ReferenceNum = ?"),

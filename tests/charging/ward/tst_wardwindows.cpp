@@ -136,7 +136,12 @@ private slots:
         w.grdInput->setCurrentCellRC(7, 1);
         w.cmdDelay_Click();
         QCOMPARE(w.grdInput->Get_CellText(7, 0), QString());
-        // Revoke asks first.
+        // Revoke and F3 ask first; No leaves the lines as they are.
+        prompts->clear();
+        prompts->answer(ui::Answer::No);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(w.lines.size(), 6);
         prompts->clear();
         prompts->answer(ui::Answer::No);
         w.askRevoke();
@@ -474,6 +479,28 @@ private slots:
         QCOMPARE(w.lines.size(), 1);
         QCOMPARE(w.lines.first().stationRequestNum, QStringLiteral("NR260021"));
         QVERIFY(w.isVisible());
+    }
+
+    // On the editable grid the revoked line leaves the grid.
+    void revokeOnTheEditableGrid()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001207"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        w.cmdAdd->click();
+        QVERIFY(w.EditGridActive);
+        QCOMPARE(w.lines.size(), 1);
+        w.grdNewInput->setCurrentCellRC(1, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts().last(), QStringLiteral("Revoke selected order?"));
+        QVERIFY(w.lines.isEmpty());
+        QCOMPARE(w.grdNewInput->Rows(), 2);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260021' AND RecordStatus = 'R'")),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'Revoked Nurse Request: NR260021'")), 1);
     }
 
     // At BORU a revoke takes every loaded line at once, whatever the
