@@ -2,11 +2,11 @@
 // hospital size, on the engine named by LAB_TEST_ENGINE.
 //  - cashcomm_poll_1m_vs_10k: the paid walk-in poll with a million
 //    assessment items of earlier months (four in five paid and printed, the
-//    rest never paid)
-//    against ten thousand; the same twenty items wait in both.
+//    rest never paid) against ten thousand; the same twenty items wait in
+//    both.
 //  - package_poll_1m_vs_10k: the package poll with a million logbook rows
-//    (of admissions without a package) against
-//    ten thousand; the same five package admissions wait in both.
+//    (of admissions without a package) against ten thousand; the same five
+//    package admissions wait in both.
 #include "benchsupport.h"
 #include "databases/databases.h"
 #include "platform/db/connection.h"
