@@ -19,9 +19,10 @@ QVariantList newFormatParameters(const QString& hospitalAddress, const QString& 
     return {hospitalAddress, L("Duplicate Copy"), admission.trimmed(), chargeSlip.trimmed()};
 }
 
-QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, const WorkSlipContext& context)
+namespace {
+
+QVariantList writeSlip(db::Connection& c, const db::Recordset& lines, const WorkSlipContext& context, const WorkSlipPatient* patient)
 {
-    const db::Recordset lines = printableLines(c, chargeSlip);
     QList<posting::WorkSlipLine> rows;
     for (const db::Row l : lines)
         rows << posting::WorkSlipLine{l.text(L("Code")), l.text(L("Examination")) + L(" "), l.text(L("Quantity")), l.money(L("Amount")),
@@ -30,14 +31,34 @@ QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, co
     if (lines.isEmpty())
         return {};
     const db::Row last = lines.row(lines.rowCount() - 1);
-    const db::Recordset header = c.call(L("Laboratory..Lab_Cancel_GetRequestInfo"), {chargeSlip.trimmed()});
-    const auto h = [&](const char* field) { return header.isEmpty() ? QString() : header.first().text(L(field)); };
+    WorkSlipPatient p;
+    bool opService = false;
+    if (patient) {
+        p = *patient;
+    } else {
+        const db::Recordset header = c.call(L("Laboratory..Lab_Cancel_GetRequestInfo"), {last.text(L("charge slip no.")).trimmed()});
+        const auto h = [&](const char* field) { return header.isEmpty() ? QString() : header.first().text(L(field)); };
+        p = {h("PatientName"), h("AccountNum"), h("Age"), h("Sex"), h("CivilStatus")};
+        opService = !header.isEmpty() && header.first().flag(L("OpService"));
+    }
     const QDateTime when = last.dateTime(L("trans. date"));
-    return {h("PatientName"), h("AccountNum"), last.text(L("HospNum")), last.text(L("charge slip no.")), last.text(L("Room")),
-            last.text(L("Doctor")), h("Age"), last.text(L("IdNum")), context.medTechName, when.toString(L("MM/dd/yyyy")),
-            context.hospitalTitle, context.hospitalAddress, L("Duplicate Copy"), h("Sex"), h("CivilStatus"), when.toString(L("hh:mm:ss AP")),
-            QString(), QString(), context.employeeCode, context.hospitalTin,
-            !header.isEmpty() && header.first().flag(L("OpService")) ? L("OP-SERVICE") : QString()};
+    return {p.name, p.account, last.text(L("HospNum")), last.text(L("charge slip no.")), last.text(L("Room")),
+            last.text(L("Doctor")), p.age, last.text(L("IdNum")), context.medTechName, when.toString(L("MM/dd/yyyy")),
+            context.hospitalTitle, context.hospitalAddress, L("Duplicate Copy"), p.sex, p.civilStatus, when.toString(L("hh:mm:ss AP")),
+            QString(), QString(), context.employeeCode, context.hospitalTin, opService ? L("OP-SERVICE") : QString()};
+}
+
+} // namespace
+
+QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, const WorkSlipContext& context)
+{
+    return writeSlip(c, printableLines(c, chargeSlip), context, nullptr);
+}
+
+QVariantList writeWorkTableSlip(db::Connection& c, const db::Recordset& lines, const WorkSlipContext& context,
+                                const WorkSlipPatient& patient)
+{
+    return writeSlip(c, lines, context, &patient);
 }
 
 } // namespace lab::corrections

@@ -33,6 +33,16 @@ struct WorkSlipContext {
 // to print (the user's old rows are deleted all the same).
 QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, const WorkSlipContext& context);
 
+// The patient a window shows itself (re-printing by patient): its values
+// replace those of the charge slip's header, and the slip is never marked
+// for the out-patient service.
+struct WorkSlipPatient {
+    QString name, account, age, sex, civilStatus;
+};
+// The same from printable lines the caller read, with its patient.
+QVariantList writeWorkTableSlip(db::Connection& c, const db::Recordset& lines, const WorkSlipContext& context,
+                                const WorkSlipPatient& patient);
+
 // The print command of a cancel window: refuses a charge slip with nothing
 // left ("Cancelled Request"), else shows the duplicate and logs the reprint.
 void printDuplicateChargeSlip(db::Connection& c, const QString& chargeSlip, const QString& employeeCode, DuplicateKind kind,

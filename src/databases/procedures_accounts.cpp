@@ -2,6 +2,8 @@
 // notices, their clearance and the pending-request test behind it.
 #include "databases/databases.h"
 #include "databases/requestrules.h"
+#include "platform/core/money.h"
+#include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
 namespace lab::databases {
@@ -12,12 +14,47 @@ namespace {
 
 // The notices a workstation user sees: those of the laboratory addressed to
 // that user or to every workstation of the department.
-const char* const kAddressed = "n.DepartmentID = 'LB' AND (n.Addressee = ? OR n.Addressee = '')";
+const char* const kAddressed = "n.DepartmentID = 'LB' AND n.Addressee IN (?, '')";
+
+// How long a cleared notice stays on the list.
+constexpr int kClearedNoticeDays = 7;
 
 QString patientColumns()
 {
     return QStringLiteral("COALESCE(m.LastName, '') || ', ' || COALESCE(m.FirstName, '') || ' ' || COALESCE(m.MiddleName, '') AS PatientName, "
                           "p.RoomID, n.IdNum, n.DischargeNurse, n.NoticeDate, n.ClearDate ");
+}
+
+// The out-patient registrations and walk-in (cash) patients of the cash
+// look-up, one row per registration or walk-in. Option 1 lists walk-ins
+// only; option 4 open registrations and walk-ins; option 5 every
+// registration, previous ones included, and walk-ins. A list matches a
+// name's start (last or first name) or a number; a look-up one number.
+Recordset cashPatients(Connection& c, int listOption, bool lookUp, const QString& text)
+{
+    const QString t = text.trimmed();
+    const QString match = lookUp ? QStringLiteral("(%1.IdNum = ? OR %1.HospNum = ?)")
+                                 : QStringLiteral("(m.LastName LIKE ? ESCAPE '!' OR m.FirstName LIKE ? ESCAPE '!' OR %1.IdNum = ? OR %1.HospNum = ?)");
+    const QString like = likeStartsWith(t.toUpper());
+    const QVariantList args = lookUp ? QVariantList{t, t} : QVariantList{like, like, t, t};
+    QString sql;
+    QVariantList all;
+    if (listOption == 4 || listOption == 5) {
+        sql = QStringLiteral("SELECT o.IdNum, o.HospNum, m.LastName, m.FirstName, m.MiddleName, m.ZipCode, m.Barangay, m.HouseStreet, "
+                             "z.Town, z.Province, m.Sex, m.BirthDate, m.CivilStatus, NULL AS Age, o.AdmDate AS RegDate, 0 AS Walkin "
+                             "FROM PATIENT_DATA..tbOutPatient o JOIN PATIENT_DATA..tbMaster m ON m.HospNum = o.HospNum "
+                             "LEFT JOIN BUILD_FILE..tbCoZipCode z ON z.ZipCode = m.ZipCode WHERE ") +
+              match.arg(QStringLiteral("o")) + (listOption == 4 ? QStringLiteral(" AND o.DcrDate IS NULL") : QString()) +
+              QStringLiteral(" UNION ALL ");
+        all << args;
+    }
+    sql += QStringLiteral("SELECT 'CASH' AS IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, m.ZipCode, m.Barangay, m.HouseStreet, "
+                          "z.Town, z.Province, m.Sex, m.BirthDate, m.CivilStatus, m.Age, m.TransDate AS RegDate, 1 AS Walkin "
+                          "FROM PATIENT_DATA..tbCashPatient m LEFT JOIN BUILD_FILE..tbCoZipCode z ON z.ZipCode = m.ZipCode WHERE ") +
+           (lookUp ? QStringLiteral("m.HospNum = ?") : QStringLiteral("(m.LastName LIKE ? ESCAPE '!' OR m.FirstName LIKE ? ESCAPE '!' OR m.HospNum = ?)")) +
+           QStringLiteral(" ORDER BY 3, 4, 15 DESC");
+    all << (lookUp ? QVariantList{t} : QVariantList{like, like, t});
+    return c.query(sql, all);
 }
 
 } // namespace
@@ -26,16 +63,21 @@ void registerAccountProcedures()
 {
     auto& r = ProcedureRegistry::instance();
 
-    // Every notice addressed to the workstation user, open ones first, the
-    // newest first within each.
+    // The notices addressed to the workstation user: every open one and
+    // those cleared in the last week, open ones first, the newest first
+    // within each. The main window's poll reads it every cycle, so it reads
+    // two stretches of the notice index, never the years of cleared notices
+    // behind them.
     r.add({QStringLiteral("LABORATORY.Lab_LoadDischargeNotice"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
-               return c.query(QStringLiteral("SELECT ") + patientColumns() +
-                                  QStringLiteral("FROM LABORATORY..tbLabDischargeNotice n "
-                                                 "LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = n.IdNum "
-                                                 "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum WHERE ") +
-                                  QLatin1String(kAddressed) +
-                                  QStringLiteral(" ORDER BY CASE WHEN n.ClearDate IS NULL THEN 0 ELSE 1 END, n.NoticeDate DESC, n.NoticeID DESC"),
-                              {a.text(0).trimmed()});
+               const QString user = a.text(0).trimmed();
+               const QString from = QStringLiteral("FROM LABORATORY..tbLabDischargeNotice n "
+                                                   "LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = n.IdNum "
+                                                   "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum WHERE ") +
+                                    QLatin1String(kAddressed);
+               return c.query(QStringLiteral("SELECT * FROM (SELECT 0 AS Cleared, n.NoticeID, ") + patientColumns() + from +
+                                  QStringLiteral(" AND n.ClearDate IS NULL UNION ALL SELECT 1, n.NoticeID, ") + patientColumns() + from +
+                                  QStringLiteral(" AND n.ClearDate >= ?) x ORDER BY Cleared, NoticeDate DESC, NoticeID DESC"),
+                              {user, user, c.serverNow().addDays(-kClearedNoticeDays)});
            }});
 
     // How many of those notices are still open: one row, recCount.
@@ -126,6 +168,96 @@ void registerAccountProcedures()
                                   time(adm), time(dcr), date(bill), time(bill), doctor});
                }
                return out;
+           }});
+
+    // The cash look-up of the radiology module, which the laboratory uses
+    // for its out-patient and walk-in ledger. Arguments: the list option (1,
+    // 4 or 5, see cashPatients), 1 for a list or 2 for the look-up of one
+    // patient, and the text typed. The list answers IdNum ("CASH" for a
+    // walk-in), HospNum, LastName, FirstName, MiddleName, the registration
+    // date and the address; the look-up answers the patient's particulars.
+    r.add({QStringLiteral("RADIOLOGY.Radio_CashAssessmentInfo"), 3, 3, false, [](Connection& c, const ProcArgs& a) {
+               const bool lookUp = a.integer(1) == 2;
+               const Recordset rs = cashPatients(c, int(a.integer(0)), lookUp, a.text(2));
+               const auto address = [](const Row& r) {
+                   QStringList parts;
+                   for (const char* f : {"HouseStreet", "Barangay", "Town", "Province"})
+                       if (!r.text(QLatin1String(f)).trimmed().isEmpty())
+                           parts << r.text(QLatin1String(f)).trimmed();
+                   return parts.join(QStringLiteral(", "));
+               };
+               if (!lookUp) {
+                   Recordset out({QStringLiteral("IdNum"), QStringLiteral("HospNum"), QStringLiteral("LastName"), QStringLiteral("FirstName"),
+                                  QStringLiteral("MiddleName"), QStringLiteral("Registration Date"), QStringLiteral("Address")});
+                   for (const Row r : rs) {
+                       const QDateTime reg = r.dateTime(QStringLiteral("RegDate"));
+                       out.appendRow({r.value(QStringLiteral("IdNum")), r.value(QStringLiteral("HospNum")), r.value(QStringLiteral("LastName")),
+                                      r.value(QStringLiteral("FirstName")), r.value(QStringLiteral("MiddleName")),
+                                      reg.isValid() ? QVariant(reg.toString(QStringLiteral("MM/dd/yyyy"))) : QVariant(), address(r)});
+                   }
+                   return out;
+               }
+               Recordset out({QStringLiteral("IdNum"), QStringLiteral("HospNum"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
+                              QStringLiteral("MiddleName"), QStringLiteral("ZipCode"), QStringLiteral("Barangay"), QStringLiteral("HouseStreet"),
+                              QStringLiteral("Address"), QStringLiteral("Sex"), QStringLiteral("BirthDate"), QStringLiteral("CivilStatusId"),
+                              QStringLiteral("Age")});
+               for (const Row r : rs) {
+                   const QDateTime birth = r.dateTime(QStringLiteral("BirthDate"));
+                   QVariant age = r.value(QStringLiteral("Age"));
+                   if (birth.isValid() && r.text(QStringLiteral("Age")).isEmpty()) {
+                       const Recordset computed = c.call(QStringLiteral("LABORATORY.fn_LabComputeAge"), {birth, c.serverNow()});
+                       age = computed.isEmpty() ? QVariant() : computed.first().value(QStringLiteral("Age"));
+                   }
+                   out.appendRow({r.value(QStringLiteral("IdNum")), r.value(QStringLiteral("HospNum")), r.value(QStringLiteral("FirstName")),
+                                  r.value(QStringLiteral("LastName")), r.value(QStringLiteral("MiddleName")), r.value(QStringLiteral("ZipCode")),
+                                  r.value(QStringLiteral("Barangay")), r.value(QStringLiteral("HouseStreet")), address(r),
+                                  r.value(QStringLiteral("Sex")), birth.isValid() ? QVariant(birth) : QVariant(),
+                                  r.value(QStringLiteral("CivilStatus")), age});
+               }
+               return out;
+           }});
+
+    // The charge slips of an admission or registration that still have
+    // something to print, the oldest first: Date, Charge Slip No., Lines,
+    // Examinations, Amount, Charged By. Cancelled lines are left out.
+    r.add({QStringLiteral("LABORATORY.lab_getchargeslip"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               const Recordset rs = c.query(QStringLiteral("SELECT m.RefNum, m.TransDate, m.UserID, COALESCE(e.LabExam, m.ItemID) AS Exam, m.Amount "
+                                                           "FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
+                                                           "WHERE m.IdNum = ? AND COALESCE(m.RequestStatus, '') <> 'R' "
+                                                           "ORDER BY m.TransDate, m.RefNum, m.RequestNum"),
+                                            {a.text(0).trimmed()});
+               Recordset out({QStringLiteral("Date"), QStringLiteral("Charge Slip No."), QStringLiteral("Lines"), QStringLiteral("Examinations"),
+                              QStringLiteral("Amount"), QStringLiteral("Charged By")});
+               QString slip;
+               QStringList exams;
+               Money amount;
+               QVariantList first;
+               const auto flush = [&] {
+                   if (slip.isEmpty())
+                       return;
+                   out.appendRow({first.at(0), slip, int(exams.size()), exams.join(QStringLiteral(", ")), amount.toString(), first.at(1)});
+               };
+               for (const Row r : rs) {
+                   if (r.text(QStringLiteral("RefNum")) != slip) {
+                       flush();
+                       slip = r.text(QStringLiteral("RefNum"));
+                       exams.clear();
+                       amount = Money();
+                       const QDateTime when = r.dateTime(QStringLiteral("TransDate"));
+                       first = {when.isValid() ? QVariant(when.toString(QStringLiteral("MM/dd/yyyy hh:mm AP"))) : QVariant(),
+                                r.value(QStringLiteral("UserID"))};
+                   }
+                   exams << r.text(QStringLiteral("Exam"));
+                   amount += r.money(QStringLiteral("Amount"));
+               }
+               flush();
+               return out;
+           }});
+
+    // The printable lines of one charge slip, as the cancellation window's
+    // duplicate reads them.
+    r.add({QStringLiteral("LABORATORY.lab_getchargeslipbyrefnum2"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               return c.call(QStringLiteral("LABORATORY..Lab_Cancel_GetCharges"), {a.text(0)});
            }});
 
     // The admission's station lines for the department that still wait to

@@ -1,6 +1,7 @@
 #include "mainwindow/openers.h"
 #include "accounts/frmclearpatient.h"
 #include "accounts/frmdischargenotice.h"
+#include "accounts/frmprocposted.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "charging/cash/frmlistassessment.h"
 #include "charging/cash/frmprepaidrequest.h"
@@ -101,6 +102,12 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmClearPatient"), [](const QVariantMap& p) {
              frmClearPatient w;
              w.IdNum = p.value(QStringLiteral("IdNum")).toString();
+             ui::runModal(&w);
+             return QVariant();
+         }},
+        {QStringLiteral("frmProcPosted"), [](const QVariantMap& p) {
+             frmProcPosted w;
+             w.ChargeSlipMode = p.value(QStringLiteral("ChargeSlipMode")).toBool();
              ui::runModal(&w);
              return QVariant();
          }},

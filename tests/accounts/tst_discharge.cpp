@@ -91,6 +91,19 @@ private slots:
         QCOMPARE(OpenDischargeNoticeCount(c(), QStringLiteral("nobody")), 1);
     }
 
+    // A cleared notice stays on the list for a week; the open ones stay
+    // however old they are.
+    void clearedNoticesLeaveAfterAWeek()
+    {
+        addNotice(c(), QStringLiteral("26001204"), QString(), kNow.addDays(-8), kNow.addDays(-9));
+        addNotice(c(), QStringLiteral("26001205"), QString(), kNow.addDays(-6), kNow.addDays(-7));
+        addNotice(c(), QStringLiteral("26001206"), QString(), QVariant(), kNow.addDays(-30));
+        QStringList listed;
+        for (const db::Row r : LoadDischargeNotices(c(), QStringLiteral("labtester")))
+            listed << r.text(QStringLiteral("IdNum"));
+        QCOMPARE(listed, (QStringList{QStringLiteral("26001206"), QStringLiteral("26001205")}));
+    }
+
     // Pending lines of the laboratory refuse the clearance; processed,
     // revoked, cancellation-notice and other departments' lines do not.
     void pendingLines_data()

@@ -124,6 +124,51 @@ private slots:
         test::compareGolden(QStringLiteral(LAB_ACCOUNTS_TEST_DIR "/golden"), QStringLiteral("CommRequestPerPatient.txt"), reporting::toText(*out));
     }
 
+    // The ledger and the statement of account of the demo's billed
+    // admission: its exams, a reader's fee, a cancelled exam with its
+    // reversal line, a credit on another slip and a radiology charge. The
+    // ledger keeps to the laboratory's lines; the statement shows every
+    // department and the doctors' fees apart; both net the reversal and the
+    // credit to the true balance.
+    void accountPrintOuts_data()
+    {
+        QTest::addColumn<bool>("statement");
+        QTest::newRow("ledger") << false;
+        QTest::newRow("statement of account") << true;
+    }
+    void accountPrintOuts()
+    {
+        QFETCH(bool, statement);
+        test::TestDatabase db;
+        db.conn().pinClock(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+        db.loadDemo();
+        db::Connection& c = db.conn();
+        const QDateTime at(QDate(2026, 12, 11), QTime(16, 40));
+        struct Line { const char* revenue; const char* item; const char* slip; const char* qty; const char* amount; };
+        const Line lines[] = {{"LB", "57", "CM26001", "-1", "-80.00"}, {"XR", "XR01", "XR2600411", "1", "650.00"}};
+        for (const Line& l : lines)
+            c.execute(QStringLiteral("INSERT INTO BILLING..tbBillDailyBill (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount) "
+                                     "VALUES ('100236', '26001204', ?, ?, ?, ?, ?, ?)"),
+                      {at, QLatin1String(l.revenue), QLatin1String(l.item), QLatin1String(l.qty), QLatin1String(l.slip), QLatin1String(l.amount)});
+        const db::Recordset header = AdmissionHeader(c, QStringLiteral("100236"), QStringLiteral("26001204"));
+        std::shared_ptr<const reporting::RenderedReport> out;
+        if (statement) {
+            out = test::renderTemplate(c, QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("StatementOfAccountPatientsLedgerByDepartment.rpt"),
+                                       QStringLiteral("BILLING"),
+                                       StatementOfAccountValues(header, QStringLiteral("26001204"), QStringLiteral("CABANATUAN CITY"),
+                                                                QStringLiteral("REYES, ANNA")),
+                                       {{QStringLiteral("HospitalBill"), {QStringLiteral("26001204")}},
+                                        {QStringLiteral("MedicalFee"), {QStringLiteral("26001204")}}});
+        } else {
+            out = test::renderTemplate(c, QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("PatientLedger.RPT"), QStringLiteral("Laboratory"),
+                                       LedgerValues(header, QStringLiteral("100236"), QStringLiteral("26001204"), QStringLiteral("AQUINO, LIGAYA SORIANO"),
+                                                    QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("CABANATUAN CITY"),
+                                                    QStringLiteral("000-123-456-000")));
+        }
+        test::compareGolden(QStringLiteral(LAB_ACCOUNTS_TEST_DIR "/golden"),
+                            statement ? QStringLiteral("StatementOfAccount.txt") : QStringLiteral("PatientLedger.txt"), reporting::toText(*out));
+    }
+
     // The header of a demo admission: patient, account, room with its rate,
     // doctor; Address2 null without a zip code on file.
     void admissionHeader()

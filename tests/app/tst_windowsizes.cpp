@@ -2,6 +2,8 @@
 // its commands visible. The windows are found through the openers, so a
 // window wired in later is checked without touching this test.
 #include "formats/frminterpretbuild.h"
+#include "accounts/frmreceivablepatientlist.h"
+#include "accounts/frmreprinting.h"
 #include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
@@ -153,6 +155,9 @@ QMap<QString, std::function<QWidget*()>> madeWindows()
         {QStringLiteral("frmLABCodes"), made<frmLABCodes>},
         {QStringLiteral("frmSearchExam"), made<frmSearchExam>},
         {QStringLiteral("frmLaboratoryProfile"), made<frmLaboratoryProfile>},
+        {QStringLiteral("frmReceivablePatientList"), made<frmReceivablePatientList>},
+        {QStringLiteral("frmPatientListNew"), made<frmPatientListNew>},
+        {QStringLiteral("frmRePrinting"), made<frmRePrinting>},
     };
 }
 
