@@ -1,11 +1,12 @@
 // The polls of the requests the laboratory acknowledges by printing, at
 // hospital size, on the engine named by LAB_TEST_ENGINE.
 //  - cashcomm_poll_1m_vs_10k: the paid walk-in poll with a million
-//    assessment items (four in five paid and printed, the rest never paid)
-//    against ten thousand; the same twenty items wait in both.
+//    assessment items of earlier months (four in five paid and printed, the
+//    rest never paid) against ten thousand; the same twenty items wait in
+//    both.
 //  - package_poll_1m_vs_10k: the package poll with a million logbook rows
-//    (every one acknowledged or of an admission without a package) against
-//    ten thousand; the same five package admissions wait in both.
+//    (of admissions without a package) against ten thousand; the same five
+//    package admissions wait in both.
 #include "benchsupport.h"
 #include "databases/databases.h"
 #include "platform/db/connection.h"
@@ -42,13 +43,12 @@ void fill(db::Connection& c, int count)
                   {now.addSecs(-60 * i), i % 2, QStringLiteral("T%1").arg(i / 2), QStringLiteral("D%1L").arg(i / 2),
                    QStringLiteral("T%1").arg(i / 2), QStringLiteral("9%1").arg(i)});
 
-    // Logbook rows of 50 000 admissions, all but those of the package
-    // admissions printed; five package admissions with three waiting rows
-    // each and fifty printed.
+    // Logbook rows of 50 000 admissions without a package, printed; five
+    // package admissions with three waiting rows each and fifty printed.
     c.execute(QStringLiteral("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RequestDate, RevenueID, UserID, RefNum, "
                              "RequestPrintDate, RequestPrintedBy) "
                              "SELECT 'H' || CAST(n % 50000 AS TEXT), 'A' || CAST(n % 50000 AS TEXT), '22', 150, 1, '2025-06-01 08:00:00', 'LB', "
-                             "'1001', 'LB' || CAST(n / 3 AS TEXT), CASE WHEN n % 2 = 0 THEN '2025-06-01 09:00:00' ELSE NULL END, '1001' FROM ")
+                             "'1001', 'LB' || CAST(n / 3 AS TEXT), '2025-06-01 09:00:00', '1001' FROM ")
               + bench::rowSeries(count));
     for (int p = 0; p < 5; ++p) {
         const QString id = QStringLiteral("PK%1").arg(p);

@@ -21,11 +21,15 @@ namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 
 // A paid item not printed yet: the cashier's receipt is on it and Printed
-// is anything but 'Y'. Written as three ranges of the index on (Printed,
-// ORNumber), each with the receipt, so that the poll finds the few waiting
-// items among a hospital's years of printed (and never paid) ones.
-const char* kPaidNotPrinted = "((a.Printed IS NULL AND a.ORNumber > '') OR (a.Printed < 'Y' AND a.ORNumber > '') "
-                              "OR (a.Printed > 'Y' AND a.ORNumber > ''))";
+// is anything but 'Y'.
+const char* kPaidNotPrinted = "a.ORNumber > '' AND (a.Printed IS NULL OR a.Printed <> 'Y')";
+
+// How far back the walk-in list and its poll look: a walk-in's request is
+// acknowledged the day it is paid, so a month covers every one still to
+// print, and the assessment date's index finds them among a hospital's
+// years of items (whose unpaid and printed rows no index on the printed
+// mark tells apart well enough).
+constexpr int kWalkInDays = 30;
 
 // A walk-in item of the department (its patient number is no admission or
 // registration) that was not revoked.
@@ -91,30 +95,29 @@ void registerCashCommunicationProcedures()
 {
     auto& r = ProcedureRegistry::instance();
 
-    // Paid walk-in requests (department, search text, mode, user). Mode 1:
-    // one row, Count, the items not printed yet. Mode 0: one row per item,
-    // the items not printed yet and those printed of the assessments of the
-    // last seven days (to look back on), oldest first: TransDate, HospNum, PatientName, ItemID, ExamName,
-    // Quantity, Amount, RefNum, ChargeSlip, OrNumber, Initial (who
-    // assessed), Printed ("Y" once printed). The search text narrows the
-    // list to the patient names and the assessment, receipt or patient
-    // numbers that hold it (literally). Every user of the department sees
-    // the same requests.
+    // Paid walk-in requests of the last thirty days (department, search
+    // text, mode, user). Mode 1: one row, Count, the items not printed yet.
+    // Mode 0: one row per item, printed or not, oldest first: TransDate,
+    // HospNum, PatientName, ItemID, ExamName, Quantity, Amount, RefNum,
+    // ChargeSlip, OrNumber, Initial (who assessed), Printed ("Y" once
+    // printed). The search text narrows the list to the patient names and the
+    // assessment, receipt or patient numbers that hold it (literally). Every
+    // user of the department sees the same requests.
     r.add({L("LABORATORY.Lab_CashCommunication"), 3, 4, false, [](Connection& c, const ProcArgs& a) {
                const QString department = a.text(0).trimmed();
+               const QDateTime since(c.serverNow().date().addDays(1 - kWalkInDays), QTime(0, 0));
                if (a.integer(2) == 1)
-                   return c.query(L("SELECT COUNT(*) AS Count FROM BILLING..tbCashAssessment a WHERE ") + L(kPaidNotPrinted) + L(" AND ")
-                                      + walkInCondition(),
-                                  {department});
-               const QDate since = c.serverNow().date().addDays(-6);
+                   return c.query(L("SELECT COUNT(*) AS \"Count\" FROM BILLING..tbCashAssessment a WHERE a.TransDate >= ? AND ")
+                                      + L(kPaidNotPrinted) + L(" AND ") + walkInCondition(),
+                                  {since, department});
                QString sql = L("SELECT a.TransDate AS \"TransDate\", a.HospNum AS \"HospNum\", a.PatientName AS \"PatientName\", "
                                "a.ItemID AS \"ItemID\", COALESCE(e.LabExam, a.ItemID) AS \"ExamName\", a.Quantity AS \"Quantity\", "
                                "a.Amount AS \"Amount\", a.RefNum AS \"RefNum\", a.RefNum AS \"ChargeSlip\", a.ORNumber AS \"OrNumber\", "
                                "COALESCE(a.UserID, '') AS \"Initial\", COALESCE(a.Printed, '') AS \"Printed\" "
                                "FROM BILLING..tbCashAssessment a LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = a.ItemID "
-                               "WHERE (")
-                   + L(kPaidNotPrinted) + L(" OR (a.Printed = 'Y' AND a.ORNumber > '' AND a.TransDate >= ?)) AND ") + walkInCondition();
-               QVariantList args{QDateTime(since, QTime(0, 0)), department};
+                               "WHERE a.TransDate >= ? AND a.ORNumber > '' AND ")
+                   + walkInCondition();
+               QVariantList args{since, department};
                const QString search = a.text(1).trimmed();
                if (!search.isEmpty()) {
                    const QString pattern = likeContains(search.toUpper());

@@ -147,7 +147,7 @@ void addRequestTables(QList<Table>& t)
                 textCol("Remarks"), textCol("ORNumber"), textCol("Printed"), flag(QStringLiteral("Posted")),
                 textCol("Status"), textCol("PackageID")},
                {},
-               {ix({"RefNum"}), ix({"IdNum"}), ix({"ORNumber"}), ix({"TransDate"}), ix({"PatientName"}), ix({"Printed", "ORNumber"})}};
+               {ix({"RefNum"}), ix({"IdNum"}), ix({"ORNumber"}), ix({"TransDate"}), ix({"PatientName"})}};
 
     // Accounts the billing department has closed, for one department or
     // (DepartmentID empty) for every department: no more charges.

@@ -350,6 +350,21 @@ private slots:
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'ACK PACKAGE%'")), 0);
     }
 
+    // A list that cannot be read says why, and no window comes up.
+    void failingListShowsItsError()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        ScopedProcedure failing({L("LABORATORY.Lab_Package_SearchRequest"), 0, 1, false, [](Connection&, const ProcArgs&) -> Recordset {
+                                     throw DbError(L("The logbook is locked."));
+                                 }});
+        bool shown = false;
+        ui::ScopedModalHandler h([&](QWidget*) { shown = true; return int(QDialog::Rejected); });
+        (*findOpener(L("frmPrepaidRequest.LoadPackageRequests")))(QVariantMap());
+        QVERIFY(!shown);
+        QCOMPARE(prompts->texts(), QStringList{L("The logbook is locked.")});
+        QCOMPARE(prompts->shown().last().icon, ui::Icon::Exclamation);
+    }
+
     void chargeSlips_data()
     {
         QTest::addColumn<QString>("golden");
