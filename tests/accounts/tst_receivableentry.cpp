@@ -245,6 +245,13 @@ private slots:
         fbs.quantity = 2;
         auto w = withPatient({cbc, fbs});
         QVERIFY(w);
+        // Charging needs a supervisor: the one who cleared the opening
+        // charges the bill lines; the master lines carry the signed-in user.
+        auto supervisor = std::make_shared<test::FakeSupervisorCheck>();
+        supervisor->supervisor = L("2001");
+        supervisor->ShowMain();
+        modMain().SupervisorCheck = supervisor;
+        modMain().ChargingAuth = true;
         const qint64 before = c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong();
         ui::ScopedScriptedPrompts prompts;
         QStringList printed;
@@ -258,9 +265,12 @@ private slots:
         QCOMPARE(w->RefNum, refNum);
         QVERIFY(!w->isVisible());
         QCOMPARE(w->result(), int(QDialog::Accepted));
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ? AND IdNum = '26001111'"), {refNum}), 2);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ? AND IdNum = '26001111' AND UserID = ?"),
+                                 {refNum, modMain().CurrentUser->Employeecode()}),
+                 2);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill"), L("RefNum = ? AND UserID = '2001'"), {refNum}), 2);
         QCOMPARE(c().scalar(L("SELECT SUM(Amount) FROM BILLING..tbBillDailyBill WHERE RefNum = ?"), {refNum}).toDouble(), 610.0);
-        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = ?"), {L("RECEIVABLE ENTRY ") + refNum}), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = ? AND Userid = '2001'"), {L("RECEIVABLE ENTRY ") + refNum}), 1);
         QCOMPARE(printed.size(), 1);
     }
 
