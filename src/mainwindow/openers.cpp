@@ -8,6 +8,7 @@
 #include "charging/cash/frmassessmententry.h"
 #include "charging/cash/frmprepaidrequest.h"
 #include "charging/cash/frmprintcashcomm.h"
+#include "charging/cash/frmbacklogentry.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
@@ -168,6 +169,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
          }},
         {QStringLiteral("frmInpatientRequestEntry"), counterEntry<frmInpatientRequestEntry>()},
         {QStringLiteral("frmOutpatientRequestEntry"), counterEntry<frmOutpatientRequestEntry>()},
+        {QStringLiteral("frmBackLogEntry"), counterEntry<frmBackLogEntry>()},
         {QStringLiteral("frmAddLabUser"), modal<frmAddLabUser>()},
         {QStringLiteral("frmAutoLock"), modal<frmAutoLock>()},
         {QStringLiteral("frmSelectMachine"), [](const QVariantMap& p) {

@@ -23,10 +23,10 @@ QList<posting::WorkSlipLine> workSlipLines(const QList<AssessmentLine>& lines)
 QVariantList workSlipValues(const PrintHeader& h, const QString& number, const QDateTime& printedAt)
 {
     return {h.patientName,
-            QString(),
+            h.accountNum,
             h.hospNum,
             number,
-            h.confined ? h.room : L("OPD-PAY"),
+            h.confined || h.roomAsShown ? h.room : L("OPD-PAY"),
             h.doctorName,
             h.age,
             h.hospNum,

@@ -43,6 +43,8 @@ struct PrintHeader {
     QString hospitalTitle;
     QString hospitalAddress;
     QString hospitalTin;
+    QString accountNum;        // value 2 of the work-table slip (the backlog's account number)
+    bool roomAsShown = false;  // value 5: the room box whatever the patient (the backlog)
 };
 
 // LabChargeSlip.RPT: the 21 values, printed at the server's time.

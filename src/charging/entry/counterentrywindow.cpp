@@ -408,7 +408,7 @@ void CounterEntryWindow::setSaveButtons(bool enabled)
 bool CounterEntryWindow::chargingClearance()
 {
     m_chargingEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-    if (!GetChargingAuth())
+    if (!usesChargingClearance() || !GetChargingAuth())
         return true;
     const auto& check = modMain().SupervisorCheck;
     if (check) {
@@ -479,12 +479,8 @@ void CounterEntryWindow::runSave(SaveCommand command)
             ClearEntry();
             return;
         }
-        if (command == SaveCommand::Print) {
-            if (GetPrintChargeSlipFlag())
-                PrintChargeSlip();
-            if (GetPrintRequestOnPostChargeFlag())
-                PrintRequestForm(SurchargeFlag ? QStringLiteral("Y") : QStringLiteral("N"), CurrentSection, ChargeSlipNo);
-        }
+        if (command == SaveCommand::Print && !printAfterSave())
+            return;
     } catch (const db::DbError& e) {
         busy.off();
         showError(e.description());
@@ -496,6 +492,15 @@ void CounterEntryWindow::runSave(SaveCommand command)
     }
     // Posted: the exit question is not asked.
     reject();
+}
+
+bool CounterEntryWindow::printAfterSave()
+{
+    if (GetPrintChargeSlipFlag())
+        PrintChargeSlip();
+    if (GetPrintRequestOnPostChargeFlag())
+        PrintRequestForm(SurchargeFlag ? QStringLiteral("Y") : QStringLiteral("N"), CurrentSection, ChargeSlipNo);
+    return true;
 }
 
 posting::PostingHeader CounterEntryWindow::commonPostingHeader() const
@@ -561,14 +566,7 @@ bool CounterEntryWindow::PostRequests()
         Posted = false;
         return false;
     }
-    const QList<entry::LineCells> rows = gridCells();
-    QList<std::optional<Money>> amounts;
-    for (int i = 0; i < rows.size(); ++i)
-        amounts << (i < Lines.size() && !Lines.at(i).code.trimmed().isEmpty()
-                            && Lines.at(i).code.trimmed().compare(rows.at(i).code.trimmed(), Qt::CaseInsensitive) == 0
-                        ? std::optional<Money>(Lines.at(i).amount)
-                        : std::nullopt);
-    const entry::CounterLines lines = entry::counterPostingLines(rows, amounts);
+    const entry::CounterLines lines = linesToPost();
     if (!lines.refusal.isEmpty()) {
         Posted = false;
         ui::message(lines.refusal, posting::saveErrorTitle(), ui::Icon::Critical, this);
@@ -592,6 +590,18 @@ bool CounterEntryWindow::PostRequests()
     Posted = true;
     SkipExitPrompt = true;
     return true;
+}
+
+entry::CounterLines CounterEntryWindow::linesToPost() const
+{
+    const QList<entry::LineCells> rows = gridCells();
+    QList<std::optional<Money>> amounts;
+    for (int i = 0; i < rows.size(); ++i)
+        amounts << (i < Lines.size() && !Lines.at(i).code.trimmed().isEmpty()
+                            && Lines.at(i).code.trimmed().compare(rows.at(i).code.trimmed(), Qt::CaseInsensitive) == 0
+                        ? std::optional<Money>(Lines.at(i).amount)
+                        : std::nullopt);
+    return entry::counterPostingLines(rows, amounts);
 }
 
 void CounterEntryWindow::PrintChargeSlip()
@@ -866,7 +876,7 @@ void CounterEntryWindow::SetRowType()
     markups::MarkupLine& l = Lines[row - 1];
     const pricing::RepricedLine r = pricing::repriceForType(
         {grdInput->Get_CellText(row, entry::colType), l.code, l.itemPrice, l.price, m_lineExams.at(row - 1).surchargeApplied, SurchargeFlag},
-        pricing::TypeRules::counter());
+        typeRules());
     l.type = r.type;
     l.price = r.price;
     grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
@@ -948,15 +958,21 @@ void CounterEntryWindow::SearchReader(const QString& readerText, const QString& 
     if (!exam.Found() || !exam.WithPF() || row > Lines.size())
         return;
     markups::MarkupLine& l = Lines[row - 1];
-    if (in) {
-        l.fee = pricing::profFeeForKey(postingHeader().idNum.trimmed(), examCode.trimmed()) * l.quantity.units;
-    } else {
-        bool ok = false;
-        const Money fee = Money::fromText(exam.ProfFeeA(), &ok);
-        l.fee = ok ? fee : Money();
-    }
+    const std::optional<Money> fee = readerFee(examCode, exam.ProfFeeA(), l.quantity.units);
+    if (!fee)
+        return;
+    l.fee = *fee;
     grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(l.fee));
     recompute();
+}
+
+std::optional<Money> CounterEntryWindow::readerFee(const QString& examCode, const QString& profFeeA, qint64 units) const
+{
+    if (m_counter == entry::Counter::Inpatient)
+        return pricing::profFeeForKey(postingHeader().idNum.trimmed(), examCode.trimmed()) * units;
+    bool ok = false;
+    const Money fee = Money::fromText(profFeeA, &ok);
+    return ok ? fee : Money();
 }
 
 bool CounterEntryWindow::CheckQuantity()

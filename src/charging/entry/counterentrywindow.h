@@ -146,14 +146,16 @@ public:
     bool ValidateExamCodes();
     // Numbers and posts the lines; true when committed. Sets ChargeSlipNo,
     // CurrentSection, Posted and SkipExitPrompt.
-    bool PostRequests();
-    void PrintChargeSlip();
+    virtual bool PostRequests();
+    virtual void PrintChargeSlip();
     void PrintRequestForm(const QString& surchargeText, const QString& sectionCode, const QString& chargeSlipNo);
     // The section of the last line the posting wrote (a profile's: its last
     // member's), handed to the request form.
     QString CurrentSection;
     // The cells of rows 1 to Rows - 1.
     QList<entry::LineCells> gridCells() const;
+    // The lines to post, their amounts from the markup engine's figures.
+    entry::CounterLines linesToPost() const;
     void cboDialysis_Enter() { EnableEntry(); }
     void cboTransplant_Enter();
     void txtStudyId_KeyDown(int keyCode);
@@ -260,6 +262,15 @@ protected:
     virtual bool forwardToService() const { return false; }
     // The window's options of the one pricing of an added exam.
     virtual pricing::AddOptions addOptions() const = 0;
+    // The window's rules of the Type re-pricing.
+    virtual pricing::TypeRules typeRules() const { return pricing::TypeRules::counter(); }
+    // The fee a reader found for a line of the exam (which carries a fee)
+    // brings, for quantity units; nothing leaves the Fee as it was.
+    virtual std::optional<Money> readerFee(const QString& examCode, const QString& profFeeA, qint64 units) const;
+    // Whether a save asks the set-up's charging clearance.
+    virtual bool usesChargingClearance() const { return true; }
+    // Save/Print after the commit: the print-outs; true closes the window.
+    virtual bool printAfterSave();
 
 private:
     enum class SaveCommand { Next, Exit, Print };

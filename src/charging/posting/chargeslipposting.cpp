@@ -204,7 +204,7 @@ struct Poster {
             c.call(L("Lab_UpdateCashCommunicationFile"), {o.cashCommunicationOr.trimmed()});
         if (!o.cashLinkRefNum.trimmed().isEmpty()) {
             c.call(L("laboratory..lab_updatecashcommunication"), {l.examCode.trimmed(), o.cashLinkRefNum.trimmed()});
-        } else {
+        } else if (o.bills) {
             billLine(L("LB"), l.examCode.trimmed(), quantity, l.amount, h.doctorId.trimmed());
             if (!reader.isEmpty() && (o.readerLine == ReaderLine::WhenReader || l.readerFee > Money()))
                 billLine(o.readerRevenue == ReaderRevenue::AlwaysMD ? L("MD") : GetDoctorRevenueID(c, reader), reader, L("1"), l.readerFee,
@@ -231,7 +231,7 @@ struct Poster {
     void verify(const PostingLine& l, const QStringList& masters, const QString& reader)
     {
         Expected e{l.description.isEmpty() ? l.examCode : l.description, masters, {}};
-        if (o.cashLinkRefNum.trimmed().isEmpty()) {
+        if (o.cashLinkRefNum.trimmed().isEmpty() && o.bills) {
             e.bills << l.examCode.trimmed();
             if (!reader.isEmpty())
                 e.bills << reader;
@@ -339,8 +339,12 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     Poster p{c, header, options, QString(), QDateTime(), QString(), {}, QString(), {}};
     p.charging = header.chargingEmployee.trimmed().isEmpty() ? header.signedInEmployee.trimmed() : header.chargingEmployee.trimmed();
     try {
-        const ChargeSlipScheme scheme = options.scheme ? *options.scheme : chargeSlipSchemeFromSetup(c);
-        p.refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum, options.invoiceSeries);
+        if (options.givenRefNum.isEmpty()) {
+            const ChargeSlipScheme scheme = options.scheme ? *options.scheme : chargeSlipSchemeFromSetup(c);
+            p.refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum, options.invoiceSeries);
+        } else {
+            p.refNum = options.givenRefNum;
+        }
         result.refNum = p.refNum;
         p.when = c.serverNow();
         result.requestDate = p.when;

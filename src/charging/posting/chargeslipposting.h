@@ -144,6 +144,11 @@ struct PostingOptions {
     // Late charges: the logbook row only counts the exam (amount 0,
     // quantity 1, no revenue code or description).
     bool logbookCountOnly = false;
+    // Set: the lines go under this number (one the user was given on
+    // paper); none is drawn.
+    QString givenRefNum;
+    // False: no exam or reader bill lines (a backlog is never billed).
+    bool bills = true;
 };
 
 struct PostingResult {

@@ -30,10 +30,10 @@ Money firstMoney(const db::Recordset& rs, const QString& field)
     return rs.isEmpty() ? Money() : rs.first().money(field);
 }
 
-Money roomClassRate(const clsLoadExam& exam, const QString& roomClass)
+Money roomClassRate(const clsLoadExam& exam, const QString& roomClass, const QString& classes)
 {
     const QString c = roomClass.trimmed().toUpper();
-    if (c.size() != 1 || !QStringLiteral("ABCDEF").contains(c))
+    if (c.size() != 1 || !classes.contains(c))
         return Money();
     return exam.Rate(c);
 }
@@ -52,7 +52,7 @@ Money basePrice(const QString& code, const AddOptions& o, const clsLoadExam& exa
         return Money();
     }
     case BaseSource::RoomClassRate:
-        return o.inPatient ? roomClassRate(exam, o.roomClass) : exam.RateA();
+        return o.inPatient ? roomClassRate(exam, o.roomClass, o.rateClasses) : exam.RateA();
     case BaseSource::Given:
         return o.givenBase;
     }
@@ -127,6 +127,33 @@ AddOptions AddOptions::lateCharge(const QString& admission, bool offHours)
     o.surchargeType = QStringLiteral("I");
     o.offHours = offHours;
     return o;
+}
+
+AddOptions AddOptions::backlog(const QString& rateClass, bool offHours)
+{
+    AddOptions o;
+    o.base = BaseSource::RoomClassRate;
+    o.roomClass = rateClass;
+    o.rateClasses = QStringLiteral("ABCD");
+    o.surchargeType = QStringLiteral("O");
+    o.offHours = offHours;
+    o.readerDefaults = false;
+    return o;
+}
+
+std::optional<Money> rateClassFee(const QString& examCode, const QString& rateClass)
+{
+    const QString c = rateClass.trimmed().toUpper();
+    if (c.size() != 1 || !QStringLiteral("ABCDE").contains(c))
+        return std::nullopt;
+    clsLoadExam exam(modMain().Connection);
+    exam.LoadExam(examCode.trimmed());
+    if (!exam.Found() || !exam.WithPF())
+        return std::nullopt;
+    const QString fees[] = {exam.ProfFeeA(), exam.ProfFeeB(), exam.ProfFeeC(), exam.ProfFeeD(), exam.ProfFeeE()};
+    bool ok = false;
+    const Money fee = Money::fromText(fees[c.at(0).unicode() - 'A'], &ok);
+    return ok ? fee : Money();
 }
 
 bool sameCode(const QString& a, const QString& b)
@@ -234,12 +261,12 @@ AddedExam priceAddedExam(const QString& examCode, const QStringList& otherCodes,
 
     LineSettings& s = r.settings;
     s.maxQuantity = exam.MaxQty().trimmed().toDouble();
-    s.pathoSelection = exam.PathoSelection();
+    s.pathoSelection = o.readerDefaults ? exam.PathoSelection() : QString();
     s.withReader = exam.WithPF();
     s.openFee = exam.OpenProfFee();
     s.openQuantity = exam.OpenQuantity();
     s.fixedRate = exam.FixRate();
-    s.readerId = exam.WithPF() ? exam.ProfID1().trimmed() : QString();
+    s.readerId = o.readerDefaults && exam.WithPF() ? exam.ProfID1().trimmed() : QString();
 
     switch (o.fee) {
     case FeeRule::None:
@@ -273,6 +300,8 @@ TypeRules TypeRules::lateCharge()
     r.statMarksUp = false;
     return r;
 }
+
+TypeRules TypeRules::backlog() { return lateCharge(); }
 
 RepricedLine repriceForType(const LineForType& l, const TypeRules& rules)
 {

@@ -34,6 +34,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace lab::pricing {
 
@@ -77,6 +78,8 @@ struct AddOptions {
     FeeRule fee = FeeRule::None;
     Money givenBase;                 // Given only
     bool checkChargeable = true;     // false: a package member is priced without the counter's check
+    QString rateClasses = QStringLiteral("ABCDEF");  // RoomClassRate: the classes with a rate column; others price 0
+    bool readerDefaults = true;      // false: no default reader and no pathologist picker for the line
 
     // The callers' settings of the table above; a caller then sets its
     // boxes (statBox, amPickup), cashBasis, roomClass or cashBasisPatient.
@@ -86,6 +89,9 @@ struct AddOptions {
     static AddOptions counterOutPatient(const QString& registration, bool offHours);
     static AddOptions assessment(const QString& idNumber, const QString& cashBasis, bool offHours);
     static AddOptions lateCharge(const QString& admission, bool offHours);
+    // The manual backlog entry: the rate of the rate class A to D (any other
+    // class 0), the out-patient surcharge, no fee, reader or markup.
+    static AddOptions backlog(const QString& rateClass, bool offHours);
 };
 
 // What a line takes from its own exam.
@@ -137,6 +143,10 @@ Money profFeeForKey(const QString& patientKey, const QString& examCode);
 // PATIENT_DATA..tbPatient2 records the admission as of type 9.
 bool isAdmissionType9(const QString& idNum);
 
+// The reader's fee of a rate class: ProfFeeA to ProfFeeE of the exam for the
+// class A to E, not multiplied by the quantity; nothing for another class.
+std::optional<Money> rateClassFee(const QString& examCode, const QString& rateClass);
+
 // Checks and prices the exam for a new line. otherCodes are the codes of the
 // window's other lines (empty where duplicates are not tested). Database
 // failures throw db::DbError.
@@ -152,6 +162,9 @@ struct TypeRules {
     static TypeRules ward();
     static TypeRules counter();         // counter entry and cash assessment
     static TypeRules lateCharge();
+    // The backlog entry: ROUTINE keeps the working price; STAT marks up only
+    // an exam whose STAT answer is neither yes nor no, outside off hours.
+    static TypeRules backlog();
 };
 
 struct LineForType {

@@ -152,6 +152,13 @@ private slots:
         QTest::newRow("assessment, AM pick-up") << "assess2" << b << "7001" << "as" << "added ROUTINE 120.00 120.00 0 150.00";
         // Late charges.
         QTest::newRow("late charge, off hours") << "late" << b << "7003" << "o" << "added ROUTINE 120.00 144.00 1";
+        // The backlog entry: the rate of the class A to D (others 0), the
+        // out-patient surcharge, no fee and no default reader.
+        QTest::newRow("backlog, class A") << "backlog" << "A" << "7001" << "" << "added - 130.00 156.00 1";
+        QTest::newRow("backlog, class d") << "backlog" << "d" << "7001" << "" << "added - 105.00 126.00 1";
+        QTest::newRow("backlog, class E") << "backlog" << "E" << "7001" << "" << "added - 0.00 0.00 1";
+        QTest::newRow("backlog, off hours, IsStat Y") << "backlog" << "C" << "7002" << "os" << "added STAT 110.00 110.00 0";
+        QTest::newRow("backlog, off hours, IsStat N") << "backlog" << "B" << "7003" << "o" << "added ROUTINE 120.00 144.00 1";
     }
     void addedExam()
     {
@@ -194,6 +201,8 @@ private slots:
             o = AddOptions::counterOutPatient(key, off);
         else if (caller.startsWith(QLatin1String("assess")))
             o = AddOptions::assessment(key, caller.right(1), off);
+        else if (caller == QLatin1String("backlog"))
+            o = AddOptions::backlog(key, off);
         else
             o = AddOptions::lateCharge(key, off);
         o.statBox = flags.contains(QLatin1Char('S'));
@@ -216,6 +225,8 @@ private slots:
             break;
         }
         QCOMPARE(got, expected);
+        if (caller == QLatin1String("backlog"))
+            QVERIFY(r.settings.readerId.isEmpty() && r.settings.pathoSelection.isEmpty());
         // The window's clock state is the caller's, whatever the line gave.
         QCOMPARE(o.offHours, off);
     }
@@ -308,6 +319,28 @@ private slots:
         QCOMPARE(readerFee(QLatin1String(kRegistration), QStringLiteral("7004"), 3), std::optional<Money>());
     }
 
+    // The backlog's reader fee: the exam's fee of the rate class A to E, not
+    // multiplied; none for another class or an exam without a fee.
+    void rateClassFees_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("rateClass");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("A") << "7001" << "A" << "150.00";
+        QTest::newRow("e, any case") << "7001" << " e" << "110.00";
+        QTest::newRow("F: none") << "7001" << "F" << "-";
+        QTest::newRow("no fee on the exam") << "7004" << "A" << "-";
+    }
+    void rateClassFees()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, rateClass);
+        QFETCH(QString, expected);
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 0 WHERE LabExamID = '7004'"));
+        const std::optional<Money> fee = rateClassFee(code, rateClass);
+        QCOMPARE(fee ? fee->toString() : QStringLiteral("-"), expected);
+    }
+
     void repricing_data()
     {
         QTest::addColumn<QString>("rules");
@@ -329,6 +362,11 @@ private slots:
         QTest::newRow("late ROUTINE keeps the working price") << "late" << "ROUTINE" << "7001" << true << true << "ROUTINE 250.00";
         QTest::newRow("late STAT exam, no markup") << "late" << "STAT" << "7002" << false << false << "STAT 200.00";
         QTest::newRow("late STAT, either, day") << "late" << "STAT" << "7001" << false << false << "STAT 240.00";
+        QTest::newRow("backlog STAT exam (Y)") << "backlog" << "STAT" << "7002" << false << false << "STAT 200.00";
+        QTest::newRow("backlog routine exam (N) stays ROUTINE") << "backlog" << "STAT" << "7003" << false << true << "ROUTINE 250.00";
+        QTest::newRow("backlog STAT, either, day: markup") << "backlog" << "STAT" << "7001" << false << false << "STAT 240.00";
+        QTest::newRow("backlog STAT, either, off hours") << "backlog" << "STAT" << "7001" << true << true << "STAT 250.00";
+        QTest::newRow("backlog ROUTINE keeps the working price") << "backlog" << "ROUTINE" << "7001" << true << false << "ROUTINE 200.00";
     }
     void repricing()
     {
@@ -340,6 +378,7 @@ private slots:
         QFETCH(QString, expected);
         const TypeRules r = rules == QLatin1String("ward") ? TypeRules::ward()
                             : rules == QLatin1String("late") ? TypeRules::lateCharge()
+                            : rules == QLatin1String("backlog") ? TypeRules::backlog()
                                                              : TypeRules::counter();
         LineForType l;
         l.type = type;

@@ -1,0 +1,496 @@
+#include "charging/cash/frmbacklogentry.h"
+#include "charging/posting/workslip.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/prompt.h"
+#include "session/formutils.h"
+#include "session/modmain.h"
+#include "session/reportengine.h"
+#include "session/sharedroutines.h"
+#include "suite/factory.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace lab {
+
+namespace {
+QString L(const char* s) { return QString::fromLatin1(s); }
+bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+int upperKey(int k) { return int(QChar(k).toUpper().unicode()); }
+} // namespace
+
+frmBackLogEntry::frmBackLogEntry(QWidget* parent)
+    : CounterEntryWindow(entry::Counter::Outpatient, parent)
+{
+    setObjectName(L("frmBackLogEntry"));
+    setWindowTitle(L("Manual Request Entry"));
+    lblHeader_0->setText(L("Manual Request Entry"));
+
+    const char* types[] = {"&Walk-In Patients", "C&harge Patients", "&Confined Patients"};
+    for (int i = 0; i < 3; ++i) {
+        optPatientType[i] = new QRadioButton(QString::fromLatin1(types[i]), this);
+        optPatientType[i]->setObjectName(QStringLiteral("optPatientType_%1").arg(i));
+        connect(optPatientType[i], &QRadioButton::clicked, this, [this, i] { optPatientType_Click(i); });
+    }
+    optPatientType[0]->setChecked(true);
+    lblRequest_13 = caption(L("Transaction No. :"));
+    txtLName = lineBox("txtLName");
+    installKeyRule(txtLName, upperKey);
+    txtHospNum = lineBox("txtHospNum");
+    txtIdNumber = lineBox("txtIdNumber");
+    txtSex = lineBox("txtSex");
+    txtAge = lineBox("txtAge");
+    txtStatus = lineBox("txtStatus");
+    txtRoom = lineBox("txtRoom");
+    txtRoomClassId = lineBox("txtRoomClassId");
+    txtAccountNum = lineBox("txtAccountNum");
+    txtAccount = lineBox("txtAccount");
+    for (QLineEdit* b : {txtHospNum, txtIdNumber, txtSex, txtAge, txtStatus, txtRoom, txtRoomClassId, txtAccountNum, txtAccount})
+        b->setReadOnly(true);
+    txtDoctorName = lineBox("txtDoctorName");
+    installKeyRule(txtDoctorName, upperKey);
+    cmdBrowseDoctor = button("cmdBrowseDoctor", L("..."));
+    chkService = new QCheckBox(L("Forward Result to OP-SERVICE"), this);
+    chkService->setObjectName(L("chkService"));
+    txtCSNum = lineBox("txtCSNum");
+    installKeyRule(txtCSNum, [](int k) { return DigitsOnlyKey(upperKey(k)); });
+    txtORNum = lineBox("txtORNum");
+    txtPackageCode = lineBox("txtPackageCode");
+    installKeyRule(txtPackageCode, upperKey);
+    txtPackageName = lineBox("txtPackageName");
+    txtPackageName->setReadOnly(true);
+    for (QPushButton* b : {cmdBrowse, cmdBrowseDoctor})
+        b->setMaximumWidth(32);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDoctorID, txtDoctorName, cmdBrowseDoctor, cboTransplant, cboDialysis})
+        w->setEnabled(false);
+    // What the counter windows show and this one has not.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtRemarks, txtAccountName, txtPhilhealth, lblPackage, fraMarkups, cmdMarkUpOption, fraStudy})
+        w->hide();
+
+    auto* h = new QGridLayout;
+    auto* typeRow = new QHBoxLayout;
+    for (QRadioButton* o : optPatientType)
+        typeRow->addWidget(o);
+    typeRow->addStretch();
+    typeRow->addWidget(chkService);
+    h->addLayout(typeRow, 0, 0, 1, 10);
+    h->addWidget(caption(L("Name :")), 1, 0);
+    h->addWidget(txtLName, 1, 1, 1, 3);
+    h->addWidget(lblRequest_13, 1, 4);
+    h->addWidget(txtHospNum, 1, 5);
+    h->addWidget(caption(L("ID No. :")), 1, 6);
+    h->addWidget(txtIdNumber, 1, 7);
+    h->addWidget(caption(L("Room :")), 1, 8);
+    auto* room = new QHBoxLayout;
+    room->addWidget(txtRoom, 2);
+    room->addWidget(txtRoomClassId, 1);
+    h->addLayout(room, 1, 9);
+    h->addWidget(caption(L("Sex :")), 2, 0);
+    h->addWidget(txtSex, 2, 1);
+    h->addWidget(caption(L("Age :")), 2, 2);
+    h->addWidget(txtAge, 2, 3);
+    h->addWidget(caption(L("Status :")), 2, 4);
+    h->addWidget(txtStatus, 2, 5);
+    h->addWidget(caption(L("Account # :")), 2, 6);
+    h->addWidget(txtAccountNum, 2, 7);
+    h->addWidget(txtAccount, 2, 8, 1, 2);
+    h->addWidget(caption(L("Doctor :")), 3, 0);
+    auto* doctor = new QHBoxLayout;
+    doctor->setSpacing(2);
+    doctor->addWidget(txtDoctorID);
+    doctor->addWidget(cmdBrowseDoctor);
+    doctor->addWidget(txtDoctorName, 1);
+    h->addLayout(doctor, 3, 1, 1, 3);
+    h->addWidget(caption(L("Transplant")), 3, 4);
+    h->addWidget(cboTransplant, 3, 5);
+    h->addWidget(caption(L("Dialysis")), 3, 6);
+    h->addWidget(cboDialysis, 3, 7);
+    h->addWidget(caption(L("CS # :")), 4, 0);
+    h->addWidget(txtCSNum, 4, 1);
+    h->addWidget(caption(L("OR # :")), 4, 2);
+    h->addWidget(txtORNum, 4, 3);
+    h->addWidget(caption(L("Package :")), 4, 4);
+    auto* package = new QHBoxLayout;
+    package->setSpacing(2);
+    package->addWidget(txtPackageCode);
+    package->addWidget(cmdBrowse);
+    package->addWidget(txtPackageName, 1);
+    h->addLayout(package, 4, 5, 1, 5);
+    for (int c : {1, 3, 5, 7, 9})
+        h->setColumnStretch(c, 1);
+    finishLayout(h);
+    lblHelp->setText(L("F3 - Delete Line"));
+
+    setTabOrder(txtLName, txtDoctorID);
+    setTabOrder(txtDoctorID, txtDoctorName);
+    setTabOrder(txtDoctorName, cboTransplant);
+    setTabOrder(cboTransplant, cboDialysis);
+    setTabOrder(cboDialysis, txtCSNum);
+    setTabOrder(txtCSNum, txtORNum);
+    setTabOrder(txtORNum, cmdSaveNext);
+
+    for (QObject* o : std::initializer_list<QObject*>{txtLName, txtDoctorID, txtDoctorName, txtCSNum, txtORNum, txtPackageCode})
+        o->installEventFilter(this);
+    connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { LoadDoctor(QString()); });
+    connect(txtDoctorID, &QLineEdit::textChanged, this, [this] { txtDoctorID_Change(); });
+}
+
+frmBackLogEntry::~frmBackLogEntry() = default;
+
+void frmBackLogEntry::Form_Load()
+{
+    try {
+        m_patientLookup = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
+        if (m_patientLookup)
+            m_patientLookup->InitConnection(modMain().Connection, modMain().MtsServerName);
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+    EmbossHeader(this);
+    ReturnToCode = false;
+    ExamAccepted = false;
+    Posted = false;
+    SkipExitPrompt = false;
+    try {
+        Initialize_TableInput();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+    DisableEntry();
+}
+
+void frmBackLogEntry::EnableEntry()
+{
+    fraTable->setEnabled(true);
+    grdInput->show();
+    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
+        b->setEnabled(true);
+    grdInput->setCurrentCellRC(1, 1);
+}
+
+void frmBackLogEntry::DisableEntry()
+{
+    fraTable->setEnabled(false);
+    grdInput->hide();
+    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
+        b->setEnabled(false);
+    cboTransplant->setCurrentIndex(0);
+    cboDialysis->setCurrentIndex(0);
+    for (QLineEdit* b : {txtAge, txtDoctorID, txtHospNum, txtLName, txtDoctorName, txtSex, txtStatus, txtRoomClassId})
+        b->clear();
+    lblTotalRequests->clear();
+    lblBatchTotal->clear();
+}
+
+void frmBackLogEntry::ClearEntry()
+{
+    DisableEntry();
+    try {
+        Initialize_TableInput();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+    Posted = false;
+    for (QLineEdit* b : {txtAccountNum, txtCSNum, txtORNum, txtDoctorName, txtIdNumber, txtDoctorID})
+        b->clear();
+    lblBatchTotal->clear();
+    txtLName->setReadOnly(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDoctorID, txtDoctorName, cmdBrowseDoctor, cboTransplant, cboDialysis})
+        w->setEnabled(false);
+}
+
+void frmBackLogEntry::optPatientType_Click(int index)
+{
+    lblRequest_13->setText(index == 0 ? L("Transaction No. :") : L("Hospital No. :"));
+    ClearEntry();
+    if (txtLName->isVisible())
+        txtLName->setFocus();
+}
+
+void frmBackLogEntry::showPatient(const cash::BacklogPatient& p)
+{
+    txtHospNum->setText(p.hospNum);
+    txtIdNumber->setText(p.idNum);
+    txtLName->setText(p.name);
+    txtLName->setCursorPosition(0);
+    txtLName->setReadOnly(true);
+    txtSex->setText(p.sex);
+    txtAge->setText(p.age);
+    txtStatus->setText(p.civilStatus);
+    if (p.accountNum)
+        txtAccountNum->setText(*p.accountNum);
+    if (p.company) {
+        txtAccount->setText(*p.company);
+        txtAccount->setCursorPosition(0);
+    }
+    txtRoomClassId->setText(p.rateClass);
+    txtRoom->setText(p.room);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboTransplant, cboDialysis, cmdBrowseDoctor, txtDoctorID})
+        w->setEnabled(true);
+    if (txtDoctorID->isVisible())
+        txtDoctorID->setFocus();
+}
+
+void frmBackLogEntry::txtLName_Enter()
+{
+    if (txtLName->isReadOnly())
+        return;
+    int kind = 0;
+    for (int i = 0; i < 3; ++i)
+        if (optPatientType[i]->isChecked())
+            kind = i;
+    const QString typed = txtLName->text();
+    std::optional<cash::BacklogPatient> found;
+    try {
+        LookupBusy busy(this);
+        found = cash::lookUpBacklogPatient(cash::BacklogPatientKind(kind), m_patientLookup.get(), typed, chkService->isChecked());
+    } catch (const db::DbError& e) {
+        showError(e.description());
+        return;
+    }
+    if (found)
+        showPatient(*found);
+}
+
+void frmBackLogEntry::txtDoctorID_Enter()
+{
+    if (txtDoctorID->text() != entry::kUnlistedDoctor) {
+        try {
+            if (const auto d = entry::SearchDoctor(txtDoctorID->text())) {
+                txtDoctorName->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
+                txtDoctorName->setCursorPosition(0);
+                txtDoctorID->setText(d->code);
+            }
+        } catch (const db::DbError& e) {
+            showError(e.description());
+        }
+    }
+    focusNextChild();
+}
+
+void frmBackLogEntry::txtDoctorID_Change()
+{
+    if (txtDoctorID->text() != entry::kUnlistedDoctor) {
+        txtDoctorName->setEnabled(false);
+        return;
+    }
+    txtDoctorName->clear();
+    txtDoctorName->setEnabled(true);
+    if (txtDoctorName->isVisible())
+        txtDoctorName->setFocus();
+}
+
+void frmBackLogEntry::LoadDoctor(const QString& searchText)
+{
+    if (txtDoctorID->text() == entry::kUnlistedDoctor)
+        return;
+    try {
+        bool cancelled = false;
+        if (const auto d = entry::SearchDoctor(searchText, &cancelled)) {
+            txtDoctorID->setText(d->code);
+            txtDoctorName->setText(entry::inpatientDoctorName(d->lastName, d->firstName));
+            txtDoctorName->setCursorPosition(0);
+        } else if (cancelled) {
+            ui::message(L("Invalid Doctor!"), L("Invalid Code"), ui::Icon::Exclamation, this);
+        }
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+    EnableEntry();
+}
+
+bool frmBackLogEntry::txtDoctorID_Validate()
+{
+    bool ok = false;
+    txtDoctorID->text().trimmed().toDouble(&ok);
+    if (ok)
+        return true;
+    ui::message(L("DoctorID should only be numeric. \nTo input doctors that are not in the list, \n"
+                  "please type zero(0) to Doctor`s Code, then type in the doctor`s name."),
+                L("Invalid DoctorID"), ui::Icon::Exclamation, this);
+    return false;
+}
+
+bool frmBackLogEntry::txtDoctorName_Validate()
+{
+    if (!txtDoctorName->text().isEmpty())
+        return true;
+    ui::message(L("You have to fill-up doctor name first."), L("Incomplete data"), ui::Icon::Information, this);
+    return false;
+}
+
+void frmBackLogEntry::txtPackageCode_Enter() {}
+
+bool frmBackLogEntry::PostRequests()
+{
+    db::Connection& c = *modMain().Connection;
+    const cash::BacklogNumberCheck check = cash::checkBacklogNumber(c, txtCSNum->text(), txtHospNum->text());
+    if (check.outcome == cash::BacklogNumberCheck::Empty || check.outcome == cash::BacklogNumberCheck::OtherPatient) {
+        ui::message(check.message(), check.title(), ui::Icon::Exclamation, this);
+        if (check.outcome == cash::BacklogNumberCheck::Empty && txtCSNum->isVisible())
+            txtCSNum->setFocus();
+        return false;
+    }
+    if (check.outcome == cash::BacklogNumberCheck::SamePatient && !ui::ask(check.message(), check.title(), false, this))
+        return false;
+    const entry::CounterLines lines = linesToPost();
+    if (!lines.refusal.isEmpty()) {
+        Posted = false;
+        ui::message(lines.refusal, posting::saveErrorTitle(), ui::Icon::Critical, this);
+        return false;
+    }
+    const posting::PostingResult r = posting::ChargeSlipPosting(
+        c, postingHeader(), lines.lines, cash::backlogPostingOptions(check.number, chkService->isChecked(), txtORNum->text()));
+    if (!r.posted()) {
+        Posted = false;
+        if (r.outcome == posting::PostingResult::Failed)
+            ui::message(cash::backlogSaveErrorMessage(), posting::saveErrorTitle(), ui::Icon::Critical, this);
+        else
+            ui::message(r.message, r.title, ui::Icon::Critical, this);
+        return false;
+    }
+    ChargeSlipNo = r.refNum;
+    PatientName = txtLName->text();
+    RequestDate = r.requestDate;
+    Posted = true;
+    SkipExitPrompt = true;
+    return true;
+}
+
+posting::PostingHeader frmBackLogEntry::postingHeader() const
+{
+    posting::PostingHeader h;
+    h.hospNum = txtHospNum->text();
+    h.idNum = txtIdNumber->text();
+    h.room = txtRoom->text();
+    h.doctorId = txtDoctorID->text().trimmed();
+    h.doctorName = txtDoctorName->text();
+    h.transplant = std::max(0, cboTransplant->currentIndex());
+    h.dialysis = std::max(0, cboDialysis->currentIndex());
+    h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    h.chargingEmployee = h.signedInEmployee;
+    return h;
+}
+
+bool frmBackLogEntry::printAfterSave()
+{
+    if (Posted)
+        PrintChargeSlip();
+    ClearEntry();
+    return false;
+}
+
+void frmBackLogEntry::PrintChargeSlip()
+{
+    try {
+        db::Connection& c = *modMain().Connection;
+        const ModMain& m = modMain();
+        cash::PrintHeader p;
+        p.patientName = PatientName;
+        p.accountNum = txtAccountNum->text();
+        p.hospNum = txtHospNum->text();
+        p.room = txtRoom->text();
+        p.roomAsShown = true;
+        p.doctorName = txtDoctorName->text();
+        p.age = txtAge->text();
+        p.sex = txtSex->text();
+        p.civilStatus = txtStatus->text();
+        p.service = chkService->isChecked();
+        p.medTechName = GetMedTechName();
+        p.hospitalTitle = m.HospitalTitle;
+        p.hospitalAddress = m.HospitalAddress;
+        p.hospitalTin = m.HospitalTin;
+        p.employeeCode = m.CurrentUser ? m.CurrentUser->Employeecode() : QString();
+        QStringList readers;
+        for (int r = 1; r < grdInput->Rows(); ++r)
+            readers << grdInput->Get_CellText(r, entry::colReaderName);
+        posting::writeChargeSlipWorkRows(c, p.employeeCode, cash::backlogSlipLines(gridCells(), readers));
+        OpenReport(L("LabChargeSlip.RPT"), L("Laboratory"), cash::workSlipValues(p, ChargeSlipNo, c.serverNow()));
+        ShowReport(false, cash::backlogSlipCaption(), true);
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+}
+
+QString frmBackLogEntry::patientNameCaption() const { return txtLName->text(); }
+
+QList<QWidget*> frmBackLogEntry::headerControls() const
+{
+    return {txtLName, optPatientType[0], optPatientType[1], optPatientType[2], txtDoctorID, cmdBrowseDoctor, txtDoctorName,
+            cboTransplant, cboDialysis, cmdSaveNext, cmdSaveExit, cmdSavePrint, cmdCancel};
+}
+
+pricing::AddOptions frmBackLogEntry::addOptions() const { return pricing::AddOptions::backlog(txtRoomClassId->text(), SurchargeFlag); }
+
+std::optional<Money> frmBackLogEntry::readerFee(const QString& examCode, const QString&, qint64) const
+{
+    // The current patient's rate class: the admission just loaded for a
+    // confined patient, "A" for the others.
+    return pricing::rateClassFee(examCode, txtRoomClassId->text());
+}
+
+bool frmBackLogEntry::forwardToService() const { return chkService->isChecked(); }
+
+void frmBackLogEntry::validateLater(QLineEdit* box, bool (frmBackLogEntry::*check)())
+{
+    QTimer::singleShot(0, this, [this, box, check] {
+        // Leaving for Cancel or Exit drops the entry anyway.
+        QWidget* to = QApplication::focusWidget();
+        if (to == cmdCancel || to == cmdExit || !isVisible() || !box->isEnabled() || m_validating)
+            return;
+        m_validating = true;
+        if (!(this->*check)())
+            box->setFocus();
+        m_validating = false;
+    });
+}
+
+bool frmBackLogEntry::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (isEnter(k)) {
+            if (o == txtLName) {
+                txtLName_Enter();
+                return true;
+            }
+            if (o == txtDoctorID) {
+                txtDoctorID_Enter();
+                return true;
+            }
+            if (o == txtDoctorName || o == txtCSNum || o == cboDialysis) {
+                focusNextChild();
+                return true;
+            }
+            if (o == txtORNum) {
+                txtORNum_Enter();
+                return true;
+            }
+            if (o == txtPackageCode) {
+                txtPackageCode_Enter();
+                return true;
+            }
+        }
+    }
+    if (e->type() == QEvent::FocusOut && (o == txtDoctorID || o == txtDoctorName) && !m_validating) {
+        const auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+            validateLater(static_cast<QLineEdit*>(o), o == txtDoctorID ? &frmBackLogEntry::txtDoctorID_Validate : &frmBackLogEntry::txtDoctorName_Validate);
+    }
+    return CounterEntryWindow::eventFilter(o, e);
+}
+
+} // namespace lab
