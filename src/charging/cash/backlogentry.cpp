@@ -67,7 +67,10 @@ BacklogNumberCheck checkBacklogNumber(db::Connection& c, const QString& csNum, c
         if (other == hospNum.trimmed())
             continue;
         r.outcome = BacklogNumberCheck::OtherPatient;
-        const db::Recordset m = c.query(L("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbMaster WHERE HospNum = ?"), {other});
+        // A registered patient, else a walk-in.
+        db::Recordset m = c.query(L("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbMaster WHERE HospNum = ?"), {other});
+        if (m.isEmpty())
+            m = c.query(L("SELECT LastName, FirstName, MiddleName FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?"), {other});
         r.otherPatient = m.isEmpty() ? L("Hospital No. ") + other
                                      : m.first().text(L("LastName")).trimmed() + L(", ") + m.first().text(L("FirstName")).trimmed() + L(" ")
                                            + m.first().text(L("MiddleName")).trimmed();
