@@ -83,6 +83,11 @@ BacklogNumberCheck checkBacklogNumber(db::Connection& c, const QString& csNum, c
 
 QString backlogSaveErrorMessage() { return L("Unable to Save Data!"); }
 
+QString packageRefusedMessage(const QStringList& missingCodes)
+{
+    return L("The package was not entered: these exams of it are not in the exam list: ") + missingCodes.join(L(", "));
+}
+
 std::optional<BacklogPatient> lookUpBacklogPatient(BacklogPatientKind kind, suite::IPatientSearch* confinedSearch, const QString& typed,
                                                    bool forwardToService)
 {

@@ -45,6 +45,10 @@ BacklogNumberCheck checkBacklogNumber(db::Connection& c, const QString& csNum, c
 // "Unable to Save Data!" titled "Save Error".
 QString backlogSaveErrorMessage();
 
+// A package whose member exams are not all in the exam list is not entered
+// at all; the message names the missing ones.
+QString packageRefusedMessage(const QStringList& missingCodes);
+
 // The patient types of the window.
 enum class BacklogPatientKind { WalkIn = 0, Charge = 1, Confined = 2 };
 

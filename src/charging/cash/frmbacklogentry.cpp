@@ -1,4 +1,5 @@
 #include "charging/cash/frmbacklogentry.h"
+#include "charging/markups/markupcontrols.h"
 #include "charging/posting/workslip.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"
@@ -145,6 +146,10 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     for (QObject* o : std::initializer_list<QObject*>{txtLName, txtDoctorID, txtDoctorName, txtCSNum, txtORNum, txtPackageCode})
         o->installEventFilter(this);
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { LoadDoctor(QString()); });
+    connect(grdInput, &ui::EntryGrid::KeyPressed, this, [this](int& key) {
+        if (key == 13 && grdInput->CurrentColumn() == entry::colQty)
+            quantityEntered(grdInput->CurrentRow());
+    });
     connect(txtDoctorID, &QLineEdit::textChanged, this, [this] { txtDoctorID_Change(); });
 }
 
@@ -332,7 +337,78 @@ bool frmBackLogEntry::txtDoctorName_Validate()
     return false;
 }
 
-void frmBackLogEntry::txtPackageCode_Enter() {}
+void frmBackLogEntry::quantityEntered(int row)
+{
+    // A line whose price is typed is priced again after its quantity
+    // changes: its prices start over at 0.00.
+    if (row < 1 || row > Lines.size() || grdInput->Get_CellText(row, entry::colEditablePrice) != QLatin1String("Y"))
+        return;
+    Lines[row - 1].itemPrice = Money();
+    Lines[row - 1].price = Money();
+    grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(Money()));
+    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(Money()));
+    markup->InitMarkUps();
+    showLines();
+}
+
+void frmBackLogEntry::txtPackageCode_Enter()
+{
+    try {
+        const cash::PackagePick pick = cash::pickPackage(txtPackageCode->text());
+        if (pick.outcome != cash::PackagePick::Outcome::Picked) {
+            ui::message(pick.message(), pick.title(),
+                        pick.outcome == cash::PackagePick::Outcome::NotFound ? ui::Icon::None : ui::Icon::Information, this);
+            return;
+        }
+        txtPackageCode->setText(pick.code);
+        txtPackageName->setText(pick.name);
+        txtPackageName->setCursorPosition(0);
+        AddPackage();
+    } catch (const db::DbError& e) {
+        showError(e.description());
+        return;
+    }
+    focusNextChild();
+}
+
+void frmBackLogEntry::AddPackage()
+{
+    const cash::PackageExpansion x = cash::expandPackage(modMain().Connection, txtPackageCode->text(), QString());
+    if (x.outcome == cash::PackageExpansion::Outcome::NoProfile) {
+        ui::message(cash::noProfileMessage(), L("Message"), ui::Icon::Information, this);
+        return;
+    }
+    if (x.outcome == cash::PackageExpansion::Outcome::NoMembers) {
+        ui::message(cash::noMembersMessage(), L("Message"), ui::Icon::Information, this);
+        txtPackageCode->clear();
+        if (txtPackageCode->isVisible())
+            txtPackageCode->setFocus();
+        return;
+    }
+    if (!x.missing.isEmpty()) {
+        ui::message(cash::packageRefusedMessage(x.missing), L("Package Entry"), ui::Icon::Exclamation, this);
+        return;
+    }
+    // The members follow the lines already entered; a member already on
+    // the grid is not entered twice.
+    for (const cash::PackageMemberLine& m : x.members) {
+        QStringList onGrid;
+        for (int r = 1; r < grdInput->Rows(); ++r)
+            onGrid << grdInput->Get_CellText(r, entry::colCode);
+        if (pricing::isDuplicateCode(onGrid, m.code))
+            continue;
+        const pricing::AddedExam a = pricing::priceAddedExam(m.code, onGrid, addOptions());
+        if (a.outcome != pricing::AddOutcome::Added)
+            continue;
+        const int row = std::max(1, grdInput->Rows() - 1);
+        placeLine(row, a);
+        grdInput->SetCellText(row, entry::colSpecimenId, m.specimenId);
+        grdInput->SetCellText(row, entry::colSpecimen, m.specimen);
+        CurrentExamCode = a.code;
+    }
+    lblTotalRequests->setText(QString::number(grdInput->Rows() - 1));
+    txtPackageCode->setEnabled(false);
+}
 
 bool frmBackLogEntry::PostRequests()
 {

@@ -6,6 +6,7 @@
 // table, pricing and posting with the backlog's options; nothing is billed.
 
 #include "charging/cash/backlogentry.h"
+#include "charging/cash/packageexpansion.h"
 #include "charging/entry/counterentrywindow.h"
 
 #include <QDateTime>
@@ -62,6 +63,9 @@ public:
     void txtORNum_Enter() { EnableEntry(); }
     // Enter in the package code: the package's exams after the lines.
     void txtPackageCode_Enter();
+    void AddPackage();
+    // Enter on Qty, after the quantity rule.
+    void quantityEntered(int row);
     bool PostRequests() override;
     void PrintChargeSlip() override;
 

@@ -817,6 +817,12 @@ void CounterEntryWindow::AddExam(const QString& code)
     case pricing::AddOutcome::Added:
         break;
     }
+    placeLine(row, a);
+}
+
+void CounterEntryWindow::placeLine(int row, const pricing::AddedExam& a)
+{
+    const bool in = m_counter == entry::Counter::Inpatient;
     ReturnToCode = false;
     ExamAccepted = true;
     markups::MarkupLine& l = lineAt(row);

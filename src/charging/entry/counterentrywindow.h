@@ -175,6 +175,9 @@ public:
     // Picks, checks and prices the exam for the current line (the one
     // pricing of an added exam, with this window's options).
     void AddExam(const QString& code);
+    // Writes a priced exam into the row (a new row when it is the entry
+    // row) and makes it the row's line.
+    void placeLine(int row, const pricing::AddedExam& priced);
     // Re-prices the current line for its Type, from its own exam and its
     // own surcharge outcome.
     void SetRowType();

@@ -314,6 +314,74 @@ private slots:
         }
     }
 
+    // Exams and a package: the members follow the typed line (the one
+    // already typed is not entered twice), priced by the rate class;
+    // Save/Print saves, prints the work-table slip and clears the window.
+    void examsAndPackageSavedAndPrinted()
+    {
+        frmBackLogEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
+        openWalkIn(w, L("300"));
+        typeCode(w, L("22"));
+        m_exams->pick(1, {L("LabExamID"), L("LabExam")}, {L("103"), L("EXECUTIVE CHECK-UP PACKAGE")});
+        w.txtPackageCode->setText(L("103"));
+        w.txtPackageCode_Enter();
+        QCOMPARE(w.Lines.size(), 8);
+        QCOMPARE(w.grdInput->Get_CellText(1, entry::colCode), L("22"));
+        QCOMPARE(w.grdInput->Get_CellText(2, entry::colCode), L("1"));
+        QCOMPARE(w.grdInput->Get_CellText(8, entry::colCode), L("58"));
+        QVERIFY(!w.txtPackageCode->isEnabled());
+        QVERIFY2(w.lblBatchTotal->text().endsWith(QLatin1String(".00")) || w.lblBatchTotal->text().contains(QLatin1Char('.')),
+                 qPrintable(w.lblBatchTotal->text()));
+        shot(&w, L("backlog-lines"));
+
+        w.cmdSavePrint->click();
+        // The charging profile (33) is saved as its members.
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = 'M300L'")), 11);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = 'M300L' AND ProfileID = '33'")), 4);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1001'")), 8);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'OPENED REPORT LabChargeSlip.RPT'")), 1);
+        QVERIFY(w.txtLName->text().isEmpty() && !w.cmdSavePrint->isEnabled());
+        QVERIFY(!w.txtPackageCode->isEnabled());  // one package per opening
+    }
+
+    // A package with a member the exam list lacks is not entered at all.
+    void packageWithAMissingMemberIsRefused()
+    {
+        c().execute(L("DELETE FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = '58'"));
+        frmBackLogEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        openWalkIn(w, L("301"));
+        typeCode(w, L("22"));
+        m_exams->pick(1, {L("LabExamID"), L("LabExam")}, {L("103"), L("EXECUTIVE CHECK-UP PACKAGE")});
+        w.txtPackageCode->setText(L("103"));
+        w.txtPackageCode_Enter();
+        QCOMPARE(prompts->lastText(), L("The package was not entered: these exams of it are not in the exam list: 58"));
+        QCOMPARE(w.Lines.size(), 1);
+        QVERIFY(w.txtPackageCode->isEnabled());
+    }
+
+    // Lines carry their surcharge from 19:00 to 05:59.
+    void surchargeHours_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<bool>("surcharge");
+        QTest::newRow("18:59") << QTime(18, 59) << false;
+        QTest::newRow("19:00") << QTime(19, 0) << true;
+        QTest::newRow("05:59") << QTime(5, 59) << true;
+        QTest::newRow("06:00") << QTime(6, 0) << false;
+    }
+    void surchargeHours()
+    {
+        QFETCH(QTime, time);
+        QFETCH(bool, surcharge);
+        c().pinClock(QDateTime(kNow.date(), time));
+        frmBackLogEntry w;
+        w.Form_Load();
+        QCOMPARE(w.SurchargeFlag, surcharge);
+    }
+
     // The charge slip of a saved backlog: the account number second, the
     // room as shown, the readers' fee lines.
     void chargeSlipGolden()
