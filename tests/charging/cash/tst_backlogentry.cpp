@@ -362,6 +362,29 @@ private slots:
         QVERIFY(w.txtPackageCode->isEnabled());
     }
 
+    // The header's checks: letters never reach the CS # box; a doctor code
+    // that is not a number, and an empty doctor name, cannot be left.
+    void headerChecks()
+    {
+        frmBackLogEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        w.Form_Load();
+        w.show();
+        QTest::keyClicks(w.txtCSNum, L("12a-3B"));
+        QCOMPARE(w.txtCSNum->text(), L("123"));
+        w.txtDoctorID->setText(L("1O4"));
+        QVERIFY(!w.txtDoctorID_Validate());
+        QCOMPARE(prompts->shown().last().title, L("Invalid DoctorID"));
+        w.txtDoctorID->clear();
+        QVERIFY(!w.txtDoctorID_Validate());
+        w.txtDoctorID->setText(L("0"));
+        QVERIFY(w.txtDoctorID_Validate());
+        QVERIFY(w.txtDoctorName->isEnabled());
+        QVERIFY(!w.txtDoctorName_Validate());
+        QCOMPARE(prompts->lastText(), L("You have to fill-up doctor name first."));
+        w.SkipExitPrompt = true;
+    }
+
     // Lines carry their surcharge from 19:00 to 05:59.
     void surchargeHours_data()
     {
