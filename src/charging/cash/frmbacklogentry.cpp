@@ -286,17 +286,7 @@ void frmBackLogEntry::txtDoctorID_Enter()
     focusNextChild();
 }
 
-void frmBackLogEntry::txtDoctorID_Change()
-{
-    if (txtDoctorID->text() != entry::kUnlistedDoctor) {
-        txtDoctorName->setEnabled(false);
-        return;
-    }
-    txtDoctorName->clear();
-    txtDoctorName->setEnabled(true);
-    if (txtDoctorName->isVisible())
-        txtDoctorName->setFocus();
-}
+void frmBackLogEntry::txtDoctorID_Change() { doctorCodeChanged(txtDoctorName); }
 
 void frmBackLogEntry::LoadDoctor(const QString& searchText)
 {
@@ -329,13 +319,7 @@ bool frmBackLogEntry::txtDoctorID_Validate()
     return false;
 }
 
-bool frmBackLogEntry::txtDoctorName_Validate()
-{
-    if (!txtDoctorName->text().isEmpty())
-        return true;
-    ui::message(L("You have to fill-up doctor name first."), L("Incomplete data"), ui::Icon::Information, this);
-    return false;
-}
+bool frmBackLogEntry::txtDoctorName_Validate() { return doctorNameFilled(txtDoctorName); }
 
 void frmBackLogEntry::quantityEntered(int row)
 {
@@ -354,16 +338,22 @@ void frmBackLogEntry::quantityEntered(int row)
 void frmBackLogEntry::txtPackageCode_Enter()
 {
     try {
-        const cash::PackagePick pick = cash::pickPackage(txtPackageCode->text());
-        if (pick.outcome != cash::PackagePick::Outcome::Picked) {
-            ui::message(pick.message(), pick.title(),
-                        pick.outcome == cash::PackagePick::Outcome::NotFound ? ui::Icon::None : ui::Icon::Information, this);
+        const cash::PackageEntry p = cash::readPackageEntry(modMain().Connection, txtPackageCode->text(), QString());
+        if (p.pick.outcome == cash::PackagePick::Outcome::Picked) {
+            txtPackageCode->setText(p.pick.code);
+            txtPackageName->setText(p.pick.name);
+            txtPackageName->setCursorPosition(0);
+        }
+        if (!p.accepted()) {
+            ui::message(p.message, p.title, p.informationIcon ? ui::Icon::Information : ui::Icon::None, this);
+            if (p.clearBox) {
+                txtPackageCode->clear();
+                if (txtPackageCode->isVisible())
+                    txtPackageCode->setFocus();
+            }
             return;
         }
-        txtPackageCode->setText(pick.code);
-        txtPackageName->setText(pick.name);
-        txtPackageName->setCursorPosition(0);
-        AddPackage();
+        AddPackage(p.expansion);
     } catch (const db::DbError& e) {
         showError(e.description());
         return;
@@ -371,22 +361,10 @@ void frmBackLogEntry::txtPackageCode_Enter()
     focusNextChild();
 }
 
-void frmBackLogEntry::AddPackage()
+void frmBackLogEntry::AddPackage(const cash::PackageExpansion& x)
 {
-    const cash::PackageExpansion x = cash::expandPackage(modMain().Connection, txtPackageCode->text(), QString());
-    if (x.outcome == cash::PackageExpansion::Outcome::NoProfile) {
-        ui::message(cash::noProfileMessage(), L("Message"), ui::Icon::Information, this);
-        return;
-    }
-    if (x.outcome == cash::PackageExpansion::Outcome::NoMembers) {
-        ui::message(cash::noMembersMessage(), L("Message"), ui::Icon::Information, this);
-        txtPackageCode->clear();
-        if (txtPackageCode->isVisible())
-            txtPackageCode->setFocus();
-        return;
-    }
     if (!x.missing.isEmpty()) {
-        ui::message(cash::packageRefusedMessage(x.missing), L("Package Entry"), ui::Icon::Exclamation, this);
+        ui::message(cash::packageRefusedMessage(x.missing), QStringLiteral("Package Entry"), ui::Icon::Exclamation, this);
         return;
     }
     // The members follow the lines already entered; a member already on

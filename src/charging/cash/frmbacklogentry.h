@@ -63,7 +63,8 @@ public:
     void txtORNum_Enter() { EnableEntry(); }
     // Enter in the package code: the package's exams after the lines.
     void txtPackageCode_Enter();
-    void AddPackage();
+    // Appends the members of a read package, or refuses it whole.
+    void AddPackage(const cash::PackageExpansion& expansion);
     // Enter on Qty, after the quantity rule.
     void quantityEntered(int row);
     bool PostRequests() override;

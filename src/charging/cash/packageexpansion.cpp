@@ -88,6 +88,30 @@ PackageExpansion expandPackage(const db::ConnectionPtr& c, const QString& packag
     return out;
 }
 
+PackageEntry readPackageEntry(const db::ConnectionPtr& c, const QString& typed, const QString& roomClass)
+{
+    PackageEntry e;
+    e.pick = pickPackage(typed);
+    if (e.pick.outcome != PackagePick::Outcome::Picked) {
+        e.message = e.pick.message();
+        e.title = e.pick.title();
+        e.informationIcon = e.pick.outcome == PackagePick::Outcome::NotAPackage;
+        return e;
+    }
+    e.expansion = expandPackage(c, e.pick.code, roomClass);
+    if (e.expansion.outcome == PackageExpansion::Outcome::NoProfile) {
+        e.message = noProfileMessage();
+    } else if (e.expansion.outcome == PackageExpansion::Outcome::NoMembers) {
+        e.message = noMembersMessage();
+        e.clearBox = true;
+    }
+    if (!e.message.isEmpty()) {
+        e.title = L("Message");
+        e.informationIcon = true;
+    }
+    return e;
+}
+
 int appendPackage(AssessmentEntry& entry, const PackageExpansion& expansion, const ExamLinePricer& pricer)
 {
     int added = 0;

@@ -53,6 +53,20 @@ QString noProfileMessage();   // "Profile does not exists!"
 QString noMembersMessage();   // "There are no exams included in the package!"
 QString missingMembersMessage(const QStringList& codes);
 
+// A package typed in a window's package box: the pick, then its members.
+// A refusal carries the message the window shows (with the information
+// icon or none) and whether the box is emptied; after a pick the window
+// shows the package's code and name whatever the expansion answers.
+struct PackageEntry {
+    PackagePick pick;
+    PackageExpansion expansion;
+    QString message, title;
+    bool informationIcon = false;
+    bool clearBox = false;
+    bool accepted() const { return message.isEmpty(); }
+};
+PackageEntry readPackageEntry(const db::ConnectionPtr& c, const QString& typed, const QString& roomClass);
+
 // Reads the package's members. roomClass is the patient's rate class (trimmed,
 // any case); empty gives members without a class rate.
 PackageExpansion expandPackage(const db::ConnectionPtr& c, const QString& packageCode, const QString& roomClass);

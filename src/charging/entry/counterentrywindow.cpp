@@ -228,6 +228,26 @@ void CounterEntryWindow::addDoctorAndRemarks(QGridLayout* h, QPushButton* doctor
         h->setColumnStretch(c, 1);
 }
 
+void CounterEntryWindow::doctorCodeChanged(QLineEdit* doctorName)
+{
+    if (txtDoctorID->text() != entry::kUnlistedDoctor) {
+        doctorName->setEnabled(false);
+        return;
+    }
+    doctorName->clear();
+    doctorName->setEnabled(true);
+    if (doctorName->isVisible())
+        doctorName->setFocus();
+}
+
+bool CounterEntryWindow::doctorNameFilled(QLineEdit* doctorName)
+{
+    if (!doctorName->text().isEmpty())
+        return true;
+    ui::message(QStringLiteral("You have to fill-up doctor name first."), QStringLiteral("Incomplete data"), ui::Icon::Information, this);
+    return false;
+}
+
 std::optional<entry::PatientHeader> CounterEntryWindow::runLookup(const std::function<entry::LookupOutcome()>& lookUp)
 {
     entry::LookupOutcome found;

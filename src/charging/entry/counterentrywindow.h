@@ -215,6 +215,11 @@ protected:
     // The header's doctor row (row 3: code, search button, name box, then
     // the status lists from column `listsFrom`) and its remarks row (row 4).
     void addDoctorAndRemarks(QGridLayout* header, QPushButton* doctorButton, QLineEdit* doctorName, int listsFrom);
+    // The doctor's code changed: "0" (a doctor not on the list) opens the
+    // name box, emptied, for typing; any other code closes it.
+    void doctorCodeChanged(QLineEdit* doctorName);
+    // False (after telling the user) when the doctor's name box is empty.
+    bool doctorNameFilled(QLineEdit* doctorName);
     // Lays the window out around the header grid the subclass filled.
     void finishLayout(QGridLayout* header);
     // Runs a patient look-up with the header closed. An accepted patient

@@ -308,25 +308,9 @@ void frmOutpatientRequestEntry::txtDoctorID_Enter()
     EnableEntry();
 }
 
-void frmOutpatientRequestEntry::txtDoctorID_Change()
-{
-    if (txtDoctorID->text() != entry::kUnlistedDoctor) {
-        txtDoctorName->setEnabled(false);
-        return;
-    }
-    txtDoctorName->clear();
-    txtDoctorName->setEnabled(true);
-    if (txtDoctorName->isVisible())
-        txtDoctorName->setFocus();
-}
+void frmOutpatientRequestEntry::txtDoctorID_Change() { doctorCodeChanged(txtDoctorName); }
 
-bool frmOutpatientRequestEntry::txtDoctorName_Validate()
-{
-    if (!txtDoctorName->text().isEmpty())
-        return true;
-    ui::message(QStringLiteral("You have to fill-up doctor name first."), QStringLiteral("Incomplete data"), ui::Icon::Information, this);
-    return false;
-}
+bool frmOutpatientRequestEntry::txtDoctorName_Validate() { return doctorNameFilled(txtDoctorName); }
 
 bool frmOutpatientRequestEntry::Get_CommunicationFile()
 {
