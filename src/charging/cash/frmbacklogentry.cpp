@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <functional>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -169,12 +170,8 @@ void frmBackLogEntry::Form_Load()
     ExamAccepted = false;
     Posted = false;
     SkipExitPrompt = false;
-    try {
-        Initialize_TableInput();
-    } catch (const db::DbError& e) {
-        showError(e.description());
-    }
-    DisableEntry();
+    // The grid set up, hidden until the entry is opened.
+    ClearEntry();
 }
 
 void frmBackLogEntry::EnableEntry()
@@ -516,28 +513,23 @@ bool frmBackLogEntry::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (isEnter(k)) {
-            if (o == txtLName) {
-                txtLName_Enter();
-                return true;
-            }
-            if (o == txtDoctorID) {
-                txtDoctorID_Enter();
-                return true;
-            }
-            if (o == txtDoctorName || o == txtCSNum || o == cboDialysis) {
-                focusNextChild();
-                return true;
-            }
-            if (o == txtORNum) {
-                txtORNum_Enter();
-                return true;
-            }
-            if (o == txtPackageCode) {
-                txtPackageCode_Enter();
-                return true;
-            }
-        }
+        // Enter in the header: the look-up, the doctor search, the next box,
+        // the entry, the package.
+        const std::pair<QObject*, std::function<void()>> onEnter[] = {
+            {txtLName, [this] { txtLName_Enter(); }},
+            {txtDoctorID, [this] { txtDoctorID_Enter(); }},
+            {txtDoctorName, [this] { focusNextChild(); }},
+            {txtCSNum, [this] { focusNextChild(); }},
+            {cboDialysis, [this] { focusNextChild(); }},
+            {txtORNum, [this] { txtORNum_Enter(); }},
+            {txtPackageCode, [this] { txtPackageCode_Enter(); }},
+        };
+        if (isEnter(k))
+            for (const auto& [box, action] : onEnter)
+                if (o == box) {
+                    action();
+                    return true;
+                }
     }
     if (e->type() == QEvent::FocusOut && (o == txtDoctorID || o == txtDoctorName) && !m_validating) {
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
