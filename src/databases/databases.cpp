@@ -39,6 +39,7 @@ void registerAllProcedures()
     registerSessionProcedures();
     registerPatientProcedures();
     registerRequestProcedures();
+    registerBloodBankProcedures();
     registerMasterTableProcedures();
     registerMainWindowProcedures();
     registerCatalogueProcedures();
@@ -47,6 +48,7 @@ void registerAllProcedures()
     registerLookup2Procedures();
     registerFormatProcedures();
     registerCashProcedures();
+    registerCashAssessmentProcedures();
     registerCashCommunicationProcedures();
     registerPathologyProcedures();
     registerEntryProcedures();
@@ -59,7 +61,9 @@ void registerAllProcedures()
     registerAccountProcedures();
     registerCorrectionProcedures();
     registerReleaseProcedures();
+    registerPricingProcedures();
     registerInventoryProcedures();
+    registerLateChargeProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -133,6 +137,7 @@ void loadDemoData(db::Connection& c)
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);
+    loadLateChargeDemoData(c);
     loadCashCommunicationDemoData(c);
     tx.commit();
 }

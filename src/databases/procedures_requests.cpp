@@ -243,14 +243,16 @@ void registerRequestProcedures()
     }
 
     // One patient's pending lines from one station for one department
-    // (IdNum, "LB" or "BBK", station), without cancellation notices.
+    // (IdNum, "LB" or "BBK", station; the blood bank sends no station and
+    // takes the lines of every station), without cancellation notices.
     r.add({QStringLiteral("LABORATORY.lab_GetNurseRequest"), 2, 3, false, [](Connection& c, const ProcArgs& a) {
                return c.query(QStringLiteral("SELECT RoomID, RoomDescription, RequestNum, ItemID, Description AS LabExam, Stat, SpecimenID, "
                                              "Specimen, Quantity, SectionID AS LabSectionID, Amount, Remarks, AmPickup, PatientType, ExamSClass "
                                              "FROM STATION..tbNurseCommunicationFile WHERE IdNum = ? AND RevenueID = ? "
-                                             "AND COALESCE(StationID, '') = ? AND ItemID <> ? AND ")
+                                             "AND (COALESCE(StationID, '') = ? OR (? = 'BBK' AND ? = '')) AND ItemID <> ? AND ")
                                   + kPending + QStringLiteral(" ORDER BY LineID"),
-                              {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), cancellationNoticeCode()});
+                              {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), a.text(1).trimmed().toUpper(), a.text(2).trimmed(),
+                               cancellationNoticeCode()});
            }});
 
     // Marks a station line charged under a charge slip (IdNum, RefNum,

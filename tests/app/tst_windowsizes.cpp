@@ -1,9 +1,9 @@
 // Every window the main window can open fits a 1366x768 counter screen with
 // its commands visible. The windows are found through the openers, so a
 // window wired in later is checked without touching this test.
-#include "formats/frminterpretbuild.h"
 #include "accounts/frmreceivablepatientlist.h"
 #include "accounts/frmreprinting.h"
+#include "formats/frminterpretbuild.h"
 #include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"

@@ -17,6 +17,11 @@ Money feeText(const QString& t)
 }
 } // namespace
 
+std::optional<Money> roomClassFee(const clsLoadExam& exam, const QString& roomClass)
+{
+    return exam.ProfFee(roomClass);
+}
+
 WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, Money lineFee, const WardFeeSite& site)
 {
     WardReader r;
@@ -31,13 +36,8 @@ WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, 
     if (site.pav) {
         if (site.admissionType9) {
             r.fee = exam.RateF();
-        } else {
-            const QString k = site.roomClass.trimmed().toUpper();
-            if (k == L("A")) r.fee = feeText(exam.ProfFeeA());
-            else if (k == L("B")) r.fee = feeText(exam.ProfFeeB());
-            else if (k == L("C")) r.fee = feeText(exam.ProfFeeC());
-            else if (k == L("D")) r.fee = feeText(exam.ProfFeeD());
-            else if (k == L("E")) r.fee = feeText(exam.ProfFeeE());
+        } else if (const auto fee = roomClassFee(exam, site.roomClass)) {
+            r.fee = *fee;
         }
     }
     if (r.readerId.isEmpty() && !lineReader.trimmed().isEmpty()) {
@@ -47,22 +47,61 @@ WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, 
     return r;
 }
 
-void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site)
+WardFeeSite wardFeeSite(db::Connection& c, bool pav, const QString& idNum, const QString& roomClass)
+{
+    WardFeeSite site;
+    site.pav = pav;
+    site.roomClass = roomClass;
+    if (pav)
+        site.admissionType9 = !c.query(L("SELECT AdmissionTypeID FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ? AND AdmissionTypeID = '9'"),
+                                       {idNum})
+                                   .isEmpty();
+    return site;
+}
+
+void forEachCatalogueLine(db::Connection& c, QList<PostingLine>& lines, const std::function<void(PostingLine&, const clsLoadExam&)>& fn)
 {
     clsLoadExam exam(c.shared_from_this());
     for (PostingLine& l : lines) {
         if (l.delayed || l.examCode.trimmed().isEmpty())
             continue;
         exam.LoadExam(l.examCode.trimmed());
-        if (!exam.Found())
-            continue;
-        const WardReader r = wardReaderAndFee(exam, l.readerId, l.readerFee, site);
-        l.readerId = r.readerId;
-        l.readerFee = r.fee;
+        if (exam.Found())
+            fn(l, exam);
     }
 }
 
+void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site)
+{
+    forEachCatalogueLine(c, lines, [&](PostingLine& l, const clsLoadExam& exam) {
+        const WardReader r = wardReaderAndFee(exam, l.readerId, l.readerFee, site);
+        l.readerId = r.readerId;
+        l.readerFee = r.fee;
+    });
+}
+
 PostingOptions wardPostingOptions() { return PostingOptions{}; }
+
+QString closedBillMessage()
+{
+    return L("Cannot post charges because the patient's account has already been closed. ") + L("\n")
+           + L("Please contact BILLING DEPARTMENT for further instructions.");
+}
+QString closedBillTitle() { return L("Closed Bill"); }
+
+PostingOptions editedWardPostingOptions()
+{
+    PostingOptions o;
+    o.logbook = NurseLogbook::AddedLines;
+    o.readerLineDoctor = ReaderLineDoctor::RequestingDoctor;
+    o.masterLineRemarks = false;
+    o.masterStationRequest = false;
+    o.masterDoctorName = true;
+    o.masterValue24 = L("0");
+    o.memberLineRemarks = true;
+    o.descriptionInMessage = true;
+    return o;
+}
 
 bool accountClosed(db::Connection& c, const QString& idNum, const QString& department)
 {
@@ -86,11 +125,11 @@ ChargeAndPrintOutcome PostWithClearanceCheck(db::Connection& c, PostingHeader he
         && !s.ask(s.patientName + L(" is under ") + s.packageName + L(".") + L("\n") + L("Do you want to continue?"), L("Package")))
         return ChargeAndPrintOutcome::PackageDeclined;
     if (accountClosed(c, header.idNum, s.userDepartment)) {
-        s.inform(L("Cannot post charges because the patient's account has already been closed. ") + L("\n")
-                     + L("Please contact BILLING DEPARTMENT for further instructions."),
-                 L("Closed Bill"), MessageIcon::Exclamation);
+        s.inform(closedBillMessage(), closedBillTitle(), MessageIcon::Exclamation);
         return ChargeAndPrintOutcome::AccountClosed;
     }
+    if (s.seriesReady && !s.seriesReady())
+        return ChargeAndPrintOutcome::NotPosted;
     const PostingResult r = ChargeSlipPosting(c, header, lines, options);
     if (out)
         *out = r;
@@ -106,8 +145,8 @@ ChargeAndPrintOutcome PostWithClearanceCheck(db::Connection& c, PostingHeader he
     return ChargeAndPrintOutcome::Posted;
 }
 
-QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QString& refNum, const QString& requestingNurse,
-                        const QList<PrintLine>& lines)
+QString replaceWorkRows(db::Connection& c, const QString& employeeCode, const QList<PrintLine>& lines,
+                        const std::function<void(const PrintLine&)>& requestFormRow)
 {
     QList<WorkSlipLine> slip;
     QString section;
@@ -118,14 +157,23 @@ QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QS
         if (l.delayed || l.examCode.trimmed().isEmpty())
             continue;
         slip << WorkSlipLine{l.examCode.trimmed(), l.description, l.quantity.trimmed(), l.amount, l.remarks};
-        c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, QString(),
-                l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum.trimmed()});
+        requestFormRow(p);
         section = p.sectionId;
     }
     writeChargeSlipWorkRows(c, employeeCode, slip);
     tx.commit();
     return section;
+}
+
+QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QString& refNum, const QString& requestingNurse,
+                        const QList<PrintLine>& lines)
+{
+    return replaceWorkRows(c, employeeCode, lines, [&](const PrintLine& p) {
+        const PostingLine& l = p.line;
+        c.call(L("Laboratory..Lab_SaveRequestForm"),
+               {L("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, QString(),
+                l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum.trimmed()});
+    });
 }
 
 QString FillPrintOnlyRows(db::Connection& c, const QString& employeeCode, const QString& requestingNurse, const QString& accountNo,

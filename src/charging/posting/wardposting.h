@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 namespace lab::posting {
 
@@ -24,6 +25,10 @@ struct WardFeeSite {
     QString roomClass;            // the admission's room class letter
 };
 
+// The exam's professional fee of a room class, A to E; none for another
+// class.
+std::optional<Money> roomClassFee(const clsLoadExam& exam, const QString& roomClass);
+
 struct WardReader {
     QString readerId;
     Money fee;
@@ -36,6 +41,15 @@ struct WardReader {
 // line's fee.
 WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, Money lineFee, const WardFeeSite& site);
 
+// The fee rule of this admission: at PAV, whether registration's second
+// patient record gives it admission type 9. Reads nothing elsewhere.
+WardFeeSite wardFeeSite(db::Connection& c, bool pav, const QString& idNum, const QString& roomClass);
+
+// Runs fn on each line to charge whose exam is in the catalogue, with that
+// exam loaded into a record of the call's own; other lines are left as they
+// are (the posting refuses a line whose exam is not in the catalogue).
+void forEachCatalogueLine(db::Connection& c, QList<PostingLine>& lines, const std::function<void(PostingLine&, const clsLoadExam&)>& fn);
+
 // Loads each line's exam into a record of its own and sets its reader and
 // fee. A line whose exam is not in the catalogue is left as it is: the
 // posting refuses it.
@@ -43,6 +57,12 @@ void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFe
 
 // The ward's posting options (the log text "ACK COMM REQUEST ").
 PostingOptions wardPostingOptions();
+// The options of the ward's editable grid: each line's own reader and fee,
+// a nurse logbook row for each line added at the laboratory, the reader's
+// bill line under the requesting doctor, master values 13 and 17 empty, 21
+// the doctor's name, 24 "0"; the failure's description in its message. The
+// cash link is never taken up here.
+PostingOptions editedWardPostingOptions();
 
 // ---- Charge & Print --------------------------------------------------
 
@@ -61,6 +81,9 @@ struct ChargeAndPrintSteps {
     QString userDepartment = QStringLiteral("LB");
     std::function<bool(const QString& question, const QString& title)> ask;  // Yes
     std::function<void(const QString& message, const QString& title, MessageIcon icon)> inform;
+    // The per-user series check, just before the posting draws its number;
+    // false (the user was told) posts nothing.
+    std::function<bool()> seriesReady;
     std::function<bool()> printChargeSlipFlag;
     std::function<void(const PostingResult&)> print;  // FillPrintTables and the two print-outs
 };
@@ -69,6 +92,8 @@ enum class ChargeAndPrintOutcome { AccessDenied, PackageDeclined, AccountClosed,
 
 // The account of the admission is closed for the department (or for all).
 bool accountClosed(db::Connection& c, const QString& idNum, const QString& department);
+QString closedBillMessage();
+QString closedBillTitle();
 
 // Clearance, package question, closed bill, posting, printing when the
 // set-up asks for it, success message. Every outcome but Posted leaves the
@@ -87,8 +112,13 @@ struct PrintLine {
 };
 
 // Replaces the user's charge-slip and request-form work rows by those of the
-// charged lines (delayed lines left out), in one transaction. Answers the
-// section of the last line written.
+// charged lines (delayed lines left out), in one transaction: each line's
+// request-form row is written by requestFormRow. Answers the section of the
+// last line written.
+QString replaceWorkRows(db::Connection& c, const QString& employeeCode, const QList<PrintLine>& lines,
+                        const std::function<void(const PrintLine&)>& requestFormRow);
+
+// The ward's work rows (Lab_SaveRequestForm under the charge slip).
 QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QString& refNum, const QString& requestingNurse,
                         const QList<PrintLine>& lines);
 

@@ -30,4 +30,9 @@ ChargeSlipSetup LoadChargeSlipSetup(QWidget* parent = nullptr);
 bool requireSeriesForPosting(const ChargeSlipSetup& setup, QWidget* parent = nullptr);
 QString noSeriesMessage();
 
+// The Charging Clearance prompt of the module's supervisor check ("3", "13",
+// "Charging Clearance"): the employee code of the supervisor who answered,
+// empty when refused or when there is no supervisor check.
+QString askChargingClearance();
+
 } // namespace lab

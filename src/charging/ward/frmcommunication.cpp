@@ -2,14 +2,20 @@
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/sendforpayment.h"
+#include "charging/posting/stationrevoke.h"
+#include "charging/posting/wardposting.h"
+#include "charging/ward/patientheader.h"
 #include "charging/ward/patientvip.h"
 #include "charging/ward/wardload.h"
 #include "lookup/patientinfo.h"
+#include "lookup/requestform.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/reportengine.h"
 #include "session/sharedroutines.h"
 #include "suite/components.h"
 #include "suite/factory.h"
@@ -39,17 +45,6 @@ const QString kRoutineOrStat = QStringLiteral("ROUTINE\nSTAT\n");
 enum Col { ColDelay = 0, ColCode = 1, ColExam = 2, ColType = 3, ColSpecimenId = 4, ColSpecimen = 5, ColQty = 6, ColItemPrice = 7,
            ColPrice = 8, ColAmount = 9, ColRemarks = 10, ColReader = 11, ColFee = 12, ColSection = 13, ColReaderId = 15,
            ColRequestNum = 16 };
-
-// "#####.00": two decimals, no grouping, no digit before the point below 1.
-QString unitText(Money m)
-{
-    QString t = m.toString();
-    if (t.startsWith(QLatin1String("0.")))
-        t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0.")))
-        t.remove(1, 1);
-    return t;
-}
 
 QLabel* valueLabel(QWidget* parent, const QString& name)
 {
@@ -213,8 +208,12 @@ frmCommunication::frmCommunication(QWidget* parent)
     cmdRevoke = button("cmdRevoke", "&Revoke");
     cmdExit = button("cmdExit", "E&xit");
     layout->addLayout(buttons);
-    for (QPushButton* b : {cmdPrintRequestForm, cmdForPayment, cmdAdd, cmdRevoke})
-        connect(b, &QPushButton::clicked, this, &frmCommunication::notAvailable);
+    connect(cmdForPayment, &QPushButton::clicked, this, &frmCommunication::cmdForPayment_Click);
+    connect(cmdRevoke, &QPushButton::clicked, this, [this] {
+        if (loaded)
+            askRevoke();
+    });
+    connect(cmdPrintRequestForm, &QPushButton::clicked, this, &frmCommunication::PrintRequestFormOnly);
     connect(cmdPrint, &QPushButton::clicked, this, &frmCommunication::cmdPrint_Click);
     connect(cmdDelay, &QPushButton::clicked, this, &frmCommunication::cmdDelay_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmCommunication::cmdExit_Click);
@@ -231,6 +230,7 @@ frmCommunication::frmCommunication(QWidget* parent)
             askRevoke();
     });
 
+    wireEditing();
     resize(1300, 700);
 }
 
@@ -325,48 +325,17 @@ void frmCommunication::loadHeader()
 {
     for (QLabel* l : lblRequestEntry)
         l->clear();
-    txtRequestEntry[0]->clear();
-    txtRequestEntry[1]->clear();
-    const auto age = [](const QDateTime& birth) { return birth.isValid() ? ComputeAge(birth.date()) : QString(); };
-    IsInPatient = EndsWithDigits(IdNum);
-    if (IsInPatient) {
-        if (m_patientLookup && m_patientLookup->openadmission(IdNum)) {
-            const suite::AdmissionRecord& a = m_patientLookup->Admission;
-            txtRequestEntry[0]->setText(a.Idnumber);
-            lblRequestEntry[0]->setText(a.HospitalNumber);
-            lblRequestEntry[1]->setText(a.Patient.Sex);
-            lblRequestEntry[2]->setText(age(a.Patient.BirthDate));
-            lblRequestEntry[3]->setText(a.Patient.CivilStatus.Description);
-            lblRequestEntry[4]->setText(a.Room.text());
-            lblRequestEntry[5]->setText(ward::joinPatientName(a.Patient.LastName, a.Patient.FirstName, a.Patient.MiddleName));
-            lblRequestEntry[6]->setText(a.Account.AccountNum);
-        }
-    } else {
-        const db::Recordset rs = modMain().Connection->query(
-            QStringLiteral("SELECT IdNum, HospNum, AccountNum FROM Patient_Data..tbOutPatient WHERE IdNum = ?"), {IdNum.trimmed()});
-        if (!rs.isEmpty()) {
-            const db::Row r = rs.first();
-            txtRequestEntry[0]->setText(r.text(QStringLiteral("IdNum")));
-            lblRequestEntry[0]->setText(r.text(QStringLiteral("HospNum")));
-            lblRequestEntry[4]->setText(QStringLiteral("OPD"));
-            lblRequestEntry[6]->setText(r.text(QStringLiteral("AccountNum")));
-            if (m_patientLookup && m_patientLookup->LoadPatient(r.text(QStringLiteral("HospNum")))) {
-                const suite::PatientRecord& p = m_patientLookup->PatientMaster;
-                lblRequestEntry[5]->setText(ward::joinPatientName(p.LastName, p.FirstName, p.MiddleName));
-                lblRequestEntry[2]->setText(age(p.BirthDate));
-                lblRequestEntry[1]->setText(p.Sex);
-                lblRequestEntry[3]->setText(p.CivilStatus.Description);
-            }
-        }
-    }
-    const auto& search = modMain().CodeSearch;
-    if (!DoctorID.trimmed().isEmpty() && search) {
-        search->SearchMode = true;
-        if (search->SearchListing(DoctorID, suite::ICodeSearch::kDoctors) && !search->DoctorRecord.isEmpty()) {
-            const db::Row d = search->DoctorRecord.first();
-            txtRequestEntry[1]->setText(d.text(QStringLiteral("LastName")) + QStringLiteral(", ") + d.text(QStringLiteral("FirstName")));
-        }
-    }
+    const ward::PatientHeader h = ward::loadPatientHeader(m_patientLookup.get(), IdNum, DoctorID);
+    IsInPatient = h.inPatient;
+    txtRequestEntry[0]->setText(h.idNum);
+    txtRequestEntry[1]->setText(h.doctorName);
+    lblRequestEntry[0]->setText(h.hospNum);
+    lblRequestEntry[1]->setText(h.sex);
+    lblRequestEntry[2]->setText(h.age);
+    lblRequestEntry[3]->setText(h.civilStatus);
+    lblRequestEntry[4]->setText(h.room);
+    lblRequestEntry[5]->setText(h.name);
+    lblRequestEntry[6]->setText(h.account);
 }
 
 void frmCommunication::LoadRequests()
@@ -433,28 +402,14 @@ void frmCommunication::LoadRequests()
 
 void frmCommunication::showLines()
 {
+    if (EditGridActive) {
+        showEditedLines();
+        return;
+    }
     if (lines.isEmpty())
         return;
-    for (int i = 0; i < lines.size(); ++i) {
-        const ward::RequestLine& l = lines.at(i);
-        const int r = i + 1;
-        grdInput->SetCellText(r, ColDelay, l.delayed ? QStringLiteral(">>>") : QString());
-        grdInput->SetCellText(r, ColCode, l.code);
-        grdInput->SetCellText(r, ColExam, l.description);
-        grdInput->SetCellText(r, ColType, l.type);
-        grdInput->SetCellText(r, ColSpecimenId, l.specimenId);
-        grdInput->SetCellText(r, ColSpecimen, l.specimen);
-        grdInput->SetCellText(r, ColQty, QString::number(l.quantity));
-        grdInput->SetCellText(r, ColItemPrice, unitText(l.itemPrice));
-        grdInput->SetCellText(r, ColPrice, unitText(l.price));
-        grdInput->SetCellText(r, ColAmount, unitText(l.amount));
-        grdInput->SetCellText(r, ColRemarks, l.remarks);
-        grdInput->SetCellText(r, ColReader, l.reader);
-        grdInput->SetCellText(r, ColFee, l.fee.isZero() && l.readerId.isEmpty() ? QString() : l.fee.toString());
-        grdInput->SetCellText(r, ColSection, l.section);
-        grdInput->SetCellText(r, ColReaderId, l.readerId);
-        grdInput->SetCellText(r, ColRequestNum, l.stationRequestNum);
-    }
+    for (int r = 1; r <= lines.size(); ++r)
+        showLine(grdInput, r);
 }
 
 bool frmCommunication::isVIP(const QString& idNum)
@@ -474,7 +429,7 @@ void frmCommunication::InitMarkUps()
 
 void frmCommunication::cmdDelay_Click()
 {
-    EntryGrid* g = grdInput;
+    EntryGrid* g = EditGridActive ? grdNewInput : grdInput;
     g->LockColumn(ColDelay);
     const int row = g->CurrentRow();
     if (row >= 1 && row < g->Rows() - 1 && row <= lines.size()) {
@@ -504,76 +459,162 @@ void frmCommunication::cmdPrint_Click()
         for (int i = 0; i < commands.size(); ++i)
             commands.at(i)->setEnabled(enabled.at(i));
     };
-    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-    QString chargingEmployee = user;
-    try {
-        if (GetChargingAuth()) {
-            const auto& check = modMain().SupervisorCheck;
-            if (check) {
-                check->PasswordDeptCode = QStringLiteral("3");
-                check->PasswordRightCode = QStringLiteral("13");
-                check->Passwordtitle = QStringLiteral("Charging Clearance");
-                check->ShowMain();
-            }
-            if (!check || !check->Valid()) {
-                restore();
-                ui::message(QStringLiteral("Access denied!"), QStringLiteral("Unauthorized user"), ui::Icon::Information, this);
-                return;
-            }
-            chargingEmployee = check->Employeecode();
-        }
-        if (!lookup::sharedPatientInfo().PackageID().isEmpty()
-            && !ui::ask(lblRequestEntry[5]->text() + QStringLiteral(" is under ") + lblPackage->text() + QStringLiteral(".\nDo you want to continue?"),
-                        QStringLiteral("Package"), true, this)) {
-            restore();
-            return;
-        }
-        if (CheckClearance(txtRequestEntry[0]->text())) {
-            restore();
-            ui::message(QStringLiteral("Cannot post charges because the patient's account has already been closed. \n"
-                                       "Please contact BILLING DEPARTMENT for further instructions."),
-                        QStringLiteral("Closed Bill"), ui::Icon::Exclamation, this);
-            return;
-        }
-        if (!requireSeriesForPosting(chargeSlipSetup, this)) {
-            restore();
-            return;
-        }
-        posting::PostingHeader h;
-        h.hospNum = lblRequestEntry[0]->text();
-        h.idNum = txtRequestEntry[0]->text();
-        h.patientType = PatientType;
-        h.room = lblRequestEntry[4]->text();
-        h.doctorId = DoctorID;
-        h.transplant = Transplant;
-        h.dialysis = Dialysis;
-        h.generalRemarks = txtRemarks->text();
-        h.signedInEmployee = user;
-        h.chargingEmployee = chargingEmployee;
-        posting::PostingOptions options;
-        options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
-                         : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
-                                                  : posting::ChargeSlipScheme::PlainCounter;
-        const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, ward::toPostingLines(lines), options);
-        if (!r.posted()) {
-            restore();
-            ui::message(r.message, r.title, ui::Icon::Critical, this);
-            if (!r.detail.isEmpty())
-                ui::message(r.detail, r.title, ui::Icon::Critical, this);
-            return;
-        }
+    db::Connection& c = *modMain().Connection;
+    posting::ChargeAndPrintSteps steps;
+    steps.chargingAuth = GetChargingAuth();
+    steps.clearance = [] { return askChargingClearance(); };
+    steps.packageId = lookup::sharedPatientInfo().PackageID();
+    steps.patientName = lblRequestEntry[5]->text();
+    steps.packageName = lblPackage->text();
+    steps.ask = [this](const QString& q, const QString& t) { return ui::ask(q, t, true, this); };
+    steps.inform = [this](const QString& m, const QString& t, posting::MessageIcon icon) {
+        ui::message(m, t,
+                    icon == posting::MessageIcon::Critical      ? ui::Icon::Critical
+                    : icon == posting::MessageIcon::Exclamation ? ui::Icon::Exclamation
+                                                                : ui::Icon::Information,
+                    this);
+    };
+    steps.seriesReady = [this] { return requireSeriesForPosting(chargeSlipSetup, this); };
+    steps.printChargeSlipFlag = [] { return GetPrintChargeSlipFlag(); };
+    steps.print = [this](const posting::PostingResult& r) {
         RefNum = r.refNum;
         RequestDate = r.requestDate;
-        PostingDone = true;
+        FillPrintTables();
+    };
+    posting::PostingHeader h;
+    h.hospNum = lblRequestEntry[0]->text();
+    h.idNum = txtRequestEntry[0]->text();
+    h.patientType = PatientType;
+    h.room = lblRequestEntry[4]->text();
+    h.doctorId = DoctorID;
+    h.transplant = Transplant;
+    h.dialysis = Dialysis;
+    h.generalRemarks = txtRemarks->text();
+    h.doctorName = txtRequestEntry[1]->text();
+    h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    posting::PostingOptions options = EditGridActive ? posting::editedWardPostingOptions() : posting::wardPostingOptions();
+    options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
+                     : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
+                                              : posting::ChargeSlipScheme::PlainCounter;
+    posting::ChargeAndPrintOutcome outcome = posting::ChargeAndPrintOutcome::NotPosted;
+    posting::PostingResult result;
+    try {
+        QList<posting::PostingLine> postingLines = ward::toPostingLines(lines);
+        const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
+        // The editable grid's lines carry their own reader and fee.
+        if (!EditGridActive)
+            posting::prepareWardLines(c, postingLines, posting::wardFeeSite(c, IsClientSite(QStringLiteral("PAV")), IdNum, roomClass));
+        outcome = posting::PostWithClearanceCheck(c, h, postingLines, options, steps, &result);
     } catch (const db::DbError& e) {
         restore();
-        ui::message(QStringLiteral("Error encountered while saving data!\n") + e.description(), QStringLiteral("Save Error"),
-                    ui::Icon::Critical, this);
+        ui::message(posting::saveErrorMessage() + QStringLiteral("\n") + e.description(), posting::saveErrorTitle(), ui::Icon::Critical, this);
         return;
     }
+    if (outcome != posting::ChargeAndPrintOutcome::Posted) {
+        restore();
+        return;
+    }
+    RefNum = result.refNum;
+    RequestDate = result.requestDate;
+    PostingDone = true;
     QApplication::restoreOverrideCursor();
-    ui::message(QStringLiteral("Your request/s have been successfully saved!"), QStringLiteral("Saving Successful"), ui::Icon::Information, this);
     close();
+}
+
+void frmCommunication::FillPrintTables()
+{
+    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    QString section;
+    try {
+        section = posting::FillPrintTables(*modMain().Connection, user, RefNum, RequestingNurse, ward::toPrintLines(lines));
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    PrintChargeSlip();
+    PrintRequestForm(QString(), section, RefNum, true);
+}
+
+void frmCommunication::PrintChargeSlip()
+{
+    OpenReport(QStringLiteral("LabChargeslip_NewFormat.rpt"), QStringLiteral("Laboratory"),
+               posting::chargeSlipValues(modMain().HospitalAddress, txtRequestEntry[0]->text(), RefNum));
+    if (CurrentReport())
+        ShowReport(false, QStringLiteral("Communication Chargeslip"), false);
+}
+
+bool frmCommunication::PrintRequestForm(const QString& requestType, const QString& sectionId, const QString& reference, bool afterPosting)
+{
+    db::Connection& c = *modMain().Connection;
+    const QString id = txtRequestEntry[0]->text();
+    try {
+        if (afterPosting) {
+            const db::Recordset rs = c.query(
+                QStringLiteral("SELECT StationID FROM STATION..tbNurseCommunicationFile WHERE RevenueID = 'LB' AND ReferenceNum = ?"), {RefNum.trimmed()});
+            if (!rs.isEmpty())
+                RequestDepartmentID = rs.first().text(QStringLiteral("StationID"));
+        }
+        AdmDiagnosis = lookup::admittingDiagnosis(c, id);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return false;
+    }
+    const bool siteShowsChargeSlip = IsClientSite(QStringLiteral("TALUN")) || IsClientSite(QStringLiteral("BORU"));
+    posting::WardRequestForm f;
+    f.hospitalAddress = modMain().HospitalAddress;
+    f.formBlank = modMain().RequestFormBlank;
+    f.hospNum = lblRequestEntry[0]->text();
+    f.patientId = id;
+    f.patientName = lblRequestEntry[5]->text();
+    f.age = lblRequestEntry[2]->text();
+    f.sex = lblRequestEntry[1]->text();
+    f.room = lblRequestEntry[4]->text();
+    f.roomDescription = lblRequestEntry[8]->text();
+    f.chargeSlip = afterPosting ? RefNum : QString();
+    f.siteShowsChargeSlip = siteShowsChargeSlip;
+    f.requestType = requestType;
+    f.transplant = cboTransplant->currentText();
+    f.dialysis = cboDialysis->currentText();
+    f.doctorName = txtRequestEntry[1]->text();
+    f.birthDate = PatientBirthDate.date();
+    f.admDiagnosis = AdmDiagnosis;
+    f.admDate = AdmDate.date();
+    f.civilStatus = siteShowsChargeSlip ? lblRequestEntry[3]->text() : CivilStatus;
+    f.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    f.sectionId = sectionId;
+    f.reference = reference;
+    OpenReport(QStringLiteral("LabRequestForm.rpt"), QStringLiteral("LABORATORY"), posting::wardRequestFormValues(f));
+    if (!CurrentReport())
+        return false;
+    ShowReport(false, QStringLiteral("LABORATORY REQUEST FORM"), false);
+    return true;
+}
+
+void frmCommunication::PrintRequestFormOnly()
+{
+    if (!loaded || lines.isEmpty())
+        return;
+    const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    const QString id = txtRequestEntry[0]->text().trimmed();
+    const QList<posting::PrintLine> print = ward::toPrintLines(lines);
+    QString section;
+    try {
+        section = posting::FillPrintOnlyRows(*modMain().Connection, user, RequestingNurse, AccountNo, id, print);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    if (!PrintRequestForm(print.first().typeText, section, id, false))
+        return;
+    QStringList printed;
+    for (const posting::PrintLine& p : print)
+        if (!p.line.examCode.trimmed().isEmpty())
+            printed << p.line.stationRequestNum;
+    try {
+        posting::MarkRequestsPrinted(*modMain().Connection, id, printed);
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+    }
 }
 
 void frmCommunication::cmdExit_Click() { close(); }
@@ -586,7 +627,92 @@ void frmCommunication::notAvailable()
 void frmCommunication::askRevoke()
 {
     if (ui::ask(QStringLiteral("Revoke selected order?"), QString(), true, this, ui::Icon::Information))
-        notAvailable();
+        RevokeRequests();
+}
+
+void frmCommunication::RevokeRequests()
+{
+    QList<posting::RevokeLine> revoke;
+    const bool everyLine = !EditGridActive && IsClientSite(QStringLiteral("BORU"));
+    if (EditGridActive) {
+        const int row = grdNewInput->CurrentRow();
+        if (row >= 1 && row <= lines.size())
+            revoke << posting::RevokeLine{lines.at(row - 1).code, lines.at(row - 1).stationRequestNum};
+        grdNewInput->setCurrentColumn(ColCode);
+    } else if (everyLine) {
+        for (int i = 0; i < RequestCount && i < lines.size(); ++i)
+            revoke << posting::RevokeLine{lines.at(i).code, lines.at(i).stationRequestNum};
+    } else {
+        // One line: the cursor on the entry row still means that line.
+        const int row = grdInput->Rows() <= 3 ? 1 : grdInput->CurrentRow();
+        if (row >= 1 && row <= lines.size())
+            revoke << posting::RevokeLine{lines.at(row - 1).code, lines.at(row - 1).stationRequestNum};
+        grdInput->setCurrentColumn(ColCode);
+    }
+    if (!revoke.isEmpty())
+        StationRequestNum = revoke.constLast().stationRequestNum.trimmed();
+    try {
+        const QString user = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+        posting::RevokeRequests(*modMain().Connection, txtRequestEntry[0]->text(), revoke, user, posting::RevokeOptions{QString(), !everyLine});
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    if (EditGridActive) {
+        // The revoked line leaves the editable grid, so that the next
+        // Charge & Print does not meet it cancelled.
+        const int row = grdNewInput->CurrentRow();
+        lines.removeAt(row - 1);
+        RequestCount = qMax(0, RequestCount - 1);
+        grdNewInput->setRows(int(lines.size()) + 2);
+        showEditedLines();
+        InitMarkUps();
+        grdNewInput->setCurrentCellRC(qMin(row, grdNewInput->Rows() - 1), ColCode);
+        return;
+    }
+    try {
+        LoadRequests();
+        InitMarkUps();
+    } catch (const db::DbError& e) {
+        disableAfterFailedLoad();
+        ui::message(e.description(), QString(), ui::Icon::Critical, this);
+    }
+}
+
+void frmCommunication::cmdForPayment_Click()
+{
+    if (!loaded)
+        return;
+    if (!ui::ask(QStringLiteral("Request(s) will only be available in the Laboratory Department ")
+                     + QStringLiteral("after payment has been entered in the system. Proceed anyway? "),
+                 QString(), true, this, ui::Icon::Exclamation))
+        return;
+    posting::SendForPaymentHeader h;
+    h.patientName = lblRequestEntry[5]->text();
+    h.idNum = txtRequestEntry[0]->text();
+    h.hospNum = lblRequestEntry[0]->text();
+    h.doctorId = DoctorID;
+    h.doctorName = txtRequestEntry[1]->text();
+    h.remarks = txtRemarks->text();
+    h.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    h.transplant = Transplant;
+    h.dialysis = Dialysis;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    posting::PostingResult r;
+    try {
+        r = posting::SendForPayment(*modMain().Connection, h, ward::toPostingLines(lines));
+    } catch (const db::DbError& e) {
+        r.message = e.description();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!r.posted()) {
+        ui::message(r.message, r.title, r.title.isEmpty() ? ui::Icon::None : ui::Icon::Critical, this);
+        return;
+    }
+    RefNum = r.refNum;
+    RequestDate = r.requestDate;
+    PrintChargeSlip();
+    close();
 }
 
 void frmCommunication::keyPressEvent(QKeyEvent* e)

@@ -59,6 +59,7 @@ public:
     QDateTime RequestDate;
     ChargeSlipSetup chargeSlipSetup;
     QString CivilStatus;
+    QString AdmDiagnosis;  // read by the request form
     bool loaded = false;  // the load ran to its end
 
     // Header and controls.
@@ -100,11 +101,63 @@ public:
     // The window closes after a committed posting and stays open with its
     // lines after a refusal, a No or a failure.
     void cmdPrint_Click();
+    // After a posting: the user's work rows of the charged lines, then the
+    // charge slip and the request form.
+    void FillPrintTables();
+    void PrintChargeSlip();
+    // Answers whether the form reached the viewer. afterPosting: the
+    // station of the charged lines becomes RequestDepartmentID.
+    bool PrintRequestForm(const QString& requestType, const QString& sectionId, const QString& reference, bool afterPosting);
+    // Print Only: the request form of the station lines, no charging; the
+    // lines printed are marked printed.
+    void PrintRequestFormOnly();
     void cmdDelay_Click();
     void cmdExit_Click();
     void notAvailable();
-    // F3: the revoke question.
+    // F3 and Revoke: the revoke question, then RevokeRequests.
     void askRevoke();
+    // The line under the cursor (one line: that line; at BORU every loaded
+    // line) revoked at the station, then the lines loaded again. On the
+    // editable grid the revoked line leaves the grid.
+    void RevokeRequests();
+    // For Cash Assessment: the lines become an unpaid assessment, whose
+    // charge slip prints; the window closes. A failed send stays open.
+    void cmdForPayment_Click();
+
+    // ---- Completing and adding lines: the editable grid, the request
+    // grid's events, specimens and readers (frmcommunication_edit.cpp). The
+    // grid in use shows `lines`; after Add Exam that is the editable grid.
+    QString CurrentExamCode;
+    bool CodeRejected = false;
+    bool CodeAccepted = false;
+    int HelpPictureState = 0;
+    QLabel* imgHelpFile_0 = nullptr;
+
+    void Initialize_TableInput_CanEdit();
+    void cmdAdd_Click();
+    void grdNewInput_SearchRequested();
+    void grdNewInput_CellChanged();
+    void grdNewInput_CellEdited();
+    void grdNewInput_KeyPressed(int& key);
+    void AddExam(const QString& code);
+    void AddExamByCode(const QString& code);
+    void SetRowType();
+    bool ValidateExamCodes();
+    void grdInput_CellChanged();
+    void grdInput_RowCommand();
+    void grdInput_SearchRequested();
+    void grdInput_CellEdited();
+    void grdInput_KeyPressed(int& key);
+    void grdInput_StateNotice();
+    void fraTable_Click();
+    void txtRequestEntry_KeyPress(int index, int& key);
+    void txtRemarks_KeyPress(int& key);
+    void ToggleHelpPicture();
+    void LoadSpecimens(const QString& examCode, const QString& specimen, const QString& gridName);
+    void lvwSpecimen_KeyPress(int key);
+    void SearchReader(QString& readerText, const QString& examCode, const QString& gridName);
+    QString GetDefaultPathologist();
+    bool ListPendingRequests();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -117,6 +170,22 @@ private:
     std::shared_ptr<suite::IPatientSearch> m_patientLookup;
     QList<markups::MarkupLine> m_markupLines;
     bool m_loadStarted = false;
+
+    // Completing and adding lines.
+    void wireEditing();
+    void showEditedLines();
+    void showLine(EntryGrid* g, int row);
+    void applyRowLocks();
+    void showBatchTotal();
+    void typeChangeRule(EntryGrid* g);
+    void quantityEntered();
+    void itemPriceEntered();
+    void feeEdited();
+    ward::RequestLine* lineAt(EntryGrid* g, int row);
+    ward::RequestLine* editedLine();  // the editable grid's cursor line
+    EntryGrid* gridNamed(const QString& gridName) const;
+    EntryGrid* m_specimenGrid = nullptr;
+    int m_specimenRow = 0;
 };
 
 } // namespace lab

@@ -1,4 +1,5 @@
 #include "charging/ward/frmpendinglist.h"
+#include "charging/ward/frmcommbbk.h"
 #include "charging/ward/frmcommunication.h"
 #include "charging/ward/pendingrequests.h"
 #include "platform/ui/forms.h"
@@ -27,7 +28,7 @@ namespace {
 
 // Columns the window reads by position.
 enum Col { ColIdNum = 1, ColStat = 3, ColDoctor = 8, ColItem = 9, ColRequestNum = 11, ColNurse = 13, ColStation = 14,
-           ColPatientType = 15, ColPrinted = 19 };
+           ColPatientType = 15, ColDialysis = 16, ColTransplant = 17, ColPrinted = 19 };
 
 // Widths in twips of columns 0 to 13; 0 hides a column.
 const int kWidths[] = {2500, 0, 3000, 500, 0, 1500, 2000, 3500, 0, 0, 0, 1000, 0, 3000};
@@ -289,8 +290,14 @@ void frmPendingList::cmdPending_Click()
         return;
     try {
         if (BBKPending) {
-            ui::message(QStringLiteral("This function is not available yet."), QStringLiteral("Nursing Communication"),
-                        ui::Icon::Information, this);
+            frmCommBBK w(this);
+            w.IdNum = selectedText(ColIdNum);
+            w.DoctorID = selectedText(ColDoctor);
+            w.PatientType = selectedText(ColPatientType);
+            w.RequestingNurse = selectedText(ColNurse);
+            w.Dialysis = selectedText(ColDialysis).trimmed().toInt();
+            w.Transplant = selectedText(ColTransplant).trimmed().toInt();
+            ui::runModal(&w);
         } else {
             frmCommunication w(this);
             w.IdNum = selectedText(ColIdNum);

@@ -2,6 +2,32 @@
 
 namespace lab::ward {
 
+RequestLine addedLine(const pricing::AddedExam& priced, const QString& description)
+{
+    RequestLine l;
+    l.code = priced.code;
+    l.description = description;
+    l.section = priced.section;
+    l.quantity = 1;
+    l.type = priced.type;
+    l.itemPrice = priced.itemPrice;
+    l.price = priced.price;
+    l.surcharged = priced.priceSurcharged;
+    l.surchargeApplied = priced.surchargeApplied;
+    l.settings = priced.settings;
+    return l;
+}
+
+QString unitPriceText(Money m)
+{
+    QString t = m.toString();
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
 QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines)
 {
     QList<markups::MarkupLine> out;
@@ -46,6 +72,16 @@ QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines)
         p.delayed = l.delayed;
         out << p;
     }
+    return out;
+}
+
+QList<posting::PrintLine> toPrintLines(const QList<RequestLine>& lines)
+{
+    const QList<posting::PostingLine> posting = toPostingLines(lines);
+    QList<posting::PrintLine> out;
+    out.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        out << posting::PrintLine{posting.at(i), lines.at(i).section, lines.at(i).type.trimmed().toUpper()};
     return out;
 }
 

@@ -61,7 +61,7 @@ WardLoad LoadRequests(const WardLoadInput& in)
                 f.specialHmoRate = GetSpecialHMORate(l.code, hmo);
             f.hemodialysisExempt = zovDialysis && IsSurchargeExempted(l.code);
         }
-        const StationPrice p = priceStationLine(f);
+        const StationPrice p = priceStationLine(f, in.rules);
         l.type = p.type;
         l.itemPrice = p.itemPrice;
         l.price = p.price;

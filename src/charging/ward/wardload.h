@@ -7,6 +7,7 @@
 // Runs on the module's connection; database failures throw DbError.
 
 #include "charging/ward/requestline.h"
+#include "charging/ward/stationpricing.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,6 +19,7 @@ struct WardLoadInput {
     QString patientType;         // the window's patient type (STAT requests of routine exams)
     QString station;             // the requesting station (RequestDepartmentID)
     QString revenue = QStringLiteral("LB");
+    StationRules rules = StationRules::Ward;  // the blood bank prices by its own
 };
 
 struct WardLoad {

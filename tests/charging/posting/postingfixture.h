@@ -4,6 +4,7 @@
 // two-member profile LIPID), barcode prefixes, two doctors, three pending
 // station lines of one admission, and the slip that charges them.
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/wardposting.h"
 #include "support/testsupport.h"
 
 namespace lab::test::postingfixture {
@@ -83,5 +84,28 @@ inline QList<PostingLine> slip()
     return lines;
 }
 
+// The request form's header of the fixture's patient after a posting.
+inline WardRequestForm sampleRequestForm(const QString& refNum, const QString& section)
+{
+    WardRequestForm f;
+    f.hospitalAddress = L("12 MABINI ST., MANILA");
+    f.hospNum = L("H0501");
+    f.patientId = kId;
+    f.patientName = L("SANTOS, MARIA LOPEZ");
+    f.age = L("34");
+    f.sex = L("F");
+    f.room = L("301");
+    f.roomDescription = L("PRIVATE");
+    f.chargeSlip = refNum;
+    f.siteShowsChargeSlip = true;
+    f.doctorName = L("DR. JOSE REYES");
+    f.birthDate = QDate(1992, 3, 4);
+    f.admDate = QDate(2026, 12, 10);
+    f.civilStatus = L("MARRIED");
+    f.employeeCode = L("1002");
+    f.sectionId = section;
+    f.reference = refNum;
+    return f;
+}
 
 } // namespace lab::test::postingfixture

@@ -205,24 +205,7 @@ private slots:
             print << PrintLine{l, l.examCode == QLatin1String("CBC") ? QStringLiteral("1") : QStringLiteral("2"),
                                l.stat ? QStringLiteral("STAT") : QStringLiteral("ROUTINE")};
         const QString section = FillPrintTables(c(), QStringLiteral("1002"), r.refNum, QStringLiteral("NURSE ANA"), print);
-        WardRequestForm f;
-        f.hospitalAddress = QStringLiteral("12 MABINI ST., MANILA");
-        f.hospNum = QStringLiteral("H0501");
-        f.patientId = kId;
-        f.patientName = QStringLiteral("SANTOS, MARIA LOPEZ");
-        f.age = QStringLiteral("34");
-        f.sex = QStringLiteral("F");
-        f.room = QStringLiteral("301");
-        f.roomDescription = QStringLiteral("PRIVATE");
-        f.chargeSlip = r.refNum;
-        f.siteShowsChargeSlip = true;
-        f.doctorName = QStringLiteral("DR. JOSE REYES");
-        f.birthDate = QDate(1992, 3, 4);
-        f.admDate = QDate(2026, 12, 10);
-        f.civilStatus = QStringLiteral("MARRIED");
-        f.employeeCode = QStringLiteral("1002");
-        f.sectionId = section;
-        f.reference = r.refNum;
+        WardRequestForm f = sampleRequestForm(r.refNum, section);
         const QVariantList values = wardRequestFormValues(f);
         QCOMPARE(values.size(), 22);
         QCOMPARE(values[9].toString(), r.refNum);

@@ -11,6 +11,7 @@
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "session/frmreportviewer.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
 #include "support/testsupport.h"
@@ -35,6 +36,16 @@ int rowOf(QTableWidget* g, int column, const QString& text)
             return r;
     return -1;
 }
+
+// Records the caption of every report viewer opened while it lives.
+struct Viewers {
+    QStringList captions;
+    ui::ScopedModalHandler handler{[this](QWidget* w) {
+        if (qobject_cast<frmReportViewer*>(w))
+            captions << w->windowTitle();
+        return 0;
+    }};
+};
 
 } // namespace
 
@@ -125,10 +136,12 @@ private slots:
         w.grdInput->setCurrentCellRC(7, 1);
         w.cmdDelay_Click();
         QCOMPARE(w.grdInput->Get_CellText(7, 0), QString());
-        // Commands of the next issues answer politely; F3 asks first.
+        // Revoke and F3 ask first; No leaves the lines as they are.
         prompts->clear();
-        w.cmdAdd->click();
-        QCOMPARE(prompts->lastText(), QStringLiteral("This function is not available yet."));
+        prompts->answer(ui::Answer::No);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(w.lines.size(), 6);
         prompts->clear();
         prompts->answer(ui::Answer::No);
         w.askRevoke();
@@ -318,9 +331,79 @@ private slots:
         QCOMPARE(c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(), counter);
     }
 
+    // Refused clearance and a closed bill keep the window open with its
+    // lines, draw no number and print nothing.
+    void chargeAndPrintRefusals_data()
+    {
+        QTest::addColumn<bool>("closedBill");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("clearance refused") << false << "Access denied!";
+        QTest::newRow("closed bill") << true
+                                     << "Cannot post charges because the patient's account has already been closed. \n"
+                                        "Please contact BILLING DEPARTMENT for further instructions.";
+    }
+    void chargeAndPrintRefusals()
+    {
+        QFETCH(bool, closedBill);
+        QFETCH(QString, message);
+        auto check = std::make_shared<test::FakeSupervisorCheck>();
+        check->grant = false;
+        modMain().SupervisorCheck = check;
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargingAuth = ?, ChargeSlipSetup = '0'"),
+                    {closedBill ? QStringLiteral("0") : QStringLiteral("1")});
+        if (closedBill)
+            c().execute(QStringLiteral("INSERT INTO BILLING..tbBillAccountClosed (IdNum, DepartmentID) VALUES ('26001201', 'LB')"));
+        const qint64 counter = c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong();
+        ui::ScopedScriptedPrompts prompts;
+        Viewers viewers;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001201"), QStringLiteral("2W"));
+        w.show();
+        QVERIFY(w.loaded);
+        w.cmdPrint->click();
+        c().execute(QStringLiteral("DELETE FROM BILLING..tbBillAccountClosed"));
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargingAuth = '0'"));
+        QCOMPARE(prompts->lastText(), message);
+        QCOMPARE(check->asked, closedBill ? QStringList() : QStringList{"3|13|Charging Clearance"});
+        QVERIFY(w.isVisible());
+        QVERIFY(w.cmdPrint->isEnabled());
+        QCOMPARE(w.lines.size(), 4);
+        QVERIFY(viewers.captions.isEmpty());
+        QCOMPARE(c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(), counter);
+    }
+
+    // Print Only: the request form of every station line (the delayed one
+    // too) under the patient's id, and only those lines marked printed.
+    void printOnlyMarksWhatItPrinted()
+    {
+        c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, ItemID, RevenueID, StationID) "
+                                   "VALUES ('NR269999', '26001203', '51', 'BBK', '2W')"));
+        ui::ScopedScriptedPrompts prompts;
+        Viewers viewers;
+        frmCommunication w;
+        setPatient(w);
+        w.show();
+        QVERIFY(w.loaded);
+        w.grdInput->setCurrentCellRC(3, 1);
+        w.cmdDelay_Click();
+        QVERIFY(w.cmdPrintRequestForm->isVisible());
+        w.cmdPrintRequestForm->click();
+        QCOMPARE(viewers.captions, QStringList{"LABORATORY REQUEST FORM"});
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabRequestForm"), QStringLiteral("EmployeeCode = '1001' AND RefNum = '26001203'")), 6);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                 QStringLiteral("IdNum = '26001203' AND RevenueID = 'LB' AND Printed = 'P'")),
+                 6);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR269999' AND Printed IS NULL")),
+                 1);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.RequestDepartmentID, QStringLiteral("2W"));
+        c().execute(QStringLiteral("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR269999'"));
+    }
+
     void chargeAndPrintPostsAndCloses()
     {
         ui::ScopedScriptedPrompts prompts;
+        Viewers viewers;
         frmCommunication w;
         setPatient(w, QStringLiteral("26001201"), QStringLiteral("2W"));
         w.show();
@@ -332,6 +415,148 @@ private slots:
         QVERIFY(w.PostingDone);
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("ReferenceNum = ?"), {w.RefNum}), 4);
         QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("RefNum = ? AND RevenueID = 'LB'"), {w.RefNum}), 4);
+        // The set-up prints: the charge slip, then the request form, from
+        // the user's rows of this slip.
+        QCOMPARE(viewers.captions, (QStringList{"Communication Chargeslip", "LABORATORY REQUEST FORM"}));
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabChargeSlip"), QStringLiteral("UserID = '1001'")), 4);
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabRequestForm"), QStringLiteral("EmployeeCode = '1001' AND RefNum = ?"), {w.RefNum}), 4);
+    }
+
+    // At PAV an admission of type 9 bills its reader at the exam's RateF;
+    // with PrintChargeSlip off nothing is printed.
+    void pavFeesWithoutPrinting()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET PrintChargeSlip = '0'"));
+        c().execute(QStringLiteral("UPDATE PATIENT_DATA..tbPatient2 SET AdmissionTypeID = '9' WHERE IdNum = '26001203'"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET ProfID1 = 'D010', ProfFeeA = 150, RateF = 99 WHERE LabExamID = '51'"));
+        modMain().ClientName = QStringLiteral("PAV");
+        ui::ScopedScriptedPrompts prompts;
+        Viewers viewers;
+        frmCommunication w;
+        setPatient(w);
+        w.show();
+        QVERIFY(w.loaded);
+        w.grdInput->setCurrentCellRC(6, 1);  // the exam the catalogue does not know waits
+        w.cmdDelay_Click();
+        prompts->answer(ui::Answer::Yes);
+        w.cmdPrint->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
+        QVERIFY(viewers.captions.isEmpty());
+        QCOMPARE(c().scalar(QStringLiteral("SELECT Amount FROM BILLING..tbBillDailyBill WHERE RefNum = ? AND ItemID = 'D010'"), {w.RefNum})
+                     .toString()
+                     .toDouble(),
+                 99.0);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260155' AND ReferenceNum IS NULL")),
+                 1);
+    }
+
+    // Revoke takes the line under the cursor; on the entry row of a
+    // two-line patient there is none, and nothing is sent or logged.
+    void revokeTheLineUnderTheCursor()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001207"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 2);
+        w.grdInput->setCurrentCellRC(3, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), (QStringList{"Revoke selected order?", "No order to revoke."}));
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("IdNum = '26001207' AND RecordStatus = 'R'")), 0);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'Revoked Nurse Request:%'")), 0);
+
+        prompts->clear();
+        w.grdInput->setCurrentCellRC(1, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                 QStringLiteral("RequestNum = 'NR260020' AND RecordStatus = 'R' AND ProcessedBy = '1001'")),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'Revoked Nurse Request: NR260020'")), 1);
+        QCOMPARE(w.lines.size(), 1);
+        QCOMPARE(w.lines.first().stationRequestNum, QStringLiteral("NR260021"));
+        QVERIFY(w.isVisible());
+    }
+
+    // On the editable grid the revoked line leaves the grid.
+    void revokeOnTheEditableGrid()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001207"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        w.cmdAdd->click();
+        QVERIFY(w.EditGridActive);
+        QCOMPARE(w.lines.size(), 1);
+        w.grdNewInput->setCurrentCellRC(1, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts().last(), QStringLiteral("Revoke selected order?"));
+        QVERIFY(w.lines.isEmpty());
+        QCOMPARE(w.grdNewInput->Rows(), 2);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260021' AND RecordStatus = 'R'")),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'Revoked Nurse Request: NR260021'")), 1);
+    }
+
+    // At BORU a revoke takes every loaded line at once, whatever the
+    // cursor, and writes no log line.
+    void boruRevokesEveryLine()
+    {
+        for (const char* n : {"NR269101", "NR269102"})
+            c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
+                                       "RevenueID, ItemID, Description, Stat, Quantity, Amount) "
+                                       "VALUES (?, '26001202', '100233', 'I', '310', '5N', 'LB', '1', 'COMPLETE BLOOD COUNT', 'N', 1, 250)"),
+                        {QLatin1String(n)});
+        modMain().ClientName = QStringLiteral("BORU");
+        ui::ScopedScriptedPrompts prompts;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001202"), QStringLiteral("5N"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 2);
+        w.grdInput->setCurrentCellRC(3, 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), QStringList{"Revoke selected order?"});
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("StationID = '5N' AND RecordStatus = 'R'")), 2);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'Revoked Nurse Request: NR2691%'")), 0);
+        QVERIFY(w.lines.isEmpty());
+    }
+
+    // For Cash Assessment: every line, delayed ones too, becomes an item of
+    // one unpaid assessment; its charge slip prints and the window closes.
+    void sendForPayment()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET EnableSendForPAyment = '1'"));
+        ui::ScopedScriptedPrompts prompts;
+        Viewers viewers;
+        frmCommunication w;
+        setPatient(w, QStringLiteral("26001202"), QStringLiteral("3E"));
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 3);
+        QVERIFY(w.cmdForPayment->isEnabled());
+        w.grdInput->setCurrentCellRC(2, 1);
+        w.cmdDelay_Click();
+        // No: nothing happens.
+        prompts->answer(ui::Answer::No);
+        w.cmdForPayment->click();
+        QVERIFY(w.isVisible());
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("IdNum = '26001202'")), 0);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdForPayment->click();
+        QVERIFY(!w.isVisible());
+        QVERIFY(w.RefNum.startsWith(QStringLiteral("LB")));
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("IdNum = '26001202' AND RefNum = ?"), {w.RefNum}), 3);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"),
+                                 QStringLiteral("IdNum = '26001202' AND RecordStatus = 'R' AND RevokeRemarks = 'FOR PAYMENT'")),
+                 3);
+        QCOMPARE(viewers.captions, QStringList{"Communication Chargeslip"});
     }
 };
 

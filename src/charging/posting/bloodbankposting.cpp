@@ -1,0 +1,41 @@
+#include "charging/posting/bloodbankposting.h"
+#include "catalogue/clsloadexam.h"
+#include "charging/posting/wardposting.h"
+
+namespace lab::posting {
+
+void prepareBloodBankLines(db::Connection& c, QList<PostingLine>& lines, const QString& roomClass)
+{
+    forEachCatalogueLine(c, lines, [&](PostingLine& l, const clsLoadExam& exam) {
+        l.readerId = exam.ProfID1().trimmed();
+        l.readerFee = roomClassFee(exam, roomClass).value_or(Money());
+    });
+}
+
+PostingOptions bloodBankPostingOptions()
+{
+    PostingOptions o;
+    o.logText.clear();
+    o.station = StationUpdate::BloodBank;
+    o.readerRevenue = ReaderRevenue::AlwaysMD;
+    o.readerLine = ReaderLine::FeeAboveZero;
+    o.billProcedure = QStringLiteral("laboratory..Lab_AppendBillingCharge_Newer");
+    o.barcodes = false;
+    o.masterValueCount = 21;
+    o.verify = false;
+    o.scheme = ChargeSlipScheme::PlainCounter;
+    return o;
+}
+
+QString FillBloodBankPrintTables(db::Connection& c, const QString& employeeCode, const QString& requestingNurse,
+                                 const QList<PrintLine>& lines)
+{
+    return replaceWorkRows(c, employeeCode, lines, [&](const PrintLine& p) {
+        const PostingLine& l = p.line;
+        c.call(QStringLiteral("Laboratory..Lab_SaveRequestForm_Communication_New"),
+               {QStringLiteral("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, QString(),
+                l.stationRequestNum, l.remarks, l.stationRequestNum.trimmed()});
+    });
+}
+
+} // namespace lab::posting

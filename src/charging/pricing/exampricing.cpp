@@ -1,0 +1,312 @@
+#include "charging/pricing/exampricing.h"
+#include "catalogue/clsloadexam.h"
+#include "catalogue/pricing.h"
+#include "session/formrules.h"
+#include "session/modmain.h"
+#include "session/sharedroutines.h"
+
+namespace lab::pricing {
+
+const QString kStat = QStringLiteral("STAT");
+const QString kRoutine = QStringLiteral("ROUTINE");
+const QString kAmPickup = QStringLiteral("IN AM PICK UP");
+
+namespace {
+
+bool is(const QString& value, const QString& what) { return value.trimmed().compare(what, Qt::CaseInsensitive) == 0; }
+
+// Trailing blanks only: a leading blank makes another code.
+QString withoutTrailingBlanks(const QString& s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    return s.left(n);
+}
+
+Money firstMoney(const db::Recordset& rs, const QString& field)
+{
+    // A null reads 0, as no row does.
+    return rs.isEmpty() ? Money() : rs.first().money(field);
+}
+
+Money roomClassRate(const clsLoadExam& exam, const QString& roomClass)
+{
+    const QString c = roomClass.trimmed().toUpper();
+    if (c.size() != 1 || !QStringLiteral("ABCDEF").contains(c))
+        return Money();
+    return exam.Rate(c);
+}
+
+Money basePrice(const QString& code, const AddOptions& o, const clsLoadExam& exam)
+{
+    switch (o.base) {
+    case BaseSource::PriceFunction:
+        return priceForKey(o.patientKey, code);
+    case BaseSource::CashSetting: {
+        const QString basis = o.cashBasis.trimmed();
+        if (basis == QLatin1String("1"))
+            return priceForKey(o.patientKey.trimmed() + QStringLiteral("_Cash"), code);
+        if (basis == QLatin1String("2") || basis == QLatin1String("3"))
+            return priceForKey(o.patientKey, code);
+        return Money();
+    }
+    case BaseSource::RoomClassRate:
+        return o.inPatient ? roomClassRate(exam, o.roomClass) : exam.RateA();
+    case BaseSource::Given:
+        return o.givenBase;
+    }
+    return Money();
+}
+
+} // namespace
+
+AddOptions AddOptions::wardAddExam(const QString& admission, bool offHours)
+{
+    AddOptions o;
+    o.patientKey = admission;
+    o.hmo = HmoRule::ReplaceFinal;
+    o.surchargeType = QStringLiteral("O");
+    o.offHours = offHours;
+    o.statOnSurcharge = true;
+    return o;
+}
+
+AddOptions AddOptions::wardRequestGrid(bool inPatient, const QString& roomClass, bool offHours)
+{
+    AddOptions o;
+    o.base = BaseSource::RoomClassRate;
+    o.inPatient = inPatient;
+    o.roomClass = roomClass;
+    o.surchargeType = QStringLiteral("I");
+    o.offHours = offHours;
+    return o;
+}
+
+AddOptions AddOptions::counterInPatient(const QString& admission, bool offHours)
+{
+    AddOptions o;
+    o.patientKey = admission;
+    o.pavAdmissionRateF = true;
+    o.surchargeType = QStringLiteral("I");
+    o.offHours = offHours;
+    o.fee = FeeRule::PatientClass;
+    return o;
+}
+
+AddOptions AddOptions::counterOutPatient(const QString& registration, bool offHours)
+{
+    AddOptions o;
+    o.patientKey = registration;
+    o.hmo = HmoRule::ReplaceBase;
+    o.surchargeType = QStringLiteral("O");
+    o.offHours = offHours;
+    o.statOnSurcharge = true;
+    o.fee = FeeRule::ProfFeeA;
+    return o;
+}
+
+AddOptions AddOptions::assessment(const QString& idNumber, const QString& cashBasis, bool offHours)
+{
+    AddOptions o;
+    o.base = BaseSource::CashSetting;
+    o.patientKey = idNumber;
+    o.cashBasis = cashBasis;
+    o.surchargeType = QStringLiteral("O");
+    o.offHours = offHours;
+    o.statOnSurcharge = true;
+    o.fee = FeeRule::ProfFeeA;
+    return o;
+}
+
+AddOptions AddOptions::lateCharge(const QString& admission, bool offHours)
+{
+    AddOptions o;
+    o.patientKey = admission;
+    o.hmo = HmoRule::ReplaceBase;
+    o.surchargeType = QStringLiteral("I");
+    o.offHours = offHours;
+    return o;
+}
+
+bool sameCode(const QString& a, const QString& b)
+{
+    return withoutTrailingBlanks(a).compare(withoutTrailingBlanks(b), Qt::CaseInsensitive) == 0;
+}
+
+bool isDuplicateCode(const QStringList& otherCodes, const QString& code)
+{
+    if (withoutTrailingBlanks(code).isEmpty())
+        return false;
+    for (const QString& c : otherCodes)
+        if (sameCode(c, code))
+            return true;
+    return false;
+}
+
+bool isChargeable(const QString& examCode)
+{
+    return !moduleConnection().call(QStringLiteral("Laboratory..Lab_CheckClassification"), {examCode}).isEmpty();
+}
+
+Money priceForKey(const QString& patientKey, const QString& examCode)
+{
+    return firstMoney(moduleConnection().call(QStringLiteral("Laboratory.dbo.fn_LabGetPrice"), {patientKey, examCode}),
+                      QStringLiteral("Price"));
+}
+
+Money profFeeForKey(const QString& patientKey, const QString& examCode)
+{
+    return firstMoney(moduleConnection().call(QStringLiteral("Laboratory.dbo.fn_LabGetProfFee"), {patientKey, examCode}),
+                      QStringLiteral("Price"));
+}
+
+bool isAdmissionType9(const QString& idNum)
+{
+    return !moduleConnection()
+                .query(QStringLiteral("SELECT AdmissionTypeID FROM PATIENT_DATA..tbPatient2 WHERE IdNum = ? AND TRIM(AdmissionTypeID) = '9'"),
+                       {idNum.trimmed()})
+                .isEmpty();
+}
+
+AddedExam priceAddedExam(const QString& examCode, const QStringList& otherCodes, const AddOptions& o)
+{
+    AddedExam r;
+    const QString code = withoutTrailingBlanks(examCode);
+    r.code = code;
+    if (isDuplicateCode(otherCodes, code)) {
+        r.outcome = AddOutcome::Duplicate;
+        return r;
+    }
+    // The line's own exam record: nothing of the exam added before reaches it.
+    clsLoadExam exam(modMain().Connection);
+    exam.LoadExam(code);
+    if (o.cashBasisPatient && !IsUnrestrictedExam(code, true, false)) {
+        r.outcome = AddOutcome::Restricted;
+        return r;
+    }
+    if (o.checkChargeable && !isChargeable(code)) {
+        r.outcome = AddOutcome::NotChargeable;
+        return r;
+    }
+    r.outcome = AddOutcome::Added;
+    r.description = exam.Exam();
+    r.section = exam.SectionID();
+
+    Money base = basePrice(code, o, exam);
+    if (o.pavAdmissionRateF && IsClientSite(QStringLiteral("PAV")) && isAdmissionType9(o.patientKey))
+        base = exam.RateF();
+    if (o.hmo == HmoRule::ReplaceBase)
+        base = SpecialHMOPrice(code, o.patientKey, base);
+    r.itemPrice = base;
+
+    const bool priced = !(o.base == BaseSource::RoomClassRate && !o.inPatient);
+    Money price = base;
+    if (priced) {
+        Money surcharged = base;
+        if (o.amPickup) {
+            r.type = kRoutine;
+        } else {
+            surcharged = ApplySurcharge(code, base, o.surchargeType);
+            r.surchargeApplied = modMain().SurchargeApplied;
+        }
+        price = surcharged;
+        if (o.offHours) {
+            const QString stat = SharedDateSettings().IsStat(code);
+            if (is(stat, QStringLiteral("Y"))) {
+                // A STAT exam in off hours keeps its base price.
+                r.type = kStat;
+                price = base;
+                r.surchargeApplied = false;
+            } else if (is(stat, QStringLiteral("N"))) {
+                r.type = kRoutine;
+            }
+        }
+        if (o.hmo == HmoRule::ReplaceFinal)
+            price = SpecialHMOPrice(code, o.patientKey, price);
+        if (o.statOnSurcharge && r.surchargeApplied && GetStatOnSurcharge())
+            r.type = kStat;
+        if (o.statBox)
+            r.type = kStat;
+    }
+    r.price = price;
+    r.priceSurcharged = price != base;
+
+    LineSettings& s = r.settings;
+    s.maxQuantity = exam.MaxQty().trimmed().toDouble();
+    s.pathoSelection = exam.PathoSelection();
+    s.withReader = exam.WithPF();
+    s.openFee = exam.OpenProfFee();
+    s.openQuantity = exam.OpenQuantity();
+    s.fixedRate = exam.FixRate();
+    s.readerId = exam.WithPF() ? exam.ProfID1().trimmed() : QString();
+
+    switch (o.fee) {
+    case FeeRule::None:
+        break;
+    case FeeRule::ProfFeeA:
+        r.feeSet = true;
+        r.fee = Money::fromText(exam.ProfFeeA());
+        break;
+    case FeeRule::PatientClass:
+        r.feeSet = true;
+        r.fee = profFeeForKey(o.patientKey, code);
+        break;
+    }
+    return r;
+}
+
+TypeRules TypeRules::ward()
+{
+    TypeRules r;
+    r.unknownTypeIsRoutine = false;
+    r.amPickupKeepsItemPrice = true;
+    return r;
+}
+
+TypeRules TypeRules::counter() { return TypeRules(); }
+
+TypeRules TypeRules::lateCharge()
+{
+    TypeRules r;
+    r.routineKeepsWorkingPrice = true;
+    r.statMarksUp = false;
+    return r;
+}
+
+RepricedLine repriceForType(const LineForType& l, const TypeRules& rules)
+{
+    RepricedLine r;
+    r.type = l.type;
+    QString t = l.type.trimmed().toUpper();
+    if (rules.unknownTypeIsRoutine && t != kStat && t != kRoutine) {
+        t = kRoutine;
+        r.type = kRoutine;
+    }
+    // The working price: the charged price in off hours, else the item price.
+    const Money working = l.offHours ? l.price : l.itemPrice;
+    if (t == kRoutine) {
+        if (rules.routineKeepsWorkingPrice)
+            r.price = working;
+        else
+            r.price = l.surchargeApplied ? ApplyExamMarkup(l.itemPrice, l.code) : l.itemPrice;
+        return r;
+    }
+    if (t == kAmPickup && rules.amPickupKeepsItemPrice) {
+        r.price = l.itemPrice;
+        return r;
+    }
+    const QString stat = SharedDateSettings().IsStat(l.code);
+    if ((rules.statMarksUp && t == kStat) || is(stat, QStringLiteral("Y"))) {
+        r.type = kStat;
+        r.price = rules.statMarksUp ? ApplyExamMarkup(l.itemPrice, l.code) : working;
+    } else if (is(stat, QStringLiteral("N"))) {
+        r.type = kRoutine;
+        r.price = working;
+    } else {
+        r.price = l.offHours ? working : ApplyExamMarkup(l.itemPrice, l.code);
+    }
+    return r;
+}
+
+} // namespace lab::pricing

@@ -1,0 +1,64 @@
+#pragma once
+
+// Completing a priced line in any charging window: the quantity typed on
+// it, the specimen drawn for it and its reader's fee. Widget-free: the
+// window shows the messages and the specimen list.
+
+#include "platform/core/money.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace lab::pricing {
+
+// ---- quantity ----------------------------------------------------------
+
+enum class QuantityProblem {
+    None,
+    Invalid,       // not a whole number above 0: "Invalid quantity value!"
+    AboveMaximum,  // above the line's own maximum: the three-line message
+};
+
+struct QuantityCheck {
+    qint64 quantity = 1;  // the quantity the line takes (1 after a problem)
+    QuantityProblem problem = QuantityProblem::None;
+};
+
+// A typed quantity against the line's maximum (an exam whose maximum is 0
+// takes no quantity at all).
+QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity);
+
+QString invalidQuantityMessage();
+QString aboveMaximumMessage();
+QString aboveMaximumTitle();
+
+// ---- specimen ----------------------------------------------------------
+
+struct Specimen {
+    QString code;
+    QString name;
+};
+
+struct SpecimenChoice {
+    enum Kind {
+        Single,       // exactly one specimen matches the typed text: taken without a list
+        List,         // the user picks from specimens (also a list of one)
+        NoneAllowed,  // the exam has no specimen: "0" / "None"
+    };
+    Kind kind = NoneAllowed;
+    QList<Specimen> specimens;
+};
+
+// The specimens of the exam that match the typed text; when none matches,
+// every specimen of the exam. allOnly asks for every specimen at once.
+// Database failures throw db::DbError.
+SpecimenChoice chooseSpecimens(const QString& examCode, const QString& typed, bool allOnly = false);
+
+// ---- reader's fee ------------------------------------------------------
+
+// The reader's fee of quantity units of the exam for the patient key, when
+// the exam carries one (WithPF); nothing otherwise.
+std::optional<Money> readerFee(const QString& patientKey, const QString& examCode, qint64 quantity);
+
+} // namespace lab::pricing

@@ -1,0 +1,81 @@
+// Procedures and functions of exam pricing that every charging window asks:
+// whether the laboratory may charge an exam, and its rate and professional
+// fee for a patient.
+//
+// The patient key is an admission number (the rate class of the admission's
+// room), any other number (a registration or a walk-in: class "A"), or a
+// number followed by "_Cash" for the cash price, which is the class "A"
+// rate whatever the number.
+#include "databases/databases.h"
+#include "platform/db/procedures.h"
+
+namespace lab::databases {
+
+using namespace lab::db;
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+// The rate class letter the key prices by.
+QString rateClassOfKey(Connection& c, const QString& key)
+{
+    QString k = key.trimmed();
+    const QString cashSuffix = L("_Cash");
+    if (k.endsWith(cashSuffix, Qt::CaseInsensitive))
+        return L("A");
+    const Recordset rs = c.query(L("SELECT rm.RoomClassID FROM PATIENT_DATA..tbPatient p "
+                                   "LEFT JOIN BUILD_FILE..tbCoRoom rm ON rm.RoomID = p.RoomID WHERE p.IdNum = ?"),
+                                 {k});
+    if (rs.isEmpty())
+        return L("A");
+    const QString cls = rs.first().text(L("RoomClassID")).trimmed().toUpper();
+    return cls.isEmpty() ? L("A") : cls;
+}
+
+// The exam's column for a class among the letters given ("" when none).
+QString columnOfClass(const QString& prefix, const QString& cls, const QString& letters)
+{
+    if (cls.size() != 1 || !letters.contains(cls))
+        return QString();
+    return prefix + cls;
+}
+
+// One row with the exam's amount in `column` for the key's class, named
+// `field`; no row for an exam not in the catalogue; 0 for a class the exam
+// has no column for.
+Recordset examAmount(Connection& c, const ProcArgs& a, const QString& prefix, const QString& letters, const QString& field)
+{
+    const QString column = columnOfClass(prefix, rateClassOfKey(c, a.text(0)), letters);
+    const QString value = column.isEmpty() ? L("0") : QStringLiteral("COALESCE(%1, 0)").arg(column);
+    return c.query(QStringLiteral("SELECT %1 AS %2 FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?").arg(value, field),
+                   {a.text(1).trimmed()});
+}
+
+} // namespace
+
+void registerPricingProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+
+    // Rows when the laboratory may charge the exam: it is active and not
+    // kept for result entry only (classification "R").
+    r.add({L("LABORATORY.Lab_CheckClassification"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               return c.query(L("SELECT LabExamID, Classification FROM BUILD_FILE..tbCoLabExam "
+                                "WHERE LabExamID = ? AND UPPER(TRIM(COALESCE(Status, 'A'))) = 'A' "
+                                "AND UPPER(TRIM(COALESCE(Classification, 'A'))) <> 'R'"),
+                              {a.text(0).trimmed()});
+           }});
+
+    // The exam's rate (Price) for the patient key: rates A to G and I.
+    r.add({L("LABORATORY.fn_LabGetPrice"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
+               return examAmount(c, a, L("Rate"), L("ABCDEFGI"), L("Price"));
+           }});
+
+    // The exam's professional fee (Price, as the callers name it) for the patient key: fees A to E.
+    r.add({L("LABORATORY.fn_LabGetProfFee"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
+               return examAmount(c, a, L("ProfFee"), L("ABCDE"), L("Price"));
+           }});
+}
+
+} // namespace lab::databases

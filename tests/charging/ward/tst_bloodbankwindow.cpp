@@ -1,0 +1,165 @@
+// The blood-bank request window on the demo hospital: opened from the
+// pending list, an issued quantity other than the one requested refused,
+// nothing issued refused before a number is drawn, the exit question, the
+// issued line charged and its request form printed; a revoke that leaves no
+// line closes the window after the question.
+#include "charging/ward/frmcommbbk.h"
+#include "charging/ward/frmpendinglist.h"
+#include "charging/ward/pendingrequests.h"
+#include "platform/reporting/painter.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "session/modmain.h"
+#include "support/fakes.h"
+#include "support/testsupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace lab;
+using namespace lab::db;
+
+class TestBloodBankWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::shared_ptr<test::FakeCurrentUser> m_user;
+    Connection& c() { return m_db->conn(); }
+    qint64 counter() { return c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toLongLong(); }
+
+    static void enter(frmCommBBK& w, int row, const QString& issued)
+    {
+        w.grdInput->setCurrentCellRC(row, 7);
+        w.grdInput->userSetText(row, 7, issued);
+        w.grdInput->setCurrentCellRC(row, 7);
+        int key = 13;
+        w.grdInput_KeyPressed(key);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        m_db->loadDemo();
+    }
+    void init()
+    {
+        resetModMain();
+        m_user = std::make_shared<test::FakeCurrentUser>();
+        m_user->connection = m_db->connection();
+        modMain().CurrentUser = m_user;
+        modMain().Connection = m_db->connection();
+        c().pinClock(QDateTime(QDate(2026, 12, 22), QTime(10, 0)));
+    }
+    void cleanupTestCase()
+    {
+        resetModMain();
+        m_db.reset();
+    }
+
+    void issueChargeAndPrintFromThePendingList()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargingAuth = '0'"));
+        ui::ScopedScriptedPrompts prompts;
+        QTemporaryDir prints;
+        reporting::setDirectPrintFolder(prints.path());
+        frmPendingList list;
+        list.BBKPending = true;
+        list.rstPending = ward::searchPending(c(), QStringLiteral("2"), QString());
+        list.show();
+        QTableWidget* g = list.grdPendingList;
+        int row = -1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, 1) && g->item(r, 1)->text().trimmed() == QLatin1String("26001207"))
+                row = r;
+        QVERIFY(row >= 0);
+        g->setCurrentCell(row, 0);
+        const qint64 before = counter();
+        QString refNum;
+        ui::ScopedModalHandler h([&](QWidget* shown) {
+            auto* w = qobject_cast<frmCommBBK*>(shown);
+            if (!w)
+                return 0;
+            w->show();
+            [&] {
+                QVERIFY(w->loaded);
+                QCOMPARE(w->lblAdmNum->text(), QStringLiteral("26001207"));
+                QCOMPARE(w->lines.size(), 1);
+                QCOMPARE(w->grdInput->horizontalHeaderItem(7)->text(), QStringLiteral("Issued"));
+                QCOMPARE(w->grdInput->Get_CellText(1, 2), QStringLiteral("CROSSMATCHING"));
+                QCOMPARE(w->grdInput->Get_CellText(1, 6), QStringLiteral("1"));
+                // Two of one: refused, the cell emptied.
+                enter(*w, 1, QStringLiteral("2"));
+                QCOMPARE(prompts->lastText(), QStringLiteral("You cannot issue quantity greater than or less than the requested quantity."));
+                QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Entry"));
+                QCOMPARE(w->grdInput->Get_CellText(1, 7), QString());
+                // Nothing issued: refused before a number is drawn.
+                w->cmdPrint->click();
+                QCOMPARE(prompts->lastText(), QStringLiteral("There are no entries to be charged. Please input first the items' quantity."));
+                QCOMPARE(counter(), before);
+                // Exit before saving asks; No keeps the window.
+                prompts->answer(ui::Answer::No);
+                w->cmdExit->click();
+                QCOMPARE(prompts->lastText(), QStringLiteral("Are you sure you want to exit without saving?"));
+                QVERIFY(w->isVisible());
+                // One of one: its amount, then Save and Print.
+                enter(*w, 1, QStringLiteral("1"));
+                QCOMPARE(w->grdInput->Get_CellText(1, 10), QStringLiteral("450.00"));
+                w->grdInput_CellEdited();
+                QCOMPARE(w->lblBatchTotal->text(), QStringLiteral("P 450.00"));
+                w->cboDialysis->setCurrentIndex(1);  // the box as it stands is charged and printed
+                w->cmdPrint->click();
+                QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
+                QVERIFY(!w->isVisible());
+                refNum = w->RefNum;
+            }();
+            return 0;
+        });
+        list.cmdPending_Click();
+        reporting::setDirectPrintFolder(QString());
+        QCOMPARE(refNum, QStringLiteral("C%1L").arg(before + 1));
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("RefNum = ? AND ItemID = '92' AND Dialysis = 1"), {refNum}), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("RefNum = ? AND ItemID = '92' AND Amount = 450"), {refNum}),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260022' AND ReferenceNum = ?"),
+                                 {refNum}),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabRequestForm"), QStringLiteral("EmployeeCode = '1001' AND RefNum = ?"), {refNum}), 1);
+        QCOMPARE(QDir(prints.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE ?"), {QStringLiteral("%") + refNum}),
+                 0);
+    }
+
+    void revokingTheLastLineCloses()
+    {
+        c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
+                                   "RevenueID, ItemID, Description, Stat, Quantity, Amount) "
+                                   "VALUES ('NR269001', '26001202', '100233', 'I', '310', '3E', 'BBK', '92', 'CROSSMATCHING', 'N', 2, 450)"));
+        ui::ScopedScriptedPrompts prompts;
+        frmCommBBK w;
+        w.IdNum = QStringLiteral("26001202");
+        w.PatientType = QStringLiteral("I");
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 1);
+        enter(w, 1, QStringLiteral("x"));
+        QCOMPARE(prompts->lastText(), QStringLiteral("You cannot issue quantity greater than or less than the requested quantity."));
+        prompts->clear();
+        prompts->answer(ui::Answer::Yes);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdRevoke->click();
+        QCOMPARE(prompts->texts(), (QStringList{"Are you sure you want to revoke all these requested exams", "Are you sure you want to exit without saving?"}));
+        QVERIFY(!w.isVisible());
+        QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR269001' AND RecordStatus = 'R'")),
+                 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'Revoked%'")), 0);
+    }
+};
+
+LAB_TEST_MAIN(TestBloodBankWindow)
+#include "tst_bloodbankwindow.moc"
