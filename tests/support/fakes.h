@@ -162,6 +162,36 @@ public:
     void Show_Results() override { calls << QStringLiteral("Show_Results"); }
 };
 
+// The code search: picks one doctor (kind 1) unless told to find nothing
+// (cancelled or not), and the laboratory exams it knows (kind 18). Keeps
+// every search text.
+class FakeCodeSearch : public suite::ICodeSearch {
+public:
+    bool found = true;
+    bool cancel = false;
+    QStringList searched;
+    QStringList doctor{QStringLiteral("D010"), QStringLiteral("MANALO"), QStringLiteral("JOSE")};  // code, last, first
+    QHash<QString, QString> exams;  // code -> name
+
+    void Initialize_Classes() override {}
+    bool SearchListing(const QString& text, int kind) override
+    {
+        searched << text;
+        Cancelled = cancel;
+        if (kind == kLabExams) {
+            if (!exams.contains(text.trimmed()))
+                return false;
+            LABExamRecord = db::Recordset({QStringLiteral("ResultCode"), QStringLiteral("LabExam")}, {{text.trimmed(), exams.value(text.trimmed())}});
+            return true;
+        }
+        if (!found || kind != kDoctors)
+            return false;
+        DoctorRecord = db::Recordset({QStringLiteral("ResultCode"), QStringLiteral("LastName"), QStringLiteral("FirstName")},
+                                     {{doctor.value(0), doctor.value(1), doctor.value(2)}});
+        return true;
+    }
+};
+
 // The exam-search dialog: answers the rows queued for a kind (none, as a
 // cancel does, when the queue is empty) and keeps every call as
 // "kind|search|second".

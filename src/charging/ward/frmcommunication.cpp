@@ -46,17 +46,6 @@ enum Col { ColDelay = 0, ColCode = 1, ColExam = 2, ColType = 3, ColSpecimenId = 
            ColPrice = 8, ColAmount = 9, ColRemarks = 10, ColReader = 11, ColFee = 12, ColSection = 13, ColReaderId = 15,
            ColRequestNum = 16 };
 
-// "#####.00": two decimals, no grouping, no digit before the point below 1.
-QString unitText(Money m)
-{
-    QString t = m.toString();
-    if (t.startsWith(QLatin1String("0.")))
-        t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0.")))
-        t.remove(1, 1);
-    return t;
-}
-
 QLabel* valueLabel(QWidget* parent, const QString& name)
 {
     auto* l = new QLabel(parent);
@@ -419,26 +408,8 @@ void frmCommunication::showLines()
     }
     if (lines.isEmpty())
         return;
-    for (int i = 0; i < lines.size(); ++i) {
-        const ward::RequestLine& l = lines.at(i);
-        const int r = i + 1;
-        grdInput->SetCellText(r, ColDelay, l.delayed ? QStringLiteral(">>>") : QString());
-        grdInput->SetCellText(r, ColCode, l.code);
-        grdInput->SetCellText(r, ColExam, l.description);
-        grdInput->SetCellText(r, ColType, l.type);
-        grdInput->SetCellText(r, ColSpecimenId, l.specimenId);
-        grdInput->SetCellText(r, ColSpecimen, l.specimen);
-        grdInput->SetCellText(r, ColQty, QString::number(l.quantity));
-        grdInput->SetCellText(r, ColItemPrice, unitText(l.itemPrice));
-        grdInput->SetCellText(r, ColPrice, unitText(l.price));
-        grdInput->SetCellText(r, ColAmount, unitText(l.amount));
-        grdInput->SetCellText(r, ColRemarks, l.remarks);
-        grdInput->SetCellText(r, ColReader, l.reader);
-        grdInput->SetCellText(r, ColFee, l.fee.isZero() && l.readerId.isEmpty() ? QString() : l.fee.toString());
-        grdInput->SetCellText(r, ColSection, l.section);
-        grdInput->SetCellText(r, ColReaderId, l.readerId);
-        grdInput->SetCellText(r, ColRequestNum, l.stationRequestNum);
-    }
+    for (int r = 1; r <= lines.size(); ++r)
+        showLine(grdInput, r);
 }
 
 bool frmCommunication::isVIP(const QString& idNum)

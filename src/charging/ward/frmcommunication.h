@@ -182,6 +182,7 @@ private:
     void itemPriceEntered();
     void feeEdited();
     ward::RequestLine* lineAt(EntryGrid* g, int row);
+    ward::RequestLine* editedLine();  // the editable grid's cursor line
     EntryGrid* gridNamed(const QString& gridName) const;
     EntryGrid* m_specimenGrid = nullptr;
     int m_specimenRow = 0;

@@ -49,17 +49,6 @@ enum Col { ColDelay = 0, ColCode = 1, ColExam = 2, ColType = 3, ColSpecimenId = 
            ColPrice = 8, ColAmount = 9, ColRemarks = 10, ColReader = 11, ColFee = 12, ColSection = 13, ColPriceFlag = 14,
            ColReaderId = 15, ColRequestNum = 16, ColCount = 17 };
 
-// "#####.00": two decimals, no grouping, no digit before the point below 1.
-QString unitText(Money m)
-{
-    QString t = m.toString();
-    if (t.startsWith(QLatin1String("0.")))
-        t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0.")))
-        t.remove(1, 1);
-    return t;
-}
-
 // Twips to pixels at the grid's 15 twips a pixel.
 int px(int twips) { return twips / 15; }
 
@@ -258,6 +247,8 @@ void frmCommunication::cmdAdd_Click()
     LogUserUpdate(employeeCode(), QStringLiteral("Modified Request(s) from Station: Adm. No. ") + txtRequestEntry[0]->text());
 }
 
+ward::RequestLine* frmCommunication::editedLine() { return lineAt(grdNewInput, grdNewInput->CurrentRow()); }
+
 ward::RequestLine* frmCommunication::lineAt(EntryGrid* g, int row)
 {
     const bool active = (g == grdNewInput) == EditGridActive;
@@ -276,9 +267,9 @@ void frmCommunication::showLine(EntryGrid* g, int r)
     g->SetCellText(r, ColSpecimenId, l.specimenId);
     g->SetCellText(r, ColSpecimen, l.specimen);
     g->SetCellText(r, ColQty, QString::number(l.quantity));
-    g->SetCellText(r, ColItemPrice, unitText(l.itemPrice));
-    g->SetCellText(r, ColPrice, unitText(l.price));
-    g->SetCellText(r, ColAmount, unitText(l.amount));
+    g->SetCellText(r, ColItemPrice, ward::unitPriceText(l.itemPrice));
+    g->SetCellText(r, ColPrice, ward::unitPriceText(l.price));
+    g->SetCellText(r, ColAmount, ward::unitPriceText(l.amount));
     g->SetCellText(r, ColRemarks, l.remarks);
     g->SetCellText(r, ColReader, l.reader);
     g->SetCellText(r, ColFee, l.fee.isZero() && l.readerId.isEmpty() ? QString() : l.fee.toString());
@@ -392,7 +383,7 @@ void frmCommunication::quantityEntered()
 {
     EntryGrid* g = grdNewInput;
     const int row = g->CurrentRow();
-    ward::RequestLine* l = lineAt(g, row);
+    ward::RequestLine* l = editedLine();
     if (!l || !l->settings.openQuantity) {
         if (l)
             g->SetCellText(row, ColQty, QString::number(l->quantity));
@@ -415,7 +406,7 @@ void frmCommunication::itemPriceEntered()
 {
     EntryGrid* g = grdNewInput;
     const int row = g->CurrentRow();
-    ward::RequestLine* l = lineAt(g, row);
+    ward::RequestLine* l = editedLine();
     if (!l || l->settings.fixedRate)
         return;
     Money typed;
@@ -436,7 +427,7 @@ void frmCommunication::feeEdited()
 {
     EntryGrid* g = grdNewInput;
     const int row = g->CurrentRow();
-    ward::RequestLine* l = lineAt(g, row);
+    ward::RequestLine* l = editedLine();
     if (!l)
         return;
     const QString text = g->Get_CellText(row, ColFee).trimmed();
@@ -528,17 +519,8 @@ void frmCommunication::AddExam(const QString& code)
         }
         if (r.outcome != pricing::AddOutcome::Added)
             return;  // not chargeable: refused without a word
-        ward::RequestLine l;
-        l.code = CurrentExamCode;
-        l.description = rec.text(QStringLiteral("LabExam"));
+        ward::RequestLine l = ward::addedLine(r, rec.text(QStringLiteral("LabExam")));
         l.section = rec.text(QStringLiteral("SectionID"));
-        l.type = r.type;
-        l.quantity = 1;
-        l.itemPrice = r.itemPrice;
-        l.price = r.price;
-        l.surcharged = r.priceSurcharged;
-        l.surchargeApplied = r.surchargeApplied;
-        l.settings = r.settings;
         if (row >= 1 && row <= lines.size()) {
             // An added line takes the new exam whole; its remarks stay.
             l.remarks = lines.at(row - 1).remarks;
@@ -595,17 +577,7 @@ void frmCommunication::AddExamByCode(const QString& code)
         }
         CodeRejected = false;
         CodeAccepted = true;
-        ward::RequestLine l;
-        l.code = examCode;
-        l.description = rec.text(QStringLiteral("LabExam"));
-        l.section = r.section;
-        l.quantity = 1;
-        l.type = r.type;
-        l.itemPrice = r.itemPrice;
-        l.price = r.price;
-        l.surcharged = r.priceSurcharged;
-        l.surchargeApplied = r.surchargeApplied;
-        l.settings = r.settings;
+        const ward::RequestLine l = ward::addedLine(r, rec.text(QStringLiteral("LabExam")));
         if (existing)
             *existing = l;
         else
@@ -626,7 +598,7 @@ void frmCommunication::SetRowType()
 {
     EntryGrid* g = grdNewInput;
     const int row = g->CurrentRow();
-    ward::RequestLine* l = lineAt(g, row);
+    ward::RequestLine* l = editedLine();
     if (!l)
         return;
     try {

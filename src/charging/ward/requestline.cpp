@@ -2,6 +2,32 @@
 
 namespace lab::ward {
 
+RequestLine addedLine(const pricing::AddedExam& priced, const QString& description)
+{
+    RequestLine l;
+    l.code = priced.code;
+    l.description = description;
+    l.section = priced.section;
+    l.quantity = 1;
+    l.type = priced.type;
+    l.itemPrice = priced.itemPrice;
+    l.price = priced.price;
+    l.surcharged = priced.priceSurcharged;
+    l.surchargeApplied = priced.surchargeApplied;
+    l.settings = priced.settings;
+    return l;
+}
+
+QString unitPriceText(Money m)
+{
+    QString t = m.toString();
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
 QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines)
 {
     QList<markups::MarkupLine> out;

@@ -43,6 +43,13 @@ struct RequestLine {
     Money baseAmount() const { return price.times(QString::number(quantity)); }
 };
 
+// A line for an exam the user added, priced by the exam pricing: quantity
+// 1, its exam's name, section, prices, surcharge outcome and settings.
+RequestLine addedLine(const pricing::AddedExam& priced, const QString& description);
+
+// "#####.00": two decimals, no grouping, no digit before the point below 1.
+QString unitPriceText(Money m);
+
 // The lines as the markup engine takes them, in the same order.
 QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines);
 // Takes the engine's amounts back into the lines.

@@ -31,24 +31,7 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 9), QTime(10, 0));
 
-// The doctor search: answers one doctor, or nothing (cancelled or not).
-class FakeCodeSearch : public suite::ICodeSearch {
-public:
-    bool found = true;
-    bool cancel = false;
-    QStringList searched;
-    void Initialize_Classes() override {}
-    bool SearchListing(const QString& text, int kind) override
-    {
-        searched << text;
-        Cancelled = cancel;
-        if (!found || kind != kDoctors)
-            return false;
-        DoctorRecord = Recordset({QStringLiteral("ResultCode"), QStringLiteral("LastName"), QStringLiteral("FirstName")},
-                                 {{QStringLiteral("D010"), QStringLiteral("MANALO"), QStringLiteral("JOSE")}});
-        return true;
-    }
-};
+using FakeCodeSearch = test::FakeCodeSearch;
 
 void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 

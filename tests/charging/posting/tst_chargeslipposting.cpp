@@ -2,6 +2,7 @@
 // an added line reads back whole (member lines, barcode labels, bill and
 // reader lines, station statuses, log line); a refusal or an incomplete line
 // anywhere leaves nothing; empty work and bad input draw no number.
+#include "charging/posting/wardposting.h"
 #include "platform/db/procedures.h"
 #include "postingfixture.h"
 
@@ -114,13 +115,7 @@ private slots:
     {
         QList<PostingLine> lines = slip();
         lines[0].readerId = L("105");
-        PostingOptions o;
-        o.logbook = NurseLogbook::AddedLines;
-        o.readerLineDoctor = ReaderLineDoctor::RequestingDoctor;
-        o.masterLineRemarks = false;
-        o.masterStationRequest = false;
-        o.masterDoctorName = true;
-        o.masterValue24 = L("0");
+        const PostingOptions o = editedWardPostingOptions();
         const PostingResult r = ChargeSlipPosting(c(), header(), lines, o);
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
         const Recordset logbook = c().query(L("SELECT ItemID, RefNum, Description FROM STATION..tbNurseLogbook"));

@@ -26,24 +26,7 @@ using namespace lab::db;
 
 namespace {
 
-// The code search: a doctor, or nothing (cancelled or not).
-class FakeCodeSearch : public suite::ICodeSearch {
-public:
-    bool found = true;
-    bool cancel = false;
-    QStringList searched;
-    void Initialize_Classes() override {}
-    bool SearchListing(const QString& text, int kind) override
-    {
-        searched << QStringLiteral("%1|%2").arg(kind).arg(text);
-        Cancelled = cancel;
-        if (!found || kind != kDoctors)
-            return false;
-        DoctorRecord = Recordset({QStringLiteral("ResultCode"), QStringLiteral("LastName"), QStringLiteral("FirstName")},
-                                 {{QStringLiteral("D003"), QStringLiteral("SANTOS"), QStringLiteral("LUZ")}});
-        return true;
-    }
-};
+using FakeCodeSearch = test::FakeCodeSearch;
 
 enum { ColCode = 1, ColType = 3, ColSpecimenId = 4, ColSpecimen = 5, ColQty = 6, ColItemPrice = 7, ColAmount = 9, ColReader = 11,
        ColFee = 12, ColReaderId = 15 };
@@ -114,6 +97,8 @@ private slots:
         m.Connection = m_db->connection();
         m.CurrentUser = user;
         m_codes = std::make_shared<FakeCodeSearch>();
+        m_codes->doctor = QStringList{QStringLiteral("D003"), QStringLiteral("SANTOS"), QStringLiteral("LUZ")};
+        m_codes->exams.insert(QStringLiteral("9101"), QStringLiteral("ADDED EXAM ONE"));
         m.CodeSearch = m_codes;
         m_exams = std::make_shared<test::QueuedExamSearch>();
         m.ExamSearch = m_exams;
@@ -354,6 +339,18 @@ private slots:
         g->userMoveTo(1, ColReader);
         QCOMPARE(m_codes->searched.size(), searches + 1);
         QCOMPARE(w->lines.at(0).readerId, QStringLiteral("D003"));
+        // A code typed on the request grid: refused when the search does not
+        // know it, else priced by the room's class.
+        g->setCurrentCellRC(g->Rows() - 1, ColCode);
+        w->AddExamByCode(QStringLiteral("NOSUCH"));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Laboratory Exam does not exist!"));
+        QVERIFY(w->CodeRejected);
+        const qsizetype before = w->lines.size();
+        w->AddExamByCode(QStringLiteral("9101"));
+        QCOMPARE(w->lines.size(), before + 1);
+        QCOMPARE(w->lines.last().price, Money::fromCents(20000));
+        QCOMPARE(g->Get_CellText(int(before) + 1, ColCode), QStringLiteral("9101"));
+        QVERIFY(g->isColumnLocked(ColAmount));
         // Enter in the doctor box picks the requesting doctor, kept trimmed;
         // Enter is swallowed.
         int key = 13;
@@ -373,6 +370,23 @@ private slots:
         QCOMPARE(w->HelpPictureState, 1);
         // Routines nothing calls.
         QCOMPARE(w->ValidateExamCodes(), true);
+        const QString code = g->Get_CellText(1, ColCode);
+        g->SetCellText(1, ColCode, QStringLiteral("A12"));
+        QCOMPARE(w->ValidateExamCodes(), false);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Please fill-in valid Exam Codes."));
+        g->SetCellText(1, ColCode, code);
+        // The request grid's specimens: every specimen of the exam in the
+        // list, even one; none gives "0" and "None".
+        g->setCurrentCellRC(1, ColCode);
+        w->LoadSpecimens(QStringLiteral("9102"), QString(), QStringLiteral("grdInput"));
+        QCOMPARE(g->Get_CellText(1, ColSpecimenId) + g->Get_CellText(1, ColSpecimen), QStringLiteral("0None"));
+        w->LoadSpecimens(QStringLiteral("9101"), QStringLiteral("SERUM"), QStringLiteral("grdInput"));
+        QVERIFY(w->fraSpecimen->isVisible());
+        QVERIFY(!w->fraTable->isEnabled());
+        QCOMPARE(w->lvwSpecimen->topLevelItemCount(), 2);
+        QTest::keyClick(w->lvwSpecimen, Qt::Key_Return);
+        QVERIFY(w->fraTable->isEnabled());
+        QCOMPARE(w->lines.at(0).specimenId, w->lvwSpecimen->topLevelItem(0)->text(0));
         QVERIFY(w->ListPendingRequests());
         c().execute(QStringLiteral("UPDATE LABORATORY..tbLab_DefaultPathologist SET DateCode = '|1|2|3|4|5|6|7'"));
         QVERIFY(!w->GetDefaultPathologist().isEmpty());
