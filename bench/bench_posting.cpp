@@ -7,6 +7,16 @@
 //  - ward_posting_vs_floor: the same 10-line slip, now with a 5-member
 //    profile and two reader lines, through ChargeSlipPosting against the
 //    raw-insert floor.
+//  - late_charge_vs_floor: a 10-line late charge (a 5-member profile, two
+//    readers) of a billed admission, numbered and posted as the late-charge
+//    window saves it, against the same raw-insert floor.
+//  - counter_posting_vs_floor: the same ten lines (the profile, the two
+//    readers) charged at the in-patient counter: request-form rows and
+//    nurse-logbook rows, no station lines, against the same floor.
+//  - counter_add_exam (RESULT, ms): adding the 30th line at the in-patient
+//    counter with the million lines on file: the exam as the search
+//    answers it, the classification, the price and fee for the admission,
+//    then the markups of all thirty lines; best of 20.
 //  - ward_posting_8_vs_1 (PostgreSQL): postings per second of eight
 //    connections posting at once, each for its own patient, over one
 //    connection's; afterwards no number may stand on two patients and no
@@ -15,7 +25,12 @@
 //    window reads, with a million station lines against ten thousand (the
 //    same fifty lines pending in both).
 #include "benchsupport.h"
+#include "accounts/latecharge.h"
+#include "charging/entry/counterposting.h"
+#include "charging/markups/markupengine.h"
 #include "charging/posting/chargeslipnumbers.h"
+#include "charging/pricing/exampricing.h"
+#include "session/modmain.h"
 #include "charging/posting/chargeslipposting.h"
 #include "charging/posting/postingcheck.h"
 #include "charging/posting/stationclaim.h"
@@ -30,6 +45,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 using namespace lab;
@@ -279,7 +295,8 @@ void addCatalogue(db::Connection& c)
 // Ten pending station lines of a patient, the last one the profile.
 QStringList addWardLines(db::Connection& c, const QString& idNum) { return addPendingLines(c, idNum, QStringLiteral("WARD"), QStringLiteral("PROF5")); }
 
-posting::PostingResult postWardSlip(db::Connection& c, const QString& idNum, const QStringList& requestNums)
+posting::PostingResult postWardSlip(db::Connection& c, const QString& idNum, const QStringList& requestNums,
+                                    std::optional<posting::PostingOptions> options = std::nullopt)
 {
     posting::PostingHeader h;
     h.idNum = idNum;
@@ -295,14 +312,14 @@ posting::PostingResult postWardSlip(db::Connection& c, const QString& idNum, con
         l.description = l.examCode;
         l.amount = Money::fromCents(35000);
         l.specimenId = QStringLiteral("01");
-        l.stationRequestNum = requestNums[i];
+        l.stationRequestNum = requestNums.value(i);
         if (i == 0 || i == 3) {
             l.readerId = QStringLiteral("104");
             l.readerFee = Money::fromCents(15000);
         }
         lines << l;
     }
-    posting::PostingOptions o;
+    posting::PostingOptions o = options.value_or(posting::PostingOptions{});
     o.scheme = posting::ChargeSlipScheme::PlainCounter;
     return posting::ChargeSlipPosting(c, h, lines, o);
 }
@@ -318,6 +335,105 @@ void BM_WardPosting(benchmark::State& state)
         if (!r.posted())
             state.SkipWithError(qPrintable(r.message + QLatin1Char(' ') + r.detail));
     }
+}
+
+void BM_LateCharge(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    accounts::LateChargeHeader h;
+    h.idNum = kPatient;
+    h.hospNum = kHospNum;
+    h.room = QStringLiteral("301");
+    h.doctorId = QStringLiteral("101");
+    h.signedInEmployee = QStringLiteral("1001");
+    QList<accounts::LateChargeLine> lines;
+    for (int i = 0; i < kLines; ++i) {
+        accounts::LateChargeLine l;
+        l.code = i == kLines - 1 ? QStringLiteral("PROF5") : QLatin1String(kItems[i]);
+        l.description = l.code;
+        l.type = QStringLiteral("ROUTINE");
+        l.specimenId = QStringLiteral("01");
+        l.itemPrice = l.price = Money::fromCents(35000);
+        if (i == 0 || i == 3) {
+            l.readerId = QStringLiteral("104");
+            l.fee = Money::fromCents(15000);
+        }
+        lines << l;
+    }
+    for (auto _ : state) {
+        const posting::PostingResult r = accounts::postLateCharge(c, h, lines, false);
+        if (!r.posted())
+            state.SkipWithError(qPrintable(r.message + QLatin1Char(' ') + r.detail));
+    }
+}
+
+// The same ten lines typed in at the in-patient counter.
+void BM_CounterPosting(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    const posting::PostingOptions counter = entry::counterPostingOptions(entry::Counter::Inpatient, true);
+    for (auto _ : state) {
+        const posting::PostingResult r = postWardSlip(c, kPatient, {}, counter);
+        if (!r.posted())
+            state.SkipWithError(qPrintable(r.message + QLatin1Char(' ') + r.detail));
+    }
+}
+
+// Milliseconds of adding the 30th counter line, best of 20.
+double counterAddExamMs(test::TestDatabase& db)
+{
+    db::Connection& c = db.conn();
+    modMain().Connection = db.connection();
+    {
+        db::Transaction tx(c);
+        for (int i = 1; i <= 30; ++i)
+            c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, Status, Classification, RateA, RateB, "
+                                     "RateC, RateD, RateE, RateF, ProfFeeA, WithPF, MaxQty) VALUES (?, ?, '1', 'A', 'C', 300, 280, 260, 240, 220, "
+                                     "200, 150, 1, 5)"),
+                      {QStringLiteral("8%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("COUNTER EXAM %1").arg(i)});
+        tx.commit();
+    }
+    markups::MarkupEngine engine(markups::HostSettings::counterEntry());
+    engine.options.load(c);
+    QList<markups::MarkupLine> lines;
+    QStringList codes;
+    for (int i = 1; i < 30; ++i) {
+        markups::MarkupLine l;
+        l.code = QStringLiteral("8%1").arg(i, 3, 10, QLatin1Char('0'));
+        l.type = QStringLiteral("ROUTINE");
+        l.quantity = markups::MarkupLine::quantityOf(1);
+        l.itemPrice = l.price = Money::fromCents(30000);
+        lines << l;
+        codes << l.code;
+    }
+    const QString code = QStringLiteral("8030");
+    qint64 best = -1;
+    for (int run = 0; run < 20; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const db::Recordset picked =
+            c.query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {code});
+        const pricing::AddedExam a =
+            pricing::priceAddedExam(picked.first().text(QStringLiteral("LabExamID")), codes, pricing::AddOptions::counterInPatient(kPatient, true));
+        markups::MarkupLine l;
+        l.code = a.code;
+        l.type = a.type.isEmpty() ? QStringLiteral("ROUTINE") : a.type;
+        l.quantity = markups::MarkupLine::quantityOf(1);
+        l.itemPrice = a.itemPrice;
+        l.price = a.price;
+        l.surcharged = a.priceSurcharged;
+        l.fee = a.fee;
+        lines << l;
+        const markups::MarkupEngine::Result r = engine.InitMarkUps(lines);
+        benchmark::DoNotOptimize(r);
+        const qint64 ns = t.nsecsElapsed();
+        lines.removeLast();
+        if (a.outcome != pricing::AddOutcome::Added)
+            return -1;
+        if (best < 0 || ns < best)
+            best = ns;
+    }
+    return best / 1e6;
 }
 
 // Eight slips per iteration, for eight patients: one after the other on
@@ -397,6 +513,8 @@ void BM_Poll_10k(benchmark::State& state) { poll(state, g_small); }
 BENCHMARK(BM_Posting_Procedures)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Posting_RawInserts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WardPosting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateCharge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CounterPosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Poll_1M)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Poll_10k)->Unit(benchmark::kMicrosecond);
 
@@ -430,6 +548,8 @@ int main(int argc, char** argv)
         std::vector<bench::Pair> ratios{
             {QStringLiteral("posting_vs_floor"), QStringLiteral("BM_Posting_Procedures"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("ward_posting_vs_floor"), QStringLiteral("BM_WardPosting"), QStringLiteral("BM_Posting_RawInserts")},
+            {QStringLiteral("late_charge_vs_floor"), QStringLiteral("BM_LateCharge"), QStringLiteral("BM_Posting_RawInserts")},
+            {QStringLiteral("counter_posting_vs_floor"), QStringLiteral("BM_CounterPosting"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("poll_1m_vs_10k"), QStringLiteral("BM_Poll_1M"), QStringLiteral("BM_Poll_10k")}};
         // SQLite has one writer at a time: eight workstations at once are
         // measured on the server engine only.
@@ -441,6 +561,11 @@ int main(int argc, char** argv)
             ratios.push_back({QStringLiteral("ward_posting_8_vs_1"), QStringLiteral("BM_WardPosting_1"), QStringLiteral("BM_WardPosting_8")});
         }
         rc = bench::runBenchmarks(argc, argv, ratios, test::engineName());
+        const double addMs = counterAddExamMs(big);
+        std::printf("RESULT counter_add_exam %s %.3f ms\n", qPrintable(test::engineName()), addMs);
+        std::fflush(stdout);
+        if (addMs < 0)
+            rc = 1;
         if (!wardPostingsSound(big.conn()))
             rc = 1;
         g_stations.clear();

@@ -27,7 +27,7 @@ public:
     // emptied, so that no earlier patient is taken for the one asked about.
     bool PatientInformationFound(int listOption, int form, const QString& text);
 
-    QString Idnumber;  // "CASH" for a walk-in without a registration
+    QString Idnumber;  // a walk-in's: "T", its hospital number and "C"
     QString HospNumber;
     QString LastName;
     QString FirstName;

@@ -131,6 +131,7 @@ frmProcPosted::frmProcPosted(QWidget* parent) : QDialog(parent)
     m_finder->load(Inpatient);
     cmdView->setEnabled(false);
     modMain().DisplayerPrintMode = true;
+    resize(600, 380);
 }
 
 frmProcPosted::~frmProcPosted() { unload(); }
@@ -183,9 +184,7 @@ void frmProcPosted::findOutpatient(bool afterPick)
     if (info.PatientInformationFound(option, clsAssessInfo::LookUpForm, txtRequestEntry->text().trimmed())) {
         lblRequestEntry[2]->setText(info.LastName + L(", ") + info.FirstName);
         lblRequestEntry[0]->setText(info.HospNumber);
-        // A walk-in has no registration: its ledger is kept under its
-        // hospital number, as the picker hands it back.
-        txtRequestEntry->setText(info.Idnumber == L("CASH") ? info.HospNumber : info.Idnumber);
+        txtRequestEntry->setText(info.Idnumber);
         cmdView->setEnabled(true);
         return;
     }
@@ -212,7 +211,7 @@ void frmProcPosted::PickOutPatient()
         const auto show = [&] {
             lblRequestEntry[2]->setText(info.LastName + L(", ") + info.FirstName + L(" ") + info.MiddleName);
             lblRequestEntry[0]->setText(info.HospNumber);
-            txtRequestEntry->setText(info.Idnumber == L("CASH") ? info.HospNumber : info.Idnumber);
+            txtRequestEntry->setText(info.Idnumber);
             lblRequestEntry[1]->setText(L("OPD"));
             lblRequestEntry[3]->setText(L("OPD"));
         };

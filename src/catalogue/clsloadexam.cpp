@@ -84,6 +84,22 @@ Money clsLoadExam::Rate(const QString& rateClass) const
     return Money();
 }
 
+std::optional<Money> clsLoadExam::ProfFee(const QString& roomClass) const
+{
+    const QString c = roomClass.trimmed().toUpper();
+    const QString* fee = c == QLatin1String("A")   ? &d.ProfFeeA
+                         : c == QLatin1String("B") ? &d.ProfFeeB
+                         : c == QLatin1String("C") ? &d.ProfFeeC
+                         : c == QLatin1String("D") ? &d.ProfFeeD
+                         : c == QLatin1String("E") ? &d.ProfFeeE
+                                                   : nullptr;
+    if (!fee)
+        return std::nullopt;
+    bool ok = false;
+    const Money m = Money::fromText(fee->trimmed(), &ok);
+    return ok ? m : Money();
+}
+
 clsLoadExam::Members clsLoadExam::fromRow(const db::Recordset& rs)
 {
     const db::Row r = rs.first();

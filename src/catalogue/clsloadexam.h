@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 
 #include <QString>
+#include <optional>
 
 namespace lab {
 
@@ -45,6 +46,9 @@ public:
     const QString& Status() const { return d.Status; }
     const QString& Classification() const { return d.Classification; }
     bool WithPF() const { return d.WithPF; }
+    // The reader's fee of a room class letter (A to E), as a number; no value
+    // for another letter. A fee text that is not a number reads zero.
+    std::optional<Money> ProfFee(const QString& roomClass) const;
     // Professional fees as plain decimal texts: 150 reads "150", 150.5 "150.5".
     const QString& ProfFeeA() const { return d.ProfFeeA; }
     const QString& ProfFeeB() const { return d.ProfFeeB; }

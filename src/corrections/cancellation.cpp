@@ -23,6 +23,13 @@ std::optional<QString> statusText(const QString& code)
     return std::nullopt;
 }
 
+std::optional<QString> statusText(const PanelRules& rules, const QString& code)
+{
+    if (rules.creditMemoStatus && code == L("C"))
+        return L("Credit Memo");
+    return statusText(code);
+}
+
 PanelRules requestCancellationRules()
 {
     return PanelRules{{L("X"), L("P"), QString()}, true, true, true};
@@ -30,7 +37,7 @@ PanelRules requestCancellationRules()
 
 PanelRules olderCancellationRules()
 {
-    return PanelRules{{L("X"), L("P"), QString()}, true, false, true};
+    return PanelRules{{L("X"), L("P"), QString()}, false, false, false, false};
 }
 
 bool isTaggable(const PanelRules& rules, const QString& code)
@@ -75,8 +82,10 @@ bool isCashCaption(const QString& patientType)
     return patientType == L("Cash Patient") || patientType == L("In Patient - Cash");
 }
 
-QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged)
+QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
+                                      const QStringList& statuses)
 {
+    const QStringList allowed = statuses.isEmpty() ? requestCancellationRules().taggableCodes : statuses;
     QList<TaggedLine> out = tagged;
     QSet<QString> have;
     for (const TaggedLine& t : tagged)
@@ -89,12 +98,11 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
         const db::Recordset siblings = c.query(
             L("SELECT s.RequestNum, COALESCE(s.RequestStatus, '') AS RequestStatus, s.RequestDate FROM LABORATORY..tbLabMaster m "
               "JOIN LABORATORY..tbLabMaster s ON s.RefNum = m.RefNum AND s.ProfileID = m.ProfileID "
-              "WHERE m.RequestNum = ? AND m.RefNum = ? AND COALESCE(m.ProfileID, '') <> '' "
-              "AND COALESCE(s.RequestStatus, '') IN ('X', 'P', '') ORDER BY s.RequestNum"),
+              "WHERE m.RequestNum = ? AND m.RefNum = ? AND COALESCE(m.ProfileID, '') <> '' ORDER BY s.RequestNum"),
             {n, chargeSlip.trimmed()});
         for (const db::Row s : siblings) {
             const QString num = s.text(L("RequestNum")).trimmed();
-            if (have.contains(num))
+            if (have.contains(num) || !allowed.contains(s.text(L("RequestStatus")).trimmed()))
                 continue;
             have.insert(num);
             out << TaggedLine{num, s.text(L("RequestStatus")), s.text(L("RequestDate"))};
@@ -135,9 +143,21 @@ CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run)
         return out;
     }
     // The log follows the commit and names every request it took back.
+    const QString logUser = run.logUser.isEmpty() ? run.employee + L("-") + run.supervisor + L(" ") : run.logUser;
     for (const QString& request : out.cancelled)
-        LogUserUpdate(c, run.employee + L("-") + run.supervisor + L(" "), L("CANCEL REQUESTS ") + run.chargeSlip + L("-") + request);
+        LogUserUpdate(c, logUser, L("CANCEL REQUESTS ") + run.chargeSlip + run.logSeparator + request);
     return out;
+}
+
+int updateORNumber(db::Connection& c, const QString& chargeSlip, const QString& orNumber, const QString& employee)
+{
+    db::Transaction tx(c);
+    const int n = c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = ? WHERE RefNum = ?"), {orNumber.trimmed(), chargeSlip.trimmed()});
+    if (n == 0)
+        return 0;   // an unknown slip: nothing changed, nothing logged
+    LogUserUpdate(c, employee, L("UPDATE ORNUM ") + chargeSlip);
+    tx.commit();
+    return n;
 }
 
 } // namespace lab::corrections

@@ -21,11 +21,18 @@ struct PanelRules {
     bool reasonRequired = true;  // the command needs a reason as well as a tag
     bool apostropheToBackquote = true;
     bool cashFlag = true;        // the window tells cash patients apart
+    bool formatAmount = true;    // amounts shown as money; else as delivered
+    bool creditMemoStatus = false;  // "C" shows as "Credit Memo"
+    QString pickerKind = QStringLiteral("3");  // the charge-slip picker's transaction kind
 };
 // The request cancellation window: pending, reader's fee and unpaid lines.
 PanelRules requestCancellationRules();
-// The older cancellation window: the same lines, no back-quote rule.
+// The older cancellation window: the same lines, the tag alone enables the
+// command, no back-quote rule, no cash flag, amounts as delivered.
 PanelRules olderCancellationRules();
+
+// The same, as the window of these rules shows it.
+std::optional<QString> statusText(const PanelRules& rules, const QString& code);
 
 bool isTaggable(const PanelRules& rules, const QString& code);
 
@@ -63,6 +70,10 @@ struct CancelRun {
     QString reason;
     bool cash = false;     // mode "Y" and the reason's "C"
     QList<TaggedLine> lines;
+    // The log line of each cancelled request: "CANCEL REQUESTS " + slip +
+    // separator + request, under logUser (empty: employee-supervisor).
+    QString logSeparator = QStringLiteral("-");
+    QString logUser;
 };
 
 struct CancelOutcome {
@@ -72,12 +83,19 @@ struct CancelOutcome {
 };
 
 // The tagged lines plus the other members of each tagged line's charged
-// profile that may still be cancelled: a profile goes whole.
-QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged);
+// profile whose status is one of the window's taggable codes (the request
+// cancellation's when none are given): a profile goes whole.
+QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
+                                      const QStringList& statuses = {});
 
 // Cancels the lines in one transaction: a line with a result ("W") is passed
 // over, the rest are reversed with their reason; a failure rolls everything
 // back. After the commit one log line per cancelled request.
 CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run);
+
+// Sets the official-receipt number of a charge slip's laboratory lines and
+// logs it, in one transaction; answers the number of lines changed (0: an
+// unknown slip, nothing written).
+int updateORNumber(db::Connection& c, const QString& chargeSlip, const QString& orNumber, const QString& employee);
 
 } // namespace lab::corrections

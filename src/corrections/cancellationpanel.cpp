@@ -4,8 +4,10 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
+#include "lookup/patientinfo.h"
 #include "session/classrefnum.h"
 #include "session/modmain.h"
+#include "suite/components.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -112,14 +114,7 @@ CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
     txtCSNum->installEventFilter(this);
     grdRequests->installEventFilter(this);
     txtEntry->installEventFilter(this);
-    connect(txtCSNum, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString fixed = typedText(m_rules, t);
-        if (fixed != t) {
-            const int pos = txtCSNum->cursorPosition();
-            txtCSNum->setText(fixed);
-            txtCSNum->setCursorPosition(pos);
-        }
-    });
+    applyTypingRule(txtCSNum, m_rules);
     connect(txtCSNum, &QLineEdit::textChanged, this, [this] {
         if (!m_filling)
             ClearForm();
@@ -132,7 +127,21 @@ CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
                 setTag(row, on);
         emit tagsChanged();
     });
+    FormatRequestGrid();
     ClearForm();
+}
+
+void CancellationPanel::FormatRequestGrid()
+{
+    grdRequests->setHorizontalHeaderLabels({QString(), L("Hospital #"), L("Code"), L("Examination"), L("Section"), L("Amount"),
+                                            L("Status"), L("Request #"), L("Status Code"), L("Qty"), L("Specimen"),
+                                            L("Specimen Code"), L("Request Date"), L("Tag"), L("Cancel Qty")});
+    const int widths[kColumns] = {400, 1200, 800, 3500, 2600, 1100, 1300, 1200, 0, 600, 1800, 1700, 2300, 0, 1200};
+    for (int col = 0; col < kColumns; ++col) {
+        grdRequests->setColumnHidden(col, widths[col] == 0);
+        if (widths[col])
+            grdRequests->setColumnWidth(col, ui::twips(widths[col]));
+    }
 }
 
 QString CancellationPanel::cell(int row, int col) const
@@ -153,11 +162,74 @@ void CancellationPanel::setCell(int row, int col, const QString& text)
 
 QString CancellationPanel::patientType() const { return lblLabel8->text(); }
 
+bool CancellationPanel::RefusePrepaidPackage()
+{
+    // A package of an admission that is not found is no package: the
+    // shared object would still hold the patient looked up before.
+    clsGetPatientInfo& info = lookup::sharedPatientInfo();
+    const bool found = info.GetPatientInfo(txtAdmNum->text());
+    if (txtCSNum->text().contains(QLatin1Char('I')) && found && !info.PackageID().trimmed().isEmpty()) {
+        ui::message(L("Sorry, but you cannot cancel requests under pre-paid package."), L("Pre-paid Package Request"), ui::Icon::Critical, this);
+        return true;
+    }
+    return false;
+}
+
+void applyTypingRule(QLineEdit* box, const PanelRules& rules)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, rules](const QString& t) {
+        const QString fixed = typedText(rules, t);
+        if (fixed != t) {
+            const int pos = box->cursorPosition();
+            box->setText(fixed);
+            box->setCursorPosition(pos);
+        }
+    });
+}
+
+bool supervisorGrants(const QString& title, QString& supervisor)
+{
+    auto& check = modMain().SupervisorCheck;
+    if (!check)
+        return false;
+    check->PasswordDeptCode = L("3");
+    check->PasswordRightCode = L("11");
+    check->Passwordtitle = title;
+    check->ShowMain();
+    if (!check->Valid())
+        return false;
+    supervisor = check->Employeecode();
+    return true;
+}
+
+bool canCancelBilled(const QString& admission)
+{
+    const db::Recordset r = modMain().Connection->call(L("LABORATORY..fn_LabCanCancelBilled"), {admission.trimmed()});
+    return !r.isEmpty() && r.first().text(L("CancelBilled")).trimmed() == L("Y");
+}
+
+bool accountBilled(const QString& admission)
+{
+    const db::Recordset billing = modMain().Connection->call(L("Laboratory..Lab_CheckBillingDate"), {admission.trimmed()});
+    if (billing.isEmpty())
+        return false;
+    const QString date = billing.first().text(L("BillingDate")).trimmed();
+    return !date.isEmpty() && date != L("0");
+}
+
+void showClosedBill(QWidget* parent)
+{
+    ui::message(L("Cannot cancel charges because the patient's account has already been closed. \n"
+                  "You need to have special rights to cancel billed accounts.\n"
+                  "Or contact BILLING DEPARTMENT for further instructions."),
+                L("Closed Bill"), ui::Icon::Exclamation, parent);
+}
+
 void CancellationPanel::txtCSNum_Enter()
 {
     const QString typed = txtCSNum->text();
     try {
-        const QString result = RefNum().ShowForm(L("3"), typed, QString());
+        const QString result = RefNum().ShowForm(m_rules.pickerKind, typed, QString());
         if (result == L("1")) {
             LoadChargeSlip();
         } else if (result == L("0")) {
@@ -208,9 +280,10 @@ bool CancellationPanel::LoadChargeSlip()
                 setCell(row, col, lines.row(row).text(col));
             setCell(row, kTag, QString());
             setCell(row, kCancelQty, QString());
-            if (const auto text = statusText(cell(row, kStatusCode)))
+            if (const auto text = statusText(m_rules, cell(row, kStatusCode)))
                 setCell(row, kStatusText, *text);
-            setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
+            if (m_rules.formatAmount)
+                setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
             grdRequests->item(row, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Only whole lines are cancelled: the quantity shows whole, as
             // both engines would otherwise print their own decimals.
@@ -219,20 +292,12 @@ bool CancellationPanel::LoadChargeSlip()
             if (requested.isValid())
                 setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
         }
-        grdRequests->setHorizontalHeaderLabels({QString(), L("Hospital #"), L("Code"), L("Examination"), L("Section"), L("Amount"),
-                                                L("Status"), L("Request #"), L("Status Code"), L("Qty"), L("Specimen"),
-                                                L("Specimen Code"), L("Request Date"), L("Tag"), L("Cancel Qty")});
-        const int widths[kColumns] = {400, 1200, 800, 3500, 2600, 1100, 1300, 1200, 0, 600, 1800, 1700, 2300, 0, 1200};
-        for (int col = 0; col < kColumns; ++col) {
-            grdRequests->setColumnHidden(col, widths[col] == 0);
-            if (widths[col])
-                grdRequests->setColumnWidth(col, ui::twips(widths[col]));
-        }
+        FormatRequestGrid();
         fraRequests->setEnabled(true);
         if (grdRequests->isVisible())
             grdRequests->setFocus();
     }
-    m_cashPatient = r.text(L("PatientType")).toUpper().contains(L("CASH"));
+    m_cashPatient = m_rules.cashFlag && r.text(L("PatientType")).toUpper().contains(L("CASH"));
     chkSelectAll->setEnabled(true);
     emit tagsChanged();
     return true;

@@ -44,6 +44,7 @@ public:
     void txtCSNum_Enter();
     bool LoadChargeSlip();
     void ClearForm();
+    void FormatRequestGrid();   // headings in words and column widths
     bool IsRowCancellable(int row) const;
     bool HasTaggedRows() const;
     void toggleTag(int row);
@@ -54,6 +55,8 @@ public:
     QString cell(int row, int col) const;
     bool CashPatient() const { return m_cashPatient; }
     QString patientType() const;
+    // A charge slip of a pre-paid package is refused, with its message.
+    bool RefusePrepaidPackage();
 
 signals:
     // A tag, the grid's lines or the header changed: the window applies its
@@ -72,5 +75,17 @@ private:
     bool m_cashPatient = false;
     bool m_filling = false;
 };
+
+// What the cancel windows ask alike: the supervisor's clearance (department
+// "3", right "11", under the window's title; the supervisor's code when
+// granted), the admission's billed-cancellation permission, and the
+// closed-account message.
+bool supervisorGrants(const QString& title, QString& supervisor);
+// Every character typed into the box follows the window's rule (capitals;
+// an apostrophe a back-quote where the window says so).
+void applyTypingRule(QLineEdit* box, const PanelRules& rules);
+bool canCancelBilled(const QString& admission);
+bool accountBilled(const QString& admission);   // a billing date is set
+void showClosedBill(QWidget* parent);
 
 } // namespace lab::corrections

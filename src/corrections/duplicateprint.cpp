@@ -19,7 +19,7 @@ void refuse(QWidget* parent)
 } // namespace
 
 void printDuplicateChargeSlip(db::Connection& c, const QString& chargeSlip, const QString& employeeCode, DuplicateKind kind,
-                              QWidget* parent)
+                              QWidget* parent, bool logReprint)
 {
     const ModMain& m = modMain();
     if (kind == DuplicateKind::WorkTable) {
@@ -41,7 +41,21 @@ void printDuplicateChargeSlip(db::Connection& c, const QString& chargeSlip, cons
     }
     ShowReport(false, L("List of Laboratory Exams"), false);
     // Only a print that was made is logged.
-    LogUserUpdate(c, employeeCode, L("Re-PRINT CHARGESLIP ") + chargeSlip);
+    if (logReprint)
+        LogUserUpdate(c, employeeCode, L("Re-PRINT CHARGESLIP ") + chargeSlip);
+}
+
+void printOlderChargeSlip(db::Connection& c, const QString& chargeSlip, const QString& employeeCode, QWidget* parent)
+{
+    const db::Recordset lines = writeWorkRows(c, chargeSlip, employeeCode);
+    if (lines.isEmpty()) {
+        refuse(parent);
+        return;
+    }
+    const db::Row last = lines.row(lines.rowCount() - 1);
+    OpenReport(olderSlipTemplate(last.text(L("HospNum")), last.text(L("IdNum"))), L("LABORATORY"),
+               olderSlipParameters(chargeSlip, last.text(L("IdNum"))));
+    ShowReport(false, L("List of Laboratory Exams"), false);
 }
 
 } // namespace lab::corrections

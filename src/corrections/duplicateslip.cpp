@@ -2,6 +2,7 @@
 
 #include "charging/posting/workslip.h"
 #include "platform/core/money.h"
+#include "platform/core/text.h"
 
 namespace lab::corrections {
 
@@ -21,13 +22,19 @@ QVariantList newFormatParameters(const QString& hospitalAddress, const QString& 
 
 namespace {
 
-QVariantList writeSlip(db::Connection& c, const db::Recordset& lines, const WorkSlipContext& context, const WorkSlipPatient* patient)
+// Replaces the user's work rows by the printable lines (one transaction).
+void writeRows(db::Connection& c, const db::Recordset& lines, const QString& employeeCode)
 {
     QList<posting::WorkSlipLine> rows;
     for (const db::Row l : lines)
         rows << posting::WorkSlipLine{l.text(L("Code")), l.text(L("Examination")) + L(" "), l.text(L("Quantity")), l.money(L("Amount")),
                                       l.text(L("Remarks"))};
-    posting::writeChargeSlipWorkRows(c, context.employeeCode, rows);
+    posting::writeChargeSlipWorkRows(c, employeeCode, rows);
+}
+
+QVariantList writeSlip(db::Connection& c, const db::Recordset& lines, const WorkSlipContext& context, const WorkSlipPatient* patient)
+{
+    writeRows(c, lines, context.employeeCode);
     if (lines.isEmpty())
         return {};
     const db::Row last = lines.row(lines.rowCount() - 1);
@@ -50,6 +57,13 @@ QVariantList writeSlip(db::Connection& c, const db::Recordset& lines, const Work
 
 } // namespace
 
+db::Recordset writeWorkRows(db::Connection& c, const QString& chargeSlip, const QString& employeeCode)
+{
+    const db::Recordset lines = printableLines(c, chargeSlip);
+    writeRows(c, lines, employeeCode);
+    return lines;
+}
+
 QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, const WorkSlipContext& context)
 {
     return writeSlip(c, printableLines(c, chargeSlip), context, nullptr);
@@ -59,6 +73,18 @@ QVariantList writeWorkTableSlip(db::Connection& c, const db::Recordset& lines, c
                                 const WorkSlipPatient& patient)
 {
     return writeSlip(c, lines, context, &patient);
+}
+
+QString olderSlipTemplate(const QString& hospNum, const QString& admission)
+{
+    bool numeric = false;
+    hospNum.trimmed().toDouble(&numeric);
+    return numeric && text::EndsWithDigits(admission) ? L("ChargeSlip_Formatted.RPT") : L("Chargeslip.RPT");
+}
+
+QVariantList olderSlipParameters(const QString& chargeSlip, const QString& admission)
+{
+    return {L("LABORATORY CHARGE SLIP") + chargeSlip.trimmed(), admission.trimmed(), chargeSlip.trimmed()};
 }
 
 } // namespace lab::corrections

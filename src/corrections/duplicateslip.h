@@ -28,10 +28,21 @@ struct WorkSlipContext {
     QString medTechName, hospitalTitle, hospitalAddress, hospitalTin, employeeCode;
 };
 
+// Replaces the user's work rows by the printable lines of the charge slip
+// (one transaction) and answers those lines; the rows are deleted all the
+// same when nothing is left to print.
+db::Recordset writeWorkRows(db::Connection& c, const QString& chargeSlip, const QString& employeeCode);
+
 // Writes the user's work rows from the printable lines (one transaction) and
 // answers the 21 values of the work-table slip; empty when nothing is left
 // to print (the user's old rows are deleted all the same).
 QVariantList writeWorkTableSlip(db::Connection& c, const QString& chargeSlip, const WorkSlipContext& context);
+
+// The older cancellation window prints the user's work rows under its own
+// heading: the in-patient layout for a numeric hospital number with an
+// admission number, the plain one otherwise, with three values.
+QString olderSlipTemplate(const QString& hospNum, const QString& admission);
+QVariantList olderSlipParameters(const QString& chargeSlip, const QString& admission);
 
 // The patient a window shows itself (re-printing by patient): its values
 // replace those of the charge slip's header, and the slip is never marked
@@ -44,8 +55,14 @@ QVariantList writeWorkTableSlip(db::Connection& c, const db::Recordset& lines, c
                                 const WorkSlipPatient& patient);
 
 // The print command of a cancel window: refuses a charge slip with nothing
-// left ("Cancelled Request"), else shows the duplicate and logs the reprint.
+// left ("Cancelled Request"), else shows the duplicate and, where the window
+// says so, logs the reprint.
 void printDuplicateChargeSlip(db::Connection& c, const QString& chargeSlip, const QString& employeeCode, DuplicateKind kind,
-                              QWidget* parent);
+                              QWidget* parent, bool logReprint = true);
+
+// The print command of the older cancellation window: the user's work rows
+// from the slip's printable lines, then the in-patient or plain layout for
+// the slip's own patient; refused like the other, and not logged.
+void printOlderChargeSlip(db::Connection& c, const QString& chargeSlip, const QString& employeeCode, QWidget* parent);
 
 } // namespace lab::corrections

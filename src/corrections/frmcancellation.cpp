@@ -3,7 +3,6 @@
 #include "charging/posting/workslip.h"
 #include "corrections/cancellationpanel.h"
 #include "corrections/duplicateslip.h"
-#include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
@@ -12,10 +11,10 @@
 #include "session/modmain.h"
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
-#include "suite/components.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,23 +30,12 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-QString employeeCode()
-{
-    return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-}
-
 } // namespace
 
 frmCancellation::frmCancellation(QWidget* parent)
-    : QDialog(parent)
+    : CancelWindow("frmCancellation", L("Laboratory Requests Cancellation"), L("Laboratory Requests Cancellation"), parent)
 {
-    setObjectName(L("frmCancellation"));
-    setWindowTitle(L("Laboratory Requests Cancellation"));
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(L("Laboratory Requests Cancellation"), this);
-    heading->setObjectName(L("lblHeader_0"));
-    layout->addWidget(heading);
-    EmbossHeader(this);
+    QVBoxLayout* layout = m_layout;
 
     panel = new CancellationPanel(corrections::requestCancellationRules(), this);
     layout->addWidget(panel, 1);
@@ -59,13 +47,23 @@ frmCancellation::frmCancellation(QWidget* parent)
     reasonRow->addWidget(txtReason, 1);
     layout->addLayout(reasonRow);
 
+    fraORNumEntry = new QGroupBox(L("OR Number Entry"), this);
+    fraORNumEntry->setObjectName(L("fraORNumEntry"));
+    auto* orRow = new QHBoxLayout(fraORNumEntry);
+    txtORnumEntry = new QLineEdit(fraORNumEntry);
+    txtORnumEntry->setObjectName(L("txtORnumEntry"));
+    orRow->addWidget(txtORnumEntry, 1);
+    cmdORSave = new QPushButton(L("&Save"), fraORNumEntry);
+    cmdORSave->setObjectName(L("cmdORSave"));
+    cmdORCancel = new QPushButton(L("&Cancel"), fraORNumEntry);
+    cmdORCancel->setObjectName(L("cmdORCancel"));
+    orRow->addWidget(cmdORSave);
+    orRow->addWidget(cmdORCancel);
+    fraORNumEntry->hide();
+    layout->addWidget(fraORNumEntry);
+
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](QPushButton*& b, const char* name, const char* caption) {
-        b = new QPushButton(QLatin1String(caption), this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    };
+    const auto button = [&](QPushButton*& b, const char* name, const char* caption) { b = corrections::commandButton(this, buttons, name, caption); };
     button(cmdOREntry, "cmdOREntry", "&ORNumber Entry");
     buttons->addStretch();
     button(cmdCancel, "cmdCancel", "&Cancel Request");
@@ -75,23 +73,34 @@ frmCancellation::frmCancellation(QWidget* parent)
     // The receipt-number entry of the slip is never shown: its command does nothing.
     cmdOREntry->setEnabled(true);
     cmdCancel->setEnabled(false);
+    m_armedCommand = cmdCancel;
     resize(ui::twips(13500), ui::twips(8500));
 
     txtReason->installEventFilter(this);
-    connect(txtReason, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const QString fixed = corrections::typedText(corrections::requestCancellationRules(), t);
-        if (fixed != t) {
-            const int pos = txtReason->cursorPosition();
-            txtReason->setText(fixed);
-            txtReason->setCursorPosition(pos);
-        }
-    });
+    corrections::applyTypingRule(txtReason, corrections::requestCancellationRules());
     connect(txtReason, &QLineEdit::textChanged, this, [this] { EnableCancelButton(); });
     connect(panel, &CancellationPanel::tagsChanged, this, [this] { EnableCancelButton(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdORSave, &QPushButton::clicked, this, [this] { UpdateORNumber(); });
     panel->txtCSNum->setFocus();
+}
+
+void frmCancellation::UpdateORNumber()
+{
+    try {
+        if (corrections::updateORNumber(*modMain().Connection, panel->txtCSNum->text(), txtORnumEntry->text(), corrections::signedInEmployee()) == 0) {
+            ui::message(L("Chargeslip Number does not exists!"), L("Message"), ui::Icon::Information, this);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
+    ui::message(L("OR Number successfully updated."), QString(), ui::Icon::Information, this);
+    txtORnumEntry->clear();
+    fraORNumEntry->hide();
 }
 
 void frmCancellation::LoadCancelRequest(const QString& chargeSlip, QWidget* parent)
@@ -107,27 +116,6 @@ void frmCancellation::EnableCancelButton()
     cmdCancel->setEnabled(corrections::cancelCommandEnabled(corrections::requestCancellationRules(), panel->HasTaggedRows(), txtReason->text()));
 }
 
-bool frmCancellation::CanCancelBilled(const QString& admission)
-{
-    const db::Recordset r = modMain().Connection->call(L("LABORATORY..fn_LabCanCancelBilled"), {admission.trimmed()});
-    return !r.isEmpty() && r.first().text(L("CancelBilled")).trimmed() == L("Y");
-}
-
-bool frmCancellation::supervisorGrants(const QString& title, QString& supervisor)
-{
-    auto& check = modMain().SupervisorCheck;
-    if (!check)
-        return false;
-    check->PasswordDeptCode = L("3");
-    check->PasswordRightCode = L("11");
-    check->Passwordtitle = title;
-    check->ShowMain();
-    if (!check->Valid())
-        return false;
-    supervisor = check->Employeecode();
-    return true;
-}
-
 void frmCancellation::cmdCancel_Click()
 {
     if (!cmdCancel->isEnabled())
@@ -135,20 +123,17 @@ void frmCancellation::cmdCancel_Click()
     QString supervisor;
     try {
         CancelBilledAllowed = false;
-        CancelBilledAllowed = CanCancelBilled(panel->txtAdmNum->text());
+        CancelBilledAllowed = corrections::canCancelBilled(panel->txtAdmNum->text());
         const bool closed = CheckClearance(panel->txtAdmNum->text());
         if (closed && !CancelBilledAllowed) {
-            ui::message(L("Cannot cancel charges because the patient's account has already been closed. \n"
-                          "You need to have special rights to cancel billed accounts.\n"
-                          "Or contact BILLING DEPARTMENT for further instructions."),
-                        L("Closed Bill"), ui::Icon::Exclamation, this);
+            corrections::showClosedBill(this);
             return;
         }
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
         return;
     }
-    if (!supervisorGrants(L("Request Cancellation"), supervisor))
+    if (!corrections::supervisorGrants(L("Request Cancellation"), supervisor))
         return;
     CheckAndCancel(supervisor);
 }
@@ -156,15 +141,8 @@ void frmCancellation::cmdCancel_Click()
 void frmCancellation::CheckAndCancel(const QString& supervisor)
 {
     try {
-        // A package of an admission that is not found is no package: the
-        // shared object would still hold the patient looked up before.
-        clsGetPatientInfo& info = lookup::sharedPatientInfo();
-        const bool found = info.GetPatientInfo(panel->txtAdmNum->text());
-        if (panel->txtCSNum->text().contains(QLatin1Char('I')) && found && !info.PackageID().trimmed().isEmpty()) {
-            ui::message(L("Sorry, but you cannot cancel requests under pre-paid package."), L("Pre-paid Package Request"),
-                        ui::Icon::Critical, this);
+        if (panel->RefusePrepaidPackage())
             return;
-        }
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
         return;
@@ -190,16 +168,13 @@ void frmCancellation::CancelTaggedRequests(QString supervisor)
         return;
     try {
         if (!panel->CashPatient()) {
-            const db::Recordset billing = modMain().Connection->call(L("Laboratory..Lab_CheckBillingDate"), {panel->txtAdmNum->text().trimmed()});
-            const bool billed = !billing.isEmpty() && billing.first().text(L("BillingDate")).trimmed() != L("0")
-                                && !billing.first().text(L("BillingDate")).trimmed().isEmpty();
-            if (billed) {
+            if (corrections::accountBilled(panel->txtAdmNum->text())) {
                 if (!CancelBilledAllowed) {
                     ui::message(L("Patient's Account has been closed. Please coordinate with BILLING!"), L("Patient already Billed"),
                                 ui::Icon::Information, this);
                     return;
                 }
-                if (!supervisorGrants(L("Cancel Billed Charges"), supervisor))
+                if (!corrections::supervisorGrants(L("Cancel Billed Charges"), supervisor))
                     return;
             }
         }
@@ -209,7 +184,7 @@ void frmCancellation::CancelTaggedRequests(QString supervisor)
     }
     corrections::CancelRun run;
     run.chargeSlip = panel->txtCSNum->text();
-    run.employee = employeeCode();
+    run.employee = corrections::signedInEmployee();
     run.supervisor = supervisor;
     run.reason = txtReason->text();
     run.cash = corrections::isCashCaption(panel->patientType());
@@ -231,7 +206,7 @@ void frmCancellation::CancelTaggedRequests(QString supervisor)
 void frmCancellation::cmdPrint_Click()
 {
     try {
-        corrections::printDuplicateChargeSlip(*modMain().Connection, panel->txtCSNum->text(), employeeCode(),
+        corrections::printDuplicateChargeSlip(*modMain().Connection, panel->txtCSNum->text(), corrections::signedInEmployee(),
                                               modMain().ClientName.trimmed() == L("BORU") ? corrections::DuplicateKind::WorkTable
                                                                                            : corrections::DuplicateKind::NewFormat,
                                               this);
@@ -253,15 +228,5 @@ bool frmCancellation::eventFilter(QObject* o, QEvent* e)
     return QDialog::eventFilter(o, e);
 }
 
-void frmCancellation::closeEvent(QCloseEvent* e)
-{
-    if (cmdCancel->isEnabled()
-        && !ui::ask(L("Tagged Items Found.\nAre you sure want to close Request Cancellation?"), L("Message"), true, this)) {
-        e->ignore();
-        return;
-    }
-    e->accept();
-    QDialog::closeEvent(e);
-}
 
 } // namespace lab

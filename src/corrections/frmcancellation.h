@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "corrections/cancelwindow.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -14,7 +14,7 @@ class CancellationPanel;
 
 // Request cancellation: takes back the tagged requests of one charge slip
 // under a supervisor's clearance and prints a duplicate of the charge slip.
-class frmCancellation : public QDialog {
+class frmCancellation : public corrections::CancelWindow {
     Q_OBJECT
 public:
     explicit frmCancellation(QWidget* parent = nullptr);
@@ -28,21 +28,23 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdOREntry = nullptr;
     QPushButton* cmdClose = nullptr;
+    // The receipt-number entry: nothing shows it.
+    QGroupBox* fraORNumEntry = nullptr;
+    QLineEdit* txtORnumEntry = nullptr;
+    QPushButton* cmdORSave = nullptr;
+    QPushButton* cmdORCancel = nullptr;
 
     bool CancelBilledAllowed = false;
 
     void cmdCancel_Click();
     void cmdPrint_Click();
     void EnableCancelButton();
+    void UpdateORNumber();
 
 protected:
-    void closeEvent(QCloseEvent* e) override;
-    void reject() override { close(); }
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    bool CanCancelBilled(const QString& admission);
-    bool supervisorGrants(const QString& title, QString& supervisor);
     void CheckAndCancel(const QString& supervisor);
     void CancelTaggedRequests(QString supervisor);
 };

@@ -48,6 +48,8 @@ void registerAllProcedures()
     registerLookup2Procedures();
     registerFormatProcedures();
     registerCashProcedures();
+    registerCashAssessmentProcedures();
+    registerCashCommunicationProcedures();
     registerPathologyProcedures();
     registerEntryProcedures();
     registerNormalValueProcedures();
@@ -61,6 +63,7 @@ void registerAllProcedures()
     registerReleaseProcedures();
     registerPricingProcedures();
     registerInventoryProcedures();
+    registerLateChargeProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -134,6 +137,8 @@ void loadDemoData(db::Connection& c)
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);
+    loadLateChargeDemoData(c);
+    loadCashCommunicationDemoData(c);
     tx.commit();
 }
 

@@ -73,6 +73,7 @@ void addReportLauncherTables(QList<db::Table>& tables);
 void loadReportLauncherDemoData(db::Connection& c);
 void addCashTables(QList<db::Table>& tables);
 void registerCashProcedures();
+void registerCashAssessmentProcedures();
 void loadCashDemoData(db::Connection& c);
 void addPathologyTables(QList<db::Table>& tables);
 void registerPathologyProcedures();
@@ -107,6 +108,10 @@ void registerPricingProcedures();
 void loadReleaseDemoData(db::Connection& c);
 void addInventoryTables(QList<db::Table>& tables);
 void registerInventoryProcedures();
+void registerLateChargeProcedures();
+void loadLateChargeDemoData(db::Connection& c);
+void registerCashCommunicationProcedures();
+void loadCashCommunicationDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

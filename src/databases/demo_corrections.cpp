@@ -1,7 +1,8 @@
 // The demo hospital's charge slips to take back: one slip with pending,
 // unpaid, reader's-fee and cancelled lines, a reader's fee, a counter charge and a lipid profile; a slip
 // of a billed admission whose billed charges may be cancelled, one whose may
-// not, one of a closed account; a cash patient's slip with its assessment.
+// not, one of a closed account; a cash patient's slip with its assessment,
+// and one paid against an official receipt (with a profile) for a refund.
 #include "databases/databases.h"
 #include "databases/requestrules.h"
 #include "platform/core/money.h"
@@ -48,6 +49,13 @@ void loadCorrectionDemoData(Connection& c)
         {"LB2600904", "26001210", "100249", "I", "26", "150.00", "1", "X", "", "", "0", true},
         {"LB2600905", "TW1C", "W1", "Cash Patient", "26", "150.00", "1", "X", "", "", "0", false},
         {"LB2600905", "TW1C", "W1", "Cash Patient", "57", "80.00", "1", "X", "", "", "0", false},
+        // Paid at the cashier against an official receipt: for a refund.
+        {"LB2600906", "TW1C", "W1", "Cash Patient", "26", "150.00", "1", "1", "", "", "0", false},
+        {"LB2600906", "TW1C", "W1", "Cash Patient", "28", "300.00", "2", "1", "", "", "0", false},
+        {"LB2600906", "TW1C", "W1", "Cash Patient", "29", "0", "1", "1", "33", "", "0", false},
+        {"LB2600906", "TW1C", "W1", "Cash Patient", "30", "0", "1", "1", "33", "", "0", false},
+        {"LB2600906", "TW1C", "W1", "Cash Patient", "31", "0", "1", "1", "33", "", "0", false},
+        {"LB2600906", "TW1C", "W1", "Cash Patient", "32", "0", "1", "1", "33", "", "0", false},
     };
     QStringList billedProfiles;
     int station = 0;
@@ -81,9 +89,17 @@ void loadCorrectionDemoData(Connection& c)
                       {QLatin1String(l.hospNum), idNum, when, revenue, item, quantity, refNum, money, when});
         };
         if (QLatin1String(l.type) == QLatin1String("Cash Patient")) {
-            c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, Quantity, HospNum, RefNum, "
-                                     "IdNum, RevenueID, Posted) VALUES ('BALTAZAR, NORMA', ?, ?, '1001', ?, 1, ?, ?, ?, 'LB', 1)"),
-                      {QLatin1String(l.exam), amount, when, QLatin1String(l.hospNum), refNum, idNum});
+            // A profile is one assessment item at its price.
+            const bool member = *l.profile;
+            if (!member || !billedProfiles.contains(refNum + QLatin1String(l.profile))) {
+                if (member)
+                    billedProfiles << refNum + QLatin1String(l.profile);
+                c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, Quantity, HospNum, "
+                                         "RefNum, IdNum, RevenueID, Posted) VALUES ('BALTAZAR, NORMA', ?, ?, '1001', ?, ?, ?, ?, ?, 'LB', 1)"),
+                          {QLatin1String(member ? l.profile : l.exam),
+                           member ? QVariant::fromValue(Money::fromText(QStringLiteral("900.00"))) : amount, when,
+                           member ? QStringLiteral("1") : QLatin1String(l.quantity), QLatin1String(l.hospNum), refNum, idNum});
+            }
             continue;
         }
         if (*l.profile) {
@@ -103,6 +119,11 @@ void loadCorrectionDemoData(Connection& c)
     c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, EmployeeCode, Reason) "
                              "SELECT RequestNum, RefNum, TransDate, '1001', '1002', 'WRONG PATIENT' FROM LABORATORY..tbLabMaster "
                              "WHERE RefNum = 'LB2600901' AND RequestStatus = 'R'"));
+    // The paid cash slip's official receipt, and the next credit-memo advice
+    // number (LB57).
+    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-7741' WHERE RefNum = 'LB2600906'"));
+    c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR-7741' WHERE RefNum = 'LB2600906'"));
+    c.execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 57"));
     // The billed admission 26001205 may still have charges cancelled; the
     // discharged 26001108 may not, and its account is closed.
     c.execute(QStringLiteral("INSERT INTO BILLING..tbBillCancelPermission (IdNum, GrantedBy, GrantedDate) VALUES ('26001205', '1001', ?)"), {when});

@@ -29,7 +29,9 @@ QString patientColumns()
 // look-up, one row per registration or walk-in. Option 1 lists walk-ins
 // only; option 4 open registrations and walk-ins; option 5 every
 // registration, previous ones included, and walk-ins. A list matches a
-// name's start (last or first name) or a number; a look-up one number.
+// name's start (last or first name) or a number; a look-up one number. A
+// walk-in has no registration: the list shows "CASH" for it, the look-up
+// the number its charges are kept under ("T", its hospital number, "C").
 Recordset cashPatients(Connection& c, int listOption, bool lookUp, const QString& text)
 {
     const QString t = text.trimmed();
@@ -48,7 +50,9 @@ Recordset cashPatients(Connection& c, int listOption, bool lookUp, const QString
               QStringLiteral(" UNION ALL ");
         all << args;
     }
-    sql += QStringLiteral("SELECT 'CASH' AS IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, m.ZipCode, m.Barangay, m.HouseStreet, "
+    sql += QStringLiteral("SELECT ") +
+           (lookUp ? QStringLiteral("'T' || m.HospNum || 'C'") : QStringLiteral("'CASH'")) +
+           QStringLiteral(" AS IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, m.ZipCode, m.Barangay, m.HouseStreet, "
                           "z.Town, z.Province, m.Sex, m.BirthDate, m.CivilStatus, m.Age, m.TransDate AS RegDate, 1 AS Walkin "
                           "FROM PATIENT_DATA..tbCashPatient m LEFT JOIN BUILD_FILE..tbCoZipCode z ON z.ZipCode = m.ZipCode WHERE ") +
            (lookUp ? QStringLiteral("m.HospNum = ?") : QStringLiteral("(m.LastName LIKE ? ESCAPE '!' OR m.FirstName LIKE ? ESCAPE '!' OR m.HospNum = ?)")) +

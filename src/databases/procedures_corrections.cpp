@@ -9,6 +9,7 @@
 // sums the bill lines therefore nets a cancelled charge to zero.
 #include "databases/databases.h"
 #include "databases/requestrules.h"
+#include "platform/core/money.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
 
@@ -44,11 +45,40 @@ void reverseOneBillLine(Connection& c, const QString& table, const QString& idNu
               {open.first().value(L("BillLineID"))});
 }
 
+// What a cancellation and a refund both do to a claimed master line: the
+// reversal of its bill line (a profile's one line once) and of its reader's
+// fee line, and its station line revoked or its logbook row marked. Answers
+// the item the bill carries (the profile for a member).
+QString takeBack(Connection& c, const Row& l, const QString& refNum)
+{
+    const QString idNum = l.text(L("IdNum")).trimmed();
+    const QString billItem = l.text(L("ProfileID")).trimmed().isEmpty() ? l.text(L("ItemID")).trimmed() : l.text(L("ProfileID")).trimmed();
+    const QString bill = billTableFor(idNum);
+    reverseOneBillLine(c, bill, idNum, refNum, billItem, false);
+    if (!l.text(L("ReaderID")).trimmed().isEmpty())
+        reverseOneBillLine(c, bill, idNum, refNum, l.text(L("ReaderID")).trimmed(), true);
+
+    const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
+    if (!stationLine.isEmpty()) {
+        c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
+                    "WHERE RequestNum = ? AND ReferenceNum = ?"),
+                  {stationRevokedStatus(), stationLine, refNum});
+    } else {
+        c.execute(L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM STATION..tbNurseLogbook "
+                    "WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
+                  {refNum, l.text(L("ItemID")).trimmed()});
+    }
+    return billItem;
+}
+
 } // namespace
+
+void registerCreditMemoProcedures();   // procedures_creditmemo.cpp
 
 void registerCorrectionProcedures()
 {
     auto& r = ProcedureRegistry::instance();
+    registerCreditMemoProcedures();
 
     // Cancels one charged request line (mode "Y" for a cash patient, else
     // "N"; the line's RequestNum; the charge slip; the supervisor who cleared
@@ -90,29 +120,113 @@ void registerCorrectionProcedures()
                          {requestText, refNum, supervisor, cash ? L("C") : QString()});
 
                const Row l = line.first();
-               const QString idNum = l.text(L("IdNum")).trimmed();
-               const QString billItem = l.text(L("ProfileID")).trimmed().isEmpty() ? l.text(L("ItemID")).trimmed() : l.text(L("ProfileID")).trimmed();
-               const QString bill = billTableFor(idNum);
-               reverseOneBillLine(c, bill, idNum, refNum, billItem, false);
-               if (!l.text(L("ReaderID")).trimmed().isEmpty())
-                   reverseOneBillLine(c, bill, idNum, refNum, l.text(L("ReaderID")).trimmed(), true);
-
-               const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
-               if (!stationLine.isEmpty()) {
-                   c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
-                               "WHERE RequestNum = ? AND ReferenceNum = ?"),
-                             {stationRevokedStatus(), stationLine, refNum});
-               } else {
-                   c.execute(L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM STATION..tbNurseLogbook "
-                               "WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
-                             {refNum, l.text(L("ItemID")).trimmed()});
-               }
+               const QString billItem = takeBack(c, l, refNum);
                if (cash)
                    c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ? AND ItemID = ? "
                                "AND COALESCE(ORNumber, '') = '' AND COALESCE(Status, '') <> 'R'"),
                              {refNum, billItem});
                out.appendRow({1, QString()});
                return out;
+           }});
+
+    // Takes back one request line of a charge slip paid against an official
+    // receipt, for a refund (RequestNum, the refunding employee, the advice
+    // number). The line is claimed while still "1", "X", "P" or unpaid and
+    // marked "C"; its bill and reader's lines are reversed, its station line
+    // revoked, the paid assessment item marked refunded, and its refund line
+    // (a reader's fee as a line of its own) written for the employee's form
+    // and for good. A line taken back meanwhile, or given a result, is
+    // refused. Answers the refund lines: ItemID, Description, Quantity,
+    // Amount (the stored line's; a profile's price with its first member)
+    // and RevenueID ("LB", "MD" for the reader's fee); none for a profile's
+    // later member.
+    r.add({L("LABORATORY.Lab_Cancel_ForRefund"), 2, 3, true, [](Connection& c, const ProcArgs& a) {
+               const QString requestText = a.text(0).trimmed();
+               const QString employee = a.text(1).trimmed();
+               const QString advice = a.text(2).trimmed();
+               bool isNumber = false;
+               const qint64 requestNum = requestText.toLongLong(&isNumber);
+               const Recordset line =
+                   isNumber ? c.query(L("SELECT m.IdNum, m.HospNum, m.RefNum, m.ItemID, COALESCE(m.ProfileID, '') AS ProfileID, "
+                                        "COALESCE(m.ReaderID, '') AS ReaderID, COALESCE(m.ReaderFee, 0) AS ReaderFee, "
+                                        "COALESCE(m.NurseRequestNum, '') AS NurseRequestNum, COALESCE(m.ORNum, '') AS ORNum, m.Quantity, m.Amount, "
+                                        "COALESCE(e.LabExam, m.ItemID) AS LabExam, COALESCE(d.LastName || ',' || d.FirstName, m.ReaderID) AS Reader "
+                                        "FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
+                                        "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = m.ReaderID WHERE m.RequestNum = ?"),
+                                      {requestNum})
+                            : Recordset();
+               if (line.isEmpty())
+                   throw DbError(L("Request %1 was not found.").arg(requestText));
+               if (employee.isEmpty())
+                   throw DbError(L("A refund needs the code of the employee who gives it."));
+               const Row l = line.first();
+               const QString refNum = l.text(L("RefNum")).trimmed();
+               if (l.text(L("ORNum")).trimmed().isEmpty())
+                   throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
+               const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? "
+                                               "AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
+                                             {requestNum});
+               if (claimed != 1) {
+                   const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                                   {requestNum}).toString().trimmed();
+                   throw DbError(status == L("W") || status == L("V") ? L("Cannot cancel requests with result.") : cancelledMessage());
+               }
+               const QString billItem = takeBack(c, l, refNum);
+               c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ? "
+                           "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F')"),
+                         {refNum, billItem});
+               const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
+                                           const QVariant& amount) {
+                   c.execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, Quantity, Amount, "
+                               "AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                             {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))});
+                   c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, "
+                               "Amount, AdviceNum, ORNumber, EmployeeCode, TransDate) VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                             {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
+                              employee});
+               };
+               // A profile is refunded once, at its price, with its first member.
+               QString item = l.text(L("ItemID")).trimmed();
+               QString description = l.text(L("LabExam"));
+               QVariant quantity = l.value(L("Quantity"));
+               QVariant amount = l.value(L("Amount"));
+               const QString profile = l.text(L("ProfileID")).trimmed();
+               if (!profile.isEmpty()) {
+                   if (!c.query(L("SELECT 1 FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND ItemID = ? AND Kind = 'R'"), {refNum, profile}).isEmpty())
+                       return Recordset({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+                   item = profile;
+                   description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
+                   quantity = 1;
+                   const QVariant billed = c.scalar(L("SELECT SUM(Amount) FROM ") + billTableFor(l.text(L("IdNum")))
+                                                        + L(" WHERE RefNum = ? AND ItemID = ? AND COALESCE(RevenueID, '') <> 'PF' AND Quantity > 0"),
+                                                    {refNum, profile});
+                   amount = !billed.isNull() ? billed
+                                             : c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ?"),
+                                                        {refNum, profile});
+               }
+               Recordset out({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+               refundLine(item, description, L("LB"), quantity, amount);
+               out.appendRow({item, description, quantity, amount, L("LB")});
+               if (!l.text(L("ReaderID")).trimmed().isEmpty() && l.money(L("ReaderFee")).cents() > 0) {
+                   const QString fee = l.text(L("ReaderID")).trimmed() + L("J");
+                   refundLine(fee, l.text(L("Reader")), L("MD"), 1, l.value(L("ReaderFee")));
+                   out.appendRow({fee, l.text(L("Reader")), 1, l.value(L("ReaderFee")), L("MD")});
+               }
+               return out;
+           }});
+
+    // One credit-memo advice line to billing: department, advice number, OR
+    // number, patient, item, amount, quantity, the refund (the line's
+    // amount) and the employee.
+    r.add({L("BILLING.spCash_SaveCMAdvise"), 9, 9, true, [](Connection& c, const ProcArgs& a) {
+               if (a.text(1).trimmed().isEmpty())
+                   throw DbError(L("A credit-memo advice line needs its advice number."));
+               c.execute(L("INSERT INTO BILLING..tbCashCMAdvice (Department, AdviceNum, ORNumber, PatientName, ItemID, Amount, Quantity, Refund, "
+                           "EmployeeCode, AdviceDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                         {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
+                          QVariant::fromValue(Money::fromVariant(a.value(5))), a.text(6).trimmed().isEmpty() ? QVariant(1) : QVariant(a.text(6).trimmed()),
+                          QVariant::fromValue(Money::fromVariant(a.value(7))), a.text(8).trimmed()});
+               return Recordset();
            }});
 
     // The reason of a cancelled line (RequestNum, employee, reason, "C" for
@@ -130,7 +244,7 @@ void registerCorrectionProcedures()
            }});
 
     // What a duplicate of a charge slip prints: its charged items not
-    // cancelled, a profile once at its billed price, in the order charged.
+    // cancelled or refunded, a profile once at its billed price, in the order charged.
     // Columns: trans. date, charge slip no., Remarks, Room, HospNum, IdNum,
     // Doctor, Code, Examination, Quantity, Amount. No row when everything
     // was cancelled.
@@ -144,7 +258,7 @@ void registerCorrectionProcedures()
                      "MAX(m.IdNum) AS IdNum, MAX(m.HospNum) AS HospNum, MAX(m.RoomID) AS RoomID, MAX(COALESCE(m.Remarks, '')) AS Remarks, "
                      "MAX(COALESCE(m.DoctorName, '')) AS DoctorName, MAX(COALESCE(m.ProfileID, '')) AS ProfileID, MIN(m.TransDate) AS TransDate, MAX(COALESCE(e.LabExam, '')) AS Exam "
                      "FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = COALESCE(NULLIF(m.ProfileID, ''), m.ItemID) "
-                     "WHERE m.RefNum = ? AND COALESCE(m.RequestStatus, '') <> 'R' "
+                     "WHERE m.RefNum = ? AND COALESCE(m.RequestStatus, '') NOT IN ('R', 'C') "
                      "GROUP BY COALESCE(NULLIF(m.ProfileID, ''), m.ItemID), COALESCE(m.ProfileID, ''), "
                      "CASE WHEN COALESCE(m.ProfileID, '') = '' THEN m.RequestNum ELSE 0 END ORDER BY MIN(m.RequestNum)"),
                    {refNum});

@@ -34,6 +34,31 @@ QString requestStatusText(const QString& letter)
     return l;
 }
 
+// An assessment the laboratory has not charged yet (a walk-in's, paid or
+// not) stands for its charge slip until then: its numbers, by number or
+// receipt, and its lines.
+Recordset assessmentLine(Connection& c, const QString& refNum, const QString& orNum)
+{
+    return c.query(L("SELECT IdNum, HospNum, RefNum, ORNumber AS ORNum, DoctorID, DoctorName FROM BILLING..tbCashAssessment "
+                     "WHERE (RefNum = ? OR ? = '') AND (ORNumber = ? OR ? = '') AND COALESCE(Status, '') <> 'R' "
+                     "ORDER BY AssessmentID LIMIT 1"),
+                   {refNum, refNum, orNum, orNum});
+}
+
+const QString kAssessmentSlips = QStringLiteral(
+    "SELECT '' AS Sel, a.RefNum, MAX(COALESCE(a.ORNumber, '')) AS ORNum, MIN(a.TransDate) AS TransDate, COUNT(*) AS Exams "
+    "FROM BILLING..tbCashAssessment a WHERE a.IdNum = ? AND COALESCE(a.Status, '') <> 'R' "
+    "AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster m WHERE m.RefNum = a.RefNum) GROUP BY a.RefNum");
+
+const QString kAssessmentLines = QStringLiteral(
+    "SELECT '' AS Sel, e.SectionID, a.ItemID, e.LabExam, CASE WHEN a.Stat = 'Y' THEN 'STAT' ELSE 'ROUTINE' END AS RequestType, "
+    "a.SpecimenID, s.Specimen, a.Quantity, a.TransDate, '' AS RequestingNurse, '' AS AccountName, "
+    "CAST(a.AssessmentID AS VARCHAR(20)) AS RequestNum, '' AS PrintStatus "
+    "FROM BILLING..tbCashAssessment a LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = a.ItemID "
+    "LEFT JOIN BUILD_FILE..tbCoLabSpecimen s ON s.SpecimenID = a.SpecimenID "
+    "WHERE a.RefNum = ? AND a.IdNum = ? AND COALESCE(a.Status, '') <> 'R' "
+    "AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster m WHERE m.RefNum = a.RefNum) ORDER BY a.LineNo, a.AssessmentID");
+
 } // namespace
 
 // The patient of a charge slip: the registration's record when the
@@ -126,8 +151,9 @@ void registerLookup2Procedures()
                if (a.text(2).trimmed() == L("0"))
                    return c.query(L("SELECT '' AS Sel, RefNum, MAX(COALESCE(ORNum, '')) AS ORNum, MIN(TransDate) AS TransDate, "
                                     "COUNT(*) AS Exams FROM LABORATORY..tbLabMaster "
-                                    "WHERE IdNum = ? AND COALESCE(RequestStatus, '') <> 'R' GROUP BY RefNum ORDER BY MIN(TransDate), RefNum"),
-                                  {id});
+                                    "WHERE IdNum = ? AND COALESCE(RequestStatus, '') <> 'R' GROUP BY RefNum "
+                                    "UNION ALL ") + kAssessmentSlips + L(" ORDER BY 4, 2"),
+                                  {id, id});
                const QString refNum = a.text(1).trimmed();
                const QVariant withResult = c.scalar(
                    L("SELECT COUNT(*) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND RequestStatus IN ('W', 'V')"), {refNum});
@@ -143,7 +169,10 @@ void registerLookup2Procedures()
                    "LEFT JOIN PATIENT_DATA..tbAccount acc ON acc.AccountNum = p.AccountNum "
                    "WHERE m.RefNum = ? AND m.IdNum = ? AND COALESCE(m.RequestStatus, '') <> 'R' AND 0 = ? "
                    "ORDER BY m.RequestNum");
-               return c.query(sql, {refNum, id, withResult.toLongLong()});
+               const Recordset lines = c.query(sql, {refNum, id, withResult.toLongLong()});
+               if (!lines.isEmpty() || withResult.toLongLong() > 0)
+                   return lines;
+               return c.query(kAssessmentLines, {refNum, id});
            }});
 
     r.add({L("LABORATORY.Lab_CleanUp_tbLabRequestForm"), 1, 1, true, [](Connection& c, const ProcArgs& a) {
@@ -184,6 +213,8 @@ void registerLookup2Procedures()
                else if (!orNum.isEmpty())
                    line = c.query(L("SELECT IdNum, HospNum, RefNum, ORNum, DoctorID, DoctorName FROM LABORATORY..tbLabMaster "
                                     "WHERE ORNum = ? ORDER BY RequestNum LIMIT 1"), {orNum});
+               if (line.isEmpty() && (!refNum.isEmpty() || !orNum.isEmpty()))
+                   line = assessmentLine(c, refNum, orNum);
                if (line.isEmpty() && a.count() == 1 && !refNum.isEmpty())
                    line = c.query(L("SELECT IdNum, HospNum, RefNum, ORNum, DoctorID, DoctorName FROM LABORATORY..tbLabMaster "
                                     "WHERE IdNum = ? ORDER BY TransDate DESC, RequestNum DESC LIMIT 1"), {refNum});

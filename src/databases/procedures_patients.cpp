@@ -375,7 +375,7 @@ void registerPatientProcedures()
                    : QStringLiteral("x.RefNum AS \"RefNum\", %1 AS \"PatientName\", x.HospNum AS \"HospNum\", "
                                     "x.TransDate AS \"TransDate\", x.Total AS \"Total\"");
                return c.query(QStringLiteral("SELECT %1 FROM (SELECT l.RefNum, MAX(l.HospNum) AS HospNum, MAX(l.IdNum) AS IdNum, "
-                                             "MAX(l.TransDate) AS TransDate, SUM(CASE WHEN COALESCE(l.RequestStatus, '') = 'R' THEN 0 ELSE l.Amount END) AS Total "
+                                             "MAX(l.TransDate) AS TransDate, SUM(CASE WHEN COALESCE(l.RequestStatus, '') IN ('R', 'C') THEN 0 ELSE l.Amount END) AS Total "
                                              "FROM LABORATORY..tbLabMaster l "
                                              "WHERE %2 GROUP BY l.RefNum) x %3 WHERE %4 ORDER BY x.TransDate DESC LIMIT 500")
                                   .arg(columns.arg(name), slipWhere.join(QStringLiteral(" AND ")), nameJoins,

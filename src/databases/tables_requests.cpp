@@ -128,9 +128,10 @@ void addRequestTables(QList<Table>& t)
     }
 
     // The billing department's counters; AssessmentNum is the last
-    // assessment number issued.
+    // assessment number issued, CMAdvisenum the next credit-memo advice
+    // number to issue (no value counts as 0).
     t << Table{QStringLiteral("BILLING"), QStringLiteral("tbAssessmentNum"),
-               {bigint(QStringLiteral("AssessmentNum"), QStringLiteral("0"))},
+               {bigint(QStringLiteral("AssessmentNum"), QStringLiteral("0")), bigint(QStringLiteral("CMAdvisenum"))},
                {}, {}};
 
     // Cash assessments: the priced items a patient takes to the cashier,

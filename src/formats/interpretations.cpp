@@ -1,6 +1,7 @@
 #include "formats/interpretations.h"
 #include "catalogue/examproperties.h"
 #include "formats/editorsave.h"
+#include "platform/core/text.h"
 
 namespace lab::formats {
 
@@ -79,6 +80,38 @@ QString saveInterpretation(db::Connection& c, const InterpretationText& t, bool 
         return L("SAVED INTERPRETATION ") + examBoxText + L("-") + saved;
     });
     return saved;
+}
+
+db::Recordset viewInterpretations(db::Connection& c, const QString& search, const QString& examCode)
+{
+    if (examCode.trimmed().isEmpty())
+        return c.call(L("LAB_ViewInterpretation"), {search, 1});
+    return c.call(L("LAB_ViewInterpretation"), {search, 2, examCode.trimmed()});
+}
+
+db::Recordset lookUpInterpretation(db::Connection& c, const QString& search, const QString& examCode, const QString& code)
+{
+    return c.call(L("LAB_ViewInterpretation"), {search, search.isEmpty() ? 3 : 1, examCode, code});
+}
+
+void saveCodedInterpretation(db::Connection& c, bool isNew, int criterion, const QString& examCode, const QString& code,
+                             const QString& description, const QString& text)
+{
+    c.call(L("LAB_ViewInterpretation"), {QString::number(criterion), isNew ? 4 : 5, text::apostrophesToBackQuotes(examCode),
+                                         isNew ? QString() : code, text::apostrophesToBackQuotes(description),
+                                         text::apostrophesToBackQuotes(text)});
+}
+
+void deleteCodedInterpretation(db::Connection& c, const QString& examCode, const QString& code)
+{
+    c.call(L("LAB_ViewInterpretation"), {QString(), 6, examCode, code});
+}
+
+QString withoutStoredBreaks(const QString& stored)
+{
+    QString s = stored;
+    const QChar pair[] = {QChar(0xEC), QChar(u'\n')};
+    return s.remove(QString(pair, 2));
 }
 
 } // namespace lab::formats

@@ -53,4 +53,22 @@ QString interpretationSaveProblem(const InterpretationText& t);
 QString saveInterpretation(db::Connection& c, const InterpretationText& t, bool isNew, const QString& proposedCode,
                            const QString& examBoxText, const QString& employeeCode);
 
+// The coded editor's calls of LAB_ViewInterpretation. Lists and the look-up
+// answer Code, Description, Interpretation, Exam, ExamID, Criteria1.
+// The texts whose description or text holds the search text (literally),
+// within the exam when one is given.
+db::Recordset viewInterpretations(db::Connection& c, const QString& search, const QString& examCode);
+// One text: by code (mode 1 while a search is typed, 3 otherwise).
+db::Recordset lookUpInterpretation(db::Connection& c, const QString& search, const QString& examCode, const QString& code);
+// Inserts (no code: the procedure numbers it) or updates the text, with its
+// description and criterion; apostrophes are stored as back-quotes. An
+// update of a text no longer on file throws DbError.
+void saveCodedInterpretation(db::Connection& c, bool isNew, int criterion, const QString& examCode, const QString& code,
+                             const QString& description, const QString& text);
+void deleteCodedInterpretation(db::Connection& c, const QString& examCode, const QString& code);
+
+// The stored text as the editor shows it: every character 236 followed by a
+// line feed is removed, the pair together.
+QString withoutStoredBreaks(const QString& stored);
+
 } // namespace lab::formats

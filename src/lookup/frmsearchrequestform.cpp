@@ -66,14 +66,14 @@ frmSearchRequestForm::frmSearchRequestForm(QWidget* parent)
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
 }
 
-void frmSearchRequestForm::SearchRequestForm(const QString& chargeSlip, const QString& orNumber)
+bool frmSearchRequestForm::SearchRequestForm(const QString& chargeSlip, const QString& orNumber)
 {
     frmSearchRequestForm w;
     w.txtORNum->setText(QString());
     w.txtCSNum->setText(QString());
     w.txtCSNum->setText(chargeSlip);
     w.txtORNum->setText(orNumber);
-    w.cmdSearch_Click();
+    return w.cmdSearch_Click();
 }
 
 void frmSearchRequestForm::focusBack()
@@ -99,26 +99,27 @@ void frmSearchRequestForm::txtCSNum_Enter()
     }
 }
 
-void frmSearchRequestForm::cmdSearch_Click()
+bool frmSearchRequestForm::cmdSearch_Click()
 {
     if (txtCSNum->text().trimmed().isEmpty() && txtORNum->text().trimmed().isEmpty()) {
         ui::message(L("You should fill-in one of the search categories first."), L("Message"), ui::Icon::Information, this);
         focusBack();
-        return;
+        return false;
     }
     std::optional<lookup::RequestFormHeader> found;
     try {
         found = lookup::findRequestForm(*modMain().Connection, txtCSNum->text(), txtORNum->text());
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
-        return;
+        return false;
     }
     if (!found) {
         ui::message(L("Request Form not found!"), L("No Request Form"), ui::Icon::Information, this);
         focusBack();
-        return;
+        return false;
     }
     frmRequestForm::open(*found);
+    return true;
 }
 
 bool frmSearchRequestForm::eventFilter(QObject* o, QEvent* e)

@@ -21,11 +21,11 @@ public:
 
     // The search for windows that do not show this one: finds the form of
     // that charge slip or receipt and opens it modally; says so when there
-    // is none.
-    static void SearchRequestForm(const QString& chargeSlip, const QString& orNumber);
+    // is none. Answers whether a form was found.
+    static bool SearchRequestForm(const QString& chargeSlip, const QString& orNumber);
 
     void txtCSNum_Enter();
-    void cmdSearch_Click();
+    bool cmdSearch_Click();  // true when a form was found and shown
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -1,9 +1,13 @@
 #include "mainwindow/openers.h"
 #include "accounts/frmclearpatient.h"
 #include "accounts/frmdischargenotice.h"
+#include "accounts/frmreceivableentry.h"
 #include "accounts/frmprocposted.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "charging/cash/frmlistassessment.h"
+#include "charging/cash/frmassessmententry.h"
+#include "charging/cash/frmprepaidrequest.h"
+#include "charging/cash/frmprintcashcomm.h"
 #include "catalogue/frmbuildlabprofile.h"
 #include "catalogue/frmbuildsampleexam.h"
 #include "formats/frmbuildlabforms.h"
@@ -19,6 +23,7 @@
 #include "charging/entry/frminpatientrequestentry.h"
 #include "charging/entry/frmoutpatientrequestentry.h"
 #include "corrections/frmcancellation.h"
+#include "corrections/frmcashcancellationrequest.h"
 #include "lookup/frmwalkinupdate.h"
 #include "lookup/lookup2windows.h"
 #include "mainwindow/frmanalyserworklist.h"
@@ -116,6 +121,18 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmBuildInstrumentValues"), modal<frmBuildInstrumentValues>()},
         {QStringLiteral("frmBuildReagents"), modal<frmBuildReagents>()},
         {QStringLiteral("frmListAssessment"), modal<frmListAssessment>()},
+        {QStringLiteral("frmAssessmentEntry"), modal<frmAssessmentEntry>()},
+        {QStringLiteral("frmPrintCashComm"), modal<frmPrintCashComm>()},
+        {QStringLiteral("frmPrepaidRequest.LoadPrepaidRequests"), [](const QVariantMap&) {
+             frmPrepaidRequest w;
+             w.LoadPrepaidRequests();
+             return QVariant();
+         }},
+        {QStringLiteral("frmPrepaidRequest.LoadPackageRequests"), [](const QVariantMap&) {
+             frmPrepaidRequest w;
+             w.LoadPackageRequests();
+             return QVariant();
+         }},
         {QStringLiteral("frmBuildLabProfile"), modal<frmBuildLabProfile>()},
         {QStringLiteral("frmBuildSpecimenExam"), modal<frmBuildSpecimenExam>()},
         {QStringLiteral("frmBuildLabSection"), modal<frmBuildLabSection>()},
@@ -124,6 +141,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
         {QStringLiteral("frmPatientInfo"), [](const QVariantMap&) { lookup::openPatientInfo(); return QVariant(); }},
         {QStringLiteral("frmSearchRequestForm"), [](const QVariantMap&) { lookup::openRequestFormSearch(); return QVariant(); }},
         {QStringLiteral("frmCancellation"), modal<frmCancellation>()},
+        {QStringLiteral("frmCashCancellationRequest"), modal<frmCashCancellationRequest>()},
+        {QStringLiteral("frmReceivableEntry"), modal<frmReceivableEntry>()},
         {QStringLiteral("frmChangeSpecimen"), [](const QVariantMap&) { lookup::openChangeSpecimen(); return QVariant(); }},
         {QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { lookup::openInPatientCensus(); return QVariant(); }},
         {QStringLiteral("frmSetup"), modal<frmSetup>()},

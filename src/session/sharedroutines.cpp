@@ -169,6 +169,13 @@ bool GetChargingAuth() { return db::variantToFlag(firstSetupText(QStringLiteral(
 ProcedureCall SaveAssessmentEntry(const AssessmentEntryValues& v)
 {
     const QDateTime date = db::variantToDateTime(v.date);
+    if (v.readerFeeRow)
+        return {QStringLiteral("Laboratory..LAB_AssessmentEntry"),
+                {v.lastName, v.readerCode.trimmed(), QVariant::fromValue(v.readerFee), v.employeeCode,
+                 date.isValid() ? QVariant(date) : QVariant(), v.position, 1, v.doctorCode.trimmed(), QString(QLatin1String("")),
+                 QString(QLatin1String("")), QString(QLatin1String("")), v.stat, v.transplant, v.dialysis, v.hospNum.trimmed(),
+                 v.assessNum, v.idNum.trimmed(), v.revenueId, v.doctorName, v.readerCode.trimmed(), QString(QLatin1String("")),
+                 v.serviceFlag}};
     ProcedureCall call{QStringLiteral("Laboratory..LAB_AssessmentEntry"),
             {v.lastName, db::variantToText(v.examCode).trimmed(), QVariant::fromValue(v.amount), v.employeeCode,
              date.isValid() ? QVariant(date) : QVariant(), v.position, v.quantity, v.doctorCode.trimmed(),

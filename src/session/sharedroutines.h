@@ -90,6 +90,11 @@ struct AssessmentEntryValues {
     QString barcode;         // 20
     QString remarks;         // 21
     QString packageCode;     // 22: the package deal the item belongs to, if any
+    // The reader's fee row of the item instead (22 values): the reader's code
+    // as the item, the fee as the amount, quantity 1, no specimen, the
+    // reader's revenue code in value 18 and no fee of its own.
+    bool readerFeeRow = false;
+    QString revenueId;
 };
 ProcedureCall SaveAssessmentEntry(const AssessmentEntryValues& v);
 

@@ -6,6 +6,7 @@
 #include "accounts/frmprocposted.h"
 #include "accounts/frmreceivablepatientlist.h"
 #include "accounts/frmreprinting.h"
+#include "lookup/frmdisplayoutpatient.h"
 #include "platform/db/connection.h"
 #include "platform/reporting/report.h"
 #include "platform/reporting/template.h"
@@ -101,8 +102,8 @@ private slots:
         QTest::newRow("open registration") << 4 << "26-0501B" << "26-0501B" << "" << "*";
         QTest::newRow("previous registration, option 4") << 4 << "26-0409B" << "" << "" << "";
         QTest::newRow("previous registration, option 5") << 5 << "26-0409B" << "26-0409B" << "" << "*";
-        QTest::newRow("walk-in") << 4 << "W1" << "CASH" << "BALTAZAR, NORMA" << "07/07/1966";
-        QTest::newRow("walk-in without birth date") << 4 << "W3" << "CASH" << "ESPIRITU, JOY" << "";
+        QTest::newRow("walk-in") << 4 << "W1" << "TW1C" << "BALTAZAR, NORMA" << "07/07/1966";
+        QTest::newRow("walk-in without birth date") << 4 << "W3" << "TW3C" << "ESPIRITU, JOY" << "";
         QTest::newRow("unknown") << 5 << "ZZ-9999" << "" << "" << "";
     }
     void cashLookUp()
@@ -238,7 +239,7 @@ private slots:
 
     // An out-patient name the look-up does not find opens the picker with
     // it; the pick is looked up again and shown. A cancelled picker leaves
-    // the window as it was. A walk-in's ledger is kept under its hospital
+    // the window as it was. A walk-in's ledger is kept under its charge
     // number.
     void outpatientThroughPicker_data()
     {
@@ -246,9 +247,10 @@ private slots:
         QTest::addColumn<bool>("previous");
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("name");
-        QTest::newRow("walk-in picked") << true << false << "W1" << "BALTAZAR, NORMA";
-        QTest::newRow("previous registration picked") << true << true << "26-0409B" << "";
-        QTest::newRow("cancelled") << false << false << "HERN" << "";
+        QTest::addColumn<QString>("ledger");
+        QTest::newRow("walk-in picked") << true << false << "W1" << "BALTAZAR, NORMA" << "TW1C";
+        QTest::newRow("previous registration picked") << true << true << "26-0409B" << "" << "26-0409B";
+        QTest::newRow("cancelled") << false << false << "HERN" << "" << "";
     }
     void outpatientThroughPicker()
     {
@@ -256,6 +258,7 @@ private slots:
         QFETCH(bool, previous);
         QFETCH(QString, number);
         QFETCH(QString, name);
+        QFETCH(QString, ledger);
         Shown shown;
         QStringList searches;
         QList<int> options;
@@ -294,13 +297,49 @@ private slots:
             QVERIFY(!w.cmdView->isEnabled());
             return;
         }
-        QCOMPARE(w.txtRequestEntry->text(), number);
+        QCOMPARE(w.txtRequestEntry->text(), ledger);
         if (!name.isEmpty())
             QCOMPARE(w.lblRequestEntry[2]->text(), name);
         QVERIFY(!w.lblRequestEntry[0]->text().isEmpty());
         QVERIFY(w.cmdView->isEnabled());
         w.cmdView->click();
-        QCOMPARE(shown.values.at(0).split(QLatin1Char('|')).at(1), number);
+        QCOMPARE(shown.values.at(0).split(QLatin1Char('|')).at(1), ledger);
+    }
+
+    // The two routines nothing calls: the registered out-patient list opens
+    // the displayer in mode 4 with the typed text (the re-printing window's
+    // in print mode, with the write-back switched on), and none registered
+    // answers false; the older look-up marks the patient "OPD" and leaves
+    // View as it is.
+    void unreachedOutpatientRoutines()
+    {
+        QList<QPair<int, QString>> opened;
+        ui::ScopedModalHandler h([&](QWidget* w) {
+            if (auto* d = qobject_cast<frmDisplayOutPatient*>(w))
+                opened << qMakePair(d->mode(), d->txtSearchStr->text());
+            return 0;
+        });
+        frmProcPosted w;
+        w.txtRequestEntry->setText(QStringLiteral("GARCIA"));
+        QVERIFY(w.Search_RegisteredOPD());
+        w.txtRequestEntry->setText(QStringLiteral("ZZZ"));
+        QVERIFY(!w.Search_RegisteredOPD());
+        QCOMPARE(opened, (QList<QPair<int, QString>>{{4, QStringLiteral("GARCIA")}}));
+
+        w.txtRequestEntry->setText(QStringLiteral("26-0409B"));
+        w.PickOutPatient();
+        QCOMPARE(w.lblRequestEntry[2]->text(), QStringLiteral("GARCIA, ANA DIZON"));
+        QCOMPARE(w.lblRequestEntry[1]->text(), QStringLiteral("OPD"));
+        QCOMPARE(w.lblRequestEntry[3]->text(), QStringLiteral("OPD"));
+        QVERIFY(!w.cmdView->isEnabled());
+        w.close();
+
+        modMain().DisplayerPrintMode = false;
+        frmRePrinting r;
+        r.txtRequestEntry_0->setText(QStringLiteral("GARCIA"));
+        QVERIFY(r.Search_RegisteredOPD());
+        QVERIFY(modMain().DisplayerPrintMode);
+        QCOMPARE(opened.size(), 2);
     }
 
     void chargeSlipModeTitle()

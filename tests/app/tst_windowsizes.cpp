@@ -3,6 +3,7 @@
 // window wired in later is checked without touching this test.
 #include "accounts/frmreceivablepatientlist.h"
 #include "accounts/frmreprinting.h"
+#include "formats/frminterpretbuild.h"
 #include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
@@ -144,6 +145,7 @@ QMap<QString, std::function<QWidget*()>> madeWindows()
              return static_cast<QWidget*>(v);
          }},
         {QStringLiteral("frmRequestForm"), made<frmRequestForm>},
+        {QStringLiteral("frmInterpretBuild"), made<frmInterpretBuild>},
         {QStringLiteral("frmRefNumSearch"), made<frmRefNumSearch>},
         {QStringLiteral("frmDisplayOutPatient"), made<frmDisplayOutPatient>},
         {QStringLiteral("frmAddWalkIn"), made<frmAddWalkIn>},

@@ -4,9 +4,13 @@
 // marked, be cancelled once whichever workstation comes first, and a failure
 // part-way must leave nothing behind.
 #include "corrections/cancellation.h"
+#include "corrections/duplicateslip.h"
+#include "corrections/creditmemo.h"
+#include "corrections/refund.h"
 #include "databases/databases.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "support/golden.h"
 #include "support/testsupport.h"
 
 using namespace lab;
@@ -82,7 +86,14 @@ TaggedLine tag(Connection& c, const char* item, const char* status = "X")
 
 CancelRun run(QList<TaggedLine> lines, bool cash = false)
 {
-    return CancelRun{kSlip, L("1002"), L("9001"), L("  wrong exam  ").toUpper(), cash, std::move(lines)};
+    CancelRun r;
+    r.chargeSlip = kSlip;
+    r.employee = L("1002");
+    r.supervisor = L("9001");
+    r.reason = L("  wrong exam  ").toUpper();
+    r.cash = cash;
+    r.lines = std::move(lines);
+    return r;
 }
 
 QString statusOf(Connection& c, const char* item)
@@ -268,6 +279,304 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation")), 0);
         QCOMPARE(test::countRows(c(), L("STATION..tbNurseCommunicationFile"), L("RecordStatus = 'R'")), 0);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate")), 0);
+    }
+
+    // The duplicates of a slip with one line cancelled: the printable lines
+    // leave it out and show the profile once at its billed price; the
+    // work-table slip replaces only the printing user's rows and takes its
+    // patient values from the slip; the older window's slips print those rows.
+    void duplicateSlips()
+    {
+        c().pinClock(QDateTime(QDate(2026, 3, 14), QTime(14, 5, 9)));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET TransDate = getdate(), RoomID = '301', DoctorName = 'DR. JOSE RIZAL', "
+                      "IdNum = ?, OPService = 'Y' WHERE RefNum = ?"),
+                    {kAdm, kSlip});
+        c().execute(L("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex, BirthDate, CivilStatus) "
+                      "VALUES ('H0501', 'SANTOS', 'MARIA', 'LOPEZ', 'F', '1991-06-02', 'M')"));
+        c().execute(L("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID, AccountNum, DoctorID) VALUES (?, 'H0501', '301', 'A-7731', '104')"),
+                    {kAdm});
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL')"));
+        for (const auto& [code, name] : {std::pair{"CBC", "COMPLETE BLOOD COUNT"}, {"FBS", "FASTING BLOOD SUGAR"}, {"CREA", "CREATININE"},
+                                         {"UA", "URINALYSIS"}, {"HBA1C", "GLYCOSYLATED HEMOGLOBIN"}, {"LIPID", "LIPID PROFILE"}})
+            c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam) VALUES (?, ?)"), {L(code), L(name)});
+        QVERIFY(cancelRequests(c(), run({tag(c(), "CBC")})).error.isEmpty());
+        c().call(L("laboratory..lab_savechargeslip2"), {L("X1"), L("ANOTHER USER'S LINE"), L("1"), L("10"), QString(), L("1003")});
+
+        const QVariantList values = writeWorkTableSlip(
+            c(), L(" C100L "), {L("ANA REYES, RMT"), L("SAINT LUKE GENERAL HOSPITAL"), L("12 MABINI ST., MANILA"), L("000-123-456"), L("1002")});
+        QCOMPARE(values.size(), 21);
+        QCOMPARE(values.at(3).toString(), kSlip);
+        QCOMPARE(values.at(9).toString(), L("03/14/2026"));
+        QCOMPARE(values.at(15).toString(), L("02:05:09 PM"));
+        QCOMPARE(values.at(20).toString(), L("OP-SERVICE"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1003'")), 1);
+        const QString dir = L(LAB_CORRECTIONS_TEST_DIR "/golden");
+        const auto render = [&](const char* file, const char* database, const QVariantList& v) {
+            return reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L(file), L(database), v));
+        };
+        test::compareGolden(dir, L("LabChargeSlip.txt"), render("LabChargeSlip.RPT", "Laboratory", values));
+        test::compareGolden(dir, L("LabChargeslip_NewFormat.txt"),
+                            render("LabChargeslip_NewFormat.rpt", "Laboratory", newFormatParameters(L("12 MABINI ST., MANILA"), kAdm, kSlip)));
+
+        // The older window: an admission prints the in-patient layout, anything
+        // else the plain one, both from the same rows and three values.
+        QCOMPARE(olderSlipParameters(L(" C100L "), L(" 2026000501 ")),
+                 (QVariantList{L("LABORATORY CHARGE SLIPC100L"), kAdm, kSlip}));
+        QCOMPARE(olderSlipTemplate(L("H0501"), kAdm), L("Chargeslip.RPT"));
+        QCOMPARE(olderSlipTemplate(L(" 120045 "), kAdm), L("ChargeSlip_Formatted.RPT"));
+        QCOMPARE(olderSlipTemplate(L("120045"), L("T120045C")), L("Chargeslip.RPT"));
+        writeWorkRows(c(), kSlip, L("1002"));
+        const auto renderAs = [&](const char* file) {
+            return reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L(file), L("LABORATORY"),
+                                                           olderSlipParameters(kSlip, kAdm), {}, L("1002")));
+        };
+        test::compareGolden(dir, L("ChargeSlip_Formatted.txt"), renderAs("ChargeSlip_Formatted.RPT"));
+        test::compareGolden(dir, L("Chargeslip.txt"), renderAs("Chargeslip.RPT"));
+
+        // Everything cancelled: nothing to print, and the user's rows are gone.
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R'"));
+        QVERIFY(writeWorkTableSlip(c(), kSlip, {QString(), QString(), QString(), QString(), L("1002")}).isEmpty());
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002'")), 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip")), 1);
+    }
+
+    // The receipt number goes on every line of the slip with its log line;
+    // an unknown slip changes and logs nothing.
+    void receiptNumber()
+    {
+        QCOMPARE(updateORNumber(c(), L("C100L "), L(" OR-5521 "), L("1002")), int(std::size(kLines)));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("ORNum = 'OR-5521'")), int(std::size(kLines)));
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'UPDATE ORNUM C100L%'")), 1);
+        QCOMPARE(updateORNumber(c(), L("C999L"), L("OR-1"), L("1002")), 0);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate")), 1);
+    }
+
+    // The advice number: the counter's value before the advance, one per
+    // refund; no value counts 0; no counter refuses.
+    void adviceNumbers()
+    {
+        QVERIFY_THROWS_EXCEPTION(DbError, drawAdviceNumber(c()));
+        c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, NULL)"));
+        QCOMPARE(drawAdviceNumber(c()), L("LB0"));
+        QCOMPARE(drawAdviceNumber(c()), L("LB1"));
+        c().execute(L("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 57"));
+        QCOMPARE(drawAdviceNumber(c()), L("LB57"));
+        QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(58));
+        QCOMPARE(c().scalar(L("SELECT AssessmentNum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(5400));
+    }
+
+    // Two refunds of a paid slip: each its own advice number, the lines
+    // taken back with bill reversals netting to zero, an advice line per
+    // request carrying the stored amount twice, the refund lines for the
+    // employee's form and for good, the paid assessment item refunded.
+    void refunds()
+    {
+        c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, 57)"));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881', RequestStatus = '1' WHERE RefNum = ? AND ItemID IN ('FBS', 'CREA')"),
+                    {kSlip});
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
+        c().pinClock(QDateTime(QDate(2026, 3, 14), QTime(14, 5, 9)));
+        for (const auto& [code, name] : {std::pair{"FBS", "FASTING BLOOD SUGAR"}, {"CREA", "CREATININE"}, {"UA", "URINALYSIS"}, {"LIPID", "LIPID PROFILE"}})
+            c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam) VALUES (?, ?)"), {L(code), L(name)});
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL')"));
+        c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted) VALUES ('FBS', 180.5, ?, ?, 'OR-881', 1)"),
+                    {kSlip, kAdm});
+        c().call(L("laboratory..lab_savechargeslip2"), {L("X1"), L("OLD"), L("1"), L("1"), QString(), L("1002")});
+        c().execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, ItemID) VALUES ('1002', 'OLD'), ('1003', 'OTHER')"));
+
+        RefundRun run{L("C100L "), L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "FBS"), requestOf(c(), "CREA")}};
+        const RefundOutcome first = refundRequests(c(), run);
+        QCOMPARE(first.error, QString());
+        QCOMPARE(first.adviceNumber, L("LB57"));
+        for (const char* item : {"FBS", "CREA"}) {
+            QCOMPARE(statusOf(c(), item), L("C"));
+            QCOMPARE(net(c(), L(item)).second, 0);
+        }
+        QCOMPARE(net(c(), L("104")).second, 0);   // the reader's fee
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ItemID = 'FBS' AND Status = 'F'")), 1);
+        QCOMPARE(test::countRows(c(), L("STATION..tbNurseCommunicationFile"), L("RequestNum IN ('NR2', 'NR3') AND RecordStatus = 'R'")), 2);
+
+        const Recordset advice = c().query(L("SELECT Department, AdviceNum, ORNumber, PatientName, ItemID, Amount, Quantity, Refund, EmployeeCode "
+                                             "FROM BILLING..tbCashCMAdvice ORDER BY AdviceLineID"));
+        QCOMPARE(advice.rowCount(), 3);   // the reader's fee has a line of its own
+        QCOMPARE(advice.row(2).text(L("ItemID")), L("104J"));
+        const Row fbs = advice.first();
+        QCOMPARE(QStringList({fbs.text(L("Department")), fbs.text(L("AdviceNum")), fbs.text(L("ORNumber")), fbs.text(L("PatientName")),
+                              fbs.text(L("ItemID")), fbs.money(L("Amount")).toString(), Money::fromVariant(fbs.value(L("Quantity"))).toString(),
+                              fbs.money(L("Refund")).toString(), fbs.text(L("EmployeeCode"))}),
+                 (QStringList{L("LB"), L("LB57"), L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("FBS"), L("180.50"), L("2.00"), L("180.50"), L("1002")}));
+
+        // The form's rows: the two lines and the reader's fee, for this user only.
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002' AND AdviceNum = 'LB57'")), 3);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 3);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1003'")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'R' AND RefNum = ? AND RevenueID = 'MD' AND ItemID = '104J'"), {kSlip}), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002' AND Remarks LIKE 'CANCEL REQUESTS C100L%'")), 1);
+        // Refunded lines leave the duplicate and the picker's total.
+        QCOMPARE(printableLines(c(), kSlip).rowCount(), 4);
+        QCOMPARE(c().call(L("LABORATORY..sp_Lab_Get_RefNum"), {L("4"), kSlip}).first().money(L("Total")).toString(), L("1070.00"));
+
+        const QString dir = L(LAB_CORRECTIONS_TEST_DIR "/golden");
+        const QVariantList form = refundFormParameters(L("SANTOS, MARIA LOPEZ"), L("ANA REYES"), L("A-7731"), L("1002"), L("C100L "));
+        QCOMPARE(form.size(), 7);
+        test::compareGolden(dir, L("LabFormRefund.txt"),
+                            reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabFormRefund.rpt"), L("LABORATORY"), form)));
+
+        // A profile member takes its siblings along; the profile is refunded
+        // once at its billed price. The reprint then shows every refund of
+        // the slip, whatever the user's rows hold.
+        run.requests = {requestOf(c(), "UA"), requestOf(c(), "TG")};
+        QCOMPARE(refundRequests(c(), run).adviceNumber, L("LB58"));
+        QCOMPARE(statusOf(c(), "CHOL"), L("C"));
+        QCOMPARE(net(c(), L("LIPID")).second, 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 2);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = 'LB58' AND ItemID = 'LIPID' AND Refund = 500")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("RefNum = ?"), {kSlip}), 5);
+        // Another slip refunded since: the user's rows now hold that one,
+        // while the reprint still shows this slip's own refunds.
+        postSlip(c(), kAdm, L("C200L"));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-990' WHERE RefNum = 'C200L'"));
+        const QString other = c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = 'C200L' AND ItemID = 'CBC'")).toString();
+        QVERIFY(refundRequests(c(), RefundRun{L("C200L"), L("OR-990"), QString(), L("1002"), {other}}).ok());
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002' AND RefNum = 'C200L'")), 1);
+        test::compareGolden(dir, L("LabFormRefund_reprint.txt"),
+                            reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabFormRefund_reprint.rpt"),
+                                                                    L("LABORATORY"), form)));
+    }
+
+    void refundRefusals_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no receipt") << "no receipt" << "This is for Cash transactions only! Please use Request Cancellation(F8) instead.";
+        QTest::newRow("refunded elsewhere") << "refunded elsewhere" << "This request has been CANCELLED!";
+        QTest::newRow("advice fails") << "advice fails" << "billing is down";
+    }
+    // A refusal or failure on the second line leaves nothing of the refund
+    // but the spent advice number.
+    void refundRefusals()
+    {
+        QFETCH(QString, case_);
+        QFETCH(QString, message);
+        c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, 57)"));
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
+        const RefundRun run{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "CBC"), requestOf(c(), "FBS")}};
+        std::optional<ScopedProcedure> failing;
+        if (case_ == L("no receipt"))
+            c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = NULL WHERE ItemID = 'FBS'"));
+        if (case_ == L("refunded elsewhere")) {
+            ConnectionPtr other = m_db->connect();
+            QVERIFY(refundRequests(*other, RefundRun{kSlip, L("OR-881"), QString(), L("1003"), {requestOf(c(), "FBS")}}).ok());
+        }
+        if (case_ == L("advice fails")) {
+            const Procedure original = *ProcedureRegistry::instance().find(L("BILLING.spCash_SaveCMAdvise"));
+            int calls = 0;
+            failing.emplace(Procedure{original.name, original.minArgs, original.maxArgs, true, [original, calls](Connection& conn, const ProcArgs& a) mutable {
+                                          if (++calls == 2)
+                                              throw DbError(L("billing is down"));
+                                          return original.body(conn, a);
+                                      }});
+        }
+        const qint64 advisedBefore = test::countRows(c(), L("BILLING..tbCashCMAdvice"));
+        const RefundOutcome out = refundRequests(c(), run);
+        QVERIFY2(out.error.contains(message), qPrintable(out.error));
+        QCOMPARE(statusOf(c(), "CBC"), L("X"));
+        QCOMPARE(net(c(), L("CBC")).second, 35000);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice")), advisedBefore);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("EmployeeCode = '1002'")), 0);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002'")), 0);
+        QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(case_ == L("refunded elsewhere") ? 59 : 58));
+    }
+
+    void creditMoney_data()
+    {
+        QTest::addColumn<QString>("charged");
+        QTest::addColumn<int>("chargedQty");
+        QTest::addColumn<QString>("credited");
+        QTest::addColumn<int>("creditedQty");
+        QTest::addColumn<int>("quantity");
+        QTest::addColumn<QString>("credit");   // empty: refused
+        QTest::newRow("two of three") << "100.00" << 3 << "0.00" << 0 << 2 << "66.66";
+        QTest::newRow("the last one gets what is left") << "100.00" << 3 << "66.66" << 2 << 1 << "33.34";
+        QTest::newRow("all three at once") << "100.00" << 3 << "0.00" << 0 << 3 << "100.00";
+        QTest::newRow("one of three") << "100.00" << 3 << "0.00" << 0 << 1 << "33.33";
+        QTest::newRow("half a cent rounds away from zero") << "0.05" << 2 << "0.00" << 0 << 1 << "0.03";
+        QTest::newRow("none") << "100.00" << 3 << "0.00" << 0 << 0 << "";
+        QTest::newRow("negative") << "100.00" << 3 << "0.00" << 0 << -1 << "";
+        QTest::newRow("above what is left") << "100.00" << 3 << "66.66" << 2 << 2 << "";
+        QTest::newRow("nothing charged") << "0.00" << 0 << "0.00" << 0 << 1 << "";
+    }
+    void creditMoney()
+    {
+        QFETCH(QString, charged);
+        QFETCH(int, chargedQty);
+        QFETCH(QString, credited);
+        QFETCH(int, creditedQty);
+        QFETCH(int, quantity);
+        QFETCH(QString, credit);
+        CreditLine line;
+        line.item = ChargedItem{kSlip, L("X"), QString(), L("LB"), chargedQty, Money::fromText(charged), creditedQty, Money::fromText(credited), true};
+        line.quantity = quantity;
+        QCOMPARE(line.quantityValid(), !credit.isEmpty());
+        if (!credit.isEmpty())
+            QCOMPARE(line.credit().toString(), credit);
+    }
+
+    // Memos on a posted slip: the picker's items (a reader's fee as "MD"),
+    // a partial credit and then the rest, the bill reversal lines, the
+    // master line marked when the item is credited whole, and a save with
+    // one bad line writing nothing.
+    void creditMemos()
+    {
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL')"));
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam) VALUES ('FBS', 'FASTING BLOOD SUGAR'), ('CREA', 'CREATININE')"));
+        QVERIFY(isValidChargeSlip(c(), kSlip, kAdm));
+        QVERIFY(!isValidChargeSlip(c(), kSlip, L("2026000999")));
+        QCOMPARE(saveCreditMemo(c(), kAdm, L("1002"), {}), L("No items are posted in the list for Credit Memo generation."));
+
+        const QList<ChargedItem> items = chargedItems(c(), kSlip);
+        QStringList listed;
+        for (const ChargedItem& i : items)
+            listed << i.code + L("/") + i.revenueId;
+        QCOMPARE(listed, (QStringList{L("CBC/LB"), L("FBS/LB"), L("CREA/LB"), L("104/MD"), L("UA/LB"), L("HBA1C/LB"), L("LIPID/LB")}));
+        QCOMPARE(c().call(L("LABORATORY..Lab_Cancel_CreditMemoGetCharges"), {kSlip}).row(3).text(6), L("104"));
+
+        CreditLine fbs{chargedItem(c(), kSlip, L("FBS")), 1};
+        CreditLine fee{chargedItem(c(), kSlip, L("104")), 1};
+        QCOMPARE(fbs.item.quantity, 2);
+        QCOMPARE(fbs.credit().toString(), L("90.25"));
+        QCOMPARE(fee.item.revenueId, L("MD"));
+        QCOMPARE(saveCreditMemo(c(), kAdm, L("1002"), {fbs, fee}), QString());
+        QCOMPARE(statusOf(c(), "FBS"), L("X"));   // half credited: still to be done
+        QCOMPARE(net(c(), L("FBS")).second, 9025);
+        QCOMPARE(net(c(), L("104")).second, 0);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill"), L("ItemID = '104' AND RevenueID = 'PF' AND SpecialFlag = 'CM'")), 1);
+
+        // The item as the picker now shows it, with what the first memo took.
+        fbs = CreditLine{chargedItem(c(), kSlip, L("FBS")), 2};
+        QCOMPARE(fbs.item.creditedQuantity, 1);
+        QVERIFY(!fbs.quantityValid());
+        // A save re-checks every line: one too many credits nothing at all.
+        CreditLine crea{chargedItem(c(), kSlip, L("CREA")), 1};
+        QCOMPARE(saveCreditMemo(c(), kAdm, L("1002"), {crea, fbs}), L("Quantity should not be greater than or less than the quantity issued."));
+        QCOMPARE(net(c(), L("CREA")).second, 22000);
+        fbs.quantity = 1;
+        QCOMPARE(fbs.credit().toString(), L("90.25"));
+        QCOMPARE(saveCreditMemo(c(), kAdm, L("1002"), {crea, fbs}), QString());
+        QCOMPARE(net(c(), L("FBS")).second, 0);
+        QCOMPARE(statusOf(c(), "FBS"), L("C"));
+        QCOMPARE(statusOf(c(), "CREA"), L("C"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'M' AND RefNum = ?"), {kSlip}), 4);
+        QVERIFY(!chargedItem(c(), kSlip, L("NOPE")).found);
+
+        // The form prints what the user put on it.
+        writeCreditMemoRows(c(), L("1002"), {crea, fbs});
+        const QVariantList form = creditMemoFormParameters(L("ANA REYES"), L("1002"), L("12 MABINI ST., MANILA"), L("000-123-456"),
+                                                           {L("SANTOS, MARIA LOPEZ"), L("PERSONAL"), L("H0501"), L("301-3A"), L("DR. JOSE RIZAL"),
+                                                            L("34"), L("F"), kAdm});
+        QCOMPARE(form.size(), 16);
+        test::compareGolden(L(LAB_CORRECTIONS_TEST_DIR "/golden"), L("LabCMForm.txt"),
+                            reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabCMForm.rpt"), L("LABORATORY"), form)));
     }
 
     // The billing checks before a cancellation.

@@ -5,6 +5,15 @@
 #include "app/wiring.h"
 #include "corrections/cancellationpanel.h"
 #include "corrections/frmcancellation.h"
+#include "corrections/frmcashcancellationrequest.h"
+#include "corrections/frmlistcharges.h"
+#include "corrections/frmrefund.h"
+#include "corrections/frmresultsreports.h"
+#include "platform/ui/entrygrid.h"
+#include "mainwindow/mainwindowcore.h"
+#include "platform/core/money.h"
+#include "platform/db/dberror.h"
+#include "results/resultscore.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
@@ -12,6 +21,7 @@
 #include "support/testsupport.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -233,6 +243,304 @@ private slots:
         QCOMPARE(rows.row(4).text(L("ItemID")), L("33"));
         QCOMPARE(rows.row(4).money(L("Amount")).toString(), L("900.00"));
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1003'")), 1);
+    }
+
+    // A cancelled line leaves the result-entry list and the analyser
+    // worklist, and its result can no longer be saved; the station's
+    // pending count does not see it.
+    void readersLeaveCancelledLinesOut()
+    {
+        const QString request = c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = 'LB2600901' AND ItemID = '26'")).toString();
+        const QString section = c().scalar(L("SELECT SectionID FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = '26'")).toString();
+        const QString admission = c().scalar(L("SELECT IdNum FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {request}).toString();
+        c().execute(L("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, Barcode, ItemID, SectionID) VALUES ('LB2600901', ?, 'B7001', '26', ?)"),
+                    {admission, section});
+        const QString lastName = c().scalar(L("SELECT m.LastName FROM PATIENT_DATA..tbMaster m JOIN LABORATORY..tbLabMaster l "
+                                              "ON l.HospNum = m.HospNum WHERE l.RequestNum = ?"), {request}).toString();
+        const auto listed = [&] {
+            QStringList where;
+            for (const Row r : results::resultEntries(c(), section, false, lastName))
+                if (r.text(L("Lab #")) == request)
+                    where << L("result entry");
+            for (const Row r : AnalyserWorklist(c(), section))
+                if (r.text(L("RequestNum")) == request)
+                    where << L("worklist");
+            return where;
+        };
+        const auto pending = [&] { return c().call(L("LABORATORY..Lab_CheckWithPending"), {admission, L("LB")}).first().integer(L("Total")); };
+        QCOMPARE(listed(), (QStringList{L("result entry"), L("worklist")}));
+        const qint64 pendingBefore = pending();
+
+        ui::ScopedScriptedPrompts prompts;
+        auto w = openOn(L("LB2600901"));
+        tagAndGiveReason(*w, {"26"});
+        w->cmdCancel_Click();
+        QCOMPARE(listed(), QStringList());
+        QCOMPARE(pending(), pendingBefore);
+        QVERIFY_THROWS_EXCEPTION(DbError, c().call(L("LABORATORY..Lab_ResultEntry_Save"), {request, L("1002"), L("5.1")}));
+    }
+
+    // The cash refund on the demo hospital's paid slip: paid lines may be
+    // tagged, a profile member brings its profile, one advice number for the
+    // refund, the form shown, the grid reloaded with "Credit Memo".
+    void cashRefund()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        QStringList shown;
+        ui::ScopedModalHandler viewer([&](QWidget* w) {
+            shown << w->windowTitle();
+            return 0;
+        });
+        frmCashCancellationRequest w;
+        w.show();
+        QVERIFY(w.width() <= 1366 && w.height() <= 706);
+        if (const QString dir = qEnvironmentVariable("LAB_WRITE_PDF"); !dir.isEmpty())
+            w.grab().save(dir + L("/frmCashCancellationRequest.png"));
+
+        // A slip without an official receipt is not for this window.
+        w.panel->txtCSNum->setText(L("LB2600905"));
+        w.panel->txtCSNum_Enter();
+        w.panel->toggleTag(0);
+        w.cmdCancel_Click();
+        QCOMPARE(prompts->lastText(), L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
+        QCOMPARE(prompts->shown().last().title, L("No tagged requests"));
+
+        w.panel->txtCSNum->setText(L("LB2600906"));
+        QVERIFY(!w.cmdCancel->isEnabled());
+        w.panel->txtCSNum_Enter();
+        QCOMPARE(w.panel->cell(rowOf(w.panel, "26"), 6), L("Paid"));
+        w.panel->toggleTag(rowOf(w.panel, "26"));
+        w.panel->toggleTag(rowOf(w.panel, "29"));
+        QVERIFY(w.cmdCancel->isEnabled());
+        w.cmdCancel_Click();
+        QCOMPARE(prompts->lastText(), L("Request/s successfully revoked."));
+        QCOMPARE(prompts->shown().last().title, L("Requests cancelled"));
+        QCOMPARE(w.CMAdviceNumber, L("LB57"));
+        QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(58));
+        for (const char* exam : {"26", "29", "30", "31", "32"})
+            QCOMPARE(w.panel->cell(rowOf(w.panel, exam), 6), L("Credit Memo"));
+        QCOMPARE(w.panel->cell(rowOf(w.panel, "28"), 6), L("Paid"));
+        QVERIFY(!w.cmdCancel->isEnabled());
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = 'LB57' AND ORNumber = 'OR-7741'")), 2);
+        QCOMPARE(Money::fromVariant(c().scalar(L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"))).toString(), L("1050.00"));
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600906' AND Status = 'F'")), 2);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'CANCEL REQUESTS LB2600906'")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'OPENED REPORT LabFormRefund.rpt'")), 1);
+
+        w.cmdReprintCM_Click();
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'REPRINT CM LB2600906'")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'OPENED REPORT LabFormRefund_reprint.rpt'")), 1);
+        // The duplicate is always the work-table slip here, and not logged.
+        w.cmdPrint_Click();
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002' AND ItemID = '28'")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'Re-PRINT%'")), 0);
+        QCOMPARE(shown.size(), 3);
+    }
+
+    // The charge list picker: a whole slip or one item; every opening
+    // forgets the last pick, and closing counts as Close.
+    void chargeListPicker()
+    {
+        frmListCharges picker;
+        picker.IdNum = L("26001204");
+        picker.SearchID = L("1");
+        picker.Form_Load();
+        QCOMPARE(picker.grdCSList->rowCount(), 1);
+        QVERIFY(picker.grdDetails->rowCount() > 0);
+        picker.grdCSList_DblClick(0);
+        QCOMPARE(picker.CSNumber, L("LB2600901"));
+        QVERIFY(picker.Picked.code.isEmpty());
+        QVERIFY(!picker.Cancel);
+
+        picker.SearchID = L("2");
+        picker.RefNum = L("LB2600901");
+        picker.Form_Load();
+        QVERIFY(picker.CSNumber.isEmpty());
+        QVERIFY(!picker.fraSlips->isVisibleTo(&picker));
+        int fee = -1;
+        for (int row = 0; row < picker.grdDetails->rowCount(); ++row)
+            if (picker.grdDetails->item(row, 0)->text() == L("D013"))
+                fee = row;
+        picker.grdDetails_DblClick(fee);
+        QCOMPARE(picker.Picked.revenueId, L("MD"));
+        QCOMPARE(picker.Picked.amount.toString(), L("200.00"));
+        QCOMPARE(picker.CSNumber, L("LB2600901"));
+        picker.Form_Load();
+        picker.reject();
+        QVERIFY(picker.Cancel);
+    }
+
+    // Credit memo entry on the demo admission: an item typed, a reader's
+    // fee picked from the slip's items, a quantity refused, the totals under
+    // their own captions, the save; a billed admission may only print.
+    void creditMemoEntry()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmRefund w;
+        w.show();
+        QVERIFY(w.width() <= 1366 && w.height() <= 706);
+        w.txtAdmNum->setText(L("26001204"));
+        w.StartEntry();
+        QVERIFY(w.cmdSave->isEnabled());
+        ui::EntryGrid* g = w.grdInput;
+        const auto enter = [&](int row, int column, const QString& text) {
+            g->userSetText(row, column, text);
+            g->setCurrentCellRC(row, column);
+            w.grdInput_Enter();
+        };
+        enter(1, 1, L("LB2600901"));
+        enter(1, 2, L("28"));
+        QCOMPARE(g->Get_CellText(1, 5), L("2"));
+        QCOMPARE(g->Get_CellText(1, 9), L("75.00"));
+        QCOMPARE(g->Get_CellText(1, 8), L("75.00"));
+        enter(1, 7, L("3"));
+        QCOMPARE(prompts->lastText(), L("Quantity should not be greater than or less than the quantity issued."));
+        enter(1, 7, L("1"));
+
+        {
+            ui::ScopedModalHandler pick([](QWidget* window) {
+                auto* picker = qobject_cast<frmListCharges*>(window);
+                for (int row = 0; row < picker->grdDetails->rowCount(); ++row)
+                    if (picker->grdDetails->item(row, 0)->text() == L("D013"))
+                        picker->grdDetails_DblClick(row);
+                return 0;
+            });
+            enter(2, 1, L("LB2600901"));
+            enter(2, 2, L("NOPE"));
+        }
+        QCOMPARE(g->Get_CellText(2, 4), L("MD"));
+        QCOMPARE(w.lblTotalCharges->text(), L("P 350.00"));
+        QCOMPARE(w.lblCreditMemo->text(), L("P 275.00"));
+        if (const QString dir = qEnvironmentVariable("LAB_WRITE_PDF"); !dir.isEmpty())
+            w.grab().save(dir + L("/frmRefund.png"));
+
+        w.cmdSave->click();
+        QCOMPARE(prompts->lastText(), L("Data successfully revoked!"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'M' AND RefNum = 'LB2600901'")), 2);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill"), L("RefNum = 'LB2600901' AND SpecialFlag = 'CM'")), 2);
+        QVERIFY(!w.cmdSave->isEnabled());
+
+        w.txtAdmNum->setText(L("26001205"));
+        w.StartEntry();
+        QVERIFY(!w.cmdSave->isEnabled());
+        QVERIFY(w.cmdPrintCreditMemo->isEnabled());
+    }
+
+    // The older window: the tag alone enables the command; the reason box
+    // shows when a cancellation asks for one; the same reversal, logged per
+    // request with "/", under the signed-in user.
+    void olderWindowReasonPath()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmResultsReports w;
+        w.panel->txtCSNum->setText(L("lb2600901"));
+        w.panel->txtCSNum_Enter();
+        QCOMPARE(Money::fromText(w.panel->cell(rowOf(w.panel, "26"), 5)).toString(), L("150.00"));
+        QVERIFY(!w.txtReason->isVisibleTo(&w));
+        w.show();
+        QVERIFY(w.width() <= 1366 && w.height() <= 706);
+        if (const QString dir = qEnvironmentVariable("LAB_WRITE_PDF"); !dir.isEmpty())
+            w.grab().save(dir + L("/frmResultsReports.png"));
+        w.panel->toggleTag(rowOf(w.panel, "26"));
+        QVERIFY(w.cmdCancel->isEnabled());
+
+        w.cmdCancel_Click();
+        QCOMPARE(prompts->lastText(), L("Input a valid reason before cancellation"));
+        QVERIFY(w.txtReason->isVisibleTo(&w));
+        QVERIFY(m_supervisor->asked.isEmpty());
+        w.txtReason->setText(L(" "));
+        w.txtReason_Enter();
+        QCOMPARE(prompts->lastText(), L("Input a valid reason before cancellation"));
+
+        // Two blanks pass; the confirmation declined sends nothing.
+        w.txtReason->setText(L("  "));
+        prompts->answer(ui::Answer::No);
+        w.txtReason_Enter();
+        QCOMPARE(prompts->lastText(), L("User cancelled the transaction!"));
+        QCOMPARE(w.txtReason->text(), L("  "));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("SupervisorID LIKE '900%'")), 0);
+
+        w.txtReason->setText(L("O'NEIL ORDERED TWICE"));
+        prompts->answer(ui::Answer::Yes);
+        w.cmdCancel_Click();
+        QCOMPARE(m_supervisor->asked.last(), L("3|11|Cancel Late Charges"));
+        QCOMPARE(prompts->shown().last().title, L("Requests cancelled"));
+        QCOMPARE(prompts->lastText(), L("Request/s successfully revoked."));
+        QCOMPARE(w.panel->cell(rowOf(w.panel, "26"), 6), L("Cancelled"));
+        QVERIFY(!w.cmdCancel->isEnabled());
+        QVERIFY(w.txtReason->isVisibleTo(&w));
+        QVERIFY(w.txtReason->text().isEmpty());
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("Reason = 'O''NEIL ORDERED TWICE' AND SupervisorID LIKE '900%'")), 1);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002' AND Remarks LIKE 'CANCEL REQUESTS lb2600901/%'")), 1);
+    }
+
+    void olderWindowAccounts_data()
+    {
+        QTest::addColumn<QString>("slip");
+        QTest::addColumn<bool>("permission");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("prompts");
+        QTest::addColumn<int>("cancelled");
+        // A closed account asks no reason, only the supervisor (and again
+        // for its billed charges).
+        QTest::newRow("closed, may cancel billed charges") << "LB2600903" << true << "Requests cancelled" << 2 << 1;
+        QTest::newRow("closed, may not") << "LB2600903" << false << "Closed Bill" << 0 << 0;
+        QTest::newRow("billed, may not") << "LB2600902" << false << "Patient already Billed" << 1 << 0;
+        QTest::newRow("billed, second supervisor") << "LB2600902" << true << "Requests cancelled" << 2 << 1;
+    }
+    void olderWindowAccounts()
+    {
+        QFETCH(QString, slip);
+        QFETCH(bool, permission);
+        QFETCH(QString, message);
+        QFETCH(int, prompts);
+        QFETCH(int, cancelled);
+        if (permission)
+            c().execute(L("INSERT INTO BILLING..tbBillCancelPermission (IdNum, GrantedBy) SELECT DISTINCT IdNum, '9001' FROM LABORATORY..tbLabMaster "
+                          "WHERE RefNum = ? AND IdNum NOT IN (SELECT IdNum FROM BILLING..tbBillCancelPermission)"), {slip});
+        else
+            c().execute(L("DELETE FROM BILLING..tbBillCancelPermission"));
+        ui::ScopedScriptedPrompts shown;
+        shown->answer(ui::Answer::Yes);
+        frmResultsReports w;
+        w.panel->txtCSNum->setText(slip);
+        w.panel->txtCSNum_Enter();
+        w.panel->toggleTag(0);
+        w.txtReason->setText(L("WRONG PATIENT"));
+        w.cmdCancel_Click();
+        QCOMPARE(shown->shown().last().title, message);
+        QCOMPARE(m_supervisor->asked.size(), prompts);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("RefNum = ? AND SupervisorID = ?"),
+                                 {slip, L("900") + QString::number(prompts)}), cancelled);
+        QCOMPARE(w.cmdCancel->isEnabled(), message == L("Closed Bill"));
+    }
+
+    // A slip of one request goes without a tag from the reason box; its
+    // print is the in-patient slip, and a slip with nothing left is refused
+    // without a log line.
+    void olderWindowSingleLineAndPrint()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
+        frmResultsReports w;
+        w.panel->txtCSNum->setText(L("LB2600904"));
+        w.panel->txtCSNum_Enter();
+        w.cmdPrint_Click();
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'OPENED REPORT ChargeSlip_Formatted.RPT'")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002' AND ItemID = '26'")), 1);
+
+        QVERIFY(!w.cmdCancel->isEnabled());
+        w.txtReason->setText(L("DUPLICATE"));
+        prompts->answer(ui::Answer::Yes);
+        w.txtReason_Enter();
+        QCOMPARE(prompts->lastText(), L("Request/s successfully revoked."));
+        QCOMPARE(w.panel->cell(0, 6), L("Cancelled"));
+
+        prompts->clear();
+        w.cmdPrint_Click();
+        QCOMPARE(prompts->lastText(), L("Sorry, but you cannot print cancelled requests."));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002'")), 0);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'Re-PRINT%'")), 0);
     }
 };
 

@@ -22,11 +22,7 @@ namespace {
 // off this list when it registers them.
 const QMap<QString, QString>& expectedMissing()
 {
-    static const QMap<QString, QString> m{
-        {QStringLiteral("LABORATORY.LAB_CHECKCOMMPACKAGES"), QStringLiteral("paid walk-in, prepaid and package requests")},
-        {QStringLiteral("LABORATORY.LAB_PREPAID_CHECKREQUEST"), QStringLiteral("paid walk-in, prepaid and package requests")},
-        {QStringLiteral("LABORATORY.LAB_CASHCOMMUNICATION"), QStringLiteral("paid walk-in, prepaid and package requests")},
-    };
+    static const QMap<QString, QString> m;
     return m;
 }
 

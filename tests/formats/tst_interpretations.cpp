@@ -1,12 +1,16 @@
 // The interpretation texts of an exam: numbering, the kinds of each row, the
 // save with its log line in one transaction, and the refusals.
 #include "formats/frmbuildinterpretation.h"
+#include "formats/frminterpretbuild.h"
 #include "formats/interpretations.h"
 #include "platform/db/procedures.h"
 #include "platform/ui/prompt.h"
 #include "formatfixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QTest>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -156,6 +160,153 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLab_BuildInterpretations"), L("Interpretation = 'LOST'"), {}), 0);
         QCOMPARE(logLines(L("SAVED INTERPRETATION 27-13")), 0);
         QCOMPARE(w.rtfInterpretation->toPlainText(), L("LOST"));
+    }
+
+    // The coded editor.
+
+    void codedEditorNewTextIsNumberedWithItsCriterion()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmInterpretBuild w;
+        QCOMPARE(w.tabs->currentIndex(), 0);
+        QCOMPARE(w.grdTable->rowCount(), 12);  // every text, for the empty search
+        QCOMPARE(w.grdTable->item(0, 0)->text(), L("1"));
+        w.cmdNew_Click();
+        QCOMPARE(w.txtCode->text(), L("NEW"));
+        QCOMPARE(w.tabs->currentIndex(), 1);
+        w.cmdDelete_Click();
+        QCOMPARE(prompts->lastText(), L("The code provided for the interpretation to be deleted is invalid."));
+        w.txtDescription->setText(L("GRAM'S STAIN"));
+        w.cmdSave_Click();
+        QCOMPARE(prompts->lastText(), L("Please select an exam to which the interpretation belongs to."));
+        QCOMPARE(m_fx.search->calls.last(), L("1||C"));  // the Add / Edit tab's exam search
+        m_fx.search->pick(1, {L("LabExamID"), L("LabExam"), L("SectionID")}, {L("86"), L("URINE CULTURE"), L("10")});
+        w.cmdSearchExam_Click(1);
+        QVERIFY(!w.cmbMicro->isHidden());
+        w.cmbMicro->setEditText(L("Final Report"));
+        QCOMPARE(w.Criterion, 4);
+        w.txtInterpretation->setPlainText(L("Gram's stain: no organisms seen."));
+        w.cmdSave_Click();
+        QCOMPARE(prompts->lastText(), L("The entry has been saved."));
+        QCOMPARE(stored(L("13"), "Description"), L("GRAM`S STAIN"));
+        QCOMPARE(stored(L("13"), "Interpretation"), L("Gram`s stain: no organisms seen."));
+        QCOMPARE(stored(L("13"), "ExamID"), L("86"));
+        QCOMPARE(stored(L("13"), "Criteria1"), L("4"));
+        QCOMPARE(w.tabs->currentIndex(), 0);
+        QVERIFY(w.txtExamCode->text().isEmpty());
+        QCOMPARE(w.grdTable->rowCount(), 13);
+    }
+
+    void codedEditorLoadShowsTheCriterion_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("criterion");
+        QTest::newRow("colony count") << L("11") << L("Colony Count") << 6;
+        QTest::newRow("final report") << L("7") << L("Final Report") << 4;
+        QTest::newRow("none") << L("1") << QString() << 0;
+    }
+    void codedEditorLoadShowsTheCriterion()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        QFETCH(int, criterion);
+        ui::ScopedScriptedPrompts prompts;
+        c().execute(L("UPDATE LABORATORY..tbLab_BuildInterpretations SET Interpretation = ? WHERE Code = ?"),
+                    {QStringLiteral("A\u00EC\nB\nC"), code});
+        frmInterpretBuild w;
+        w.grdTable->setCurrentCell(code.toInt() - 1, 0);
+        w.cmdEdit_Click();
+        QCOMPARE(w.EntryMode, L("EDIT"));
+        QCOMPARE(w.txtCode->text(), code);
+        QCOMPARE(w.txtInterpretation->toPlainText(), L("AB\nC"));
+        QVERIFY(!w.cmbMicro->isHidden());
+        QCOMPARE(w.cmbMicro->currentText(), shown);
+        QCOMPARE(w.Criterion, criterion);
+        // New empties and hides the criterion; the new text would carry 0.
+        w.cmdNew_Click();
+        QVERIFY(w.cmbMicro->isHidden());
+        QCOMPARE(w.Criterion, 0);
+        QVERIFY(prompts->texts().isEmpty());
+    }
+
+    void codedEditorUpdateOfADeletedTextSaysSo()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmInterpretBuild w;
+        w.grdTable->setCurrentCell(9, 0);  // code 10, "BLADDER"
+        w.cmdEdit_Click();
+        QCOMPARE(w.txtDescription->text(), L("BLADDER"));
+        c().execute(L("DELETE FROM LABORATORY..tbLab_BuildInterpretations WHERE Code = '10'"));
+        w.txtDescription->setText(L("BLADDER WALL"));
+        w.cmdSave_Click();
+        QVERIFY(prompts->lastText().startsWith(L("ERROR")));
+        QVERIFY(prompts->lastText().contains(L("no longer on file")));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLab_BuildInterpretations"), L("Code = '10'"), {}), 0);
+        QCOMPARE(w.txtDescription->text(), L("BLADDER WALL"));  // kept for another try
+
+        // Delete asks, then removes the text; No leaves it.
+        w.grdTable->setCurrentCell(10, 0);  // code 11
+        w.cmdEdit_Click();
+        prompts->answer(ui::Answer::No);
+        w.cmdDelete_Click();
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLab_BuildInterpretations"), L("Code = '11'"), {}), 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdDelete_Click();
+        QCOMPARE(prompts->lastText(), L("Record Successfully Deleted!"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLab_BuildInterpretations"), L("Code = '11'"), {}), 0);
+        QCOMPARE(w.tabs->currentIndex(), 0);
+        QCOMPARE(w.grdTable->rowCount(), 6);  // exam 86's texts left
+    }
+
+    void codedEditorSearchesLiterally_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("description") << L("e. coli") << QStringList{L("7")};
+        QTest::newRow("text") << L("100,000") << QStringList{L("11")};
+        QTest::newRow("percent") << L("%") << QStringList{};
+        QTest::newRow("underscore") << L("_") << QStringList{};
+        QTest::newRow("apostrophe") << L("'") << QStringList{};
+    }
+    void codedEditorSearchesLiterally()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, codes);
+        ui::ScopedScriptedPrompts prompts;
+        frmInterpretBuild w;
+        int lists = 0;
+        const Procedure real = *ProcedureRegistry::instance().find(L("LABORATORY.LAB_ViewInterpretation"));
+        ScopedProcedure counting({real.name, real.minArgs, real.maxArgs, real.writes, [&](Connection& cn, const ProcArgs& a) {
+                                      ++lists;
+                                      return real.body(cn, a);
+                                  }});
+        QTest::keyClicks(w.txtSearch, typed);
+        QCOMPARE(w.txtSearch->text(), typed.toUpper());
+        QCOMPARE(lists, 2 * typed.size());  // once at each key, once with the new text
+        QStringList listed;
+        for (int r = 0; r < w.grdTable->rowCount(); ++r)
+            listed << w.grdTable->item(r, 0)->text();
+        QCOMPARE(listed, codes);
+        QVERIFY(prompts->texts().isEmpty());
+    }
+
+    void codedEditorCancelAsksFirst()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmInterpretBuild w;
+        w.cmdNew_Click();
+        w.txtDescription->setText(L("DRAFT"));
+        prompts->answer(ui::Answer::No);
+        w.cmdCancel_Click();
+        QCOMPARE(prompts->lastText(), L("Current entry will not be saved! Do you want to continue?"));
+        QCOMPARE(w.txtDescription->text(), L("DRAFT"));
+        QCOMPARE(w.tabs->currentIndex(), 1);
+        prompts->answer(ui::Answer::Yes);
+        w.cmdCancel_Click();
+        QVERIFY(w.txtCode->text().isEmpty() && w.txtDescription->text().isEmpty());
+        QCOMPARE(w.tabs->currentIndex(), 0);
+        QCOMPARE(w.grdTable->rowCount(), 12);
     }
 
     void criterionNames()

@@ -20,10 +20,13 @@ using SubReportValues = QList<QPair<QString, QVariantList>>;
 
 inline std::shared_ptr<const reporting::RenderedReport> renderTemplate(db::Connection& c, const QString& reportsDir, const QString& file,
                                                                        const QString& database, const QVariantList& values,
-                                                                       const SubReportValues& subReports = {})
+                                                                       const SubReportValues& subReports = {},
+                                                                       const QString& employeeCode = {})
 {
     auto r = reporting::Report::open(reporting::findFileIgnoringCase(reportsDir, file));
     r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
+    if (!employeeCode.isEmpty())
+        r->setBuiltin(QStringLiteral("EmployeeCode"), employeeCode);
     r->setDatabase(database);
     r->setParameterValues(values);
     for (const auto& s : subReports) {

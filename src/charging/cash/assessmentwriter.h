@@ -14,5 +14,8 @@ namespace lab::cash {
 
 void writeAssessment(db::Connection& c, const QList<AssessmentEntryValues>& rows, const QString& employeeCode,
                      const QString& logRemark);
+// The same with every statement of the save in order (request-form rows,
+// item and fee rows), for savers that write more than the items.
+void writeAssessment(db::Connection& c, const QList<ProcedureCall>& calls, const QString& employeeCode, const QString& logRemark);
 
 } // namespace lab::cash

@@ -1,4 +1,5 @@
 #include "charging/cash/frmassessmentpackage.h"
+#include "charging/cash/packageexpansion.h"
 #include "catalogue/clsloadexam.h"
 #include "lookup/admissioncheck.h"
 #include "lookup/patientsearch.h"
@@ -352,21 +353,14 @@ void frmAssessmentPackage::cmdBrowseDoctor_Click()
 void frmAssessmentPackage::EnterPackage()
 {
     try {
-        const db::Recordset picked = ShowCodeSearch(1, txtPackageCode->text(), L("B"));
-        modMain().CodeSearchResult = picked;
-        if (picked.isEmpty() || picked.first().text(L("LabExam")).trimmed().isEmpty()) {
-            ui::message(L("Invalid Package Code!"), L("Invalid Code"), ui::Icon::None, this);
+        const cash::PackagePick pick = cash::pickPackage(txtPackageCode->text());
+        if (pick.outcome != cash::PackagePick::Outcome::Picked) {
+            ui::message(pick.message(), pick.title(),
+                        pick.outcome == cash::PackagePick::Outcome::NotFound ? ui::Icon::None : ui::Icon::Information, this);
             return;
         }
-        const db::Row exam = picked.first();
-        clsLoadExam& record = SharedLoadExam();
-        record.LoadExam(exam.text(L("LabExamID")));
-        if (record.Form().trimmed().compare(L("K"), Qt::CaseInsensitive) != 0) {
-            ui::message(L("You can only choose for Packaged exams."), L("Package Entry"), ui::Icon::Information, this);
-            return;
-        }
-        txtPackageCode->setText(exam.text(L("LabExamID")));
-        txtPackageName->setText(exam.text(L("LabExam")));
+        txtPackageCode->setText(pick.code);
+        txtPackageName->setText(pick.name);
         txtPackageName->setCursorPosition(0);
         EnableEntry();
         LoadPackage();

@@ -1,6 +1,11 @@
 #include "charging/entry/counterentrywindow.h"
+#include "charging/entry/examtable.h"
+#include "charging/entry/linerules.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
+#include "charging/posting/wardposting.h"
+#include "catalogue/clsloadexam.h"
+#include "lookup/frmlabsearchpf.h"
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"
@@ -9,7 +14,10 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/codesearch.h"
+#include "session/reportengine.h"
 #include "session/sharedroutines.h"
+#include "suite/components.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,10 +145,11 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
     cmdExit = button("cmdExit", QStringLiteral("E&xit"));
     cmdCDF = button("cmdCDF", QStringLiteral("&View Patient's CDF"));
     cmdCDF->hide();
-    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint}) {
+    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
         b->setEnabled(false);
-        connect(b, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    }
+    connect(cmdSaveNext, &QPushButton::clicked, this, [this] { cmdSaveNext_Click(); });
+    connect(cmdSaveExit, &QPushButton::clicked, this, [this] { cmdSaveExit_Click(); });
+    connect(cmdSavePrint, &QPushButton::clicked, this, [this] { cmdSavePrint_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
     connect(cmdCDF, &QPushButton::clicked, this, [this] { cmdCDF_Click(); });
@@ -149,6 +158,25 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
         if (m_counter == entry::Counter::Inpatient)
             SearchStudyAccount();
     });
+
+    connect(grdInput, &ui::EntryGrid::CellChanged, this, [this] { grdInput_CellChanged(); });
+    connect(grdInput, &ui::EntryGrid::SearchRequested, this, [this] { grdInput_SearchRequested(); });
+    connect(grdInput, &ui::EntryGrid::CellEdited, this, [this] { grdInput_CellEdited(); });
+    connect(grdInput, &ui::EntryGrid::KeyPressed, this, [this](int& key) { grdInput_KeyPressed(key); });
+    connect(grdInput, &ui::EntryGrid::LineDeleted, this, [this](int row) {
+        // F3 took the line off the table: its amount and fee leave the total.
+        if (row >= 1 && row <= Lines.size())
+            Lines.removeAt(row - 1);
+        if (row >= 1 && row <= m_lineExams.size())
+            m_lineExams.removeAt(row - 1);
+        try {
+            recompute();
+        } catch (const db::DbError& e) {
+            showError(e.description());
+        }
+    });
+    fraSpecimen->hide();
+    lvwSpecimen->installEventFilter(this);
 
     for (QObject* o : std::initializer_list<QObject*>{cboTransplant, cboDialysis, txtStudyId, grdInput, grdInput->viewport(), fraMarkups})
         o->installEventFilter(this);
@@ -329,32 +357,9 @@ void CounterEntryWindow::Initialize_TableInput()
     if (m_counter == entry::Counter::Outpatient)
         fillLists();
 
-    const entry::GridSetup s = entry::gridSetup(m_counter);
-    grdInput->setSearchKey(Qt::Key_F1);
-    grdInput->setCommandButton(cmdSaveNext);
-    grdInput->setExitKey(27);
-    grdInput->setColumnCount(s.columns);
-    grdInput->setRows(1);
-    grdInput->Relayout();
-    grdInput->setRows(2);
-    grdInput->Relayout();
-    grdInput->SetColumnWidths(s.widths);
-    grdInput->SetHeadings(s.headings);
-    grdInput->SetColumnEditor(1, entry::colCode, ui::EntryGrid::EditorSearchButton);
-    grdInput->SetColumnEditor(1, entry::colType, ui::EntryGrid::EditorDropDown, s.typeList);
-    for (int c : s.numberFormat)
-        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatNumber);
-    for (int c = 0; c < s.columns; ++c) {
-        if (s.locked.contains(c))
-            grdInput->LockColumn(c);
-        else
-            grdInput->UnlockColumn(c);
-        // Columns that only carry a line's values take no room.
-        grdInput->setColumnHidden(c, s.hidden.contains(c));
-    }
-    ui::fitColumns(grdInput);
-    grdInput->setCurrentCellRC(1, entry::colCode);
+    entry::applyGridSetup(*grdInput, entry::gridSetup(m_counter), cmdSaveNext);
     Lines.clear();
+    m_lineExams.clear();
 }
 
 void CounterEntryWindow::showLines()
@@ -390,9 +395,587 @@ void CounterEntryWindow::cmdCDF_Click()
         ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information, this);
 }
 
-void CounterEntryWindow::cmdSave_Click()
+void CounterEntryWindow::SaveAndNext() { runSave(SaveCommand::Next); }
+void CounterEntryWindow::SaveAndExit() { runSave(SaveCommand::Exit); }
+void CounterEntryWindow::SaveAndPrint() { runSave(SaveCommand::Print); }
+
+void CounterEntryWindow::setSaveButtons(bool enabled)
 {
-    ui::message(QStringLiteral("This function is not available yet."), QString(), ui::Icon::Information, this);
+    for (QPushButton* b : {cmdSaveExit, cmdSavePrint, cmdSaveNext})
+        b->setEnabled(enabled);
+}
+
+bool CounterEntryWindow::chargingClearance()
+{
+    m_chargingEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    if (!GetChargingAuth())
+        return true;
+    const auto& check = modMain().SupervisorCheck;
+    if (check) {
+        check->PasswordDeptCode = QStringLiteral("3");
+        check->PasswordRightCode = QStringLiteral("13");
+        check->Passwordtitle = QStringLiteral("Charging Clearance");
+        check->ShowMain();
+    }
+    if (!check || !check->Valid()) {
+        ui::message(QStringLiteral("Access denied!"), QStringLiteral("Unauthorized user"), ui::Icon::Information, this);
+        return false;
+    }
+    m_chargingEmployee = check->Employeecode();
+    return true;
+}
+
+void CounterEntryWindow::runSave(SaveCommand command)
+{
+    const auto noEntries = [this] { ui::message(QStringLiteral("No Entries"), QStringLiteral("NOTIFICATION"), ui::Icon::Information, this); };
+    // The in-patient Save/Print looks at its lines before anything else.
+    if (m_counter == entry::Counter::Inpatient && command == SaveCommand::Print && !HasEntries()) {
+        noEntries();
+        return;
+    }
+    // The busy pointer until the flow ends; no key or click is taken while
+    // the posting's transaction is open (the commands are disabled).
+    struct Busy {
+        bool on = true;
+        Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        void off()
+        {
+            if (on)
+                QApplication::restoreOverrideCursor();
+            on = false;
+        }
+        ~Busy() { off(); }
+    } busy;
+    bool committed = false;
+    try {
+        if (!chargingClearance())
+            return;
+        // An empty table is refused before any number is drawn, in both
+        // windows.
+        if (!HasEntries()) {
+            busy.off();
+            noEntries();
+            return;
+        }
+        setSaveButtons(false);
+        if (!ConfirmResearchStudy()) {
+            setSaveButtons(true);
+            return;
+        }
+        if (!ValidateExamCodes()) {
+            if (grdInput->isVisible())
+                grdInput->setFocus();
+            setSaveButtons(true);
+            return;
+        }
+        if (!PostRequests()) {
+            setSaveButtons(true);
+            return;
+        }
+        committed = true;
+        busy.off();
+        if (command == SaveCommand::Next) {
+            Initialize_TableInput();
+            ClearEntry();
+            return;
+        }
+        if (command == SaveCommand::Print) {
+            if (GetPrintChargeSlipFlag())
+                PrintChargeSlip();
+            if (GetPrintRequestOnPostChargeFlag())
+                PrintRequestForm(SurchargeFlag ? QStringLiteral("Y") : QStringLiteral("N"), CurrentSection, ChargeSlipNo);
+        }
+    } catch (const db::DbError& e) {
+        busy.off();
+        showError(e.description());
+        if (!committed) {
+            Posted = false;
+            setSaveButtons(true);
+            return;
+        }
+    }
+    // Posted: the exit question is not asked.
+    reject();
+}
+
+posting::PostingHeader CounterEntryWindow::commonPostingHeader() const
+{
+    posting::PostingHeader h;
+    h.doctorId = txtDoctorID->text();
+    h.transplant = cboTransplant->currentIndex();
+    h.dialysis = cboDialysis->currentIndex();
+    h.generalRemarks = txtRemarks->text();
+    h.studyAccount = txtStudyId->text();
+    return h;
+}
+
+bool CounterEntryWindow::HasEntries() const
+{
+    return !grdInput->Get_CellText(1, entry::colAmount).trimmed().isEmpty() || !grdInput->Get_CellText(1, entry::colCode).trimmed().isEmpty();
+}
+
+bool CounterEntryWindow::ConfirmResearchStudy()
+{
+    if (txtStudyId->text().isEmpty())
+        return true;
+    return ui::ask(QStringLiteral("The following charges are under ") + txtStudyName->text() + QStringLiteral(".  ") + QStringLiteral("\n")
+                       + QStringLiteral("Please double check the entries and make sure all entries are under this study.") + QStringLiteral("\n")
+                       + QStringLiteral("Click `Yes` to Confirm and `No` to Cancel."),
+                   QStringLiteral("Laboratory Research Study Entry"), true, this, ui::Icon::Information);
+}
+
+QList<entry::LineCells> CounterEntryWindow::gridCells() const
+{
+    QList<entry::LineCells> rows;
+    for (int r = 1; r < grdInput->Rows(); ++r) {
+        const auto cell = [&](int column) { return grdInput->Get_CellText(r, column); };
+        rows << entry::LineCells{cell(entry::colCode),     cell(entry::colDescription), cell(entry::colType),       cell(entry::colSpecimenId),
+                                 cell(entry::colQty),      cell(entry::colAmount),      cell(entry::colReaderCode), cell(entry::colFee)};
+    }
+    return rows;
+}
+
+bool CounterEntryWindow::ValidateExamCodes()
+{
+    // Every row but the last, the blank entry row.
+    const QList<entry::LineCells> rows = gridCells().mid(0, std::max(0, grdInput->Rows() - 2));
+    const std::optional<int> bad = entry::firstInvalidLine(m_counter, rows);
+    const int check = m_counter == entry::Counter::Inpatient ? entry::colQty : entry::colAmount;
+    if (!bad) {
+        if (!rows.isEmpty())
+            grdInput->setCurrentCellRC(int(rows.size()), check);
+        return true;
+    }
+    grdInput->setCurrentCellRC(*bad + 1, entry::colCode);
+    ui::message(entry::invalidExamCodeMessage(), entry::invalidExamCodeTitle(), ui::Icon::Information, this);
+    return false;
+}
+
+bool CounterEntryWindow::PostRequests()
+{
+    Posted = true;
+    // The set-up and the series check again: the series may have changed
+    // since the window opened.
+    Setup = LoadChargeSlipSetup(this);
+    if (!requireSeriesForPosting(Setup, this)) {
+        Posted = false;
+        return false;
+    }
+    const QList<entry::LineCells> rows = gridCells();
+    QList<std::optional<Money>> amounts;
+    for (int i = 0; i < rows.size(); ++i)
+        amounts << (i < Lines.size() && !Lines.at(i).code.trimmed().isEmpty()
+                            && Lines.at(i).code.trimmed().compare(rows.at(i).code.trimmed(), Qt::CaseInsensitive) == 0
+                        ? std::optional<Money>(Lines.at(i).amount)
+                        : std::nullopt);
+    const entry::CounterLines lines = entry::counterPostingLines(rows, amounts);
+    if (!lines.refusal.isEmpty()) {
+        Posted = false;
+        ui::message(lines.refusal, posting::saveErrorTitle(), ui::Icon::Critical, this);
+        return false;
+    }
+    posting::PostingHeader h = postingHeader();
+    h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    h.chargingEmployee = m_chargingEmployee.isEmpty() ? h.signedInEmployee : m_chargingEmployee;
+    const posting::PostingOptions options = entry::counterPostingOptions(m_counter, GetPrintRequestOnPostChargeFlag(), forwardToService());
+    const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, lines.lines, options);
+    if (!r.refNum.isEmpty())
+        ChargeSlipNo = r.refNum;
+    if (!r.posted()) {
+        Posted = false;
+        ui::message(r.message, r.title, ui::Icon::Critical, this);
+        if (!r.detail.isEmpty())
+            ui::message(r.detail, r.title, ui::Icon::Critical, this);
+        return false;
+    }
+    CurrentSection = r.lastSection;
+    Posted = true;
+    SkipExitPrompt = true;
+    return true;
+}
+
+void CounterEntryWindow::PrintChargeSlip()
+{
+    OpenReport(QStringLiteral("LabChargeslip_NewFormat.rpt"), QStringLiteral("Laboratory"),
+               posting::chargeSlipValues(modMain().HospitalAddress, postingHeader().idNum, ChargeSlipNo));
+    ShowReport(false, entry::chargeSlipCaption(m_counter), false);
+}
+
+void CounterEntryWindow::PrintRequestForm(const QString& surchargeText, const QString& sectionCode, const QString& chargeSlipNo)
+{
+    entry::CounterRequestForm f = requestFormHeader();
+    f.counter = m_counter;
+    f.clientName = modMain().ClientName;
+    f.hospitalAddress = modMain().HospitalAddress;
+    f.formBlank = modMain().RequestFormBlank;
+    f.surchargeText = surchargeText;
+    f.sectionCode = sectionCode;
+    f.chargeSlipNo = chargeSlipNo;
+    f.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
+    f.transplant = cboTransplant->currentText();
+    f.dialysis = cboDialysis->currentText();
+    f.birthDate = m_patient.birthDate;
+    f.admissionDate = m_patient.admissionDate;
+    f.civilStatus = m_patient.civilStatus;
+    OpenReport(entry::requestFormTemplate(f.clientName), QStringLiteral("LABORATORY"), entry::counterRequestFormValues(f));
+    ShowReport(false, QStringLiteral("LABORATORY REQUEST FORM"), false);
+}
+
+// ---- the exam table -----------------------------------------------------
+
+markups::MarkupLine& CounterEntryWindow::lineAt(int row)
+{
+    while (Lines.size() < row) {
+        markups::MarkupLine l;
+        l.quantity = markups::MarkupLine::quantityOf(1);
+        Lines << l;
+    }
+    while (m_lineExams.size() < row)
+        m_lineExams << LineExam{};
+    return Lines[row - 1];
+}
+
+void CounterEntryWindow::recompute()
+{
+    markup->InitMarkUps();
+    showLines();
+}
+
+void CounterEntryWindow::applyLineLocks(int row)
+{
+    const pricing::LineSettings none;
+    const pricing::LineSettings& s = row >= 1 && row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings : none;
+    const auto lock = [this](int column, bool editable) {
+        if (editable)
+            grdInput->UnlockColumn(column);
+        else
+            grdInput->LockColumn(column);
+    };
+    lock(entry::colQty, s.openQuantity);
+    lock(entry::colItemPrice, row >= 1 && row <= m_lineExams.size() && !s.fixedRate);
+    lock(entry::colReaderName, s.withReader);
+    lock(entry::colFee, s.openFee);
+}
+
+void CounterEntryWindow::grdInput_CellChanged()
+{
+    applyLineLocks(grdInput->CurrentRow());
+    const bool in = m_counter == entry::Counter::Inpatient;
+    const int column = grdInput->CurrentColumn();
+    const QList<int> valuesOnly = in ? QList<int>{entry::colSection, entry::colPrice, entry::colAmount, entry::colDescription, entry::colSpecimenId}
+                                     : QList<int>{16, 15, entry::colPrice, entry::colAmount, entry::colDescription, entry::colSpecimenId};
+    if (valuesOnly.contains(column))
+        grdInput->setCurrentColumn(entry::colCode);
+    if (ReturnToCode) {
+        ReturnToCode = false;
+        grdInput->setCurrentColumn(entry::colCode);
+    } else if (!ExamAccepted) {
+        grdInput->setCurrentColumn(entry::colCode);
+    }
+}
+
+void CounterEntryWindow::grdInput_CellEdited()
+{
+    try {
+        const int row = grdInput->CurrentRow();
+        const int column = grdInput->CurrentColumn();
+        if (column == entry::colType) {
+            typeChanged();
+        } else if (column == entry::colItemPrice) {
+            itemPriceTyped(row);
+        } else if (column == entry::colQty) {
+            // A typed quantity counts at once, by the same rule as Enter.
+            CheckQuantity();
+        } else if (column == entry::colFee && row <= Lines.size()) {
+            // A fee the exam leaves open: a number of the column, else the
+            // previous fee stays.
+            Money fee;
+            if (Money::fromInput(grdInput->Get_CellText(row, entry::colFee), QStringLiteral("fee"), fee) && fee >= Money())
+                Lines[row - 1].fee = fee;
+            grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(Lines.at(row - 1).fee));
+            recompute();
+        } else {
+            recompute();
+        }
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+}
+
+void CounterEntryWindow::grdInput_KeyPressed(int& key)
+{
+    if (m_counter == entry::Counter::Inpatient)
+        key = BlockApostrophe(key);
+    if (key != 13)
+        return;
+    const int row = grdInput->CurrentRow();
+    const QString rowCode = grdInput->Get_CellText(row, entry::colCode);
+    try {
+        switch (grdInput->CurrentColumn()) {
+        case entry::colCode:
+            AddExam(grdInput->CurrentCellText());
+            lblTotalRequests->setText(QString::number(grdInput->Rows() - 1));
+            break;
+        case entry::colType:
+            typeChanged();
+            CurrentExamCode = rowCode;
+            LoadSpecimens(CurrentExamCode, QString());
+            break;
+        case entry::colSpecimen:
+            CurrentExamCode = rowCode;
+            LoadSpecimens(CurrentExamCode, grdInput->Get_CellText(row, entry::colSpecimen));
+            break;
+        case entry::colQty:
+            CheckQuantity();
+            break;
+        case entry::colReaderName:
+            SearchReader(grdInput->Get_CellText(row, entry::colReaderName), rowCode);
+            break;
+        case entry::colItemPrice:
+            itemPriceTyped(row);
+            break;
+        default:
+            break;
+        }
+    } catch (const db::DbError& e) {
+        showError(e.description());
+    }
+}
+
+void CounterEntryWindow::itemPriceTyped(int row)
+{
+    if (grdInput->Get_CellText(row, entry::colEditablePrice) != QLatin1String("Y") || row > Lines.size())
+        return;
+    markups::MarkupLine& l = Lines[row - 1];
+    Money typed;
+    if (!Money::fromInput(grdInput->Get_CellText(row, entry::colItemPrice), QStringLiteral("price"), typed) || typed < Money()) {
+        ui::message(QStringLiteral("Invalid price value!"), QString(), ui::Icon::Exclamation, this);
+        grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(l.itemPrice));
+        return;
+    }
+    l.itemPrice = typed;
+    // A STAT line takes its exam's markup on the typed price; any other
+    // line is charged the price as typed.
+    l.price = l.type == pricing::kStat ? pricing::repriceForType({l.type, l.code, typed, typed, m_lineExams.at(row - 1).surchargeApplied,
+                                                                  SurchargeFlag},
+                                                                 pricing::TypeRules::counter())
+                                             .price
+                                       : typed;
+    grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(typed));
+    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
+    recompute();
+}
+
+void CounterEntryWindow::AddExam(const QString& code)
+{
+    const bool in = m_counter == entry::Counter::Inpatient;
+    const int row = grdInput->CurrentRow();
+    if (!in) {
+        ReturnToCode = false;
+        ExamAccepted = true;
+    }
+    const db::Recordset picked = ShowCodeSearch(1, code, QStringLiteral("B"));
+    modMain().CodeSearchResult = picked;
+    if (!modMain().CodeFound || picked.isEmpty()) {
+        ReturnToCode = true;
+        ExamAccepted = false;
+        grdInput->setCurrentCellRC(row, entry::colCode);
+        return;
+    }
+    const QString examCode = picked.first().text(QStringLiteral("LabExamID")).trimmed();
+    CurrentExamCode = examCode;
+    QStringList others;
+    for (int r = 1; r < grdInput->Rows(); ++r)
+        if (r != row)
+            others << grdInput->Get_CellText(r, entry::colCode);
+    const pricing::AddedExam a = pricing::priceAddedExam(examCode, others, addOptions());
+    switch (a.outcome) {
+    case pricing::AddOutcome::Duplicate:
+        ui::message(QStringLiteral("Item already exists!"), QStringLiteral("Double entry"), ui::Icon::Critical, this);
+        grdInput->setCurrentCellRC(grdInput->Rows() - 2, entry::colAmount);
+        return;
+    case pricing::AddOutcome::Restricted:
+        ui::message(QStringLiteral("Non-emergency items cannot be charged for CASH-BASIS patient(s)! Please proceed to Cash Assessment entry."),
+                    QStringLiteral("Restricted"), ui::Icon::Critical, this);
+        grdInput->setCurrentCellRC(grdInput->Rows() - 2, entry::colAmount);
+        return;
+    case pricing::AddOutcome::NotChargeable:
+        ReturnToCode = true;
+        ExamAccepted = false;
+        grdInput->setCurrentCellRC(row, entry::colCode);
+        return;
+    case pricing::AddOutcome::Added:
+        break;
+    }
+    ReturnToCode = false;
+    ExamAccepted = true;
+    markups::MarkupLine& l = lineAt(row);
+    l.code = a.code;
+    if (!a.type.isEmpty())
+        l.type = a.type;
+    else if (l.type.isEmpty())
+        l.type = pricing::kRoutine;
+    l.quantity = markups::MarkupLine::quantityOf(1);
+    l.itemPrice = a.itemPrice;
+    l.price = a.price;
+    l.surcharged = a.priceSurcharged;
+    l.fee = a.feeSet ? a.fee : Money();
+    m_lineExams[row - 1] = LineExam{a.settings, a.surchargeApplied};
+    MaxQuantity = int(a.settings.maxQuantity);
+    CurrentPathoSelection = a.settings.pathoSelection;
+
+    grdInput->SetCellText(row, entry::colCode, a.code);
+    grdInput->SetCellText(row, entry::colDescription, a.description);
+    grdInput->SetCellText(row, entry::colQty, QStringLiteral("1"));
+    grdInput->SetCellText(row, entry::colSection, a.section);
+    grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(a.itemPrice));
+    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(a.price));
+    grdInput->SetCellText(row, entry::colReaderCode, a.settings.withReader ? a.settings.readerId : QString());
+    grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(l.fee));
+    grdInput->SetCellText(row, entry::colEditablePrice, a.settings.editablePriceFlag());
+    if (row == grdInput->Rows() - 1)
+        grdInput->setRows(grdInput->Rows() + 1);
+    // The exam's own reader is looked up; the fee stays the one priced here.
+    if (a.settings.withReader && !a.settings.readerId.trimmed().isEmpty()) {
+        SearchReader(a.settings.readerId, a.code);
+        Lines[row - 1].fee = a.feeSet ? a.fee : Money();
+        grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(Lines[row - 1].fee));
+    }
+    recompute();
+    applyLineLocks(row);
+    grdInput->setCurrentCellRC(row, in ? entry::colDescription : entry::colCode);
+}
+
+void CounterEntryWindow::typeChanged()
+{
+    if (markup->engine.options.stat.isZero()) {
+        SetRowType();
+        return;
+    }
+    const int row = grdInput->CurrentRow();
+    if (row <= Lines.size() && !Lines.at(row - 1).code.trimmed().isEmpty())
+        Lines[row - 1].type = grdInput->Get_CellText(row, entry::colType);
+    recompute();
+}
+
+void CounterEntryWindow::SetRowType()
+{
+    const int row = grdInput->CurrentRow();
+    if (row > Lines.size() || Lines.at(row - 1).code.trimmed().isEmpty())
+        return;
+    markups::MarkupLine& l = Lines[row - 1];
+    const pricing::RepricedLine r = pricing::repriceForType(
+        {grdInput->Get_CellText(row, entry::colType), l.code, l.itemPrice, l.price, m_lineExams.at(row - 1).surchargeApplied, SurchargeFlag},
+        pricing::TypeRules::counter());
+    l.type = r.type;
+    l.price = r.price;
+    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
+    recompute();
+}
+
+void CounterEntryWindow::LoadSpecimens(const QString& examCode, const QString& specimenText)
+{
+    const int row = grdInput->CurrentRow();
+    try {
+        const entry::SpecimenChoice choice = entry::examSpecimens(*modMain().Connection, examCode, specimenText);
+        if (choice.single) {
+            grdInput->SetCellText(row, entry::colSpecimen, choice.rows.first().text(QStringLiteral("Specimen")));
+            grdInput->SetCellText(row, entry::colSpecimenId, choice.rows.first().text(QStringLiteral("Code")));
+            grdInput->setCurrentCellRC(row, entry::colSpecimen);
+            return;
+        }
+        fraTable->setEnabled(false);
+        lvwSpecimen->clear();
+        lvwSpecimen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
+        for (const db::Row r : choice.rows)
+            lvwSpecimen->addTopLevelItem(new QTreeWidgetItem(QStringList{r.text(QStringLiteral("Code")), r.text(QStringLiteral("Specimen"))}));
+        lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
+        fraSpecimen->show();
+        lvwSpecimen->setEnabled(true);
+        lvwSpecimen->setFocus();
+    } catch (const db::DbError&) {
+        ui::message(QStringLiteral("Please assign a specimen to the exam."), QStringLiteral("No Specimen"), ui::Icon::Critical, this);
+    }
+}
+
+void CounterEntryWindow::lvwSpecimen_KeyPress(int key)
+{
+    const int row = grdInput->CurrentRow();
+    if (key == 13 && lvwSpecimen->currentItem()) {
+        grdInput->SetCellText(row, entry::colSpecimen, lvwSpecimen->currentItem()->text(1));
+        grdInput->SetCellText(row, entry::colSpecimenId, lvwSpecimen->currentItem()->text(0));
+    }
+    fraSpecimen->hide();
+    fraTable->setEnabled(true);
+    if (grdInput->isVisible())
+        grdInput->setFocus();
+    // The amount stays quantity x price with its markups: a key here never
+    // multiplies it again.
+    grdInput->setCurrentCellRC(row, entry::colQty);
+}
+
+void CounterEntryWindow::SearchReader(const QString& readerText, const QString& examCode)
+{
+    const bool in = m_counter == entry::Counter::Inpatient;
+    const int row = grdInput->CurrentRow();
+    QString text = readerText;
+    // The line's own exam decides whether a pathologist is picked.
+    const QString patho = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.pathoSelection : CurrentPathoSelection;
+    if (patho.trimmed().compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0) {
+        frmLabSearchPF* picker = frmLabSearchPF::instance();
+        picker->IsPathologist = true;
+        picker->SearchText = text;
+        picker->ShowModal();
+        const QString picked = picker->ResultCode().trimmed();
+        if (!picked.isEmpty()) {
+            text = picked;
+        } else if (!in) {
+            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
+            return;
+        }
+    }
+    bool cancelled = false;
+    const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(text, &cancelled);
+    if (!d) {
+        if (cancelled)
+            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
+        return;
+    }
+    grdInput->SetCellText(row, entry::colReaderCode, d->code);
+    grdInput->SetCellText(row, entry::colReaderName, d->lastName + QStringLiteral(",") + d->firstName);
+    clsLoadExam exam(modMain().Connection);
+    exam.LoadExam(examCode.trimmed());
+    if (!exam.Found() || !exam.WithPF() || row > Lines.size())
+        return;
+    markups::MarkupLine& l = Lines[row - 1];
+    if (in) {
+        l.fee = pricing::profFeeForKey(postingHeader().idNum.trimmed(), examCode.trimmed()) * l.quantity.units;
+    } else {
+        bool ok = false;
+        const Money fee = Money::fromText(exam.ProfFeeA(), &ok);
+        l.fee = ok ? fee : Money();
+    }
+    grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(l.fee));
+    recompute();
+}
+
+bool CounterEntryWindow::CheckQuantity()
+{
+    const int row = grdInput->CurrentRow();
+    // The line's own exam sets the limit.
+    const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
+    const entry::QuantityCheck q = entry::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max);
+    if (q.refusal == entry::QuantityCheck::Invalid)
+        ui::message(entry::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
+    else if (q.refusal == entry::QuantityCheck::AboveMaximum)
+        ui::message(entry::quantityAboveMaximumMessage(), entry::quantityAboveMaximumTitle(), ui::Icon::Critical, this);
+    grdInput->SetCellText(row, entry::colQty, QString::number(q.quantity));
+    if (row <= Lines.size())
+        Lines[row - 1].quantity = markups::MarkupLine::quantityOf(q.quantity);
+    recompute();
+    const bool ok = q.refusal == entry::QuantityCheck::None;
+    grdInput->setCurrentCellRC(row, ok ? entry::colQty : entry::colSpecimen);
+    return ok;
 }
 
 void CounterEntryWindow::cboTransplant_Enter() { focusNextChild(); }
@@ -478,6 +1061,10 @@ bool CounterEntryWindow::eventFilter(QObject* o, QEvent* e)
         }
         if (o == txtStudyId && isEnter(k))
             txtStudyId_KeyDown(13);
+        if (o == lvwSpecimen) {
+            lvwSpecimen_KeyPress(isEnter(k) ? 13 : k->key() == Qt::Key_Escape ? 27 : k->text().isEmpty() ? 0 : k->text().at(0).unicode());
+            return true;
+        }
     }
     if (o == fraMarkups && e->type() == QEvent::MouseButtonDblClick && m_counter == entry::Counter::Inpatient)
         fraMarkups->hide();

@@ -7,9 +7,11 @@
 // the exit question. frmInpatientRequestEntry and frmOutpatientRequestEntry
 // add their own header controls and look-ups.
 
+#include "charging/entry/counterposting.h"
 #include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
 #include "charging/markups/markupengine.h"
+#include "charging/pricing/exampricing.h"
 #include "charging/ward/chargeslipsetup.h"
 #include "platform/core/money.h"
 
@@ -121,11 +123,76 @@ public:
     void cmdCancel_Click();
     void cmdExit_Click() { reject(); }
     void cmdCDF_Click();
-    void cmdSave_Click();
+    void cmdSaveNext_Click() { SaveAndNext(); }
+    void cmdSaveExit_Click() { SaveAndExit(); }
+    void cmdSavePrint_Click() { SaveAndPrint(); }
+
+    // --- saving ---------------------------------------------------------
+    // The three save commands: the charging clearance, the lines check, the
+    // research-study question, the exam-code check, the posting; then the
+    // next patient, closing, or the print-outs and closing. A refused or
+    // failed save leaves the window open with its lines and its save
+    // buttons enabled; nothing is printed or closed before the commit.
+    void SaveAndNext();
+    void SaveAndExit();
+    void SaveAndPrint();
+    // Whether row 1 holds a code or an amount.
+    bool HasEntries() const;
+    // True when no research-study account is set or the user confirms it.
+    bool ConfirmResearchStudy();
+    // False (after telling the user, the cursor on the line) when a line's
+    // code, or its quantity (in-patient) or amount (out-patient), is not a
+    // number.
+    bool ValidateExamCodes();
+    // Numbers and posts the lines; true when committed. Sets ChargeSlipNo,
+    // CurrentSection, Posted and SkipExitPrompt.
+    bool PostRequests();
+    void PrintChargeSlip();
+    void PrintRequestForm(const QString& surchargeText, const QString& sectionCode, const QString& chargeSlipNo);
+    // The section of the last line the posting wrote (a profile's: its last
+    // member's), handed to the request form.
+    QString CurrentSection;
+    // The cells of rows 1 to Rows - 1.
+    QList<entry::LineCells> gridCells() const;
     void cboDialysis_Enter() { EnableEntry(); }
     void cboTransplant_Enter();
     void txtStudyId_KeyDown(int keyCode);
     void SearchStudyAccount(const QString& unused = QString());
+
+    // --- the exam table's events ----------------------------------------
+    // The cursor stays on Code until an exam is accepted and never rests
+    // on the columns that only show values.
+    void grdInput_CellChanged();
+    void grdInput_SearchRequested() { AddExam(QString()); }
+    // A Type change re-prices its line; every edit refreshes the total.
+    void grdInput_CellEdited();
+    // Enter on Code adds the exam, on Type re-prices and offers the
+    // specimens, on Specimen offers them, on Qty checks the quantity, on
+    // Item Price (where the exam allows) takes the typed price.
+    void grdInput_KeyPressed(int& key);
+    // Picks, checks and prices the exam for the current line (the one
+    // pricing of an added exam, with this window's options).
+    void AddExam(const QString& code);
+    // Re-prices the current line for its Type, from its own exam and its
+    // own surcharge outcome.
+    void SetRowType();
+    // The specimens allowed for the exam: one is written at once, several
+    // are offered in the list, none gives "0"/"None".
+    void LoadSpecimens(const QString& examCode, const QString& specimenText);
+    // A key in the specimen list closes it; Enter takes the selected one.
+    void lvwSpecimen_KeyPress(int key);
+    // The reader of the current line from a typed code or name (the
+    // pathologist picker first when the line's exam asks for one), and the
+    // fee: in-patient quantity x the exam's fee for the patient, out-patient
+    // the exam's ProfFeeA.
+    void SearchReader(const QString& readerText, const QString& examCode);
+    // The quantity rule of Enter on Qty; false when the quantity was refused
+    // (it is then 1).
+    bool CheckQuantity();
+    // "Y" when the grid's surcharge time (holiday, Sunday, hours) holds; the
+    // request form prints it.
+    QString SurchargeFlagText() const { return SurchargeFlag ? QStringLiteral("Y") : QStringLiteral("N"); }
+    QString CurrentPathoSelection;  // of the current line's exam
 
     // Kept though nothing calls them.
     static int DigitsOnlyKey(int keyCode);
@@ -184,8 +251,44 @@ protected:
     };
     // The header controls that a running look-up disables.
     virtual QList<QWidget*> headerControls() const = 0;
+    // The patient and doctor of the posting, and of the request form.
+    virtual posting::PostingHeader postingHeader() const = 0;
+    // What both windows send alike: the doctor's code, the two lists, the
+    // remarks, the research-study account.
+    posting::PostingHeader commonPostingHeader() const;
+    virtual entry::CounterRequestForm requestFormHeader() const = 0;
+    virtual bool forwardToService() const { return false; }
+    // The window's options of the one pricing of an added exam.
+    virtual pricing::AddOptions addOptions() const = 0;
 
 private:
+    enum class SaveCommand { Next, Exit, Print };
+    void runSave(SaveCommand command);
+    // The Charging Clearance when the set-up asks for it; false (after
+    // "Access denied!") when refused. Sets the charging employee.
+    bool chargingClearance();
+    void setSaveButtons(bool enabled);
+    // The line of a grid row (Lines[row - 1]), made when missing.
+    markups::MarkupLine& lineAt(int row);
+    // Recomputes the amounts and the one total, and writes them.
+    void recompute();
+    // A line's Type changed: re-priced by its exam's markup when the markup
+    // options carry no STAT rate, else marked up by the engine.
+    void typeChanged();
+    // A price typed on a line whose exam lets it be edited: a number of at
+    // least 0 (rounded to the cent), else "Invalid price value!" and the
+    // previous price stays.
+    void itemPriceTyped(int row);
+    // The columns the line's own exam lets the user edit: Qty, Item Price,
+    // Reader Name and Fee, set whenever the cursor comes to a line.
+    void applyLineLocks(int row);
+    // What a line remembers of its own exam.
+    struct LineExam {
+        pricing::LineSettings settings;
+        bool surchargeApplied = false;
+    };
+    QList<LineExam> m_lineExams;
+    QString m_chargingEmployee;
     entry::Counter m_counter;
     QString m_getSpecimen, m_getSpecimenId, m_donorName;
     bool m_cancelled = false;

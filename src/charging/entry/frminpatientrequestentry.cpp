@@ -7,8 +7,10 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/sharedroutines.h"
 #include "suite/factory.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -251,6 +253,41 @@ QList<QWidget*> frmInpatientRequestEntry::headerControls() const
 {
     return {txtRequestEntry[0], txtRequestEntry[1], cmdBrowse, txtDoctorID, cmdBrowseDoctor, cmbRush, cboTransplant, cboDialysis,
             txtRemarks, cmdSaveNext, cmdSaveExit, cmdSavePrint, cmdCancel};
+}
+
+posting::PostingHeader frmInpatientRequestEntry::postingHeader() const
+{
+    posting::PostingHeader h = commonPostingHeader();
+    h.hospNum = lblRequestEntry[0]->text();
+    h.idNum = txtRequestEntry[0]->text();
+    h.patientType = QStringLiteral("I");
+    h.room = lblRequestEntry[4]->text();
+    h.requestFormAccount = m_patient.company;
+    return h;
+}
+
+pricing::AddOptions frmInpatientRequestEntry::addOptions() const
+{
+    pricing::AddOptions o = pricing::AddOptions::counterInPatient(txtRequestEntry[0]->text().trimmed(), SurchargeFlag);
+    o.statBox = chkStat->isChecked();
+    o.roomClass = m_patient.roomClass;
+    // An account placed under cash basis is charged only unrestricted exams.
+    o.cashBasisPatient = GetAllowUnrestrictedCharging() && PatientLookup && !PatientLookup->Admission.OkeyLab;
+    return o;
+}
+
+entry::CounterRequestForm frmInpatientRequestEntry::requestFormHeader() const
+{
+    entry::CounterRequestForm f;
+    f.hospNum = lblRequestEntry[0]->text();
+    f.idNum = txtRequestEntry[0]->text();
+    f.patientName = lblRequestEntry[5]->text();
+    f.age = lblRequestEntry[2]->text();
+    f.sex = lblRequestEntry[1]->text();
+    f.room = lblRequestEntry[4]->text();
+    f.roomClass = m_patient.roomClass;
+    f.doctorName = txtRequestEntry[1]->text();
+    return f;
 }
 
 bool frmInpatientRequestEntry::eventFilter(QObject* o, QEvent* e)

@@ -48,6 +48,9 @@ public:
 protected:
     QString patientNameCaption() const override;
     QList<QWidget*> headerControls() const override;
+    posting::PostingHeader postingHeader() const override;
+    entry::CounterRequestForm requestFormHeader() const override;
+    pricing::AddOptions addOptions() const override;
     void patientInfoLoaded(const QString& idNum) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void done(int r) override;

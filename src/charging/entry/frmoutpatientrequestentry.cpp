@@ -10,6 +10,7 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "session/sharedroutines.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -184,6 +185,40 @@ bool frmOutpatientRequestEntry::Search_RegisteredOPD()
     txtDoctorName->setEnabled(true);
     return true;
 }
+
+posting::PostingHeader frmOutpatientRequestEntry::postingHeader() const
+{
+    posting::PostingHeader h = commonPostingHeader();
+    h.hospNum = lblRequestEntry[4]->text();
+    h.idNum = txtRequestEntry_0->text();
+    h.patientType = QStringLiteral("O");
+    h.room = QStringLiteral("OPD");
+    h.doctorName = txtDoctorName->text();
+    h.requestFormAccount = m_patient.accountNum;
+    return h;
+}
+
+pricing::AddOptions frmOutpatientRequestEntry::addOptions() const
+{
+    pricing::AddOptions o = pricing::AddOptions::counterOutPatient(txtRequestEntry_0->text().trimmed(), SurchargeFlag);
+    o.statBox = chkStat->isChecked();
+    o.statOnSurcharge = GetStatOnSurcharge();
+    return o;
+}
+
+entry::CounterRequestForm frmOutpatientRequestEntry::requestFormHeader() const
+{
+    entry::CounterRequestForm f;
+    f.hospNum = lblRequestEntry[4]->text();
+    f.idNum = txtRequestEntry_0->text();
+    f.patientName = lblRequestEntry[3]->text();
+    f.age = lblRequestEntry[2]->text();
+    f.sex = lblRequestEntry[1]->text();
+    f.doctorName = txtDoctorName->text();
+    return f;
+}
+
+bool frmOutpatientRequestEntry::forwardToService() const { return chkService->isChecked(); }
 
 void frmOutpatientRequestEntry::showPatient(const entry::PatientHeader& h)
 {

@@ -46,6 +46,10 @@ public:
 protected:
     QString patientNameCaption() const override;
     QList<QWidget*> headerControls() const override;
+    posting::PostingHeader postingHeader() const override;
+    entry::CounterRequestForm requestFormHeader() const override;
+    pricing::AddOptions addOptions() const override;
+    bool forwardToService() const override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     void releaseOnExit() override;

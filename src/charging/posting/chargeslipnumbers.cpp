@@ -60,7 +60,8 @@ bool isChargeSlipUsed(db::Connection& c, const QString& number)
     return !c.call(QStringLiteral("Laboratory..Verifiy_Chargeslip"), {number.trimmed()}).isEmpty();
 }
 
-QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const QString& employeeCode, const QString& patientId)
+QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const QString& employeeCode, const QString& patientId,
+                             InvoiceSeries series)
 {
     if (c.inTransaction())
         throw db::DbError(QStringLiteral("A charge slip number is drawn before the save's transaction begins."));
@@ -78,7 +79,7 @@ QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const Q
                                                             QStringLiteral("EmployeeID = ?"), {employeeCode.trimmed()}));
             break;
         case ChargeSlipScheme::InvoiceFormat: {
-            const bool numeric = isNumericPatientId(patientId);
+            const bool numeric = series == InvoiceSeries::ByPatientId ? isNumericPatientId(patientId) : series == InvoiceSeries::Confined;
             number = invoiceNumber(db::advanceCounter(c, QStringLiteral("LABORATORY..tbLabSlip"),
                                                       numeric ? QStringLiteral("ChargeSlipIn") : QStringLiteral("ChargeSlip")),
                                    numeric);

@@ -26,6 +26,11 @@ QString invoiceNumber(qint64 value, bool numericPatientId);
 QString plainCounterNumber(qint64 value);
 QString assessmentNumber(qint64 value);
 
+// The invoice series a caller names: by the patient id's shape (a number
+// draws "LB2", any other id "LB1"), or the out-patient ("LB1", ChargeSlip) or
+// confined ("LB2", ChargeSlipIn) series whatever the id looks like.
+enum class InvoiceSeries { ByPatientId, Outpatient, Confined };
+
 // A patient id that is a number (an admission number) draws "LB2" invoice
 // numbers; any other id "LB1".
 bool isNumericPatientId(const QString& patientId);
@@ -43,6 +48,6 @@ bool isChargeSlipUsed(db::Connection& c, const QString& number);
 // transaction; throws DbError when the counter has no row (an employee
 // without a series, no counter row) or no free number turns up.
 QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const QString& employeeCode = QString(),
-                             const QString& patientId = QString());
+                             const QString& patientId = QString(), InvoiceSeries series = InvoiceSeries::ByPatientId);
 
 } // namespace lab::posting

@@ -2,10 +2,12 @@
 #include "catalogue/clsloadexam.h"
 #include "charging/posting/chargeslipseries.h"
 #include "charging/posting/postingcheck.h"
+#include "databases/requestrules.h"
 #include "charging/posting/stationclaim.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
+#include <QSet>
 #include <vector>
 
 namespace lab::posting {
@@ -63,6 +65,7 @@ struct Poster {
     QDateTime when;
     QString charging;
     QStringList posted;
+    QString lastSection;
 
     QString stat(const PostingLine& l) const { return l.stat ? L("Y") : L("N"); }
 
@@ -76,7 +79,7 @@ struct Poster {
                 remarks ? l.remarks : QString(), QString::number(h.transplant), QString::number(h.dialysis), specimen,
                 o.masterStationRequest ? l.stationRequestNum.trimmed() : QString(), profileCode, l.readerId.trimmed(),
                 QVariant::fromValue(l.readerFee), o.masterDoctorName ? h.doctorName : QString(), QString(), QString(), o.masterValue24,
-                QString(), h.generalRemarks};
+                o.masterValue25, h.generalRemarks};
         values = values.mid(0, o.masterValueCount);
         c.call(L("laboratory..lab_appendlabmaster"), values);
         posted << code.trimmed();
@@ -92,9 +95,10 @@ struct Poster {
     }
 
     // Member lines of a charging profile: one master line and barcode per
-    // member, quantity 1, priced at the member's ProfFeeE, the profile named
-    // in value 18. Answers the member codes.
-    QStringList profile(const PostingLine& l)
+    // member, the profile named in value 18, priced, counted and given their
+    // specimen as the options say. Answers the member codes; `section` is
+    // left at the last member's section.
+    QStringList profile(const PostingLine& l, const QString& lineQuantity, QString& section)
     {
         QStringList members;
         const db::Recordset rs = c.call(L("laboratory..lab_getprofile"), {l.examCode.trimmed()});
@@ -106,11 +110,19 @@ struct Poster {
             member.LoadExam(code);
             if (!member.Found())
                 throw examNotFound(code);
-            const QString specimen = r.integer(L("FixedSpecimen")) == 1 ? r.text(L("SpecimenID")).trimmed() : l.specimenId.trimmed();
-            bool ok = false;
-            const Money fee = Money::fromText(member.ProfFeeE(), &ok);
-            masterLine(l, member.ExamID(), ok ? fee : Money(), L("1"), specimen, l.examCode);
+            const bool ownSpecimen = o.memberSpecimen == MemberSpecimen::Member || r.integer(L("FixedSpecimen")) == 1;
+            const QString specimen = ownSpecimen ? r.text(L("SpecimenID")).trimmed() : l.specimenId.trimmed();
+            Money amount;
+            if (o.memberAmount == MemberAmount::RateE) {
+                amount = member.RateE();
+            } else {
+                bool ok = false;
+                const Money fee = Money::fromText(member.ProfFeeE(), &ok);
+                amount = ok ? fee : Money();
+            }
+            masterLine(l, member.ExamID(), amount, o.memberQuantity == MemberQuantity::One ? L("1") : lineQuantity, specimen, l.examCode);
             barcode(member.ExamID(), specimen, member.SectionID());
+            section = member.SectionID();
             members << member.ExamID().trimmed();
         }
         return members;
@@ -119,22 +131,25 @@ struct Poster {
     void billLine(const QString& revenue, const QString& item, const QString& quantity, const Money& amount, const QString& doctor)
     {
         c.call(o.billProcedure, {h.hospNum.trimmed(), h.idNum.trimmed(), when, revenue, item, quantity, refNum, QVariant::fromValue(amount),
-                                 charging, h.room.trimmed(), h.patientType.trimmed(), doctor, L("False"), QString()});
+                                 charging, h.room.trimmed(), h.patientType.trimmed(), doctor, o.billValue13, h.studyAccount.trimmed()});
     }
 
     void logbook(const PostingLine& l, const QString& quantity)
     {
+        const bool count = o.logbookCountOnly;
         c.call(L("laboratory..lab_appendnurselogbook"),
-               {h.hospNum.trimmed(), h.idNum.trimmed(), l.examCode.trimmed(), QVariant::fromValue(l.amount), quantity, when, L("LB"),
-                h.signedInEmployee.trimmed(), refNum, l.description, h.patientType.trimmed(), stat(l), l.specimenId.trimmed(),
+               {h.hospNum.trimmed(), h.idNum.trimmed(), l.examCode.trimmed(), QVariant::fromValue(count ? Money() : l.amount),
+                count ? L("1") : quantity, when, count ? QString() : L("LB"), h.signedInEmployee.trimmed(), refNum,
+                count ? QString() : l.description, h.patientType.trimmed(), stat(l), l.specimenId.trimmed(),
                 QString::number(h.transplant), QString::number(h.dialysis)});
     }
 
+    // The counter's request-form row: the type as stored there ("Y"/"N").
     void requestFormRow(const PostingLine& l, const QString& section)
     {
         c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode.trimmed(), l.specimenId.trimmed(), h.signedInEmployee.trimmed(), section, QString(),
-                l.stat ? L("STAT") : L("ROUTINE"), QString(), l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum});
+               {L("LB"), l.examCode.trimmed(), l.specimenId.trimmed(), h.signedInEmployee.trimmed(), section, QString(), stat(l),
+                h.requestFormAccount, QString(), QString(), QString(), h.signedInEmployee.trimmed(), refNum});
     }
 
     // The blood bank's station update: the line taken with its issued
@@ -169,18 +184,24 @@ struct Poster {
         const QString quantity = QString::number(Money::fromText(l.quantity.trimmed(), &ok).toDouble());
         const bool isProfile = exam.Form().trimmed().compare(L("C"), Qt::CaseInsensitive) == 0;
         QStringList masters;
+        QString section = exam.SectionID();
         if (isProfile) {
-            masters = profile(l);
+            masters = profile(l, quantity, section);
         } else {
             masterLine(l, l.examCode.trimmed(), l.amount, quantity, l.specimenId.trimmed(), QString());
             barcode(l.examCode.trimmed(), l.specimenId.trimmed(), exam.SectionID());
             masters << l.examCode.trimmed();
         }
-        if (o.logbook == NurseLogbook::EveryLine || (o.logbook == NurseLogbook::AddedLines && !stationLine && o.cashLinkRefNum.isEmpty()))
+        lastSection = section;
+        const bool noCashLink = o.cashLinkRefNum.trimmed().isEmpty();
+        if (o.logbook == NurseLogbook::EveryLine || (o.logbook == NurseLogbook::AddedLines && !stationLine && noCashLink)
+            || (o.logbook == NurseLogbook::SingleExams && !isProfile && noCashLink))
             logbook(l, quantity);
-        if (o.requestFormRows)
-            requestFormRow(l, exam.SectionID());
+        if (o.requestFormRows && (!isProfile || o.requestFormProfiles))
+            requestFormRow(l, section);
         const QString reader = l.readerId.trimmed();
+        if (!o.cashCommunicationOr.trimmed().isEmpty())
+            c.call(L("Lab_UpdateCashCommunicationFile"), {o.cashCommunicationOr.trimmed()});
         if (!o.cashLinkRefNum.trimmed().isEmpty()) {
             c.call(L("laboratory..lab_updatecashcommunication"), {l.examCode.trimmed(), o.cashLinkRefNum.trimmed()});
         } else {
@@ -199,17 +220,46 @@ struct Poster {
 
     // Every master line of the line, its bill line and its reader's line
     // must stand under the number; a cash-link line was checked by its
-    // update, which refuses when it takes up nothing.
+    // update, which refuses when it takes up nothing. Noted per line and
+    // counted once for the whole slip before the commit (verifyAll).
+    struct Expected {
+        QString name;
+        QStringList masters, bills;
+    };
+    QList<Expected> expected;
+
     void verify(const PostingLine& l, const QStringList& masters, const QString& reader)
     {
-        for (const QString& m : masters)
-            if (countPostedLine(c, h.idNum, refNum, m).masterLines == 0)
-                throw Incomplete{l.description.isEmpty() ? l.examCode : l.description};
-        if (!o.cashLinkRefNum.trimmed().isEmpty())
-            return;
-        if (countPostedLine(c, h.idNum, refNum, l.examCode).billLines == 0
-            || (!reader.isEmpty() && countPostedLine(c, h.idNum, refNum, reader).billLines == 0))
-            throw Incomplete{l.description.isEmpty() ? l.examCode : l.description};
+        Expected e{l.description.isEmpty() ? l.examCode : l.description, masters, {}};
+        if (o.cashLinkRefNum.trimmed().isEmpty()) {
+            e.bills << l.examCode.trimmed();
+            if (!reader.isEmpty())
+                e.bills << reader;
+        }
+        expected << e;
+    }
+
+    // Throws Incomplete naming the first line, in slip order, that misses a
+    // master or bill line.
+    void verifyAll()
+    {
+        const auto itemsOf = [&](const QString& table) {
+            QSet<QString> items;
+            for (const db::Row r : c.query(QStringLiteral("SELECT ItemID FROM %1 WHERE IdNum = ? AND RefNum = ? GROUP BY ItemID").arg(table),
+                                           {h.idNum.trimmed(), refNum.trimmed()}))
+                items.insert(r.text(L("ItemID")).trimmed());
+            return items;
+        };
+        const QSet<QString> masterItems = itemsOf(L("LABORATORY..tbLabMaster"));
+        const QSet<QString> billItems = itemsOf(databases::billTableFor(h.idNum));
+        for (const Expected& e : expected) {
+            for (const QString& m : e.masters)
+                if (!masterItems.contains(m.trimmed()))
+                    throw Incomplete{e.name};
+            for (const QString& b : e.bills)
+                if (!billItems.contains(b.trimmed()))
+                    throw Incomplete{e.name};
+        }
     }
 };
 
@@ -286,19 +336,23 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     }
 
     PostingResult result;
-    Poster p{c, header, options, QString(), QDateTime(), QString(), {}};
+    Poster p{c, header, options, QString(), QDateTime(), QString(), {}, QString(), {}};
     p.charging = header.chargingEmployee.trimmed().isEmpty() ? header.signedInEmployee.trimmed() : header.chargingEmployee.trimmed();
     try {
         const ChargeSlipScheme scheme = options.scheme ? *options.scheme : chargeSlipSchemeFromSetup(c);
-        p.refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum);
+        p.refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum, options.invoiceSeries);
         result.refNum = p.refNum;
         p.when = c.serverNow();
         result.requestDate = p.when;
         db::Transaction tx(c);
         for (const PostingLine& l : lines)
             result.stationRequestNums << l.stationRequestNum;
+        if (options.requestFormRows)
+            c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {header.signedInEmployee.trimmed()});
         for (int i = 0; i < work.size(); ++i)
             result.stationRequestNums[workIndex.at(i)] = p.line(work[i], exams[size_t(i)]);
+        if (options.verify)
+            p.verifyAll();
         if (!options.logText.isEmpty())
             LogUserUpdate(c, p.charging, options.logText + p.refNum);
         tx.commit();
@@ -325,6 +379,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     }
     result.outcome = PostingResult::Posted;
     result.postedExams = p.posted;
+    result.lastSection = p.lastSection;
     return result;
 }
 

@@ -15,20 +15,21 @@
 // |-------------------|---------------------|---------------------|--------------|---------------|---------------------------|--------------|
 // | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
 // | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
-// | logbook           | Never               | AddedLines          | Never        | EveryLine     | Never                     | Never        |
-// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | AlwaysMD     | Doctor...     | Doctor...                 | Doctor...    |
-// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | Reader        | Reader                    | Reader       |
+// | logbook           | Never               | AddedLines          | Never        | EveryLine (I), SingleExams (O) | Never     | EveryLine, count only |
+// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | AlwaysMD     | Doctor...     | Doctor...                 | AlwaysMD     |
+// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | RequestingDoctor | Reader                 | RequestingDoctor |
 // | readerLine        | WhenReader          | WhenReader          | FeeAboveZero | WhenReader    | WhenReader                | WhenReader   |
 // | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
 // | cashLinkRefNum    | ""                  | ""                  | ""           | ""            | paid assessment's number  | ""           |
 // | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
 // | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
-// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | as edited     | as edited                 | as edited    |
+// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | ""/""/(O: doctor/service) | as edited       | all empty    |
 // | masterValueCount  | 26                  | 26                  | 21           | 26            | 26                        | 26           |
-// | verify            | yes                 | yes                 | no           | yes           | yes                       | yes          |
-// | scheme            | set-up's            | set-up's            | PlainCounter | set-up's      | set-up's                  | set-up's     |
+// | verify            | yes                 | yes                 | no           | yes           | yes                       | no           |
+// | scheme            | set-up's            | set-up's            | PlainCounter | set-up's      | set-up's                  | invoice or plain counter |
 // | memberLineRemarks | (remarks anyway)    | yes                 | (as ward)    | no            | no                        | no           |
 // | descriptionInMsg  | no                  | yes                 | no           | no            | no                        | no           |
+// | profile members   | ProfFeeE, 1, fixed else line's specimen (every window but the counter and late charges)  | counter I and late charges: ProfFeeE, 1, member's; O: RateE, line's quantity, fixed else line's |
 //
 // The charging employee (the supervisor who cleared the charge, or the
 // signed-in user) goes into the bill lines and the log line; the master line
@@ -58,6 +59,8 @@ struct PostingHeader {
     QString generalRemarks;    // master value 26 (the window's remarks box)
     QString signedInEmployee;  // master lines, station claim, the per-user series
     QString chargingEmployee;  // bill lines and the log line; empty: the signed-in user
+    QString studyAccount;      // the research-study account of the bill lines (value 14)
+    QString requestFormAccount;  // value 8 of the request-form rows (an account name or number)
 };
 
 // One line to charge, with values the caller has already priced.
@@ -77,7 +80,14 @@ struct PostingLine {
 };
 
 enum class StationUpdate { WardClaim, BloodBank, None };
-enum class NurseLogbook { Never, AddedLines, EveryLine };
+enum class NurseLogbook { Never, AddedLines, EveryLine, SingleExams };
+// A charging profile's member lines: their amount (the member's ProfFeeE or
+// RateE), their quantity ("1" or the profile line's) and their specimen (the
+// member's own when the profile fixes it, else the line's; or always the
+// member's own).
+enum class MemberAmount { ProfFeeE, RateE };
+enum class MemberQuantity { One, LineQuantity };
+enum class MemberSpecimen { FixedElseLine, Member };
 enum class ReaderRevenue { DoctorChargeRevenue, AlwaysMD };
 enum class ReaderLineDoctor { Reader, RequestingDoctor };
 enum class ReaderLine { WhenReader, FeeAboveZero };
@@ -96,7 +106,15 @@ struct PostingOptions {
     // (lab_updatecashcommunication) instead of being billed.
     QString cashLinkRefNum;
     bool barcodes = true;
-    bool requestFormRows = false;  // the signed-in user's request-form rows, written with the posting
+    // The signed-in user's request-form rows, written with the posting: the
+    // user's earlier rows are cleared first, then one row per single exam
+    // (the stored type "Y" or "N", the header's request-form account), and
+    // one per profile when requestFormProfiles is set.
+    bool requestFormRows = false;
+    bool requestFormProfiles = true;
+    MemberAmount memberAmount = MemberAmount::ProfFeeE;
+    MemberQuantity memberQuantity = MemberQuantity::One;
+    MemberSpecimen memberSpecimen = MemberSpecimen::FixedElseLine;
     // Master values 13, 17, 21 and 24.
     bool masterLineRemarks = true;      // 13: the line's remarks, else empty
     bool masterStationRequest = true;   // 17: the station request number, else empty
@@ -106,6 +124,13 @@ struct PostingOptions {
     // Every line is counted back from the master and the bill before the
     // commit.
     bool verify = true;
+    QString masterValue25;              // 25: "" or the paid assessment's OR number
+    QString billValue13 = QStringLiteral("False");  // 13 of the bill lines ("0" for a paid assessment)
+    // Set: every line marks the paid rows of this OR number posted
+    // (Lab_UpdateCashCommunicationFile) and is billed as usual.
+    QString cashCommunicationOr;
+    // The invoice series when the scheme is the invoice format.
+    InvoiceSeries invoiceSeries = InvoiceSeries::ByPatientId;
     // The member lines of a charging profile carry the line's remarks in
     // value 13 even where the master line of a single exam leaves it empty.
     bool memberLineRemarks = false;
@@ -116,6 +141,9 @@ struct PostingOptions {
     // The numbering scheme; none: the set-up's (per-user series, invoice
     // format or plain counter).
     std::optional<ChargeSlipScheme> scheme;
+    // Late charges: the logbook row only counts the exam (amount 0,
+    // quantity 1, no revenue code or description).
+    bool logbookCountOnly = false;
 };
 
 struct PostingResult {
@@ -130,6 +158,7 @@ struct PostingResult {
     // Per line given, its station request number after the posting: the
     // blood bank's station answers a new one for each line it charged.
     QStringList stationRequestNums;
+    QString lastSection;       // the section of the last master line written
     bool posted() const { return outcome == Posted; }
 };
 

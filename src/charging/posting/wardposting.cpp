@@ -19,13 +19,7 @@ Money feeText(const QString& t)
 
 std::optional<Money> roomClassFee(const clsLoadExam& exam, const QString& roomClass)
 {
-    const QString k = roomClass.trimmed().toUpper();
-    if (k == L("A")) return feeText(exam.ProfFeeA());
-    if (k == L("B")) return feeText(exam.ProfFeeB());
-    if (k == L("C")) return feeText(exam.ProfFeeC());
-    if (k == L("D")) return feeText(exam.ProfFeeD());
-    if (k == L("E")) return feeText(exam.ProfFeeE());
-    return std::nullopt;
+    return exam.ProfFee(roomClass);
 }
 
 WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, Money lineFee, const WardFeeSite& site)

@@ -53,6 +53,8 @@ Money basePrice(const QString& code, const AddOptions& o, const clsLoadExam& exa
     }
     case BaseSource::RoomClassRate:
         return o.inPatient ? roomClassRate(exam, o.roomClass) : exam.RateA();
+    case BaseSource::Given:
+        return o.givenBase;
     }
     return Money();
 }
@@ -183,7 +185,7 @@ AddedExam priceAddedExam(const QString& examCode, const QStringList& otherCodes,
         r.outcome = AddOutcome::Restricted;
         return r;
     }
-    if (!isChargeable(code)) {
+    if (o.checkChargeable && !isChargeable(code)) {
         r.outcome = AddOutcome::NotChargeable;
         return r;
     }

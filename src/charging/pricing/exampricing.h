@@ -45,6 +45,7 @@ enum class BaseSource {
     PriceFunction,  // fn_LabGetPrice with the patient key
     CashSetting,    // the cash assessment's CashBasis: "1" key + "_Cash", "2" or "3" the key, else 0
     RoomClassRate,  // the exam's rate of the room class (A to F, else 0); an out-patient pays RateA
+    Given,          // the caller's base price (a package member's rate of the patient's class)
 };
 
 enum class HmoRule {
@@ -74,6 +75,8 @@ struct AddOptions {
     bool amPickup = false;           // "In AM Pickup": ROUTINE at the base price, no surcharge
     bool cashBasisPatient = false;   // AllowUnrestrictedCharging on and the account under cash basis
     FeeRule fee = FeeRule::None;
+    Money givenBase;                 // Given only
+    bool checkChargeable = true;     // false: a package member is priced without the counter's check
 
     // The callers' settings of the table above; a caller then sets its
     // boxes (statBox, amPickup), cashBasis, roomClass or cashBasisPatient.

@@ -2,12 +2,15 @@
 // clerk would, on the demo hospital: opening from the main window with the
 // series check, the patient look-ups with their refusals and the package
 // question, the requesting doctor, the header keys, the markup boxes, Cancel
-// and the exit question.
+// and the exit question; the save commands with their clearance, checks,
+// posting and print-outs.
 #include "charging/entry/frminpatientrequestentry.h"
 #include "charging/entry/frmoutpatientrequestentry.h"
+#include "charging/markups/markupcontrols.h"
 #include "databases/databases.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
+#include "platform/reporting/template.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -22,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QTest>
 
 using namespace lab;
@@ -34,6 +38,32 @@ const QDateTime kNow(QDate(2026, 12, 9), QTime(10, 0));
 using FakeCodeSearch = test::FakeCodeSearch;
 
 void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+// The exam search as a clerk uses it with a known code: the exam of that code.
+class ExamByCode : public suite::IExamSearch {
+public:
+    explicit ExamByCode(db::Connection& c) : m_c(c) {}
+    Recordset showSearchForm(int, const QString& text, const QString&) override
+    {
+        return m_c.query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
+                         {text.trimmed()});
+    }
+
+private:
+    db::Connection& m_c;
+};
+
+// Writes counter lines into the exam table: code, description, type,
+// specimen, quantity, amount, reader, fee.
+void typeLines(CounterEntryWindow& w, const QList<QStringList>& lines)
+{
+    w.grdInput->setRows(int(lines.size()) + 2);
+    const int columns[] = {entry::colCode, entry::colDescription, entry::colType, entry::colSpecimenId,
+                           entry::colQty, entry::colAmount, entry::colReaderCode, entry::colFee};
+    for (int r = 0; r < lines.size(); ++r)
+        for (int i = 0; i < lines[r].size(); ++i)
+            w.grdInput->SetCellText(r + 1, columns[i], lines[r][i]);
+}
 
 markups::MarkupLine line(const QString& code, Money price = Money())
 {
@@ -498,6 +528,266 @@ private slots:
         QCOMPARE(search->kind, QStringLiteral("3 V"));
         QCOMPARE(w->txtStudyId->text(), QStringLiteral("AC-0201"));
         QCOMPARE(w->txtStudyName->text(), QStringLiteral("DENGUE VACCINE RESEARCH STUDY"));
+    }
+
+    // The save commands as the clerk meets them: each refusal keeps the
+    // window open with its lines and the save buttons usable, draws no
+    // number; a posting clears for the next patient, or closes (printing
+    // first as the set-up says).
+    void saveCommands_data()
+    {
+        QTest::addColumn<bool>("inpatient");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<bool>("posted");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QStringList>("printed");
+        const QStringList none;
+        QTest::newRow("in-patient Save/Print, empty: no clearance asked") << true << "print" << "empty" << QStringList{"NOTIFICATION"} << false
+                                                                         << false << none;
+        QTest::newRow("out-patient Save/Exit, empty") << false << "exit" << "empty" << QStringList{"NOTIFICATION"} << false << false << none;
+        QTest::newRow("clearance refused") << true << "next" << "refused" << QStringList{"Unauthorized user"} << false << false << none;
+        QTest::newRow("study not confirmed") << true << "next" << "studyNo" << QStringList{"Laboratory Research Study Entry"} << false << false
+                                             << none;
+        QTest::newRow("out-patient Save/Exit, invalid code stays open") << false << "exit" << "badCode" << QStringList{"Invalid Exam Code"} << false
+                                                                        << false << none;
+        QTest::newRow("Save/Print, invalid code stays open") << true << "print" << "badCode" << QStringList{"Invalid Exam Code"} << false << false
+                                                             << none;
+        QTest::newRow("posting fails: lines kept") << true << "next" << "fails" << QStringList{"Save Error", "Save Error"} << false << false << none;
+        QTest::newRow("Save/Next clears for the next patient") << true << "next" << "" << none << true << false << none;
+        QTest::newRow("cleared by a supervisor, Save/Exit closes") << false << "exit" << "cleared" << none << true << true << none;
+        QTest::newRow("Save/Print, switches off") << true << "print" << "" << none << true << true << none;
+        QTest::newRow("Save/Print, request form only") << false << "print" << "formOnly" << none << true << true
+                                                        << QStringList{"LABORATORY REQUEST FORM"};
+        QTest::newRow("Save/Print, both print-outs") << true << "print" << "bothPrints" << none << true << true
+                                                     << QStringList{"Communication Chargeslip", "LABORATORY REQUEST FORM"};
+    }
+    void saveCommands()
+    {
+        QFETCH(bool, inpatient);
+        QFETCH(QString, command);
+        QFETCH(QString, situation);
+        QFETCH(QStringList, titles);
+        QFETCH(bool, posted);
+        QFETCH(bool, closed);
+        QFETCH(QStringList, printed);
+        reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
+        auto supervisor = std::make_shared<test::FakeSupervisorCheck>();
+        supervisor->grant = situation != QLatin1String("refused");
+        supervisor->supervisor = QStringLiteral("1009");
+        modMain().SupervisorCheck = supervisor;
+        const bool auth = situation == QLatin1String("refused") || situation == QLatin1String("cleared") || situation == QLatin1String("empty");
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargingAuth = ?, PrintChargeSlip = ?, PrintRequestonPostCharge = ?"),
+                    {auth ? QStringLiteral("1") : QStringLiteral("0"), situation == QLatin1String("bothPrints") ? QStringLiteral("1") : QStringLiteral("0"),
+                     situation.endsWith(QLatin1String("Prints")) || situation == QLatin1String("formOnly") ? QStringLiteral("1") : QStringLiteral("0")});
+        const int counterBefore = c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toInt();
+
+        ui::ScopedScriptedPrompts prompts;
+        std::unique_ptr<CounterEntryWindow> w;
+        if (inpatient) {
+            auto in = loaded<frmInpatientRequestEntry>();
+            QTest::keyClicks(in->txtRequestEntry[0], QStringLiteral("26001201"));
+            enter(in->txtRequestEntry[0]);
+            w = std::move(in);
+        } else {
+            auto out = loaded<frmOutpatientRequestEntry>();
+            QTest::keyClicks(out->txtRequestEntry_0, QStringLiteral("26-0502B"));
+            enter(out->txtRequestEntry_0);
+            out->txtDoctorID->setText(QStringLiteral("0"));
+            out->txtDoctorName->setText(QStringLiteral("DR. ANA O'HARA"));
+            out->EnableEntry();
+            w = std::move(out);
+        }
+        QVERIFY(w->cmdSavePrint->isEnabled());
+        if (situation != QLatin1String("empty"))
+            typeLines(*w, {{"2", "HEMOGLOBIN", "STAT", "01", "1", "90.00", "", ""},
+                           {situation == QLatin1String("badCode") ? "2X" : "4", "WHITE BLOOD CELL COUNT", "ROUTINE", "01", "2", "200.00", "D003", "150.456"}});
+        if (situation == QLatin1String("studyNo")) {
+            w->txtStudyId->setText(QStringLiteral("ST-9"));
+            w->txtStudyName->setText(QStringLiteral("DENGUE STUDY"));
+            prompts->answer(ui::Answer::No);
+        }
+        std::optional<db::ScopedProcedure> broken;
+        if (situation == QLatin1String("fails"))
+            broken.emplace(db::Procedure{QStringLiteral("LABORATORY.lab_appendnurselogbook"), 12, 15, true,
+                                            [](Connection&, const db::ProcArgs&) -> Recordset { throw DbError(QStringLiteral("logbook offline")); }});
+        QSignalSpy closes(w.get(), &QDialog::rejected);
+        QStringList shownWindows;
+        ui::ScopedModalHandler h([&](QWidget* shown) {
+            shownWindows << shown->windowTitle();
+            return 0;
+        });
+        prompts->clear();
+        if (situation == QLatin1String("studyNo"))
+            prompts->answer(ui::Answer::No);
+        QPushButton* button = command == QLatin1String("next") ? w->cmdSaveNext : command == QLatin1String("exit") ? w->cmdSaveExit : w->cmdSavePrint;
+        button->click();
+
+        QStringList gotTitles;
+        for (const ui::PromptRequest& p : prompts->shown())
+            gotTitles << p.title;
+        QCOMPARE(gotTitles, titles);
+        QCOMPARE(w->Posted, posted);
+        QCOMPARE(closes.count(), closed ? 1 : 0);
+        QCOMPARE(shownWindows, printed);
+        // The in-patient Save/Print looks at its lines before the clearance.
+        const bool asked = auth && !(inpatient && command == QLatin1String("print") && situation == QLatin1String("empty"));
+        QCOMPARE(supervisor->asked.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(supervisor->asked.first(), QStringLiteral("3|13|Charging Clearance"));
+        const int master = test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("RefNum = ?"), {w->ChargeSlipNo});
+        if (!posted) {
+            // Nothing written; the lines and the save buttons stay.
+            QCOMPARE(master, 0);
+            QCOMPARE(c().scalar(QStringLiteral("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toInt(),
+                     counterBefore + (situation == QLatin1String("fails") ? 1 : 0));
+            if (situation != QLatin1String("empty"))
+                QCOMPARE(w->grdInput->Get_CellText(1, entry::colCode), QStringLiteral("2"));
+            if (situation != QLatin1String("refused"))
+                QVERIFY(w->cmdSaveNext->isEnabled() && w->cmdSaveExit->isEnabled() && w->cmdSavePrint->isEnabled());
+            return;
+        }
+        QCOMPARE(master, 2);
+        QCOMPARE(c().scalar(QStringLiteral("SELECT ReaderFee FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = '4'"), {w->ChargeSlipNo})
+                     .toString()
+                     .toDouble(),
+                 150.46);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = ? AND Userid = ?"),
+                                 {(inpatient ? QStringLiteral("CHARGED IPD ") : QStringLiteral("CHARGED OPD ")) + w->ChargeSlipNo,
+                                  situation == QLatin1String("cleared") ? QStringLiteral("1009") : QStringLiteral("1001")}),
+                 1);
+        if (command == QLatin1String("next")) {
+            // The window waits for the next patient.
+            QCOMPARE(w->grdInput->Get_CellText(1, entry::colCode), QString());
+            QVERIFY(!w->cmdSaveNext->isEnabled());
+        }
+    }
+
+    // Three lines entered by keys: codes priced for the admission, a
+    // duplicate refused, a quantity above the exam's maximum, a specimen
+    // picked from the list; the cells and the one total (amounts and fees).
+    void linesEnteredByKeys()
+    {
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET OpenQuantity = 1, MaxQty = 5 WHERE LabExamID IN ('2', '4')"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 1, ProfFeeA = 150, ProfFeeB = 150, ProfFeeC = 150, "
+                                   "ProfFeeD = 150, ProfFeeE = 150 WHERE LabExamID = '5'"));
+        ui::ScopedScriptedPrompts prompts;
+        auto w = loaded<frmInpatientRequestEntry>();
+        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
+        enter(w->txtRequestEntry[0]);
+        ui::EntryGrid* g = w->grdInput;
+        const auto typeCode = [&](int row, const QString& code) {
+            g->userMoveTo(row, entry::colCode);
+            g->userSetText(row, entry::colCode, code);
+            g->userKey(Qt::Key_Return);
+        };
+        typeCode(1, QStringLiteral("2"));
+        typeCode(2, QStringLiteral("5"));
+        QCOMPARE(g->Get_CellText(1, entry::colDescription), QStringLiteral("HEMOGLOBIN"));
+        QCOMPARE(g->Get_CellText(2, entry::colDescription), QStringLiteral("PLATELET COUNT"));
+        QCOMPARE(g->Get_CellText(1, entry::colQty), QStringLiteral("1"));
+        QVERIFY(w->ExamAccepted);
+        const Money price1 = w->Lines.at(0).price;
+        const Money price2 = w->Lines.at(1).price;
+        QVERIFY(price1 > Money());
+
+        // The same code again: refused, the line as it was.
+        typeCode(3, QStringLiteral("2"));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Item already exists!"));
+        QCOMPARE(w->Lines.size(), 2);
+
+        // Quantity 2 on line 1; then a quantity above the line's maximum.
+        g->userMoveTo(1, entry::colQty);
+        g->userSetText(1, entry::colQty, QStringLiteral("2"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(g->Get_CellText(1, entry::colQty), QStringLiteral("2"));
+        QCOMPARE(w->Lines.at(0).amount, price1 + price1);
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET MaxQty = 3 WHERE LabExamID = '4'"));
+        typeCode(3, QStringLiteral("4"));
+        g->userMoveTo(3, entry::colQty);
+        g->userSetText(3, entry::colQty, QStringLiteral("9"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Quantity Entry"));
+        QCOMPARE(g->Get_CellText(3, entry::colQty), QStringLiteral("1"));
+        g->userMoveTo(3, entry::colQty);
+        g->userSetText(3, entry::colQty, QStringLiteral("2.5"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Invalid quantity value!"));
+        QCOMPARE(g->CurrentColumn(), int(entry::colSpecimen));
+
+        // A specimen key on a line of quantity 2 keeps its amount.
+        g->userMoveTo(1, entry::colType);
+        g->userKey(Qt::Key_Return);
+        if (w->fraSpecimen->isVisible())
+            QTest::keyClick(w->lvwSpecimen, Qt::Key_Return);
+        QVERIFY(!g->Get_CellText(1, entry::colSpecimenId).isEmpty());
+        QCOMPARE(w->Lines.at(0).amount, price1 + price1);
+
+        // A reader typed on line 2: the doctor found, the fee for the
+        // admission's class times the quantity.
+        g->userMoveTo(2, entry::colReaderName);
+        QVERIFY(g->userSetText(2, entry::colReaderName, QStringLiteral("manalo")));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(g->Get_CellText(2, entry::colReaderCode), QStringLiteral("D010"));
+        QCOMPARE(g->Get_CellText(2, entry::colReaderName), QStringLiteral("MANALO,JOSE"));
+        QCOMPARE(w->Lines.at(1).fee, Money::fromCents(15000));
+
+        // The one total: every amount and fee.
+        Money total;
+        for (const markups::MarkupLine& l : w->Lines)
+            total = total + l.amount + l.fee;
+        QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
+        QVERIFY(price2 > Money());
+
+        // F3 on line 2 takes its amount and fee off the total.
+        total = total - w->Lines.at(1).amount - w->Lines.at(1).fee;
+        g->userMoveTo(2, entry::colCode);
+        g->userKey(Qt::Key_F3);
+        QCOMPARE(w->Lines.size(), 2);
+        QCOMPARE(g->Get_CellText(2, entry::colCode), QStringLiteral("4"));
+        QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
+    }
+
+    // Type re-pricing of a line without a STAT rate in the markup options:
+    // the exam's own markup (50 %) on its item price, times its quantity;
+    // back to ROUTINE at the item price.
+    void typeRepricesTheLine()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabMarkUpOptions SET StatRate = '0'"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET RateA = 200, RateB = 200, RateC = 200, RateD = 200, RateE = 200, "
+                                   "MarkupPercentage = 50, OpenQuantity = 1, MaxQty = 5, WithSurcharge = 0 WHERE LabExamID = '2'"));
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
+        ui::ScopedScriptedPrompts prompts;
+        auto w = loaded<frmInpatientRequestEntry>();
+        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
+        enter(w->txtRequestEntry[0]);
+        ui::EntryGrid* g = w->grdInput;
+        g->userMoveTo(1, entry::colCode);
+        g->userSetText(1, entry::colCode, QStringLiteral("2"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        g->userMoveTo(1, entry::colQty);
+        g->userSetText(1, entry::colQty, QStringLiteral("2"));
+        g->userKey(Qt::Key_Return);
+        g->userMoveTo(1, entry::colType);
+        g->userSetText(1, entry::colType, QStringLiteral("STAT"));
+        QCOMPARE(g->Get_CellText(1, entry::colPrice), QStringLiteral("300.00"));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(60000));
+        QCOMPARE(g->Get_CellText(1, entry::colType), QStringLiteral("STAT"));
+        g->userSetText(1, entry::colType, QStringLiteral("ROUTINE"));
+        QCOMPARE(w->Lines.at(0).price, Money::fromCents(20000));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(40000));
+
+        // A typed Item Price: refused unless a number, else to the cent.
+        g->userMoveTo(1, entry::colItemPrice);
+        QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("abc")));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Invalid price value!"));
+        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("150.455")));
+        QCOMPARE(w->Lines.at(0).price, Money::fromCents(15046));
+        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(30092));
     }
 };
 

@@ -1,0 +1,111 @@
+// A cash refund at hospital size, on the engine named by LAB_TEST_ENGINE:
+//   RATIO refund_vs_floor <engine> <value>   a ten-line refund with its advice
+//                                           against the bare statements
+// A million posted lines are present. Every pass posts a fresh paid slip
+// (not timed). Ours: the refund as the window runs it (advice number drawn,
+// then the claims, reversals, refund and advice lines in one transaction,
+// then the log). The floor: the same rows written by plain statements in
+// one transaction, with no checks.
+#include "benchsupport.h"
+#include "corrections/refund.h"
+#include "databases/databases.h"
+#include "platform/db/transaction.h"
+#include "support/testsupport.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace lab;
+
+namespace {
+
+test::TestDatabase* g_big = nullptr;
+test::TestDatabase* g_small = nullptr;
+
+void fillLines(db::Connection& c, int count)
+{
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestStatus, ORNum, TransDate) "
+                             "SELECT 'H1', 'T1C', 'E' || CAST(n % 10 AS TEXT), 100, 'S' || CAST(n / 10 AS TEXT), 1, '1', 'OR1', getdate() FROM %1")
+                  .arg(bench::rowSeries(count)));
+    c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted) "
+                             "SELECT 'E' || CAST(n % 10 AS TEXT), 100, 'S' || CAST(n / 10 AS TEXT), 'T1C', 'OR1', 1 FROM %1")
+                  .arg(bench::rowSeries(count)));
+    c.execute(QStringLiteral("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (1, 57)"));
+    tx.commit();
+}
+
+int g_next = 0;
+
+// A fresh paid ten-line slip; answers its request numbers.
+QStringList postSlip(db::Connection& c, const QString& slip)
+{
+    db::Transaction tx(c);
+    for (int i = 0; i < 10; ++i) {
+        c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestStatus, ORNum, TransDate) "
+                                 "VALUES ('H2', 'T2C', ?, 100, ?, 1, '1', 'OR2', getdate())"),
+                  {QStringLiteral("E%1").arg(i), slip});
+        c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted) VALUES (?, 100, ?, 'T2C', 'OR2', 1)"),
+                  {QStringLiteral("E%1").arg(i), slip});
+    }
+    tx.commit();
+    QStringList requests;
+    for (const db::Row r : c.query(QStringLiteral("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {slip}))
+        requests << r.text(QStringLiteral("RequestNum"));
+    return requests;
+}
+
+void BM_Refund(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString slip = QStringLiteral("R%1").arg(++g_next);
+        const QStringList requests = postSlip(c, slip);
+        state.ResumeTiming();
+        const corrections::RefundOutcome out =
+            corrections::refundRequests(c, {slip, QStringLiteral("OR2"), QStringLiteral("BENCH, PATIENT"), QStringLiteral("1002"), requests});
+        if (!out.ok())
+            state.SkipWithError(qPrintable(out.error));
+    }
+}
+
+void BM_RefundFloor(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString slip = QStringLiteral("F%1").arg(++g_next);
+        const QStringList requests = postSlip(c, slip);
+        state.ResumeTiming();
+        const qint64 advice = db::advanceCounter(c, QStringLiteral("BILLING..tbAssessmentNum"), QStringLiteral("CMAdvisenum")) - 1;
+        db::Transaction tx(c);
+        c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = '1002'"));
+        for (const QString& r : requests) {
+            c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ?"), {r.toLongLong()});
+            c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = 'E0'"), {slip});
+            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, ItemID, Amount) VALUES ('1002', ?, 'E0', 100)"), {slip});
+            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, ItemID, Amount) VALUES ('R', ?, ?, 'E0', 100)"),
+                      {slip, r});
+            c.execute(QStringLiteral("INSERT INTO BILLING..tbCashCMAdvice (AdviceNum, ItemID, Amount, Refund) VALUES (?, 'E0', 100, 100)"),
+                      {QStringLiteral("LB%1").arg(advice)});
+        }
+        tx.commit();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Refund)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefundFloor)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return bench::runSmallAndBig(
+        argc, argv,
+        [](db::Connection& c, int rows) {
+            fillLines(c, rows);
+            if (c.engine() == db::Engine::PostgreSQL)
+                c.execute(QStringLiteral("VACUUM ANALYZE"));
+        },
+        g_small, g_big, {{QStringLiteral("refund_vs_floor"), QStringLiteral("BM_Refund"), QStringLiteral("BM_RefundFloor")}});
+}

@@ -1,0 +1,166 @@
+#include "charging/cash/assessmentsave.h"
+#include "charging/cash/assessmentwriter.h"
+#include "charging/posting/chargeslipnumbers.h"
+#include "charging/posting/chargeslipposting.h"
+#include "platform/db/dberror.h"
+
+namespace lab::cash {
+
+namespace {
+QString L(const char* s) { return QString::fromLatin1(s); }
+} // namespace
+
+QString invalidExamCodesMessage() { return L("Please fill-in valid Exam Codes."); }
+QString invalidExamCodesTitle() { return L("Invalid Exam Code"); }
+QString unableToSaveMessage() { return L("Unable to Save Data!"); }
+QString unableToSaveTitle() { return L("Save Error"); }
+QString noLinesMessage() { return L("There are no exams to assess."); }
+
+int invalidExamLine(const QList<AssessmentLine>& lines)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        bool ok = false;
+        lines.at(i).code.trimmed().toDouble(&ok);
+        if (!ok)
+            return i;
+    }
+    return -1;
+}
+
+QString drawAssessmentNumber(db::Connection& c, PatientKind kind, bool invoiceFormat, const QString& employeeCode)
+{
+    if (!invoiceFormat || kind == PatientKind::WalkIn)
+        return posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::AssessmentNumber, employeeCode);
+    return posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::InvoiceFormat, employeeCode, QString(),
+                                         kind == PatientKind::Confined ? posting::InvoiceSeries::Confined
+                                                                       : posting::InvoiceSeries::Outpatient);
+}
+
+QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
+                                     const QString& number, const QDateTime& serverDate, QString* lastSectionId)
+{
+    QList<ProcedureCall> calls;
+    calls << ProcedureCall{L("Lab_CleanUp_tbLabRequestForm"), {h.signedInEmployee}};
+    for (int i = 0; i < lines.size(); ++i) {
+        const AssessmentLine& l = lines.at(i);
+        const QString stat = l.type.trimmed() == L("STAT") ? L("Y") : L("N");
+        if (lastSectionId)
+            *lastSectionId = l.sectionId;
+        if (h.requestFormRows)
+            calls << ProcedureCall{L("Lab_SaveRequestForm"),
+                                   {L("LB"), l.code.trimmed(), l.specimenId, h.signedInEmployee, l.sectionId, QString(), stat, QString(),
+                                    QString(), QString(), QString(), h.signedInEmployee, number.trimmed()}};
+        const db::Recordset prefix = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {l.sectionId});
+        AssessmentEntryValues v;
+        v.lastName = h.patientName;
+        v.examCode = l.code;
+        v.amount = l.amount;
+        v.employeeCode = h.charging();
+        v.date = serverDate;
+        v.position = i;
+        v.quantity = double(l.quantity);
+        v.doctorCode = h.doctorCode;
+        v.specimenCode = l.specimenId;
+        v.stat = stat;
+        v.transplant = QString::number(h.transplant);
+        v.dialysis = QString::number(h.dialysis);
+        v.hospNum = h.hospNum;
+        v.assessNum = number;
+        v.idNum = h.idNum;
+        v.doctorName = h.doctorName;
+        v.readerCode = l.readerCode;
+        v.readerFee = l.fee;
+        v.serviceFlag = h.service;
+        v.barcode = (prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID"))) + number + l.specimenId;
+        v.remarks = h.remarks;
+        calls << SaveAssessmentEntry(v);
+        if (!l.readerCode.trimmed().isEmpty()) {
+            v.readerFeeRow = true;
+            v.revenueId = posting::GetDoctorRevenueID(c, l.readerCode);
+            calls << SaveAssessmentEntry(v);
+        }
+    }
+    return calls;
+}
+
+AssessmentSaveResult saveAssessment(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
+                                    bool invoiceFormat)
+{
+    AssessmentSaveResult r;
+    if (lines.isEmpty()) {
+        r.message = noLinesMessage();
+        r.title = posting::noEntriesTitle();
+        return r;
+    }
+    if (invalidExamLine(lines) >= 0) {
+        r.message = invalidExamCodesMessage();
+        r.title = invalidExamCodesTitle();
+        return r;
+    }
+    try {
+        r.number = drawAssessmentNumber(c, h.kind, invoiceFormat, h.charging());
+        const QList<ProcedureCall> calls = assessmentCalls(c, h, lines, r.number, c.serverNow(), &r.lastSectionId);
+        writeAssessment(c, calls, h.charging(), L("SAVED ASSESSMENT ") + r.number);
+        r.outcome = AssessmentSaveResult::Saved;
+    } catch (const db::DbError& e) {
+        r.outcome = AssessmentSaveResult::Failed;
+        r.message = unableToSaveMessage() + e.description();
+        r.title = unableToSaveTitle();
+    }
+    return r;
+}
+
+posting::PostingOptions paidAssessmentOptions(const AssessmentHeader& h, const QString& orNumber, bool invoiceFormat)
+{
+    posting::PostingOptions o;
+    o.logText = L("SAVE ASSESSMENT ");
+    o.station = posting::StationUpdate::None;
+    o.logbook = posting::NurseLogbook::Never;
+    o.readerLineDoctor = posting::ReaderLineDoctor::RequestingDoctor;
+    o.masterLineRemarks = false;
+    o.masterStationRequest = false;
+    o.masterDoctorName = true;
+    o.masterValue24 = QString::number(h.service);
+    o.masterValue25 = orNumber.trimmed();
+    o.billValue13 = L("0");
+    o.cashCommunicationOr = orNumber.trimmed();
+    if (!invoiceFormat || h.kind == PatientKind::WalkIn) {
+        o.scheme = posting::ChargeSlipScheme::AssessmentNumber;
+    } else {
+        o.scheme = posting::ChargeSlipScheme::InvoiceFormat;
+        o.invoiceSeries = h.kind == PatientKind::Confined ? posting::InvoiceSeries::Confined : posting::InvoiceSeries::Outpatient;
+    }
+    return o;
+}
+
+posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
+                                          const QString& orNumber, bool invoiceFormat)
+{
+    posting::PostingHeader ph;
+    ph.idNum = h.idNum;
+    ph.hospNum = h.hospNum;
+    ph.patientType = L("O");
+    ph.room = L("OPD");
+    ph.doctorId = h.doctorCode;
+    ph.doctorName = h.doctorName;
+    ph.transplant = h.transplant;
+    ph.dialysis = h.dialysis;
+    ph.signedInEmployee = h.signedInEmployee;
+    ph.chargingEmployee = h.chargingEmployee;
+    QList<posting::PostingLine> pl;
+    for (const AssessmentLine& l : lines) {
+        posting::PostingLine p;
+        p.examCode = l.code;
+        p.description = l.exam;
+        p.stat = l.type.trimmed() == L("STAT");
+        p.specimenId = l.specimenId;
+        p.quantity = QString::number(l.quantity);
+        p.amount = l.amount;
+        p.readerId = l.readerCode;
+        p.readerFee = l.fee;
+        pl << p;
+    }
+    return posting::ChargeSlipPosting(c, ph, pl, paidAssessmentOptions(h, orNumber, invoiceFormat));
+}
+
+} // namespace lab::cash

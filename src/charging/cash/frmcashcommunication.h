@@ -1,0 +1,45 @@
+#pragma once
+
+// "Cash Communication": the paid cash assessments whose items wait to be
+// posted. Process opens the assessment window in paid mode for the OR
+// number of the chosen row. Nothing in the program opens it.
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace lab {
+
+class frmCashCommunication : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmCashCommunication(QWidget* parent = nullptr);
+
+    QLineEdit* txtSearch = nullptr;
+    QPushButton* cmdSearch = nullptr;
+    QTableWidget* grdListing = nullptr;
+    QPushButton* cmdProcess = nullptr;
+    QPushButton* cmdClose = nullptr;
+
+    // The OR number of the last processed row.
+    const QString& OrNumber() const { return m_orNumber; }
+    // The item codes of that OR, each after a bar ("|22|70").
+    const QString& ItemIDs() const { return m_items; }
+
+    // Lists the paid items of the text; a search that finds nothing leaves
+    // the list as it was.
+    void LoadList();
+    // Opens the assessment window in paid mode for the current row's OR.
+    void cmdProcess_Click();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QString m_orNumber;
+    QString m_items;
+};
+
+} // namespace lab

@@ -1,0 +1,68 @@
+#include "corrections/refund.h"
+
+#include "corrections/cancellation.h"
+#include "platform/db/dberror.h"
+#include "platform/db/transaction.h"
+#include "session/sharedroutines.h"
+
+namespace lab::corrections {
+
+namespace {
+QString L(const char* s) { return QString::fromLatin1(s); }
+} // namespace
+
+PanelRules refundRules()
+{
+    PanelRules r{{L("1"), L("X"), L("P"), QString()}, false, false, false, false};
+    r.creditMemoStatus = true;
+    r.pickerKind = L("9");
+    return r;
+}
+
+QString drawAdviceNumber(db::Connection& c)
+{
+    // A counter without value counts 0: give it one before the advance, so
+    // that the advance itself stays one atomic statement.
+    if (c.scalar(L("SELECT COUNT(*) FROM BILLING..tbAssessmentNum WHERE CMAdvisenum IS NULL")).toLongLong() > 0)
+        c.execute(L("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 0 WHERE CMAdvisenum IS NULL"));
+    return L("LB") + QString::number(db::advanceCounter(c, L("BILLING..tbAssessmentNum"), L("CMAdvisenum")) - 1);
+}
+
+RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
+{
+    RefundOutcome out;
+    try {
+        out.adviceNumber = drawAdviceNumber(c);
+        db::Transaction tx(c);
+        c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
+        QList<TaggedLine> tagged;
+        for (const QString& request : run.requests)
+            tagged << TaggedLine{request.trimmed(), QString(), QString()};
+        for (const TaggedLine& t : withProfileSiblings(c, run.chargeSlip, tagged, refundRules().taggableCodes)) {
+            // One advice line per refund line (a reader's fee is one of its
+            // own, so that billing's advice and the form agree). The refund
+            // of a line is the stored line's amount, never a price times a
+            // quantity or the grid's text.
+            for (const db::Row l : c.call(L("Laboratory..Lab_Cancel_ForRefund"), {t.requestNum, run.employee, out.adviceNumber}))
+                c.call(L("BILLING..spCash_SaveCMAdvise"),
+                       {L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(), l.text(L("ItemID")),
+                        l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")});
+        }
+        // The log line goes with the refund: it exists only if the refund
+        // was committed, and its own failure cannot undo the refund.
+        LogUserUpdate(c, run.employee, L("CANCEL REQUESTS ") + run.chargeSlip);
+        tx.commit();
+    } catch (const db::DbError& e) {
+        out.error = e.description();
+        return out;
+    }
+    return out;
+}
+
+QVariantList refundFormParameters(const QString& patientName, const QString& employeeName, const QString& accountNum,
+                                  const QString& employeeCode, const QString& chargeSlip)
+{
+    return {patientName, employeeName, accountNum, employeeCode, L("CASHIER"), L("LABORATORY RECEPTION AREA"), chargeSlip};
+}
+
+} // namespace lab::corrections

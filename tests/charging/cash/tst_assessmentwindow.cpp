@@ -1,0 +1,273 @@
+// The cash assessment window driven as a user would: opened from the main
+// window's item, a walk-in looked up, exams entered and priced in the grid,
+// a package expanded after them, saved with Save/Next; a failed save keeps
+// the lines; the paid list opens the window in paid mode.
+#include "charging/cash/frmassessmententry.h"
+#include "charging/cash/frmcashcommunication.h"
+#include "mainwindow/openers.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "session/modmain.h"
+#include "suite/codesearch_component.h"
+#include "suite/factory.h"
+#include "support/fakes.h"
+#include "support/testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using namespace lab;
+using namespace lab::db;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 11), QTime(10, 0));  // a Friday morning
+
+using Col = frmAssessmentEntry::Column;
+
+// LAB_WRITE_SHOTS=<folder> keeps a picture of the window to look at.
+void shot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("LAB_WRITE_SHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+class TestAssessmentWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::shared_ptr<test::QueuedExamSearch> m_exams;
+    Connection& c() { return m_db->conn(); }
+
+    void pickExam(const QString& code, const QString& name)
+    {
+        m_exams->pick(1, {QStringLiteral("LabExamID"), QStringLiteral("LabExam")}, {code, name});
+    }
+
+    // A walk-in looked up by number and the entry opened.
+    void lookUpWalkIn(frmAssessmentEntry& w, const QString& number)
+    {
+        w.optPatientType[0]->click();
+        w.txtLName->setText(number);
+        w.LookUpPatient();
+        w.EnableEntry();
+    }
+
+    void typeCode(frmAssessmentEntry& w, const QString& code, const QString& name)
+    {
+        pickExam(code, name);
+        const int row = w.grdInput->Rows() - 1;
+        w.grdInput->setCurrentCellRC(row, Col::ColCode);
+        w.grdInput->userSetText(row, Col::ColCode, code);
+        w.grdInput->setCurrentCellRC(row, Col::ColCode);
+        w.grdInput->userKey(13);
+    }
+
+private slots:
+    void init()
+    {
+        resetModMain();
+        m_db = std::make_unique<test::TestDatabase>();
+        modMain().Connection = m_db->connection();
+        c().pinClock(kNow);
+        m_db->loadDemo();
+        auto user = std::make_shared<test::FakeCurrentUser>();
+        user->connection = m_db->connection();
+        modMain().CurrentUser = user;
+        auto codes = std::make_shared<suite::clsCodeSearch>();
+        codes->Connection = m_db->connection();
+        modMain().CodeSearch = codes;
+        m_exams = std::make_shared<test::QueuedExamSearch>();
+        modMain().ExamSearch = m_exams;
+        modMain().AllowWalkIn = true;
+    }
+    void cleanup()
+    {
+        resetModMain();
+        m_db.reset();
+    }
+
+    // "CASH PATIENTS" opens the window: the out-patient option chosen, the
+    // save commands off until a patient is found, every command on a
+    // 1366x768 screen, the grid's headings words.
+    void opensFromTheMainWindow()
+    {
+        const auto opener = findOpener(QStringLiteral("frmAssessmentEntry"));
+        QVERIFY(opener.has_value());
+        bool checked = false, outpatient = false, saveOff = false, amHidden = false, commandsShown = true, headings = true;
+        QSize size;
+        {
+            ui::ScopedScriptedPrompts prompts;
+            ui::ScopedModalHandler h([&](QWidget* wnd) {
+                auto* w = qobject_cast<frmAssessmentEntry*>(wnd);
+                checked = w != nullptr;
+                if (!w)
+                    return 0;
+                shot(w, QStringLiteral("assessment-empty"));
+                outpatient = w->optPatientType[1]->isChecked();
+                saveOff = !w->cmdRequestEntry[0]->isEnabled();
+                amHidden = !w->chkInAM->isVisibleTo(w);
+                size = w->sizeHint().expandedTo(w->size());
+                for (QPushButton* b : {w->cmdRequestEntry[0], w->cmdRequestEntry[3], w->cmdRequestEntry[4], w->cmdSaveExit, w->cmdCancel})
+                    commandsShown = commandsShown && b->isVisibleTo(w);
+                for (int col : {int(Col::ColCode), int(Col::ColExam), int(Col::ColQty), int(Col::ColAmount), int(Col::ColReaderName)})
+                    headings = headings && !w->grdInput->horizontalHeaderItem(col)->text().isEmpty();
+                w->HasSaved = true;  // leave without the question
+                w->cmdRequestEntry[4]->click();
+                return 0;
+            });
+            (*opener)(QVariantMap());
+        }
+        QVERIFY(outpatient && saveOff && amHidden && commandsShown && headings);
+        QVERIFY2(size.width() <= 1366 && size.height() <= 740, qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QVERIFY(checked);
+    }
+
+    // A walk-in's exams: priced by the set-up's basis, the reader's fee from
+    // the line's own exam, a refused quantity on a line with maximum 1, a
+    // duplicate refused, then a package appended after the typed lines;
+    // Save/Next writes the rows and clears the window for the next patient.
+    void walkInAssessment()
+    {
+        frmAssessmentEntry w;
+        w.resize(1340, 700);
+        ui::ScopedScriptedPrompts prompts;
+        lookUpWalkIn(w, QStringLiteral("W7"));
+        QCOMPARE(w.txtIdNumber->text(), QStringLiteral("TW7C"));
+        QCOMPARE(w.txtRoomClassId->text(), QStringLiteral("A"));
+        QVERIFY(w.txtLName->isReadOnly());
+
+        typeCode(w, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
+        QCOMPARE(w.Entry.lines.size(), 1);
+        QCOMPARE(w.grdInput->Get_CellText(1, Col::ColCode), QStringLiteral("22"));
+        const Money glucose = w.Entry.lines.first().itemPrice;
+        QVERIFY(glucose > Money());
+        QCOMPARE(w.grdInput->Get_CellText(1, Col::ColEditablePrice), w.Entry.lines.first().editablePriceFlag());
+
+        typeCode(w, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
+        QCOMPARE(prompts->lastText(), QStringLiteral("Item already exists!"));
+        QCOMPARE(w.Entry.lines.size(), 1);
+
+        // The line's own maximum, even after another exam was added.
+        typeCode(w, QStringLiteral("91"), QStringLiteral("BLOOD TYPING (ABO / RH)"));
+        QCOMPARE(w.Entry.lines.size(), 2);
+        w.grdInput->UnlockColumn(Col::ColQty);
+        w.grdInput->setCurrentCellRC(1, Col::ColQty);
+        w.grdInput->userSetText(1, Col::ColQty, QStringLiteral("2"));
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Quantity Entry"));
+        QCOMPARE(w.Entry.lines.first().quantity, qint64(1));
+
+        pickExam(QStringLiteral("103"), QStringLiteral("EXECUTIVE CHECK-UP PACKAGE"));
+        w.txtPackageCode->setText(QStringLiteral("103"));
+        w.txtPackageCode_Enter();
+        QCOMPARE(w.Entry.lines.size(), 9);  // the package's 8 members less the glucose already typed
+        QCOMPARE(w.Entry.lines.at(0).code, QStringLiteral("22"));
+        QCOMPARE(w.Entry.lines.at(2).code, QStringLiteral("1"));
+        QVERIFY(!w.txtPackageCode->isEnabled());
+        QCOMPARE(w.lblBatchTotal->text(), w.Entry.totalCaption());
+        QVERIFY(w.lblBatchTotal->text().startsWith(QStringLiteral("P ")));
+        shot(&w, QStringLiteral("assessment-lines"));
+
+        w.cmdRequestEntry[0]->click();
+        QCOMPARE(w.RefNum, QStringLiteral("LB5401"));
+        QVERIFY(!w.HasSaved);  // the next patient's entry asks again before closing
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("RefNum = 'LB5401' AND RevenueID = 'LB'")), 9);
+        QVERIFY(w.Entry.lines.isEmpty());
+        QVERIFY(w.txtLName->text().isEmpty());
+        QVERIFY(w.txtPackageCode->isEnabled());  // the next patient may have a package
+    }
+
+    // A failed save keeps the window and its lines, the commands enabled.
+    void failedSaveKeepsTheLines()
+    {
+        frmAssessmentEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        lookUpWalkIn(w, QStringLiteral("W7"));
+        typeCode(w, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
+        c().execute(QStringLiteral("DROP TABLE LABORATORY..tbLabRequestForm"));
+        w.cmdRequestEntry[3]->click();
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Save Error"));
+        QVERIFY(!w.Saved);
+        QCOMPARE(w.Entry.lines.size(), 1);
+        QCOMPARE(w.txtIdNumber->text(), QStringLiteral("TW7C"));
+        QVERIFY(w.cmdRequestEntry[3]->isEnabled());
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("HospNum = 'W7' AND RefNum LIKE 'LB%'")), 0);
+    }
+
+    // Save/Print prints by site and set-up: at BORU only the work-table
+    // slip, elsewhere the charge slip and, when set up, the request form.
+    void printDispatch_data()
+    {
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<QString>("requestForm");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("BORU") << "BORU" << "1" << QStringList{"LabChargeSlip.RPT"};
+        QTest::newRow("request form on") << "ZOV" << "1" << QStringList{"LabChargeslip_NewFormat.rpt", "LabRequestForm.RPT"};
+        QTest::newRow("request form off") << "ZOV" << "0" << QStringList{"LabChargeslip_NewFormat.rpt"};
+    }
+    void printDispatch()
+    {
+        QFETCH(QString, site);
+        QFETCH(QString, requestForm);
+        QFETCH(QStringList, opened);
+        modMain().ClientName = site;
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET PrintCashRequestForm = ?"), {requestForm});
+        frmAssessmentEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
+        lookUpWalkIn(w, QStringLiteral("W7"));
+        typeCode(w, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
+        w.cmdRequestEntry[3]->click();
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("RefNum = ?"), {w.RefNum}), 1);
+        const Recordset logs = c().query(QStringLiteral("SELECT Remarks FROM BUILD_FILE..tbBuild_LogUserUpdate WHERE Remarks LIKE 'OPENED REPORT %' "
+                                                        "ORDER BY LogID"));
+        QStringList got;
+        for (int i = 0; i < logs.rowCount(); ++i)
+            got << logs.row(i).text(0).mid(QStringLiteral("OPENED REPORT ").size());
+        QCOMPARE(got, opened);
+        QVERIFY(w.Entry.lines.isEmpty());  // cleared for the next patient
+    }
+
+    // The paid list: an OR's items in list order; Process opens the window
+    // in paid mode with the patient's name typed.
+    void paidListOpensPaidMode()
+    {
+        c().execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR9001', Posted = 0 WHERE RefNum = 'C1193L'"));
+        frmCashCommunication list;
+        list.txtSearch->setText(QStringLiteral("hern"));
+        list.LoadList();
+        QVERIFY(list.grdListing->rowCount() > 0);
+        QString name;
+        bool paid = false;
+        QString orNumber;
+        {
+            ui::ScopedModalHandler h([&](QWidget* wnd) {
+                auto* w = qobject_cast<frmAssessmentEntry*>(wnd);
+                if (!w)
+                    return 0;
+                name = w->txtLName->text();
+                paid = w->IsPaid;
+                orNumber = w->PaidOrNumber;
+                return 0;
+            });
+            list.cmdProcess->click();
+        }
+        QCOMPARE(orNumber, QStringLiteral("OR9001"));
+        QVERIFY(paid);
+        QCOMPARE(name, QStringLiteral("HERNANDEZ, ROMEO SALAZAR"));
+        QVERIFY(list.ItemIDs().startsWith(QLatin1Char('|')));
+        QCOMPARE(list.ItemIDs().count(QLatin1Char('|')), list.grdListing->rowCount());
+    }
+};
+
+LAB_TEST_MAIN(TestAssessmentWindow)
+#include "tst_assessmentwindow.moc"

@@ -1,0 +1,390 @@
+// The requests the laboratory acknowledges by printing: paid walk-ins in
+// their window (the printed filter, the buttons, the mark on the
+// assessment's rows), prepaid and package requests in theirs (the header,
+// the logbook stamp, the messages), the polls, and the charge slip both
+// print.
+#include "charging/cash/frmprepaidrequest.h"
+#include "charging/cash/frmprintcashcomm.h"
+#include "lookup/frmrequestform.h"
+#include "mainwindow/openers.h"
+#include "platform/db/procedures.h"
+#include "platform/reporting/output.h"
+#include "platform/reporting/template.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "session/frmreportviewer.h"
+#include "session/modmain.h"
+#include "support/fakes.h"
+#include "support/golden.h"
+#include "support/testsupport.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace lab;
+using namespace lab::db;
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
+
+QStringList column(QTableWidget* g, int col, bool shownOnly = false)
+{
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (!shownOnly || !g->isRowHidden(r))
+            out << (g->item(r, col) ? g->item(r, col)->text() : QString());
+    return out;
+}
+
+int rowOf(QTableWidget* g, int col, const QString& text)
+{
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->item(r, col) && g->item(r, col)->text() == text)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestCashCommunication : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    Connection& c() { return m_db->conn(); }
+
+    int logLines(const QString& remark)
+    {
+        return test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = ?"), {remark});
+    }
+    int printedRows(const QString& refNum)
+    {
+        return test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = ? AND Printed = 'Y'"), {refNum});
+    }
+    int stampedRows(const QString& refNum)
+    {
+        return test::countRows(c(), L("STATION..tbNurseLogbook"),
+                               L("RefNum = ? AND RequestPrintDate IS NOT NULL AND RequestPrintedBy = '1001'"), {refNum});
+    }
+    // A second paid walk-in of two items, beside the demo's.
+    void addPaidWalkIn()
+    {
+        for (const char* item : {"22", "27"})
+            c().execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, Quantity, HospNum, RefNum, "
+                          "IdNum, RevenueID, ORNumber, Posted) VALUES ('CRUZ, BEATRIZ MANALO', ?, 120, '1001', ?, 1, 'W4', 'C1197L', 'W4', "
+                          "'LB', '778990', 0)"),
+                        {L(item), kNow.addSecs(-600)});
+    }
+
+private slots:
+    void init()
+    {
+        resetModMain();
+        m_db = std::make_unique<test::TestDatabase>();
+        modMain().Connection = m_db->connection();
+        c().pinClock(kNow);
+        m_db->loadDemo();
+        auto user = std::make_shared<test::FakeCurrentUser>();
+        user->connection = m_db->connection();
+        modMain().CurrentUser = user;
+        modMain().HospitalAddress = L("RIZAL AVENUE, SAN PABLO CITY");
+    }
+    void cleanup()
+    {
+        reporting::setReportsFolder(QString());
+        resetModMain();
+        m_db.reset();
+    }
+
+    // The walk-in procedure: the paid walk-ins only (not the unpaid, the
+    // revoked, nor the out-patient's prepaid assessment), printed ones of
+    // the week beside the waiting ones, and a literal search.
+    void walkInList_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("all") << QString() << QStringList{L("C1180L"), L("C1191L")};
+        QTest::newRow("name") << L(" cruz ") << QStringList{L("C1191L")};
+        QTest::newRow("receipt") << L("778812") << QStringList{L("C1191L")};
+        QTest::newRow("apostrophe") << L("CRUZ'") << QStringList{};
+        QTest::newRow("percent") << L("%") << QStringList{};
+    }
+    void walkInList()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, numbers);
+        const Recordset rs = c().call(L("Lab_CashCommunication"), {L("LB"), search, 0, L("ANNA")});
+        QCOMPARE(rs.columns(), (QStringList{L("TransDate"), L("HospNum"), L("PatientName"), L("ItemID"), L("ExamName"), L("Quantity"),
+                                            L("Amount"), L("RefNum"), L("ChargeSlip"), L("OrNumber"), L("Initial"), L("Printed")}));
+        QStringList listed;
+        for (const Row r : rs)
+            listed << r.text(L("RefNum"));
+        QCOMPARE(listed, numbers);
+        if (search.isEmpty()) {
+            QCOMPARE(rs.row(0).text(L("Printed")), L("Y"));
+            QCOMPARE(rs.row(1).text(L("Printed")), QString());
+        }
+        QCOMPARE(c().call(L("Lab_CashCommunication"), {L("LB"), QString(), 1}).first().integer(L("Count")), 1);
+    }
+
+    // The filter hides the printed rows while ticked; Enter in the search
+    // box reloads without it; the buttons follow a shown row with a number.
+    void filterAndButtons()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        c().execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, TransDate, Quantity, HospNum, RefNum, IdNum, "
+                      "RevenueID, ORNumber) VALUES ('IGNACIO, LORNA', '22', 120, ?, 1, 'W6', '', 'W6', 'LB', '778991')"),
+                    {kNow});
+        QString opened;
+        {
+            ui::ScopedModalHandler h([&](QWidget* w) {
+                opened = w->objectName();
+                return int(QDialog::Rejected);
+            });
+            (*findOpener(L("frmPrintCashComm")))(QVariantMap());
+        }
+        QCOMPARE(opened, L("frmPrintCashComm"));
+        frmPrintCashComm window;
+        frmPrintCashComm* win = &window;
+        QCOMPARE(win->windowTitle(), L("Assessment Communication"));
+        QVERIFY(win->chkNotPrinted->isChecked());
+        QCOMPARE(column(win->grdList, frmPrintCashComm::ColRefNum), (QStringList{L("C1180L"), L("C1191L"), QString()}));
+        QCOMPARE(column(win->grdList, frmPrintCashComm::ColRefNum, true), (QStringList{L("C1191L"), QString()}));
+        QVERIFY(!win->cmdPrint->isEnabled() && !win->cmdPrintRequest->isEnabled());
+        QCOMPARE(win->grdList->item(0, 5)->background().color(), frmPrintCashComm::printedColour());
+        QCOMPARE(win->Shape2->palette().color(QPalette::Window), frmPrintCashComm::printedColour());
+
+        win->grdList->setCurrentCell(0, 1);  // hidden
+        QVERIFY(!win->cmdPrint->isEnabled());
+        win->grdList->setCurrentCell(2, 1);  // no number
+        QVERIFY(!win->cmdPrint->isEnabled() && !win->cmdPrintRequest->isEnabled());
+        win->grdList->setCurrentCell(1, 1);
+        QVERIFY(win->cmdPrint->isEnabled() && win->cmdPrintRequest->isEnabled());
+
+        win->chkNotPrinted->click();  // untick: every row back
+        QCOMPARE(column(win->grdList, frmPrintCashComm::ColRefNum, true).size(), 3);
+        QVERIFY(!win->cmdPrint->isEnabled());
+        win->chkNotPrinted->click();
+        QCOMPARE(column(win->grdList, frmPrintCashComm::ColRefNum, true).size(), 2);
+
+        // Enter reloads for the trimmed text without the filter.
+        QTest::keyClicks(win->txtSearch, L("o'"));
+        QCOMPARE(win->txtSearch->text(), L("o`"));
+        win->txtSearch->setText(L(" 7765 "));
+        QTest::keyClick(win->txtSearch, Qt::Key_Return);
+        QCOMPARE(column(win->grdList, frmPrintCashComm::ColRefNum, true), QStringList{L("C1180L")});
+        QVERIFY(win->chkNotPrinted->isChecked());
+        QVERIFY(prompts->texts().isEmpty());
+    }
+
+    // The charge slip marks every row of its number and no other, then logs;
+    // a missing template marks and logs nothing.
+    void chargeSlipMarksTheAssessment()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        addPaidWalkIn();
+        frmPrintCashComm w;
+        QStringList captions;
+        int markedWhileShown = -1;
+        {
+            ui::ScopedModalHandler h([&](QWidget* v) {
+                captions << v->windowTitle();
+                markedWhileShown = printedRows(L("C1197L"));
+                return int(QDialog::Accepted);
+            });
+            QTemporaryDir empty;
+            reporting::setReportsFolder(empty.path());
+            w.grdList->setCurrentCell(rowOf(w.grdList, frmPrintCashComm::ColRefNum, L("C1197L")), 1);
+
+            w.cmdPrint_Click();
+            QVERIFY(prompts->lastText().endsWith(L("is missing or has been deleted.")));
+            QCOMPARE(printedRows(L("C1197L")), 0);
+            QCOMPARE(logLines(L("ACK CASH-CS C1197L")), 0);
+
+            reporting::setReportsFolder(QString());
+            w.cmdPrint_Click();
+        }
+        QCOMPARE(captions, QStringList{L("List of Laboratory Exams")});
+        QCOMPARE(markedWhileShown, 0);  // the print comes first
+        QCOMPARE(printedRows(L("C1197L")), 2);
+        QCOMPARE(printedRows(L("C1191L")), 0);
+        QCOMPARE(logLines(L("ACK CASH-CS C1197L")), 1);
+        QCOMPARE(column(w.grdList, frmPrintCashComm::ColRefNum, true), QStringList{L("C1191L")});
+        QCOMPARE(c().call(L("Lab_CashCommunication"), {L("LB"), QString(), 1}).first().integer(L("Count")), 1);
+    }
+
+    // The request form of a walk-in is found from its assessment; a form not
+    // found says so and marks nothing.
+    void requestFormOfAWalkIn()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmPrintCashComm w;
+        const int row = rowOf(w.grdList, frmPrintCashComm::ColRefNum, L("C1191L"));
+        {
+            ScopedProcedure none({L("LABORATORY.Lab_Get_PatientInfo_RequestForm"), 1, 2, false,
+                                  [](Connection&, const ProcArgs&) { return Recordset({L("IdNum")}); }});
+            w.grdList->setCurrentCell(row, 1);
+            w.cmdPrintRequest_Click();
+            QCOMPARE(prompts->lastText(), L("Request Form not found!"));
+            QCOMPARE(prompts->shown().last().title, L("No Request Form"));
+            QCOMPARE(printedRows(L("C1191L")), 0);
+            QCOMPARE(logLines(L("ACK CASH-RF C1191L")), 0);
+        }
+        QString patient;
+        {
+            ui::ScopedModalHandler h([&](QWidget* v) {
+                if (auto* form = qobject_cast<frmRequestForm*>(v))
+                    patient = form->txtPatientName->text();
+                return int(QDialog::Rejected);
+            });
+            w.grdList->setCurrentCell(rowOf(w.grdList, frmPrintCashComm::ColRefNum, L("C1191L")), 1);
+            w.cmdPrintRequest_Click();
+        }
+        QCOMPARE(patient, L("CRUZ, ARNOLD DE LEON"));
+        QCOMPARE(printedRows(L("C1191L")), 1);
+        QCOMPARE(logLines(L("ACK CASH-RF C1191L")), 1);
+        const Recordset slips = c().call(L("Lab_Get_RequestFormInfo"), {L("W2"), QString(), L("0")});
+        QCOMPARE(slips.rowCount(), 1);
+        QCOMPARE(slips.first().text(L("RefNum")), L("C1191L"));
+        QCOMPARE(c().call(L("Lab_Get_RequestFormInfo"), {L("W2"), L("C1191L"), L("1")}).rowCount(), 1);
+    }
+
+    // The package list's header, the stamp of the logbook rows, the log
+    // line, and the closing once nothing is left.
+    void packageRequestIsStamped()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        QCOMPARE(c().call(L("Lab_CheckCommPackages")).first().integer(L("TotalRequests")), 1);
+        QString heading, name, package, admission;
+        int rows = 0;
+        bool closed = false;
+        {
+            ui::ScopedModalHandler h([&](QWidget* v) {
+                auto* win = qobject_cast<frmPrepaidRequest*>(v);
+                if (!win)
+                    return int(QDialog::Accepted);  // the charge slip's viewer
+                heading = win->lblHeader->text();
+                rows = win->grdPendingList->rowCount();
+                name = win->lblPatientName->text();
+                package = win->lblProcedure->text();
+                admission = win->lblAdmNo->text();
+                QObject::connect(win, &QDialog::finished, win, [&] { closed = true; });
+                win->PrintChargeSlip();
+                return int(QDialog::Rejected);
+            });
+            (*findOpener(L("frmPrepaidRequest.LoadPackageRequests")))(QVariantMap());
+        }
+        QCOMPARE(heading, L("Package Requests"));
+        QCOMPARE(rows, 2);
+        QCOMPARE(name, L("MENDOZA, RAFAEL TORRES"));
+        QCOMPARE(package, L("LAPAROSCOPIC CHOLECYSTECTOMY PACKAGE"));
+        QCOMPARE(admission, L("26001203"));
+        QCOMPARE(stampedRows(L("LB2600951")), 2);
+        QCOMPARE(logLines(L("ACK PACKAGE-CS LB2600951")), 1);
+        QCOMPARE(prompts->lastText(), L("All requests have been processed."));
+        QCOMPARE(prompts->shown().last().title, QString());
+        QCOMPARE(c().call(L("Lab_CheckCommPackages")).first().integer(L("TotalRequests")), 0);
+        QVERIFY(closed);
+
+        // Nothing left: the message, and the window does not come up.
+        prompts->clear();
+        bool shown = false;
+        ui::ScopedModalHandler h([&](QWidget*) { shown = true; return int(QDialog::Rejected); });
+        (*findOpener(L("frmPrepaidRequest.LoadPackageRequests")))(QVariantMap());
+        QVERIFY(!shown);
+        QCOMPARE(prompts->texts(), QStringList{L("All requests have been processed.")});
+    }
+
+    // The prepaid list: the exam under "Package", the request form stamps
+    // by its number, and the empty list's message carries its title.
+    void prepaidRequest()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        QCOMPARE(c().call(L("Lab_Prepaid_CheckRequest"), {L("LB")}).rowCount(), 1);
+        frmPrepaidRequest w;
+        QVERIFY(w.LoadList(frmPrepaidRequest::List::Prepaid));
+        QCOMPARE(w.lblHeader->text(), L("Prepaid Requests"));
+        QCOMPARE(w.lblPatientName->text(), L("GARCIA, ANA DIZON"));
+        QCOMPARE(w.lblProcedure->text(), w.grdPendingList->item(0, frmPrepaidRequest::ColProcedure)->text());
+        QCOMPARE(w.lblRefnum->text(), L("C1196L"));
+        QCOMPARE(w.txtBdate->text(), L("06/15/1990"));
+        int forms = 0;
+        {
+            ui::ScopedModalHandler h([&](QWidget* v) {
+                forms += qobject_cast<frmRequestForm*>(v) != nullptr;
+                return int(QDialog::Rejected);
+            });
+            w.grdPendingList_DblClick();
+        }
+        QCOMPARE(forms, 1);
+        QCOMPARE(stampedRows(L("C1196L")), 1);
+        QCOMPARE(logLines(L("ACK PACKAGE-RF C1196L")), 1);
+        QCOMPARE(prompts->lastText(), L("All requests have been processed."));
+        QCOMPARE(prompts->shown().last().title, L("Prepaid Requests"));
+        QCOMPARE(c().call(L("Lab_Prepaid_CheckRequest"), {L("LB")}).rowCount(), 0);
+    }
+
+    // A row without a charge-slip number: both prints refuse it.
+    void rowWithoutNumberIsRefused()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        c().execute(L("DELETE FROM STATION..tbNurseLogbook WHERE RefNum = 'LB2600951'"));
+        c().execute(L("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RequestDate, RevenueID, RefNum) "
+                      "VALUES ('100235', '26001203', '22', 120, 1, ?, 'LB', '')"),
+                    {kNow});
+        frmPrepaidRequest w;
+        QVERIFY(w.LoadList(frmPrepaidRequest::List::Package));
+        bool viewer = false;
+        ui::ScopedModalHandler h([&](QWidget*) { viewer = true; return int(QDialog::Rejected); });
+        w.PrintChargeSlip();
+        w.grdPendingList_DblClick();
+        QCOMPARE(prompts->texts(), QStringList(2, L("Request not valid for printing.")));
+        QCOMPARE(prompts->shown().last().title, L("Message"));
+        QVERIFY(!viewer);
+        QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'ACK PACKAGE%'")), 0);
+    }
+
+    // A list that cannot be read says why, and no window comes up.
+    void failingListShowsItsError()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        ScopedProcedure failing({L("LABORATORY.Lab_Package_SearchRequest"), 0, 1, false, [](Connection&, const ProcArgs&) -> Recordset {
+                                     throw DbError(L("The logbook is locked."));
+                                 }});
+        bool shown = false;
+        ui::ScopedModalHandler h([&](QWidget*) { shown = true; return int(QDialog::Rejected); });
+        (*findOpener(L("frmPrepaidRequest.LoadPackageRequests")))(QVariantMap());
+        QVERIFY(!shown);
+        QCOMPARE(prompts->texts(), QStringList{L("The logbook is locked.")});
+        QCOMPARE(prompts->shown().last().icon, ui::Icon::Exclamation);
+    }
+
+    void chargeSlips_data()
+    {
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<QString>("patient");
+        QTest::addColumn<QString>("chargeSlip");
+        QTest::newRow("paid walk-in") << L("LabChargeslip_NewFormat_WalkIn.txt") << L("W2") << L("C1191L");
+        QTest::newRow("package request") << L("LabChargeslip_NewFormat_Package.txt") << L("26001203") << L("LB2600951");
+    }
+    void chargeSlips()
+    {
+        QFETCH(QString, golden);
+        QFETCH(QString, patient);
+        QFETCH(QString, chargeSlip);
+        test::compareGolden(QStringLiteral(LAB_CASH_TEST_DIR "/golden"), golden,
+                            reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR),
+                                                                    L("LabChargeslip_NewFormat.rpt"), L("Laboratory"),
+                                                                    {L("RIZAL AVENUE, SAN PABLO CITY"), L("Original Copy"), patient,
+                                                                     chargeSlip})));
+    }
+};
+
+LAB_TEST_MAIN(TestCashCommunication)
+#include "tst_cashcomm.moc"
