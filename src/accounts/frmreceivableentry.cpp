@@ -716,15 +716,15 @@ void frmReceivableEntry::checkQuantityCell()
     if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
         return;
     LateChargeLine& l = line(row);
-    const QuantityCheck q = checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty);
-    if (q.refusal == QuantityCheck::Invalid)
-        ui::message(invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
-    else if (q.refusal == QuantityCheck::AboveMaximum)
-        ui::message(quantityAboveMaximumMessage(), quantityAboveMaximumTitle(), ui::Icon::Critical, this);
+    const pricing::QuantityCheck q = pricing::checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty, counterQuantityRules);
+    if (q.problem == pricing::QuantityProblem::Invalid)
+        ui::message(pricing::invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
+    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
+        ui::message(pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), ui::Icon::Critical, this);
     l.quantity = int(q.quantity);
     showLine(row);
     showTotal();
-    grdInput->setCurrentColumn(q.refusal != QuantityCheck::None ? colSpecimen : colQty);
+    grdInput->setCurrentColumn(q.problem != pricing::QuantityProblem::None ? colSpecimen : colQty);
 }
 
 void frmReceivableEntry::typedPrice()

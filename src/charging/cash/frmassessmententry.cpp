@@ -15,6 +15,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "session/chargingclearance.h"
 #include "session/codesearch.h"
 #include "session/formutils.h"
 #include "session/modulesettings.h"
@@ -935,24 +936,6 @@ void frmAssessmentEntry::setSaveCommandsEnabled(bool on)
         b->setEnabled(on);
 }
 
-std::optional<QString> frmAssessmentEntry::chargingClearance()
-{
-    if (!GetChargingAuth())
-        return employeeCode();
-    const auto& check = modMain().SupervisorCheck;
-    if (check) {
-        check->PasswordDeptCode = L("3");
-        check->PasswordRightCode = L("13");
-        check->Passwordtitle = L("Charging Clearance");
-        check->ShowMain();
-    }
-    if (!check || !check->Valid()) {
-        ui::message(L("Access denied!"), L("Unauthorized user"), ui::Icon::Information, this);
-        return std::nullopt;
-    }
-    return check->Employeecode();
-}
-
 void frmAssessmentEntry::cmdRequestEntry_Click(int index)
 {
     if (index == 4) {
@@ -1015,7 +998,7 @@ void frmAssessmentEntry::ProcessSave(int index)
         return;
     setSaveCommandsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> charging = chargingClearance();
+    const std::optional<QString> charging = chargingEmployee(this);
     if (charging) {
         m_chargingEmployee = *charging;
         if (IsPaid)

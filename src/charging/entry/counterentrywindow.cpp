@@ -12,6 +12,7 @@
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
+#include "session/chargingclearance.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
 #include "session/codesearch.h"
@@ -407,22 +408,9 @@ void CounterEntryWindow::setSaveButtons(bool enabled)
 
 bool CounterEntryWindow::chargingClearance()
 {
-    m_chargingEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-    if (!GetChargingAuth())
-        return true;
-    const auto& check = modMain().SupervisorCheck;
-    if (check) {
-        check->PasswordDeptCode = QStringLiteral("3");
-        check->PasswordRightCode = QStringLiteral("13");
-        check->Passwordtitle = QStringLiteral("Charging Clearance");
-        check->ShowMain();
-    }
-    if (!check || !check->Valid()) {
-        ui::message(QStringLiteral("Access denied!"), QStringLiteral("Unauthorized user"), ui::Icon::Information, this);
-        return false;
-    }
-    m_chargingEmployee = check->Employeecode();
-    return true;
+    const std::optional<QString> employee = chargingEmployee(this);
+    m_chargingEmployee = employee.value_or(QString());
+    return employee.has_value();
 }
 
 void CounterEntryWindow::runSave(SaveCommand command)
@@ -964,16 +952,16 @@ bool CounterEntryWindow::CheckQuantity()
     const int row = grdInput->CurrentRow();
     // The line's own exam sets the limit.
     const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
-    const entry::QuantityCheck q = entry::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max);
-    if (q.refusal == entry::QuantityCheck::Invalid)
-        ui::message(entry::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
-    else if (q.refusal == entry::QuantityCheck::AboveMaximum)
-        ui::message(entry::quantityAboveMaximumMessage(), entry::quantityAboveMaximumTitle(), ui::Icon::Critical, this);
+    const pricing::QuantityCheck q = pricing::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max, entry::counterQuantityRules);
+    if (q.problem == pricing::QuantityProblem::Invalid)
+        ui::message(pricing::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
+    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
+        ui::message(pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), ui::Icon::Critical, this);
     grdInput->SetCellText(row, entry::colQty, QString::number(q.quantity));
     if (row <= Lines.size())
         Lines[row - 1].quantity = markups::MarkupLine::quantityOf(q.quantity);
     recompute();
-    const bool ok = q.refusal == entry::QuantityCheck::None;
+    const bool ok = q.problem == pricing::QuantityProblem::None;
     grdInput->setCurrentCellRC(row, ok ? entry::colQty : entry::colSpecimen);
     return ok;
 }
