@@ -282,24 +282,13 @@ void frmReceivableEntry::showError(const QString& description)
 
 void frmReceivableEntry::Form_Load()
 {
-    try {
-        m_patientSearch = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
-        if (m_patientSearch)
-            m_patientSearch->InitConnection(modMain().Connection, modMain().MtsServerName);
-    } catch (const suite::ComponentError& e) {
-        showError(e.message());
-    }
+    m_patientSearch = openPatientSearch(this, windowTitle());
     EmbossHeader(this);
     CodeRejected = false;
     SaveSucceeded = false;
     ExamAccepted = false;
     SkipExitPrompt = false;
-    for (auto [c, items] : {std::pair{cboTransplant, QStringList{L("Non-Transplant"), L("Transplant")}},
-                            std::pair{cboDialysis, QStringList{L("None"), L("Pre-Dialysis"), L("Post-Dialysis")}}}) {
-        c->clear();
-        c->addItems(items);
-        c->setCurrentIndex(0);
-    }
+    fillTransplantDialysis(cboTransplant, cboDialysis);
     try {
         Initialize_TableInput();
     } catch (const db::DbError& e) {
@@ -319,41 +308,22 @@ void frmReceivableEntry::Initialize_TableInput()
     showTotal();
 }
 
+entry::RequestHeaderForm frmReceivableEntry::requestHeader()
+{
+    return {txtRequestEntry[0], txtRequestEntry[1], QList<QLabel*>(std::begin(lblRequestEntry), std::end(lblRequestEntry)), txtDoctorID,
+            cmdBrowseDoctor, cmbRush, cboTransplant, cboDialysis, fraTable, grdInput, {cmdSaveNext, cmdSaveExit, cmdSavePrint},
+            lblTotalRequests, lblBatchTotal, lblPackage, fraStudy, txtStudyId, txtStudyName};
+}
+
 void frmReceivableEntry::EnableEntry()
 {
-    cmdBrowseDoctor->setEnabled(true);
-    txtDoctorID->setEnabled(true);
-    fraTable->setEnabled(true);
-    grdInput->show();
-    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
-        b->setEnabled(true);
-    fraStudy->setEnabled(true);
-    grdInput->setCurrentCellRC(1, colCode);
+    enableRequestHeader(requestHeader());
     applyRowLocks(1);
 }
 
 void frmReceivableEntry::ClearEntry()
 {
-    fraTable->setEnabled(false);
-    grdInput->hide();
-    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
-        b->setEnabled(false);
-    for (QLabel* l : lblRequestEntry)
-        l->clear();
-    txtRequestEntry[1]->clear();
-    lblTotalRequests->clear();
-    lblBatchTotal->setText(QStringLiteral("0.00"));
-    txtRequestEntry[1]->setEnabled(true);
-    cmbRush->setEnabled(false);
-    txtRequestEntry[0]->clear();
-    cboTransplant->setEnabled(false);
-    cboDialysis->setEnabled(false);
-    txtRequestEntry[0]->setEnabled(true);
-    txtRequestEntry[0]->setFocus();
-    txtStudyId->clear();
-    txtStudyName->clear();
-    fraStudy->setEnabled(false);
-    lblPackage->hide();
+    clearRequestHeader(requestHeader());
     RoomClass.clear();
 }
 

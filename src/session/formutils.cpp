@@ -1,5 +1,8 @@
 #include "session/formutils.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/prompt.h"
+#include "session/modmain.h"
+#include "suite/factory.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -232,5 +235,29 @@ void ShowSelectedItems(QWidget* window, const QVariant&, const QVariant&, int co
 }
 
 void installKeyRule(QLineEdit* box, std::function<int(int)> rule) { new KeyRule(box, std::move(rule)); }
+
+std::shared_ptr<suite::IPatientSearch> openPatientSearch(QWidget* parent, const QString& title)
+{
+    try {
+        auto search = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
+        if (search)
+            search->InitConnection(modMain().Connection, modMain().MtsServerName);
+        return search;
+    } catch (const suite::ComponentError& e) {
+        ui::message(e.message(), title, ui::Icon::Exclamation, parent);
+        return nullptr;
+    }
+}
+
+void fillTransplantDialysis(QComboBox* transplant, QComboBox* dialysis)
+{
+    const auto refill = [](QComboBox* box, const QStringList& items) {
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(0);
+    };
+    refill(transplant, {QStringLiteral("Non-Transplant"), QStringLiteral("Transplant")});
+    refill(dialysis, {QStringLiteral("None"), QStringLiteral("Pre-Dialysis"), QStringLiteral("Post-Dialysis")});
+}
 
 } // namespace lab

@@ -8,12 +8,18 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QComboBox;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
 
 namespace lab {
+
+namespace suite {
+class IPatientSearch;
+}
 
 // Upper-cases the key when the focus is in a text box or a combo box of the
 // active window; leaves it alone elsewhere (grids, buttons).
@@ -51,5 +57,14 @@ void ShowSelectedItems(QWidget* window, const QVariant& unused1, const QVariant&
 // the code to type out, 0 to drop the key); Backspace and editing keys are
 // the rule's to allow as code 8.
 void installKeyRule(QLineEdit* box, std::function<int(int)> rule);
+
+// The window's own patient search, connected to the module's database;
+// nothing, after telling the user under the title, when the component
+// cannot be made.
+std::shared_ptr<suite::IPatientSearch> openPatientSearch(QWidget* parent, const QString& title = QString());
+
+// Fills the transplant and dialysis boxes of a request with their choices,
+// the first one chosen.
+void fillTransplantDialysis(QComboBox* transplant, QComboBox* dialysis);
 
 } // namespace lab

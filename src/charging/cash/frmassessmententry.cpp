@@ -1,4 +1,5 @@
 #include "charging/cash/frmassessmententry.h"
+#include "charging/cash/packagebox.h"
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
 #include "charging/cash/assessmentprint.h"
@@ -79,13 +80,7 @@ frmAssessmentEntry::frmAssessmentEntry(QWidget* parent)
     buildLayout();
 
     // Form_Load.
-    try {
-        m_search = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
-        if (m_search)
-            m_search->InitConnection(modMain().Connection, modMain().MtsServerName);
-    } catch (const suite::ComponentError& e) {
-        ui::message(e.message(), QString(), ui::Icon::Exclamation, this);
-    }
+    m_search = openPatientSearch(this);
     EmbossHeader(this);
     Saved = HasSaved = ExamAdded = AddExamFailed = false;
     Initialize_TableInput();
@@ -328,13 +323,7 @@ void frmAssessmentEntry::buildLayout()
 
 void frmAssessmentEntry::Initialize_TableInput()
 {
-    const auto refill = [](QComboBox* box, const QStringList& items) {
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(0);
-    };
-    refill(cboTransplant, {L("Non-Transplant"), L("Transplant")});
-    refill(cboDialysis, {L("None"), L("Pre-Dialysis"), L("Post-Dialysis")});
+    fillTransplantDialysis(cboTransplant, cboDialysis);
     const QString greeting = GetHolidayGreeting();
     lblToday->setText(greeting);
     try {
@@ -886,15 +875,8 @@ void frmAssessmentEntry::chkInAM_Click()
 void frmAssessmentEntry::txtPackageCode_Enter()
 {
     try {
-        const cash::PackagePick pick = cash::pickPackage(txtPackageCode->text());
-        if (pick.outcome != cash::PackagePick::Outcome::Picked) {
-            ui::message(pick.message(), pick.title(),
-                        pick.outcome == cash::PackagePick::Outcome::NotFound ? ui::Icon::None : ui::Icon::Information, this);
+        if (!cash::enterPackageCode(txtPackageCode, txtPackageName, this))
             return;
-        }
-        txtPackageCode->setText(pick.code);
-        txtPackageName->setText(pick.name);
-        txtPackageName->setCursorPosition(0);
         AddPackage();
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);

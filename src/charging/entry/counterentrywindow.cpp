@@ -336,13 +336,7 @@ void CounterEntryWindow::loadMarkups()
 
 void CounterEntryWindow::fillLists()
 {
-    const auto refill = [](QComboBox* box, const QStringList& items) {
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(0);
-    };
-    refill(cboTransplant, {QStringLiteral("Non-Transplant"), QStringLiteral("Transplant")});
-    refill(cboDialysis, {QStringLiteral("None"), QStringLiteral("Pre-Dialysis"), QStringLiteral("Post-Dialysis")});
+    fillTransplantDialysis(cboTransplant, cboDialysis);
 }
 
 void CounterEntryWindow::showError(const QString& description)
