@@ -176,15 +176,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
     fraSpecimen->setFixedWidth(ui::twips(4000));
     fraSpecimen->hide();
 
-    lblBatchTotal = new QLabel(QStringLiteral("0.00"), this);
-    lblBatchTotal->setObjectName(QStringLiteral("lblBatchTotal"));
-    lblBatchTotal->setFrameShape(QFrame::StyledPanel);
-    lblBatchTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblBatchTotal->setMinimumWidth(ui::twips(2000));
-    QFont tf = lblBatchTotal->font();
-    tf.setBold(true);
-    tf.setPointSize(tf.pointSize() + 2);
-    lblBatchTotal->setFont(tf);
+    lblBatchTotal = makeBatchTotalLabel(this, 2000);
 
     cmdSaveNext = button("cmdSaveNext", QStringLiteral("Save/&Next"));
     cmdSaveExit = button("cmdSaveExit", QStringLiteral("Sa&ve/Exit"));
@@ -938,7 +930,7 @@ void frmReceivableEntry::CheckPatientEntered()
 void frmReceivableEntry::reject()
 {
     if (!SkipExitPrompt) {
-        if (!ui::ask(QStringLiteral("Are you sure you want to exit without saving?"), QStringLiteral("Message"), true, this))
+        if (!confirmExitWithoutSaving(this))
             return;
         // The next user of the shared exam record gets a fresh one.
         modMain().LoadExam.reset();

@@ -249,6 +249,25 @@ std::shared_ptr<suite::IPatientSearch> openPatientSearch(QWidget* parent, const 
     }
 }
 
+QLabel* makeBatchTotalLabel(QWidget* parent, int minimumTwips)
+{
+    auto* total = new QLabel(QStringLiteral("0.00"), parent);
+    total->setObjectName(QStringLiteral("lblBatchTotal"));
+    total->setFrameShape(QFrame::StyledPanel);
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    total->setMinimumWidth(ui::twips(minimumTwips));
+    QFont f = total->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    total->setFont(f);
+    return total;
+}
+
+bool confirmExitWithoutSaving(QWidget* parent)
+{
+    return ui::ask(QStringLiteral("Are you sure you want to exit without saving?"), QStringLiteral("Message"), true, parent);
+}
+
 void fillTransplantDialysis(QComboBox* transplant, QComboBox* dialysis)
 {
     const auto refill = [](QComboBox* box, const QStringList& items) {

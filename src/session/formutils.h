@@ -11,6 +11,7 @@
 #include <memory>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
@@ -62,6 +63,14 @@ void installKeyRule(QLineEdit* box, std::function<int(int)> rule);
 // nothing, after telling the user under the title, when the component
 // cannot be made.
 std::shared_ptr<suite::IPatientSearch> openPatientSearch(QWidget* parent, const QString& title = QString());
+
+// The bold, framed, right-aligned batch total ("lblBatchTotal", "0.00") of
+// a request window, at least minimumTwips wide.
+QLabel* makeBatchTotalLabel(QWidget* parent, int minimumTwips);
+
+// The question of a charging window closed with unsaved lines ("Are you
+// sure you want to exit without saving?", No by default): true to leave.
+bool confirmExitWithoutSaving(QWidget* parent);
 
 // Fills the transplant and dialysis boxes of a request with their choices,
 // the first one chosen.

@@ -258,15 +258,7 @@ void frmAssessmentEntry::buildLayout()
     middle->addLayout(side);
     layout->addLayout(middle, 1);
 
-    lblBatchTotal = new QLabel(L("0.00"), this);
-    lblBatchTotal->setObjectName(L("lblBatchTotal"));
-    lblBatchTotal->setFrameShape(QFrame::StyledPanel);
-    lblBatchTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblBatchTotal->setMinimumWidth(ui::twips(1800));
-    QFont tf = lblBatchTotal->font();
-    tf.setBold(true);
-    tf.setPointSize(tf.pointSize() + 2);
-    lblBatchTotal->setFont(tf);
+    lblBatchTotal = makeBatchTotalLabel(this, 1800);
     lblTotalRequests = new QLabel(this);
     lblTotalRequests->setObjectName(L("lblTotalRequests"));
 
@@ -1172,7 +1164,7 @@ bool frmAssessmentEntry::eventFilter(QObject* o, QEvent* e)
 
 void frmAssessmentEntry::reject()
 {
-    if (!HasSaved && !ui::ask(L("Are you sure you want to exit without saving?"), L("Message"), true, this))
+    if (!HasSaved && !confirmExitWithoutSaving(this))
         return;
     if (m_search)
         m_search.reset();

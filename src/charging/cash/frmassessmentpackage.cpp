@@ -594,7 +594,7 @@ bool frmAssessmentPackage::eventFilter(QObject* o, QEvent* e)
 
 void frmAssessmentPackage::reject()
 {
-    if (!SkipExitPrompt && !ui::ask(L("Are you sure you want to exit without saving?"), L("Message"), true, this))
+    if (!SkipExitPrompt && !confirmExitWithoutSaving(this))
         return;
     SkipExitPrompt = true;
     m_search.reset();
@@ -603,7 +603,7 @@ void frmAssessmentPackage::reject()
 
 void frmAssessmentPackage::closeEvent(QCloseEvent* e)
 {
-    if (!SkipExitPrompt && !ui::ask(L("Are you sure you want to exit without saving?"), L("Message"), true, this)) {
+    if (!SkipExitPrompt && !confirmExitWithoutSaving(this)) {
         e->ignore();
         return;
     }

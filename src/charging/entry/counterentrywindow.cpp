@@ -91,15 +91,7 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
     grdInput->setObjectName(QStringLiteral("grdInput"));
     lblHelp = new QLabel(QStringLiteral("F3 - Delete Line"), fraTable);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblBatchTotal = new QLabel(QStringLiteral("0.00"), this);
-    lblBatchTotal->setObjectName(QStringLiteral("lblBatchTotal"));
-    lblBatchTotal->setFrameShape(QFrame::StyledPanel);
-    lblBatchTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblBatchTotal->setMinimumWidth(ui::twips(1800));
-    QFont tf = lblBatchTotal->font();
-    tf.setBold(true);
-    tf.setPointSize(tf.pointSize() + 2);
-    lblBatchTotal->setFont(tf);
+    lblBatchTotal = makeBatchTotalLabel(this, 1800);
     lblTotalRequests = new QLabel(this);
     lblTotalRequests->setObjectName(QStringLiteral("lblTotalRequests"));
     lblTotalRequests->hide();
@@ -1010,7 +1002,7 @@ QString CounterEntryWindow::GetDefaultPathologist()
 
 void CounterEntryWindow::reject()
 {
-    if (!SkipExitPrompt && !ui::ask(QStringLiteral("Are you sure you want to exit without saving?"), QStringLiteral("Message"), true, this)) {
+    if (!SkipExitPrompt && !confirmExitWithoutSaving(this)) {
         afterExitQuestion();
         return;
     }
