@@ -78,12 +78,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmReceivableEntry"));
     setWindowTitle(QStringLiteral("Posting of Late Charges"));
-    lblHeader_0 = new QLabel(QStringLiteral("Receivable Entry"), this);
-    lblHeader_0->setObjectName(QStringLiteral("lblHeader_0"));
-    QFont hf = lblHeader_0->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    lblHeader_0->setFont(hf);
+    lblHeader_0 = makeHeaderLabel(QStringLiteral("Receivable Entry"), this);
     lblToday = new QLabel(this);
     lblToday->setObjectName(QStringLiteral("lblToday"));
 
@@ -432,13 +427,8 @@ void frmReceivableEntry::LoadDoctor(const QString& text)
 void frmReceivableEntry::SearchStudyAccount(const QString& text)
 {
     try {
-        const StudyAccount s = entry::SearchStudyAccount(text);
-        if (s.company.isEmpty())
-            return;
-        txtStudyId->setText(s.accountNum);
-        txtStudyName->setText(s.company);
-        txtStudyName->setCursorPosition(0);
-        grdInput->setCurrentCellRC(1, colCode);
+        if (entry::enterStudyAccount(txtStudyId, txtStudyName, text))
+            grdInput->setCurrentCellRC(1, colCode);
     } catch (const db::DbError& e) {
         showError(e.description());
     }

@@ -249,6 +249,17 @@ std::shared_ptr<suite::IPatientSearch> openPatientSearch(QWidget* parent, const 
     }
 }
 
+QLabel* makeHeaderLabel(const QString& text, QWidget* parent)
+{
+    auto* heading = new QLabel(text, parent);
+    heading->setObjectName(QStringLiteral("lblHeader_0"));
+    QFont f = heading->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    heading->setFont(f);
+    return heading;
+}
+
 QLabel* makeBatchTotalLabel(QWidget* parent, int minimumTwips)
 {
     auto* total = new QLabel(QStringLiteral("0.00"), parent);

@@ -64,6 +64,10 @@ void installKeyRule(QLineEdit* box, std::function<int(int)> rule);
 // cannot be made.
 std::shared_ptr<suite::IPatientSearch> openPatientSearch(QWidget* parent, const QString& title = QString());
 
+// The window's large bold heading "lblHeader_0" (EmbossHeader gives it its
+// embossed look).
+QLabel* makeHeaderLabel(const QString& text, QWidget* parent);
+
 // The bold, framed, right-aligned batch total ("lblBatchTotal", "0.00") of
 // a request window, at least minimumTwips wide.
 QLabel* makeBatchTotalLabel(QWidget* parent, int minimumTwips);

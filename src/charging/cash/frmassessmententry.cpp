@@ -102,12 +102,7 @@ frmAssessmentEntry::~frmAssessmentEntry() = default;
 void frmAssessmentEntry::buildLayout()
 {
     auto* layout = new QVBoxLayout(this);
-    lblHeader_0 = new QLabel(L("Cash Patients Request Entry"), this);
-    lblHeader_0->setObjectName(L("lblHeader_0"));
-    QFont hf = lblHeader_0->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    lblHeader_0->setFont(hf);
+    lblHeader_0 = makeHeaderLabel(L("Cash Patients Request Entry"), this);
     lblToday = new QLabel(this);
     lblToday->setObjectName(L("lblToday"));
     auto* head = new QHBoxLayout;

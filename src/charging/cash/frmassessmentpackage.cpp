@@ -68,12 +68,7 @@ frmAssessmentPackage::frmAssessmentPackage(QWidget* parent)
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
 
-    auto* heading = new QLabel(L("Package Request Entry"), this);
-    heading->setObjectName(L("lblHeader_0"));
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
+    auto* heading = makeHeaderLabel(L("Package Request Entry"), this);
     auto* headRow = new QHBoxLayout;
     headRow->addWidget(heading);
     headRow->addStretch();

@@ -1,6 +1,7 @@
 #include "charging/entry/counterentrywindow.h"
 #include "charging/entry/examtable.h"
 #include "charging/entry/linerules.h"
+#include "charging/entry/requestheader.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/wardposting.h"
@@ -57,12 +58,7 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
 {
     const bool in = counter == entry::Counter::Inpatient;
     setWindowTitle(in ? QStringLiteral("Inpatient Request Entry") : QStringLiteral("Outpatient Request Entry"));
-    lblHeader_0 = new QLabel(in ? QStringLiteral("In-Patient Request Entry") : QStringLiteral("Out-Patient Request Entry"), this);
-    lblHeader_0->setObjectName(QStringLiteral("lblHeader_0"));
-    QFont hf = lblHeader_0->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    lblHeader_0->setFont(hf);
+    lblHeader_0 = makeHeaderLabel(in ? QStringLiteral("In-Patient Request Entry") : QStringLiteral("Out-Patient Request Entry"), this);
     lblToday = new QLabel(this);
     lblToday->setObjectName(QStringLiteral("lblToday"));
 
@@ -963,13 +959,8 @@ void CounterEntryWindow::txtStudyId_KeyDown(int keyCode)
 void CounterEntryWindow::SearchStudyAccount(const QString&)
 {
     try {
-        const entry::StudyAccount s = entry::SearchStudyAccount(txtStudyId->text());
-        if (s.company.isEmpty())
-            return;
-        txtStudyId->setText(s.accountNum);
-        txtStudyName->setText(s.company);
-        txtStudyName->setCursorPosition(0);
-        grdInput->setCurrentCellRC(1, 1);
+        if (entry::enterStudyAccount(txtStudyId, txtStudyName, txtStudyId->text()))
+            grdInput->setCurrentCellRC(1, entry::colCode);
     } catch (const db::DbError& e) {
         showError(e.description());
     }

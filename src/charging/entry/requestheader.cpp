@@ -1,4 +1,5 @@
 #include "charging/entry/requestheader.h"
+#include "charging/entry/entrylookup.h"
 #include "charging/entry/entrysetup.h"
 #include "platform/ui/entrygrid.h"
 
@@ -44,6 +45,17 @@ void clearRequestHeader(const RequestHeaderForm& f)
     f.studyName->clear();
     f.study->setEnabled(false);
     f.package->hide();
+}
+
+bool enterStudyAccount(QLineEdit* id, QLineEdit* name, const QString& text)
+{
+    const StudyAccount s = SearchStudyAccount(text);
+    if (s.company.isEmpty())
+        return false;
+    id->setText(s.accountNum);
+    name->setText(s.company);
+    name->setCursorPosition(0);
+    return true;
 }
 
 } // namespace lab::entry

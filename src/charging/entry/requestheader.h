@@ -47,4 +47,9 @@ void enableRequestHeader(const RequestHeaderForm& f);
 // admission box.
 void clearRequestHeader(const RequestHeaderForm& f);
 
+// Looks up the study account typed and, when found, shows its number and
+// company (from its start); false when none matches. Database failures
+// throw DbError.
+bool enterStudyAccount(QLineEdit* id, QLineEdit* name, const QString& text);
+
 } // namespace lab::entry
