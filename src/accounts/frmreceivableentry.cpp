@@ -888,12 +888,8 @@ void frmReceivableEntry::cmdSave_Click(SaveCommand command)
         return;
     switch (command) {
     case SaveCommand::Next:
-        try {
-            Initialize_TableInput();
-        } catch (const db::DbError& e) {
-            showError(e.description());
-        }
-        ClearEntry();
+        // The next patient starts from the empty window Cancel leaves.
+        cmdCancel_Click();
         // The next patient's lines are asked about again on closing.
         SkipExitPrompt = false;
         break;
