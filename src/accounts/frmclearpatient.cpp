@@ -1,6 +1,5 @@
 #include "accounts/frmclearpatient.h"
 #include "accounts/dischargecore.h"
-#include "accounts/headerlabel.h"
 #include "accounts/printouts.h"
 #include "platform/db/connection.h"
 #include "platform/ui/modalrunner.h"
@@ -51,7 +50,7 @@ frmClearPatient::frmClearPatient(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmClearPatient"));
     setWindowTitle(QStringLiteral("Clear Patient"));
     auto* layout = new QVBoxLayout(this);
-    lblHeader = accounts::headerLabel(QStringLiteral("Clear Patient For Discharge"), this);
+    lblHeader = makeHeaderLabel(QStringLiteral("Clear Patient For Discharge"), this);
     layout->addWidget(lblHeader);
 
     auto* grid = new QGridLayout;

@@ -1,6 +1,5 @@
 #include "accounts/frmdischargenotice.h"
 #include "accounts/dischargecore.h"
-#include "accounts/headerlabel.h"
 #include "accounts/frmclearpatient.h"
 #include "platform/db/connection.h"
 #include "platform/ui/prompt.h"
@@ -53,7 +52,7 @@ frmDischargeNotice::frmDischargeNotice(QWidget* parent) : QDialog(parent)
     imlStatus.insert(QStringLiteral("clear"), dot(QColor(40, 160, 60)));
 
     auto* layout = new QVBoxLayout(this);
-    lblHeader = accounts::headerLabel(QStringLiteral("Discharge Notice"), this);
+    lblHeader = makeHeaderLabel(QStringLiteral("Discharge Notice"), this);
     layout->addWidget(lblHeader);
 
     lvwRequest = new QTreeWidget(this);

@@ -78,12 +78,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmReceivableEntry"));
     setWindowTitle(QStringLiteral("Posting of Late Charges"));
-    lblHeader_0 = new QLabel(QStringLiteral("Receivable Entry"), this);
-    lblHeader_0->setObjectName(QStringLiteral("lblHeader_0"));
-    QFont hf = lblHeader_0->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    lblHeader_0->setFont(hf);
+    lblHeader_0 = makeHeaderLabel(QStringLiteral("Receivable Entry"), this);
     lblToday = new QLabel(this);
     lblToday->setObjectName(QStringLiteral("lblToday"));
 
@@ -176,15 +171,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
     fraSpecimen->setFixedWidth(ui::twips(4000));
     fraSpecimen->hide();
 
-    lblBatchTotal = new QLabel(QStringLiteral("0.00"), this);
-    lblBatchTotal->setObjectName(QStringLiteral("lblBatchTotal"));
-    lblBatchTotal->setFrameShape(QFrame::StyledPanel);
-    lblBatchTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblBatchTotal->setMinimumWidth(ui::twips(2000));
-    QFont tf = lblBatchTotal->font();
-    tf.setBold(true);
-    tf.setPointSize(tf.pointSize() + 2);
-    lblBatchTotal->setFont(tf);
+    lblBatchTotal = makeBatchTotalLabel(this, 2000);
 
     cmdSaveNext = button("cmdSaveNext", QStringLiteral("Save/&Next"));
     cmdSaveExit = button("cmdSaveExit", QStringLiteral("Sa&ve/Exit"));
@@ -282,24 +269,13 @@ void frmReceivableEntry::showError(const QString& description)
 
 void frmReceivableEntry::Form_Load()
 {
-    try {
-        m_patientSearch = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
-        if (m_patientSearch)
-            m_patientSearch->InitConnection(modMain().Connection, modMain().MtsServerName);
-    } catch (const suite::ComponentError& e) {
-        showError(e.message());
-    }
+    m_patientSearch = openPatientSearch(this, windowTitle());
     EmbossHeader(this);
     CodeRejected = false;
     SaveSucceeded = false;
     ExamAccepted = false;
     SkipExitPrompt = false;
-    for (auto [c, items] : {std::pair{cboTransplant, QStringList{L("Non-Transplant"), L("Transplant")}},
-                            std::pair{cboDialysis, QStringList{L("None"), L("Pre-Dialysis"), L("Post-Dialysis")}}}) {
-        c->clear();
-        c->addItems(items);
-        c->setCurrentIndex(0);
-    }
+    fillTransplantDialysis(cboTransplant, cboDialysis);
     try {
         Initialize_TableInput();
     } catch (const db::DbError& e) {
@@ -319,41 +295,22 @@ void frmReceivableEntry::Initialize_TableInput()
     showTotal();
 }
 
+entry::RequestHeaderForm frmReceivableEntry::requestHeader()
+{
+    return {txtRequestEntry[0], txtRequestEntry[1], QList<QLabel*>(std::begin(lblRequestEntry), std::end(lblRequestEntry)), txtDoctorID,
+            cmdBrowseDoctor, cmbRush, cboTransplant, cboDialysis, fraTable, grdInput, {cmdSaveNext, cmdSaveExit, cmdSavePrint},
+            lblTotalRequests, lblBatchTotal, lblPackage, fraStudy, txtStudyId, txtStudyName};
+}
+
 void frmReceivableEntry::EnableEntry()
 {
-    cmdBrowseDoctor->setEnabled(true);
-    txtDoctorID->setEnabled(true);
-    fraTable->setEnabled(true);
-    grdInput->show();
-    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
-        b->setEnabled(true);
-    fraStudy->setEnabled(true);
-    grdInput->setCurrentCellRC(1, colCode);
+    enableRequestHeader(requestHeader());
     applyRowLocks(1);
 }
 
 void frmReceivableEntry::ClearEntry()
 {
-    fraTable->setEnabled(false);
-    grdInput->hide();
-    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
-        b->setEnabled(false);
-    for (QLabel* l : lblRequestEntry)
-        l->clear();
-    txtRequestEntry[1]->clear();
-    lblTotalRequests->clear();
-    lblBatchTotal->setText(QStringLiteral("0.00"));
-    txtRequestEntry[1]->setEnabled(true);
-    cmbRush->setEnabled(false);
-    txtRequestEntry[0]->clear();
-    cboTransplant->setEnabled(false);
-    cboDialysis->setEnabled(false);
-    txtRequestEntry[0]->setEnabled(true);
-    txtRequestEntry[0]->setFocus();
-    txtStudyId->clear();
-    txtStudyName->clear();
-    fraStudy->setEnabled(false);
-    lblPackage->hide();
+    clearRequestHeader(requestHeader());
     RoomClass.clear();
 }
 
@@ -470,13 +427,8 @@ void frmReceivableEntry::LoadDoctor(const QString& text)
 void frmReceivableEntry::SearchStudyAccount(const QString& text)
 {
     try {
-        const StudyAccount s = entry::SearchStudyAccount(text);
-        if (s.company.isEmpty())
-            return;
-        txtStudyId->setText(s.accountNum);
-        txtStudyName->setText(s.company);
-        txtStudyName->setCursorPosition(0);
-        grdInput->setCurrentCellRC(1, colCode);
+        if (entry::enterStudyAccount(txtStudyId, txtStudyName, text))
+            grdInput->setCurrentCellRC(1, colCode);
     } catch (const db::DbError& e) {
         showError(e.description());
     }
@@ -716,15 +668,15 @@ void frmReceivableEntry::checkQuantityCell()
     if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
         return;
     LateChargeLine& l = line(row);
-    const QuantityCheck q = checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty);
-    if (q.refusal == QuantityCheck::Invalid)
-        ui::message(invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
-    else if (q.refusal == QuantityCheck::AboveMaximum)
-        ui::message(quantityAboveMaximumMessage(), quantityAboveMaximumTitle(), ui::Icon::Critical, this);
+    const pricing::QuantityCheck q = pricing::checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty, counterQuantityRules);
+    if (q.problem == pricing::QuantityProblem::Invalid)
+        ui::message(pricing::invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
+    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
+        ui::message(pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), ui::Icon::Critical, this);
     l.quantity = int(q.quantity);
     showLine(row);
     showTotal();
-    grdInput->setCurrentColumn(q.refusal != QuantityCheck::None ? colSpecimen : colQty);
+    grdInput->setCurrentColumn(q.problem != pricing::QuantityProblem::None ? colSpecimen : colQty);
 }
 
 void frmReceivableEntry::typedPrice()
@@ -936,12 +888,8 @@ void frmReceivableEntry::cmdSave_Click(SaveCommand command)
         return;
     switch (command) {
     case SaveCommand::Next:
-        try {
-            Initialize_TableInput();
-        } catch (const db::DbError& e) {
-            showError(e.description());
-        }
-        ClearEntry();
+        // The next patient starts from the empty window Cancel leaves.
+        cmdCancel_Click();
         // The next patient's lines are asked about again on closing.
         SkipExitPrompt = false;
         break;
@@ -968,7 +916,7 @@ void frmReceivableEntry::CheckPatientEntered()
 void frmReceivableEntry::reject()
 {
     if (!SkipExitPrompt) {
-        if (!ui::ask(QStringLiteral("Are you sure you want to exit without saving?"), QStringLiteral("Message"), true, this))
+        if (!confirmExitWithoutSaving(this))
             return;
         // The next user of the shared exam record gets a fresh one.
         modMain().LoadExam.reset();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/latecharge.h"
+#include "charging/entry/requestheader.h"
 
 #include <QDialog>
 #include <memory>
@@ -112,6 +113,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The header and table boxes the in-patient windows share.
+    entry::RequestHeaderForm requestHeader();
     accounts::LateChargeLine& line(int row);
     bool emptyAdmissionRefused();
     void showLine(int row);

@@ -54,7 +54,7 @@ QString totalText(Money total);
 // class, or a registration (no class), keeps the fee the line has.
 Money readerFeeForRoom(const clsLoadExam& exam, const QString& roomClass, Money current);
 
-// ---- Checks of typed cells (the quantity: entry::checkQuantity) ----------------
+// ---- Checks of typed cells (the quantity: pricing::checkQuantity) ----------------
 
 // A typed price or fee: a number of at most the money column's size, not
 // below zero; no value otherwise ("Invalid amount!", "Invalid Entry").

@@ -1,4 +1,5 @@
 #include "catalogue/formhelpers.h"
+#include "session/formutils.h"
 
 #include <QEvent>
 #include <QFont>
@@ -38,12 +39,7 @@ private:
 
 QLabel* makeHeader(QWidget* parent, const QString& text)
 {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QStringLiteral("lblHeader_0"));
-    QFont f = l->font();
-    f.setPointSize(f.pointSize() + 6);
-    f.setBold(true);
-    l->setFont(f);
+    QLabel* l = makeHeaderLabel(text, parent);
     auto* shadow = new QGraphicsDropShadowEffect(l);
     shadow->setOffset(1, 1);
     shadow->setBlurRadius(0);

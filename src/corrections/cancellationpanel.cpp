@@ -4,6 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
+#include "corrections/cancelwindow.h"
 #include "lookup/patientinfo.h"
 #include "session/classrefnum.h"
 #include "session/modmain.h"
@@ -436,6 +437,53 @@ bool CancellationPanel::eventFilter(QObject* o, QEvent* e)
             txtEntry->setFocus();
     }
     return QWidget::eventFilter(o, e);
+}
+
+bool CancellationPanel::ReadyToCancel(bool loneLineTagged)
+{
+    try {
+        if (RefusePrepaidPackage())
+            return false;
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return false;
+    }
+    if (!HasTaggedRows() && !(loneLineTagged && grdRequests->rowCount() == 1)) {
+        ui::message(L("You have to tag some requests first."), L("No tagged requests"), ui::Icon::Information, this);
+        return false;
+    }
+    return true;
+}
+
+void CancellationPanel::ReloadAfterCancel()
+{
+    try {
+        LoadChargeSlip();
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+    }
+}
+
+std::optional<CancelOutcome> CancellationPanel::CancelAndTell(const QList<TaggedLine>& lines, const QString& supervisor,
+                                                              const QString& reason, const QString& logSeparator, const QString& logUser)
+{
+    CancelRun run;
+    run.chargeSlip = txtCSNum->text();
+    run.employee = signedInEmployee();
+    run.supervisor = supervisor;
+    run.reason = reason;
+    run.cash = isCashCaption(patientType());
+    run.lines = lines;
+    run.logSeparator = logSeparator;
+    run.logUser = logUser;
+    const CancelOutcome out = cancelRequests(*modMain().Connection, run);
+    for (const QString& m : out.passedOver)
+        ui::message(m, m == L("Cannot cancel requests with result.") ? L("With Result") : L("Message"), ui::Icon::Information, this);
+    if (!out.error.isEmpty()) {
+        ui::message(out.error, QString(), ui::Icon::Exclamation, this);
+        return std::nullopt;
+    }
+    return out;
 }
 
 } // namespace lab::corrections

@@ -3,6 +3,7 @@
 #include "corrections/cancellation.h"
 
 #include <QWidget>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -57,6 +58,17 @@ public:
     QString patientType() const;
     // A charge slip of a pre-paid package is refused, with its message.
     bool RefusePrepaidPackage();
+    // Before cancelling: false, after its message, for a pre-paid package's
+    // slip or a slip without tagged lines (a lone line counts as tagged when
+    // loneLineTagged). A database failure is told and refuses too.
+    bool ReadyToCancel(bool loneLineTagged);
+    // The slip loaded again after a cancellation; a failure is told.
+    void ReloadAfterCancel();
+    // The cancellation of the lines of the panel's slip by the signed-in
+    // user under the supervisor, each line passed over and a failure told
+    // to the user; nothing after a failure.
+    std::optional<CancelOutcome> CancelAndTell(const QList<TaggedLine>& lines, const QString& supervisor, const QString& reason,
+                                               const QString& logSeparator, const QString& logUser);
 
 signals:
     // A tag, the grid's lines or the header changed: the window applies its

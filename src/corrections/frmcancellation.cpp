@@ -140,23 +140,10 @@ void frmCancellation::cmdCancel_Click()
 
 void frmCancellation::CheckAndCancel(const QString& supervisor)
 {
-    try {
-        if (panel->RefusePrepaidPackage())
-            return;
-    } catch (const db::DbError& e) {
-        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+    if (!panel->ReadyToCancel(false))
         return;
-    }
-    if (!panel->HasTaggedRows()) {
-        ui::message(L("You have to tag some requests first."), L("No tagged requests"), ui::Icon::Information, this);
-        return;
-    }
     CancelTaggedRequests(supervisor);
-    try {
-        panel->LoadChargeSlip();
-    } catch (const db::DbError& e) {
-        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
-    }
+    panel->ReloadAfterCancel();
     cmdCancel->setEnabled(false);
 }
 
@@ -182,21 +169,9 @@ void frmCancellation::CancelTaggedRequests(QString supervisor)
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
         return;
     }
-    corrections::CancelRun run;
-    run.chargeSlip = panel->txtCSNum->text();
-    run.employee = corrections::signedInEmployee();
-    run.supervisor = supervisor;
-    run.reason = txtReason->text();
-    run.cash = corrections::isCashCaption(panel->patientType());
-    run.lines = lines;
-    const corrections::CancelOutcome out = corrections::cancelRequests(*modMain().Connection, run);
-    for (const QString& m : out.passedOver)
-        ui::message(m, m == L("Cannot cancel requests with result.") ? L("With Result") : L("Message"), ui::Icon::Information, this);
-    if (!out.error.isEmpty()) {
-        ui::message(out.error, QString(), ui::Icon::Exclamation, this);
-        return;
-    }
-    if (out.cancelled.isEmpty())
+    const std::optional<corrections::CancelOutcome> out =
+        panel->CancelAndTell(lines, supervisor, txtReason->text(), corrections::CancelRun().logSeparator, QString());
+    if (!out || out->cancelled.isEmpty())
         return;
     ui::message(L("Request(s) successfully revoked."), QString(), ui::Icon::Information, this);
     txtReason->clear();

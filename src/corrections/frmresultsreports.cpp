@@ -116,25 +116,12 @@ void frmResultsReports::askReasonAndCancel()
 
 void frmResultsReports::CheckAndCancel(const QString& supervisor)
 {
-    try {
-        if (panel->RefusePrepaidPackage())
-            return;
-    } catch (const db::DbError& e) {
-        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
-        return;
-    }
     // A slip of one request goes on without a tag (Enter in the reason box
     // does not look at the command).
-    if (!panel->HasTaggedRows() && panel->grdRequests->rowCount() != 1) {
-        ui::message(L("You have to tag some requests first."), L("No tagged requests"), ui::Icon::Information, this);
+    if (!panel->ReadyToCancel(true))
         return;
-    }
     CancelTaggedRequests(supervisor);
-    try {
-        panel->LoadChargeSlip();
-    } catch (const db::DbError& e) {
-        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
-    }
+    panel->ReloadAfterCancel();
     cmdCancel->setEnabled(false);
 }
 
@@ -158,26 +145,14 @@ void frmResultsReports::CancelTaggedRequests(QString supervisor)
     if (lines.isEmpty() && panel->grdRequests->rowCount() == 1)
         lines << corrections::TaggedLine{panel->cell(0, 7).trimmed(), panel->cell(0, 8).trimmed(), panel->cell(0, 12).trimmed()};
 
-    corrections::CancelRun run;
-    run.chargeSlip = panel->txtCSNum->text();
-    run.employee = corrections::signedInEmployee();
-    run.supervisor = supervisor;
-    run.reason = txtReason->text();
-    run.cash = corrections::isCashCaption(panel->patientType());
-    run.lines = lines;
-    run.logSeparator = L("/");
-    run.logUser = run.employee;
-    const corrections::CancelOutcome out = corrections::cancelRequests(*modMain().Connection, run);
-    for (const QString& m : out.passedOver)
-        ui::message(m, m == L("Cannot cancel requests with result.") ? L("With Result") : L("Message"), ui::Icon::Information, this);
-    if (!out.error.isEmpty()) {
-        ui::message(out.error, QString(), ui::Icon::Exclamation, this);
+    const std::optional<corrections::CancelOutcome> out =
+        panel->CancelAndTell(lines, supervisor, txtReason->text(), L("/"), corrections::signedInEmployee());
+    if (!out)
         return;
-    }
     txtReason->clear();
     txtReason->hide();
     panel->chkSelectAll->setChecked(false);
-    if (!out.cancelled.isEmpty())
+    if (!out->cancelled.isEmpty())
         ui::message(L("Request/s successfully revoked."), L("Requests cancelled"), ui::Icon::Information, this);
 }
 

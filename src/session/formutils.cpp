@@ -1,5 +1,8 @@
 #include "session/formutils.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/prompt.h"
+#include "session/modmain.h"
+#include "suite/factory.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -232,5 +235,59 @@ void ShowSelectedItems(QWidget* window, const QVariant&, const QVariant&, int co
 }
 
 void installKeyRule(QLineEdit* box, std::function<int(int)> rule) { new KeyRule(box, std::move(rule)); }
+
+std::shared_ptr<suite::IPatientSearch> openPatientSearch(QWidget* parent, const QString& title)
+{
+    try {
+        auto search = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
+        if (search)
+            search->InitConnection(modMain().Connection, modMain().MtsServerName);
+        return search;
+    } catch (const suite::ComponentError& e) {
+        ui::message(e.message(), title, ui::Icon::Exclamation, parent);
+        return nullptr;
+    }
+}
+
+QLabel* makeHeaderLabel(const QString& text, QWidget* parent)
+{
+    auto* heading = new QLabel(text, parent);
+    heading->setObjectName(QStringLiteral("lblHeader_0"));
+    QFont f = heading->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    heading->setFont(f);
+    return heading;
+}
+
+QLabel* makeBatchTotalLabel(QWidget* parent, int minimumTwips)
+{
+    auto* total = new QLabel(QStringLiteral("0.00"), parent);
+    total->setObjectName(QStringLiteral("lblBatchTotal"));
+    total->setFrameShape(QFrame::StyledPanel);
+    total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    total->setMinimumWidth(ui::twips(minimumTwips));
+    QFont f = total->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 2);
+    total->setFont(f);
+    return total;
+}
+
+bool confirmExitWithoutSaving(QWidget* parent)
+{
+    return ui::ask(QStringLiteral("Are you sure you want to exit without saving?"), QStringLiteral("Message"), true, parent);
+}
+
+void fillTransplantDialysis(QComboBox* transplant, QComboBox* dialysis)
+{
+    const auto refill = [](QComboBox* box, const QStringList& items) {
+        box->clear();
+        box->addItems(items);
+        box->setCurrentIndex(0);
+    };
+    refill(transplant, {QStringLiteral("Non-Transplant"), QStringLiteral("Transplant")});
+    refill(dialysis, {QStringLiteral("None"), QStringLiteral("Pre-Dialysis"), QStringLiteral("Post-Dialysis")});
+}
 
 } // namespace lab

@@ -8,12 +8,19 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
 
 namespace lab {
+
+namespace suite {
+class IPatientSearch;
+}
 
 // Upper-cases the key when the focus is in a text box or a combo box of the
 // active window; leaves it alone elsewhere (grids, buttons).
@@ -51,5 +58,26 @@ void ShowSelectedItems(QWidget* window, const QVariant& unused1, const QVariant&
 // the code to type out, 0 to drop the key); Backspace and editing keys are
 // the rule's to allow as code 8.
 void installKeyRule(QLineEdit* box, std::function<int(int)> rule);
+
+// The window's own patient search, connected to the module's database;
+// nothing, after telling the user under the title, when the component
+// cannot be made.
+std::shared_ptr<suite::IPatientSearch> openPatientSearch(QWidget* parent, const QString& title = QString());
+
+// The window's large bold heading "lblHeader_0" (EmbossHeader gives it its
+// embossed look).
+QLabel* makeHeaderLabel(const QString& text, QWidget* parent);
+
+// The bold, framed, right-aligned batch total ("lblBatchTotal", "0.00") of
+// a request window, at least minimumTwips wide.
+QLabel* makeBatchTotalLabel(QWidget* parent, int minimumTwips);
+
+// The question of a charging window closed with unsaved lines ("Are you
+// sure you want to exit without saving?", No by default): true to leave.
+bool confirmExitWithoutSaving(QWidget* parent);
+
+// Fills the transplant and dialysis boxes of a request with their choices,
+// the first one chosen.
+void fillTransplantDialysis(QComboBox* transplant, QComboBox* dialysis);
 
 } // namespace lab

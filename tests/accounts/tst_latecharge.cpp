@@ -276,14 +276,14 @@ private slots:
         QTest::addColumn<int>("maxQty");
         QTest::addColumn<int>("quantity");
         QTest::addColumn<int>("fault");
-        QTest::newRow("within the maximum") << L("3") << 5 << 3 << int(entry::QuantityCheck::None);
-        QTest::newRow("no maximum") << L("40") << 0 << 40 << int(entry::QuantityCheck::None);
-        QTest::newRow("not a number") << L("abc") << 5 << 1 << int(entry::QuantityCheck::None);
-        QTest::newRow("decimals") << L("2.5") << 5 << 1 << int(entry::QuantityCheck::Invalid);
-        QTest::newRow("zero") << L("0") << 5 << 1 << int(entry::QuantityCheck::Invalid);
-        QTest::newRow("negative") << L("-1") << 5 << 1 << int(entry::QuantityCheck::Invalid);
-        QTest::newRow("above the line's maximum") << L("6") << 5 << 1 << int(entry::QuantityCheck::AboveMaximum);
-        QTest::newRow("too large to hold") << L("99999999999999") << 0 << 1 << int(entry::QuantityCheck::AboveMaximum);
+        QTest::newRow("within the maximum") << L("3") << 5 << 3 << int(pricing::QuantityProblem::None);
+        QTest::newRow("no maximum") << L("40") << 0 << 40 << int(pricing::QuantityProblem::None);
+        QTest::newRow("not a number") << L("abc") << 5 << 1 << int(pricing::QuantityProblem::None);
+        QTest::newRow("decimals") << L("2.5") << 5 << 1 << int(pricing::QuantityProblem::Invalid);
+        QTest::newRow("zero") << L("0") << 5 << 1 << int(pricing::QuantityProblem::Invalid);
+        QTest::newRow("negative") << L("-1") << 5 << 1 << int(pricing::QuantityProblem::Invalid);
+        QTest::newRow("above the line's maximum") << L("6") << 5 << 1 << int(pricing::QuantityProblem::AboveMaximum);
+        QTest::newRow("too large to hold") << L("99999999999999") << 0 << 1 << int(pricing::QuantityProblem::AboveMaximum);
     }
     void quantityCheck()
     {
@@ -291,9 +291,9 @@ private slots:
         QFETCH(int, maxQty);
         QFETCH(int, quantity);
         QFETCH(int, fault);
-        const entry::QuantityCheck q = entry::checkQuantity(typed, maxQty);
+        const pricing::QuantityCheck q = pricing::checkQuantity(typed, maxQty, entry::counterQuantityRules);
         QCOMPARE(int(q.quantity), quantity);
-        QCOMPARE(int(q.refusal), fault);
+        QCOMPARE(int(q.problem), fault);
     }
 
     void typedAmounts_data()

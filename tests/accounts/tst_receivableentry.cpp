@@ -314,7 +314,7 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("quantity");
         QTest::addColumn<QString>("message");
-        QTest::newRow("row 1, maximum 5") << 1 << L("6") << 1 << entry::quantityAboveMaximumMessage();
+        QTest::newRow("row 1, maximum 5") << 1 << L("6") << 1 << pricing::aboveMaximumMessage();
         QTest::newRow("row 2, maximum 10") << 2 << L("6") << 6 << QString();
         QTest::newRow("decimals") << 2 << L("2.5") << 1 << L("Invalid quantity value!");
         QTest::newRow("not a number") << 2 << L("x") << 1 << QString();

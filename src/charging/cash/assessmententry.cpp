@@ -1,5 +1,6 @@
 #include "charging/cash/assessmententry.h"
 #include "catalogue/pricing.h"
+#include "charging/pricing/linecompletion.h"
 
 #include <QRegularExpression>
 
@@ -11,13 +12,6 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 bool isStat(const QString& type) { return type.trimmed().compare(L("STAT"), Qt::CaseInsensitive) == 0; }
 
-qint64 wholeNumber(const QString& text, bool* ok)
-{
-    bool good = false;
-    const qint64 v = text.trimmed().toLongLong(&good);
-    *ok = good;
-    return good ? v : 0;
-}
 
 } // namespace
 
@@ -74,12 +68,6 @@ Money readerFee(const AssessmentLine& line)
     return line.feeRate * line.quantity;
 }
 
-QString invalidQuantityMessage() { return L("Invalid quantity value!"); }
-QString quantityAboveMaximumMessage()
-{
-    return L("Quantity entered exceeded maximum value!\r\nQuantity will be changed to 1.\r\nPlease double check quantity entry.");
-}
-QString quantityAboveMaximumTitle() { return L("Invalid Quantity Entry"); }
 QString invalidPriceMessage() { return L("Invalid price value!"); }
 
 AssessmentEntry::AssessmentEntry()
@@ -121,22 +109,12 @@ EntryMessage AssessmentEntry::setQuantity(int index, const QString& typed)
 {
     AssessmentLine& l = lines[index];
     EntryMessage m;
-    bool ok = false;
-    const QString t = typed.trimmed();
-    qint64 q = wholeNumber(t, &ok);
-    if (t.contains(QLatin1Char('.'))) {
-        m = {invalidQuantityMessage(), QString(), false};
-        q = 1;
-    } else if (!ok) {
-        q = 1;  // not a number: counts as one
-    } else if (q <= 0) {
-        m = {invalidQuantityMessage(), QString(), false};
-        q = 1;
-    } else if (q > l.settings.maxQuantity) {
-        m = {quantityAboveMaximumMessage(), quantityAboveMaximumTitle(), true};
-        q = 1;
-    }
-    l.quantity = q;
+    const pricing::QuantityCheck q = pricing::checkQuantity(typed, l.settings.maxQuantity, {.textReadsOne = true});
+    if (q.problem == pricing::QuantityProblem::Invalid)
+        m = {pricing::invalidQuantityMessage(), QString(), false};
+    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
+        m = {pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), true};
+    l.quantity = q.quantity;
     if (!l.feeTyped)
         l.fee = readerFee(l);
     recompute();

@@ -78,10 +78,6 @@ struct EntryMessage {
     bool isEmpty() const { return text.isEmpty(); }
 };
 
-// The quantity check's messages.
-QString invalidQuantityMessage();    // "Invalid quantity value!"
-QString quantityAboveMaximumMessage();
-QString quantityAboveMaximumTitle();  // "Invalid Quantity Entry"
 QString invalidPriceMessage();       // "Invalid price value!"
 
 class AssessmentEntry {
@@ -99,9 +95,10 @@ public:
     int append(const AssessmentLine& line);
     void remove(int index);
 
-    // The quantity typed on a line. A quantity that is not a number becomes
-    // 1 silently; one with a decimal point, 0 or below, or above the line's
-    // own maximum is refused with its message and becomes 1.
+    // The quantity typed on a line (pricing::checkQuantity). A quantity that
+    // is not a number becomes 1 silently; one with a decimal point, 0 or
+    // below, or above the line's own maximum is refused with its message and
+    // becomes 1.
     EntryMessage setQuantity(int index, const QString& typed);
     // The base price typed on a line whose price may be edited: a number
     // with at most two decimals, 0 or above. A STAT line's price is the base

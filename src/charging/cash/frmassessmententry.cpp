@@ -1,4 +1,5 @@
 #include "charging/cash/frmassessmententry.h"
+#include "charging/cash/packagebox.h"
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
 #include "charging/cash/assessmentprint.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "session/chargingclearance.h"
 #include "session/codesearch.h"
 #include "session/formutils.h"
 #include "session/modulesettings.h"
@@ -78,13 +80,7 @@ frmAssessmentEntry::frmAssessmentEntry(QWidget* parent)
     buildLayout();
 
     // Form_Load.
-    try {
-        m_search = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
-        if (m_search)
-            m_search->InitConnection(modMain().Connection, modMain().MtsServerName);
-    } catch (const suite::ComponentError& e) {
-        ui::message(e.message(), QString(), ui::Icon::Exclamation, this);
-    }
+    m_search = openPatientSearch(this);
     EmbossHeader(this);
     Saved = HasSaved = ExamAdded = AddExamFailed = false;
     Initialize_TableInput();
@@ -106,12 +102,7 @@ frmAssessmentEntry::~frmAssessmentEntry() = default;
 void frmAssessmentEntry::buildLayout()
 {
     auto* layout = new QVBoxLayout(this);
-    lblHeader_0 = new QLabel(L("Cash Patients Request Entry"), this);
-    lblHeader_0->setObjectName(L("lblHeader_0"));
-    QFont hf = lblHeader_0->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    lblHeader_0->setFont(hf);
+    lblHeader_0 = makeHeaderLabel(L("Cash Patients Request Entry"), this);
     lblToday = new QLabel(this);
     lblToday->setObjectName(L("lblToday"));
     auto* head = new QHBoxLayout;
@@ -262,15 +253,7 @@ void frmAssessmentEntry::buildLayout()
     middle->addLayout(side);
     layout->addLayout(middle, 1);
 
-    lblBatchTotal = new QLabel(L("0.00"), this);
-    lblBatchTotal->setObjectName(L("lblBatchTotal"));
-    lblBatchTotal->setFrameShape(QFrame::StyledPanel);
-    lblBatchTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblBatchTotal->setMinimumWidth(ui::twips(1800));
-    QFont tf = lblBatchTotal->font();
-    tf.setBold(true);
-    tf.setPointSize(tf.pointSize() + 2);
-    lblBatchTotal->setFont(tf);
+    lblBatchTotal = makeBatchTotalLabel(this, 1800);
     lblTotalRequests = new QLabel(this);
     lblTotalRequests->setObjectName(L("lblTotalRequests"));
 
@@ -327,13 +310,7 @@ void frmAssessmentEntry::buildLayout()
 
 void frmAssessmentEntry::Initialize_TableInput()
 {
-    const auto refill = [](QComboBox* box, const QStringList& items) {
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(0);
-    };
-    refill(cboTransplant, {L("Non-Transplant"), L("Transplant")});
-    refill(cboDialysis, {L("None"), L("Pre-Dialysis"), L("Post-Dialysis")});
+    fillTransplantDialysis(cboTransplant, cboDialysis);
     const QString greeting = GetHolidayGreeting();
     lblToday->setText(greeting);
     try {
@@ -885,15 +862,8 @@ void frmAssessmentEntry::chkInAM_Click()
 void frmAssessmentEntry::txtPackageCode_Enter()
 {
     try {
-        const cash::PackagePick pick = cash::pickPackage(txtPackageCode->text());
-        if (pick.outcome != cash::PackagePick::Outcome::Picked) {
-            ui::message(pick.message(), pick.title(),
-                        pick.outcome == cash::PackagePick::Outcome::NotFound ? ui::Icon::None : ui::Icon::Information, this);
+        if (!cash::enterPackageCode(txtPackageCode, txtPackageName, this))
             return;
-        }
-        txtPackageCode->setText(pick.code);
-        txtPackageName->setText(pick.name);
-        txtPackageName->setCursorPosition(0);
         AddPackage();
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
@@ -933,24 +903,6 @@ void frmAssessmentEntry::setSaveCommandsEnabled(bool on)
 {
     for (QPushButton* b : {cmdRequestEntry[0], cmdSaveExit, cmdRequestEntry[3]})
         b->setEnabled(on);
-}
-
-std::optional<QString> frmAssessmentEntry::chargingClearance()
-{
-    if (!GetChargingAuth())
-        return employeeCode();
-    const auto& check = modMain().SupervisorCheck;
-    if (check) {
-        check->PasswordDeptCode = L("3");
-        check->PasswordRightCode = L("13");
-        check->Passwordtitle = L("Charging Clearance");
-        check->ShowMain();
-    }
-    if (!check || !check->Valid()) {
-        ui::message(L("Access denied!"), L("Unauthorized user"), ui::Icon::Information, this);
-        return std::nullopt;
-    }
-    return check->Employeecode();
 }
 
 void frmAssessmentEntry::cmdRequestEntry_Click(int index)
@@ -1015,7 +967,7 @@ void frmAssessmentEntry::ProcessSave(int index)
         return;
     setSaveCommandsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> charging = chargingClearance();
+    const std::optional<QString> charging = chargingEmployee(this);
     if (charging) {
         m_chargingEmployee = *charging;
         if (IsPaid)
@@ -1207,7 +1159,7 @@ bool frmAssessmentEntry::eventFilter(QObject* o, QEvent* e)
 
 void frmAssessmentEntry::reject()
 {
-    if (!HasSaved && !ui::ask(L("Are you sure you want to exit without saving?"), L("Message"), true, this))
+    if (!HasSaved && !confirmExitWithoutSaving(this))
         return;
     if (m_search)
         m_search.reset();

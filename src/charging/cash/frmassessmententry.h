@@ -177,9 +177,6 @@ private:
     void showLine(int line);
     void fillPatient(const cash::AssessmentPatient& p);
     void showRecomputeMessages();
-    // The charging clearance when the set-up asks for it; the employee who
-    // charges, or nothing when refused.
-    std::optional<QString> chargingClearance();
     void setSaveCommandsEnabled(bool on);
     QString m_chargingEmployee;
     QList<cash::AssessmentLine> m_printedLines;  // the lines of the last save

@@ -1,4 +1,5 @@
 #include "charging/cash/frmassessmentpackage.h"
+#include "charging/cash/packagebox.h"
 #include "charging/cash/packageexpansion.h"
 #include "catalogue/clsloadexam.h"
 #include "lookup/admissioncheck.h"
@@ -67,12 +68,7 @@ frmAssessmentPackage::frmAssessmentPackage(QWidget* parent)
     setWindowTitle(kTitle);
     auto* layout = new QVBoxLayout(this);
 
-    auto* heading = new QLabel(L("Package Request Entry"), this);
-    heading->setObjectName(L("lblHeader_0"));
-    QFont hf = heading->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    heading->setFont(hf);
+    auto* heading = makeHeaderLabel(L("Package Request Entry"), this);
     auto* headRow = new QHBoxLayout;
     headRow->addWidget(heading);
     headRow->addStretch();
@@ -229,13 +225,7 @@ frmAssessmentPackage::frmAssessmentPackage(QWidget* parent)
     setTabOrder(txtPackageName, cmdBrowseDoctor);
 
     // Form_Load: the window's own patient search, the heading, the lists.
-    try {
-        m_search = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
-        if (m_search)
-            m_search->InitConnection(modMain().Connection, modMain().MtsServerName);
-    } catch (const suite::ComponentError& e) {
-        ui::message(e.message(), QString(), ui::Icon::Exclamation, this);
-    }
+    m_search = openPatientSearch(this);
     EmbossHeader(this);
     for (QWidget* w : std::initializer_list<QWidget*>{txtDoctorID, cmdBrowseDoctor, cboTransplant, cboDialysis})
         w->setEnabled(false);
@@ -248,14 +238,10 @@ frmAssessmentPackage::~frmAssessmentPackage() = default;
 void frmAssessmentPackage::Initialize_TableInput()
 {
     lblToday->setText(GetHolidayGreeting());
-    const auto refill = [](QComboBox* box, const QStringList& items) {
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(0);
-    };
-    refill(cboTransplant, {L("Non-Transplant"), L("Transplant")});
-    refill(cboDialysis, {L("None"), L("Pre-Dialysis"), L("Post-Dialysis")});
-    refill(cboStat, {L("Routine"), L("Stat")});
+    fillTransplantDialysis(cboTransplant, cboDialysis);
+    cboStat->clear();
+    cboStat->addItems({L("Routine"), L("Stat")});
+    cboStat->setCurrentIndex(0);
     grdInput->clear();
     grdInput->setRowCount(1);
     grdInput->setColumnCount(6);
@@ -353,15 +339,8 @@ void frmAssessmentPackage::cmdBrowseDoctor_Click()
 void frmAssessmentPackage::EnterPackage()
 {
     try {
-        const cash::PackagePick pick = cash::pickPackage(txtPackageCode->text());
-        if (pick.outcome != cash::PackagePick::Outcome::Picked) {
-            ui::message(pick.message(), pick.title(),
-                        pick.outcome == cash::PackagePick::Outcome::NotFound ? ui::Icon::None : ui::Icon::Information, this);
+        if (!cash::enterPackageCode(txtPackageCode, txtPackageName, this))
             return;
-        }
-        txtPackageCode->setText(pick.code);
-        txtPackageName->setText(pick.name);
-        txtPackageName->setCursorPosition(0);
         EnableEntry();
         LoadPackage();
     } catch (const db::DbError& e) {
@@ -610,7 +589,7 @@ bool frmAssessmentPackage::eventFilter(QObject* o, QEvent* e)
 
 void frmAssessmentPackage::reject()
 {
-    if (!SkipExitPrompt && !ui::ask(L("Are you sure you want to exit without saving?"), L("Message"), true, this))
+    if (!SkipExitPrompt && !confirmExitWithoutSaving(this))
         return;
     SkipExitPrompt = true;
     m_search.reset();
@@ -619,7 +598,7 @@ void frmAssessmentPackage::reject()
 
 void frmAssessmentPackage::closeEvent(QCloseEvent* e)
 {
-    if (!SkipExitPrompt && !ui::ask(L("Are you sure you want to exit without saving?"), L("Message"), true, this)) {
+    if (!SkipExitPrompt && !confirmExitWithoutSaving(this)) {
         e->ignore();
         return;
     }

@@ -1,6 +1,7 @@
 #include "charging/entry/counterentrywindow.h"
 #include "charging/entry/examtable.h"
 #include "charging/entry/linerules.h"
+#include "charging/entry/requestheader.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/wardposting.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
+#include "session/chargingclearance.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
 #include "session/codesearch.h"
@@ -56,12 +58,7 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
 {
     const bool in = counter == entry::Counter::Inpatient;
     setWindowTitle(in ? QStringLiteral("Inpatient Request Entry") : QStringLiteral("Outpatient Request Entry"));
-    lblHeader_0 = new QLabel(in ? QStringLiteral("In-Patient Request Entry") : QStringLiteral("Out-Patient Request Entry"), this);
-    lblHeader_0->setObjectName(QStringLiteral("lblHeader_0"));
-    QFont hf = lblHeader_0->font();
-    hf.setPointSize(hf.pointSize() + 6);
-    hf.setBold(true);
-    lblHeader_0->setFont(hf);
+    lblHeader_0 = makeHeaderLabel(in ? QStringLiteral("In-Patient Request Entry") : QStringLiteral("Out-Patient Request Entry"), this);
     lblToday = new QLabel(this);
     lblToday->setObjectName(QStringLiteral("lblToday"));
 
@@ -90,15 +87,7 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
     grdInput->setObjectName(QStringLiteral("grdInput"));
     lblHelp = new QLabel(QStringLiteral("F3 - Delete Line"), fraTable);
     lblHelp->setObjectName(QStringLiteral("lblHelp"));
-    lblBatchTotal = new QLabel(QStringLiteral("0.00"), this);
-    lblBatchTotal->setObjectName(QStringLiteral("lblBatchTotal"));
-    lblBatchTotal->setFrameShape(QFrame::StyledPanel);
-    lblBatchTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblBatchTotal->setMinimumWidth(ui::twips(1800));
-    QFont tf = lblBatchTotal->font();
-    tf.setBold(true);
-    tf.setPointSize(tf.pointSize() + 2);
-    lblBatchTotal->setFont(tf);
+    lblBatchTotal = makeBatchTotalLabel(this, 1800);
     lblTotalRequests = new QLabel(this);
     lblTotalRequests->setObjectName(QStringLiteral("lblTotalRequests"));
     lblTotalRequests->hide();
@@ -355,13 +344,7 @@ void CounterEntryWindow::loadMarkups()
 
 void CounterEntryWindow::fillLists()
 {
-    const auto refill = [](QComboBox* box, const QStringList& items) {
-        box->clear();
-        box->addItems(items);
-        box->setCurrentIndex(0);
-    };
-    refill(cboTransplant, {QStringLiteral("Non-Transplant"), QStringLiteral("Transplant")});
-    refill(cboDialysis, {QStringLiteral("None"), QStringLiteral("Pre-Dialysis"), QStringLiteral("Post-Dialysis")});
+    fillTransplantDialysis(cboTransplant, cboDialysis);
 }
 
 void CounterEntryWindow::showError(const QString& description)
@@ -427,22 +410,13 @@ void CounterEntryWindow::setSaveButtons(bool enabled)
 
 bool CounterEntryWindow::chargingClearance()
 {
-    m_chargingEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-    if (!usesChargingClearance() || !GetChargingAuth())
+    if (!usesChargingClearance()) {
+        m_chargingEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
         return true;
-    const auto& check = modMain().SupervisorCheck;
-    if (check) {
-        check->PasswordDeptCode = QStringLiteral("3");
-        check->PasswordRightCode = QStringLiteral("13");
-        check->Passwordtitle = QStringLiteral("Charging Clearance");
-        check->ShowMain();
     }
-    if (!check || !check->Valid()) {
-        ui::message(QStringLiteral("Access denied!"), QStringLiteral("Unauthorized user"), ui::Icon::Information, this);
-        return false;
-    }
-    m_chargingEmployee = check->Employeecode();
-    return true;
+    const std::optional<QString> employee = chargingEmployee(this);
+    m_chargingEmployee = employee.value_or(QString());
+    return employee.has_value();
 }
 
 void CounterEntryWindow::runSave(SaveCommand command)
@@ -1006,16 +980,16 @@ bool CounterEntryWindow::CheckQuantity()
     const int row = grdInput->CurrentRow();
     // The line's own exam sets the limit.
     const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
-    const entry::QuantityCheck q = entry::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max);
-    if (q.refusal == entry::QuantityCheck::Invalid)
-        ui::message(entry::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
-    else if (q.refusal == entry::QuantityCheck::AboveMaximum)
-        ui::message(entry::quantityAboveMaximumMessage(), entry::quantityAboveMaximumTitle(), ui::Icon::Critical, this);
+    const pricing::QuantityCheck q = pricing::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max, entry::counterQuantityRules);
+    if (q.problem == pricing::QuantityProblem::Invalid)
+        ui::message(pricing::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
+    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
+        ui::message(pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), ui::Icon::Critical, this);
     grdInput->SetCellText(row, entry::colQty, QString::number(q.quantity));
     if (row <= Lines.size())
         Lines[row - 1].quantity = markups::MarkupLine::quantityOf(q.quantity);
     recompute();
-    const bool ok = q.refusal == entry::QuantityCheck::None;
+    const bool ok = q.problem == pricing::QuantityProblem::None;
     grdInput->setCurrentCellRC(row, ok ? entry::colQty : entry::colSpecimen);
     return ok;
 }
@@ -1031,13 +1005,8 @@ void CounterEntryWindow::txtStudyId_KeyDown(int keyCode)
 void CounterEntryWindow::SearchStudyAccount(const QString&)
 {
     try {
-        const entry::StudyAccount s = entry::SearchStudyAccount(txtStudyId->text());
-        if (s.company.isEmpty())
-            return;
-        txtStudyId->setText(s.accountNum);
-        txtStudyName->setText(s.company);
-        txtStudyName->setCursorPosition(0);
-        grdInput->setCurrentCellRC(1, 1);
+        if (entry::enterStudyAccount(txtStudyId, txtStudyName, txtStudyId->text()))
+            grdInput->setCurrentCellRC(1, entry::colCode);
     } catch (const db::DbError& e) {
         showError(e.description());
     }
@@ -1070,7 +1039,7 @@ QString CounterEntryWindow::GetDefaultPathologist()
 
 void CounterEntryWindow::reject()
 {
-    if (!SkipExitPrompt && !ui::ask(QStringLiteral("Are you sure you want to exit without saving?"), QStringLiteral("Message"), true, this)) {
+    if (!SkipExitPrompt && !confirmExitWithoutSaving(this)) {
         afterExitQuestion();
         return;
     }

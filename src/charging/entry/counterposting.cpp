@@ -90,35 +90,6 @@ std::optional<int> firstInvalidLine(Counter counter, const QList<LineCells>& row
 QString invalidExamCodeMessage() { return L("Please fill-in valid Exam Codes."); }
 QString invalidExamCodeTitle() { return L("Invalid Exam Code"); }
 
-QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity)
-{
-    QuantityCheck q;
-    const QString text = typed.trimmed();
-    bool numeric = false;
-    const Money value = Money::fromText(text, &numeric);
-    if (!numeric || text.isEmpty())
-        return q;
-    if (text.contains(QLatin1Char('.')) || value.cents() <= 0) {
-        q.refusal = QuantityCheck::Invalid;
-        return q;
-    }
-    const qint64 whole = value.cents() / 100;
-    // Without a maximum a line still holds no more than a whole number can.
-    if ((maxQuantity > 0 && whole > maxQuantity) || whole > std::numeric_limits<int>::max()) {
-        q.refusal = QuantityCheck::AboveMaximum;
-        return q;
-    }
-    q.quantity = whole;
-    return q;
-}
-
-QString invalidQuantityMessage() { return L("Invalid quantity value!"); }
-QString quantityAboveMaximumMessage()
-{
-    return L("Quantity entered exceeded maximum value!\r\nQuantity will be changed to 1.\r\nPlease double check quantity entry.");
-}
-QString quantityAboveMaximumTitle() { return L("Invalid Quantity Entry"); }
-
 bool isSiteRequestForm(const QString& clientName)
 {
     const QString site = clientName.trimmed().toUpper();

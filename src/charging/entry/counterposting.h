@@ -7,6 +7,7 @@
 
 #include "charging/entry/entrysetup.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/pricing/linecompletion.h"
 
 #include <QDate>
 #include <QList>
@@ -50,19 +51,10 @@ std::optional<int> firstInvalidLine(Counter counter, const QList<LineCells>& row
 QString invalidExamCodeMessage();  // "Please fill-in valid Exam Codes."
 QString invalidExamCodeTitle();    // "Invalid Exam Code"
 
-// The quantity typed on a line, checked against the line's own exam's
-// maximum (0: none). Text that is not a number reads 1 without a message; a
-// decimal, zero or a negative number is refused as invalid, a quantity above
-// the maximum as too high; a refused quantity becomes 1.
-struct QuantityCheck {
-    enum Refusal { None, Invalid, AboveMaximum };
-    qint64 quantity = 1;
-    Refusal refusal = None;
-};
-QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity);
-QString invalidQuantityMessage();  // "Invalid quantity value!"
-QString quantityAboveMaximumMessage();
-QString quantityAboveMaximumTitle();  // "Invalid Quantity Entry"
+// How the counter and late-charge windows read a typed quantity (checked
+// against the line's own exam's maximum, 0: none): text that is not a
+// number reads 1 without a message.
+inline constexpr pricing::QuantityRules counterQuantityRules{.textReadsOne = true, .zeroMaximumIsNone = true};
 
 // The request form of a counter charge. At the sites TALUN and BORU the
 // site form: header values as shown, value 10 the charge slip, the template

@@ -102,13 +102,7 @@ frmInpatientRequestEntry::~frmInpatientRequestEntry() = default;
 
 void frmInpatientRequestEntry::Form_Load()
 {
-    try {
-        PatientLookup = suite::ComponentFactory::create<suite::IPatientSearch>(suite::kPatientSearchClass);
-        if (PatientLookup)
-            PatientLookup->InitConnection(modMain().Connection, modMain().MtsServerName);
-    } catch (const suite::ComponentError& e) {
-        showError(e.message());
-    }
+    PatientLookup = openPatientSearch(this, windowTitle());
     loadSetup();
     Posted = false;
     SkipExitPrompt = false;
@@ -124,40 +118,18 @@ void frmInpatientRequestEntry::Form_Load()
     loadMarkups();
 }
 
-void frmInpatientRequestEntry::EnableEntry()
+entry::RequestHeaderForm frmInpatientRequestEntry::requestHeader()
 {
-    cmdBrowseDoctor->setEnabled(true);
-    txtDoctorID->setEnabled(true);
-    fraTable->setEnabled(true);
-    grdInput->show();
-    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
-        b->setEnabled(true);
-    fraStudy->setEnabled(true);
-    grdInput->setCurrentCellRC(1, 1);
+    return {txtRequestEntry[0], txtRequestEntry[1], QList<QLabel*>(std::begin(lblRequestEntry), std::end(lblRequestEntry)), txtDoctorID,
+            cmdBrowseDoctor, cmbRush, cboTransplant, cboDialysis, fraTable, grdInput, {cmdSaveNext, cmdSaveExit, cmdSavePrint},
+            lblTotalRequests, lblBatchTotal, lblPackage, fraStudy, txtStudyId, txtStudyName};
 }
+
+void frmInpatientRequestEntry::EnableEntry() { entry::enableRequestHeader(requestHeader()); }
 
 void frmInpatientRequestEntry::ClearEntry()
 {
-    fraTable->setEnabled(false);
-    grdInput->hide();
-    for (QPushButton* b : {cmdSaveNext, cmdSaveExit, cmdSavePrint})
-        b->setEnabled(false);
-    for (QLabel* l : lblRequestEntry)
-        l->clear();
-    txtRequestEntry[1]->clear();
-    lblTotalRequests->clear();
-    lblBatchTotal->setText(QStringLiteral("0.00"));
-    txtRequestEntry[1]->setEnabled(true);
-    cmbRush->setEnabled(false);
-    txtRequestEntry[0]->clear();
-    cboTransplant->setEnabled(false);
-    cboDialysis->setEnabled(false);
-    txtRequestEntry[0]->setEnabled(true);
-    txtRequestEntry[0]->setFocus();
-    txtStudyId->clear();
-    txtStudyName->clear();
-    fraStudy->setEnabled(false);
-    lblPackage->hide();
+    entry::clearRequestHeader(requestHeader());
     txtRemarks->clear();
 }
 

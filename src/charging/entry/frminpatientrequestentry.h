@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charging/entry/counterentrywindow.h"
+#include "charging/entry/requestheader.h"
 #include "suite/components.h"
 
 #include <memory>
@@ -56,6 +57,8 @@ protected:
     void done(int r) override;
 
 private:
+    // The header and table boxes the in-patient windows share.
+    entry::RequestHeaderForm requestHeader();
     void showPatient(const entry::PatientHeader& h);
 };
 

@@ -3,19 +3,33 @@
 #include "charging/pricing/exampricing.h"
 #include "session/modmain.h"
 
+#include <limits>
+
 namespace lab::pricing {
 
-QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity)
+QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity, QuantityRules rules)
 {
     QuantityCheck r;
     const QString t = typed.trimmed();
     bool whole = false;
     const qint64 q = t.toLongLong(&whole);
-    if (!whole || q <= 0) {
+    if (!whole) {
+        // A number that is not a plain whole number ("2.0", "1,000", "1e3",
+        // twenty digits) is refused; other text is the window's to read.
+        bool money = false, real = false;
+        Money::fromText(t, &money);
+        t.toDouble(&real);
+        const bool number = (money && !t.isEmpty()) || real || t.contains(QLatin1Char('.'));
+        if (number || !rules.textReadsOne)
+            r.problem = QuantityProblem::Invalid;
+        return r;
+    }
+    if (q <= 0) {
         r.problem = QuantityProblem::Invalid;
         return r;
     }
-    if (q > maxQuantity) {
+    const bool limited = maxQuantity > 0 || !rules.zeroMaximumIsNone;
+    if ((limited && q > maxQuantity) || q > std::numeric_limits<int>::max()) {
         r.problem = QuantityProblem::AboveMaximum;
         return r;
     }

@@ -25,9 +25,20 @@ struct QuantityCheck {
     QuantityProblem problem = QuantityProblem::None;
 };
 
-// A typed quantity against the line's maximum (an exam whose maximum is 0
-// takes no quantity at all).
-QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity);
+// How a window reads what is not a plain quantity. By default text that is
+// no number is refused as invalid and a maximum of 0 takes no quantity at
+// all (the exam's own settings).
+struct QuantityRules {
+    bool textReadsOne = false;        // text that is no number is taken as 1, without a message
+    bool zeroMaximumIsNone = false;   // a maximum of 0 (none on file) puts no limit on the line
+};
+
+// A typed quantity against the line's maximum. Only a whole number above 0
+// passes: a decimal, a thousands separator, a number too long to read, 0 or
+// a negative number is invalid; a quantity above the maximum, or above the
+// largest whole number a line holds, is above the maximum. A refused
+// quantity becomes 1.
+QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity, QuantityRules rules = {});
 
 QString invalidQuantityMessage();
 QString aboveMaximumMessage();

@@ -59,16 +59,4 @@ bool requireSeriesForPosting(const ChargeSlipSetup& setup, QWidget* parent)
     return false;
 }
 
-QString askChargingClearance()
-{
-    const auto& check = modMain().SupervisorCheck;
-    if (!check)
-        return QString();
-    check->PasswordDeptCode = QStringLiteral("3");
-    check->PasswordRightCode = QStringLiteral("13");
-    check->Passwordtitle = QStringLiteral("Charging Clearance");
-    check->ShowMain();
-    return check->Valid() ? check->Employeecode() : QString();
-}
-
 } // namespace lab

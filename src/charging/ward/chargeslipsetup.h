@@ -7,6 +7,8 @@
 // again. A user still without a series afterwards cannot post: the posting
 // asks requireSeriesForPosting before it draws.
 
+#include "session/chargingclearance.h"
+
 #include <QString>
 
 class QWidget;
@@ -29,10 +31,5 @@ ChargeSlipSetup LoadChargeSlipSetup(QWidget* parent = nullptr);
 // False, after telling the user, when the series is on and the user has none.
 bool requireSeriesForPosting(const ChargeSlipSetup& setup, QWidget* parent = nullptr);
 QString noSeriesMessage();
-
-// The Charging Clearance prompt of the module's supervisor check ("3", "13",
-// "Charging Clearance"): the employee code of the supervisor who answered,
-// empty when refused or when there is no supervisor check.
-QString askChargingClearance();
 
 } // namespace lab

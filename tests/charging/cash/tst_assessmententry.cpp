@@ -4,6 +4,7 @@
 // patient look-ups.
 #include "catalogue/clsloadexam.h"
 #include "charging/cash/assessmententry.h"
+#include "charging/pricing/linecompletion.h"
 #include "charging/cash/assessmentpatient.h"
 #include "charging/cash/assessmentprint.h"
 #include "charging/cash/assessmentsave.h"
@@ -170,8 +171,8 @@ private slots:
         QTest::addColumn<qint64>("quantity");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("amount");
-        const QString invalid = invalidQuantityMessage();
-        const QString above = quantityAboveMaximumMessage();
+        const QString invalid = pricing::invalidQuantityMessage();
+        const QString above = pricing::aboveMaximumMessage();
         // Line 0: blood typing, up to 10 units at 150; line 1: glucose, 1 at 100.
         QTest::newRow("five units within ten") << 0 << "5" << qint64(5) << "" << "750.00";
         QTest::newRow("two above one") << 1 << "2" << qint64(1) << above << "100.00";

@@ -358,18 +358,18 @@ private slots:
         QTest::addColumn<qint64>("max");
         QTest::addColumn<qint64>("quantity");
         QTest::addColumn<int>("refusal");
-        QTest::newRow("3") << "3" << qint64(5) << qint64(3) << int(entry::QuantityCheck::None);
-        QTest::newRow("the maximum") << "5" << qint64(5) << qint64(5) << int(entry::QuantityCheck::None);
-        QTest::newRow("no maximum on file") << "40" << qint64(0) << qint64(40) << int(entry::QuantityCheck::None);
-        QTest::newRow("abc reads 1, no message") << "abc" << qint64(5) << qint64(1) << int(entry::QuantityCheck::None);
-        QTest::newRow("empty reads 1") << "" << qint64(5) << qint64(1) << int(entry::QuantityCheck::None);
-        QTest::newRow("2.5") << "2.5" << qint64(5) << qint64(1) << int(entry::QuantityCheck::Invalid);
-        QTest::newRow("2.0") << "2.0" << qint64(5) << qint64(1) << int(entry::QuantityCheck::Invalid);
-        QTest::newRow("0") << "0" << qint64(5) << qint64(1) << int(entry::QuantityCheck::Invalid);
-        QTest::newRow("-2") << "-2" << qint64(5) << qint64(1) << int(entry::QuantityCheck::Invalid);
-        QTest::newRow("above the maximum") << "6" << qint64(5) << qint64(1) << int(entry::QuantityCheck::AboveMaximum);
-        QTest::newRow("20 digits") << "12345678901234567890" << qint64(5) << qint64(1) << int(entry::QuantityCheck::None);
-        QTest::newRow("15 digits, above the maximum") << "123456789012345" << qint64(5) << qint64(1) << int(entry::QuantityCheck::AboveMaximum);
+        QTest::newRow("3") << "3" << qint64(5) << qint64(3) << int(pricing::QuantityProblem::None);
+        QTest::newRow("the maximum") << "5" << qint64(5) << qint64(5) << int(pricing::QuantityProblem::None);
+        QTest::newRow("no maximum on file") << "40" << qint64(0) << qint64(40) << int(pricing::QuantityProblem::None);
+        QTest::newRow("abc reads 1, no message") << "abc" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::None);
+        QTest::newRow("empty reads 1") << "" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::None);
+        QTest::newRow("2.5") << "2.5" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Invalid);
+        QTest::newRow("2.0") << "2.0" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Invalid);
+        QTest::newRow("0") << "0" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Invalid);
+        QTest::newRow("-2") << "-2" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Invalid);
+        QTest::newRow("above the maximum") << "6" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::AboveMaximum);
+        QTest::newRow("20 digits") << "12345678901234567890" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Invalid);
+        QTest::newRow("15 digits, above the maximum") << "123456789012345" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::AboveMaximum);
     }
     void quantityRule()
     {
@@ -377,9 +377,9 @@ private slots:
         QFETCH(qint64, max);
         QFETCH(qint64, quantity);
         QFETCH(int, refusal);
-        const entry::QuantityCheck q = entry::checkQuantity(typed, max);
+        const pricing::QuantityCheck q = pricing::checkQuantity(typed, max, entry::counterQuantityRules);
         QCOMPARE(q.quantity, quantity);
-        QCOMPARE(int(q.refusal), refusal);
+        QCOMPARE(int(q.problem), refusal);
     }
 
     // The request form's values: the site form at TALUN and BORU (values as
