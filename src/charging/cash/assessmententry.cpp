@@ -213,17 +213,8 @@ markups::MarkupEngine::Result AssessmentEntry::recompute()
 {
     QList<markups::MarkupLine> ml;
     ml.reserve(lines.size());
-    for (const AssessmentLine& l : lines) {
-        markups::MarkupLine m;
-        m.code = l.code;
-        m.type = l.type;
-        m.quantity = markups::MarkupLine::quantityOf(l.quantity);
-        m.itemPrice = l.itemPrice;
-        m.price = l.price;
-        m.surcharged = l.priceSurcharged;
-        m.fee = l.fee;
-        ml.append(m);
-    }
+    for (const AssessmentLine& l : lines)
+        ml.append(markups::markupLineOf(l, l.priceSurcharged));
     m_result = engine.InitMarkUps(ml);
     for (int i = 0; i < lines.size(); ++i)
         lines[i].amount = ml.at(i).amount;

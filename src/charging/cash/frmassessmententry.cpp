@@ -862,9 +862,10 @@ void frmAssessmentEntry::chkInAM_Click()
 void frmAssessmentEntry::txtPackageCode_Enter()
 {
     try {
-        if (!cash::enterPackageCode(txtPackageCode, txtPackageName, this))
+        const cash::PackageEntry p = cash::enterPackage(txtPackageCode, txtPackageName, txtRoomClassId->text(), this);
+        if (!p.accepted())
             return;
-        AddPackage();
+        AddPackage(p.expansion);
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
         return;
@@ -872,20 +873,8 @@ void frmAssessmentEntry::txtPackageCode_Enter()
     focusNextChild();
 }
 
-void frmAssessmentEntry::AddPackage()
+void frmAssessmentEntry::AddPackage(const cash::PackageExpansion& x)
 {
-    const cash::PackageExpansion x = cash::expandPackage(modMain().Connection, txtPackageCode->text(), txtRoomClassId->text());
-    if (x.outcome == cash::PackageExpansion::Outcome::NoProfile) {
-        ui::message(cash::noProfileMessage(), L("Message"), ui::Icon::Information, this);
-        return;
-    }
-    if (x.outcome == cash::PackageExpansion::Outcome::NoMembers) {
-        ui::message(cash::noMembersMessage(), L("Message"), ui::Icon::Information, this);
-        txtPackageCode->clear();
-        if (txtPackageCode->isVisible())
-            txtPackageCode->setFocus();
-        return;
-    }
     cash::appendPackage(Entry, x, pricer());
     if (!x.missing.isEmpty())
         ui::message(cash::missingMembersMessage(x.missing), L("Package Entry"), ui::Icon::Exclamation, this);

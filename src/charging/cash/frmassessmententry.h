@@ -11,6 +11,7 @@
 #include "charging/cash/assessmentpatient.h"
 #include "charging/cash/assessmentprint.h"
 #include "charging/cash/assessmentsave.h"
+#include "charging/cash/packageexpansion.h"
 #include "suite/components.h"
 
 #include <QDialog>
@@ -139,7 +140,7 @@ public:
     void SearchReader(const QString& readerCode, int line);
     QString GetDefaultPathologist();
     void txtPackageCode_Enter();
-    void AddPackage();
+    void AddPackage(const cash::PackageExpansion& expansion);
 
     // Saving and printing.
     void cmdRequestEntry_Click(int index);

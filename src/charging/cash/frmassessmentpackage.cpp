@@ -339,10 +339,14 @@ void frmAssessmentPackage::cmdBrowseDoctor_Click()
 void frmAssessmentPackage::EnterPackage()
 {
     try {
-        if (!cash::enterPackageCode(txtPackageCode, txtPackageName, this))
+        const cash::PackageEntry p = cash::enterPackage(txtPackageCode, txtPackageName, txtRoomClassId->text(), this);
+        if (p.pick.outcome != cash::PackagePick::Outcome::Picked)
             return;
         EnableEntry();
-        LoadPackage();
+        m_gross = Money();
+        if (!p.accepted())
+            return;
+        LoadPackage(p.expansion);
     } catch (const db::DbError& e) {
         ui::message(e.description(), kTitle, ui::Icon::Exclamation, this);
         return;
@@ -358,27 +362,28 @@ void frmAssessmentPackage::EnableEntry()
     grdInput->setCurrentCell(0, 1);
 }
 
-void frmAssessmentPackage::LoadPackage()
+void frmAssessmentPackage::LoadPackage(const cash::PackageExpansion& x)
 {
     const QString code = txtPackageCode->text().trimmed();
-    m_gross = Money();
-    db::Connection& c = conn();
-    if (c.query(L("Select * from Build_File..tbCoLabProfile Where ExamId = ?"), {code}).isEmpty()) {
-        ui::message(L("Profile does not exists!"), L("Message"), ui::Icon::Information, this);
-        return;
-    }
-    const db::Recordset members = c.call(L("laboratory..LAB_Get_ExamProfiles"), {code});
-    if (members.isEmpty()) {
-        ui::message(L("There are no exams included in the package!"), L("Message"), ui::Icon::Information, this);
-        txtPackageCode->clear();
-        if (txtPackageCode->isVisible())
-            txtPackageCode->setFocus();
+    // A package is assessed whole or not at all: a member missing from the
+    // exam list refuses it, so that no stale row is saved.
+    const auto refuse = [&](const QString& memberCode) {
+        m_members.clear();
+        showMembers();
+        for (int i = 0; i < 3; ++i)
+            cmdRequestEntry[i]->setEnabled(false);
+        ui::message(QStringLiteral("The exam %1 of package %2 cannot be found in the exam list. The package cannot be assessed.")
+                        .arg(memberCode, code),
+                    L("Package Entry"), ui::Icon::Exclamation, this);
+    };
+    if (!x.missing.isEmpty()) {
+        refuse(x.missing.first());
         return;
     }
     const auto& search = modMain().CodeSearch;
     QList<cash::PackageMember> loaded;
-    for (const db::Row m : members) {
-        const QString memberCode = m.text(L("ExamID")).trimmed();
+    for (const cash::PackageMemberLine& m : x.members) {
+        const QString memberCode = m.code;
         bool found = false;
         if (search) {
             search->SearchMode = true;
@@ -386,23 +391,15 @@ void frmAssessmentPackage::LoadPackage()
                     && search->LABExamRecord.first().text(L("ResultCode")).trimmed().compare(memberCode, Qt::CaseInsensitive) == 0;
         }
         if (!found) {
-            // A package is assessed whole or not at all: a member missing
-            // from the exam list refuses it, so that no stale row is saved.
-            m_members.clear();
-            showMembers();
-            for (int i = 0; i < 3; ++i)
-                cmdRequestEntry[i]->setEnabled(false);
-            ui::message(QStringLiteral("The exam %1 of package %2 cannot be found in the exam list. The package cannot be assessed.")
-                            .arg(memberCode, code),
-                        L("Package Entry"), ui::Icon::Exclamation, this);
+            refuse(memberCode);
             return;
         }
         const db::Row exam = search->LABExamRecord.first();
         cash::PackageMember p;
         p.code = exam.text(L("ResultCode"));
         p.exam = exam.text(L("LabExam"));
-        p.specimenId = m.text(L("SpecimenID"));
-        p.specimen = m.text(L("Specimen"));
+        p.specimenId = m.specimenId;
+        p.specimen = m.specimen;
         p.rate = cash::packageRate(exam, txtRoomClassId->text());
         loaded << p;
     }

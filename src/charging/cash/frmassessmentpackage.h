@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charging/cash/packageassessment.h"
+#include "charging/cash/packageexpansion.h"
 #include "suite/components.h"
 
 #include <QDialog>
@@ -73,7 +74,7 @@ protected:
 
 private:
     void EnableEntry();
-    void LoadPackage();
+    void LoadPackage(const cash::PackageExpansion& expansion);
     void showMembers();
     void enablePatientControls();
     cash::PackageAssessment entry() const;

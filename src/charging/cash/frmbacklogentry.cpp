@@ -1,4 +1,5 @@
 #include "charging/cash/frmbacklogentry.h"
+#include "charging/cash/packagebox.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/workslip.h"
 #include "platform/db/dberror.h"
@@ -335,21 +336,9 @@ void frmBackLogEntry::quantityEntered(int row)
 void frmBackLogEntry::txtPackageCode_Enter()
 {
     try {
-        const cash::PackageEntry p = cash::readPackageEntry(modMain().Connection, txtPackageCode->text(), QString());
-        if (p.pick.outcome == cash::PackagePick::Outcome::Picked) {
-            txtPackageCode->setText(p.pick.code);
-            txtPackageName->setText(p.pick.name);
-            txtPackageName->setCursorPosition(0);
-        }
-        if (!p.accepted()) {
-            ui::message(p.message, p.title, p.informationIcon ? ui::Icon::Information : ui::Icon::None, this);
-            if (p.clearBox) {
-                txtPackageCode->clear();
-                if (txtPackageCode->isVisible())
-                    txtPackageCode->setFocus();
-            }
+        const cash::PackageEntry p = cash::enterPackage(txtPackageCode, txtPackageName, QString(), this);
+        if (!p.accepted())
             return;
-        }
         AddPackage(p.expansion);
     } catch (const db::DbError& e) {
         showError(e.description());

@@ -1,23 +1,28 @@
 #include "charging/cash/packagebox.h"
-#include "charging/cash/packageexpansion.h"
 #include "platform/ui/prompt.h"
+#include "session/modmain.h"
 
 #include <QLineEdit>
 
 namespace lab::cash {
 
-bool enterPackageCode(QLineEdit* code, QLineEdit* name, QWidget* parent)
+PackageEntry enterPackage(QLineEdit* code, QLineEdit* name, const QString& roomClass, QWidget* parent)
 {
-    const PackagePick pick = pickPackage(code->text());
-    if (pick.outcome != PackagePick::Outcome::Picked) {
-        ui::message(pick.message(), pick.title(), pick.outcome == PackagePick::Outcome::NotFound ? ui::Icon::None : ui::Icon::Information,
-                    parent);
-        return false;
+    const PackageEntry p = readPackageEntry(modMain().Connection, code->text(), roomClass);
+    if (p.pick.outcome == PackagePick::Outcome::Picked) {
+        code->setText(p.pick.code);
+        name->setText(p.pick.name);
+        name->setCursorPosition(0);
     }
-    code->setText(pick.code);
-    name->setText(pick.name);
-    name->setCursorPosition(0);
-    return true;
+    if (!p.accepted()) {
+        ui::message(p.message, p.title, p.informationIcon ? ui::Icon::Information : ui::Icon::None, parent);
+        if (p.clearBox) {
+            code->clear();
+            if (code->isVisible())
+                code->setFocus();
+        }
+    }
+    return p;
 }
 
 } // namespace lab::cash

@@ -88,6 +88,24 @@ struct MarkupLine {
     static Decimal quantityOf(qint64 q) { Decimal d; d.units = q; return d; }
 };
 
+// The markup line of an entry's own line (any line with code, type,
+// quantity, itemPrice, price and fee). amount is what a line without a code
+// keeps.
+template <class Line>
+MarkupLine markupLineOf(const Line& l, bool surcharged, Money amount = Money())
+{
+    MarkupLine m;
+    m.code = l.code;
+    m.type = l.type;
+    m.quantity = MarkupLine::quantityOf(l.quantity);
+    m.itemPrice = l.itemPrice;
+    m.price = l.price;
+    m.surcharged = surcharged;
+    m.fee = l.fee;
+    m.amount = amount;
+    return m;
+}
+
 // The markup check boxes' state.
 struct MarkupBoxes {
     bool stat = false;

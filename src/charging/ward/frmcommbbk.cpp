@@ -11,6 +11,7 @@
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
+#include "session/chargingclearance.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
 #include "session/reportengine.h"
@@ -406,14 +407,10 @@ void frmCommBBK::cmdPrint_Click()
     h.transplant = cboTransplant->currentIndex();
     h.dialysis = cboDialysis->currentIndex();
     h.signedInEmployee = user;
-    h.chargingEmployee = user;
-    if (GetChargingAuth()) {
-        h.chargingEmployee = askChargingClearance().trimmed();
-        if (h.chargingEmployee.isEmpty()) {
-            ui::message(L("Access denied!"), L("Unauthorized user"), ui::Icon::Information, this);
-            return;
-        }
-    }
+    const std::optional<QString> charging = chargingEmployee(this);
+    if (!charging)
+        return;
+    h.chargingEmployee = *charging;
     QList<posting::PostingLine> posting = ward::toPostingLines(lines);
     for (int i = 0; i < posting.size(); ++i) {
         const Money q = issuedOf(issued.at(i));

@@ -32,18 +32,8 @@ QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines)
 {
     QList<markups::MarkupLine> out;
     out.reserve(lines.size());
-    for (const RequestLine& l : lines) {
-        markups::MarkupLine m;
-        m.code = l.code;
-        m.type = l.type;
-        m.quantity = markups::MarkupLine::quantityOf(l.quantity);
-        m.itemPrice = l.itemPrice;
-        m.price = l.price;
-        m.surcharged = l.surcharged;
-        m.fee = l.fee;
-        m.amount = l.amount;
-        out << m;
-    }
+    for (const RequestLine& l : lines)
+        out << markups::markupLineOf(l, l.surcharged, l.amount);
     return out;
 }
 
