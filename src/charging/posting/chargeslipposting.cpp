@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -68,13 +69,31 @@ QString barcodePrefix(db::Connection& c, const QString& sectionId)
     return rs.isEmpty() ? QString() : rs.first().text(L("BarcodeID"));
 }
 
-// The exam records a slip reads, each code once: the lines' exams are read
-// before the number is drawn, the profile members as they are expanded.
+// The exam records a slip reads, each code once: the lines' exams in one
+// read before the number is drawn, a profile's members in one read as it is
+// expanded.
 class ExamCache {
 public:
     explicit ExamCache(db::Connection& c)
         : m_c(c)
     {
+    }
+    // Reads the records of the codes not read yet, a hundred at a time. A
+    // code the read does not answer is left to load(), which asks for it
+    // alone.
+    void preload(const QStringList& codes)
+    {
+        QStringList wanted;
+        for (const QString& code : codes) {
+            const QString key = code.trimmed();
+            if (!key.isEmpty() && m_exams.find(key) == m_exams.end() && !wanted.contains(key))
+                wanted << key;
+        }
+        for (qsizetype i = 0; i < wanted.size(); i += 100) {
+            const QHash<QString, clsLoadExam> read = clsLoadExam::LoadExams(m_c.shared_from_this(), wanted.mid(i, 100));
+            for (auto it = read.cbegin(); it != read.cend(); ++it)
+                m_exams.emplace(it.key(), it.value());
+        }
     }
     const clsLoadExam& load(const QString& code)
     {
@@ -178,6 +197,14 @@ struct Poster {
     {
         QStringList members;
         const db::Recordset rs = c.call(L("laboratory..lab_getprofile"), {l.examCode.trimmed()});
+        QStringList codes;
+        for (const db::Row r : rs) {
+            const QString code = r.text(L("ExamID")).trimmed();
+            if (code.isEmpty())
+                break;
+            codes << code;
+        }
+        exams.preload(codes);
         for (const db::Row r : rs) {
             const QString code = r.text(L("ExamID")).trimmed();
             if (code.isEmpty())
@@ -392,6 +419,13 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     ExamCache catalogue(c);
     std::vector<clsLoadExam> exams;
     try {
+        // One read for every line's exam; a slip refused for a typed value
+        // reads as before, line by line up to the refused one.
+        QStringList codes;
+        for (const PostingLine& l : work)
+            codes << l.examCode;
+        if (std::none_of(work.cbegin(), work.cend(), [](const PostingLine& l) { return badInput(l).has_value(); }))
+            catalogue.preload(codes);
         for (const PostingLine& l : work) {
             if (const auto bad = badInput(l))
                 return refused(bad->message, bad->title);
