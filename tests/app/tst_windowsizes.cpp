@@ -146,6 +146,12 @@ QMap<QString, std::function<QWidget*()>> madeWindows()
          }},
         {QStringLiteral("frmRequestForm"), made<frmRequestForm>},
         {QStringLiteral("frmInterpretBuild"), made<frmInterpretBuild>},
+        {QStringLiteral("frmInterpretBuild on its Add / Edit tab"), [] {
+             auto* w = new frmInterpretBuild;
+             w->setObjectName(QStringLiteral("frmInterpretBuild_Entry"));
+             w->cmdNew_Click();
+             return static_cast<QWidget*>(w);
+         }},
         {QStringLiteral("frmRefNumSearch"), made<frmRefNumSearch>},
         {QStringLiteral("frmDisplayOutPatient"), made<frmDisplayOutPatient>},
         {QStringLiteral("frmAddWalkIn"), made<frmAddWalkIn>},

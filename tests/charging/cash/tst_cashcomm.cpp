@@ -90,6 +90,9 @@ private slots:
         modMain().Connection = m_db->connection();
         c().pinClock(kNow);
         m_db->loadDemo();
+        // The requests of these tests alone, whatever else the demo holds.
+        c().execute(L("DELETE FROM BILLING..tbCashAssessment WHERE RefNum NOT IN ('C1180L', 'C1190L', 'C1191L', 'C1192L', 'C1193L', 'C1196L')"));
+        c().execute(L("DELETE FROM STATION..tbNurseLogbook WHERE RefNum NOT IN ('LB2600951', 'C1196L')"));
         auto user = std::make_shared<test::FakeCurrentUser>();
         user->connection = m_db->connection();
         modMain().CurrentUser = user;
