@@ -192,6 +192,27 @@ void clsLoadExam::LoadExam(const QString& examCode)
     m_found = true;
 }
 
+QHash<QString, clsLoadExam> clsLoadExam::LoadExams(const db::ConnectionPtr& connection, const QStringList& examCodes)
+{
+    QHash<QString, clsLoadExam> records;
+    if (examCodes.isEmpty())
+        return records;
+    const db::ConnectionPtr c = connection ? connection : modMain().Connection;
+    if (!c)
+        throw db::DbError(QStringLiteral("The module is not connected to the databases."));
+    QVariantList codes;
+    for (const QString& code : examCodes)
+        codes << code;
+    const db::Recordset rs = c->call(QStringLiteral("sp_LabLoadExamEntries"), codes);
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        clsLoadExam exam(c);
+        exam.d = fromRow(db::Recordset(rs.columns(), {rs.rawRow(i)}));
+        exam.m_found = true;
+        records.insert(exam.d.ExamID.trimmed(), exam);
+    }
+    return records;
+}
+
 clsLoadExam& SharedLoadExam()
 {
     ModMain& m = modMain();

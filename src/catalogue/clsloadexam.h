@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
 
@@ -21,6 +23,9 @@ public:
     explicit clsLoadExam(db::ConnectionPtr connection = {});
 
     void LoadExam(const QString& examCode);
+    // The records of several exams read at once, by their stored code; a
+    // code not found has no entry.
+    static QHash<QString, clsLoadExam> LoadExams(const db::ConnectionPtr& connection, const QStringList& examCodes);
 
     bool Found() const { return m_found; }
 

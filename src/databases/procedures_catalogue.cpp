@@ -103,6 +103,14 @@ void registerExamProcedures(ProcedureRegistry& r)
     r.add({L("LABORATORY.sp_LabLoadExamEntry"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                return c.query(QString::fromLatin1(kExamEntrySelect) + L("WHERE e.LabExamID = ?"), {a.text(0).trimmed()});
            }});
+    // The records of up to a hundred exams in one read (their codes).
+    r.add({L("LABORATORY.sp_LabLoadExamEntries"), 1, 100, false, [](Connection& c, const ProcArgs& a) {
+               QVariantList codes;
+               for (int i = 0; i < a.count(); ++i)
+                   codes << a.text(i).trimmed();
+               QStringList marks(codes.size(), L("?"));
+               return c.query(QString::fromLatin1(kExamEntrySelect) + L("WHERE e.LabExamID IN (") + marks.join(L(", ")) + L(")"), codes);
+           }});
 
     // Writes one exam's properties from the exam master editor's 42 values;
     // adds the exam when its code is not stored yet.

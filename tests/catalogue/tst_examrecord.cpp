@@ -174,6 +174,30 @@ private slots:
         QVERIFY(!e.WithPF());
     }
 
+    // Several exams read at once answer the records read one by one; a code
+    // not in the catalogue has no record.
+    void loadSeveralAtOnce()
+    {
+        insertExam(c(), L("9"), L("GLUCOSE TOLERANCE"));
+        insertExam(c(), L("10"), L("FASTING BLOOD SUGAR"), {{L("SupplementalExamID"), L("9")}});
+        const QHash<QString, clsLoadExam> read = clsLoadExam::LoadExams(nullptr, {L("10"), L("404"), L("9")});
+        QCOMPARE(read.size(), 2);
+        QVERIFY(!read.contains(L("404")));
+        for (const QString& code : {L("9"), L("10")}) {
+            clsLoadExam one;
+            one.LoadExam(code);
+            const clsLoadExam& many = read.value(code);
+            QVERIFY(many.Found());
+            QCOMPARE(many.ExamID(), one.ExamID());
+            QCOMPARE(many.Exam(), one.Exam());
+            QCOMPARE(many.Section(), one.Section());
+            QCOMPARE(many.SupExam(), one.SupExam());
+            QCOMPARE(many.RateE(), one.RateE());
+            QCOMPARE(many.ProfFeeB(), one.ProfFeeB());
+            QCOMPARE(many.MaxQty(), one.MaxQty());
+        }
+    }
+
     void aFailedLoadKeepsNoValues()
     {
         insertExam(c(), L("5"), L("CBC"));

@@ -7,7 +7,10 @@
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
+#include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace lab::posting {
@@ -57,15 +60,86 @@ Refusal examNotFound(const QString& code)
     return Refusal{L("Laboratory Exam does not exist!\n%1").arg(code.trimmed()), L("Invalid Exam")};
 }
 
+// A specimen's label from its section's prefix.
+QString labelText(const QString& prefix, const QString& refNum, const QString& specimenId) { return prefix + refNum + specimenId; }
+
+QString barcodePrefix(db::Connection& c, const QString& sectionId)
+{
+    const db::Recordset rs = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {sectionId});
+    return rs.isEmpty() ? QString() : rs.first().text(L("BarcodeID"));
+}
+
+// The exam records a slip reads, each code once: the lines' exams in one
+// read before the number is drawn, a profile's members in one read as it is
+// expanded.
+class ExamCache {
+public:
+    explicit ExamCache(db::Connection& c)
+        : m_c(c)
+    {
+    }
+    // Reads the records of the codes not read yet, a hundred at a time. A
+    // code the read does not answer is left to load(), which asks for it
+    // alone.
+    void preload(const QStringList& codes)
+    {
+        QStringList wanted;
+        for (const QString& code : codes) {
+            const QString key = code.trimmed();
+            if (!key.isEmpty() && m_exams.find(key) == m_exams.end() && !wanted.contains(key))
+                wanted << key;
+        }
+        for (qsizetype i = 0; i < wanted.size(); i += 100) {
+            const QHash<QString, clsLoadExam> read = clsLoadExam::LoadExams(m_c.shared_from_this(), wanted.mid(i, 100));
+            for (auto it = read.cbegin(); it != read.cend(); ++it)
+                m_exams.emplace(it.key(), it.value());
+        }
+    }
+    const clsLoadExam& load(const QString& code)
+    {
+        const QString key = code.trimmed();
+        auto it = m_exams.find(key);
+        if (it == m_exams.end()) {
+            clsLoadExam exam(m_c.shared_from_this());
+            exam.LoadExam(key);
+            it = m_exams.emplace(key, exam).first;
+        }
+        return it->second;
+    }
+
+private:
+    db::Connection& m_c;
+    std::map<QString, clsLoadExam> m_exams;  // a record stays where it is while others are added
+};
+
+// Posts the lines of one slip. Within the slip it asks the catalogue once
+// per exam, section prefix and reader, and brings each tube's label up to
+// its lines once, after the last line: a posting of many lines on a server
+// of its own pays a round trip for every statement.
 struct Poster {
+    Poster(db::Connection& connection, const PostingHeader& header, const PostingOptions& options, ExamCache& catalogue)
+        : c(connection)
+        , h(header)
+        , o(options)
+        , exams(catalogue)
+    {
+    }
     db::Connection& c;
     const PostingHeader& h;
     const PostingOptions& o;
+    ExamCache& exams;
     QString refNum;
     QDateTime when;
     QString charging;
     QStringList posted;
     QString lastSection;
+    QHash<QString, QString> prefixes;   // by section
+    QHash<QString, QString> revenues;   // by reader
+    struct Label {
+        QString text, specimen, section;
+    };
+    QList<Label> labels;                // each tube once, in the order first written
+    QSet<QString> labelled;
 
     QString stat(const PostingLine& l) const { return l.stat ? L("Y") : L("N"); }
 
@@ -89,9 +163,30 @@ struct Poster {
     {
         if (!o.barcodes)
             return;
-        const QString text = barcodeText(c, section, refNum, specimen);
+        auto prefix = prefixes.find(section);
+        if (prefix == prefixes.end())
+            prefix = prefixes.insert(section, barcodePrefix(c, section));
+        const QString text = labelText(*prefix, refNum, specimen);
         c.call(L("LABORATORY..Lab_Barcode_SaveMaster"), {refNum, h.idNum.trimmed(), h.hospNum.trimmed(), text, code, specimen, section});
-        c.call(L("LABORATORY..Lab_Barcode_Update"), {text, refNum, specimen, section});
+        if (!labelled.contains(text)) {
+            labelled.insert(text);
+            labels << Label{text, specimen, section};
+        }
+    }
+
+    // The label of every tube the slip wrote, counting all its lines.
+    void updateLabels()
+    {
+        for (const Label& l : labels)
+            c.call(L("LABORATORY..Lab_Barcode_Update"), {l.text, refNum, l.specimen, l.section});
+    }
+
+    QString readerRevenue(const QString& reader)
+    {
+        auto it = revenues.find(reader);
+        if (it == revenues.end())
+            it = revenues.insert(reader, GetDoctorRevenueID(c, reader));
+        return *it;
     }
 
     // Member lines of a charging profile: one master line and barcode per
@@ -102,12 +197,19 @@ struct Poster {
     {
         QStringList members;
         const db::Recordset rs = c.call(L("laboratory..lab_getprofile"), {l.examCode.trimmed()});
-        clsLoadExam member(c.shared_from_this());
+        QStringList codes;
         for (const db::Row r : rs) {
             const QString code = r.text(L("ExamID")).trimmed();
             if (code.isEmpty())
                 break;
-            member.LoadExam(code);
+            codes << code;
+        }
+        exams.preload(codes);
+        for (const db::Row r : rs) {
+            const QString code = r.text(L("ExamID")).trimmed();
+            if (code.isEmpty())
+                break;
+            const clsLoadExam& member = exams.load(code);
             if (!member.Found())
                 throw examNotFound(code);
             const bool ownSpecimen = o.memberSpecimen == MemberSpecimen::Member || r.integer(L("FixedSpecimen")) == 1;
@@ -207,7 +309,7 @@ struct Poster {
         } else if (o.bills) {
             billLine(L("LB"), l.examCode.trimmed(), quantity, l.amount, h.doctorId.trimmed());
             if (!reader.isEmpty() && (o.readerLine == ReaderLine::WhenReader || l.readerFee > Money()))
-                billLine(o.readerRevenue == ReaderRevenue::AlwaysMD ? L("MD") : GetDoctorRevenueID(c, reader), reader, L("1"), l.readerFee,
+                billLine(o.readerRevenue == ReaderRevenue::AlwaysMD ? L("MD") : readerRevenue(reader), reader, L("1"), l.readerFee,
                          o.readerLineDoctor == ReaderLineDoctor::Reader ? reader : h.doctorId.trimmed());
         }
         QString requestNum = l.stationRequestNum;
@@ -267,8 +369,7 @@ struct Poster {
 
 QString barcodeText(db::Connection& c, const QString& sectionId, const QString& refNum, const QString& specimenId)
 {
-    const db::Recordset rs = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {sectionId});
-    return (rs.isEmpty() ? QString() : rs.first().text(L("BarcodeID"))) + refNum + specimenId;
+    return labelText(barcodePrefix(c, sectionId), refNum, specimenId);
 }
 
 QString saveErrorMessage() { return L("Error encountered while saving data!"); }
@@ -315,13 +416,20 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
         }
     if (work.isEmpty())
         return refused(noEntriesMessage(), noEntriesTitle());
+    ExamCache catalogue(c);
     std::vector<clsLoadExam> exams;
     try {
+        // One read for every line's exam; a slip refused for a typed value
+        // reads as before, line by line up to the refused one.
+        QStringList codes;
+        for (const PostingLine& l : work)
+            codes << l.examCode;
+        if (std::none_of(work.cbegin(), work.cend(), [](const PostingLine& l) { return badInput(l).has_value(); }))
+            catalogue.preload(codes);
         for (const PostingLine& l : work) {
             if (const auto bad = badInput(l))
                 return refused(bad->message, bad->title);
-            clsLoadExam exam(c.shared_from_this());
-            exam.LoadExam(l.examCode.trimmed());
+            const clsLoadExam& exam = catalogue.load(l.examCode);
             if (!exam.Found()) {
                 const Refusal r = examNotFound(l.examCode);
                 return refused(r.message, r.title);
@@ -336,7 +444,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
     }
 
     PostingResult result;
-    Poster p{c, header, options, QString(), QDateTime(), QString(), {}, QString(), {}};
+    Poster p(c, header, options, catalogue);
     p.charging = header.chargingEmployee.trimmed().isEmpty() ? header.signedInEmployee.trimmed() : header.chargingEmployee.trimmed();
     try {
         if (options.givenRefNum.isEmpty()) {
@@ -355,6 +463,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
             c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {header.signedInEmployee.trimmed()});
         for (int i = 0; i < work.size(); ++i)
             result.stationRequestNums[workIndex.at(i)] = p.line(work[i], exams[size_t(i)]);
+        p.updateLabels();
         if (options.verify)
             p.verifyAll();
         if (!options.logText.isEmpty())

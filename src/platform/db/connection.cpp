@@ -62,6 +62,8 @@ struct Connection::Watchdog {
     std::mutex m;
     std::condition_variable cv;
     std::chrono::steady_clock::time_point deadline;
+    // When the thread wakes next by itself (never while it waits unarmed).
+    std::chrono::steady_clock::time_point wakes = std::chrono::steady_clock::time_point::max();
     int fd = -1;
     bool armed = false;
     bool fired = false;
@@ -86,26 +88,35 @@ struct Connection::Watchdog {
         std::unique_lock<std::mutex> l(m);
         while (!quit) {
             if (!armed) {
+                wakes = std::chrono::steady_clock::time_point::max();
                 cv.wait(l);
                 continue;
             }
-            if (cv.wait_until(l, deadline) == std::cv_status::timeout && armed && std::chrono::steady_clock::now() >= deadline) {
+            wakes = deadline;
+            if (cv.wait_until(l, wakes) == std::cv_status::timeout && armed && std::chrono::steady_clock::now() >= deadline) {
                 ::shutdown(fd, SHUT_RDWR);
                 fired = true;
                 armed = false;
             }
         }
     }
+    // Every statement arms the watchdog. The thread is woken only when it
+    // would wake too late by itself: a thread waiting for an earlier
+    // deadline finds the later one when it wakes and waits again, so a
+    // stream of statements costs no thread switch per statement.
     void arm(int socket, int seconds)
     {
+        bool wake = false;
         {
             std::lock_guard<std::mutex> l(m);
             fd = socket;
             deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
             armed = socket >= 0 && seconds > 0;
             fired = false;
+            wake = armed && deadline < wakes;
         }
-        cv.notify_all();
+        if (wake)
+            cv.notify_all();
     }
     // Answers whether it cut the link.
     bool disarm()
