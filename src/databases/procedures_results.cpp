@@ -188,7 +188,7 @@ void registerResultProcedures()
     r.add({QStringLiteral("LABORATORY.Lab_ResultEntry_Verify"), 2, 2, true, [](Connection& c, const ProcArgs& a) {
                qint64 requestNum = 0;
                Recordset holder;
-               const Row line = workableLine(c, a, requestNum, holder);
+               workableLine(c, a, requestNum, holder);  // refuses a line that cannot be verified
                const QString employee = a.text(1).trimmed();
                if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbLabPasswordMain WHERE EmployeeID = ? AND RightCode = 11 "
                                            "AND Active = 1"),
