@@ -58,13 +58,13 @@ std::optional<AssessmentPatient> lookUpWalkIn(const QString& typed)
     return p;
 }
 
-std::optional<AssessmentPatient> lookUpOutpatient(const QString& typed)
+std::optional<AssessmentPatient> lookUpOutpatient(const QString& typed, CashLink link)
 {
     ModMain& m = modMain();
     m.OutPatientListFlag = false;
     if (m.CashLinkMode)
         return std::nullopt;
-    m.CashLinkMode = true;
+    m.CashLinkMode = link == CashLink::Hold;
     struct Reset {
         ~Reset() { modMain().CashLinkMode = false; }
     } reset;

@@ -36,10 +36,15 @@ QString walkInIdNumber(const QString& hospNum);
 // Walk-in patients through the cash patient search (its list when the text
 // singles out nobody).
 std::optional<AssessmentPatient> lookUpWalkIn(const QString& typed);
-// Registered out-patients through the module's out-patient search, in its
-// cash-link mode. A call while another one is running (the picker is open)
+// Whether an out-patient look-up holds the module's cash-link mode while its
+// search runs (the search then lists cash-linked out-patients) or leaves it
+// off (the search's own can-post test applies to a single hit).
+enum class CashLink { Hold, Leave };
+
+// Registered out-patients through the module's shared out-patient search. A
+// call while the cash-link mode is held (another look-up's picker is open)
 // answers nothing at once.
-std::optional<AssessmentPatient> lookUpOutpatient(const QString& typed);
+std::optional<AssessmentPatient> lookUpOutpatient(const QString& typed, CashLink link = CashLink::Hold);
 // Confined patients through the window's own patient search component.
 std::optional<AssessmentPatient> lookUpConfined(suite::IPatientSearch& search, const QString& typed);
 

@@ -1,4 +1,5 @@
 #include "charging/cash/frmbacklogentry.h"
+#include "charging/cash/assessmentpatient.h"
 #include "charging/cash/packagebox.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/workslip.h"
@@ -266,6 +267,24 @@ void frmBackLogEntry::txtLName_Enter()
     }
     if (found)
         showPatient(*found);
+}
+
+bool frmBackLogEntry::Search_RegisteredOPD()
+{
+    const std::optional<cash::AssessmentPatient> found = cash::lookUpOutpatient(txtLName->text(), cash::CashLink::Leave);
+    if (!found)
+        return false;
+    txtHospNum->setText(found->hospNum);
+    txtIdNumber->setText(cash::walkInIdNumber(found->hospNum));
+    txtLName->setText(found->name);
+    txtLName->setCursorPosition(0);
+    txtLName->setReadOnly(true);
+    txtSex->setText(found->sex);
+    txtAge->setText(found->age);
+    // A code outside the civil-status table leaves the box as it was.
+    if (!found->civilStatus.isEmpty())
+        txtStatus->setText(found->civilStatus);
+    return true;
 }
 
 void frmBackLogEntry::txtDoctorID_Enter()

@@ -54,6 +54,10 @@ public:
     void optPatientType_Click(int index);
     // Enter in the name box: the look-up of the chosen patient type.
     void txtLName_Enter();
+    // A registered out-patient by the name box's text, without the cash-link
+    // mode; nothing in the module calls it yet. False while another look-up
+    // holds the cash-link mode or when nobody is found.
+    bool Search_RegisteredOPD();
     void txtDoctorID_Enter();
     void txtDoctorID_Change();
     void LoadDoctor(const QString& searchText);

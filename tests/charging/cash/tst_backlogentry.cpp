@@ -202,6 +202,46 @@ private slots:
         QCOMPARE(got, expected);
     }
 
+    // The registered out-patient look-up no menu reaches: the walk-in ID
+    // shape, the civil-status word or the box left as it was, and no search
+    // while another look-up holds the cash-link mode. The stored values
+    // (specimen, cancel flag) are accepted from callers.
+    void registeredOutpatientLookUp()
+    {
+        frmBackLogEntry w;
+        w.Form_Load();
+        w.setGetSpecimen(L("BLOOD"));
+        w.setGetSpecimenID(L("01"));
+        w.setCancelled(true);
+        const auto search = [&](const QString& code) {
+            c().execute(L("UPDATE PATIENT_DATA..tbMaster SET CivilStatus = ? WHERE HospNum = '100234'"), {code});
+            w.ClearEntry();
+            w.txtStatus->setText(L("AS WAS"));
+            w.txtLName->setText(L(" 26-0501B "));
+            return w.Search_RegisteredOPD();
+        };
+        QVERIFY(search(L("4")));
+        QCOMPARE(w.txtHospNum->text(), L("100234"));
+        QCOMPARE(w.txtIdNumber->text(), L("T100234C"));
+        QVERIFY(w.txtLName->isReadOnly());
+        QCOMPARE(w.txtStatus->text(), L("Separated"));
+        QVERIFY(!modMain().CashLinkMode);
+        QVERIFY(search(L("9")));
+        QCOMPARE(w.txtStatus->text(), L("AS WAS"));
+
+        modMain().CashLinkMode = true;
+        modMain().OutPatientListFlag = true;
+        QVERIFY(!search(L("4")));
+        QVERIFY(!modMain().OutPatientListFlag);
+        QVERIFY(w.txtHospNum->text().isEmpty());
+        modMain().CashLinkMode = false;
+
+        w.ClearEntry();
+        w.txtLName->setText(L("NOBODY AT ALL"));
+        QVERIFY(!w.Search_RegisteredOPD());
+        w.SkipExitPrompt = true;
+    }
+
     // Saving from the window: what reaches the master under "M" + CS # + "L",
     // and the refusals that write nothing and keep the lines.
     void save_data()
