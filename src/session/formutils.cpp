@@ -274,6 +274,29 @@ QLabel* makeBatchTotalLabel(QWidget* parent, int minimumTwips)
     return total;
 }
 
+void makeRequestValueLabels(QWidget* parent, QLabel** labels, int count, int minimumTwips)
+{
+    for (int i = 0; i < count; ++i) {
+        labels[i] = new QLabel(parent);
+        labels[i]->setObjectName(QStringLiteral("lblRequestEntry_%1").arg(i));
+        labels[i]->setFrameShape(QFrame::StyledPanel);
+        labels[i]->setMinimumWidth(ui::twips(minimumTwips));
+        if (i >= 3)
+            labels[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    resetRequestValueLabels(labels, count);
+}
+
+void resetRequestValueLabels(QLabel* const* labels, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (i < 3)
+            labels[i]->clear();
+        else
+            labels[i]->setText(QStringLiteral("0.00"));
+    }
+}
+
 bool confirmExitWithoutSaving(QWidget* parent)
 {
     return ui::ask(QStringLiteral("Are you sure you want to exit without saving?"), QStringLiteral("Message"), true, parent);

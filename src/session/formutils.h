@@ -72,6 +72,13 @@ QLabel* makeHeaderLabel(const QString& text, QWidget* parent);
 // a request window, at least minimumTwips wide.
 QLabel* makeBatchTotalLabel(QWidget* parent, int minimumTwips);
 
+// The framed value labels "lblRequestEntry_0" onward of a cash window's
+// header, at least minimumTwips wide; the amounts, from the fourth label on,
+// are right-aligned. They start as resetRequestValueLabels leaves them.
+void makeRequestValueLabels(QWidget* parent, QLabel** labels, int count, int minimumTwips);
+// The first three labels blank, the amounts "0.00".
+void resetRequestValueLabels(QLabel* const* labels, int count);
+
 // The question of a charging window closed with unsaved lines ("Are you
 // sure you want to exit without saving?", No by default): true to leave.
 bool confirmExitWithoutSaving(QWidget* parent);

@@ -212,6 +212,11 @@ void frmAssessmentEntry::buildLayout()
     packageRow->addWidget(txtPackageName, 1);
     form->addLayout(packageRow, 3, 5, 1, 3);
     form->addWidget(chkService, 4, 1, 1, 3);
+    makeRequestValueLabels(this, lblRequestEntry, 5, 1100);
+    auto* valueRow = new QHBoxLayout;
+    for (QLabel* l : lblRequestEntry)
+        valueRow->addWidget(l);
+    form->addLayout(valueRow, 4, 4, 1, 4);
     for (int c : {1, 3, 5, 7})
         form->setColumnStretch(c, 1);
     layout->addLayout(form);
@@ -384,6 +389,7 @@ void frmAssessmentEntry::ClearEntry()
 {
     DisableEntry();
     Initialize_TableInput();
+    resetRequestValueLabels(lblRequestEntry, 5);
     txtDoctorName->clear();
     txtIdNumber->clear();
     txtRoom->clear();

@@ -86,6 +86,8 @@ public:
     QPushButton* cmdCancel = nullptr;
     QLabel* lblBatchTotal = nullptr;
     QLabel* lblTotalRequests = nullptr;
+    // The header's value labels: 0 to 2 blank, the amounts 3 and 4 "0.00".
+    QLabel* lblRequestEntry[5] = {};
 
     // --- window state ---------------------------------------------------
     cash::AssessmentEntry Entry;

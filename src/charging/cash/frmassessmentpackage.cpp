@@ -178,13 +178,8 @@ frmAssessmentPackage::frmAssessmentPackage(QWidget* parent)
     auto* totals = new QGridLayout;
     const char* totalCaptions[6] = {"Assesment #", "Discount Type", "Discount", "Discount", "Net Amount", "Gross Amount"};
     const int totalPlace[6][2] = {{0, 0}, {1, 0}, {2, 0}, {1, 2}, {2, 2}, {0, 2}};
+    makeRequestValueLabels(this, lblRequestEntry, 6, 1500);
     for (int i = 0; i < 6; ++i) {
-        lblRequestEntry[i] = new QLabel(this);
-        lblRequestEntry[i]->setObjectName(QStringLiteral("lblRequestEntry_%1").arg(i));
-        lblRequestEntry[i]->setFrameShape(QFrame::StyledPanel);
-        lblRequestEntry[i]->setMinimumWidth(ui::twips(1500));
-        if (i >= 3)
-            lblRequestEntry[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         totals->addWidget(new QLabel(QString::fromLatin1(totalCaptions[i]), this), totalPlace[i][0], totalPlace[i][1]);
         totals->addWidget(lblRequestEntry[i], totalPlace[i][0], totalPlace[i][1] + 1);
     }
@@ -520,10 +515,7 @@ void frmAssessmentPackage::ClearEntry()
     Initialize_TableInput();
     for (QLineEdit* b : {txtAge, txtHospNum, txtIdNumber, txtSex, txtStatus})
         b->clear();
-    for (int i = 0; i < 3; ++i)
-        lblRequestEntry[i]->clear();
-    for (int i = 3; i < 6; ++i)
-        lblRequestEntry[i]->setText(L("0.00"));
+    resetRequestValueLabels(lblRequestEntry, 6);
     txtLName->clear();
     m_members.clear();
     m_gross = m_discount = m_net = Money();

@@ -186,6 +186,30 @@ private slots:
         QVERIFY(w.txtPackageCode->isEnabled());  // the next patient may have a package
     }
 
+    // The header's value labels: the look-up leaves them as they start
+    // (0 to 2 blank, the amounts 3 and 4 "0.00") and ClearEntry brings back
+    // that state whatever they showed.
+    void headerValueLabels()
+    {
+        frmAssessmentEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        const QStringList start = {QString(), QString(), QString(), QStringLiteral("0.00"), QStringLiteral("0.00")};
+        auto captions = [&] {
+            QStringList t;
+            for (QLabel* l : w.lblRequestEntry)
+                t << l->text();
+            return t;
+        };
+        QCOMPARE(captions(), start);
+        lookUpWalkIn(w, QStringLiteral("W7"));
+        QCOMPARE(w.txtIdNumber->text(), QStringLiteral("TW7C"));
+        QCOMPARE(captions(), start);
+        for (QLabel* l : w.lblRequestEntry)
+            l->setText(QStringLiteral("12.50"));
+        w.ClearEntry();
+        QCOMPARE(captions(), start);
+    }
+
     // A failed save keeps the window and its lines, the commands enabled.
     void failedSaveKeepsTheLines()
     {
