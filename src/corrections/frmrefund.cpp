@@ -14,6 +14,7 @@
 #include "session/modmain.h"
 #include "session/reportengine.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lab {
@@ -130,6 +132,11 @@ frmRefund::frmRefund(QWidget* parent)
                 grdInput->SetCellText(row, c, QString());
         }
         updateTotals();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        // Checked once the focus has settled, outside the focus change itself.
+        if (old && now && (old == grdInput || grdInput->isAncestorOf(old)))
+            QTimer::singleShot(0, this, &frmRefund::focusLeft);
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         ClearForm();
@@ -328,29 +335,71 @@ void frmRefund::grdInput_Enter()
                 refuse(row, L("Invalid Item Code!"), L("Message"));
             return;
         }
-        case Quantity: {
-            if (!m_lines.contains(row))
-                return;
-            bool numeric = false;
-            const double typed = cell(row, Quantity).trimmed().toDouble(&numeric);
-            corrections::CreditLine& line = m_lines[row];
-            // Only whole quantities are credited.
-            line.quantity = numeric && typed == double(qint64(typed)) ? qint64(typed) : 0;
-            if (line.quantityValid()) {
-                grdInput->SetCellText(row, Credit, line.credit().toString());
-            } else {
-                ui::message(L(kQuantityMessage), L("Invalid Entry"), ui::Icon::Critical, this);
-                grdInput->setCurrentCellRC(row, Quantity);
-            }
-            updateTotals();
+        case Quantity:
+            if (m_lines.contains(row) && !acceptQuantity(row))
+                refuseQuantity(row);
             return;
-        }
         default:
             return;
         }
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
     }
+}
+
+bool frmRefund::acceptQuantity(int row)
+{
+    bool numeric = false;
+    const double typed = cell(row, Quantity).trimmed().toDouble(&numeric);
+    corrections::CreditLine& line = m_lines[row];
+    // Only whole quantities are credited.
+    line.quantity = numeric && typed == double(qint64(typed)) ? qint64(typed) : 0;
+    const bool valid = line.quantityValid();
+    if (valid)
+        grdInput->SetCellText(row, Credit, line.credit().toString());
+    updateTotals();
+    return valid;
+}
+
+void frmRefund::refuseQuantity(int row)
+{
+    ui::message(L(kQuantityMessage), L("Invalid Entry"), ui::Icon::Critical, this);
+    grdInput->setFocus();
+    grdInput->setCurrentCellRC(row, Quantity);
+}
+
+bool frmRefund::grdInput_Validate()
+{
+    for (int c : {Quantity, Credit, Slip, Code})
+        if (cell(1, c).trimmed().isEmpty()) {
+            ui::message(L("No items are posted in the list for Credit Memo generation."), L("Incomplete Entry"), ui::Icon::Exclamation, this);
+            grdInput->setFocus();
+            grdInput->setCurrentCellRC(1, c);
+            return false;
+        }
+    return quantitiesAccepted();
+}
+
+bool frmRefund::quantitiesAccepted()
+{
+    // A quantity typed over without Enter is checked too, before it can be
+    // saved.
+    for (int row : m_lines.keys())
+        if (!acceptQuantity(row)) {
+            refuseQuantity(row);
+            return false;
+        }
+    return true;
+}
+
+void frmRefund::focusLeft()
+{
+    // Giving up the entry (Cancel, Close) needs no complete line; a move to
+    // another window (a picker, a message) is not leaving the grid.
+    QWidget* now = QApplication::focusWidget();
+    if (fraCharges->isEnabled() && isVisible() && now && now != grdInput && !grdInput->isAncestorOf(now) && isAncestorOf(now) && now != cmdCancel
+        && now != cmdExit)
+        grdInput_Validate();
 }
 
 void frmRefund::updateTotals()
@@ -383,6 +432,8 @@ QList<corrections::CreditLine> frmRefund::lines(bool stopAtEmptySlip) const
 
 bool frmRefund::SaveCreditMemo()
 {
+    if (!quantitiesAccepted())
+        return false;
     const QString failure = corrections::saveCreditMemo(*modMain().Connection, txtAdmNum->text(), corrections::signedInEmployee(), lines(false));
     if (failure.isEmpty())
         return true;

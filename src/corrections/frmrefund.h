@@ -51,6 +51,9 @@ public:
     void txtAdmNum_Enter();
     void StartEntry();
     void grdInput_Enter();   // Enter on the grid's cursor cell
+    // Leaving the grid: row 1 must hold a whole line and every line a
+    // quantity that may be credited; false keeps the cursor in the grid.
+    bool grdInput_Validate();
     bool SaveCreditMemo();
     void PrintCreditMemo();
 
@@ -60,6 +63,10 @@ protected:
 private:
     bool IsNewItem(const QString& chargeSlip, const QString& code, bool skipEmpty) const;
     void fillLine(int row, const corrections::ChargedItem& item);
+    bool acceptQuantity(int row);
+    void refuseQuantity(int row);
+    bool quantitiesAccepted();
+    void focusLeft();
     void refuse(int row, const QString& text, const QString& title);
     void updateTotals();
     QList<corrections::CreditLine> lines(bool stopAtEmptySlip) const;

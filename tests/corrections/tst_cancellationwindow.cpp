@@ -383,6 +383,14 @@ private slots:
         w.StartEntry();
         QVERIFY(w.cmdSave->isEnabled());
         ui::EntryGrid* g = w.grdInput;
+        // Leaving the grid before row 1 holds a line keeps the cursor there.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        g->setFocus();
+        w.cmdPrintCreditMemo->setFocus();
+        QTRY_COMPARE(prompts->lastText(), L("No items are posted in the list for Credit Memo generation."));
+        QCOMPARE(prompts->shown().last().title, L("Incomplete Entry"));
+        QVERIFY(g->hasFocus());
         const auto enter = [&](int row, int column, const QString& text) {
             g->userSetText(row, column, text);
             g->setCurrentCellRC(row, column);
@@ -396,6 +404,18 @@ private slots:
         enter(1, 7, L("3"));
         QCOMPARE(prompts->lastText(), L("Quantity should not be greater than or less than the quantity issued."));
         enter(1, 7, L("1"));
+        // Quantities typed over without Enter are checked on leaving the grid.
+        for (const char* typed : {"2.5", "0", "-1", "3", "x"}) {
+            prompts->clear();
+            g->userSetText(1, 7, L(typed));
+            QVERIFY2(!w.grdInput_Validate(), typed);
+            QCOMPARE(prompts->lastText(), L("Quantity should not be greater than or less than the quantity issued."));
+        }
+        g->userSetText(1, 7, L("2"));
+        QVERIFY(w.grdInput_Validate());
+        QCOMPARE(g->Get_CellText(1, 8), L("150.00"));
+        g->userSetText(1, 7, L("1"));
+        QVERIFY(w.grdInput_Validate());
 
         {
             ui::ScopedModalHandler pick([](QWidget* window) {
