@@ -4,6 +4,8 @@
 #include "databases/databases.h"
 #include "platform/db/procedures.h"
 
+#include <QHash>
+
 namespace lab::databases {
 
 using namespace lab::db;
@@ -23,17 +25,83 @@ QString limitText(const QString& stored)
     return t;
 }
 
-QString normalRange(const Row& e, const QString& sex)
+// The range of the sex's numeric limits; none when the limits are unset or
+// all zero (a format that keeps no limits stores zeros).
+QString limitRange(const Row& e, const QString& sex)
 {
-    const QString lowDesc = e.text(QStringLiteral("DescriptiveMinValue")).trimmed();
-    const QString highDesc = e.text(QStringLiteral("DescriptiveMaxValue")).trimmed();
-    if (!lowDesc.isEmpty() || !highDesc.isEmpty())
-        return lowDesc.isEmpty() || highDesc.isEmpty() ? lowDesc + highDesc : lowDesc + QStringLiteral(" - ") + highDesc;
     const bool female = sex.trimmed().startsWith(QLatin1Char('F'), Qt::CaseInsensitive);
     const QString prefix = female ? QStringLiteral("FeMale") : QStringLiteral("Male");
-    if (e.isNull(prefix + QStringLiteral("MinValue")) && e.isNull(prefix + QStringLiteral("MaxValue")))
+    const QString low = prefix + QStringLiteral("MinValue");
+    const QString high = prefix + QStringLiteral("MaxValue");
+    if (e.isNull(low) && e.isNull(high))
         return QString();
-    return limitText(e.text(prefix + QStringLiteral("MinValue"))) + QStringLiteral(" - ") + limitText(e.text(prefix + QStringLiteral("MaxValue")));
+    bool unset = true;
+    for (const char* f : {"MaleMinValue", "MaleMaxValue", "FeMaleMinValue", "FeMaleMaxValue"}) {
+        const QString t = limitText(e.text(QLatin1String(f)));
+        unset = unset && (t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("-0"));
+    }
+    if (unset)
+        return QString();
+    return limitText(e.text(low)) + QStringLiteral(" - ") + limitText(e.text(high));
+}
+
+// What a result item is reported with: one unit and the range that goes with
+// it. Every layout that keeps limits keeps them in the unit of `cuUnit`
+// (layout 8 heads it "SI Unit" and puts the converted unit, `siUnit`, beside
+// its factor; layout 11 pairs `cuUnit` with DescriptiveMinValue and `siUnit`
+// with DescriptiveMaxValue), so the result is entered and stored on that side:
+// never a unit of one side with the range of the other.
+struct ResultSide {
+    QString units;
+    QString range;
+};
+
+ResultSide resultSide(const Row& e, int layout, const QString& sex)
+{
+    const QString unit = e.text(QStringLiteral("cuUnit")).trimmed();
+    const QString lowDesc = e.text(QStringLiteral("DescriptiveMinValue")).trimmed();
+    const QString highDesc = e.text(QStringLiteral("DescriptiveMaxValue")).trimmed();
+    const bool female = sex.trimmed().startsWith(QLatin1Char('F'), Qt::CaseInsensitive);
+    switch (layout) {
+    case 1:
+    case 8:
+        return {unit, limitRange(e, sex)};
+    case 7:  // descriptive values by sex: "Male", "Female"
+        return {unit, female ? highDesc : lowDesc};
+    case 11:
+        return {unit, lowDesc};
+    case 10:
+    case 13:  // a unit and no range
+        return {unit, QString()};
+    case 5:
+    case 45:  // cuUnit holds the rate note here, not a unit
+        return {QString(), e.text(QStringLiteral("DefaultValue")).trimmed()};
+    case 4:
+    case 6:
+    case 42:  // free columns or a threshold: no unit, no range
+        return {QString(), QString()};
+    default:
+        break;
+    }
+    // No entry layout: the descriptive values when there are any, else the
+    // sex's limits, with the exam's unit.
+    if (!lowDesc.isEmpty() || !highDesc.isEmpty())
+        return {unit, lowDesc.isEmpty() || highDesc.isEmpty() ? lowDesc + highDesc : lowDesc + QStringLiteral(" - ") + highDesc};
+    return {unit, limitRange(e, sex)};
+}
+
+// The entry layout of each pair of format codes (value type, form type): the
+// lowest format number of the pair, as the format look-up answers it.
+QHash<QString, int> formatLayouts(Connection& c)
+{
+    QHash<QString, int> layouts;
+    for (const Row f : c.query(QStringLiteral("SELECT FormCode, ValueType, FormType FROM LABORATORY..tbLab_BuildFormFormats"))) {
+        const QString key = f.text(QStringLiteral("ValueType")).trimmed() + QLatin1Char('|') + f.text(QStringLiteral("FormType")).trimmed();
+        const int code = int(f.integer(QStringLiteral("FormCode")));
+        if (!layouts.contains(key) || code < layouts.value(key))
+            layouts.insert(key, code);
+    }
+    return layouts;
 }
 
 // The request number of a procedure's argument; throws when it names no
@@ -88,8 +156,9 @@ Recordset resultItems(Connection& c, const Row& line)
     const qint64 requestNum = line.integer(QStringLiteral("RequestNum"));
     const QString exam = line.text(QStringLiteral("ItemID")).trimmed();
     const QString sex = line.text(QStringLiteral("Sex"));
-    const QString examColumns = QStringLiteral("e.LabExamID, e.LabExam, e.cuUnit, e.siUnit, e.DescriptiveMinValue, e.DescriptiveMaxValue, "
-                                               "e.MaleMinValue, e.MaleMaxValue, e.FeMaleMinValue, e.FeMaleMaxValue");
+    const QString examColumns = QStringLiteral("e.LabExamID, e.LabExam, e.cuUnit, e.DescriptiveMinValue, e.DescriptiveMaxValue, "
+                                               "e.MaleMinValue, e.MaleMaxValue, e.FeMaleMinValue, e.FeMaleMaxValue, e.DefaultValue, "
+                                               "e.FormType, e.ValueType");
     Recordset exams = c.query(QStringLiteral("SELECT %1 FROM BUILD_FILE..tbCoLabProfileDetail d "
                                              "JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = d.ExamID "
                                              "WHERE d.ProfileID = ? ORDER BY d.Counter")
@@ -102,6 +171,7 @@ Recordset resultItems(Connection& c, const Row& line)
                                      {requestNum});
     Recordset out({QStringLiteral("ItemNo"), QStringLiteral("ItemID"), QStringLiteral("ItemName"), QStringLiteral("Units"),
                    QStringLiteral("NormalRange"), QStringLiteral("Result")});
+    const QHash<QString, int> layouts = formatLayouts(c);
     int no = 0;
     for (const Row e : exams) {
         ++no;
@@ -109,10 +179,9 @@ Recordset resultItems(Connection& c, const Row& line)
         for (const Row s : stored)
             if (s.integer(QStringLiteral("ItemNo")) == no)
                 value = s.text(QStringLiteral("Result"));
-        QString units = e.text(QStringLiteral("siUnit")).trimmed();
-        if (units.isEmpty())
-            units = e.text(QStringLiteral("cuUnit")).trimmed();
-        out.appendRow({no, e.text(QStringLiteral("LabExamID")), e.text(QStringLiteral("LabExam")), units, normalRange(e, sex), value});
+        const QString formKey = e.text(QStringLiteral("ValueType")).trimmed() + QLatin1Char('|') + e.text(QStringLiteral("FormType")).trimmed();
+        const ResultSide side = resultSide(e, layouts.value(formKey, 0), sex);
+        out.appendRow({no, e.text(QStringLiteral("LabExamID")), e.text(QStringLiteral("LabExam")), side.units, side.range, value});
     }
     return out;
 }

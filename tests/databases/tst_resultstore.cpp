@@ -23,8 +23,10 @@ struct Fixture {
         Connection& c = db.conn();
         c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, Sex) VALUES ('H1', 'DELA CRUZ', 'ANA', 'F')"));
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, FormType) VALUES ('P1', 'PANEL', '2', 'C')"));
-        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, siUnit, MaleMinValue, MaleMaxValue, "
-                                 "FeMaleMinValue, FeMaleMaxValue) VALUES ('M1', 'SODIUM', '2', 'mmol/L', 135, 145, 136.5, 144)"));
+        // The limits are kept in the unit of cuUnit; siUnit is the
+        // converted unit and never goes with them.
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, cuUnit, siUnit, MaleMinValue, MaleMaxValue, "
+                                 "FeMaleMinValue, FeMaleMaxValue) VALUES ('M1', 'SODIUM', '2', 'mmol/L', 'mEq/L', 135, 145, 136.5, 144)"));
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, cuUnit, DescriptiveMinValue) "
                                  "VALUES ('M2', 'APPEARANCE', '2', '', 'CLEAR')"));
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, FormType) VALUES ('S1', 'SINGLE', '3', 'U')"));
@@ -55,8 +57,11 @@ struct Fixture {
 
 class TestResultStore : public QObject {
     Q_OBJECT
+    std::unique_ptr<test::TestDatabase> m_demo;
 
 private slots:
+    void cleanupTestCase() { m_demo.reset(); }
+
     void itemsComeFromTheCatalogue()
     {
         Fixture f;
@@ -166,6 +171,60 @@ private slots:
         QCOMPARE(c.call(QStringLiteral("LABORATORY..Lab_CheckInstrumentExam"), {QStringLiteral("x")}).rowCount(), 0);
     }
 
+    // On the demo catalogue, each entry layout: the unit and range a result
+    // is stored and shown with come from one side of the exam's format.
+    void resultsKeepTheUnitOfTheirRange_data()
+    {
+        QTest::addColumn<QString>("exam");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("units");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("1: limits by sex, man") << "2" << "M" << "g/dL" << "13.5 - 17.5";
+        QTest::newRow("1: limits by sex, woman") << "2" << "F" << "g/dL" << "12 - 15.5";
+        QTest::newRow("7: descriptive by sex, man") << "12" << "M" << "mm/hr" << "0 - 15";
+        QTest::newRow("7: descriptive by sex, woman") << "12" << "F" << "mm/hr" << "0 - 20";
+        QTest::newRow("8: limits with cuUnit, not the converted unit") << "22" << "M" << "mmol/L" << "3.9 - 6.1";
+        QTest::newRow("11: first descriptive value with cuUnit") << "27" << "F" << "umol/L" << "53 - 115";
+        QTest::newRow("10: unit only") << "76" << "M" << "uIU/mL" << "";
+        QTest::newRow("13: unit only") << "74" << "M" << "mg/L" << "";
+        QTest::newRow("5: a rate note is no unit") << "65" << "M" << "" << "1.0 S/CO";
+        QTest::newRow("45: a rate note is no unit") << "69" << "F" << "" << "1:8";
+        QTest::newRow("4: free columns") << "61" << "M" << "" << "";
+        QTest::newRow("6: free columns") << "64" << "F" << "" << "";
+        QTest::newRow("42: threshold") << "68" << "M" << "" << "";
+        QTest::newRow("print-out format with zero limits") << "57" << "F" << "" << "";
+    }
+    void resultsKeepTheUnitOfTheirRange()
+    {
+        QFETCH(QString, exam);
+        QFETCH(QString, sex);
+        QFETCH(QString, units);
+        QFETCH(QString, range);
+        if (!m_demo) {
+            m_demo = std::make_unique<test::TestDatabase>();
+            m_demo->loadDemo();
+            for (const char* s : {"M", "F"})
+                m_demo->conn().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, Sex) VALUES (?, 'SIDE', 'TEST', ?)"),
+                                       {QStringLiteral("SIDE") + QLatin1String(s), QLatin1String(s)});
+        }
+        Connection& c = m_demo->conn();
+        c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, RefNum, RequestStatus, RequestDate) "
+                                 "VALUES (?, 'SIDE01', ?, 'SIDECS', 'X', getdate())"),
+                  {QStringLiteral("SIDE") + sex, exam});
+        const QString line = c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster")).toString();
+        const Recordset shown = c.call(QStringLiteral("Laboratory..Lab_ResultEntry_GetItems"), {line});
+        QCOMPARE(shown.rowCount(), 1);
+        QCOMPARE(shown.first().text("Units"), units);
+        QCOMPARE(shown.first().text("NormalRange"), range);
+        c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"), {line, QStringLiteral("1002"), QStringLiteral("5.2")});
+        const Recordset stored = c.query(QStringLiteral("SELECT Result, Units, NormalRange FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"),
+                                         {line.toLongLong()});
+        QCOMPARE(stored.rowCount(), 1);
+        QCOMPARE(stored.first().text("Result"), QStringLiteral("5.2"));
+        QCOMPARE(stored.first().text("Units"), units);
+        QCOMPARE(stored.first().text("NormalRange"), range);
+    }
+
     void demoHasResults()
     {
         test::TestDatabase db;
@@ -177,6 +236,21 @@ private slots:
                                  QStringLiteral("RequestStatus IN ('W', 'V') AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabLogBook g "
                                                 "WHERE g.RequestNum = m.RequestNum)")),
                  0);
+        // Every stored demo result carries the unit and range its line shows.
+        const Recordset stored = c.query(QStringLiteral("SELECT RequestNum, ItemNo, Units, NormalRange FROM LABORATORY..tbLabResultValues"));
+        QVERIFY(!stored.isEmpty());
+        for (const Row v : stored) {
+            const Recordset shown = c.call(QStringLiteral("Laboratory..Lab_ResultEntry_GetItems"), {v.text("RequestNum")});
+            const Row item = shown.row(int(v.integer("ItemNo")) - 1);
+            QCOMPARE(v.text("Units"), item.text("Units"));
+            QCOMPARE(v.text("NormalRange"), item.text("NormalRange"));
+        }
+        // The demo's fasting blood sugar reads in the unit of its range.
+        const Recordset fbs = c.query(QStringLiteral("SELECT v.Result, v.Units, v.NormalRange FROM LABORATORY..tbLabResultValues v "
+                                                     "JOIN LABORATORY..tbLabMaster l ON l.RequestNum = v.RequestNum WHERE l.ItemID = '22'"));
+        QVERIFY(!fbs.isEmpty());
+        QCOMPARE(fbs.first().text("Units"), QStringLiteral("mmol/L"));
+        QCOMPARE(fbs.first().text("NormalRange"), QStringLiteral("3.9 - 6.1"));
     }
 };
 
