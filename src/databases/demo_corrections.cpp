@@ -71,13 +71,19 @@ void loadCorrectionDemoData(Connection& c)
                   {QLatin1String(l.hospNum), idNum, QLatin1String(l.exam), amount, QLatin1String(l.type), refNum, QLatin1String(l.quantity),
                    when, stationLine, QLatin1String(l.profile), QLatin1String(l.reader),
                    QVariant::fromValue(Money::fromText(QLatin1String(l.fee))), QLatin1String(l.status), when});
-        if (l.station)
+        if (l.station) {
+            // The station sends each line with its exam's section, which the
+            // section-bound lists and the release look-up go by.
+            const QString section = c.scalar(QStringLiteral("SELECT SectionID FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
+                                             {QLatin1String(l.exam)})
+                                        .toString()
+                                        .trimmed();
             c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
-                                     "RevenueID, ItemID, Quantity, Amount, RequestDate, RecordStatus, ReferenceNum) "
-                                     "VALUES (?, ?, ?, 'I', '310', '3A', 'LB', ?, ?, ?, ?, ?, ?)"),
-                      {stationLine, idNum, QLatin1String(l.hospNum), QLatin1String(l.exam), QLatin1String(l.quantity), amount, when,
+                                     "RevenueID, ItemID, SectionID, Quantity, Amount, RequestDate, RecordStatus, ReferenceNum) "
+                                     "VALUES (?, ?, ?, 'I', '310', '3A', 'LB', ?, ?, ?, ?, ?, ?, ?)"),
+                      {stationLine, idNum, QLatin1String(l.hospNum), QLatin1String(l.exam), section, QLatin1String(l.quantity), amount, when,
                        QLatin1String(l.status) == QLatin1String("R") ? stationRevokedStatus() : stationProcessedStatus(), refNum});
-        else if (QLatin1String(l.type) != QLatin1String("Cash Patient"))
+        } else if (QLatin1String(l.type) != QLatin1String("Cash Patient"))
             c.execute(QStringLiteral("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RequestDate, RevenueID, UserID, RefNum) "
                                      "VALUES (?, ?, ?, ?, ?, ?, 'LB', '1001', ?)"),
                       {QLatin1String(l.hospNum), idNum, QLatin1String(l.exam), amount, QLatin1String(l.quantity), when, refNum});

@@ -38,7 +38,7 @@ void loadWardDemoData(Connection& c)
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
          "NR260154", "6", "LYMPHOCYTES", "1", "3", "N", "0.00", 0, ""},
         {"26001203", "100235", "MENDOZA", "RAFAEL", "TORRES", "205", "ROOM 205 - PRIVATE", "2W",
-         "NR260155", "998", "SEND-OUT GENETIC PANEL", "9", "1", "N", "5000.00", 0, "NOT IN THE CATALOGUE"},
+         "NR260155", "998", "SEND-OUT GENETIC PANEL", "2", "1", "N", "5000.00", 0, "NOT IN THE CATALOGUE"},
         {"26001202", "100233", "REYES", "PEDRO", "GARCIA", "310", "ROOM 310 - WARD", "3E",
          "NR260156", "00", "REQUEST FOR CANCELLATION: C-REACTIVE PROTEIN", "4", "1", "N", "0.00", 0, "CANCEL NR260011"},
     };

@@ -84,6 +84,28 @@ private slots:
         QCOMPARE(test::countRows(db.conn(), QStringLiteral("PATIENT_DATA..tbHospitalInfo")), 1);
         databases::checkSchema(db.conn());  // the stamp survives the rebuild
     }
+
+    // Every station line of the demo carries a section of the laboratory,
+    // its exam's own when the catalogue knows the exam, so that the
+    // section-bound lists and the release look-up find it.
+    void demoStationLinesCarryTheirExamsSection()
+    {
+        test::TestDatabase db;
+        db.loadDemo();
+        const Recordset lines = db.conn().query(QStringLiteral(
+            "SELECT n.RequestNum, COALESCE(n.SectionID, '') AS SectionID, COALESCE(e.SectionID, '') AS ExamSection, "
+            "CASE WHEN e.LabExamID IS NULL THEN 0 ELSE 1 END AS Catalogued, "
+            "CASE WHEN s.LabSectionID IS NULL THEN 0 ELSE 1 END AS KnownSection FROM STATION..tbNurseCommunicationFile n "
+            "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = n.ItemID "
+            "LEFT JOIN BUILD_FILE..tbCoLabSection s ON s.LabSectionID = n.SectionID"));
+        QVERIFY(!lines.isEmpty());
+        for (const Row r : lines) {
+            const QByteArray line = r.text(QStringLiteral("RequestNum")).toUtf8();
+            QVERIFY2(r.integer(QStringLiteral("KnownSection")) == 1, line.constData());
+            if (r.integer(QStringLiteral("Catalogued")) == 1)
+                QVERIFY2(r.text(QStringLiteral("SectionID")).trimmed() == r.text(QStringLiteral("ExamSection")).trimmed(), line.constData());
+        }
+    }
 };
 
 LAB_TEST_MAIN(TestSchema)
