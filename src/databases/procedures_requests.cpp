@@ -172,10 +172,14 @@ QString departmentOfKind(const QString& kind, bool fourModes)
     return QStringLiteral("LB");
 }
 
-Recordset pendingList(Connection& c, const QString& department, Kind kind, const QString& lastName, const QString& section)
+// The waiting lines a pending list shows: of the department and kind, of
+// patients whose last name starts with the search text, of one laboratory
+// section; the empty texts narrow nothing. The list and its poll both read
+// these rows, so that a poll never counts a line its list would not show.
+QString pendingListRows(const QString& department, Kind kind, const QString& lastName, const QString& section, QVariantList& params)
 {
     QString condition = QStringLiteral("RevenueID = ? AND ") + kindCondition(kind);
-    QVariantList params{department};
+    params << (department.trimmed().isEmpty() ? QStringLiteral("LB") : department.trimmed());
     if (!lastName.trimmed().isEmpty()) {
         condition += QStringLiteral(" AND LastName LIKE ? ESCAPE '!'");
         params << likeStartsWith(lastName);
@@ -184,15 +188,21 @@ Recordset pendingList(Connection& c, const QString& department, Kind kind, const
         condition += QStringLiteral(" AND SectionID = ?");
         params << section.trimmed();
     }
-    const QString rows = pendingRows(condition, params);
+    return pendingRows(condition, params);
+}
+
+Recordset pendingList(Connection& c, const QString& department, Kind kind, const QString& lastName, const QString& section)
+{
+    QVariantList params;
+    const QString rows = pendingListRows(department, kind, lastName, section, params);
     return c.query(kPendingColumns + QStringLiteral("FROM ") + rows + QStringLiteral("ORDER BY LastName, FirstName, IdNum, RequestDate, LineID"),
                    params);
 }
 
-Recordset pendingCounts(Connection& c, const QString& department, Kind kind)
+Recordset pendingCounts(Connection& c, const QString& department, Kind kind, const QString& section)
 {
-    QVariantList params{department.trimmed().isEmpty() ? QStringLiteral("LB") : department.trimmed()};
-    const QString rows = pendingRows(QStringLiteral("RevenueID = ? AND ") + kindCondition(kind), params);
+    QVariantList params;
+    const QString rows = pendingListRows(department, kind, QString(), section, params);
     return c.query(QStringLiteral("SELECT COUNT(*) AS TotalRequests, COALESCE(SUM(CASE WHEN Stat = 'Y' THEN 1 ELSE 0 END), 0) AS TotalStat FROM ")
                        + rows,
                    params);
@@ -228,8 +238,9 @@ void registerRequestProcedures()
                    return pendingList(c, departmentOfKind(a.text(0), false), kind, a.text(1), a.text(3));
                }});
     }
-    // The polls: department ("LB" or "BBK"), then user arguments that do not
-    // narrow the count. One row: TotalRequests, TotalStat.
+    // The polls: department ("LB" or "BBK"), two user arguments that do not
+    // narrow the count, and the optional laboratory section of the list the
+    // poll stands for. One row: TotalRequests, TotalStat.
     const struct { const char* name; Kind kind; } polls[] = {
         {"LABORATORY.Lab_CheckCommRequestsIPD", Kind::InPatient},
         {"LABORATORY.Lab_CheckCommRequestsER", Kind::EmergencyRoom},
@@ -237,8 +248,8 @@ void registerRequestProcedures()
     };
     for (const auto& p : polls) {
         const Kind kind = p.kind;
-        r.add({QLatin1String(p.name), 1, 3, false, [kind](Connection& c, const ProcArgs& a) {
-                   return pendingCounts(c, a.text(0), kind);
+        r.add({QLatin1String(p.name), 1, 4, false, [kind](Connection& c, const ProcArgs& a) {
+                   return pendingCounts(c, a.text(0), kind, a.text(3));
                }});
     }
 

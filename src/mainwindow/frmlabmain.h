@@ -236,6 +236,9 @@ private:
     bool supervisorGrants(const QString& dept, const QString& right, const QString& title);
     void requestPoll(RequestPoll kind, QTimer* timer, QPushButton* button, QWidget* caption);
     bool showPending(PendingList list);
+    // The section the per-kind pending lists, and so their polls, are
+    // limited to: the technologist's when the section filter is on.
+    QString pendingSection() const;
     void showCommunication(PendingList list);
     bool pickSection();
     bool pickSectionFromList();

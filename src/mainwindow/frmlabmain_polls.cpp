@@ -48,6 +48,8 @@ void frmLABMain::requestPoll(RequestPoll kind, QTimer* timer, QPushButton* butto
         ctx.userId = m.CurrentUser ? m.CurrentUser->UserID() : QString();
         ctx.windowsUser = m.WindowsUser;
         ctx.notifyIPD = m.NotifyIPDRequest;
+        if (kind == RequestPoll::InPatient || kind == RequestPoll::EmergencyRoom || kind == RequestPoll::OutPatient)
+            ctx.section = pendingSection();
         found = PollRequests(*m.Connection, kind, ctx);
     } catch (const db::DbError&) {
         // A passing fault must not silence later notices: the poll stays
@@ -235,19 +237,24 @@ void frmLABMain::showCommunication(PendingList list)
 void frmLABMain::ShowCommunicationFile() { showCommunication(PendingList::Communication); }
 void frmLABMain::ShowOPDCommunicationFile() { showCommunication(PendingList::OPDCommunication); }
 
+QString frmLABMain::pendingSection() const
+{
+    const ModMain& m = modMain();
+    if (!m.MedTechFilter || !m.CurrentUser)
+        return QString();
+    return MedTechSection(*m.Connection, m.CurrentUser->Employeecode());
+}
+
 bool frmLABMain::showPending(PendingList list)
 {
     ModMain& m = modMain();
     // The workstation's own user name; WindowsUser stays as it is.
     const QString windowsUser = osUserName();
     try {
-        QString section;
-        if (m.MedTechFilter && m.CurrentUser)
-            section = MedTechSection(*m.Connection, m.CurrentUser->Employeecode());
+        const QString section = pendingSection();
         if (!(hasRight(QLatin1Char('A')) || hasRight(QLatin1Char('E')) || hasRight(QLatin1Char('F')) || hasRight(QLatin1Char('C'))))
             return false;
-        const db::Recordset pending = FetchPendingRequests(*m.Connection, list, BloodBankStation, windowsUser,
-                                                           m.MedTechFilter ? section : QString());
+        const db::Recordset pending = FetchPendingRequests(*m.Connection, list, BloodBankStation, windowsUser, section);
         if (pending.isEmpty()) {
             ui::message(QStringLiteral("No Pending Request!"), QStringLiteral("Nursing Communication"), ui::Icon::Exclamation, this);
             return false;
@@ -258,7 +265,7 @@ bool frmLABMain::showPending(PendingList list)
                                                       // what the list needs to read itself again
                                                       {QStringLiteral("PendingKind"), int(list)},
                                                       {QStringLiteral("WindowsUser"), windowsUser},
-                                                      {QStringLiteral("Section"), m.MedTechFilter ? section : QString()}});
+                                                      {QStringLiteral("Section"), section}});
         return true;
     } catch (const db::DbError& e) {
         // The list could not be read: say why and keep the button, so that

@@ -112,9 +112,13 @@ bool PollRequests(db::Connection& c, RequestPoll kind, const PollContext& ctx)
     const QString bbk = QStringLiteral("BBK");
     db::Recordset rs;
     auto requestCheck = [&](const QString& routine, const QString& userName) {
-        if (ctx.bloodBankStation)
-            return c.call(routine, {bbk, QString()});
-        return c.call(routine, {lb, ctx.userId, userName});
+        QVariantList args = ctx.bloodBankStation ? QVariantList{bbk, QString()} : QVariantList{lb, ctx.userId, userName};
+        if (!ctx.section.trimmed().isEmpty()) {
+            if (args.size() < 3)
+                args << QString();
+            args << ctx.section.trimmed();
+        }
+        return c.call(routine, args);
     };
     switch (kind) {
     case RequestPoll::InPatient:

@@ -62,6 +62,10 @@ struct PollContext {
     QString userId;       // CurrentUser.UserID
     QString windowsUser;  // the workstation's operating-system user
     bool notifyIPD = true;
+    // The section filter of the in-patient, emergency-room and out-patient
+    // lists (a technologist's section; empty for none): their polls count
+    // only the lines the lists show.
+    QString section;
 };
 // Runs one request poll's statement; answers whether work was found.
 // Throws DbError when the statement fails.

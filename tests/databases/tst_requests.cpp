@@ -180,6 +180,45 @@ private slots:
         QCOMPARE(int(rs.first().integer(QStringLiteral("TotalStat"))), stat);
     }
 
+    // A poll counts the lines its list shows, with the same section filter.
+    void pollsCountWhatTheirListsShow_data()
+    {
+        QTest::addColumn<QString>("kind");  // IPD, ER or OPD
+        QTest::addColumn<bool>("bloodBank");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<int>("total");
+        QTest::newRow("in-patients") << "IPD" << false << "" << 5;
+        QTest::newRow("in-patients of one section") << "IPD" << false << "2" << 2;
+        QTest::newRow("in-patients of a section with no STAT line") << "IPD" << false << "1" << 2;
+        QTest::newRow("blood-bank in-patients of its section") << "IPD" << true << "6" << 1;
+        QTest::newRow("blood-bank in-patients of another section") << "IPD" << true << "2" << 0;
+        QTest::newRow("emergency room of one section") << "ER" << false << "2" << 1;
+        QTest::newRow("out-patients of another section") << "OPD" << false << "1" << 0;
+    }
+    void pollsCountWhatTheirListsShow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, bloodBank);
+        QFETCH(QString, section);
+        QFETCH(int, total);
+        addLines();
+        QVariantList listArgs{bloodBank ? QStringLiteral("2") : QStringLiteral("1"), QString(), QStringLiteral("WSUSER")};
+        QVariantList pollArgs = bloodBank ? QVariantList{QStringLiteral("BBK"), QString(), QString()}
+                                          : QVariantList{QStringLiteral("LB"), QStringLiteral("lab1001"), QStringLiteral("WSUSER")};
+        if (!section.isEmpty()) {
+            listArgs << section;
+            pollArgs << section;
+        }
+        const Recordset list = c().call(QStringLiteral("laboratory..LAB_Get_NursingRequests") + kind, listArgs);
+        const Recordset poll = c().call(QStringLiteral("LABORATORY..Lab_CheckCommRequests") + kind, pollArgs);
+        int stat = 0;
+        for (const Row r : list)
+            stat += r.text(QStringLiteral("Stat")) == QLatin1String("Y");
+        QCOMPARE(list.rowCount(), total);
+        QCOMPARE(int(poll.first().integer(QStringLiteral("TotalRequests"))), list.rowCount());
+        QCOMPARE(int(poll.first().integer(QStringLiteral("TotalStat"))), stat);
+    }
+
     void patientsPendingLinesFromOneStation()
     {
         addLines();

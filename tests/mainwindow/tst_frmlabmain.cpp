@@ -979,6 +979,37 @@ private slots:
         QCOMPARE(seen.value(QStringLiteral("rstPending")).value<db::Recordset>().rowCount(), 2);
     }
 
+    // A technologist's section filter holds for the poll as for its list:
+    // the button lights only for lines the list will show.
+    void sectionFilteredPollAgreesWithItsList()
+    {
+        settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("MedTechFilter"), QStringLiteral("1"));
+        db::Connection& c = m_db->conn();
+        c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabUserLogin (WindowsUser, Reception) VALUES ('labtester', 'B')"));
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoMedTech (MedTechID, SectionID) VALUES ('1001', '2')"));
+        c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, LastName, PatientType, RoomID, "
+                                 "StationID, RevenueID, ItemID, SectionID, Stat, RequestDate) "
+                                 "VALUES ('NR9001', '26009001', 'H9001', 'SANTOS', 'I', '301', '3A', 'BBK', '92', '6', 'N', getdate())"));
+        frmLABMain& w = window();
+        QVERIFY(w.BloodBankStation);
+        int listed = -1;
+        ScopedOpener pendingList(QStringLiteral("frmPendingList"), [&](const QVariantMap& p) {
+            listed = p.value(QStringLiteral("rstPending")).value<db::Recordset>().rowCount();
+            return QVariant();
+        });
+        ui::ScopedScriptedPrompts prompts;
+        w.tmrComm_Timer();
+        QVERIFY(!w.cmdCommunication->isVisibleTo(&w));
+        QVERIFY(!w.ShowPendingIPD());
+        QCOMPARE(prompts->lastText(), QStringLiteral("No Pending Request!"));
+
+        c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoMedTech SET SectionID = '6' WHERE MedTechID = '1001'"));
+        w.tmrComm_Timer();
+        QVERIFY(w.cmdCommunication->isVisibleTo(&w));
+        QVERIFY(w.ShowPendingIPD());
+        QCOMPARE(listed, 1);
+    }
+
     // --- charge-slip number and financial reports ------------------------
 
     void financialReportsFollowRight12_data()

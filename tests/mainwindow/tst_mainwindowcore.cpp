@@ -207,31 +207,40 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("bloodBank");
+        QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("routine");
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("in-patient") << int(RequestPoll::InPatient) << false << "LABORATORY.Lab_CheckCommRequestsIPD"
+        QTest::newRow("in-patient") << int(RequestPoll::InPatient) << false << "" << "LABORATORY.Lab_CheckCommRequestsIPD"
                                     << QStringList{"LB", "lab1001", "labtester"};
-        QTest::newRow("in-patient, blood bank") << int(RequestPoll::InPatient) << true << "LABORATORY.Lab_CheckCommRequestsIPD"
+        QTest::newRow("in-patient, blood bank") << int(RequestPoll::InPatient) << true << "" << "LABORATORY.Lab_CheckCommRequestsIPD"
                                                 << QStringList{"BBK", ""};
-        QTest::newRow("emergency room as administrator") << int(RequestPoll::EmergencyRoom) << false << "LABORATORY.Lab_CheckCommRequestsER"
+        QTest::newRow("emergency room as administrator") << int(RequestPoll::EmergencyRoom) << false << ""
+                                                         << "LABORATORY.Lab_CheckCommRequestsER"
                                                          << QStringList{"LB", "lab1001", "Administrator"};
-        QTest::newRow("out-patient, blood bank") << int(RequestPoll::OutPatient) << true << "LABORATORY.Lab_CheckCommRequestsOPD"
+        QTest::newRow("out-patient, blood bank") << int(RequestPoll::OutPatient) << true << "" << "LABORATORY.Lab_CheckCommRequestsOPD"
                                                  << QStringList{"BBK", ""};
+        // A section filter narrows the count as it narrows the list.
+        QTest::newRow("in-patient of one section") << int(RequestPoll::InPatient) << false << " 2 " << "LABORATORY.Lab_CheckCommRequestsIPD"
+                                                   << QStringList{"LB", "lab1001", "labtester", "2"};
+        QTest::newRow("in-patient of one section, blood bank") << int(RequestPoll::InPatient) << true << "6"
+                                                               << "LABORATORY.Lab_CheckCommRequestsIPD" << QStringList{"BBK", "", "", "6"};
     }
     void pollsSendTheirForms()
     {
         QFETCH(int, kind);
         QFETCH(bool, bloodBank);
+        QFETCH(QString, section);
         QFETCH(QString, routine);
         QFETCH(QStringList, args);
         test::TestDatabase db;
         Recorder r;
         r.answer = counts(0, 2);
-        db::ScopedProcedure p(r.proc(routine.toLatin1().constData(), 3));
+        db::ScopedProcedure p(r.proc(routine.toLatin1().constData(), 4));
         PollContext ctx;
         ctx.bloodBankStation = bloodBank;
         ctx.userId = QStringLiteral("lab1001");
         ctx.windowsUser = QStringLiteral("labtester");
+        ctx.section = section;
         // Pending STAT requests alone are work.
         QVERIFY(PollRequests(db.conn(), RequestPoll(kind), ctx));
         QCOMPARE(r.calls.size(), 1);
