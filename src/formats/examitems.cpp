@@ -46,7 +46,18 @@ QString examItemQuantity(const QString& typed)
     Decimal d;
     if (!Decimal::parse(t, d) || d.units <= 0 || d.scale > 4)
         return QString();
-    return t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+    // The number as it reads plainly: "2.50" is sent as "2.5", ".5" as
+    // "0.5", "007" as "7".
+    while (d.scale > 0 && d.units % 10 == 0) {
+        d.units /= 10;
+        --d.scale;
+    }
+    QString digits = QString::number(d.units);
+    if (d.scale == 0)
+        return digits;
+    if (digits.size() <= d.scale)
+        digits = QString(d.scale - digits.size() + 1, QLatin1Char('0')) + digits;
+    return digits.left(digits.size() - d.scale) + QLatin1Char('.') + digits.right(d.scale);
 }
 
 QString examItemsProblem(const QString& examCode, const QString& machineCode, const QList<ExamItemLine>& lines)

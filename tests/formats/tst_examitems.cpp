@@ -104,6 +104,25 @@ private slots:
         QCOMPARE(w.grdReagent->Get_CellText(2, 7), L("0.2"));
     }
 
+    // A quantity goes out as the plain decimal it stands for.
+    void quantitiesAreSentPlainly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("empty") << L("") << L("1");
+        QTest::newRow("trailing zeros") << L("2.50") << L("2.5");
+        QTest::newRow("whole in decimals") << L("1.0000") << L("1");
+        QTest::newRow("no whole part") << L(".5") << L("0.5");
+        QTest::newRow("leading zeros") << L("007") << L("7");
+        QTest::newRow("sign and blanks") << L(" +0.0025 ") << L("0.0025");
+    }
+    void quantitiesAreSentPlainly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, sent);
+        QCOMPARE(formats::examItemQuantity(typed), sent);
+    }
+
     void badQuantitiesAreRefused_data()
     {
         QTest::addColumn<QString>("qty");
