@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lab {
 
 namespace {
@@ -127,6 +129,12 @@ bool frmResultVerification::loadList()
         for (const ListColumn& col : kColumns)
             cells << (rs.hasColumn(QLatin1String(col.field)) ? r.text(QLatin1String(col.field)) : QString());
         grdResults->addTopLevelItem(new QTreeWidgetItem(cells));
+    }
+    // Values read whole (a result date and time is wider than its heading);
+    // a column is never drawn narrower than designed.
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        grdResults->resizeColumnToContents(i);
+        grdResults->setColumnWidth(i, std::max(grdResults->columnWidth(i), ui::twips(kColumns[i].width)));
     }
     grdResults->setCurrentItem(grdResults->topLevelItem(0));
     grdResults->setFocus();

@@ -272,6 +272,29 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    void spareViewerShowsAReport()
+    {
+        f.writeStub(QStringLiteral("Spare.rpt"));
+        const auto report = reporting::Report::open(QDir(f.reportsDir.path()).filePath(QStringLiteral("Spare.rpt")));
+        report->setParameter(QStringLiteral("P1"), QStringLiteral("SPARE VIEWER PAGE"));
+        const auto rendered = report->render(f.db->conn());
+        l w;
+        w.CRViewer1->setReport(rendered);
+        w.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(w.CRViewer1->report(), rendered);
+        QCOMPARE(w.CRViewer1->pageCount(), 1);
+        QCOMPARE(w.CRViewer1->currentPage(), 0);
+        QStringList texts;
+        for (const reporting::Primitive& p : rendered->pages.front().items)
+            texts << p.text;
+        QVERIFY(texts.contains(QStringLiteral("SPARE VIEWER PAGE")));
+        ui::ScopedScriptedPrompts prompts;
+        prompts->answer(ui::Answer::Yes);
+        w.close();
+        QVERIFY(!w.isVisible());
+    }
+
     // The dialogs fit the screen with their commands visible.
     void dialogsFitTheScreen()
     {

@@ -312,6 +312,11 @@ private slots:
         QCOMPARE(w.grdResults->headerItem()->text(8), QStringLiteral("Acc.#"));
         QCOMPARE(w.grdResults->topLevelItem(0)->text(5), n);
         QCOMPARE(w.grdResults->topLevelItem(0)->text(1), QStringLiteral("DELA CRUZ, JUAN PASCUAL"));
+        // Every value reads whole, the result date and time too.
+        QVERIFY(!w.grdResults->topLevelItem(0)->text(6).isEmpty());
+        for (int col = 0; col < w.grdResults->columnCount(); ++col)
+            QVERIFY2(w.grdResults->columnWidth(col) > w.grdResults->fontMetrics().horizontalAdvance(w.grdResults->topLevelItem(0)->text(col)),
+                     qPrintable(w.grdResults->headerItem()->text(col)));
         w.grdResults_DblClick();
         QCOMPARE(m_entry->calls, (QStringList{"HalvixUser=1002", "Employeecode=1002", "EmployeeName=" + GetMedTechName(), "EditMode=True",
                                               "Clerk=False", "VerifyMode=True", "Show_ResultEntry=" + n + ",0"}));
