@@ -312,6 +312,12 @@ private slots:
         QCOMPARE(w.grdResults->headerItem()->text(8), QStringLiteral("Acc.#"));
         QCOMPARE(w.grdResults->topLevelItem(0)->text(5), n);
         QCOMPARE(w.grdResults->topLevelItem(0)->text(1), QStringLiteral("DELA CRUZ, JUAN PASCUAL"));
+        // LAB_WRITE_SHOTS=<folder> keeps a picture of the list to look at.
+        if (const QString dir = qEnvironmentVariable("LAB_WRITE_SHOTS"); !dir.isEmpty()) {
+            w.show();
+            QCoreApplication::processEvents();
+            w.grab().save(dir + QStringLiteral("/frmResultVerification.png"));
+        }
         // Every value reads whole, the result date and time too.
         QVERIFY(!w.grdResults->topLevelItem(0)->text(6).isEmpty());
         for (int col = 0; col < w.grdResults->columnCount(); ++col)
