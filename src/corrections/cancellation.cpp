@@ -1,5 +1,7 @@
 #include "corrections/cancellation.h"
 
+#include "databases/billreversal.h"
+
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
@@ -107,6 +109,32 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
             have.insert(num);
             out << TaggedLine{num, s.text(L("RequestStatus")), s.text(L("RequestDate"))};
         }
+    }
+    return out;
+}
+
+QHash<QString, ProfileMember> profileMembers(db::Connection& c, const QString& chargeSlip)
+{
+    QHash<QString, ProfileMember> out;
+    const QString slip = chargeSlip.trimmed();
+    QHash<QString, ProfileMember> profiles;   // by profile: the first member's values
+    for (const db::Row r : c.query(L("SELECT RequestNum, ProfileID, IdNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND COALESCE(ProfileID, '') <> '' "
+                                     "ORDER BY RequestNum"),
+                                   {slip})) {
+        const QString profile = r.text(L("ProfileID")).trimmed();
+        ProfileMember m{profile, false, false, Money()};
+        if (!profiles.contains(profile)) {
+            const QList<databases::ChargedBillLine> lines =
+                databases::chargedBillLines(c, r.text(L("IdNum")).trimmed(), slip, profile, databases::BillLineKind::Exam, false);
+            m.first = true;
+            m.billed = !lines.isEmpty();
+            for (const databases::ChargedBillLine& l : lines)
+                m.openAmount += l.openAmount;
+            profiles.insert(profile, m);
+        } else {
+            m.billed = profiles.value(profile).billed;
+        }
+        out.insert(r.text(L("RequestNum")).trimmed(), m);
     }
     return out;
 }

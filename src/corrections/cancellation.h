@@ -5,6 +5,9 @@
 
 #include "platform/db/connection.h"
 
+#include "platform/core/money.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -87,6 +90,18 @@ struct CancelOutcome {
 // cancellation's when none are given): a profile goes whole.
 QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
                                       const QStringList& statuses = {});
+
+// A charged profile as the cancellation grids show it: its members go
+// together, and the profile shows once, on its first member, at what its one
+// bill line still carries (its members' list prices are not what was
+// billed). Keyed by each member's request number.
+struct ProfileMember {
+    QString profile;
+    bool first = false;      // the member that shows the profile's amount
+    bool billed = false;     // the profile has a bill line (else: its members' amounts stand)
+    Money openAmount;        // what the profile's bill line still carries
+};
+QHash<QString, ProfileMember> profileMembers(db::Connection& c, const QString& chargeSlip);
 
 // Cancels the lines in one transaction: a line with a result ("W") is passed
 // over, the rest are reversed with their reason; a failure rolls everything

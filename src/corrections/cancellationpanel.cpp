@@ -293,6 +293,16 @@ bool CancellationPanel::LoadChargeSlip()
             if (requested.isValid())
                 setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
         }
+        // A billed profile shows once, at what its bill line carries, on its
+        // first member; the other members show nothing of their own.
+        m_profiles = profileMembers(c, slip);
+        for (int row = 0; row < grdRequests->rowCount(); ++row) {
+            const auto m = m_profiles.constFind(cell(row, kRequestNum).trimmed());
+            if (m == m_profiles.constEnd() || !m->billed)
+                continue;
+            const Money shown = m->first ? m->openAmount : Money();
+            setCell(row, 5, m_rules.formatAmount ? shown.toDisplay() : shown.toString());
+        }
         FormatRequestGrid();
         fraRequests->setEnabled(true);
         if (grdRequests->isVisible())
@@ -341,9 +351,22 @@ void CancellationPanel::toggleTag(int row)
         return;
     if (chkSelectAll->isChecked())
         chkSelectAll->setChecked(false);
+    // A profile is taken back whole: its members are tagged and untagged
+    // together, where the user sees it.
+    const auto siblings = [&](bool on) {
+        const auto m = m_profiles.constFind(cell(row, kRequestNum).trimmed());
+        if (m == m_profiles.constEnd())
+            return;
+        for (int other = 0; other < grdRequests->rowCount(); ++other) {
+            const auto o = m_profiles.constFind(cell(other, kRequestNum).trimmed());
+            if (other != row && o != m_profiles.constEnd() && o->profile == m->profile && (!on || IsRowCancellable(other)))
+                setTag(other, on);
+        }
+    };
     if (cell(row, kTag) != L("Y")) {
         if (IsRowCancellable(row)) {
             setTag(row, true);
+            siblings(true);
             if (chargedQuantity(cell(row, kQuantity)) > 1)
                 openEditor();
             else
@@ -351,6 +374,7 @@ void CancellationPanel::toggleTag(int row)
         }
     } else {
         setTag(row, false);
+        siblings(false);
         txtEntry->hide();
     }
     grdRequests->selectRow(row);

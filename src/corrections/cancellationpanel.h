@@ -84,6 +84,7 @@ private:
     void openEditor();
     bool enteredQuantityAccepted(bool leaving);
     PanelRules m_rules;
+    QHash<QString, ProfileMember> m_profiles;   // by request number
     bool m_cashPatient = false;
     bool m_filling = false;
 };
