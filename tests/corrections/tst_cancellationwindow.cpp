@@ -447,6 +447,24 @@ private slots:
         QVERIFY(w.cmdPrintCreditMemo->isEnabled());
     }
 
+    // A charged profile shows once at what its bill line carries, and its
+    // members are tagged and untagged together where the user sees it.
+    void profileShowsAsBilledAndGoesWhole()
+    {
+        auto w = openOn(L("LB2600901"));
+        corrections::CancellationPanel* p = w->panel;
+        QCOMPARE(p->cell(rowOf(p, "29"), 5), L("900.00"));
+        for (const char* member : {"30", "31", "32"})
+            QCOMPARE(p->cell(rowOf(p, member), 5), L("0.00"));
+        p->toggleTag(rowOf(p, "31"));
+        for (const char* member : {"29", "30", "31", "32"})
+            QCOMPARE(p->cell(rowOf(p, member), 13), L("Y"));
+        QCOMPARE(p->cell(rowOf(p, "26"), 13), QString());
+        p->toggleTag(rowOf(p, "29"));
+        for (const char* member : {"29", "30", "31", "32"})
+            QCOMPARE(p->cell(rowOf(p, member), 13), QString());
+    }
+
     // Giving money back needs the cancellation's supervisor check before
     // anything is written; who granted it is kept with the refund.
     void refundNeedsSupervisor_data()

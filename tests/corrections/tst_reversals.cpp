@@ -266,6 +266,38 @@ private slots:
         }
     }
 
+    // Eight workstations crediting one of two units: two go through, the
+    // rest are refused, and exactly the charge is credited.
+    void eightMemosOfTwoUnits()
+    {
+        const Case& k = kCases[0];
+        post(c(), k, L("M1L"));
+        const QStringList failures = test::atOnce(*m_db, 8, [&](Connection& own, int) {
+            const QString refused = run(own, k, L("M1L"), MemoOne);
+            if (!refused.isEmpty())
+                throw DbError(refused);
+        });
+        QCOMPARE(failures.count(QString()), 2);
+        for (const QString& f : failures)
+            if (!f.isEmpty())
+                QCOMPARE(f, L("Quantity should not be greater than or less than the quantity issued."));
+        QCOMPARE(Money::fromVariant(c().scalar(L("SELECT SUM(Amount) FROM LABORATORY..tbLabRefund WHERE RefNum = 'M1L' AND Kind = 'M'"))).toString(),
+                 L("312.00"));
+        checkSlip(c(), k, L("M1L"), L("eight memos"), false);
+    }
+
+    // The memo lists each charged line as what it is: a reader's fee billed
+    // under "MD" is the reader's fee, not the exam.
+    void memoListsEachLineAsBilled()
+    {
+        post(c(), kCases[1], L("C1L"));
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam) VALUES ('FBS', 'FASTING BLOOD SUGAR')"));
+        QStringList listed;
+        for (const ChargedItem& i : chargedItems(c(), L("C1L")))
+            listed << i.code + L("/") + i.revenueId + L("/") + i.description + L("/") + i.amount.toString();
+        QCOMPARE(listed, (QStringList{L("FBS/LB/FASTING BLOOD SUGAR/240.00"), L("D002/MD/PROFESSIONAL FEE - CRUZ, ANA/200.00")}));
+    }
+
     // Reversal lines written before they named their line are linked where
     // only one line can be meant; the rest are listed for the check.
     void upgradeLinksOldReversals()
