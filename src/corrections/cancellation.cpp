@@ -113,28 +113,44 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
     return out;
 }
 
-QHash<QString, ProfileMember> profileMembers(db::Connection& c, const QString& chargeSlip)
+QHash<QString, OpenRequest> openRequests(db::Connection& c, const QString& chargeSlip)
 {
-    QHash<QString, ProfileMember> out;
+    QHash<QString, OpenRequest> out;
     const QString slip = chargeSlip.trimmed();
-    QHash<QString, ProfileMember> profiles;   // by profile: the first member's values
-    for (const db::Row r : c.query(L("SELECT RequestNum, ProfileID, IdNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND COALESCE(ProfileID, '') <> '' "
-                                     "ORDER BY RequestNum"),
-                                   {slip})) {
+    const db::Recordset masters = c.query(L("SELECT RequestNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, IdNum FROM LABORATORY..tbLabMaster "
+                                            "WHERE RefNum = ? ORDER BY RequestNum"),
+                                          {slip});
+    // The bill key of each line: its profile, else its exam when no other
+    // line of the slip bills the same exam.
+    QHash<QString, int> keyCount;
+    for (const db::Row r : masters) {
         const QString profile = r.text(L("ProfileID")).trimmed();
-        ProfileMember m{profile, false, false, Money()};
-        if (!profiles.contains(profile)) {
+        if (profile.isEmpty())
+            ++keyCount[r.text(L("ItemID")).trimmed()];
+    }
+    QHash<QString, std::optional<Money>> billed;   // by key: open amount, or none when not billed
+    for (const db::Row r : masters) {
+        const QString profile = r.text(L("ProfileID")).trimmed();
+        const QString key = profile.isEmpty() ? r.text(L("ItemID")).trimmed() : profile;
+        if (profile.isEmpty() && keyCount.value(key) != 1)
+            continue;
+        OpenRequest o{profile, !billed.contains(key), Money()};
+        if (o.first) {
             const QList<databases::ChargedBillLine> lines =
-                databases::chargedBillLines(c, r.text(L("IdNum")).trimmed(), slip, profile, databases::BillLineKind::Exam, false);
-            m.first = true;
-            m.billed = !lines.isEmpty();
-            for (const databases::ChargedBillLine& l : lines)
-                m.openAmount += l.openAmount;
-            profiles.insert(profile, m);
-        } else {
-            m.billed = profiles.value(profile).billed;
+                databases::chargedBillLines(c, r.text(L("IdNum")).trimmed(), slip, key, databases::BillLineKind::Exam, false);
+            std::optional<Money> open;
+            if (!lines.isEmpty()) {
+                open = Money();
+                for (const databases::ChargedBillLine& l : lines)
+                    *open += l.openAmount;
+            }
+            billed.insert(key, open);
         }
-        out.insert(r.text(L("RequestNum")).trimmed(), m);
+        const std::optional<Money> open = billed.value(key);
+        if (!open)
+            continue;
+        o.openAmount = o.first ? *open : Money();
+        out.insert(r.text(L("RequestNum")).trimmed(), o);
     }
     return out;
 }

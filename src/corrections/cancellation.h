@@ -91,17 +91,19 @@ struct CancelOutcome {
 QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
                                       const QStringList& statuses = {});
 
-// A charged profile as the cancellation grids show it: its members go
-// together, and the profile shows once, on its first member, at what its one
-// bill line still carries (its members' list prices are not what was
-// billed). Keyed by each member's request number.
-struct ProfileMember {
-    QString profile;
-    bool first = false;      // the member that shows the profile's amount
-    bool billed = false;     // the profile has a bill line (else: its members' amounts stand)
-    Money openAmount;        // what the profile's bill line still carries
+// What the cancellation grids show of each request line of a slip, read
+// from the bill as every reversal leaves it: a line shows what is still open
+// on its bill line (a memo's part taken off, nothing once taken back). A
+// charged profile shows once, on its first member, at what its one bill line
+// still carries (its members' list prices are not what was billed), and its
+// members go together. Keyed by request number; a line without a bill line
+// of its own (a cash link, an exam charged twice on the slip) is not keyed.
+struct OpenRequest {
+    QString profile;         // the profile a member belongs to, else empty
+    bool first = false;      // the line that shows the amount
+    Money openAmount;        // what its bill line still carries
 };
-QHash<QString, ProfileMember> profileMembers(db::Connection& c, const QString& chargeSlip);
+QHash<QString, OpenRequest> openRequests(db::Connection& c, const QString& chargeSlip);
 
 // Cancels the lines in one transaction: a line with a result ("W") is passed
 // over, the rest are reversed with their reason; a failure rolls everything

@@ -293,15 +293,13 @@ bool CancellationPanel::LoadChargeSlip()
             if (requested.isValid())
                 setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
         }
-        // A billed profile shows once, at what its bill line carries, on its
-        // first member; the other members show nothing of their own.
-        m_profiles = profileMembers(c, slip);
+        // Each line shows what its bill line still carries; a billed profile
+        // shows once, on its first member.
+        m_open = openRequests(c, slip);
         for (int row = 0; row < grdRequests->rowCount(); ++row) {
-            const auto m = m_profiles.constFind(cell(row, kRequestNum).trimmed());
-            if (m == m_profiles.constEnd() || !m->billed)
-                continue;
-            const Money shown = m->first ? m->openAmount : Money();
-            setCell(row, 5, m_rules.formatAmount ? shown.toDisplay() : shown.toString());
+            const auto o = m_open.constFind(cell(row, kRequestNum).trimmed());
+            if (o != m_open.constEnd())
+                setCell(row, 5, m_rules.formatAmount ? o->openAmount.toDisplay() : o->openAmount.toString());
         }
         FormatRequestGrid();
         fraRequests->setEnabled(true);
@@ -354,12 +352,12 @@ void CancellationPanel::toggleTag(int row)
     // A profile is taken back whole: its members are tagged and untagged
     // together, where the user sees it.
     const auto siblings = [&](bool on) {
-        const auto m = m_profiles.constFind(cell(row, kRequestNum).trimmed());
-        if (m == m_profiles.constEnd())
+        const auto m = m_open.constFind(cell(row, kRequestNum).trimmed());
+        if (m == m_open.constEnd() || m->profile.isEmpty())
             return;
         for (int other = 0; other < grdRequests->rowCount(); ++other) {
-            const auto o = m_profiles.constFind(cell(other, kRequestNum).trimmed());
-            if (other != row && o != m_profiles.constEnd() && o->profile == m->profile && (!on || IsRowCancellable(other)))
+            const auto o = m_open.constFind(cell(other, kRequestNum).trimmed());
+            if (other != row && o != m_open.constEnd() && o->profile == m->profile && (!on || IsRowCancellable(other)))
                 setTag(other, on);
         }
     };

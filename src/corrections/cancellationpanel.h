@@ -84,7 +84,7 @@ private:
     void openEditor();
     bool enteredQuantityAccepted(bool leaving);
     PanelRules m_rules;
-    QHash<QString, ProfileMember> m_profiles;   // by request number
+    QHash<QString, OpenRequest> m_open;   // by request number
     bool m_cashPatient = false;
     bool m_filling = false;
 };

@@ -447,8 +447,9 @@ private slots:
         QVERIFY(w.cmdPrintCreditMemo->isEnabled());
     }
 
-    // A charged profile shows once at what its bill line carries, and its
-    // members are tagged and untagged together where the user sees it.
+    // Each line shows what its bill line still carries: a charged profile
+    // once, on its first member, and its members are tagged and untagged
+    // together where the user sees it.
     void profileShowsAsBilledAndGoesWhole()
     {
         auto w = openOn(L("LB2600901"));
@@ -456,6 +457,8 @@ private slots:
         QCOMPARE(p->cell(rowOf(p, "29"), 5), L("900.00"));
         for (const char* member : {"30", "31", "32"})
             QCOMPARE(p->cell(rowOf(p, member), 5), L("0.00"));
+        QCOMPARE(p->cell(rowOf(p, "27"), 5), L("0.00"));     // cancelled: nothing left on its bill line
+        QCOMPARE(p->cell(rowOf(p, "28"), 5), L("150.00"));
         p->toggleTag(rowOf(p, "31"));
         for (const char* member : {"29", "30", "31", "32"})
             QCOMPARE(p->cell(rowOf(p, member), 13), L("Y"));
