@@ -63,7 +63,8 @@ void BM_Refund(benchmark::State& state)
         const QStringList requests = postSlip(c, slip);
         state.ResumeTiming();
         const corrections::RefundOutcome out =
-            corrections::refundRequests(c, {slip, QStringLiteral("OR2"), QStringLiteral("BENCH, PATIENT"), QStringLiteral("1002"), requests});
+            corrections::refundRequests(c, {slip, QStringLiteral("OR2"), QStringLiteral("BENCH, PATIENT"), QStringLiteral("1002"), requests,
+                                                QStringLiteral("9001")});
         if (!out.ok())
             state.SkipWithError(qPrintable(out.error));
     }

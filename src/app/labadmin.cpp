@@ -5,6 +5,7 @@
 //   labadmin check     say whether the databases fit this program and run the
 //                      integrity check of every database
 // The databases are the workstation's configured ones (see README).
+#include "databases/billreversal.h"
 #include "databases/databases.h"
 #include "platform/db/integrity.h"
 #include "platform/db/transaction.h"
@@ -58,8 +59,14 @@ int main(int argc, char** argv)
         if (cmd == QLatin1String("init") || cmd == QLatin1String("upgrade")) {
             db::ConnectionPtr c = db::Connection::open(s, db::OpenMode::Existing);
             databases::createSchema(*c);
-            if (cmd == QLatin1String("upgrade"))
+            // Reversal lines written before they named their line are linked
+            // where the slip, item and kind leave no doubt.
+            const int linked = databases::linkExistingReversals(*c);
+            if (cmd == QLatin1String("upgrade")) {
+                if (linked > 0)
+                    std::printf("%d reversal bill line(s) linked to the line they reverse.\n", linked);
                 std::printf("Databases at %s are up to date.\n", qPrintable(s.describe()));
+            }
             return 0;
         }
         if (cmd == QLatin1String("check")) {
@@ -77,6 +84,13 @@ int main(int argc, char** argv)
                     std::printf("      %s\n", qPrintable(p));
             }
             std::printf(sound ? "Integrity check: every database is sound.\n" : "Integrity check: problems found.\n");
+            // A reversal that names no line is not counted against any charge.
+            const QStringList unlinked = databases::unlinkedReversals(*c);
+            if (!unlinked.isEmpty()) {
+                std::printf("Reversal bill lines that name no charged line: %lld\n", static_cast<long long>(unlinked.size()));
+                for (const QString& u : unlinked)
+                    std::printf("      %s\n", qPrintable(u));
+            }
             return sound ? 0 : 1;
         }
     } catch (const db::DbError& e) {

@@ -1,5 +1,7 @@
 #include "corrections/cancellation.h"
 
+#include "databases/billreversal.h"
+
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
@@ -107,6 +109,48 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
             have.insert(num);
             out << TaggedLine{num, s.text(L("RequestStatus")), s.text(L("RequestDate"))};
         }
+    }
+    return out;
+}
+
+QHash<QString, OpenRequest> openRequests(db::Connection& c, const QString& chargeSlip)
+{
+    QHash<QString, OpenRequest> out;
+    const QString slip = chargeSlip.trimmed();
+    const db::Recordset masters = c.query(L("SELECT RequestNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, IdNum FROM LABORATORY..tbLabMaster "
+                                            "WHERE RefNum = ? ORDER BY RequestNum"),
+                                          {slip});
+    // The bill key of each line: its profile, else its exam when no other
+    // line of the slip bills the same exam.
+    QHash<QString, int> keyCount;
+    for (const db::Row r : masters) {
+        const QString profile = r.text(L("ProfileID")).trimmed();
+        if (profile.isEmpty())
+            ++keyCount[r.text(L("ItemID")).trimmed()];
+    }
+    QHash<QString, std::optional<Money>> billed;   // by key: open amount, or none when not billed
+    for (const db::Row r : masters) {
+        const QString profile = r.text(L("ProfileID")).trimmed();
+        const QString key = profile.isEmpty() ? r.text(L("ItemID")).trimmed() : profile;
+        if (profile.isEmpty() && keyCount.value(key) != 1)
+            continue;
+        OpenRequest o{profile, !billed.contains(key), Money()};
+        if (o.first) {
+            const QList<databases::ChargedBillLine> lines =
+                databases::chargedBillLines(c, r.text(L("IdNum")).trimmed(), slip, key, databases::BillLineKind::Exam, false);
+            std::optional<Money> open;
+            if (!lines.isEmpty()) {
+                open = Money();
+                for (const databases::ChargedBillLine& l : lines)
+                    *open += l.openAmount;
+            }
+            billed.insert(key, open);
+        }
+        const std::optional<Money> open = billed.value(key);
+        if (!open)
+            continue;
+        o.openAmount = o.first ? *open : Money();
+        out.insert(r.text(L("RequestNum")).trimmed(), o);
     }
     return out;
 }

@@ -5,6 +5,9 @@
 
 #include "platform/db/connection.h"
 
+#include "platform/core/money.h"
+
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -87,6 +90,20 @@ struct CancelOutcome {
 // cancellation's when none are given): a profile goes whole.
 QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
                                       const QStringList& statuses = {});
+
+// What the cancellation grids show of each request line of a slip, read
+// from the bill as every reversal leaves it: a line shows what is still open
+// on its bill line (a memo's part taken off, nothing once taken back). A
+// charged profile shows once, on its first member, at what its one bill line
+// still carries (its members' list prices are not what was billed), and its
+// members go together. Keyed by request number; a line without a bill line
+// of its own (a cash link, an exam charged twice on the slip) is not keyed.
+struct OpenRequest {
+    QString profile;         // the profile a member belongs to, else empty
+    bool first = false;      // the line that shows the amount
+    Money openAmount;        // what its bill line still carries
+};
+QHash<QString, OpenRequest> openRequests(db::Connection& c, const QString& chargeSlip);
 
 // Cancels the lines in one transaction: a line with a result ("W") is passed
 // over, the rest are reversed with their reason; a failure rolls everything

@@ -293,6 +293,14 @@ bool CancellationPanel::LoadChargeSlip()
             if (requested.isValid())
                 setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
         }
+        // Each line shows what its bill line still carries; a billed profile
+        // shows once, on its first member.
+        m_open = openRequests(c, slip);
+        for (int row = 0; row < grdRequests->rowCount(); ++row) {
+            const auto o = m_open.constFind(cell(row, kRequestNum).trimmed());
+            if (o != m_open.constEnd())
+                setCell(row, 5, m_rules.formatAmount ? o->openAmount.toDisplay() : o->openAmount.toString());
+        }
         FormatRequestGrid();
         fraRequests->setEnabled(true);
         if (grdRequests->isVisible())
@@ -341,9 +349,22 @@ void CancellationPanel::toggleTag(int row)
         return;
     if (chkSelectAll->isChecked())
         chkSelectAll->setChecked(false);
+    // A profile is taken back whole: its members are tagged and untagged
+    // together, where the user sees it.
+    const auto siblings = [&](bool on) {
+        const auto m = m_open.constFind(cell(row, kRequestNum).trimmed());
+        if (m == m_open.constEnd() || m->profile.isEmpty())
+            return;
+        for (int other = 0; other < grdRequests->rowCount(); ++other) {
+            const auto o = m_open.constFind(cell(other, kRequestNum).trimmed());
+            if (other != row && o != m_open.constEnd() && o->profile == m->profile && (!on || IsRowCancellable(other)))
+                setTag(other, on);
+        }
+    };
     if (cell(row, kTag) != L("Y")) {
         if (IsRowCancellable(row)) {
             setTag(row, true);
+            siblings(true);
             if (chargedQuantity(cell(row, kQuantity)) > 1)
                 openEditor();
             else
@@ -351,6 +372,7 @@ void CancellationPanel::toggleTag(int row)
         }
     } else {
         setTag(row, false);
+        siblings(false);
         txtEntry->hide();
     }
     grdRequests->selectRow(row);

@@ -84,6 +84,7 @@ private:
     void openEditor();
     bool enteredQuantityAccepted(bool leaving);
     PanelRules m_rules;
+    QHash<QString, OpenRequest> m_open;   // by request number
     bool m_cashPatient = false;
     bool m_filling = false;
 };

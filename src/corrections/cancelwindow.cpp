@@ -38,16 +38,28 @@ CancelWindow::CancelWindow(const char* objectName, const QString& title, const Q
     EmbossHeader(this);
 }
 
+bool CancelWindow::mayClose()
+{
+    return !m_armedCommand || !m_armedCommand->isEnabled()
+           || ui::ask(QStringLiteral("Tagged Items Found.\nAre you sure want to close Request Cancellation?"), QStringLiteral("Message"), true,
+                      this);
+}
+
+void CancelWindow::reject()
+{
+    if (mayClose())
+        QDialog::reject();
+}
+
 void CancelWindow::closeEvent(QCloseEvent* e)
 {
-    if (m_armedCommand && m_armedCommand->isEnabled()
-        && !ui::ask(QStringLiteral("Tagged Items Found.\nAre you sure want to close Request Cancellation?"), QStringLiteral("Message"), true,
-                    this)) {
+    if (!mayClose()) {
         e->ignore();
         return;
     }
+    // QDialog's own close handling would call reject() and ask again.
+    QDialog::done(QDialog::Rejected);
     e->accept();
-    QDialog::closeEvent(e);
 }
 
 } // namespace lab::corrections

@@ -23,8 +23,11 @@ public:
     CancelWindow(const char* objectName, const QString& title, const QString& heading, QWidget* parent);
 
 protected:
+    // Close, Escape and the close box all end here: the question when lines
+    // are tagged, then the window closes.
     void closeEvent(QCloseEvent* e) override;
-    void reject() override { close(); }
+    void reject() override;
+    bool mayClose();
 
     QVBoxLayout* m_layout = nullptr;
     QPushButton* m_armedCommand = nullptr;   // enabled: tagged lines would be lost

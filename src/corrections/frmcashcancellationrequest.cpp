@@ -80,7 +80,12 @@ void frmCashCancellationRequest::cmdCancel_Click()
         ui::message(L("You have to tag some requests first."), L("No tagged requests"), ui::Icon::Information, this);
         return;
     }
-    if (!CancelForRefund())
+    // Giving money back needs the same clearance as a cancellation, before
+    // anything is written; the supervisor is recorded with the refund.
+    QString supervisor;
+    if (!corrections::supervisorGrants(L("Request For Refund"), supervisor))
+        return;
+    if (!CancelForRefund(supervisor))
         return;
     ui::message(L("Request/s successfully revoked."), L("Requests cancelled"), ui::Icon::Information, this);
     PrintRefundForm(L("LabFormRefund.rpt"));
@@ -92,7 +97,7 @@ void frmCashCancellationRequest::cmdCancel_Click()
     cmdCancel->setEnabled(false);
 }
 
-bool frmCashCancellationRequest::CancelForRefund()
+bool frmCashCancellationRequest::CancelForRefund(const QString& supervisor)
 {
     bool refused = false;
     const QList<corrections::TaggedLine> lines = panel->taggedLines(&refused);
@@ -103,6 +108,7 @@ bool frmCashCancellationRequest::CancelForRefund()
     run.orNumber = panel->txtORNum->text();
     run.patientName = panel->txtPatientName->text();
     run.employee = corrections::signedInEmployee();
+    run.supervisor = supervisor;
     for (const corrections::TaggedLine& l : lines)
         run.requests << l.requestNum;
     const corrections::RefundOutcome out = corrections::refundRequests(*modMain().Connection, run);

@@ -33,7 +33,7 @@ public:
 protected:
 
 private:
-    bool CancelForRefund();
+    bool CancelForRefund(const QString& supervisor);
     void PrintRefundForm(const QString& templateName);
 };
 

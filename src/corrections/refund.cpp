@@ -1,5 +1,6 @@
 #include "corrections/refund.h"
 
+#include "charging/posting/chargeslipnumbers.h"
 #include "corrections/cancellation.h"
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
@@ -21,33 +22,41 @@ PanelRules refundRules()
 
 QString drawAdviceNumber(db::Connection& c)
 {
-    // A counter without value counts 0: give it one before the advance, so
-    // that the advance itself stays one atomic statement.
-    if (c.scalar(L("SELECT COUNT(*) FROM BILLING..tbAssessmentNum WHERE CMAdvisenum IS NULL")).toLongLong() > 0)
-        c.execute(L("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 0 WHERE CMAdvisenum IS NULL"));
-    return L("LB") + QString::number(db::advanceCounter(c, L("BILLING..tbAssessmentNum"), L("CMAdvisenum")) - 1);
+    return posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::RefundAdvice);
 }
+
+QString nothingLeftToRefundMessage() { return L("Nothing is left to refund: the tagged requests were credited in full."); }
 
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
 {
     RefundOutcome out;
+    if (run.supervisor.trimmed().isEmpty()) {
+        out.error = L("A refund needs the clearance of a supervisor.");
+        return out;
+    }
     try {
         out.adviceNumber = drawAdviceNumber(c);
         db::Transaction tx(c);
         c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
+        int advised = 0;
         QList<TaggedLine> tagged;
         for (const QString& request : run.requests)
             tagged << TaggedLine{request.trimmed(), QString(), QString()};
         for (const TaggedLine& t : withProfileSiblings(c, run.chargeSlip, tagged, refundRules().taggableCodes)) {
             // One advice line per refund line (a reader's fee is one of its
             // own, so that billing's advice and the form agree). The refund
-            // of a line is the stored line's amount, never a price times a
+            // of a line is what was still open of it, never a price times a
             // quantity or the grid's text.
-            for (const db::Row l : c.call(L("Laboratory..Lab_Cancel_ForRefund"), {t.requestNum, run.employee, out.adviceNumber}))
+            for (const db::Row l : c.call(L("Laboratory..Lab_Cancel_ForRefund"),
+                                          {t.requestNum, run.employee, out.adviceNumber, run.supervisor.trimmed()})) {
+                ++advised;
                 c.call(L("BILLING..spCash_SaveCMAdvise"),
                        {L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(), l.text(L("ItemID")),
                         l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")});
+            }
         }
+        if (advised == 0)
+            throw db::DbError(nothingLeftToRefundMessage());
         // The log line goes with the refund: it exists only if the refund
         // was committed, and its own failure cannot undo the refund.
         LogUserUpdate(c, run.employee, L("CANCEL REQUESTS ") + run.chargeSlip);

@@ -17,9 +17,13 @@ struct PanelRules;
 // "Credit Memo", the tag alone enables the command, amounts as delivered.
 PanelRules refundRules();
 
-// "LB" + the counter's value before the advance, in one atomic step of its
-// own (a counter without value counts 0). Throws when there is no counter.
+// "LB" + the counter's value before the advance, drawn and reserved by the
+// one numbering (a counter without value counts 0). Throws when there is no
+// counter.
 QString drawAdviceNumber(db::Connection& c);
+
+// The refund's answer when the tagged requests have nothing left to give back.
+QString nothingLeftToRefundMessage();
 
 struct RefundRun {
     QString chargeSlip;    // as typed: the log line carries it so
@@ -27,6 +31,7 @@ struct RefundRun {
     QString patientName;
     QString employee;
     QStringList requests;  // the tagged request numbers
+    QString supervisor;    // who cleared the refund: none, no refund
 };
 
 struct RefundOutcome {
@@ -37,8 +42,9 @@ struct RefundOutcome {
 
 // Draws the advice number, then in one transaction clears the employee's
 // refund work rows, takes back each request and sends its advice line
-// (the stored line's amount and quantity) and logs it; commits. Any refusal
-// or failure rolls everything back and is answered in error.
+// (what was still open of the charge) and logs it; commits. A run without a
+// supervisor, or one that finds nothing left to give back, writes nothing.
+// Any refusal or failure rolls everything back and is answered in error.
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run);
 
 // The seven values of the refund form and of its reprint.

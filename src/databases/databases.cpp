@@ -1,4 +1,5 @@
 #include "databases/databases.h"
+#include "databases/billreversal.h"
 #include "platform/db/transaction.h"
 
 namespace lab::databases {
@@ -139,6 +140,8 @@ void loadDemoData(db::Connection& c)
     loadCorrectionDemoData(c);
     loadLateChargeDemoData(c);
     loadCashCommunicationDemoData(c);
+    // The demo's reversal lines name the lines they reverse, as written today.
+    linkExistingReversals(c);
     tx.commit();
 }
 

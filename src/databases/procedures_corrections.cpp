@@ -7,6 +7,7 @@
 // row of an exam charged at the counter is marked "R", and for a cash
 // patient the unpaid assessment item is revoked. Every list and total that
 // sums the bill lines therefore nets a cancelled charge to zero.
+#include "databases/billreversal.h"
 #include "databases/databases.h"
 #include "databases/requestrules.h"
 #include "platform/core/money.h"
@@ -21,42 +22,27 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// Reverses one posted bill line of a key (item and revenue condition) under
-// a charge slip: the first positive line that no reversal line answers yet.
-// A key whose lines are all answered (a profile's one line, reversed when
-// its first member was cancelled) is left alone.
-void reverseOneBillLine(Connection& c, const QString& table, const QString& idNum, const QString& refNum, const QString& item,
-                        bool readerLine)
-{
-    const QString revenue = readerLine ? L("RevenueID = 'PF'") : L("COALESCE(RevenueID, '') <> 'PF'");
-    const QString where = L(" WHERE IdNum = ? AND RefNum = ? AND ItemID = ? AND ") + revenue;
-    const qint64 reversed = c.scalar(L("SELECT COUNT(*) FROM ") + table + where + L(" AND Quantity < 0"), {idNum, refNum, item}).toLongLong();
-    const Recordset open = c.query(L("SELECT BillLineID FROM ") + table + where + L(" AND Quantity > 0 ORDER BY BillLineID LIMIT 1 OFFSET ")
-                                       + QString::number(reversed),
-                                   {idNum, refNum, item});
-    if (open.isEmpty())
-        return;
-    c.execute(L("INSERT INTO ") + table
-                  + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, PatientType, DoctorID, "
-                      "SpecialFlag, StudyAccount, PostedDate) "
-                      "SELECT HospNum, IdNum, getdate(), RevenueID, ItemID, -Quantity, RefNum, -Amount, UserID, RoomID, PatientType, DoctorID, "
-                      "SpecialFlag, StudyAccount, getdate() FROM ")
-                  + table + L(" WHERE BillLineID = ?"),
-              {open.first().value(L("BillLineID"))});
-}
-
 // What a cancellation and a refund both do to a claimed master line: the
-// reversal of its bill line (a profile's one line once) and of its reader's
-// fee line, and its station line revoked or its logbook row marked. Answers
-// the item the bill carries (the profile for a member).
-QString takeBack(Connection& c, const Row& l, const QString& refNum)
+// reversal of what is still open of its bill line (a profile's one line
+// once, with its first member) and of its reader's fee line, whatever the
+// fee's revenue code, and its station line revoked or its logbook row
+// marked. Answers the item the bill carries (the profile for a member) and
+// what was taken back of each line.
+struct TakenBack {
+    QString billItem;
+    Reversed exam;
+    Reversed fee;
+};
+
+TakenBack takeBack(Connection& c, const Row& l, const QString& refNum)
 {
+    TakenBack out;
     const QString idNum = l.text(L("IdNum")).trimmed();
-    const QString billItem = l.text(L("ProfileID")).trimmed().isEmpty() ? l.text(L("ItemID")).trimmed() : l.text(L("ProfileID")).trimmed();
-    const QString bill = billTableFor(idNum);
-    reverseOneBillLine(c, bill, idNum, refNum, billItem, false);
-    if (!l.text(L("ReaderID")).trimmed().isEmpty())
-        reverseOneBillLine(c, bill, idNum, refNum, l.text(L("ReaderID")).trimmed(), true);
+    out.billItem = l.text(L("ProfileID")).trimmed().isEmpty() ? l.text(L("ItemID")).trimmed() : l.text(L("ProfileID")).trimmed();
+    out.exam = reverseWhatIsOpen(c, idNum, refNum, out.billItem, BillLineKind::Exam);
+    const QString reader = l.text(L("ReaderID")).trimmed();
+    if (!reader.isEmpty())
+        out.fee = reverseWhatIsOpen(c, idNum, refNum, reader, BillLineKind::Fee, l.money(L("ReaderFee")));
 
     const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
     if (!stationLine.isEmpty()) {
@@ -68,7 +54,7 @@ QString takeBack(Connection& c, const Row& l, const QString& refNum)
                     "WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
                   {refNum, l.text(L("ItemID")).trimmed()});
     }
-    return billItem;
+    return out;
 }
 
 } // namespace
@@ -96,6 +82,7 @@ void registerCorrectionProcedures()
                bool isNumber = false;
                const qint64 requestNum = requestText.toLongLong(&isNumber);
                const Recordset line = isNumber ? c.query(L("SELECT IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
+                                                           "COALESCE(ReaderFee, 0) AS ReaderFee, "
                                                            "COALESCE(NurseRequestNum, '') AS NurseRequestNum, COALESCE(RequestStatus, '') AS RequestStatus "
                                                            "FROM LABORATORY..tbLabMaster WHERE RequestNum = ? AND RefNum = ?"),
                                                          {requestNum, refNum})
@@ -110,7 +97,7 @@ void registerCorrectionProcedures()
                if (claimed == 0) {
                    const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                                    {requestNum}).toString().trimmed();
-                   out.appendRow({0, status == L("R") ? cancelledMessage()
+                   out.appendRow({0, status == L("R") || status == L("C") ? cancelledMessage()
                                      : (status == L("W") || status == L("V")) ? L("Cannot cancel requests with result.")
                                                                               : processedMessage()});
                    return out;
@@ -120,7 +107,7 @@ void registerCorrectionProcedures()
                          {requestText, refNum, supervisor, cash ? L("C") : QString()});
 
                const Row l = line.first();
-               const QString billItem = takeBack(c, l, refNum);
+               const QString billItem = takeBack(c, l, refNum).billItem;
                if (cash)
                    c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ? AND ItemID = ? "
                                "AND COALESCE(ORNumber, '') = '' AND COALESCE(Status, '') <> 'R'"),
@@ -131,19 +118,20 @@ void registerCorrectionProcedures()
 
     // Takes back one request line of a charge slip paid against an official
     // receipt, for a refund (RequestNum, the refunding employee, the advice
-    // number). The line is claimed while still "1", "X", "P" or unpaid and
+    // number, the supervisor who cleared it). The line is claimed while still "1", "X", "P" or unpaid and
     // marked "C"; its bill and reader's lines are reversed, its station line
     // revoked, the paid assessment item marked refunded, and its refund line
     // (a reader's fee as a line of its own) written for the employee's form
     // and for good. A line taken back meanwhile, or given a result, is
     // refused. Answers the refund lines: ItemID, Description, Quantity,
-    // Amount (the stored line's; a profile's price with its first member)
-    // and RevenueID ("LB", "MD" for the reader's fee); none for a profile's
-    // later member.
-    r.add({L("LABORATORY.Lab_Cancel_ForRefund"), 2, 3, true, [](Connection& c, const ProcArgs& a) {
+    // Amount (what was still open of the bill line; a profile's with its
+    // first member) and RevenueID ("LB", "MD" for the reader's fee); none
+    // for a profile's later member or a line credited whole.
+    r.add({L("LABORATORY.Lab_Cancel_ForRefund"), 2, 4, true, [](Connection& c, const ProcArgs& a) {
                const QString requestText = a.text(0).trimmed();
                const QString employee = a.text(1).trimmed();
                const QString advice = a.text(2).trimmed();
+               const QString supervisor = a.text(3).trimmed();
                bool isNumber = false;
                const qint64 requestNum = requestText.toLongLong(&isNumber);
                const Recordset line =
@@ -159,6 +147,8 @@ void registerCorrectionProcedures()
                    throw DbError(L("Request %1 was not found.").arg(requestText));
                if (employee.isEmpty())
                    throw DbError(L("A refund needs the code of the employee who gives it."));
+               if (supervisor.isEmpty())
+                   throw DbError(L("A refund needs the code of the supervisor who cleared it."));
                const Row l = line.first();
                const QString refNum = l.text(L("RefNum")).trimmed();
                if (l.text(L("ORNum")).trimmed().isEmpty())
@@ -171,46 +161,55 @@ void registerCorrectionProcedures()
                                                    {requestNum}).toString().trimmed();
                    throw DbError(status == L("W") || status == L("V") ? L("Cannot cancel requests with result.") : cancelledMessage());
                }
-               const QString billItem = takeBack(c, l, refNum);
+               const TakenBack taken = takeBack(c, l, refNum);
                c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ? "
                            "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F')"),
-                         {refNum, billItem});
+                         {refNum, taken.billItem});
                const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                            const QVariant& amount) {
                    c.execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, Quantity, Amount, "
                                "AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
                              {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))});
                    c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, "
-                               "Amount, AdviceNum, ORNumber, EmployeeCode, TransDate) VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                               "Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
+                               "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
                              {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
-                              employee});
+                              employee, supervisor});
                };
-               // A profile is refunded once, at its price, with its first member.
-               QString item = l.text(L("ItemID")).trimmed();
-               QString description = l.text(L("LabExam"));
-               QVariant quantity = l.value(L("Quantity"));
-               QVariant amount = l.value(L("Amount"));
-               const QString profile = l.text(L("ProfileID")).trimmed();
-               if (!profile.isEmpty()) {
-                   if (!c.query(L("SELECT 1 FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND ItemID = ? AND Kind = 'R'"), {refNum, profile}).isEmpty())
-                       return Recordset({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
-                   item = profile;
-                   description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
-                   quantity = 1;
-                   const QVariant billed = c.scalar(L("SELECT SUM(Amount) FROM ") + billTableFor(l.text(L("IdNum")))
-                                                        + L(" WHERE RefNum = ? AND ItemID = ? AND COALESCE(RevenueID, '') <> 'PF' AND Quantity > 0"),
-                                                    {refNum, profile});
-                   amount = !billed.isNull() ? billed
-                                             : c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ?"),
-                                                        {refNum, profile});
-               }
+               // What is refunded is what the reversal took back: the line's
+               // open quantity and amount (a profile's line once, with its
+               // first member; an item half credited by a memo, its rest).
+               // A line not billed (a cash link) refunds its paid assessment.
                Recordset out({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
-               refundLine(item, description, L("LB"), quantity, amount);
-               out.appendRow({item, description, quantity, amount, L("LB")});
-               if (!l.text(L("ReaderID")).trimmed().isEmpty() && l.money(L("ReaderFee")).cents() > 0) {
+               const QString profile = l.text(L("ProfileID")).trimmed();
+               QString description = l.text(L("LabExam"));
+               Money quantity = taken.exam.quantity;
+               Money amount = taken.exam.amount;
+               const bool billed = !chargedBillLines(c, l.text(L("IdNum")).trimmed(), refNum, taken.billItem, BillLineKind::Exam, false).isEmpty();
+               if (!profile.isEmpty())
+                   description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
+               if (!billed) {
+                   const bool refundedBefore = !profile.isEmpty()
+                                               && !c.query(L("SELECT 1 FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND ItemID = ? AND Kind = 'R'"),
+                                                           {refNum, profile}).isEmpty();
+                   if (!refundedBefore) {
+                       quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
+                       amount = profile.isEmpty() ? l.money(L("Amount"))
+                                                  : Money::fromVariant(c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment "
+                                                                                  "WHERE RefNum = ? AND ItemID = ?"),
+                                                                                {refNum, profile}));
+                   }
+               }
+               if (!profile.isEmpty() && !quantity.isZero())
+                   quantity = Money::fromCents(100);
+               if (quantity.cents() > 0 || amount.cents() > 0) {
+                   refundLine(taken.billItem, description, L("LB"), QVariant::fromValue(quantity), QVariant::fromValue(amount));
+                   out.appendRow({taken.billItem, description, QVariant::fromValue(quantity), QVariant::fromValue(amount), L("LB")});
+               }
+               if (taken.fee.amount.cents() > 0) {
                    const QString fee = l.text(L("ReaderID")).trimmed() + L("J");
-                   refundLine(fee, l.text(L("Reader")), L("MD"), 1, l.value(L("ReaderFee")));
-                   out.appendRow({fee, l.text(L("Reader")), 1, l.value(L("ReaderFee")), L("MD")});
+                   refundLine(fee, l.text(L("Reader")), L("MD"), 1, QVariant::fromValue(taken.fee.amount));
+                   out.appendRow({fee, l.text(L("Reader")), 1, QVariant::fromValue(taken.fee.amount), L("MD")});
                }
                return out;
            }});
@@ -267,7 +266,7 @@ void registerCorrectionProcedures()
                    if (!l.text(L("ProfileID")).trimmed().isEmpty()) {
                        // The profile's price is its bill line, not its members' amounts.
                        const QVariant billed = c.scalar(L("SELECT SUM(Amount) FROM ") + billTableFor(l.text(L("IdNum")))
-                                                            + L(" WHERE RefNum = ? AND ItemID = ? AND COALESCE(RevenueID, '') <> 'PF'"),
+                                                            + L(" WHERE RefNum = ? AND ItemID = ? AND ") + billLineKindCondition(BillLineKind::Exam),
                                                         {refNum, l.text(L("Code"))});
                        if (!billed.isNull())
                            amount = billed;

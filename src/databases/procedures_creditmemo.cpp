@@ -3,16 +3,21 @@
 // credits part or all of an item by a reversal line of its own in the bill.
 //
 // An item is a bill line key of a charge slip: an exam or profile ("LB") or
-// a reader's fee ("MD", billed under "PF"). Its charged quantity and amount
-// are the slip's bill lines of that key, cancellations netted out, memo
-// reversals (SpecialFlag "CM") left out; what memos credited is kept in
-// LABORATORY..tbLabRefund (Kind "M").
+// a reader's fee ("MD", whatever revenue code it was billed under). Its
+// charged quantity and amount are the slip's charged bill lines of that key,
+// cancellations and refunds netted out; what memos credited is read from the
+// memo reversals (SpecialFlag "CM") that name those lines, and each memo is
+// also kept in LABORATORY..tbLabRefund (Kind "M").
+#include "databases/billreversal.h"
 #include "databases/creditrules.h"
 #include "databases/databases.h"
 #include "databases/requestrules.h"
 #include "platform/core/money.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "platform/db/transaction.h"
+
+#include <algorithm>
 
 namespace lab::databases {
 
@@ -31,37 +36,64 @@ QString admissionOf(Connection& c, const QString& refNum)
 
 // The charged items of a slip: RefNum, IdNum, Code, Description, Quantity,
 // Amount, Reader (the fee's reader, else empty), CreditedQuantity,
-// CreditedAmount, TransDate, RevenueID. An item whose code is given alone.
-Recordset chargedItems(Connection& c, const QString& refNum, const QString& code = QString())
+// CreditedAmount, TransDate, RevenueID. An item is the charged bill lines of
+// a code and kind: an exam or profile ("LB", its exam's name) or a reader's
+// fee ("MD" whatever revenue code it was billed under, the reader's name).
+// Quantity and Amount are the charged lines less what cancellations and
+// refunds took back; what memos credited is counted apart. An item taken
+// back whole by a cancellation or refund is left out; with closed, it is
+// listed with nothing left. An item whose code is given alone.
+Recordset chargedItems(Connection& c, const QString& refNum, const QString& code = QString(), bool closed = false)
 {
     Recordset out({L("RefNum"), L("IdNum"), L("Code"), L("Description"), L("Quantity"), L("Amount"), L("Reader"), L("CreditedQuantity"),
                    L("CreditedAmount"), L("TransDate"), L("RevenueID")});
     const QString idNum = admissionOf(c, refNum);
     if (idNum.isEmpty())
         return out;
-    QString sql = L("SELECT b.ItemID, CASE WHEN b.RevenueID = 'PF' THEN 'MD' ELSE 'LB' END AS Revenue, SUM(b.Quantity) AS Quantity, "
-                    "SUM(b.Amount) AS Amount, MIN(b.TransDate) AS TransDate, MIN(b.BillLineID) AS FirstLine, "
-                    "MAX(COALESCE(e.LabExam, '')) AS Exam, MAX(COALESCE(d.LastName || ', ' || d.FirstName, '')) AS Reader FROM ")
-                  + billTableFor(idNum)
-                  + L(" b LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = b.ItemID AND b.RevenueID <> 'PF' "
-                      "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = b.ItemID AND b.RevenueID = 'PF' "
-                      "WHERE b.RefNum = ? AND b.IdNum = ? AND COALESCE(b.SpecialFlag, '') <> 'CM'");
+    const QString bill = billTableFor(idNum);
+    const QString exam = billLineKindCondition(BillLineKind::Exam, L("b"));
+    const auto reversed = [&](const char* column, bool memo) {
+        return L("COALESCE((SELECT SUM(r.%1) FROM %2 r WHERE r.ReversesLineID = b.BillLineID AND COALESCE(r.SpecialFlag, '') %3 'CM'), 0)")
+            .arg(QLatin1String(column), bill, memo ? L("=") : L("<>"));
+    };
+    QString sql = L("SELECT b.ItemID, CASE WHEN ") + exam + L(" THEN 'LB' ELSE 'MD' END AS Revenue, b.Quantity + ") + reversed("Quantity", false)
+                  + L(" AS Quantity, b.Amount + ") + reversed("Amount", false) + L(" AS Amount, -") + reversed("Quantity", true)
+                  + L(" AS CreditedQuantity, -") + reversed("Amount", true)
+                  + L(" AS CreditedAmount, b.TransDate, COALESCE(e.LabExam, '') AS Exam, COALESCE(d.LastName || ', ' || d.FirstName, '') AS Reader FROM ")
+                  + bill + L(" b LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = b.ItemID AND ") + exam
+                  + L(" LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = b.ItemID AND NOT ") + exam
+                  + L(" WHERE b.RefNum = ? AND b.IdNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0");
     QVariantList params{refNum, idNum};
     if (!code.isEmpty()) {
         sql += L(" AND b.ItemID = ?");
         params << code;
     }
-    sql += L(" GROUP BY b.ItemID, CASE WHEN b.RevenueID = 'PF' THEN 'MD' ELSE 'LB' END HAVING SUM(b.Quantity) > 0 ORDER BY MIN(b.BillLineID)");
-    for (const Row r : c.query(sql, params)) {
+    struct Item {
+        QString code, revenue, exam, reader;
+        Money quantity, amount, creditedQuantity, creditedAmount;
+        QVariant transDate;
+    };
+    QList<Item> items;   // in the order first billed
+    for (const Row r : c.query(sql + L(" ORDER BY b.BillLineID"), params)) {
+        const QString itemCode = r.text(L("ItemID")).trimmed();
         const QString revenue = r.text(L("Revenue"));
-        const Recordset credited = c.query(L("SELECT COALESCE(SUM(Quantity), 0) AS Q, COALESCE(SUM(Amount), 0) AS A FROM LABORATORY..tbLabRefund "
-                                             "WHERE Kind = 'M' AND RefNum = ? AND ItemID = ? AND RevenueID = ?"),
-                                           {refNum, r.text(L("ItemID")), revenue});
-        const bool fee = revenue == L("MD");
-        out.appendRow({refNum, idNum, r.text(L("ItemID")), fee ? L("PROFESSIONAL FEE - ") + r.text(L("Reader")) : r.text(L("Exam")),
-                       qint64(Money::fromVariant(r.value(L("Quantity"))).cents() / 100), QVariant::fromValue(r.money(L("Amount"))),
-                       fee ? r.text(L("ItemID")) : QString(), qint64(Money::fromVariant(credited.first().value(L("Q"))).cents() / 100),
-                       QVariant::fromValue(credited.first().money(L("A"))), r.value(L("TransDate")), revenue});
+        auto it = std::find_if(items.begin(), items.end(), [&](const Item& i) { return i.code == itemCode && i.revenue == revenue; });
+        if (it == items.end()) {
+            items << Item{itemCode, revenue, r.text(L("Exam")), r.text(L("Reader")), {}, {}, {}, {}, r.value(L("TransDate"))};
+            it = items.end() - 1;
+        }
+        it->quantity += Money::fromVariant(r.value(L("Quantity")));
+        it->amount += Money::fromVariant(r.value(L("Amount")));
+        it->creditedQuantity += Money::fromVariant(r.value(L("CreditedQuantity")));
+        it->creditedAmount += Money::fromVariant(r.value(L("CreditedAmount")));
+    }
+    for (const Item& i : items) {
+        if (i.quantity <= Money() && !closed)
+            continue;
+        const bool fee = i.revenue == L("MD");
+        out.appendRow({refNum, idNum, i.code, fee ? L("PROFESSIONAL FEE - ") + i.reader : i.exam, qint64(i.quantity.cents() / 100),
+                       QVariant::fromValue(i.amount), fee ? i.code : QString(), qint64(i.creditedQuantity.cents() / 100),
+                       QVariant::fromValue(i.creditedAmount), i.transDate, i.revenue});
     }
     return out;
 }
@@ -125,9 +157,16 @@ void registerCreditMemoProcedures()
                const QString employee = a.text(3).trimmed();
                if (c.query(L("SELECT 1 FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND IdNum = ? LIMIT 1"), {refNum, idNum}).isEmpty())
                    throw DbError(L("Charge slip %1 is not one of admission %2.").arg(refNum, idNum));
-               const Recordset items = chargedItems(c, refNum, code);
-               if (items.isEmpty())
+               Transaction tx(c);
+               const Recordset known = chargedItems(c, refNum, code, true);
+               if (known.isEmpty())
                    throw DbError(L("Charge slip %1 does not charge %2.").arg(refNum, code));
+               // The item's lines are claimed before what is left of them is
+               // read, so that two memos (or a memo and a cancellation) of one
+               // item never both credit what was left before either wrote.
+               const BillLineKind kind = known.first().text(L("RevenueID")) == L("MD") ? BillLineKind::Fee : BillLineKind::Exam;
+               const QList<ChargedBillLine> lines = chargedBillLines(c, idNum, refNum, code, kind, true);
+               const Recordset items = chargedItems(c, refNum, code, true);
                const Row item = items.first();
                bool whole = false;
                const double typed = a.text(4).trimmed().toDouble(&whole);
@@ -138,31 +177,47 @@ void registerCreditMemoProcedures()
                    throw DbError(L(kQuantityMessage));
                const Money amount = creditAmount(item.money(L("Amount")), charged, item.money(L("CreditedAmount")), credited, quantity);
                const QString revenue = item.text(L("RevenueID"));
-               const QString bill = billTableFor(idNum);
-               c.execute(L("INSERT INTO ") + bill
-                             + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, PatientType, DoctorID, "
-                                 "SpecialFlag, StudyAccount, PostedDate) "
-                                 "SELECT HospNum, IdNum, getdate(), RevenueID, ItemID, ?, RefNum, ?, ?, RoomID, PatientType, DoctorID, 'CM', "
-                                 "StudyAccount, getdate() FROM ")
-                             + bill
-                             + L(" WHERE BillLineID = (SELECT MIN(BillLineID) FROM ") + bill
-                             + L(" WHERE RefNum = ? AND IdNum = ? AND ItemID = ? AND Quantity > 0 AND ")
-                             + (revenue == L("MD") ? L("RevenueID = 'PF')") : L("COALESCE(RevenueID, '') <> 'PF')")),
-                         {-quantity, QVariant::fromValue(-amount), employee, refNum, idNum, code});
+               // The credit is taken from the item's lines in the order billed,
+               // each never beyond what is open on it.
+               qint64 leftQuantity = quantity;
+               Money leftAmount = amount;
+               for (const ChargedBillLine& line : lines) {
+                   const qint64 open = line.openQuantity.cents() / 100;
+                   if (leftQuantity <= 0 || open <= 0)
+                       continue;
+                   const qint64 q = std::min(open, leftQuantity);
+                   Money part = q == leftQuantity ? leftAmount
+                                                  : creditAmount(line.amount, line.quantity.cents() / 100, line.amount - line.openAmount,
+                                                                 line.quantity.cents() / 100 - open, q);
+                   if (part > line.openAmount)
+                       part = line.openAmount;
+                   writeReversal(c, idNum, line, Money::fromCents(q * 100), part, employee, L("CM"));
+                   leftQuantity -= q;
+                   leftAmount -= part;
+               }
+               if (leftQuantity > 0 || leftAmount.cents() != 0)
+                   throw DbError(L(kQuantityMessage));
                c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, "
                            "Amount, AdviceNum, ORNumber, EmployeeCode, TransDate) VALUES ('M', ?, '', ?, ?, ?, ?, ?, ?, '', '', ?, getdate())"),
                          {refNum, idNum, code, item.text(L("Description")), revenue, quantity, QVariant::fromValue(amount), employee});
                if (revenue == L("LB") && credited + quantity == charged) {
-                   const QString lines = L(" FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND (ItemID = ? AND COALESCE(ProfileID, '') = '' "
-                                           "OR ProfileID = ?)");
-                   const bool withResult = c.scalar(L("SELECT COUNT(*)") + lines + L(" AND RequestStatus IN ('W', 'V')"), {refNum, code, code})
+                   const QString masters = L(" FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND (ItemID = ? AND COALESCE(ProfileID, '') = '' "
+                                             "OR ProfileID = ?)");
+                   const bool withResult = c.scalar(L("SELECT COUNT(*)") + masters + L(" AND RequestStatus IN ('W', 'V')"), {refNum, code, code})
                                                .toLongLong()
                                            > 0;
-                   if (!withResult)
+                   if (!withResult) {
                        c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RefNum = ? AND (ItemID = ? AND "
                                    "COALESCE(ProfileID, '') = '' OR ProfileID = ?) AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
                                  {refNum, code, code});
+                       // Their station lines are done with, as a cancellation's are.
+                       c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CREDITED' "
+                                   "WHERE ReferenceNum = ? AND RequestNum IN (SELECT NurseRequestNum") + masters
+                                     + L(" AND RequestStatus = 'C') AND COALESCE(RecordStatus, '') <> ?"),
+                                 {stationRevokedStatus(), refNum, refNum, code, code, stationRevokedStatus()});
+                   }
                }
+               tx.commit();
                return Recordset({L("Quantity"), L("Amount")}, {{quantity, QVariant::fromValue(amount)}});
            }});
 

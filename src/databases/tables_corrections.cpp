@@ -37,13 +37,13 @@ void addCorrectionTables(QList<Table>& t)
 
     // Every refund ("R") and credit-memo ("M") line for good: the charge
     // slip, the item and its revenue code, what was given back, under which
-    // advice number, by whom and when.
+    // advice number, by whom, who cleared a refund and when.
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabRefund"),
                {identity(QStringLiteral("LineID")), text(QStringLiteral("Kind")), text(QStringLiteral("RefNum")),
                 text(QStringLiteral("RequestNum")), text(QStringLiteral("IdNum")), text(QStringLiteral("ItemID")),
                 text(QStringLiteral("Description")), text(QStringLiteral("RevenueID")), decimal(QStringLiteral("Quantity"), 10, 2),
                 money(QStringLiteral("Amount")), text(QStringLiteral("AdviceNum")), text(QStringLiteral("ORNumber")),
-                text(QStringLiteral("EmployeeCode")), datetime(QStringLiteral("TransDate"))},
+                text(QStringLiteral("EmployeeCode")), datetime(QStringLiteral("TransDate")), text(QStringLiteral("SupervisorID"))},
                {},
                {Index{{QStringLiteral("RefNum")}}, Index{{QStringLiteral("IdNum")}}}};
 

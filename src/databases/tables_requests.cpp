@@ -116,15 +116,17 @@ void addRequestTables(QList<Table>& t)
 
     // The patient's bill lines: in-patients (an admission number ends in two
     // digits) in tbBillDailyBill, everyone else in tbBillOPDailyOut. A
-    // reversal is a line of its own with a negative quantity and amount.
+    // reversal is a line of its own with a negative quantity and amount and
+    // the id of the line it reverses in ReversesLineID (empty on a charged
+    // line; see databases/billreversal.h).
     for (const char* name : {"tbBillDailyBill", "tbBillOPDailyOut"}) {
         t << Table{QStringLiteral("BILLING"), QLatin1String(name),
                    {identity("BillLineID"), textCol("HospNum"), textCol("IdNum"), datetimeCol("TransDate"), textCol("RevenueID"),
                     textCol("ItemID"), qtyCol("Quantity"), textCol("RefNum"), moneyCol("Amount"), textCol("UserID"),
                     textCol("RoomID"), textCol("PatientType"), textCol("DoctorID"), textCol("SpecialFlag"),
-                    textCol("StudyAccount"), datetimeCol("PostedDate")},
+                    textCol("StudyAccount"), datetimeCol("PostedDate"), bigint(QStringLiteral("ReversesLineID"))},
                    {},
-                   {ix({"IdNum", "RefNum", "ItemID"}), ix({"RefNum"})}};
+                   {ix({"IdNum", "RefNum", "ItemID"}), ix({"RefNum"}), ix({"ReversesLineID"})}};
     }
 
     // The billing department's counters; AssessmentNum is the last

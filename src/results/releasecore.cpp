@@ -1,4 +1,5 @@
 #include "results/releasecore.h"
+#include "charging/posting/chargeslipnumbers.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
@@ -122,7 +123,7 @@ DeletionOutcome deleteWrongResult(db::Connection& c, const WrongResultLine& line
     const db::Recordset reagents = c.call(L("Laboratory..Lab_CheckReagents"), {line.refNum, line.idNum, line.requestNum});
     // The credit memo is drawn before the save and never given back.
     if (!reagents.isEmpty())
-        out.creditMemo = L("CR") + QString::number(db::advanceCounter(c, L("INVENTORY..tbinvchargeslip"), L("CreditMemo")));
+        out.creditMemo = posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::ReagentCreditMemo);
 
     db::Transaction tx(c);
     c.call(L("Lab_DeleteWrongResult"), {line.requestNum});

@@ -384,7 +384,7 @@ private slots:
         c().call(L("laboratory..lab_savechargeslip2"), {L("X1"), L("OLD"), L("1"), L("1"), QString(), L("1002")});
         c().execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, ItemID) VALUES ('1002', 'OLD'), ('1003', 'OTHER')"));
 
-        RefundRun run{L("C100L "), L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "FBS"), requestOf(c(), "CREA")}};
+        RefundRun run{L("C100L "), L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "FBS"), requestOf(c(), "CREA")}, L("9001")};
         const RefundOutcome first = refundRequests(c(), run);
         QCOMPARE(first.error, QString());
         QCOMPARE(first.adviceNumber, L("LB57"));
@@ -437,7 +437,7 @@ private slots:
         postSlip(c(), kAdm, L("C200L"));
         c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-990' WHERE RefNum = 'C200L'"));
         const QString other = c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = 'C200L' AND ItemID = 'CBC'")).toString();
-        QVERIFY(refundRequests(c(), RefundRun{L("C200L"), L("OR-990"), QString(), L("1002"), {other}}).ok());
+        QVERIFY(refundRequests(c(), RefundRun{L("C200L"), L("OR-990"), QString(), L("1002"), {other}, L("9001")}).ok());
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002' AND RefNum = 'C200L'")), 1);
         test::compareGolden(dir, L("LabFormRefund_reprint.txt"),
                             reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabFormRefund_reprint.rpt"),
@@ -460,13 +460,13 @@ private slots:
         QFETCH(QString, message);
         c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, 57)"));
         c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
-        const RefundRun run{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "CBC"), requestOf(c(), "FBS")}};
+        const RefundRun run{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "CBC"), requestOf(c(), "FBS")}, L("9001")};
         std::optional<ScopedProcedure> failing;
         if (case_ == L("no receipt"))
             c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = NULL WHERE ItemID = 'FBS'"));
         if (case_ == L("refunded elsewhere")) {
             ConnectionPtr other = m_db->connect();
-            QVERIFY(refundRequests(*other, RefundRun{kSlip, L("OR-881"), QString(), L("1003"), {requestOf(c(), "FBS")}}).ok());
+            QVERIFY(refundRequests(*other, RefundRun{kSlip, L("OR-881"), QString(), L("1003"), {requestOf(c(), "FBS")}, L("9001")}).ok());
         }
         if (case_ == L("advice fails")) {
             const Procedure original = *ProcedureRegistry::instance().find(L("BILLING.spCash_SaveCMAdvise"));

@@ -21,6 +21,7 @@
 #include "support/testsupport.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -444,6 +445,121 @@ private slots:
         w.StartEntry();
         QVERIFY(!w.cmdSave->isEnabled());
         QVERIFY(w.cmdPrintCreditMemo->isEnabled());
+    }
+
+    // Each line shows what its bill line still carries: a charged profile
+    // once, on its first member, and its members are tagged and untagged
+    // together where the user sees it.
+    void profileShowsAsBilledAndGoesWhole()
+    {
+        auto w = openOn(L("LB2600901"));
+        corrections::CancellationPanel* p = w->panel;
+        QCOMPARE(p->cell(rowOf(p, "29"), 5), L("900.00"));
+        for (const char* member : {"30", "31", "32"})
+            QCOMPARE(p->cell(rowOf(p, member), 5), L("0.00"));
+        QCOMPARE(p->cell(rowOf(p, "27"), 5), L("0.00"));     // cancelled: nothing left on its bill line
+        QCOMPARE(p->cell(rowOf(p, "28"), 5), L("150.00"));
+        p->toggleTag(rowOf(p, "31"));
+        for (const char* member : {"29", "30", "31", "32"})
+            QCOMPARE(p->cell(rowOf(p, member), 13), L("Y"));
+        QCOMPARE(p->cell(rowOf(p, "26"), 13), QString());
+        p->toggleTag(rowOf(p, "29"));
+        for (const char* member : {"29", "30", "31", "32"})
+            QCOMPARE(p->cell(rowOf(p, member), 13), QString());
+    }
+
+    // Giving money back needs the cancellation's supervisor check before
+    // anything is written; who granted it is kept with the refund.
+    void refundNeedsSupervisor_data()
+    {
+        QTest::addColumn<bool>("grant");
+        QTest::newRow("granted") << true;
+        QTest::newRow("refused") << false;
+    }
+    void refundNeedsSupervisor()
+    {
+        QFETCH(bool, grant);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
+        auto supervisor = std::make_shared<test::FakeSupervisorCheck>();
+        supervisor->grant = grant;
+        supervisor->supervisor = L("9009");
+        modMain().SupervisorCheck = supervisor;
+        frmCashCancellationRequest w;
+        w.panel->txtCSNum->setText(L("LB2600906"));
+        w.panel->txtCSNum_Enter();
+        w.panel->toggleTag(rowOf(w.panel, "26"));
+        const int advised = test::countRows(c(), L("BILLING..tbCashCMAdvice"));
+        w.cmdCancel_Click();
+        QCOMPARE(supervisor->asked, QStringList{L("3|11|Request For Refund")});
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice")) > advised, grant);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'R' AND SupervisorID = '9009'")) > 0, grant);
+        QCOMPARE(w.panel->cell(rowOf(w.panel, "26"), 6), grant ? L("Credit Memo") : L("Paid"));
+        QCOMPARE(w.cmdCancel->isEnabled(), !grant);
+    }
+
+    // Each window that takes charges back closes by its Close button, by
+    // Escape and by the close box; with lines tagged it asks first.
+    void closesEveryWay_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("tagged");
+        const char* windows[] = {"request cancellation", "cash refund", "older cancellation"};
+        const char* ways[] = {"Close", "Escape", "close box"};
+        for (int w = 0; w < 3; ++w)
+            for (int way = 0; way < 3; ++way) {
+                QTest::addRow("%s, %s", windows[w], ways[way]) << w << way << false;
+                QTest::addRow("%s, %s, tagged, kept open", windows[w], ways[way]) << w << way << true;
+            }
+    }
+    void closesEveryWay()
+    {
+        QFETCH(int, window);
+        QFETCH(int, way);
+        QFETCH(bool, tagged);
+        ui::ScopedScriptedPrompts prompts;
+        prompts->answer(ui::Answer::No);
+        std::unique_ptr<corrections::CancelWindow> w;
+        corrections::CancellationPanel* panel = nullptr;
+        if (window == 0) {
+            auto* f = new frmCancellation;
+            panel = f->panel;
+            w.reset(f);
+        } else if (window == 1) {
+            auto* f = new frmCashCancellationRequest;
+            panel = f->panel;
+            w.reset(f);
+        } else {
+            auto* f = new frmResultsReports;
+            panel = f->panel;
+            w.reset(f);
+        }
+        panel->txtCSNum->setText(window == 1 ? L("LB2600906") : L("LB2600901"));
+        panel->txtCSNum_Enter();
+        if (tagged) {
+            panel->toggleTag(rowOf(panel, "26"));
+            if (auto* reason = w->findChild<QLineEdit*>(L("txtReason")))
+                reason->setText(L("WRONG EXAM"));
+        }
+        w->show();
+        QVERIFY(w->isVisible());
+        if (way == 0) {
+            w->findChild<QPushButton*>(L("cmdClose"))->click();
+        } else if (way == 1) {
+            QTest::keyClick(w.get(), Qt::Key_Escape);
+        } else {
+            QCloseEvent e;
+            QApplication::sendEvent(w.get(), &e);
+            if (e.isAccepted())
+                w->hide();   // what the window system does once the close is accepted
+        }
+        const bool asked = !prompts->shown().isEmpty() && prompts->lastText().startsWith(L("Tagged Items Found."));
+        QCOMPARE(asked, tagged);
+        QCOMPARE(w->isVisible(), tagged);
+        prompts->answer(ui::Answer::Yes);
+        w->close();
+        QVERIFY(!w->isVisible());
     }
 
     // The older window: the tag alone enables the command; the reason box

@@ -17,6 +17,8 @@ QString schemeName(ChargeSlipScheme scheme)
     case ChargeSlipScheme::InvoiceFormat: return QStringLiteral("INVOICE");
     case ChargeSlipScheme::PlainCounter: return QStringLiteral("COUNTER");
     case ChargeSlipScheme::AssessmentNumber: return QStringLiteral("ASSESSMENT");
+    case ChargeSlipScheme::RefundAdvice: return QStringLiteral("ADVICE");
+    case ChargeSlipScheme::ReagentCreditMemo: return QStringLiteral("REAGENTCM");
     }
     return QString();
 }
@@ -71,6 +73,11 @@ QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const Q
             || c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbChargeslip WHERE EmployeeID = ?"), {employee}).toInt() == 0)
             throw db::DbError(QStringLiteral("No charge slip series is set for employee %1. Set the series first.").arg(employee));
     }
+    // A refund advice counter without value counts 0: give it one before the
+    // advance, so that the advance itself stays one atomic statement.
+    if (scheme == ChargeSlipScheme::RefundAdvice
+        && c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbAssessmentNum WHERE CMAdvisenum IS NULL")).toLongLong() > 0)
+        c.execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 0 WHERE CMAdvisenum IS NULL"));
     for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
         QString number;
         switch (scheme) {
@@ -90,6 +97,12 @@ QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const Q
             break;
         case ChargeSlipScheme::AssessmentNumber:
             number = assessmentNumber(db::advanceCounter(c, QStringLiteral("BILLING..tbAssessmentNum"), QStringLiteral("AssessmentNum")));
+            break;
+        case ChargeSlipScheme::RefundAdvice:
+            number = assessmentNumber(db::advanceCounter(c, QStringLiteral("BILLING..tbAssessmentNum"), QStringLiteral("CMAdvisenum")) - 1);
+            break;
+        case ChargeSlipScheme::ReagentCreditMemo:
+            number = QStringLiteral("CR%1").arg(db::advanceCounter(c, QStringLiteral("INVENTORY..tbinvchargeslip"), QStringLiteral("CreditMemo")));
             break;
         }
         if (reserveNumber(c, number, scheme, employeeCode))

@@ -18,6 +18,8 @@ enum class ChargeSlipScheme {
     InvoiceFormat,     // "LB2" (numeric patient id, ChargeSlipIn) or "LB1" (ChargeSlip) + 12 digits (tbLabSlip)
     PlainCounter,      // "C" + number + "L" (tbLabSlip.ChargeSlip)
     AssessmentNumber,  // "LB" + number (BILLING tbAssessmentNum)
+    RefundAdvice,      // "LB" + the value before the advance (BILLING tbAssessmentNum.CMAdvisenum; none counts 0)
+    ReagentCreditMemo, // "CR" + number (INVENTORY tbinvchargeslip.CreditMemo)
 };
 
 // The printed forms of a counter value.
