@@ -1,0 +1,24 @@
+#pragma once
+
+// What is on screen is what a command works on. A grid cell being edited
+// holds its typed text in the cell's editor until the editor closes; a
+// command that ran meanwhile (a mnemonic such as Alt+S, a function key, a
+// shortcut, a menu item, a click on a button that takes no focus) would read
+// the cell's previous value. The guard stores the editor's text into its cell
+// first, for every window at once; a text the editor does not accept (its
+// validator calls it incomplete) stops the command and leaves the user in
+// the cell.
+
+class QApplication;
+
+namespace lab::ui {
+
+// Installed once on the application (the program and the tests).
+void commitEditsBeforeCommands(QApplication* app);
+
+// Stores the text of the cell editor that has the focus into its cell. True
+// when there was nothing to store or it was stored; false when the editor
+// refuses its text.
+bool commitFocusedEditor();
+
+} // namespace lab::ui
