@@ -65,6 +65,7 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     for (QLineEdit* b : {txtHospNum, txtIdNumber, txtSex, txtAge, txtStatus, txtRoom, txtRoomClassId, txtAccountNum, txtAccount})
         b->setReadOnly(true);
     txtDoctorName = lineBox("txtDoctorName");
+    m_doctorName = txtDoctorName;
     installKeyRule(txtDoctorName, upperKey);
     cmdBrowseDoctor = button("cmdBrowseDoctor", L("..."));
     chkService = new QCheckBox(L("Forward Result to OP-SERVICE"), this);
@@ -292,9 +293,9 @@ void frmBackLogEntry::txtDoctorID_Enter()
     if (txtDoctorID->text() != entry::kUnlistedDoctor) {
         try {
             if (const auto d = entry::SearchDoctor(txtDoctorID->text())) {
+                txtDoctorID->setText(d->code);  // first: a changed code empties the name box
                 txtDoctorName->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
                 txtDoctorName->setCursorPosition(0);
-                txtDoctorID->setText(d->code);
             }
         } catch (const db::DbError& e) {
             showError(e.description());
