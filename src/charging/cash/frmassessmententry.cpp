@@ -128,7 +128,7 @@ void frmAssessmentEntry::buildLayout()
     auto* types = new QGroupBox(L("Patient Type"), this);
     types->setObjectName(L("fraPatientType"));
     auto* typeRow = new QHBoxLayout(types);
-    const char* typeCaptions[3] = {"&Walk-In Patients", "&Out-Patients", "&Confined Patients"};
+    const char* typeCaptions[3] = {"&Walk-In Patients", "&Out-Patients", "Confine&d Patients"};
     for (int i = 0; i < 3; ++i) {
         optPatientType[i] = new QRadioButton(QString::fromLatin1(typeCaptions[i]), types);
         optPatientType[i]->setObjectName(QStringLiteral("optPatientType_%1").arg(i));

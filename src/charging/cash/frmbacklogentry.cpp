@@ -43,7 +43,7 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     setWindowTitle(L("Manual Request Entry"));
     lblHeader_0->setText(L("Manual Request Entry"));
 
-    const char* types[] = {"&Walk-In Patients", "C&harge Patients", "&Confined Patients"};
+    const char* types[] = {"&Walk-In Patients", "C&harge Patients", "Confine&d Patients"};
     for (int i = 0; i < 3; ++i) {
         optPatientType[i] = new QRadioButton(QString::fromLatin1(types[i]), this);
         optPatientType[i]->setObjectName(QStringLiteral("optPatientType_%1").arg(i));

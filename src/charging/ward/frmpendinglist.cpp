@@ -91,7 +91,7 @@ frmPendingList::frmPendingList(QWidget* parent)
     lblFilter->setObjectName(QStringLiteral("lblFilter"));
     layout->addWidget(lblFilter);
 
-    auto* search = new QGroupBox(QStringLiteral("&Search Patient"), this);
+    auto* search = new QGroupBox(QStringLiteral("Searc&h Patient"), this);
     auto* sl = new QHBoxLayout(search);
     auto* lblLast = new QLabel(QStringLiteral("&Last Name :"), search);
     txtSearch = new QLineEdit(search);

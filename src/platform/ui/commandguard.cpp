@@ -6,11 +6,17 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
 
 namespace lab::ui {
 
@@ -100,6 +106,18 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::Show:
+            // A window opens with the typing in its first field; a window
+            // that put the focus in a field of its choice keeps it.
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && !w->windowFlags().testFlag(Qt::Popup)
+                                                          && w->windowType() != Qt::ToolTip) {
+                QPointer<QWidget> window(w);
+                QTimer::singleShot(0, w, [window] {
+                    if (window && window->isVisible())
+                        focusFirstField(window);
+                });
+            }
+            return false;
         case QEvent::Shortcut:
             // A mnemonic, a shortcut or a menu item's key, before it acts.
             return refused();
@@ -148,6 +166,30 @@ private:
 };
 
 } // namespace
+
+bool isField(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (auto* box = qobject_cast<const QLineEdit*>(w))
+        return !box->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<const QComboBox*>(w->parentWidget());
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w)
+           || qobject_cast<const QRadioButton*>(w);
+}
+
+void focusFirstField(QWidget* window)
+{
+    QWidget* current = window->focusWidget();
+    if (isField(current) || (current && current->parentWidget() && isField(current->parentWidget())))
+        return;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || !isField(w))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
 
 bool commitFocusedEditor()
 {
