@@ -98,7 +98,7 @@ frmClearPatient::frmClearPatient(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     cmdView = new QPushButton(QStringLiteral("&View Charges"), this);
     cmdView->setObjectName(QStringLiteral("cmdView"));
-    cmdSOA = new QPushButton(QStringLiteral("&View SOA"), this);
+    cmdSOA = new QPushButton(QStringLiteral("View SO&A"), this);
     cmdSOA->setObjectName(QStringLiteral("cmdSOA"));
     cmdIgnore = new QPushButton(QStringLiteral("&Ignore"), this);
     cmdIgnore->setObjectName(QStringLiteral("cmdIgnore"));

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -81,6 +82,7 @@ frmDischargeNotice::frmDischargeNotice(QWidget* parent) : QDialog(parent)
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdSelect->setAutoDefault(false);
     cmdClose->setAutoDefault(false);
+    cmdSelect->setDefault(true);
     legend->addWidget(cmdSelect);
     legend->addWidget(cmdClose);
     layout->addLayout(legend);
@@ -140,6 +142,8 @@ void frmDischargeNotice::LoadNotices()
         return;
     }
     QApplication::restoreOverrideCursor();
+    // Ready for the keyboard: the list takes the typing (Enter selects).
+    lvwRequest->setFocus();
     imgClear->setPixmap(imlStatus.value(QStringLiteral("clear")).pixmap(16, 16));
     imgOpen->setPixmap(imlStatus.value(QStringLiteral("open")).pixmap(16, 16));
 }
@@ -191,6 +195,13 @@ void frmDischargeNotice::closeEvent(QCloseEvent* e)
 
 bool frmDischargeNotice::eventFilter(QObject* o, QEvent* e)
 {
+    // Reached by the keyboard, the list picks its first notice, so that
+    // Enter has one to select.
+    if (o == lvwRequest && e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason
+        && lvwRequest->selectedItems().isEmpty() && lvwRequest->topLevelItemCount() > 0) {
+        lvwRequest->setCurrentItem(lvwRequest->topLevelItem(0));
+        lvwRequest->topLevelItem(0)->setSelected(true);
+    }
     if (o == lvwRequest && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

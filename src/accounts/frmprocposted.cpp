@@ -89,9 +89,9 @@ frmProcPosted::frmProcPosted(QWidget* parent) : QDialog(parent)
         form->addRow(QLatin1String(captions[i]), lblRequestEntry[i]);
     layout->addLayout(form);
 
-    chkPayment = new QCheckBox(L("&View Payments"), this);
+    chkPayment = new QCheckBox(L("View &Payments"), this);
     chkPayment->setObjectName(L("chkPayment"));
-    chkView = new QCheckBox(L("&View Previous Admission/Consultation"), this);
+    chkView = new QCheckBox(L("View P&revious Admission/Consultation"), this);
     chkView->setObjectName(L("chkView"));
     layout->addStretch(1);
     layout->addWidget(chkPayment);

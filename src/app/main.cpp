@@ -1,6 +1,7 @@
 // The laboratory module: signs the user in and opens the main window.
 #include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
+#include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
 
     lab::wireModule();
     lab::ui::showTextsFromStart(&app);
+    lab::ui::commitEditsBeforeCommands(&app);
     // Where a print or export went, for a while in the main window's bar.
     lab::hooks::setShowStatus([](const QString& text) {
         if (!text.isEmpty())

@@ -114,7 +114,7 @@ frmBuildLabProfile::frmBuildLabProfile(QWidget* parent) : QDialog(parent)
     auto* db = new QHBoxLayout;
     cmdEdit2 = named(new QPushButton(L("Edi&t/Add Detail"), this), "cmdEdit2");
     cmdSave2 = named(new QPushButton(L("Save Details"), this), "cmdSave2");
-    cmdCancel2 = named(new QPushButton(L("&Cancel"), this), "cmdCancel2");
+    cmdCancel2 = named(new QPushButton(L("Ca&ncel"), this), "cmdCancel2");
     cmdDeleteExam = named(new QPushButton(L("Delete Exam"), this), "cmdDeleteExam");
     cmdExtend = named(new QPushButton(QString(QChar(0x25BC)), this), "cmdExtend");
     cmdExtend->setFlat(true);

@@ -126,7 +126,7 @@ frmLaboratoryProfile::frmLaboratoryProfile(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {cmdAddProfile, cmdEditProfile, cmdSave, cmdClose})
         fb->addWidget(b);
     g->addLayout(fb, 5, 0, 1, 3);
-    tabMain->addTab(first, L("Add &New Profile"));
+    tabMain->addTab(first, L("Add New &Profile"));
 
     auto* second = new QWidget;
     auto* s = new QGridLayout(second);

@@ -27,7 +27,7 @@ frmSearchExam::frmSearchExam(QWidget* parent) : QDialog(parent)
     setWindowTitle(L("Search Laboratory Exams"));
     auto* top = new QVBoxLayout(this);
     top->addWidget(catalogue::makeHeader(this, L("Laboratory Exams")));
-    auto* fraSearch = new QGroupBox(L("&Search Exam"), this);
+    auto* fraSearch = new QGroupBox(L("Searc&h Exam"), this);
     auto* fs = new QHBoxLayout(fraSearch);
     txtSearchCriteria = new QLineEdit(fraSearch);
     txtSearchCriteria->setObjectName(L("txtSearchCriteria"));

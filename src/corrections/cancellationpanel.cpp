@@ -55,7 +55,7 @@ CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* header = new QGroupBox(L("&Patient Info"), this);
+    auto* header = new QGroupBox(L("Pa&tient Info"), this);
     header->setObjectName(L("fraPatientInfo"));
     auto* hl = new QGridLayout(header);
     const auto box = [&](QLineEdit*& e, const char* name, const char* label, int row, int col, int span = 1) {
@@ -89,7 +89,7 @@ CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
     box(txtDoctor, "txtDoctor", "Doctor :", 5, 0, 3);
     layout->addWidget(header);
 
-    fraRequests = new QGroupBox(L("&List of Requests"), this);
+    fraRequests = new QGroupBox(L("List of Re&quests"), this);
     fraRequests->setObjectName(L("fraRequests"));
     fraRequests->setEnabled(false);
     auto* gl = new QVBoxLayout(fraRequests);

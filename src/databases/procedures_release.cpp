@@ -53,16 +53,17 @@ void registerReleaseProcedures()
     // whole days), of patients whose last name begins with the third
     // argument, of one section (the fourth: a section code, or empty or
     // "All Sections" for every section). The fifth, '1' when the
-    // request-status window opens, asks the same list. Sixteen columns in
+    // request-status window opens, asks the same list. Seventeen columns in
     // this order: hospital and admission numbers, patient, exam code and
     // name, transaction date, status letter, section, doctor, birth date,
     // age, sex, charge slip, laboratory request number, the station's
     // request number (empty for lines charged at the counter or the cashier)
-    // and "True" while the station line is tagged for release.
+    // and "True" while the station line is tagged for release; then the
+    // in-patient's room (empty for an out-patient).
     r.add({L("LABORATORY.Lab_RequestStatus"), 4, 5, false, [](Connection& c, const ProcArgs& a) {
                Recordset out({L("Hospital #"), L("Admission #"), L("Patient Name"), L("Item ID"), L("Item Description"),
                               L("Transaction Date"), L("Status"), L("Section"), L("Doctor"), L("Birthdate"), L("Age"), L("Sex"),
-                              L("Charge Slip #"), L("Lab #"), L("Station Request #"), L("Released")});
+                              L("Charge Slip #"), L("Lab #"), L("Station Request #"), L("Released"), L("Room")});
                const QDate first = a.dateTime(0).date();
                const QDate last = a.dateTime(1).date();
                if (!first.isValid() || !last.isValid() || first > last)
@@ -70,9 +71,11 @@ void registerReleaseProcedures()
                QString sql = QStringLiteral("SELECT l.HospNum, l.IdNum, %1, l.ItemID, COALESCE(e.LabExam, l.ItemID) AS LabExam, l.TransDate, "
                                             "COALESCE(l.RequestStatus, '') AS RequestStatus, COALESCE(e.SectionID, '') AS SectionID, l.DoctorID, "
                                             "COALESCE(m.BirthDate, cp.BirthDate) AS BirthDate, COALESCE(m.Sex, cp.Sex, '') AS Sex, l.RefNum, "
-                                            "l.RequestNum, COALESCE(l.NurseRequestNum, '') AS NurseRequestNum, n.forLabRelease "
+                                            "l.RequestNum, COALESCE(l.NurseRequestNum, '') AS NurseRequestNum, n.forLabRelease, "
+                                            "COALESCE(adm.RoomID, '') AS RoomID "
                                             "FROM LABORATORY..tbLabMaster l "
                                             "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = l.ItemID %2"
+                                            "LEFT JOIN PATIENT_DATA..tbPatient adm ON adm.IdNum = l.IdNum "
                                             "LEFT JOIN STATION..tbNurseCommunicationFile n ON n.RequestNum = l.NurseRequestNum "
                                             "AND n.ReferenceNum = l.RefNum AND n.IdNum = l.IdNum "
                                             "WHERE l.TransDate >= ? AND l.TransDate < ?")
@@ -96,7 +99,7 @@ void registerReleaseProcedures()
                                   l.value(L("TransDate")), l.text(L("RequestStatus")), l.text(L("SectionID")), l.text(L("DoctorID")),
                                   birth.isValid() ? QVariant(birth) : QVariant(), birth.isValid() ? QString::number(yearsBetween(birth.date(), today)) : QString(),
                                   l.text(L("Sex")), l.text(L("RefNum")), l.text(L("RequestNum")), l.text(L("NurseRequestNum")),
-                                  l.flag(L("forLabRelease")) ? L("True") : L("False")});
+                                  l.flag(L("forLabRelease")) ? L("True") : L("False"), l.text(L("RoomID"))});
                }
                return out;
            }});

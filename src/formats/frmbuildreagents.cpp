@@ -62,7 +62,7 @@ frmBuildReagents::frmBuildReagents(QWidget* parent)
     cboClassification->addItems({L("Manual"), L("Semi - Auto"), L("Automated")});
     cboClassification->setCurrentIndex(-1);
     CmdAddM = commandButton(fraMachineCodes, "CmdAddM", "Add");
-    cmdEditM = commandButton(fraMachineCodes, "cmdEditM", "&Edit");
+    cmdEditM = commandButton(fraMachineCodes, "cmdEditM", "E&dit");
     CmdSaveM = commandButton(fraMachineCodes, "CmdSaveM", "Save");
     CmdCancelM = commandButton(fraMachineCodes, "CmdCancelM", "Cancel");
     mc->addWidget(new QLabel(L("Code"), fraMachineCodes), 0, 0);

@@ -129,7 +129,7 @@ frmBuildReagentValues::frmBuildReagentValues(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     cmdAdd = commandButton(this, "cmdAdd", "&Add");
     cmdSave = commandButton(this, "cmdSave", "&Save");
-    cmdAddR = commandButton(this, "cmdAddR", "&Add");
+    cmdAddR = commandButton(this, "cmdAddR", "A&dd");
     cmdEdit = commandButton(this, "cmdEdit", "&Edit");
     cmdCancel = commandButton(this, "cmdCancel", "&Cancel");
     cmdExit = commandButton(this, "cmdExit", "E&xit");

@@ -130,7 +130,7 @@ frmInterpretBuild::frmInterpretBuild(QWidget* parent)
     cmdDelete = commandButton(entry, "cmdDelete", "&Delete File");
     cmdPrint = commandButton(entry, "cmdPrint", "&Print");
     cmdSave = commandButton(entry, "cmdSave", "&Save");
-    cmdCancel = commandButton(entry, "cmdCancel", "Ca&ncel");
+    cmdCancel = commandButton(entry, "cmdCancel", "Cance&l");
     entryButtons->addStretch(1);
     for (QPushButton* b : {cmdDelete, cmdPrint, cmdSave, cmdCancel})
         entryButtons->addWidget(b);

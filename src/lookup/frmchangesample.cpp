@@ -132,7 +132,7 @@ frmChangeSpecimen::frmChangeSpecimen(QWidget* parent)
     };
     button(cmdEdit, "cmdEdit", "&Edit Request");
     button(cmdSave, "cmdSave", "&Save Changes");
-    button(cmdCancel, "cmdCancel", "&Cancel");
+    button(cmdCancel, "cmdCancel", "Ca&ncel");
     button(cmdExit, "cmdExit", "E&xit Window");
     layout->addLayout(buttons);
     resize(ui::twips(12500), ui::twips(7500));

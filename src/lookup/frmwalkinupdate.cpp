@@ -147,7 +147,7 @@ frmWalkInUpdate::frmWalkInUpdate(QWidget* parent)
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdSave->setAutoDefault(false);
     g->addWidget(cmdSave, row, 1, Qt::AlignRight);
-    ssWalkIn->addTab(edit, QStringLiteral("&Edit Entry     "));
+    ssWalkIn->addTab(edit, QStringLiteral("E&dit Entry     "));
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));

@@ -835,11 +835,15 @@ void frmLABMain::PositionSubMenus(const QStringList& captions)
     for (; i < captions.size() && i < 21; ++i) {
         ItemLabel* l = lblSubMenus[i];
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // The caption as written, whole: a long one in a smaller type.
         QFont f(QStringLiteral("Arial"));
         f.setPixelSize(14);
-        l->setFont(f);
-        l->setText(ProperCase(captions.at(i)));
         l->setGeometry(0, y, width, ui::twips(405));
+        const int room = l->contentsRect().width() - 2;
+        while (f.pixelSize() > 9 && QFontMetrics(f).horizontalAdvance(captions.at(i)) > room)
+            f.setPixelSize(f.pixelSize() - 1);
+        l->setFont(f);
+        l->setText(captions.at(i));
         l->raise();
         l->setVisible(true);
         y += ui::twips(450);

@@ -53,7 +53,7 @@ const Item kTree[] = {
     {1, "mR_UrinalysisDailyReport", "&Urinalysis Daily Report", "", Hidden},
     {1, "mR_CommunicationFile", "&Communication File", "Ctrl+U", Shown},
     {1, "mR_MachineInterface", "&Machine Interface", "Ctrl+M", Shown},
-    {0, "mnuBuildFile", "Laboratory &Build File", "", Shown},
+    {0, "mnuBuildFile", "Laboratory B&uild File", "", Shown},
     {1, "mB_NormalValues", "&Normal Values Entry", "Ctrl+N", Shown},
     {1, "mB_ProfileEntry", "&Profile Entry", "Ctrl+P", Shown},
     {1, "mB_CodeBuildFile", "&Antibiotics Build File", "Ctrl+B", Shown},

@@ -117,8 +117,7 @@ void frmLABMain::tmrNotice_Timer()
             found = true;
             tmrNoticeBtn->start();
             btnNotice->show();
-            lblNotice->show();
-            lblDischarge->show();
+            lblNotice->show();  // the notice's caption once (lblDischarge stays hidden)
             lblTitle->hide();
         } else {
             tmrNoticeBtn->stop();

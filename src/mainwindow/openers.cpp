@@ -163,6 +163,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
                  const QString user = p.value(QStringLiteral("WindowsUser")).toString();
                  const QString section = p.value(QStringLiteral("Section")).toString();
                  w.requery = [kind, bbk, user, section] { return FetchPendingRequests(*modMain().Connection, kind, bbk, user, section); };
+                 w.SectionFilter = section;
              }
              ui::runModal(&w);
              return QVariant();

@@ -114,7 +114,7 @@ frmBuildMedTech::frmBuildMedTech(QWidget* parent)
     cmdSave->setObjectName(QStringLiteral("cmdSave"));
     cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdExit = new QPushButton(QStringLiteral("&Exit Form"), this);
+    cmdExit = new QPushButton(QStringLiteral("E&xit Form"), this);
     cmdExit->setObjectName(QStringLiteral("cmdExit"));
     for (QPushButton* b : {cmdAdd, cmdEdit, cmdDelete, cmdSave, cmdCancel, cmdExit}) {
         b->setAutoDefault(false);

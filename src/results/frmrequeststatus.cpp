@@ -215,7 +215,12 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     connect(TATcheck, &QCheckBox::clicked, this, [this] { TATcheck_Click(); });
     connect(grdRequest, &QTableWidget::cellClicked, this, [this](int row, int) { grdRequest_Click(row); });
     connect(grdRequest, &QTableWidget::cellDoubleClicked, this, [this] { grdRequest_DblClick(); });
-    connect(grdRequest, &QTableWidget::currentCellChanged, this, [this] { ClearHeader(); });
+    // However a row becomes the current one (click, arrow keys, Page Down),
+    // its request form can be printed.
+    connect(grdRequest, &QTableWidget::currentCellChanged, this, [this](int row) {
+        ClearHeader();
+        cmdPrint->setEnabled(row >= 0 && cell(row, kStatus).trimmed() != L("R"));
+    });
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { ClearHeader(); });
     connect(txtSearch, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t.contains(QLatin1Char('\''))) {
@@ -409,7 +414,7 @@ void frmRequestStatus::grdRequest_Click(int row)
 
     lblPatientName->setText(cell(row, kPatientName));
     lblAdmNo->setText(cell(row, kIdNum));
-    lblRoom->setText(cell(row, kSection));
+    lblRoom->setText(cell(row, kRoom));
     lblHospNum->setText(cell(row, kHospNum));
     txtBdate->setText(cell(row, kBirthDate));
     lblAge->setText(cell(row, kAge));

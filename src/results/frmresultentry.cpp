@@ -135,8 +135,13 @@ void RequestHeader::fill(const clsGetPXRequestInfo& info, bool found, const QStr
     lblTransDate->setText(found ? info.RequestDate().toString(QStringLiteral("MM/dd/yyyy")) : QString());
     lblExamName->setText(text(info.ExamName()));
     lblStat->setText(text(info.Stat()));
-    lblTransplant->setText(text(info.Transplant()));
-    lblDialysis->setText(text(info.Dialysis()));
+    // Stored as "1" and "0": shown as words.
+    const auto yesNo = [&text](const QString& flag) {
+        const QString f = flag.trimmed();
+        return text(f == QLatin1String("1") ? QStringLiteral("Yes") : f == QLatin1String("0") ? QStringLiteral("No") : f);
+    };
+    lblTransplant->setText(yesNo(info.Transplant()));
+    lblDialysis->setText(yesNo(info.Dialysis()));
     lblRequestNum->setText(requestNum);
     QPalette p = Shape1->palette();
     p.setColor(QPalette::Window, lblStat->text().toUpper() == QLatin1String("STAT") ? QColor(0xFF, 0xC0, 0xC0) : palette().color(QPalette::Window));

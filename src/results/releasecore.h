@@ -33,7 +33,8 @@ constexpr int kSex = 12;
 constexpr int kRefNum = 13;
 constexpr int kStationRequestNum = 15;
 constexpr int kTagged = 16;
-constexpr int kColumns = 17;
+constexpr int kRoom = 17;
+constexpr int kColumns = 18;
 } // namespace status
 
 // The section argument of the request-status search from the section box's

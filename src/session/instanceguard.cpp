@@ -1,10 +1,12 @@
 #include "session/instanceguard.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <memory>
+#include <unistd.h>
 
 namespace lab {
 
@@ -21,15 +23,16 @@ QString InstanceGuard::lockPath()
     const QString env = qEnvironmentVariable("LAB_INSTANCE_LOCK");
     if (!env.isEmpty())
         return env;
-    // The user's own runtime folder ($XDG_RUNTIME_DIR, else a private folder
-    // Qt makes for the user), so that on a machine where several people sign
-    // in each may run one copy; the workstation's name keeps the copies of
-    // one user on two machines apart should the folder be shared.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
+    // The user's own runtime folder ($XDG_RUNTIME_DIR, else a folder in the
+    // user's home: a folder under /tmp would be one for every user of the
+    // machine whose name the system cannot tell), so that on a machine where
+    // several people sign in each may run one copy. The user's number and
+    // the workstation's name keep copies apart should the folder be shared.
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
         dir = QDir::home().filePath(QStringLiteral(".halvix-lab"));
     QDir().mkpath(dir);
-    return QDir(dir).filePath(QStringLiteral("halvix-laboratory-module-%1.lock").arg(QSysInfo::machineHostName()));
+    return QDir(dir).filePath(QStringLiteral("halvix-laboratory-module-%1-%2.lock").arg(qulonglong(::getuid())).arg(QSysInfo::machineHostName()));
 }
 
 bool InstanceGuard::acquire()

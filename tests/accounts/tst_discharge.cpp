@@ -12,6 +12,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -240,7 +241,9 @@ private slots:
         QCOMPARE(w.lvwRequest->topLevelItem(1)->data(0, Qt::UserRole).toString(), QStringLiteral("clear"));
         QVERIFY(w.lvwRequest->topLevelItem(1)->text(4).isEmpty());
         QCOMPARE(w.lvwRequest->headerItem()->text(2), QStringLiteral("Adm. #"));
-        // Nothing selected: nothing happens.
+        // Nothing selected (the list picks its first notice when it takes
+        // the focus): nothing happens.
+        w.lvwRequest->clearSelection();
         w.cmdSelect_Click();
         QVERIFY(opened.isEmpty());
         w.lvwRequest->setCurrentItem(w.lvwRequest->topLevelItem(0));
@@ -251,6 +254,25 @@ private slots:
         QVERIFY(w.isHidden());
         QVERIFY(w.Valid);
         QCOMPARE(w.IdNum, QStringLiteral("26001204"));
+    }
+
+    // The list opens ready for the keyboard: Enter selects the first notice.
+    void noticeListTakesTheKeyboard()
+    {
+        addNotice(c(), QStringLiteral("26001204"), QString());
+        ui::ScopedScriptedPrompts prompts;
+        frmDischargeNotice w;
+        QStringList opened;
+        auto saved = frmDischargeNotice::clearanceOpener();
+        frmDischargeNotice::clearanceOpener() = [&](const QString& id) { opened << id; };
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.lvwRequest));
+        QTest::keyClick(w.lvwRequest, Qt::Key_Return);
+        frmDischargeNotice::clearanceOpener() = saved;
+        QCOMPARE(opened, QStringList{QStringLiteral("26001204")});
+        w.close();
     }
 
     // Leaving the clearance without clearing keeps the list open; Close then

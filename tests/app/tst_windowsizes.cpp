@@ -1,28 +1,12 @@
 // Every window the main window can open fits a 1366x768 counter screen with
 // its commands visible. The windows are found through the openers, so a
 // window wired in later is checked without touching this test.
-#include "accounts/frmreceivablepatientlist.h"
-#include "accounts/frmreprinting.h"
-#include "formats/frminterpretbuild.h"
 #include "app/wiring.h"
+#include "windowtable.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
-#include "catalogue/frmlabcodes.h"
-#include "catalogue/frmlaboratoryprofile.h"
-#include "catalogue/frmsearchexam.h"
-#include "lookup/frmaddwalkin.h"
-#include "lookup/frmdisplayoutpatient.h"
-#include "lookup/frmprintopdrequest.h"
-#include "lookup/frmrefnumsearch.h"
-#include "lookup/frmregisteredopd.h"
-#include "lookup/frmregisteropd.h"
-#include "lookup/frmrequestform.h"
-#include "session/frmlabmenu.h"
-#include "session/frmreportviewer.h"
-#include "session/reportengine.h"
-#include "session/frmstandby.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
 #include "support/testsupport.h"
@@ -116,57 +100,6 @@ QStringList faultsOf(QWidget* w)
     return faults;
 }
 
-template <class W>
-QWidget* made()
-{
-    return new W;
-}
-
-QMap<QString, std::function<QWidget*()>> madeWindows()
-{
-    return {
-        {QStringLiteral("frmLABMain"), [] {
-             auto* w = new frmLABMain;
-             w->Form_Load();
-             return static_cast<QWidget*>(w);
-         }},
-        {QStringLiteral("frmStandBy"), made<frmStandBy>},
-        {QStringLiteral("frmLabMenu"), made<frmLabMenu>},
-        {QStringLiteral("frmReportViewer"), made<frmReportViewer>},
-        {QStringLiteral("frmReportViewer with the price list"), [] {
-             OpenReport(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"),
-                        {QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"), QString(), QString()});
-             auto* v = new frmReportViewer;
-             v->setObjectName(QStringLiteral("frmReportViewer_PriceList"));
-             v->setWindowTitle(QStringLiteral("List of Laboratory Exams"));
-             v->ShowGroupTree = true;
-             v->Form_Load();
-             v->crViewer1->setZoom(1.0);
-             return static_cast<QWidget*>(v);
-         }},
-        {QStringLiteral("frmRequestForm"), made<frmRequestForm>},
-        {QStringLiteral("frmInterpretBuild"), made<frmInterpretBuild>},
-        {QStringLiteral("frmInterpretBuild on its Add / Edit tab"), [] {
-             auto* w = new frmInterpretBuild;
-             w->setObjectName(QStringLiteral("frmInterpretBuild_Entry"));
-             w->cmdNew_Click();
-             return static_cast<QWidget*>(w);
-         }},
-        {QStringLiteral("frmRefNumSearch"), made<frmRefNumSearch>},
-        {QStringLiteral("frmDisplayOutPatient"), made<frmDisplayOutPatient>},
-        {QStringLiteral("frmAddWalkIn"), made<frmAddWalkIn>},
-        {QStringLiteral("frmRegisteredOPD"), made<frmRegisteredOPD>},
-        {QStringLiteral("frmRegisterOPD"), made<frmRegisterOPD>},
-        {QStringLiteral("frmPrintOPDRequest"), made<frmPrintOPDRequest>},
-        {QStringLiteral("frmLABCodes"), made<frmLABCodes>},
-        {QStringLiteral("frmSearchExam"), made<frmSearchExam>},
-        {QStringLiteral("frmLaboratoryProfile"), made<frmLaboratoryProfile>},
-        {QStringLiteral("frmReceivablePatientList"), made<frmReceivablePatientList>},
-        {QStringLiteral("frmPatientListNew"), made<frmPatientListNew>},
-        {QStringLiteral("frmRePrinting"), made<frmRePrinting>},
-    };
-}
-
 } // namespace
 
 class TestWindowSizes : public QObject {
@@ -252,7 +185,7 @@ private slots:
     void windowsOpenedFromWindowsFit_data()
     {
         QTest::addColumn<QString>("window");
-        for (const QString& name : madeWindows().keys())
+        for (const QString& name : test::madeWindows().keys())
             QTest::newRow(qPrintable(name)) << name;
     }
     void windowsOpenedFromWindowsFit()
@@ -260,7 +193,7 @@ private slots:
         QFETCH(QString, window);
         ui::ScopedScriptedPrompts prompts;
         ui::ScopedModalHandler closeOthers([](QWidget*) { return int(QDialog::Rejected); });
-        std::unique_ptr<QWidget> w(madeWindows().value(window)());
+        std::unique_ptr<QWidget> w(test::madeWindows().value(window)());
         const QStringList faults = faultsOf(w.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

@@ -5,6 +5,7 @@
 #include "mainwindow/assistant.h"
 #include "mainwindow/frmanalyserworklist.h"
 #include "mainwindow/frmlabmain.h"
+#include "mainwindow/menutable.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
 #include "platform/settings/settingsstore.h"
@@ -128,6 +129,36 @@ private slots:
 
     // --- the window and its menu panel -----------------------------------
 
+    // Each group's items read as the menu table writes them, each once and
+    // whole, on the smallest counter screen.
+    void sidePanelShowsEachCaptionWholeAsWritten()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmLABMain& w = window();
+        w.resize(1366, 738);
+        w.show();
+        QStringList faults;
+        for (int g = 0; g < 5; ++g) {
+            w.cmdMainMenu_Click(g);
+            const QStringList captions = GroupCaptions(g);
+            QStringList shown;
+            for (auto* l : w.lblSubMenus) {
+                if (!l->isVisibleTo(&w))
+                    continue;
+                shown << l->text();
+                if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width())
+                    faults << QStringLiteral("\"%1\" is cut (%2 of %3 px)")
+                                  .arg(l->text())
+                                  .arg(l->contentsRect().width())
+                                  .arg(l->fontMetrics().horizontalAdvance(l->text()));
+            }
+            if (shown != captions.mid(0, shown.size()) || shown.size() != qMin(int(captions.size()), 21))
+                faults << QStringLiteral("group %1 shows %2").arg(g).arg(shown.join(QStringLiteral(" | ")));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        w.hide();
+    }
+
     void firstDisplayShowsDataEntry()
     {
         frmLABMain& w = window();
@@ -144,7 +175,7 @@ private slots:
         for (auto* l : w.lblSubMenus)
             shown += l->isVisibleTo(&w) ? 1 : 0;
         QCOMPARE(shown, 7);
-        QCOMPARE(w.lblSubMenus[0]->text(), QStringLiteral("Inpatient Request Entry"));
+        QCOMPARE(w.lblSubMenus[0]->text(), QStringLiteral("INPATIENT Request Entry"));
         QCOMPARE(w.lblSubMenus[5]->toolTip(), QStringLiteral("Ctrl + H"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Visual Halvix - Laboratory Department"));
         QCOMPARE(w.sBarPanel[0]->text(), QStringLiteral("AT   F3 - Print/View Patient's Info"));

@@ -18,6 +18,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -573,6 +574,49 @@ private slots:
         QCOMPARE(c().scalar(QStringLiteral("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {n.toLongLong()}).toString(),
                  QStringLiteral("V"));
         QCOMPARE(prompts->lastText(), QStringLiteral("The result has been verified."));
+    }
+
+    // The command's key pressed in the cell being typed into stores what the
+    // cell shows.
+    void commandKeysStoreTheCellBeingTyped_data()
+    {
+        QTest::addColumn<bool>("analyser");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("Save, Alt+S") << false << false << int(Qt::Key_S) << QStringLiteral("W");
+        QTest::newRow("Verify, Alt+V") << false << true << int(Qt::Key_V) << QStringLiteral("V");
+        QTest::newRow("Accept Results, Alt+A") << true << false << int(Qt::Key_A) << QStringLiteral("W");
+    }
+    void commandKeysStoreTheCellBeingTyped()
+    {
+        QFETCH(bool, analyser);
+        QFETCH(bool, verify);
+        QFETCH(int, key);
+        QFETCH(QString, status);
+        const QString n = lineOf(c(), "LB2600103", "33");
+        ui::ScopedScriptedPrompts prompts;
+        suite::ResultEntryDialog d(c().shared_from_this(), n, QStringLiteral("1001"), QStringLiteral("ANGELES, MARICEL R."), verify, analyser);
+        QVERIFY(d.ready());
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.grdItems->setCurrentCell(0, 1);
+        d.grdItems->setFocus();
+        QTest::keyClick(d.grdItems, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != d.grdItems);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("RED CLOUDY"));
+        QTest::keyClick(editor, Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(!prompts->texts().isEmpty());
+        const Recordset stored = c().query(QStringLiteral("SELECT Result FROM LABORATORY..tbLabResultValues WHERE RequestNum = ? ORDER BY ItemNo"),
+                                           {n.toLongLong()});
+        QVERIFY(!stored.isEmpty());
+        QCOMPARE(stored.first().text(QStringLiteral("Result")), QStringLiteral("RED CLOUDY"));
+        QCOMPARE(c().scalar(QStringLiteral("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {n.toLongLong()}).toString(),
+                 status);
+        d.close();
     }
 };
 

@@ -192,6 +192,27 @@ private slots:
             qputenv("XDG_RUNTIME_DIR", keptRuntime);
     }
 
+    // Without a runtime folder each user's lock lies in the user's own home.
+    void lockIsTheUsersWithoutRuntimeFolder()
+    {
+        const QByteArray keptLock = qgetenv("LAB_INSTANCE_LOCK");
+        const QByteArray keptRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray keptHome = qgetenv("HOME");
+        QTemporaryDir first, second;
+        qunsetenv("LAB_INSTANCE_LOCK");
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("HOME", first.path().toUtf8());
+        const QString firstPath = InstanceGuard::lockPath();
+        qputenv("HOME", second.path().toUtf8());
+        const QString secondPath = InstanceGuard::lockPath();
+        qputenv("HOME", keptHome);
+        qputenv("LAB_INSTANCE_LOCK", keptLock);
+        if (!keptRuntime.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", keptRuntime);
+        QVERIFY2(firstPath.startsWith(first.path() + QLatin1Char('/')), qPrintable(firstPath));
+        QVERIFY2(secondPath.startsWith(second.path() + QLatin1Char('/')), qPrintable(secondPath));
+    }
+
     void hospitalIdentity_data()
     {
         QTest::addColumn<QString>("client");

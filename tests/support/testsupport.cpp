@@ -1,6 +1,7 @@
 #include "support/testsupport.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
 #include "suite/factory.h"
 
@@ -85,8 +86,10 @@ void initTestRegistries()
 {
     databases::registerAllProcedures();
     suite::registerSuiteComponents();
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         ui::showTextsFromStart(app);
+        ui::commitEditsBeforeCommands(app);
+    }
 }
 
 void cleanupTestProcess()

@@ -128,7 +128,7 @@ void frmAssessmentEntry::buildLayout()
     auto* types = new QGroupBox(L("Patient Type"), this);
     types->setObjectName(L("fraPatientType"));
     auto* typeRow = new QHBoxLayout(types);
-    const char* typeCaptions[3] = {"&Walk-In Patients", "&Out-Patients", "&Confined Patients"};
+    const char* typeCaptions[3] = {"&Walk-In Patients", "&Out-Patients", "Confine&d Patients"};
     for (int i = 0; i < 3; ++i) {
         optPatientType[i] = new QRadioButton(QString::fromLatin1(typeCaptions[i]), types);
         optPatientType[i]->setObjectName(QStringLiteral("optPatientType_%1").arg(i));
@@ -513,8 +513,8 @@ void frmAssessmentEntry::LoadDoctor(const QString& code)
 
 void frmAssessmentEntry::txtDoctorID_Change()
 {
+    txtDoctorName->clear();  // the name belonged to the code before
     if (txtDoctorID->text() == entry::kUnlistedDoctor) {
-        txtDoctorName->clear();
         txtDoctorName->setEnabled(true);
         if (txtDoctorName->isVisible())
             txtDoctorName->setFocus();
@@ -991,6 +991,11 @@ void frmAssessmentEntry::SaveAssessment()
 {
     Saved = false;
     cash::AssessmentHeader h = header();
+    if (!h.doctorCode.trimmed().isEmpty() && h.doctorCode.trimmed() != entry::kUnlistedDoctor && h.doctorName.trimmed().isEmpty()) {
+        ui::message(entry::doctorNotFoundText(h.doctorCode) + L("\nLook the doctor up before saving."), L("Invalid Code"),
+                    ui::Icon::Exclamation, this);
+        return;
+    }
     try {
         h.requestFormRows = GetPrintCashRequestFormFlag();
     } catch (const db::DbError&) {

@@ -1,6 +1,7 @@
 #include "charging/cash/frmassessmentpackage.h"
 #include "charging/cash/packagebox.h"
 #include "charging/cash/packageexpansion.h"
+#include "charging/entry/entrylookup.h"
 #include "catalogue/clsloadexam.h"
 #include "lookup/admissioncheck.h"
 #include "lookup/patientsearch.h"
@@ -313,12 +314,15 @@ void frmAssessmentPackage::LoadDoctor()
     if (!search)
         return;
     try {
-        search->SearchMode = true;
-        if (!search->SearchListing(txtDoctorID->text(), suite::ICodeSearch::kDoctors) || search->DoctorRecord.isEmpty())
+        // A code that finds nobody leaves no earlier doctor's name behind
+        // (the search says so).
+        const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(txtDoctorID->text());
+        if (!d) {
+            txtDoctor->clear();
             return;
-        const db::Row d = search->DoctorRecord.first();
-        txtDoctor->setText(L("DR. ") + d.text(L("FirstName")) + L(" ") + d.text(L("LastName")));
-        txtDoctorID->setText(d.text(L("ResultCode")));
+        }
+        txtDoctor->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
+        txtDoctorID->setText(d->code);
         focusNextChild();
     } catch (const db::DbError& e) {
         ui::message(e.description(), kTitle, ui::Icon::Exclamation, this);

@@ -43,7 +43,7 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     setWindowTitle(L("Manual Request Entry"));
     lblHeader_0->setText(L("Manual Request Entry"));
 
-    const char* types[] = {"&Walk-In Patients", "C&harge Patients", "&Confined Patients"};
+    const char* types[] = {"&Walk-In Patients", "C&harge Patients", "Confine&d Patients"};
     for (int i = 0; i < 3; ++i) {
         optPatientType[i] = new QRadioButton(QString::fromLatin1(types[i]), this);
         optPatientType[i]->setObjectName(QStringLiteral("optPatientType_%1").arg(i));
@@ -65,6 +65,7 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     for (QLineEdit* b : {txtHospNum, txtIdNumber, txtSex, txtAge, txtStatus, txtRoom, txtRoomClassId, txtAccountNum, txtAccount})
         b->setReadOnly(true);
     txtDoctorName = lineBox("txtDoctorName");
+    m_doctorName = txtDoctorName;
     installKeyRule(txtDoctorName, upperKey);
     cmdBrowseDoctor = button("cmdBrowseDoctor", L("..."));
     chkService = new QCheckBox(L("Forward Result to OP-SERVICE"), this);
@@ -292,9 +293,9 @@ void frmBackLogEntry::txtDoctorID_Enter()
     if (txtDoctorID->text() != entry::kUnlistedDoctor) {
         try {
             if (const auto d = entry::SearchDoctor(txtDoctorID->text())) {
+                txtDoctorID->setText(d->code);  // first: a changed code empties the name box
                 txtDoctorName->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
                 txtDoctorName->setCursorPosition(0);
-                txtDoctorID->setText(d->code);
             }
         } catch (const db::DbError& e) {
             showError(e.description());

@@ -200,6 +200,7 @@ QPushButton* CounterEntryWindow::button(const char* objectName, const QString& t
 
 void CounterEntryWindow::addDoctorAndRemarks(QGridLayout* h, QPushButton* doctorButton, QLineEdit* doctorName, int listsFrom)
 {
+    m_doctorName = doctorName;
     h->addWidget(caption(QStringLiteral("Doctor")), 3, 0);
     auto* doctorRow = new QHBoxLayout;
     doctorRow->setSpacing(2);
@@ -219,11 +220,11 @@ void CounterEntryWindow::addDoctorAndRemarks(QGridLayout* h, QPushButton* doctor
 
 void CounterEntryWindow::doctorCodeChanged(QLineEdit* doctorName)
 {
+    doctorName->clear();
     if (txtDoctorID->text() != entry::kUnlistedDoctor) {
         doctorName->setEnabled(false);
         return;
     }
-    doctorName->clear();
     doctorName->setEnabled(true);
     if (doctorName->isVisible())
         doctorName->setFocus();
@@ -234,6 +235,20 @@ bool CounterEntryWindow::doctorNameFilled(QLineEdit* doctorName)
     if (!doctorName->text().isEmpty())
         return true;
     ui::message(QStringLiteral("You have to fill-up doctor name first."), QStringLiteral("Incomplete data"), ui::Icon::Information, this);
+    return false;
+}
+
+bool CounterEntryWindow::doctorFound()
+{
+    const QString code = txtDoctorID->text().trimmed();
+    if (!m_doctorName || code.isEmpty() || !m_doctorName->text().trimmed().isEmpty())
+        return true;
+    if (code == entry::kUnlistedDoctor)
+        return doctorNameFilled(m_doctorName);
+    ui::message(entry::doctorNotFoundText(code) + QStringLiteral("\nLook the doctor up before saving."), QStringLiteral("Invalid Code"),
+                ui::Icon::Exclamation, this);
+    if (txtDoctorID->isEnabled())
+        txtDoctorID->setFocus();
     return false;
 }
 
@@ -427,6 +442,8 @@ void CounterEntryWindow::runSave(SaveCommand command)
         noEntries();
         return;
     }
+    if (!doctorFound())
+        return;
     // The busy pointer until the flow ends; no key or click is taken while
     // the posting's transaction is open (the commands are disabled).
     struct Busy {

@@ -215,9 +215,13 @@ protected:
     // The header's doctor row (row 3: code, search button, name box, then
     // the status lists from column `listsFrom`) and its remarks row (row 4).
     void addDoctorAndRemarks(QGridLayout* header, QPushButton* doctorButton, QLineEdit* doctorName, int listsFrom);
-    // The doctor's code changed: "0" (a doctor not on the list) opens the
-    // name box, emptied, for typing; any other code closes it.
+    // The doctor's code changed: the name box is emptied (the name belonged
+    // to the code before); "0" (a doctor not on the list) opens it for
+    // typing, any other code closes it until a look-up fills it.
     void doctorCodeChanged(QLineEdit* doctorName);
+    // False (after telling the user) when a doctor code is typed that no
+    // look-up has found: a save never stores a code with another's name.
+    bool doctorFound();
     // False (after telling the user) when the doctor's name box is empty.
     bool doctorNameFilled(QLineEdit* doctorName);
     // Lays the window out around the header grid the subclass filled.
@@ -248,6 +252,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
     entry::PatientHeader m_patient;
+    QLineEdit* m_doctorName = nullptr;  // the doctor row's name box
 
     // Disables the header's controls and shows the busy pointer while a
     // look-up runs, so that nothing typed meanwhile is processed.

@@ -4,6 +4,7 @@
 #include "lookup/patientrecord.h"
 #include "lookup/patientsearch.h"
 #include "platform/core/text.h"
+#include "platform/ui/prompt.h"
 #include "session/codesearch.h"
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
@@ -179,7 +180,16 @@ std::optional<PickedDoctor> SearchDoctor(const QString& typed, bool* cancelled)
     }
     if (cancelled)
         *cancelled = search->Cancelled;
+    // Nothing answers to what was typed: said here for every window, which
+    // then keeps no earlier doctor's name.
+    if (!search->Cancelled && !typed.trimmed().isEmpty())
+        ui::message(doctorNotFoundText(typed), QStringLiteral("Invalid Code"), ui::Icon::Exclamation);
     return std::nullopt;
+}
+
+QString doctorNotFoundText(const QString& typed)
+{
+    return QStringLiteral("No doctor was found for \"%1\".").arg(typed.trimmed());
 }
 
 QString inpatientDoctorName(const QString& lastName, const QString& firstName) { return lastName + QLatin1Char(',') + firstName; }

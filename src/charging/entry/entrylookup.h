@@ -93,13 +93,15 @@ QString GetDefaultPathologist();
 // A doctor picked through the code search (kind 1). No value when nothing
 // was picked; cancelled then tells whether the search says it was
 // cancelled. The search's last pick is dropped first, so that a search that
-// picks nothing never hands back an earlier doctor.
+// picks nothing never hands back an earlier doctor. Text that no doctor
+// answers to is told to the user (doctorNotFoundText).
 struct PickedDoctor {
     QString code;
     QString lastName;
     QString firstName;
 };
 std::optional<PickedDoctor> SearchDoctor(const QString& typed, bool* cancelled = nullptr);
+QString doctorNotFoundText(const QString& typed);
 
 // The requesting doctor as each window writes a picked doctor.
 QString inpatientDoctorName(const QString& lastName, const QString& firstName);   // "LAST,FIRST"

@@ -288,8 +288,10 @@ bool frmOutpatientRequestEntry::searchDoctor()
 void frmOutpatientRequestEntry::cmdDoctor_Click()
 {
     if (txtDoctorID->text() != entry::kUnlistedDoctor) {
-        searchDoctor();
+        const bool found = searchDoctor();
         EnableEntry();
+        if (found)
+            grdInput->setFocus();  // the exam codes are typed next
         return;
     }
     txtDoctorName->clear();
@@ -304,8 +306,10 @@ void frmOutpatientRequestEntry::txtDoctorID_Enter()
         focusNextChild();
         return;
     }
-    searchDoctor();
+    const bool found = searchDoctor();
     EnableEntry();
+    if (found)
+        grdInput->setFocus();  // the exam codes are typed next
 }
 
 void frmOutpatientRequestEntry::txtDoctorID_Change() { doctorCodeChanged(txtDoctorName); }

@@ -87,7 +87,11 @@ frmPendingList::frmPendingList(QWidget* parent)
     top->addWidget(lblCommType);
     layout->addLayout(top);
 
-    auto* search = new QGroupBox(QStringLiteral("&Search Patient"), this);
+    lblFilter = new QLabel(this);
+    lblFilter->setObjectName(QStringLiteral("lblFilter"));
+    layout->addWidget(lblFilter);
+
+    auto* search = new QGroupBox(QStringLiteral("Searc&h Patient"), this);
     auto* sl = new QHBoxLayout(search);
     auto* lblLast = new QLabel(QStringLiteral("&Last Name :"), search);
     txtSearch = new QLineEdit(search);
@@ -176,6 +180,8 @@ void frmPendingList::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     EmbossHeader(this);
+    lblFilter->setText(SectionFilter.trimmed().isEmpty() ? QStringLiteral("Showing the pending requests of every section.")
+                                                         : QStringLiteral("Showing the pending requests of section %1 only.").arg(SectionFilter.trimmed()));
     FillPendingGrid();
 }
 
@@ -251,10 +257,18 @@ void frmPendingList::cmdSearch_Click()
 {
     BusyCursor busy;
     try {
-        const db::Recordset rs =
-            ward::searchPending(*modMain().Connection, ward::pendingSearchMode(RetrieveOPD, BBKPending), txtSearch->text());
+        db::Recordset rs = ward::searchPending(*modMain().Connection, ward::pendingSearchMode(RetrieveOPD, BBKPending), txtSearch->text());
+        // The search keeps the list to the section shown above it.
+        const int sectionColumn = rs.columnIndex(QStringLiteral("SectionID"));
+        if (!SectionFilter.trimmed().isEmpty() && sectionColumn >= 0) {
+            QList<QVariantList> kept;
+            for (int r = 0; r < rs.rowCount(); ++r)
+                if (cellText(rs.rawRow(r).value(sectionColumn)).trimmed().compare(SectionFilter.trimmed(), Qt::CaseInsensitive) == 0)
+                    kept << rs.rawRow(r);
+            rs = db::Recordset(rs.columns(), kept);
+        }
         if (!rs.isEmpty())
-            bindGrid(rs, false);
+            bindGrid(rs, true);
     } catch (const db::DbError& e) {
         ui::message(e.description(), QStringLiteral("Nursing Communication"), ui::Icon::Exclamation, this);
     }

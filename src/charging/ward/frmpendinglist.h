@@ -31,9 +31,13 @@ public:
     // Reads the list again as the opener read it (its kind, blood bank,
     // section); without one, the list is read as the search reads it.
     std::function<db::Recordset()> requery;
+    // The section the list is kept to (a medical technologist's own), or
+    // empty for every section; shown above the list and kept by the search.
+    QString SectionFilter;
 
     QLabel* lblHeader = nullptr;
     QLabel* lblCommType = nullptr;
+    QLabel* lblFilter = nullptr;
     QTableWidget* grdPendingList = nullptr;
     QLineEdit* txtSearch = nullptr;
     QPushButton* cmdSearch = nullptr;

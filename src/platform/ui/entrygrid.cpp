@@ -186,15 +186,20 @@ void EntryGrid::SetCellText(int row, int column, const QVariant& value)
     QString text;
     const int format = m_formats.value(column, 0);
     if (value.userType() == qMetaTypeId<Money>()) {
-        text = value.value<Money>().toString();
+        text = value.value<Money>().toDisplay();
     } else {
         switch (value.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
-            text = format == FormatAmount ? Money::fromDouble(value.toDouble()).toString() : QString::number(value.toDouble(), 'g', 15);
+            text = format == FormatAmount ? Money::fromDouble(value.toDouble()).toDisplay() : QString::number(value.toDouble(), 'g', 15);
             break;
         default:
             text = value.toString();
+            // An amount column shows every number one way ("1,234.50"),
+            // whether the window wrote it as money or as text.
+            static const QRegularExpression plain(QStringLiteral("^\\s*-?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+            if (format == FormatAmount && row > 0 && plain.match(text).hasMatch())
+                text = Money::fromText(text.trimmed()).toDisplay();
         }
     }
     if (row == 0) {
@@ -211,9 +216,10 @@ void EntryGrid::SetCellText(int row, int column, const QVariant& value)
 
 Money EntryGrid::cellNumber(const QString& text)
 {
-    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    // Shown amounts carry thousands separators ("1,234.50").
+    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?(\\d{1,3}(,\\d{3})+(\\.\\d*)?|\\d+\\.?\\d*|\\.\\d+)"));
     const QRegularExpressionMatch m = lead.match(text);
-    return m.hasMatch() ? Money::fromText(m.captured(0)) : Money();
+    return m.hasMatch() ? Money::fromText(m.captured(0).remove(QLatin1Char(','))) : Money();
 }
 
 Money EntryGrid::ColumnSum(int column, int firstRow, int lastRow) const

@@ -43,7 +43,7 @@ public:
     static constexpr int EditorSearchButton = 3;
     // Column formats of SetColumnFormat.
     static constexpr int FormatNumber = 4;     // right-aligned
-    static constexpr int FormatAmount = 100;   // right-aligned; numbers written with two decimals
+    static constexpr int FormatAmount = 100;   // right-aligned; numbers shown as "1,234.50"
 
     explicit EntryGrid(QWidget* parent = nullptr);
 
@@ -104,6 +104,9 @@ public:
     // ("<grid>_cell_<row>_<column>"), and that of the search button.
     QString cellObjectName(int row, int column) const;
     QToolButton* searchButton() const { return m_searchButton; }
+    // A key the grid acts on itself while a cell is being edited, with the
+    // typed text left out (F3 drops the line and what was typed in it).
+    static bool handlesKeyInEditor(int key) { return key == Qt::Key_F3; }
 
     // --- what a user does (the tests drive the grid through these too) ---
     // Types text into a cell as the user would: refused on locked cells;

@@ -389,10 +389,12 @@ private slots:
         enter(w->txtDoctorID);
         QCOMPARE(w->txtRequestEntry[1]->text(), QStringLiteral("MANALO,JOSE"));
         QCOMPARE(w->txtDoctorID->text(), QStringLiteral("D010"));
-        // A doctor not found: the message only when the search says cancelled.
+        // A doctor not found is said so; a cancelled search calls the code
+        // invalid.
         m_doctors->found = false;
         w->cmdBrowseDoctor->click();
-        QVERIFY(prompts->shown().isEmpty());
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D010\"."));
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("Invalid Code"));
         m_doctors->cancel = true;
         w->cmdBrowseDoctor->click();
         QCOMPARE(prompts->lastText(), QStringLiteral("Invalid Doctor!"));
@@ -467,20 +469,27 @@ private slots:
         QVERIFY(w->fraTable->isEnabled());
         QVERIFY(m_doctors->searched.isEmpty());
 
-        // Another code closes the name box; a code not found still opens
-        // the exam table.
+        // Another code closes the name box and empties it: the name was the
+        // other code's. A code not found is said so and still opens the exam
+        // table, but no save takes it until a doctor is found.
         w->txtDoctorID->setText(QStringLiteral("D999"));
         QVERIFY(!w->txtDoctorName->isEnabled());
+        QVERIFY(w->txtDoctorName->text().isEmpty());
         w->fraTable->setEnabled(false);
         m_doctors->found = false;
         prompts->clear();
         w->cmdDoctor->click();
-        QVERIFY(prompts->shown().isEmpty());
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D999\"."));
+        QVERIFY(w->txtDoctorName->text().isEmpty());
         QVERIFY(w->fraTable->isEnabled());
+        w->SaveAndNext();
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D999\".\nLook the doctor up before saving."));
         m_doctors->found = true;
         w->cmdDoctor->click();
         QCOMPARE(w->txtDoctorName->text(), QStringLiteral("DR. JOSE MANALO"));
         QCOMPARE(w->txtDoctorID->text(), QStringLiteral("D010"));
+        // The doctor found, the exam codes are typed next.
+        QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->grdInput));
 
         // F1 in the registration box opens the walk-in registration and
         // leaves the header as it is.

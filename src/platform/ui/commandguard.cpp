@@ -1,0 +1,216 @@
+#include "platform/ui/commandguard.h"
+#include "platform/ui/entrygrid.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace lab::ui {
+
+namespace {
+
+// Whether a view is editing a cell (an editor opened by the user, not an
+// index widget or a persistent editor, which store what they show at once).
+struct ViewState : QAbstractItemView {
+    static bool editing(const QAbstractItemView* view)
+    {
+        constexpr auto state = &ViewState::state;  // QAbstractItemView::state, protected
+        return (view->*state)() == QAbstractItemView::EditingState;
+    }
+};
+
+// The cell editor that holds the focus, and its view; null when the focus is
+// not in a cell being edited.
+QAbstractItemView* editingView(QWidget** editorOut)
+{
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        QWidget* viewport = w->parentWidget();
+        if (!viewport)
+            return nullptr;
+        auto* view = qobject_cast<QAbstractItemView*>(viewport->parentWidget());
+        if (!view || view->viewport() != viewport)
+            continue;
+        const QModelIndex index = view->currentIndex();
+        if (!index.isValid() || !ViewState::editing(view) || view->indexWidget(index) != w)
+            return nullptr;
+        *editorOut = w;
+        return view;
+    }
+    return nullptr;
+}
+
+bool acceptable(QWidget* editor)
+{
+    if (auto* box = qobject_cast<QLineEdit*>(editor))
+        return box->hasAcceptableInput();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+        return spin->hasAcceptableInput();
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        return !combo->lineEdit() || combo->lineEdit()->hasAcceptableInput();
+    return true;
+}
+
+// Keys typed in a cell editor that run a window's command rather than edit
+// the text: function keys and Alt or Ctrl chords other than the editing ones.
+bool isCommandKey(const QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return key != Qt::Key_F2 && key != Qt::Key_F4;  // edit the cell, open its drop-down
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return true;  // the window's default button
+    const Qt::KeyboardModifiers chord = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (!chord)
+        return false;
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    for (QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+                                              QKeySequence::Redo, QKeySequence::SelectAll})
+        if (e->matches(editing))
+            return false;
+    return true;
+}
+
+class CommandGuard : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            // A window opens with the typing in its first field; a window
+            // that put the focus in a field of its choice keeps it.
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && !w->windowFlags().testFlag(Qt::Popup)
+                                                          && w->windowType() != Qt::ToolTip) {
+                QPointer<QWidget> window(w);
+                QTimer::singleShot(0, w, [window] {
+                    if (window && window->isVisible())
+                        focusFirstField(window);
+                });
+            }
+            return false;
+        case QEvent::Shortcut:
+            // A mnemonic, a shortcut or a menu item's key, before it acts.
+            return refused();
+        case QEvent::MouseButtonPress:
+            if (qobject_cast<QAbstractButton*>(watched) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                return refused();
+            return false;
+        case QEvent::MouseButtonRelease:
+            // A menu item runs when the button is let go.
+            if (qobject_cast<QMenu*>(watched))
+                return refused();
+            return false;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && menu->activeAction() && refused();
+            if (watched != QApplication::focusWidget() || !isCommandKey(k))
+                return false;
+            QWidget* editor = nullptr;
+            QAbstractItemView* view = editingView(&editor);
+            if (!view)
+                return false;
+            if (auto* grid = qobject_cast<EntryGrid*>(view); grid && grid->handlesKeyInEditor(k->key()))
+                return false;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // An incomplete text: the editor's own handling keeps the user in it.
+                if (acceptable(editor))
+                    commitFocusedEditor();
+                return false;
+            }
+            return refused();
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool refused()
+    {
+        if (commitFocusedEditor())
+            return false;
+        QApplication::beep();
+        return true;
+    }
+};
+
+} // namespace
+
+bool isField(const QWidget* w)
+{
+    if (!w)
+        return false;
+    if (auto* box = qobject_cast<const QLineEdit*>(w))
+        return !box->isReadOnly() || qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<const QComboBox*>(w->parentWidget());
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QAbstractItemView*>(w)
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCheckBox*>(w)
+           || qobject_cast<const QRadioButton*>(w);
+}
+
+void focusFirstField(QWidget* window)
+{
+    QWidget* current = window->focusWidget();
+    if (isField(current) || (current && current->parentWidget() && isField(current->parentWidget())))
+        return;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (w->window() != window || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || !isField(w))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+bool commitFocusedEditor()
+{
+    QWidget* editor = nullptr;
+    QAbstractItemView* view = editingView(&editor);
+    if (!view)
+        return true;
+    if (!acceptable(editor))
+        return false;
+    if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex()))
+        emit delegate->commitData(editor);
+    return true;
+}
+
+void commitEditsBeforeCommands(QApplication* app)
+{
+    static CommandGuard* guard = nullptr;
+    if (guard)
+        return;
+    guard = new CommandGuard(app);
+    app->installEventFilter(guard);
+}
+
+} // namespace lab::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+// What is on screen is what a command works on. A grid cell being edited
+// holds its typed text in the cell's editor until the editor closes; a
+// command that ran meanwhile (a mnemonic such as Alt+S, a function key, a
+// shortcut, a menu item, a click on a button that takes no focus) would read
+// the cell's previous value. The guard stores the editor's text into its cell
+// first, for every window at once; a text the editor does not accept (its
+// validator calls it incomplete) stops the command and leaves the user in
+// the cell. The same guard opens every window with the focus in its first
+// field.
+
+class QApplication;
+class QWidget;
+
+namespace lab::ui {
+
+// Installed once on the application (the program and the tests).
+void commitEditsBeforeCommands(QApplication* app);
+
+// Stores the text of the cell editor that has the focus into its cell. True
+// when there was nothing to store or it was stored; false when the editor
+// refuses its text.
+bool commitFocusedEditor();
+
+// Whether the widget takes what the user types or picks (a box, a list, a
+// grid, a check or option button).
+bool isField(const QWidget* w);
+
+// Puts the focus in the window's first field in tab order, unless the focus
+// is in a field already; the guard does it for every window that opens.
+void focusFirstField(QWidget* window);
+
+} // namespace lab::ui

@@ -1,0 +1,82 @@
+#pragma once
+
+// The windows that only other windows open (and the main window itself),
+// made as their openers make them: the tests that walk every window take
+// these beside the openers table.
+#include "accounts/frmreceivablepatientlist.h"
+#include "accounts/frmreprinting.h"
+#include "formats/frminterpretbuild.h"
+#include "catalogue/frmlabcodes.h"
+#include "catalogue/frmlaboratoryprofile.h"
+#include "catalogue/frmsearchexam.h"
+#include "lookup/frmaddwalkin.h"
+#include "lookup/frmdisplayoutpatient.h"
+#include "lookup/frmprintopdrequest.h"
+#include "lookup/frmrefnumsearch.h"
+#include "lookup/frmregisteredopd.h"
+#include "lookup/frmregisteropd.h"
+#include "lookup/frmrequestform.h"
+#include "session/frmlabmenu.h"
+#include "session/frmreportviewer.h"
+#include "session/reportengine.h"
+#include "session/frmstandby.h"
+#include "mainwindow/frmlabmain.h"
+
+#include <QMap>
+#include <QWidget>
+#include <functional>
+
+namespace lab::test {
+
+template <class W>
+inline QWidget* made()
+{
+    return new W;
+}
+
+inline QMap<QString, std::function<QWidget*()>> madeWindows()
+{
+    return {
+        {QStringLiteral("frmLABMain"), [] {
+             auto* w = new frmLABMain;
+             w->Form_Load();
+             return static_cast<QWidget*>(w);
+         }},
+        {QStringLiteral("frmStandBy"), made<frmStandBy>},
+        {QStringLiteral("frmLabMenu"), made<frmLabMenu>},
+        {QStringLiteral("frmReportViewer"), made<frmReportViewer>},
+        {QStringLiteral("frmReportViewer with the price list"), [] {
+             OpenReport(QStringLiteral("ListExamsLab.rpt"), QStringLiteral("Build_File"),
+                        {QStringLiteral("Laboratory Department Price List"), QStringLiteral("LB"), QString(), QString()});
+             auto* v = new frmReportViewer;
+             v->setObjectName(QStringLiteral("frmReportViewer_PriceList"));
+             v->setWindowTitle(QStringLiteral("List of Laboratory Exams"));
+             v->ShowGroupTree = true;
+             v->Form_Load();
+             v->crViewer1->setZoom(1.0);
+             return static_cast<QWidget*>(v);
+         }},
+        {QStringLiteral("frmRequestForm"), made<frmRequestForm>},
+        {QStringLiteral("frmInterpretBuild"), made<frmInterpretBuild>},
+        {QStringLiteral("frmInterpretBuild on its Add / Edit tab"), [] {
+             auto* w = new frmInterpretBuild;
+             w->setObjectName(QStringLiteral("frmInterpretBuild_Entry"));
+             w->cmdNew_Click();
+             return static_cast<QWidget*>(w);
+         }},
+        {QStringLiteral("frmRefNumSearch"), made<frmRefNumSearch>},
+        {QStringLiteral("frmDisplayOutPatient"), made<frmDisplayOutPatient>},
+        {QStringLiteral("frmAddWalkIn"), made<frmAddWalkIn>},
+        {QStringLiteral("frmRegisteredOPD"), made<frmRegisteredOPD>},
+        {QStringLiteral("frmRegisterOPD"), made<frmRegisterOPD>},
+        {QStringLiteral("frmPrintOPDRequest"), made<frmPrintOPDRequest>},
+        {QStringLiteral("frmLABCodes"), made<frmLABCodes>},
+        {QStringLiteral("frmSearchExam"), made<frmSearchExam>},
+        {QStringLiteral("frmLaboratoryProfile"), made<frmLaboratoryProfile>},
+        {QStringLiteral("frmReceivablePatientList"), made<frmReceivablePatientList>},
+        {QStringLiteral("frmPatientListNew"), made<frmPatientListNew>},
+        {QStringLiteral("frmRePrinting"), made<frmRePrinting>},
+    };
+}
+
+} // namespace lab::test

@@ -1,0 +1,196 @@
+// A command reads what the cell being edited shows, however it is given: a
+// mnemonic, a function key the window or its entry grid takes, a shortcut,
+// a menu item by key or by mouse, a button that takes no focus. A text the
+// cell's editor does not accept stops the command.
+#include "platform/ui/commandguard.h"
+#include "platform/ui/entrygrid.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using lab::ui::EntryGrid;
+
+namespace {
+
+// Cells of the "Count" column take 10 to 99 and nothing else.
+class CountDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* box = new QLineEdit(parent);
+        box->setValidator(new QIntValidator(10, 99, box));
+        return box;
+    }
+};
+
+enum Trigger { Mnemonic, WindowKey, Shortcut, MenuKey, MenuMouse, NoFocusButton, EntryGridKey };
+
+// A window with a plain grid, an entry grid and one command by each way;
+// every command notes the cells as it reads them.
+class Window : public QDialog {
+public:
+    QTableWidget* grid = new QTableWidget(1, 2, this);
+    EntryGrid* entry = new EntryGrid(this);
+    QMenu* menu = nullptr;
+    QAction* menuItem = nullptr;
+    QToolButton* tool = new QToolButton(this);
+    QStringList ran;
+
+    Window()
+    {
+        auto* layout = new QVBoxLayout(this);
+        auto* bar = new QMenuBar(this);
+        menu = bar->addMenu(QStringLiteral("&File"));
+        menuItem = menu->addAction(QStringLiteral("&Post"), QKeySequence(Qt::CTRL | Qt::Key_P), this, [this] { note(); });
+        layout->setMenuBar(bar);
+        grid->setObjectName(QStringLiteral("grid"));
+        grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("old")));
+        grid->setItem(0, 1, new QTableWidgetItem(QStringLiteral("50")));
+        grid->setItemDelegateForColumn(1, new CountDelegate(grid));
+        layout->addWidget(grid);
+        entry->setObjectName(QStringLiteral("entry"));
+        entry->setColumnCount(1);
+        entry->SetHeadings({QStringLiteral("Code")});
+        connect(entry, &EntryGrid::KeyPressed, this, [this](int& key) {
+            if (key == Qt::Key_F6) {
+                note();
+                key = 0;
+            }
+        });
+        layout->addWidget(entry);
+        auto* save = new QPushButton(QStringLiteral("&Save"), this);
+        connect(save, &QPushButton::clicked, this, [this] { note(); });
+        layout->addWidget(save);
+        tool->setText(QStringLiteral("Post"));
+        tool->setFocusPolicy(Qt::NoFocus);
+        connect(tool, &QToolButton::clicked, this, [this] { note(); });
+        layout->addWidget(tool);
+        auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+        connect(f5, &QShortcut::activated, this, [this] { note(); });
+        resize(500, 400);
+    }
+
+    void note() { ran << grid->item(0, 0)->text() + QLatin1Char('|') + grid->item(0, 1)->text() + QLatin1Char('|') + entry->Get_CellText(1, 0); }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_F10) {
+            note();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+};
+
+// Gives the command; the focus is in the cell editor.
+void give(Window& w, Trigger trigger, QWidget* editor)
+{
+    switch (trigger) {
+    case Mnemonic: QTest::keyClick(editor, Qt::Key_S, Qt::AltModifier); break;
+    case WindowKey: QTest::keyClick(editor, Qt::Key_F10); break;
+    case Shortcut: QTest::keyClick(editor, Qt::Key_F5); break;
+    case MenuKey: QTest::keyClick(editor, Qt::Key_P, Qt::ControlModifier); break;
+    case MenuMouse:
+        w.menu->popup(w.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(QTest::qWaitForWindowExposed(w.menu));
+        QTest::mouseClick(w.menu, Qt::LeftButton, {}, w.menu->actionGeometry(w.menuItem).center());
+        break;
+    case NoFocusButton: QTest::mouseClick(w.tool, Qt::LeftButton); break;
+    case EntryGridKey: QTest::keyClick(editor, Qt::Key_F6); break;
+    }
+}
+
+// Opens the editor of a cell by keyboard and types the text into it.
+QWidget* typeInto(QAbstractItemView* view, int row, int column, const QString& text)
+{
+    view->setCurrentIndex(view->model()->index(row, column));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || editor == view)
+        return nullptr;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    return editor;
+}
+
+} // namespace
+
+class TestCommandGuard : public QObject {
+    Q_OBJECT
+
+    // Every way of giving a command; the entry grid's own keys where a cell
+    // of the entry grid is typed into.
+    static void triggers(bool withEntryGrid)
+    {
+        QTest::addColumn<int>("trigger");
+        QTest::newRow("mnemonic Alt+S") << int(Mnemonic);
+        QTest::newRow("window's function key") << int(WindowKey);
+        QTest::newRow("shortcut F5") << int(Shortcut);
+        QTest::newRow("menu item by key") << int(MenuKey);
+        QTest::newRow("menu item by mouse") << int(MenuMouse);
+        QTest::newRow("button that takes no focus") << int(NoFocusButton);
+        if (withEntryGrid)
+            QTest::newRow("entry grid's key") << int(EntryGridKey);
+    }
+
+    static void activate(Window& w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+
+private slots:
+    void commandReadsTheTextBeingTyped_data() { triggers(true); }
+    void commandReadsTheTextBeingTyped()
+    {
+        QFETCH(int, trigger);
+        Window w;
+        activate(w);
+        const bool inEntryGrid = trigger == EntryGridKey;
+        QWidget* editor = inEntryGrid ? typeInto(w.entry, 0, 0, QStringLiteral("CBC")) : typeInto(w.grid, 0, 0, QStringLiteral("RED CLOUDY"));
+        QVERIFY(editor);
+        give(w, Trigger(trigger), editor);
+        QTRY_COMPARE(w.ran.size(), 1);
+        QCOMPARE(w.ran.first(), inEntryGrid ? QStringLiteral("old|50|CBC") : QStringLiteral("RED CLOUDY|50|"));
+    }
+
+    void refusedTextStopsTheCommand_data() { triggers(false); }  // entry grid cells take any text
+    void refusedTextStopsTheCommand()
+    {
+        QFETCH(int, trigger);
+        Window w;
+        activate(w);
+        QWidget* editor = typeInto(w.grid, 0, 1, QStringLiteral("7"));  // incomplete: 10 to 99
+        QVERIFY(editor);
+        give(w, Trigger(trigger), editor);
+        QTest::qWait(200);  // a mnemonic clicks its button after a moment
+        QCOMPARE(w.ran, QStringList());
+        QCOMPARE(w.grid->item(0, 1)->text(), QStringLiteral("50"));
+        if (trigger == MenuMouse)
+            w.menu->close();
+        // Completed, the same command runs with it.
+        QTRY_COMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClicks(editor, QStringLiteral("5"));
+        give(w, Trigger(trigger), editor);
+        QTRY_COMPARE(w.ran, QStringList{QStringLiteral("old|75|")});
+    }
+};
+
+LAB_TEST_MAIN(TestCommandGuard)
+#include "tst_commandguard.moc"
