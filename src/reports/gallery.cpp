@@ -12,6 +12,7 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "reports/frmdateentry.h"
+#include "reports/frmitemsexams.h"
 #include "reports/launchers.h"
 #include "reports/reportdialogs.h"
 #include "session/crypttext.h"
@@ -148,6 +149,21 @@ int main(int argc, char** argv)
             current = safeName(row.name + (kind.isValid() ? QLatin1Char('_') + kind.toString() : QString()));
             reports::runLauncher(row.name, kind);
         }
+    }
+    // The two printing windows of File Maintenance: the exam list both ways,
+    // and the cost-center slip of the latest charge slip.
+    {
+        frmItemsExams items;
+        current = QStringLiteral("frmItemsExams_A");
+        items.cmdLabExams_0->click();
+        current = QStringLiteral("frmItemsExams_B");
+        items.optItem_Click(1);
+        items.cmdLabExams_0->click();
+        frmVerification slip;
+        slip.txtDocNumber->setText(modMain().Connection->scalar(QStringLiteral(
+            "SELECT RefNum FROM LABORATORY..tbLabMaster WHERE RequestNum = (SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster)")).toString());
+        current = QStringLiteral("frmVerification");
+        slip.cmdView_0->click();
     }
     // The sample result sheets of the format editor; the one that prints
     // directly goes to the gallery's folder as a PDF of its own.
