@@ -1,6 +1,7 @@
 // labgallery FOLDER: renders every report launcher and kind whose template
 // is in the Reports folder on the configured (demo) databases, answering
-// each dialog with fixed values, to one PDF per launcher and kind in FOLDER;
+// each dialog with fixed values, to one PDF per launcher and kind in FOLDER
+// (and pictures of the first pages with LAB_GALLERY_PNG=1);
 // then the sample result sheets of the format editor.
 // Report authors look at their print-outs here.
 #include "databases/databases.h"
@@ -127,6 +128,12 @@ int main(int argc, char** argv)
             try {
                 const auto rendered = CurrentReport()->render(*modMain().Connection);
                 reporting::writePdf(*rendered, QDir(out).filePath(current + QStringLiteral(".pdf")));
+                // LAB_GALLERY_PNG=1: the first two pages as pictures too, to
+                // look at without a PDF viewer.
+                if (qEnvironmentVariableIsSet("LAB_GALLERY_PNG"))
+                    for (int p = 0; p < qMin(2, rendered->pageCount()); ++p)
+                        reporting::pageImage(*rendered, p, 3.0)
+                            .save(QDir(out).filePath(QStringLiteral("%1-%2.png").arg(current).arg(p + 1)));
                 ++written;
                 std::printf("%s.pdf\n", qPrintable(current));
             } catch (const reporting::ReportError& e) {
