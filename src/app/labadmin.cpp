@@ -53,6 +53,7 @@ int main(int argc, char** argv)
             db::ConnectionPtr c = db::Connection::open(s, db::OpenMode::Create);
             databases::createSchema(*c);
             databases::loadDemoData(*c);
+            databases::loadDemoHistory(*c);
             std::printf("Demo databases written to %s.\n", qPrintable(s.describe()));
             return 0;
         }

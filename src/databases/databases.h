@@ -112,6 +112,10 @@ void registerLateChargeProcedures();
 void loadLateChargeDemoData(db::Connection& c);
 void registerCashCommunicationProcedures();
 void loadCashCommunicationDemoData(db::Connection& c);
+// About thirteen months of past work before the server's date (./lab demo).
+// It pins the connection's clock to each event it writes and leaves the
+// clock unpinned.
+void loadDemoHistory(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

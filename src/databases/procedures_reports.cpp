@@ -1,10 +1,503 @@
-// Procedures and functions the report callers need.
+// Procedures and functions the report callers need: the employee name of the
+// print-outs, the one request source the working lists read, and the check
+// and lines of a cost-center slip.
 #include "databases/databases.h"
+#include "databases/requestrules.h"
+#include "platform/core/money.h"
 #include "platform/db/procedures.h"
+
+#include <QHash>
+#include <algorithm>
 
 namespace lab::databases {
 
 using namespace lab::db;
+
+namespace {
+
+// The columns every selection of the request source answers, in this order.
+const QStringList& sourceColumns()
+{
+    static const QStringList cols{
+        QStringLiteral("Source"),         // "M" a charged (master) line, "S" a station line
+        QStringLiteral("RequestNum"),     // the master line's number; empty for a station line
+        QStringLiteral("RefNum"),         // the charge slip
+        QStringLiteral("IdNum"),
+        QStringLiteral("HospNum"),
+        QStringLiteral("PatientName"),
+        QStringLiteral("PatientGroup"),   // IN, ER, OUT or CASH
+        QStringLiteral("RoomID"),
+        QStringLiteral("Department"),     // the requesting station, else the patient's group
+        QStringLiteral("ItemID"),
+        QStringLiteral("Exam"),
+        QStringLiteral("SectionID"),
+        QStringLiteral("Section"),
+        QStringLiteral("ProfileID"),
+        QStringLiteral("Profile"),
+        QStringLiteral("Specimen"),
+        QStringLiteral("Stat"),           // "Y" or "N"
+        QStringLiteral("Quantity"),
+        QStringLiteral("Amount"),
+        QStringLiteral("Status"),         // the stored status code
+        QStringLiteral("StatusText"),     // PENDING, PROCESSED, WITH RESULT, VERIFIED, CANCELLED, REFUNDED
+        QStringLiteral("StationRequestNum"),
+        QStringLiteral("StationID"),
+        QStringLiteral("RequestingNurse"),
+        QStringLiteral("RequestDate"),    // when the station asked, else when charged
+        QStringLiteral("ChargeDate"),
+        QStringLiteral("ChargedBy"),
+        QStringLiteral("ProcessedDate"),
+        QStringLiteral("ProcessedBy"),
+        QStringLiteral("ResultDate"),
+        QStringLiteral("ResultBy"),
+        QStringLiteral("VerifiedDate"),
+        QStringLiteral("VerifiedBy"),
+        QStringLiteral("HoursWaiting"),   // whole hours from the charge (or request) to now, pending lines only
+    };
+    return cols;
+}
+
+// The patient group of a line, one rule for every report: CASH for a line
+// against an official receipt, IN for an admission, ER for an emergency-room
+// registration, OUT for any other registration.
+QString patientGroup(const QString& idNum, const QString& orNum, bool er)
+{
+    if (!orNum.trimmed().isEmpty())
+        return QStringLiteral("CASH");
+    if (isInPatientId(idNum))
+        return QStringLiteral("IN");
+    return er ? QStringLiteral("ER") : QStringLiteral("OUT");
+}
+
+// What a list prints for a charged line. A cancelled or refunded line reads
+// as such whatever its result store holds; it is never pending.
+QString masterStatusText(const QString& status, bool resulted, bool verified)
+{
+    const QString s = status.trimmed().toUpper();
+    if (s == QLatin1String("R"))
+        return QStringLiteral("CANCELLED");
+    if (s == QLatin1String("C"))
+        return QStringLiteral("REFUNDED");
+    if (verified || s == QLatin1String("V"))
+        return QStringLiteral("VERIFIED");
+    if (resulted || s == QLatin1String("W"))
+        return QStringLiteral("WITH RESULT");
+    return QStringLiteral("PENDING");
+}
+
+QString stationStatusText(const QString& status)
+{
+    const QString s = status.trimmed().toUpper();
+    if (s == QLatin1String("R"))
+        return QStringLiteral("CANCELLED");
+    if (s.isEmpty())
+        return QStringLiteral("PENDING");
+    return QStringLiteral("PROCESSED");
+}
+
+QVariant quantityValue(const QVariant& raw)
+{
+    const QString t = variantToText(raw).trimmed();
+    if (t.isEmpty())
+        return QVariant();
+    const Money m = Money::fromText(t);
+    if (m.cents() % 100 == 0)
+        return QVariant(qlonglong(m.cents() / 100));
+    return QVariant::fromValue(m);
+}
+
+QVariant dateValue(const Row& r, const char* field)
+{
+    const QDateTime d = r.dateTime(QLatin1String(field));
+    return d.isValid() ? QVariant(d) : QVariant();
+}
+
+// The period [from, to) of a report's two dates: whole days unless the end
+// carries a time of day. An empty start or end leaves that side open.
+struct Period {
+    QDateTime from;
+    QDateTime to;
+};
+Period periodOf(const ProcArgs& a, int startArg, int endArg)
+{
+    Period p;
+    p.from = a.dateTime(startArg);
+    const QDateTime end = a.dateTime(endArg);
+    if (end.isValid())
+        p.to = end.time() == QTime(0, 0) ? QDateTime(end.date().addDays(1), QTime(0, 0)) : end;
+    return p;
+}
+
+QString periodCondition(const QString& column, const Period& p, QVariantList& params)
+{
+    QString w;
+    if (p.from.isValid()) {
+        w += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
+        params << p.from;
+    }
+    if (p.to.isValid()) {
+        w += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
+        params << p.to;
+    }
+    return w;
+}
+
+const QString kPatientName = QStringLiteral(
+    "COALESCE(pm.LastName || ', ' || pm.FirstName || COALESCE(' ' || NULLIF(pm.MiddleName, ''), ''), "
+    "cp.LastName || ', ' || cp.FirstName || COALESCE(' ' || NULLIF(cp.MiddleName, ''), ''), %1) AS PatientName");
+
+// Charged lines, each with its station line, result and patient.
+Recordset masterRows(Connection& c, const QString& where, const QVariantList& params)
+{
+    return c.query(QStringLiteral("SELECT m.RequestNum, m.RefNum, m.IdNum, m.HospNum, ")
+                       + kPatientName.arg(QStringLiteral("''"))
+                       + QStringLiteral(", m.RoomID, m.ORNum, op.ER, rm.StationID AS RoomStation, m.ItemID, e.LabExam, e.SectionID, "
+                                        "sec.LabSection, m.ProfileID, pe.LabExam AS ProfileName, sp.Specimen, m.Stat, m.Quantity, m.Amount, "
+                                        "m.RequestStatus, m.NurseRequestNum, n.StationID, n.RequestingNurse, n.RequestDate AS StationRequestDate, "
+                                        "m.RequestDate, m.UserID, n.ProcessedDate, n.ProcessedBy, g.ResultDate, g.EnteredBy, g.VerifiedDate, "
+                                        "g.VerifiedBy "
+                                        "FROM LABORATORY..tbLabMaster m "
+                                        "LEFT JOIN STATION..tbNurseCommunicationFile n ON n.RequestNum = m.NurseRequestNum AND m.NurseRequestNum <> '' "
+                                        "LEFT JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = m.RequestNum "
+                                        "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
+                                        "LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = e.SectionID "
+                                        "LEFT JOIN BUILD_FILE..tbCoLabExam pe ON pe.LabExamID = m.ProfileID AND m.ProfileID <> '' "
+                                        "LEFT JOIN BUILD_FILE..tbCoLabSpecimen sp ON sp.SpecimenID = m.SpecimenID "
+                                        "LEFT JOIN BUILD_FILE..tbCoRoom rm ON rm.RoomID = m.RoomID "
+                                        "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = m.IdNum "
+                                        "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = m.HospNum "
+                                        "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = m.HospNum "
+                                        "WHERE 1 = 1")
+                       + where,
+                   params);
+}
+
+// Station lines (cancellation notices left out), each with the first result
+// and verification of the lines charged from it.
+Recordset stationRows(Connection& c, const QString& where, const QVariantList& params)
+{
+    return c.query(QStringLiteral("SELECT n.RequestNum, n.ReferenceNum, n.IdNum, n.HospNum, ")
+                       + kPatientName.arg(QStringLiteral("COALESCE(n.LastName, '') || ', ' || COALESCE(n.FirstName, '')"))
+                       + QStringLiteral(", n.RoomID, op.ER, n.ItemID, COALESCE(e.LabExam, n.Description) AS LabExam, "
+                                        "COALESCE(e.SectionID, n.SectionID) AS SectionID, sec.LabSection, "
+                                        "COALESCE(sp.Specimen, n.Specimen) AS Specimen, n.Stat, n.Quantity, n.Amount, n.RecordStatus, n.StationID, "
+                                        "n.RequestingNurse, n.RequestDate, n.ProcessedDate, n.ProcessedBy, "
+                                        "(SELECT MIN(g.ResultDate) FROM LABORATORY..tbLabMaster mm JOIN LABORATORY..tbLabLogBook g "
+                                        "ON g.RequestNum = mm.RequestNum WHERE mm.NurseRequestNum = n.RequestNum) AS ResultDate, "
+                                        "(SELECT MAX(g.VerifiedDate) FROM LABORATORY..tbLabMaster mm JOIN LABORATORY..tbLabLogBook g "
+                                        "ON g.RequestNum = mm.RequestNum WHERE mm.NurseRequestNum = n.RequestNum) AS VerifiedDate "
+                                        "FROM STATION..tbNurseCommunicationFile n "
+                                        "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = n.ItemID "
+                                        "LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = COALESCE(e.SectionID, n.SectionID) "
+                                        "LEFT JOIN BUILD_FILE..tbCoLabSpecimen sp ON sp.SpecimenID = n.SpecimenID "
+                                        "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = n.IdNum "
+                                        "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = n.HospNum "
+                                        "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = n.HospNum "
+                                        "WHERE COALESCE(n.RevenueID, 'LB') = 'LB' AND COALESCE(n.ItemID, '') <> ?")
+                       + where,
+                   QVariantList{cancellationNoticeCode()} + params);
+}
+
+int hoursBetween(const QDateTime& from, const QDateTime& to)
+{
+    if (!from.isValid() || !to.isValid() || to < from)
+        return 0;
+    return int(from.secsTo(to) / 3600);
+}
+
+QString groupDepartment(const QString& group)
+{
+    if (group == QLatin1String("ER"))
+        return QStringLiteral("EMERGENCY ROOM");
+    if (group == QLatin1String("CASH"))
+        return QStringLiteral("CASH");
+    if (group == QLatin1String("OUT"))
+        return QStringLiteral("OUT-PATIENT");
+    return QStringLiteral("IN-PATIENT");
+}
+
+QVariantList masterLine(const Row& r, const QDateTime& now)
+{
+    const QString group = patientGroup(r.text(QStringLiteral("IdNum")), r.text(QStringLiteral("ORNum")), r.flag(QStringLiteral("ER")));
+    const bool resulted = !r.isNull(QStringLiteral("ResultDate"));
+    const bool verified = !r.text(QStringLiteral("VerifiedBy")).trimmed().isEmpty();
+    const QString statusText = masterStatusText(r.text(QStringLiteral("RequestStatus")), resulted, verified);
+    QString department = r.text(QStringLiteral("StationID")).trimmed();
+    if (department.isEmpty() && group == QLatin1String("IN"))
+        department = r.text(QStringLiteral("RoomStation")).trimmed();
+    if (department.isEmpty())
+        department = groupDepartment(group);
+    const QVariant stationDate = dateValue(r, "StationRequestDate");
+    const QVariant chargeDate = dateValue(r, "RequestDate");
+    const QString exam = r.text(QStringLiteral("LabExam"));
+    const QString profile = r.text(QStringLiteral("ProfileID")).trimmed();
+    return {QStringLiteral("M"),
+            r.text(QStringLiteral("RequestNum")),
+            r.text(QStringLiteral("RefNum")),
+            r.text(QStringLiteral("IdNum")),
+            r.text(QStringLiteral("HospNum")),
+            r.text(QStringLiteral("PatientName")),
+            group,
+            r.text(QStringLiteral("RoomID")),
+            department,
+            r.text(QStringLiteral("ItemID")),
+            exam.isEmpty() ? r.text(QStringLiteral("ItemID")) : exam,
+            r.text(QStringLiteral("SectionID")),
+            r.text(QStringLiteral("LabSection")),
+            profile,
+            profile.isEmpty() ? QString() : (r.text(QStringLiteral("ProfileName")).isEmpty() ? profile : r.text(QStringLiteral("ProfileName"))),
+            r.text(QStringLiteral("Specimen")),
+            r.text(QStringLiteral("Stat")).trimmed().toUpper() == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N"),
+            quantityValue(r.value(QStringLiteral("Quantity"))),
+            QVariant::fromValue(r.money(QStringLiteral("Amount"))),
+            r.text(QStringLiteral("RequestStatus")),
+            statusText,
+            r.text(QStringLiteral("NurseRequestNum")),
+            r.text(QStringLiteral("StationID")),
+            r.text(QStringLiteral("RequestingNurse")),
+            stationDate.isValid() ? stationDate : chargeDate,
+            chargeDate,
+            r.text(QStringLiteral("UserID")),
+            dateValue(r, "ProcessedDate"),
+            r.text(QStringLiteral("ProcessedBy")),
+            dateValue(r, "ResultDate"),
+            r.text(QStringLiteral("EnteredBy")),
+            dateValue(r, "VerifiedDate"),
+            r.text(QStringLiteral("VerifiedBy")),
+            statusText == QLatin1String("PENDING") ? QVariant(hoursBetween(r.dateTime(QStringLiteral("RequestDate")), now)) : QVariant()};
+}
+
+QVariantList stationLine(const Row& r, const QDateTime& now)
+{
+    const QString group = patientGroup(r.text(QStringLiteral("IdNum")), QString(),
+                                       r.flag(QStringLiteral("ER")) || r.text(QStringLiteral("RoomID")).trimmed() == QLatin1String("ER"));
+    const QString statusText = stationStatusText(r.text(QStringLiteral("RecordStatus")));
+    const QString station = r.text(QStringLiteral("StationID")).trimmed();
+    const QVariant requestDate = dateValue(r, "RequestDate");
+    return {QStringLiteral("S"),
+            QString(),
+            r.text(QStringLiteral("ReferenceNum")),
+            r.text(QStringLiteral("IdNum")),
+            r.text(QStringLiteral("HospNum")),
+            r.text(QStringLiteral("PatientName")),
+            group,
+            r.text(QStringLiteral("RoomID")),
+            station.isEmpty() ? groupDepartment(group) : station,
+            r.text(QStringLiteral("ItemID")),
+            r.text(QStringLiteral("LabExam")),
+            r.text(QStringLiteral("SectionID")),
+            r.text(QStringLiteral("LabSection")),
+            QString(),
+            QString(),
+            r.text(QStringLiteral("Specimen")),
+            r.text(QStringLiteral("Stat")).trimmed().toUpper() == QLatin1String("Y") ? QStringLiteral("Y") : QStringLiteral("N"),
+            quantityValue(r.value(QStringLiteral("Quantity"))),
+            QVariant::fromValue(r.money(QStringLiteral("Amount"))),
+            r.text(QStringLiteral("RecordStatus")),
+            statusText,
+            r.text(QStringLiteral("RequestNum")),
+            station,
+            r.text(QStringLiteral("RequestingNurse")),
+            requestDate,
+            QVariant(),
+            QString(),
+            statusText == QLatin1String("PENDING") ? QVariant() : dateValue(r, "ProcessedDate"),
+            r.text(QStringLiteral("ProcessedBy")),
+            dateValue(r, "ResultDate"),
+            QString(),
+            dateValue(r, "VerifiedDate"),
+            QString(),
+            statusText == QLatin1String("PENDING") ? QVariant(hoursBetween(r.dateTime(QStringLiteral("RequestDate")), now)) : QVariant()};
+}
+
+int col(const char* name) { return int(sourceColumns().indexOf(QLatin1String(name))); }
+
+// Sorts the rows by the given columns (texts without regard to case, dates
+// and numbers by value), the request number last.
+void sortRows(QList<QVariantList>& rows, std::initializer_list<const char*> keys)
+{
+    QList<int> idx;
+    for (const char* k : keys)
+        idx << col(k);
+    const int req = col("RequestNum");
+    const int station = col("StationRequestNum");
+    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+        for (int i : idx) {
+            const QVariant& x = a.at(i);
+            const QVariant& y = b.at(i);
+            if (x.userType() == QMetaType::QDateTime || y.userType() == QMetaType::QDateTime) {
+                const QDateTime dx = x.toDateTime(), dy = y.toDateTime();
+                if (dx != dy)
+                    return dx < dy;
+                continue;
+            }
+            const int c = QString::compare(x.toString().trimmed(), y.toString().trimmed(), Qt::CaseInsensitive);
+            if (c != 0)
+                return c < 0;
+        }
+        const qlonglong ra = a.at(req).toLongLong(), rb = b.at(req).toLongLong();
+        if (ra != rb)
+            return ra < rb;
+        return a.at(station).toString() < b.at(station).toString();
+    });
+}
+
+} // namespace
+
+// The request source of the working lists. Selections:
+//  PENDING        charged in the period, no result yet, not cancelled or refunded; section, exam, charge time
+//  INPROCESSED    in-patients' station lines processed in the period; station, patient
+//  PROCESSED      station lines processed in the period; station, patient
+//  COMM           station lines asked for in the period, by the letter (A all, P processed, U pending,
+//                 S STAT, R routine); station, patient
+//  COMMPENDING    station lines still pending, whenever asked; station, patient
+//  SLIP           the charged lines of one charge slip (the letter argument), in posting order
+//  ALL            charged lines and uncharged station lines of the period; section, exam
+// Station lines charged and then cancelled read "CANCELLED"; a cancelled or
+// refunded charged line reads as such and is never pending.
+static Recordset reportRequestSource(Connection& c, const QString& selectionText, const ProcArgs& a)
+{
+    const QString selection = selectionText.trimmed().toUpper();
+    const Period period = periodOf(a, 1, 2);
+    const QString letter = a.text(3).trimmed().toUpper();
+    const QDateTime now = c.serverNow();
+    QList<QVariantList> rows;
+    Recordset out(sourceColumns());
+
+    auto addMaster = [&](const QString& where, QVariantList params) {
+        for (const Row& r : masterRows(c, where, params))
+            rows << masterLine(r, now);
+    };
+    auto addStation = [&](const QString& where, QVariantList params) {
+        for (const Row& r : stationRows(c, where, params))
+            rows << stationLine(r, now);
+    };
+
+    if (period.from.isValid() && period.to.isValid() && period.from >= period.to && selection != QLatin1String("SLIP")
+        && selection != QLatin1String("COMMPENDING"))
+        return out;  // a start after the end: nothing
+
+    if (selection == QLatin1String("PENDING")) {
+        QVariantList p;
+        const QString w = periodCondition(QStringLiteral("m.RequestDate"), period, p)
+                          + QStringLiteral(" AND COALESCE(m.RequestStatus, '') NOT IN ('R', 'C', 'W', 'V') AND g.RequestNum IS NULL");
+        addMaster(w, p);
+        sortRows(rows, {"Section", "Exam", "ChargeDate"});
+    } else if (selection == QLatin1String("PROCESSED") || selection == QLatin1String("INPROCESSED")) {
+        QVariantList p;
+        const QString w = periodCondition(QStringLiteral("n.ProcessedDate"), period, p)
+                          + QStringLiteral(" AND COALESCE(n.ReferenceNum, '') <> '' AND COALESCE(n.RecordStatus, '') <> ''");
+        addStation(w, p);
+        if (selection == QLatin1String("INPROCESSED"))
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [](const QVariantList& r) { return r.at(col("PatientGroup")).toString() != QLatin1String("IN"); }),
+                       rows.end());
+        sortRows(rows, {"StationID", "PatientName", "IdNum", "ProcessedDate"});
+    } else if (selection == QLatin1String("COMM")) {
+        QVariantList p;
+        QString w = periodCondition(QStringLiteral("n.RequestDate"), period, p);
+        if (letter == QLatin1String("P"))
+            w += QStringLiteral(" AND COALESCE(n.RecordStatus, '') NOT IN ('', 'R')");
+        else if (letter == QLatin1String("U"))
+            w += QStringLiteral(" AND COALESCE(n.RecordStatus, '') = ''");
+        else if (letter == QLatin1String("S"))
+            w += QStringLiteral(" AND n.Stat = 'Y'");
+        else if (letter == QLatin1String("R"))
+            w += QStringLiteral(" AND COALESCE(n.Stat, 'N') <> 'Y'");
+        addStation(w, p);
+        sortRows(rows, {"StationID", "PatientName", "IdNum", "RequestDate"});
+    } else if (selection == QLatin1String("COMMPENDING")) {
+        addStation(QStringLiteral(" AND COALESCE(n.RecordStatus, '') = ''"), {});
+        sortRows(rows, {"StationID", "PatientName", "IdNum", "RequestDate"});
+    } else if (selection == QLatin1String("SLIP")) {
+        addMaster(QStringLiteral(" AND m.RefNum = ?"), {a.text(3).trimmed()});
+        sortRows(rows, {});
+    } else if (selection == QLatin1String("ALL")) {
+        QVariantList p;
+        const QString w = periodCondition(QStringLiteral("m.RequestDate"), period, p);
+        addMaster(w, p);
+        QVariantList q;
+        const QString v = periodCondition(QStringLiteral("n.RequestDate"), period, q) + QStringLiteral(" AND COALESCE(n.ReferenceNum, '') = ''");
+        addStation(v, q);
+        sortRows(rows, {"Section", "Exam", "RequestDate"});
+    } else {
+        throw DbError(QStringLiteral("Unknown selection of the request list: %1").arg(selectionText));
+    }
+    for (const QVariantList& r : rows)
+        out.appendRow(r);
+    return out;
+}
+
+namespace {
+
+// The lines of a cost-center slip: what was charged under the number and
+// not reversed (the bill lines netted per item; a slip without bill lines,
+// such as a backlog entry, lists its master lines that are not cancelled or
+// refunded), with the slip's header on every row. Empty when no laboratory
+// line carries the number. A slip whose every line was reversed answers one
+// header row with no item.
+Recordset costCenterSlip(Connection& c, const QString& number)
+{
+    Recordset out({QStringLiteral("RefNum"), QStringLiteral("ChargeDate"), QStringLiteral("PatientName"), QStringLiteral("IdNum"),
+                   QStringLiteral("HospNum"), QStringLiteral("PatientGroup"), QStringLiteral("CostCenter"), QStringLiteral("PreparedBy"),
+                   QStringLiteral("ItemID"), QStringLiteral("Description"), QStringLiteral("Quantity"), QStringLiteral("Amount")});
+    if (number.isEmpty())
+        return out;
+    const Recordset lines = reportRequestSource(c, QStringLiteral("SLIP"), ProcArgs({QStringLiteral("SLIP"), QVariant(), QVariant(), number}));
+    if (lines.isEmpty())
+        return out;
+    const Row head = lines.first();
+    const QString preparer = head.text(QStringLiteral("ChargedBy"));
+    const QString preparedBy = variantToText(
+        c.scalar(QStringLiteral("SELECT EmployeeName FROM PASSWORD..tbEmployee WHERE EmployeeCode = ?"), {preparer}));
+    const QVariantList header{head.text(QStringLiteral("RefNum")), head.value(QStringLiteral("ChargeDate")),
+                              head.text(QStringLiteral("PatientName")), head.text(QStringLiteral("IdNum")), head.text(QStringLiteral("HospNum")),
+                              head.text(QStringLiteral("PatientGroup")), head.text(QStringLiteral("Department")),
+                              preparedBy.isEmpty() ? preparer : preparedBy};
+
+    const QString refNum = head.text(QStringLiteral("RefNum"));
+    const Recordset bill = c.query(
+        QStringLiteral("SELECT l.ItemID, MAX(l.RevenueID) AS RevenueID, SUM(l.Quantity) AS Quantity, SUM(l.Amount) AS Amount, MIN(l.Seq) AS Seq, "
+                       "MAX(e.LabExam) AS LabExam, MAX(d.LastName) AS DoctorLast, MAX(d.FirstName) AS DoctorFirst "
+                       "FROM (SELECT ItemID, RevenueID, Quantity, Amount, BillLineID AS Seq FROM BILLING..tbBillDailyBill WHERE RefNum = ? "
+                       "      UNION ALL "
+                       "      SELECT ItemID, RevenueID, Quantity, Amount, BillLineID FROM BILLING..tbBillOPDailyOut WHERE RefNum = ?) l "
+                       "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = l.ItemID "
+                       "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = l.ItemID "
+                       "GROUP BY l.ItemID, l.RevenueID ORDER BY MIN(l.Seq)"),
+        {refNum, refNum});
+    int written = 0;
+    if (!bill.isEmpty()) {
+        for (const Row& r : bill) {
+            const QVariant q = quantityValue(r.value(QStringLiteral("Quantity")));
+            if (Money::fromText(r.text(QStringLiteral("Quantity"))) <= Money())
+                continue;  // reversed: nets to nothing
+            QString description = r.text(QStringLiteral("LabExam"));
+            if (r.text(QStringLiteral("RevenueID")).trimmed().compare(QLatin1String("LB"), Qt::CaseInsensitive) != 0)
+                description = QStringLiteral("PROFESSIONAL FEE - ")
+                              + (QStringList{r.text(QStringLiteral("DoctorFirst")), r.text(QStringLiteral("DoctorLast"))}.join(QLatin1Char(' ')).trimmed());
+            if (description.trimmed().isEmpty() || description.endsWith(QLatin1String("- ")))
+                description = r.text(QStringLiteral("ItemID"));
+            out.appendRow(header + QVariantList{r.text(QStringLiteral("ItemID")), description, q,
+                                                QVariant::fromValue(r.money(QStringLiteral("Amount")))});
+            ++written;
+        }
+    } else {
+        for (const Row& r : lines) {
+            const QString s = r.text(QStringLiteral("StatusText"));
+            if (s == QLatin1String("CANCELLED") || s == QLatin1String("REFUNDED"))
+                continue;
+            out.appendRow(header + QVariantList{r.text(QStringLiteral("ItemID")), r.text(QStringLiteral("Exam")), r.value(QStringLiteral("Quantity")),
+                                                r.value(QStringLiteral("Amount"))});
+            ++written;
+        }
+    }
+    if (written == 0)
+        out.appendRow(header + QVariantList{QString(), QString(), QVariant(), QVariant::fromValue(Money())});
+    return out;
+}
+
+} // namespace
 
 void registerReportProcedures()
 {
@@ -19,6 +512,17 @@ void registerReportProcedures()
                rs.appendRow({db::variantToText(name)});
                return rs;
            }});
+
+    // The working lists' one source of request lines: selection, start date,
+    // end date (whole days), and the letter of the communication list or the
+    // charge slip of SLIP.
+    r.add({QStringLiteral("LABORATORY.Lab_ReportRequestLines"), 1, 4, false,
+           [](Connection& c, const ProcArgs& a) { return reportRequestSource(c, a.text(0), a); }});
+
+    // The cost-center slip of a laboratory document number: its lines, or no
+    // row when no laboratory line carries the number.
+    r.add({QStringLiteral("LABORATORY.LAB_GET_COSTCENTERNUMBER"), 1, 1, false,
+           [](Connection& c, const ProcArgs& a) { return costCenterSlip(c, a.text(0).trimmed()); }});
 }
 
 } // namespace lab::databases

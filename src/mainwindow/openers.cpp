@@ -36,6 +36,7 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "reports/frmdateentry.h"
+#include "reports/frmitemsexams.h"
 #include "results/frmpatientresultinquiry.h"
 #include "results/frmrandomentry.h"
 #include "results/frmrequestnumentry.h"
@@ -98,6 +99,8 @@ const QList<QPair<QString, Opener>>& builtWindows()
 {
     static const QList<QPair<QString, Opener>> table{
         {QStringLiteral("frmBuildLabExams"), modal<frmBuildLabExams>()},
+        {QStringLiteral("frmItemsExams"), modal<frmItemsExams>()},
+        {QStringLiteral("frmVerification"), modal<frmVerification>()},
         {QStringLiteral("frmDischargeNotice"), [](const QVariantMap&) {
              frmDischargeNotice w;
              ui::runModal(&w);

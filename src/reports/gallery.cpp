@@ -1,6 +1,7 @@
 // labgallery FOLDER: renders every report launcher and kind whose template
 // is in the Reports folder on the configured (demo) databases, answering
-// each dialog with fixed values, to one PDF per launcher and kind in FOLDER;
+// each dialog with fixed values, to one PDF per launcher and kind in FOLDER
+// (and pictures of the first pages with LAB_GALLERY_PNG=1);
 // then the sample result sheets of the format editor.
 // Report authors look at their print-outs here.
 #include "databases/databases.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "reports/frmdateentry.h"
+#include "reports/frmitemsexams.h"
 #include "reports/launchers.h"
 #include "reports/reportdialogs.h"
 #include "session/crypttext.h"
@@ -126,6 +128,12 @@ int main(int argc, char** argv)
             try {
                 const auto rendered = CurrentReport()->render(*modMain().Connection);
                 reporting::writePdf(*rendered, QDir(out).filePath(current + QStringLiteral(".pdf")));
+                // LAB_GALLERY_PNG=1: the first two pages as pictures too, to
+                // look at without a PDF viewer.
+                if (qEnvironmentVariableIsSet("LAB_GALLERY_PNG"))
+                    for (int p = 0; p < qMin(2, rendered->pageCount()); ++p)
+                        reporting::pageImage(*rendered, p, 3.0)
+                            .save(QDir(out).filePath(QStringLiteral("%1-%2.png").arg(current).arg(p + 1)));
                 ++written;
                 std::printf("%s.pdf\n", qPrintable(current));
             } catch (const reporting::ReportError& e) {
@@ -148,6 +156,21 @@ int main(int argc, char** argv)
             current = safeName(row.name + (kind.isValid() ? QLatin1Char('_') + kind.toString() : QString()));
             reports::runLauncher(row.name, kind);
         }
+    }
+    // The two printing windows of File Maintenance: the exam list both ways,
+    // and the cost-center slip of the latest charge slip.
+    {
+        frmItemsExams items;
+        current = QStringLiteral("frmItemsExams_A");
+        items.cmdLabExams_0->click();
+        current = QStringLiteral("frmItemsExams_B");
+        items.optItem_Click(1);
+        items.cmdLabExams_0->click();
+        frmVerification slip;
+        slip.txtDocNumber->setText(modMain().Connection->scalar(QStringLiteral(
+            "SELECT RefNum FROM LABORATORY..tbLabMaster WHERE RequestNum = (SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster)")).toString());
+        current = QStringLiteral("frmVerification");
+        slip.cmdView_0->click();
     }
     // The sample result sheets of the format editor; the one that prints
     // directly goes to the gallery's folder as a PDF of its own.

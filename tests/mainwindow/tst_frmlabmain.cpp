@@ -488,7 +488,7 @@ private slots:
         w.cmdMainMenu_Click(0);
         w.DispatchMenu(1);
         QCOMPARE(seen.value(QStringLiteral("mode")).toInt(), 1);
-        QVERIFY(prompts->shown().size() == 1);  // only frmVerification is not built
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));  // every window dispatched here is built
     }
 
     void builtWindowsOpenForReal()

@@ -1,0 +1,128 @@
+#pragma once
+
+// A small hospital for the working lists and catalogue lists: two sections,
+// a profile, a STAT line, a cancelled line, a line with a result and one
+// verified, a cash line against an official receipt, station lines of two
+// wards and the emergency room (one still pending, one cancellation notice),
+// a patient with an apostrophe in the name and one with an 80-character
+// name, an exam without a unit and a profile member without a specimen.
+
+#include "platform/core/money.h"
+#include "platform/db/connection.h"
+
+#include <QDateTime>
+
+namespace lab::test {
+
+inline const QDateTime kReportNow(QDate(2026, 12, 12), QTime(10, 0));
+
+inline qint64 addMasterLine(db::Connection& c, const char* hospNum, const char* idNum, const char* item, const char* refNum,
+                            const char* amount, const QDateTime& when, const char* status, const char* stat = "N",
+                            const char* stationNum = "", const char* profile = "", const char* specimen = "", const char* orNum = "",
+                            const char* room = "")
+{
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, DoctorID, Stat, "
+                             "RefNum, Quantity, RequestDate, SpecimenID, NurseRequestNum, ProfileID, ORNum, RequestStatus, TransDate) "
+                             "VALUES (?, ?, ?, ?, '1001', 'I', ?, 'D1', ?, ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
+              {QLatin1String(hospNum), QLatin1String(idNum), QLatin1String(item), QVariant::fromValue(Money::fromText(QLatin1String(amount))),
+               QLatin1String(room), QLatin1String(stat), QLatin1String(refNum), when, QLatin1String(specimen), QLatin1String(stationNum),
+               QLatin1String(profile), QLatin1String(orNum), QLatin1String(status), when});
+    return c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster")).toLongLong();
+}
+
+inline void addStationLine(db::Connection& c, const char* requestNum, const char* station, const char* hospNum, const char* idNum,
+                           const char* last, const char* first, const char* item, const char* stat, const QDateTime& when,
+                           const char* status, const char* refNum = "", const QDateTime& processed = QDateTime(), const char* room = "")
+{
+    c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, LastName, FirstName, PatientType, "
+                             "RoomID, StationID, RevenueID, RequestingNurse, RequestDate, ItemID, Stat, SpecimenID, Quantity, Amount, "
+                             "RecordStatus, ProcessedDate, ProcessedBy, ReferenceNum) "
+                             "VALUES (?, ?, ?, ?, ?, 'I', ?, ?, 'LB', 'NURSE JOY', ?, ?, ?, '', 1, 0, ?, ?, ?, ?)"),
+              {QLatin1String(requestNum), QLatin1String(idNum), QLatin1String(hospNum), QLatin1String(last), QLatin1String(first),
+               QLatin1String(room), QLatin1String(station), when, QLatin1String(item), QLatin1String(stat),
+               *status ? QVariant(QLatin1String(status)) : QVariant(), processed.isValid() ? QVariant(processed) : QVariant(),
+               processed.isValid() ? QVariant(QStringLiteral("1002")) : QVariant(), QLatin1String(refNum)});
+}
+
+inline void addResult(db::Connection& c, qint64 requestNum, const char* exam, const char* section, const QDateTime& at, bool verified)
+{
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabLogBook (RequestNum, LabExamID, SectionID, ResultDate, EnteredBy, VerifiedBy, VerifiedDate) "
+                             "VALUES (?, ?, ?, ?, '1002', ?, ?)"),
+              {requestNum, QLatin1String(exam), QLatin1String(section), at, verified ? QStringLiteral("1001") : QString(),
+               verified ? QVariant(at.addSecs(1800)) : QVariant()});
+    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = ? WHERE RequestNum = ?"),
+              {verified ? QStringLiteral("V") : QStringLiteral("W"), requestNum});
+}
+
+inline void addBillLine(db::Connection& c, const char* table, const char* idNum, const char* refNum, const char* revenue, const char* item,
+                        int quantity, const char* amount)
+{
+    c.execute(QStringLiteral("INSERT INTO BILLING..%1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) "
+                             "VALUES ('', ?, ?, ?, ?, ?, ?, ?, '1001')")
+                  .arg(QLatin1String(table)),
+              {QLatin1String(idNum), kReportNow, QLatin1String(revenue), QLatin1String(item), quantity, QLatin1String(refNum),
+               QVariant::fromValue(Money::fromText(QLatin1String(amount)))});
+}
+
+inline void loadReportFixture(db::Connection& c)
+{
+    const auto at = [](int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 12, day), QTime(hour, minute)); };
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName) VALUES ('1001', 'REYES, ANA'), ('1002', 'LIM, BEN')"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection) VALUES ('1', 'HEMATOLOGY'), ('2', 'CHEMISTRY')"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status, cuUnit, siUnit, "
+                             "MaleMinValue, MaleMaxValue, FeMaleMinValue, FeMaleMaxValue, ConversionFactor, Operator) VALUES "
+                             "('10', 'COMPLETE BLOOD COUNT', 'CBC', '1', 'A', NULL, NULL, 4.5, 11, 4, 10.5, NULL, NULL), "
+                             "('20', 'FASTING BLOOD SUGAR', 'FBS', '2', 'A', 'mg/dL', 'mmol/L', 70, 110, 70, 110, 0.0555, '*'), "
+                             "('30', 'LIPID PROFILE', 'LIPID', '2', 'A', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+                             "('31', 'CHOLESTEROL', 'CHOL', '2', 'A', 'mg/dL', NULL, NULL, 200, NULL, 200, NULL, NULL), "
+                             "('32', 'TRIGLYCERIDES', 'TRIG', '2', 'A', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+                             "('40', 'BLEEDING TIME', 'BT', '1', 'I', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen) VALUES ('B', 'WHOLE BLOOD'), ('S', 'SERUM')"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExamSpecimen (LabExamID, SpecimenID) VALUES ('10', 'B'), ('20', 'S'), ('20', 'B')"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabProfile (ExamId, SpecimenID) VALUES ('30', 'S')"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabProfileDetail (ProfileID, Counter, ExamID, SpecimenID, FixedSpecimen) VALUES "
+                             "('30', 1, '31', 'S', 1), ('30', 2, '32', NULL, 0)"));
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabInstrumentname (InstrumentID, InstrumentName) VALUES ('AU', 'AU480 CHEMISTRY ANALYSER')"));
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabInstrumentValues (ProfileID, ExamID, Sequence, InstrumentName) VALUES "
+                             "('30', '31', 1, 'MANUAL'), ('30', '32', 2, 'MANUAL'), ('30', '32', 1, 'AU')"));
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLab_BuildAgeNValues (AgeCode, ExamID, Age, MinValue, MaxValue, Unit, SortOrder) VALUES "
+                             "('1', '20', '0-12 YEARS', '60', '100', 'mg/dL', 1), ('2', '20', 'ADULT', '70', '110', NULL, 2)"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabReagents (ReagentCode, Reagent) VALUES ('R1', 'GLUCOSE OXIDASE KIT')"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabReagentValues (Code, ExamCode, ReagentCode, MinValue, MaxValue, SIUnit) VALUES "
+                             "('1', '20', 'R1', '74', '106', NULL)"));
+
+    c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName, MiddleName, Sex) VALUES "
+                             "('H1', 'DELA CRUZ', 'JUAN', 'SANTOS', 'M'), ('H2', 'O''BRIEN', 'MARY', '', 'F'), "
+                             "('H3', 'VILLANUEVA-BUENAVENTURA DE LOS SANTOS Y MAGSAYSAY', 'MARIA CONCEPCION ESPERANZA', 'DIMAGUIBA', 'F')"));
+    c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbCashPatient (HospNum, LastName, FirstName, Sex) VALUES ('W1', 'SANTOS', 'ANA', 'F')"));
+    c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID) VALUES ('26001201', 'H1', '310')"));
+    c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, ER) VALUES ('26-0505B', 'H2', 1), ('26-0600A', 'H3', 0)"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoRoom (RoomID, RoomDescription, StationID) VALUES ('310', 'ROOM 310', '3A')"));
+
+    // Ward 3A: a STAT blood count still waiting, a sugar charged and then
+    // cancelled, a cancellation notice (never listed).
+    addStationLine(c, "NR1", "3A", "H1", "26001201", "DELA CRUZ", "JUAN", "10", "Y", at(11, 8), "X", "C100L", at(11, 9), "310");
+    addMasterLine(c, "H1", "26001201", "10", "C100L", "300.00", at(11, 9), "X", "Y", "NR1", "", "B", "", "310");
+    addStationLine(c, "NR2", "3A", "H1", "26001201", "DELA CRUZ", "JUAN", "20", "N", at(11, 8, 5), "R", "C100L", at(11, 9), "310");
+    addMasterLine(c, "H1", "26001201", "20", "C100L", "150.00", at(11, 9), "R", "N", "NR2", "", "S", "", "310");
+    addStationLine(c, "NR3", "3A", "H1", "26001201", "DELA CRUZ", "JUAN", "00", "N", at(11, 10), "");
+    addBillLine(c, "tbBillDailyBill", "26001201", "C100L", "LB", "10", 1, "300.00");
+    addBillLine(c, "tbBillDailyBill", "26001201", "C100L", "LB", "20", 1, "150.00");
+    addBillLine(c, "tbBillDailyBill", "26001201", "C100L", "LB", "20", -1, "-150.00");
+    // The emergency room (another department): a lipid profile, one member
+    // with a result, the other (no specimen) still waiting.
+    addStationLine(c, "NR4", "ER", "H2", "26-0505B", "O'BRIEN", "MARY", "30", "N", at(12, 6), "X", "C101L", at(12, 6, 30), "ER");
+    const qint64 chol = addMasterLine(c, "H2", "26-0505B", "31", "C101L", "0.00", at(12, 6, 30), "X", "N", "NR4", "30", "S", "", "ER");
+    addMasterLine(c, "H2", "26-0505B", "32", "C101L", "0.00", at(12, 6, 30), "X", "N", "NR4", "30", "", "", "ER");
+    addResult(c, chol, "31", "2", at(12, 8), false);
+    addBillLine(c, "tbBillOPDailyOut", "26-0505B", "C101L", "LB", "30", 1, "900.00");
+    // Ward 2W: an out-patient's request not yet charged.
+    addStationLine(c, "NR5", "2W", "H3", "26-0600A", "VILLANUEVA-BUENAVENTURA DE LOS SANTOS Y MAGSAYSAY", "MARIA CONCEPCION ESPERANZA",
+                   "20", "N", at(12, 7), "");
+    // A walk-in's sugar paid at the cashier, and an earlier count verified.
+    addMasterLine(c, "W1", "T0001", "20", "A200", "120.00", at(12, 7, 15), "X", "N", "", "", "S", "OR555");
+    const qint64 cbc = addMasterLine(c, "H1", "26001201", "10", "C099L", "300.00", at(10, 14), "X", "N", "", "", "B", "", "310");
+    addResult(c, cbc, "10", "1", at(10, 16), true);
+}
+
+} // namespace lab::test

@@ -1,0 +1,163 @@
+// The working lists and catalogue lists rendered on a small hospital
+// (golden files in golden/): pending results, processed and communication
+// requests, exams with specimens, profiles, instrument order, normal values,
+// the exam list and the cost-center slip; the request source's patient
+// groups and statuses; and the bad input they meet (an empty period, a
+// start after the end, names with apostrophes or 80 characters, no
+// specimen or unit, an unknown or empty document number).
+#include "reportfixture.h"
+#include "support/golden.h"
+#include "support/testsupport.h"
+
+using namespace lab;
+
+namespace {
+const QString kGolden = QStringLiteral(LAB_REPORTS_TEST_DIR "/golden");
+const QString kName = QStringLiteral("SAINT LUKE GENERAL HOSPITAL");
+const QString kAddress = QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY");
+} // namespace
+
+class TestReportTemplates : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    db::Connection& c() { return m_db->conn(); }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<test::TestDatabase>();
+        c().pinClock(test::kReportNow);
+        test::loadReportFixture(c());
+    }
+    void cleanup() { m_db.reset(); }
+
+    void templates_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("golden");
+        const QString sd = QStringLiteral("12/01/2026"), ed = QStringLiteral("12/12/2026");
+        QTest::newRow("pending results") << "PendingResults.RPT" << QStringList{kName, kAddress, sd, ed} << "PendingResults.txt";
+        QTest::newRow("pending results, empty period") << "PendingResults.RPT" << QStringList{kName, kAddress, "01/01/2020", "01/31/2020"}
+                                                       << "PendingResults_Empty.txt";
+        QTest::newRow("inpatient processed") << "LabReport_InpatientProcessedRequests.rpt" << QStringList{sd, ed, kName, kAddress}
+                                             << "LabReport_InpatientProcessedRequests.txt";
+        QTest::newRow("comm requests, all") << "CommRequest.rpt" << QStringList{"A", sd, ed, kName, kAddress, "Communication Requests"}
+                                            << "CommRequest_A.txt";
+        QTest::newRow("comm requests, pending") << "CommRequest.rpt" << QStringList{"U", sd, ed, kName, kAddress, "Pending Requests"}
+                                                << "CommRequest_U.txt";
+        QTest::newRow("comm requests, STAT") << "CommRequest.rpt" << QStringList{"S", sd, ed, kName, kAddress, "STAT Requests"}
+                                             << "CommRequest_S.txt";
+        QTest::newRow("comm requests, start after end") << "CommRequest.rpt" << QStringList{"A", ed, sd, kName, kAddress, "Communication Requests"}
+                                                        << "CommRequest_Reversed.txt";
+        QTest::newRow("station pending") << "LabReport_CommunicationPendingRequests.RPT" << QStringList{kAddress}
+                                         << "LabReport_CommunicationPendingRequests.txt";
+        QTest::newRow("station processed") << "LabReport_CommunicationProcessedRequests.RPT" << QStringList{sd, ed, kAddress}
+                                           << "LabReport_CommunicationProcessedRequests.txt";
+        QTest::newRow("exams with specimen") << "LabExamWithSpecimen.rpt" << QStringList{kAddress, "Laboratory Exams With Specimen"}
+                                             << "LabExamWithSpecimen.txt";
+        QTest::newRow("profile exams") << "LabProfileExams.rpt" << QStringList{kAddress, "Laboratory Profile Exams With Specimen"}
+                                       << "LabProfileExams.txt";
+        QTest::newRow("result entry profiles") << "ResultEntryProfile.rpt" << QStringList{kName, kAddress} << "ResultEntryProfile.txt";
+        QTest::newRow("normal values") << "ResultNormalValues.rpt" << QStringList{kName, kAddress} << "ResultNormalValues.txt";
+        QTest::newRow("exam list, active") << "ItemsExamsList.RPT" << QStringList{"A", kName, kAddress} << "ItemsExamsList_A.txt";
+        QTest::newRow("exam list, all") << "ItemsExamsList.RPT" << QStringList{"B", kName, kAddress} << "ItemsExamsList_B.txt";
+        QTest::newRow("cost center slip") << "CostCenterNumber.RPT" << QStringList{"C100L", kName, kAddress} << "CostCenterNumber.txt";
+        QTest::newRow("cost center slip, profile") << "CostCenterNumber.RPT" << QStringList{"C101L", "", kAddress} << "CostCenterNumber_Profile.txt";
+    }
+
+    void templates()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, values);
+        QFETCH(QString, golden);
+        QVariantList v;
+        for (const QString& s : values)
+            v << s;
+        const auto out = test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, QStringLiteral("Laboratory"), v, {},
+                                              QStringLiteral("1001"));
+        test::compareGolden(kGolden, golden, reporting::toText(*out));
+    }
+
+    // One rule for every list: CASH against an official receipt, IN for an
+    // admission, ER and OUT for registrations; cancelled lines read as such.
+    void requestSource_data()
+    {
+        QTest::addColumn<QString>("key");  // request number, or "S:" and the station request
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("STAT count waiting") << "1" << "IN" << "PENDING";
+        QTest::newRow("cancelled sugar") << "2" << "IN" << "CANCELLED";
+        QTest::newRow("profile member with result") << "3" << "ER" << "WITH RESULT";
+        QTest::newRow("profile member waiting") << "4" << "ER" << "PENDING";
+        QTest::newRow("cash line") << "5" << "CASH" << "PENDING";
+        QTest::newRow("verified count") << "6" << "IN" << "VERIFIED";
+        QTest::newRow("uncharged station line") << "S:NR5" << "OUT" << "PENDING";
+    }
+
+    void requestSource()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, group);
+        QFETCH(QString, status);
+        const db::Recordset rs = c().call(QStringLiteral("Laboratory..Lab_ReportRequestLines"),
+                                          {QStringLiteral("ALL"), QDate(2026, 12, 1), QDate(2026, 12, 12)});
+        int found = 0;
+        for (const db::Row& r : rs) {
+            const QString k = r.text(QStringLiteral("Source")) == QLatin1String("S") ? QStringLiteral("S:") + r.text(QStringLiteral("StationRequestNum"))
+                                                                                    : r.text(QStringLiteral("RequestNum"));
+            if (k != key)
+                continue;
+            ++found;
+            QCOMPARE(r.text(QStringLiteral("PatientGroup")), group);
+            QCOMPARE(r.text(QStringLiteral("StatusText")), status);
+        }
+        QCOMPARE(found, 1);
+        // The cancellation notice is never a request, and a charged station
+        // line is listed once, by its charged line.
+        QCOMPARE(rs.rowCount(), 7);
+    }
+
+    // The cost-center check: rows only for a laboratory charge slip; the
+    // number is bound, so an apostrophe is text; an empty number is no slip.
+    void costCenterCheck_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("slip with a reversed line") << "C100L" << QStringList{"10"};
+        QTest::newRow("profile at its billed price") << "C101L" << QStringList{"30"};
+        QTest::newRow("cash slip without bill lines") << "A200" << QStringList{"20"};
+        QTest::newRow("unknown") << "C999L" << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("apostrophe") << "C100L' OR '1'='1" << QStringList{};
+    }
+
+    void costCenterCheck()
+    {
+        QFETCH(QString, number);
+        QFETCH(QStringList, items);
+        const db::Recordset rs = c().call(QStringLiteral("laboratory..LAB_GET_COSTCENTERNUMBER"), {number});
+        QStringList got;
+        for (const db::Row& r : rs)
+            got << r.text(QStringLiteral("ItemID"));
+        QCOMPARE(got, items);
+    }
+
+    // A slip whose every line was reversed is still a laboratory document:
+    // it prints with no line and a zero total.
+    void costCenterAllReversed()
+    {
+        addBillLineReversal();
+        const db::Recordset rs = c().call(QStringLiteral("laboratory..LAB_GET_COSTCENTERNUMBER"), {QStringLiteral("C100L")});
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(rs.first().text(QStringLiteral("ItemID")), QString());
+        QCOMPARE(rs.first().text(QStringLiteral("PatientName")), QStringLiteral("DELA CRUZ, JUAN SANTOS"));
+    }
+
+private:
+    void addBillLineReversal() { test::addBillLine(c(), "tbBillDailyBill", "26001201", "C100L", "LB", "10", -1, "-300.00"); }
+};
+
+LAB_TEST_MAIN(TestReportTemplates)
+#include "tst_reporttemplates.moc"
