@@ -345,14 +345,10 @@ void frmLABMain::buildMenuBar()
 
     // Report launchers.
     set("mRep_ListOfExamsSpecimen", launch("PrintExamsWithSpecimen"));
-    set("mRep_PendingResults", [=, this] {
-        if (anyOf(QStringLiteral("AEBGJ")))
-            openWindow(QStringLiteral("PrintPendingResults"));
-    });
-    set("mRep_FinishedResults", [=, this] {
-        if (anyOf(QStringLiteral("AEBGJ")))
-            openWindow(QStringLiteral("PrintFinishedResults"));
-    });
+    // The launchers ask their own letter rights (reports::mayRun), whichever
+    // way they are reached.
+    set("mRep_PendingResults", launch("PrintPendingResults"));
+    set("mRep_FinishedResults", launch("PrintFinishedResults"));
     set("mRepNursing_Pending", launch("PrintCommRequest", QStringLiteral("U")));
     set("mRep_AllCommRequest", launch("PrintCommRequest", QStringLiteral("A")));
     set("mRep_CommRequest", launch("PrintCommRequest", QStringLiteral("P")));
