@@ -2,6 +2,7 @@
 // and start states, and what each item does.
 #include "mainwindow/frmlabmain.h"
 #include "platform/ui/prompt.h"
+#include "reports/launchers.h"
 #include "session/modmain.h"
 
 #include <QAction>
@@ -289,6 +290,11 @@ void frmLABMain::buildMenuBar()
     auto launch = [this](const char* launcher, const QVariant& arg = QVariant()) {
         const QString name = QLatin1String(launcher);
         return [this, name, arg] {
+            // A launcher the user's letters do not open is not opened at
+            // all (the launcher itself asks the same, whichever way it is
+            // reached).
+            if (const reports::Row* r = reports::findLauncher(name); r && !reports::mayRun(*r))
+                return;
             QVariantMap p;
             if (arg.isValid())
                 p.insert(QStringLiteral("arg"), arg);
@@ -345,14 +351,8 @@ void frmLABMain::buildMenuBar()
 
     // Report launchers.
     set("mRep_ListOfExamsSpecimen", launch("PrintExamsWithSpecimen"));
-    set("mRep_PendingResults", [=, this] {
-        if (anyOf(QStringLiteral("AEBGJ")))
-            openWindow(QStringLiteral("PrintPendingResults"));
-    });
-    set("mRep_FinishedResults", [=, this] {
-        if (anyOf(QStringLiteral("AEBGJ")))
-            openWindow(QStringLiteral("PrintFinishedResults"));
-    });
+    set("mRep_PendingResults", launch("PrintPendingResults"));
+    set("mRep_FinishedResults", launch("PrintFinishedResults"));
     set("mRepNursing_Pending", launch("PrintCommRequest", QStringLiteral("U")));
     set("mRep_AllCommRequest", launch("PrintCommRequest", QStringLiteral("A")));
     set("mRep_CommRequest", launch("PrintCommRequest", QStringLiteral("P")));

@@ -32,6 +32,9 @@ CodeListSaveResult saveCodeListRow(db::Connection& c, const CodeListKind& kind, 
     db::Transaction tx(c);
     QString code = v.code.trimmed();
     if (isNew) {
+        // Workstations adding one name at the same moment take turns: the
+        // first adds it, the others find it and are told it exists.
+        db::lockListForAdding(c, kind.table);
         if (!c.call(kind.checkProcedure, {v.description.trimmed()}).isEmpty())
             return CodeListSaveResult::Duplicate;
         // The row goes in under a code no one holds: two workstations

@@ -34,7 +34,8 @@ enum class CodeListSaveResult { Saved, Duplicate, NoRow };
 
 // Saves one row with its log line ("<prefix><code>") in one transaction. A
 // new row is refused when its description is already on the list, and then
-// nothing is written, log line included; otherwise it is inserted under the
+// nothing is written, log line included (workstations adding one name at
+// once take turns, so one adds it and the others are refused); otherwise it is inserted under the
 // next code, drawn inside the transaction and drawn again when another
 // workstation took it meanwhile, and *savedCode answers it. A changed row
 // keeps its code and needs one. Throws DbError when the database refuses.

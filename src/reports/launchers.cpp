@@ -199,8 +199,24 @@ bool runLauncher(const QString& name, const QVariant& kind)
     const Row* r = findLauncher(name);
     if (!r)
         return false;
+    // Refused without a word, as the menu groups refuse their entries.
+    if (!mayRun(*r))
+        return true;
     run(variantFor(*r, kind), kind);
     return true;
+}
+
+bool mayRun(const Row& row)
+{
+    if (row.rights.isEmpty())
+        return true;
+    const auto& user = modMain().CurrentUser;
+    if (!user)
+        return false;
+    for (QChar letter : row.rights)
+        if (user->Have_Rights(QString(letter)))
+            return true;
+    return false;
 }
 
 void PickLogbookSection(int kind)

@@ -20,8 +20,12 @@ namespace lab::reports {
 QStringList launcherNames();
 
 // Runs the launcher of that name with its kind argument; an unknown name
-// does nothing and answers false.
+// does nothing and answers false. A launcher whose letter rights the
+// signed-in user lacks does nothing, however it was reached.
 bool runLauncher(const QString& name, const QVariant& kind = QVariant());
+
+// Whether the signed-in user holds one of the row's letter rights.
+bool mayRun(const Row& row);
 
 // The logbooks of the result logbook menu: 1 ABG, 2 stool, 5 urinalysis on
 // their fixed sections; 3 normal values and 4 short form after a section pick.

@@ -294,6 +294,25 @@ QList<Row> buildTable()
                                       [](Variant& v) { v.dialog = Dialog::DailyReport; }))
       << row("PrintAssessmentReport", dated("Assessment Report", "AssessReport.RPT", "Laboratory", {SD}, "Assessment Report",
                                             DateEntrySetup::EndDateLocked));
+
+    // Who may run them. The financial reports are those of the Financial
+    // Reports group and of the menu bar's Financial Reports menu (but the
+    // price list and the daily assessment report, which the group opens to
+    // anyone), with the income reports of the other menus; the result lists
+    // take the same letters.
+    const QStringList financial{
+        q("PrintDailyReport"), q("PrintMonthlyStatistical"), q("PrintDoctorsContribution"), q("PrintAudit"),
+        q("PrintPhilHealthLogbook"), q("PrintProfileExams"), q("PrintProcessedRequests"), q("PrintDOHMonthly"),
+        q("PrintMonthlySummarized"), q("PrintIncomeReport"), q("PrintProcedureCount"), q("PrintDoctorsCommission"),
+        q("PrintPaidAssessment"), q("PrintUnpaidAssessment"), q("PrintProfessionalFee"), q("PrintReadersFee"),
+        q("PrintIncomeBySection"), q("PrintIncomeReport10Years"), q("PrintGraphIncomeReport10Years"), q("PrintGraphAnnualIncome"),
+        q("PrintGraphIncomePerformanceTarget"), q("PrintPendingResults"), q("PrintFinishedResults")};
+    for (Row& r : t) {
+        if (financial.contains(r.name))
+            r.rights = QLatin1String(kFinancialRights);
+        else if (r.name == QLatin1String("PrintDailyStatistical"))
+            r.rights = QLatin1String(kDailyStatisticsRights);
+    }
     return t;
 }
 

@@ -90,12 +90,21 @@ struct Row {
     QStringList aliases;        // further names the menus use (click handlers)
     QList<QPair<QVariant, Variant>> kinds;  // by kind argument, compared as text
     Variant other;              // every other kind, or the launcher without kinds
+    // The letter rights any one of which opens it (empty: anyone), asked
+    // by the runner itself, so that the menu groups, the menu bar and the
+    // keys ask the same whichever way the launcher is reached.
+    QString rights;
 };
 
 // Every launcher.
 const QList<Row>& launcherTable();
 // A row by its name or an alias, ignoring letter case; null when none.
 const Row* findLauncher(const QString& name);
+
+// The letters of the financial reports (those the Financial Reports group
+// asks) and of the daily statistics.
+inline constexpr const char* kFinancialRights = "AEBGJ";
+inline constexpr const char* kDailyStatisticsRights = "S";
 // The variant of a kind argument: the first listed kind whose text equals
 // the argument's, else the row's "any other".
 const Variant& variantFor(const Row& row, const QVariant& kind);

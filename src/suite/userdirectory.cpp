@@ -20,24 +20,80 @@ const QString& standInHash()
     return h;
 }
 
-// The code as typed, as the failure count and the log keep it.
-QString typedCode(const QString& code) { return code.trimmed().left(20); }
+// Failures with a code that is no employee's are counted together under
+// this key: text typed into the code box (a password, now and then) is
+// never stored, in the count or in the log.
+const QString kOtherCodes = QStringLiteral("(no such employee)");
 
-void recordFailure(db::Connection& c, const QString& code, const QString& remark)
+// The employee's code as stored when the typed code is one (active or
+// not), else the empty text.
+QString employeeCodeOf(db::Connection& c, const QString& code)
 {
-    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbSignInFailures (EmployeeCode, Failures, LastFailure) VALUES (?, 1, ?) "
-                             "ON CONFLICT (EmployeeCode) DO UPDATE SET Failures = tbSignInFailures.Failures + 1, LastFailure = ?"),
-              {typedCode(code), c.serverNow(), c.serverNow()});
+    const db::Recordset rs = c.query(QStringLiteral("SELECT EmployeeCode FROM PASSWORD..tbEmployee WHERE EmployeeCode = ?"), {code.trimmed()});
+    return rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("EmployeeCode")).trimmed();
+}
+
+// The wait after `failures` wrong attempts in a row: none for the first
+// kFreeFailures, then 1, 2, 4 ... up to kLongestWait seconds.
+int waitAfter(qint64 failures)
+{
+    if (failures < kFreeFailures)
+        return 0;
+    const int shift = int(std::min<qint64>(failures - kFreeFailures, 5));
+    return std::min(kLongestWait, 1 << shift);
+}
+
+// Counts an attempt before its password is checked, in one statement, so
+// that workstations trying one code at the same moment get one check per
+// wait between them: the key's row takes one more failure (a right password
+// clears it afterwards) only when no wait is running, and answers whether it
+// did. Checking first and counting afterwards let every workstation through.
+bool claimAttempt(db::Connection& c, const QString& key)
+{
+    const QDateTime now = c.serverNow();
+    // Allowed while fewer than kFreeFailures, or once the wait after the
+    // row's count has passed since its last failure.
+    QString allowed = QStringLiteral("tbSignInFailures.Failures < %1").arg(kFreeFailures);
+    QVariantList args{key, now, now};
+    const qint64 longest = kFreeFailures + 5;
+    for (qint64 n = kFreeFailures; n <= longest; ++n) {
+        allowed += QStringLiteral(" OR (tbSignInFailures.Failures %1 %2 AND tbSignInFailures.LastFailure <= ?)")
+                       .arg(n < longest ? QStringLiteral("=") : QStringLiteral(">="))
+                       .arg(n);
+        args << now.addSecs(-waitAfter(n));
+    }
+    const db::Recordset rs = c.query(
+        QStringLiteral("INSERT INTO PASSWORD..tbSignInFailures (EmployeeCode, Failures, LastFailure) VALUES (?, 1, ?) "
+                       "ON CONFLICT (EmployeeCode) DO UPDATE SET Failures = tbSignInFailures.Failures + 1, LastFailure = ? "
+                       "WHERE %1 RETURNING Failures")
+            .arg(allowed),
+        args);
+    return !rs.isEmpty();
+}
+
+int waitOf(db::Connection& c, const QString& key)
+{
+    const db::Recordset rs = c.query(QStringLiteral("SELECT Failures, LastFailure FROM PASSWORD..tbSignInFailures WHERE EmployeeCode = ?"), {key});
+    if (rs.isEmpty())
+        return 0;
+    const int wait = waitAfter(rs.first().integer(QStringLiteral("Failures")));
+    const qint64 passed = rs.first().dateTime(QStringLiteral("LastFailure")).secsTo(c.serverNow());
+    return passed >= wait ? 0 : int(wait - std::max<qint64>(passed, 0));
+}
+
+void logFailure(db::Connection& c, const QString& employeeCode, const QString& remark)
+{
     try {
-        c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {typedCode(code), QStringLiteral("LB"), remark});
+        c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {employeeCode, QStringLiteral("LB"), remark});
     } catch (const db::DbError&) {
-        // The count above still slows the next attempts down.
+        // The count still slows the next attempts down.
     }
 }
 
 // Looks the employee up and checks the password; the message says why not.
-// Wrong credentials are counted per code and logged as `failureRemark`;
-// after kFreeFailures in a row each attempt must wait longer.
+// Every attempt is counted before its check (see claimAttempt); wrong
+// credentials are logged as `failureRemark`, under the employee's code when
+// the typed code is one.
 bool verifyEmployee(db::Connection& c, const QString& code, const QString& password, db::Recordset& row, QString& message,
                     bool& codeProblem, const QString& failureRemark)
 {
@@ -52,42 +108,35 @@ bool verifyEmployee(db::Connection& c, const QString& code, const QString& passw
         message = QStringLiteral("Enter your password.");
         return false;
     }
-    const int wait = signInWait(c, code);
-    if (wait > 0) {
+    row = c.query(QStringLiteral("SELECT EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active "
+                                 "FROM PASSWORD..tbEmployee WHERE EmployeeCode = ?"),
+                  {code.trimmed()});
+    const QString employeeCode = row.isEmpty() ? QString() : row.first().text(QStringLiteral("EmployeeCode")).trimmed();
+    const QString key = employeeCode.isEmpty() ? kOtherCodes : employeeCode;
+    if (!claimAttempt(c, key)) {
+        const int wait = std::max(1, waitOf(c, key));
         message = QStringLiteral("Too many wrong sign-ins with this employee code. Wait %1 second%2 and try again.")
                       .arg(wait)
                       .arg(wait == 1 ? QString() : QStringLiteral("s"));
         return false;
     }
-    row = c.query(QStringLiteral("SELECT EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active "
-                                 "FROM PASSWORD..tbEmployee WHERE EmployeeCode = ?"),
-                  {code.trimmed()});
     const bool known = !row.isEmpty() && row.first().flag(QStringLiteral("Active"));
     const bool passwordRight = passwords::verify(known ? row.first().text(QStringLiteral("PasswordHash")) : standInHash(), password);
     if (!known || !passwordRight) {
-        recordFailure(c, code, failureRemark);
+        logFailure(c, employeeCode, failureRemark);
         message = kWrongCredentials;
         codeProblem = true;
         return false;
     }
-    c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures WHERE EmployeeCode = ?"), {typedCode(code)});
+    c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures WHERE EmployeeCode = ?"), {key});
     return true;
 }
 } // namespace
 
 int signInWait(db::Connection& c, const QString& code)
 {
-    const db::Recordset rs = c.query(QStringLiteral("SELECT Failures, LastFailure FROM PASSWORD..tbSignInFailures WHERE EmployeeCode = ?"),
-                                     {typedCode(code)});
-    if (rs.isEmpty())
-        return 0;
-    const qint64 failures = rs.first().integer(QStringLiteral("Failures"));
-    if (failures < kFreeFailures)
-        return 0;
-    const int shift = int(std::min<qint64>(failures - kFreeFailures, 5));
-    const int wait = std::min(kLongestWait, 1 << shift);
-    const qint64 passed = rs.first().dateTime(QStringLiteral("LastFailure")).secsTo(c.serverNow());
-    return passed >= wait ? 0 : int(wait - std::max<qint64>(passed, 0));
+    const QString employeeCode = employeeCodeOf(c, code);
+    return waitOf(c, employeeCode.isEmpty() ? kOtherCodes : employeeCode);
 }
 
 SignInOutcome authenticate(db::Connection& c, const QString& code, const QString& password, const QString& deptCode)

@@ -25,11 +25,14 @@ struct SignInOutcome {
 };
 
 // Checks an employee code and password for a module (department code).
-// A wrong code or password is counted against the code as typed and logged
-// ("FAILED SIGN-IN", with the workstation and the server's time) where the
-// user-logs window shows it; after 5 in a row each attempt with that code
-// must wait longer (1, 2, 4 ... up to 30 seconds after the last failure) and
-// is refused until then with a message that says so. An unknown code takes
+// Each attempt is counted before its password is checked, in one statement,
+// so that workstations trying one code at once share its waits: after 5
+// wrong attempts in a row each attempt must wait longer (1, 2, 4 ... up to 30
+// seconds after the last failure) and is refused until then with a message
+// that says so. A wrong one is logged ("FAILED SIGN-IN", with the workstation
+// and the server's time) where the user-logs window shows it. The count and
+// the log keep the code only when it is an employee's: codes that are none
+// are counted together and logged without their text. An unknown code takes
 // as long to refuse as a wrong password. A right one clears the count.
 SignInOutcome authenticate(db::Connection& c, const QString& code, const QString& password, const QString& deptCode);
 

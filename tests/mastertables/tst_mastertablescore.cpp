@@ -182,6 +182,38 @@ private slots:
         QCOMPARE(stored, told);
     }
 
+    // Eight workstations adding one name at the same moment (each typing
+    // it its own way, letter case and a trailing blank aside): one row is
+    // stored, the seven others are told it exists and write nothing.
+    void concurrentAddsOfOneName_data()
+    {
+        QTest::addColumn<bool>("antibiotic");
+        QTest::newRow("antibiotics") << true;
+        QTest::newRow("bacteria") << false;
+    }
+    void concurrentAddsOfOneName()
+    {
+        QFETCH(bool, antibiotic);
+        const CodeListKind& kind = antibiotic ? antibioticList() : bacteriaList();
+        constexpr int workstations = 8;
+        CodeListSaveResult results[workstations];
+        const QStringList failures = atOnce(*m_db, workstations, [&](db::Connection& own, int w) {
+            CodeListValues v;
+            v.description = w % 2 ? QStringLiteral("Vancomycin ") : QStringLiteral("VANCOMYCIN");
+            results[w] = saveCodeListRow(own, kind, v, true, QStringLiteral("1001"));
+        });
+        QCOMPARE(failures, QStringList(workstations));
+        int saved = 0, told = 0;
+        for (CodeListSaveResult r : results) {
+            saved += r == CodeListSaveResult::Saved;
+            told += r == CodeListSaveResult::Duplicate;
+        }
+        QCOMPARE(saved, 1);
+        QCOMPARE(told, workstations - 1);
+        QCOMPARE(test::countRows(c(), kind.table), 1);
+        QCOMPARE(logRemarks().size(), 1);
+    }
+
     // Two workstations adding a section under the same typed code: one
     // saves, the other is told the code exists; the row is the first one's.
     void concurrentSectionAddsUnderOneCode()

@@ -2,8 +2,11 @@
 #include "platform/core/money.h"
 #include "platform/core/passwordhash.h"
 #include "platform/core/text.h"
+#include "platform/db/connectionsettings.h"
 #include "platform/settings/settingsstore.h"
 #include "support/testsupport.h"
+
+#include <QFileInfo>
 
 using namespace lab;
 
@@ -59,6 +62,15 @@ private slots:
         QTest::newRow("empty") << "" << qint64(0) << QString();
         QTest::newRow("blanks") << "   " << qint64(0) << QString();
         QTest::newRow("words") << "ten" << qint64(0) << notANumber.arg("ten");
+        // A comma separates thousands only: anything else is refused, never
+        // read as another amount.
+        const QString badComma = QStringLiteral("The rate A \"%1\" is not a number: a comma only separates thousands (1,234.50).");
+        QTest::newRow("12,345,678") << "12,345,678" << qint64(1234567800) << QString();
+        QTest::newRow("-1,000") << "-1,000" << qint64(-100000) << QString();
+        QTest::newRow("1,234e1") << "1,234e1" << qint64(1234000) << QString();
+        for (const char* bad : {"1,5", "1,50", "1,5.00", "1,2345", "1234,567", ",500", "1,,000", "1,000,", "1,000,00", "1.000,50",
+                                "1,23e3", "1,00.5"})
+            QTest::newRow(bad) << bad << qint64(0) << badComma.arg(QLatin1String(bad));
     }
     void moneyFromInput()
     {
@@ -172,6 +184,40 @@ private slots:
         // A slash in a name cannot reach another entry.
         SaveSetting(QStringLiteral("A/B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("x"));
         QCOMPARE(GetSetting(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")), QString());
+        // The file names the databases: its user's alone.
+        QVERIFY(!(QFileInfo(storePath()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+    }
+
+    // A named service leaves what it does not override to PostgreSQL's
+    // service file; the program adds no defaults of its own then.
+    void connectionThroughAService()
+    {
+        const QList<QByteArray> names{"LAB_DB_ENGINE", "LAB_PG_SERVICE", "LAB_PG_HOST", "LAB_PG_PORT", "LAB_PG_DATABASE", "LAB_PG_USER"};
+        QList<QByteArray> kept;
+        for (const QByteArray& n : names) {
+            kept << qgetenv(n.constData());
+            qunsetenv(n.constData());
+        }
+        qputenv("LAB_DB_ENGINE", "postgres");
+        qputenv("LAB_PG_SERVICE", "halvix");
+        qputenv("LAB_PG_USER", "labmodule");
+        db::ConnectionSettings::setConfigured(std::nullopt);
+        settings::DeleteSetting(QStringLiteral("Halvix Current User"), QStringLiteral("Connection"), QStringLiteral("Server"));
+        const db::ConnectionSettings s = db::ConnectionSettings::configured();
+        QCOMPARE(s.service, QStringLiteral("halvix"));
+        QCOMPARE(s.host, QString());
+        QCOMPARE(s.port, 0);
+        QCOMPARE(s.database, QString());
+        QCOMPARE(s.user, QStringLiteral("labmodule"));
+        QCOMPARE(s.describe(), QStringLiteral("PostgreSQL service \"halvix\""));
+        qputenv("LAB_PG_HOST", "labserver");
+        QCOMPARE(db::ConnectionSettings::configured().host, QStringLiteral("labserver"));
+        for (int i = 0; i < names.size(); ++i) {
+            if (kept[i].isNull())
+                qunsetenv(names[i].constData());
+            else
+                qputenv(names[i].constData(), kept[i]);
+        }
     }
 
     void passwordHashes()

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace lab;
 using namespace lab::db;
@@ -54,6 +55,50 @@ QString shell(const QString& file, const QString& sql, bool withExtension)
 class tst_DataFolder : public QObject {
     Q_OBJECT
 private slots:
+    // The data folder holds patients' data and password hashes: the folder
+    // is the owner's alone (0700), and so are its files and their journals
+    // (0600), whether made now or left open by an older program.
+    void filesAreTheOwnersAlone()
+    {
+        if (test::testEngine() != Engine::SQLite)
+            QSKIP("data files are a SQLite matter");
+        QTemporaryDir tmp;
+        ConnectionSettings s;
+        s.engine = Engine::SQLite;
+        s.dataDir = tmp.filePath(QStringLiteral("fresh/data"));
+        auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        auto verifyModes = [&] {
+            const QDir dir(s.dataDir);
+            QCOMPARE(modeOf(dir.path()), 0700);
+            const QStringList files = dir.entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(files.size(), hospitalDatabases().size());
+            for (const QString& f : files)
+                QVERIFY2(modeOf(dir.filePath(f)) == 0600, qPrintable(f + QStringLiteral(" %1").arg(modeOf(dir.filePath(f)), 0, 8)));
+        };
+        {
+            ConnectionPtr c = Connection::open(s, OpenMode::Create);
+            c->execute(QStringLiteral("CREATE TABLE PASSWORD..tbSecret (Hash TEXT)"));
+            Transaction tx(*c);
+            c->execute(QStringLiteral("INSERT INTO PASSWORD..tbSecret (Hash) VALUES ('x')"));
+            const QString journal = QDir(s.dataDir).filePath(QStringLiteral("PASSWORD.db-journal"));
+            QVERIFY(QFile::exists(journal));
+            QCOMPARE(modeOf(journal), 0600);
+            tx.commit();
+        }
+        verifyModes();
+
+        // A folder an older program left open to everyone is closed up when
+        // it is opened again.
+        ::chmod(QFile::encodeName(s.dataDir).constData(), 0755);
+        for (const QString& name : hospitalDatabases())
+            ::chmod(QFile::encodeName(QDir(s.dataDir).filePath(name + QStringLiteral(".db"))).constData(), 0644);
+        Connection::open(s, OpenMode::Existing);
+        verifyModes();
+    }
+
     void everyDatabaseIsChecked()
     {
         test::TestDatabase db;

@@ -7,6 +7,8 @@
 #include "platform/ui/prompt.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QSet>
 
 using namespace lab;
 using namespace lab::test;
@@ -221,6 +223,82 @@ private slots:
         QCOMPARE(printed(), templ);
         if (item == 5)
             QCOMPARE(f.run.planned.first().values.last(), QVariant(3));
+    }
+
+    // Every way to a launcher asks the same letters. For the demo's
+    // technologist (1002) and ward clerk (1003), who hold the letter F
+    // alone, each report entry of the menu bar (hidden menus included) and
+    // of the Financial Reports group runs its launcher exactly when the
+    // launcher's own letters allow it; the financial reports run for
+    // neither, whichever way they are reached.
+    void launcherRightsWhicheverWay_data()
+    {
+        QTest::addColumn<QString>("letters");
+        QTest::newRow("1002") << "F";
+        QTest::newRow("1003") << "F";
+    }
+    void launcherRightsWhicheverWay()
+    {
+        QFETCH(QString, letters);
+        frmLABMain& w = window();
+        ui::ScopedScriptedPrompts prompts;
+        // Each way in: a menu-bar item, or an entry of the Financial Reports group.
+        struct Way {
+            QString name;
+            std::function<void()> go;
+        };
+        QList<Way> ways;
+        const QSet<QString> notLaunchers{QStringLiteral("mRep_LRAPerPatient"), QStringLiteral("mLog_Crossmatch"),
+                                         QStringLiteral("mRep_ViewDischargeNotice"), QStringLiteral("mRep_Antibiogram"),
+                                         QStringLiteral("mRep_ListOfAssessment")};
+        std::function<void(QMenu*)> collect = [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->menu())
+                    collect(a->menu());
+                else if (!a->isSeparator() && !notLaunchers.contains(a->objectName()))
+                    ways << Way{a->objectName(), [a] { a->trigger(); }};
+            }
+        };
+        for (const char* menu : {"mnuReports", "mnuLabreports", "mnuLogbook"})
+            collect(w.findChild<QMenu*>(QLatin1String(menu)));
+        for (int item = 0; item <= 12; ++item)
+            if (item != 10)
+                ways << Way{QStringLiteral("group item %1").arg(item), [&w, item] {
+                                w.CurrentGroup = 3;
+                                w.DispatchMenu(item);
+                            }};
+        QVERIFY(ways.size() > 60);
+
+        auto attempt = [&](const Way& way) {
+            f.run = {};
+            w.OpenLog.clear();
+            way.go();
+            return !f.run.dialogs.isEmpty() || !f.run.planned.isEmpty();
+        };
+        QStringList refused;
+        int checked = 0;
+        for (const Way& way : ways) {
+            // Which launcher the way reaches, learnt with every letter held.
+            f.user->letters = QStringLiteral("ABCDEFGHIJS");
+            const bool ranWithAll = attempt(way);
+            const reports::Row* row = nullptr;
+            for (const QString& name : w.OpenLog)
+                if (const reports::Row* r = reports::findLauncher(name))
+                    row = r;
+            if (!row || !ranWithAll)
+                continue;
+            f.user->letters = letters;
+            const bool allowed = row->rights.isEmpty() || row->rights.contains(letters, Qt::CaseInsensitive);
+            QVERIFY2(attempt(way) == allowed, qPrintable(way.name + QStringLiteral(" -> ") + row->name));
+            if (!allowed)
+                refused << row->name;
+            ++checked;
+        }
+        QVERIFY(checked > 50);
+        for (const char* financial : {"PrintAudit", "PrintIncomeReport", "PrintProcedureCount", "PrintDoctorsCommission", "PrintDailyReport",
+                                      "PrintDoctorsContribution", "PrintProfessionalFee", "PrintPhilHealthLogbook", "PrintDailyStatistical"})
+            QVERIFY2(refused.contains(QLatin1String(financial)), financial);
+        QVERIFY(prompts->texts().filter(QStringLiteral("Access denied")).isEmpty());
     }
 
     // No section picked in the selector: neither dialog nor report.

@@ -235,8 +235,10 @@ private slots:
         QFETCH(int, failures);
         QFETCH(int, wait);
         db::Connection& c = m_db->conn();
+        // A code that is no employee's is logged without its text.
+        const QString logged = code == QLatin1String("1003") ? code : QString();
         c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures"));
-        c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbBuild_LogUserUpdate WHERE Userid = ?"), {code});
+        c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbBuild_LogUserUpdate WHERE COALESCE(Userid, '') = ?"), {logged});
         const QString wrong = QStringLiteral("The employee code or the password is not correct.");
         QDateTime now(QDate(2030, 1, 15), QTime(10, 0));
         for (int i = 0; i < failures; ++i) {
@@ -245,8 +247,8 @@ private slots:
             QCOMPARE(suite::authenticate(c, code, QStringLiteral("wrong"), QStringLiteral("3")).message, wrong);
         }
         QCOMPARE(test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"),
-                                 QStringLiteral("Userid = ? AND Remarks = 'FAILED SIGN-IN' AND transdate > ? AND HostName <> ''"),
-                                 {code, QDateTime(QDate(2030, 1, 15), QTime(10, 0))}),
+                                 QStringLiteral("COALESCE(Userid, '') = ? AND Remarks = 'FAILED SIGN-IN' AND transdate > ? AND HostName <> ''"),
+                                 {logged, QDateTime(QDate(2030, 1, 15), QTime(10, 0))}),
                  failures);
         QCOMPARE(suite::signInWait(c, code), wait);
         const QString password = code == QLatin1String("1003") ? QStringLiteral("lab1003") : QStringLiteral("anything");
@@ -265,6 +267,78 @@ private slots:
             QCOMPARE(onTime.message, wrong);  // checked, and wrong
         }
         c.unpinClock();
+        c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures"));
+    }
+
+    // Text typed into the code box that is no employee's code (a password,
+    // typed into the wrong box) is stored nowhere: not in the count, not in
+    // the log.
+    void typedTextOfUnknownCodesIsNotKept()
+    {
+        db::Connection& c = m_db->conn();
+        const QString secret = QStringLiteral("MySecret!Pass");
+        QVERIFY(!suite::authenticate(c, secret, QStringLiteral("lab1001"), QStringLiteral("3")).ok);
+        QVERIFY(!suite::checkSupervisor(c, secret, QStringLiteral("lab1001"), QStringLiteral("3"), QStringLiteral("6")).granted);
+        QVERIFY(!suite::authenticate(c, QStringLiteral("1002"), QStringLiteral("wrong"), QStringLiteral("3")).ok);
+        QCOMPARE(test::countRows(c, QStringLiteral("PASSWORD..tbSignInFailures"), QStringLiteral("EmployeeCode LIKE ?"), {QStringLiteral("%Secret%")}), 0);
+        QCOMPARE(test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Userid LIKE ? OR Remarks LIKE ?"),
+                                 {QStringLiteral("%Secret%"), QStringLiteral("%Secret%")}),
+                 0);
+        // An employee's code is kept, as the user-logs window shows it.
+        QCOMPARE(test::countRows(c, QStringLiteral("PASSWORD..tbSignInFailures"), QStringLiteral("EmployeeCode = '1002'")), 1);
+        c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures"));
+    }
+
+    // Eight workstations trying one code at the same moment, six times each:
+    // every attempt is counted before its check, so they get the free
+    // attempts and then one check per wait between them, never one each.
+    // Their clocks stand still, so that no wait runs out meanwhile.
+    void parallelAttemptsShareTheWait_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("failuresBefore");  // in a row, long ago
+        QTest::addColumn<bool>("supervisor");
+        QTest::addColumn<int>("checks");
+        QTest::newRow("sign-in, fresh count") << "1003" << 0 << false << 5;
+        QTest::newRow("sign-in, after a wait") << "1003" << 5 << false << 1;
+        QTest::newRow("sign-in, after a long wait") << "1003" << 12 << false << 1;
+        QTest::newRow("supervisor check, after a wait") << "1001" << 6 << true << 1;
+        QTest::newRow("unknown code, after a wait") << "4242" << 7 << false << 1;
+    }
+    void parallelAttemptsShareTheWait()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, failuresBefore);
+        QFETCH(bool, supervisor);
+        QFETCH(int, checks);
+        db::Connection& c = m_db->conn();
+        c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures"));
+        const QDateTime now(QDate(2029, 6, 1), QTime(9, 0));  // before the other tests' log lines
+        for (int i = 0; i < failuresBefore; ++i) {
+            c.pinClock(now.addSecs(-3600 + 60 * i));
+            QVERIFY(!suite::authenticate(c, code, QStringLiteral("nope"), QStringLiteral("3")).ok);
+        }
+        c.unpinClock();
+        const QString wrong = QStringLiteral("The employee code or the password is not correct.");
+        constexpr int workstations = 8, tries = 6;
+        QStringList answers[workstations];
+        const QStringList failures = test::atOnce(*m_db, workstations, [&](db::Connection& own, int w) {
+            own.pinClock(now);
+            for (int i = 0; i < tries; ++i)
+                answers[w] << (supervisor ? suite::checkSupervisor(own, code, QStringLiteral("nope"), QStringLiteral("3"), QStringLiteral("6")).message
+                                          : suite::authenticate(own, code, QStringLiteral("nope"), QStringLiteral("3")).message);
+        });
+        QCOMPARE(failures, QStringList(workstations));
+        int checked = 0, waited = 0;
+        for (const QStringList& a : answers)
+            for (const QString& m : a) {
+                if (m == wrong)
+                    ++checked;
+                else if (m.startsWith(QStringLiteral("Too many wrong sign-ins")))
+                    ++waited;
+            }
+        QCOMPARE(checked, checks);
+        QCOMPARE(waited, workstations * tries - checks);
         c.execute(QStringLiteral("DELETE FROM PASSWORD..tbSignInFailures"));
     }
 

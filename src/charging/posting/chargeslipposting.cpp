@@ -40,14 +40,25 @@ PostingResult refused(const QString& message, const QString& title, const QStrin
     return r;
 }
 
+// Whole digits of the quantity columns a line is written to (NUMERIC(12,2)).
+constexpr int kQuantityDigits = 10;
+
 // Checks a line's typed values before any number is drawn.
 std::optional<Refusal> badInput(const PostingLine& l)
 {
     const QString name = l.description.trimmed().isEmpty() ? l.examCode.trimmed() : l.description.trimmed();
-    bool ok = false;
-    const Money q = Money::fromText(l.quantity.trimmed(), &ok);
-    if (!ok || l.quantity.trimmed().isEmpty() || q.cents() <= 0)
+    qint64 count = 0;
+    switch (parseCount(l.quantity, kQuantityDigits, count)) {
+    case CountText::Whole:
+        break;
+    case CountText::NotWhole:
+        return Refusal{L("The quantity of %1 must be a whole number.").arg(name), L("Invalid Quantity")};
+    case CountText::TooLarge:
+        return Refusal{L("The quantity of %1 is too large: a line holds at most %2.").arg(name, QString(kQuantityDigits, QLatin1Char('9'))),
+                       L("Invalid Quantity")};
+    default:
         return Refusal{L("The quantity of %1 must be a number above zero.").arg(name), L("Invalid Quantity")};
+    }
     if (l.amount < Money() || !l.amount.fitsColumn())
         return Refusal{L("The amount of %1 cannot be below zero.").arg(name), L("Invalid Amount")};
     if (l.readerFee < Money() || !l.readerFee.fitsColumn())
@@ -282,8 +293,11 @@ struct Poster {
             if (claim != ClaimOutcome::Claimed)
                 throw Refusal{claimMessage(claim), QString()};
         }
-        bool ok = false;
-        const QString quantity = QString::number(Money::fromText(l.quantity.trimmed(), &ok).toDouble());
+        // Bound as the whole number it is: never through a double, which
+        // keeps six significant digits in its text.
+        qint64 count = 0;
+        parseCount(l.quantity, kQuantityDigits, count);
+        const QString quantity = QString::number(count);
         const bool isProfile = exam.Form().trimmed().compare(L("C"), Qt::CaseInsensitive) == 0;
         QStringList masters;
         QString section = exam.SectionID();

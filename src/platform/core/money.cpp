@@ -39,25 +39,35 @@ bool readDecimal(const QString& text, DecimalText& out)
         out.negative = t[i] == QLatin1Char('-');
         ++i;
     }
-    bool seenDigit = false, seenPoint = false;
+    bool seenDigit = false, seenPoint = false, seenComma = false;
     qint64 fractionDigits = 0;
+    int groupDigits = 0;  // whole digits since the last comma (or the start)
     for (; i < n; ++i) {
         const char16_t c = t[i].unicode();
         if (c >= u'0' && c <= u'9') {
             seenDigit = true;
             if (seenPoint)
                 ++fractionDigits;
+            else
+                ++groupDigits;
             if (c != u'0' || !out.digits.isEmpty())
                 out.digits.append(char(c));
         } else if (c == u'.' && !seenPoint) {
+            if (seenComma && groupDigits != 3)
+                return false;
             seenPoint = true;
         } else if (c == u',' && !seenPoint) {
-            // a thousands separator ("1,234.50")
+            // A thousands separator only where it groups three digits
+            // ("1,234.50"): "1,5" is never read as 15.
+            if (seenComma ? groupDigits != 3 : (groupDigits < 1 || groupDigits > 3))
+                return false;
+            seenComma = true;
+            groupDigits = 0;
         } else {
             break;
         }
     }
-    if (!seenDigit)
+    if (!seenDigit || (seenComma && !seenPoint && groupDigits != 3))
         return false;
     qint64 exponent = 0;
     if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
@@ -187,6 +197,22 @@ bool Decimal::parse(const QString& text, Decimal& out)
     return true;
 }
 
+CountText parseCount(const QString& text, int maxDigits, qint64& out)
+{
+    out = 0;
+    DecimalText d;
+    if (text.trimmed().isEmpty() || !readDecimal(text, d))
+        return CountText::NotANumber;
+    if (d.digits.isEmpty() || d.negative)
+        return CountText::NotAboveZero;
+    if (d.exponent < 0)
+        return CountText::NotWhole;
+    if (d.digits.size() + d.exponent > qMin(maxDigits, 18))
+        return CountText::TooLarge;
+    out = leadingDigits(d.digits, d.digits.size()) * pow10small(d.exponent);
+    return CountText::Whole;
+}
+
 static __int128 pow10i(int n)
 {
     __int128 p = 1;
@@ -207,7 +233,9 @@ bool Money::fromInput(const QString& text, const QString& field, Money& out, QSt
     int64_t cents = 0;
     const CentsResult r = centsOf(text, cents);
     QString refusal;
-    if (r == CentsResult::NotANumber)
+    if (r == CentsResult::NotANumber && text.contains(QLatin1Char(',')))
+        refusal = QStringLiteral("The %1 \"%2\" is not a number: a comma only separates thousands (1,234.50).").arg(field, text.trimmed());
+    else if (r == CentsResult::NotANumber)
         refusal = QStringLiteral("The %1 \"%2\" is not a number.").arg(field, text.trimmed());
     else if (r == CentsResult::TooLarge || cents > kMaxColumnCents || cents < -kMaxColumnCents)
         refusal = QStringLiteral("The %1 \"%2\" is too large: an amount is at most 999,999,999,999.99.").arg(field, text.trimmed());

@@ -21,7 +21,8 @@ public:
     static constexpr int64_t kMaxColumnCents = 99'999'999'999'999;
 
     // Parses "1234.5", "-0.005", "1,234.50", " 12 ", "1.5e3". Empty text is
-    // zero. Returns false through ok (when given) for text that is not a
+    // zero. A comma is taken only where it separates thousands ("1,234.50",
+    // "12,345,678"); "1,5" or "1,23" is not a number. Returns false through ok (when given) for text that is not a
     // number or whose cents need more than 18 digits; it never wraps, and
     // takes time in the length of the text only, whatever its exponent.
     static Money fromText(const QString& text, bool* ok = nullptr);
@@ -72,6 +73,13 @@ struct Decimal {
     int scale = 0;
     static bool parse(const QString& text, Decimal& out);
 };
+
+// A count (a charged quantity) read from text exactly, never through
+// binary floating point: "3", " 12 ", "2.00" and "26001201" are whole
+// numbers; "0.01" or "1.5" is not, and one with more than `maxDigits` whole
+// digits does not fit its column. Time in the length of the text only.
+enum class CountText { Whole, NotANumber, NotAboveZero, NotWhole, TooLarge };
+CountText parseCount(const QString& text, int maxDigits, qint64& out);
 
 // Rounds numerator / denominator half away from zero.
 int64_t divRoundHalfAway(__int128 numerator, __int128 denominator);

@@ -34,4 +34,11 @@ QString insertUnderNextCode(Connection& c, const QString& table, const QString& 
     throw DbError(QStringLiteral("No free code was found in %1; try the save again.").arg(table));
 }
 
+void lockListForAdding(Connection& c, const QString& table)
+{
+    // Readers go on; writers of the table wait until this transaction ends.
+    if (c.engine() == Engine::PostgreSQL)
+        c.execute(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+}
+
 } // namespace lab::db

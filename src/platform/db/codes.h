@@ -24,4 +24,11 @@ bool insertKey(Connection& c, const QString& table, const QString& column, const
 // workstation takes the one drawn. Answers the code.
 QString insertUnderNextCode(Connection& c, const QString& table, const QString& column);
 
+// Makes the workstations adding to one list take turns until their
+// transactions end, so that the test for a name and the insert after it are
+// one step: a second workstation adding the same name waits for the first
+// and then finds it. Call it inside the save's transaction, before the test.
+// (SQLite's write transactions take turns already; PostgreSQL's do not.)
+void lockListForAdding(Connection& c, const QString& table);
+
 } // namespace lab::db

@@ -24,6 +24,7 @@
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace lab::db {
 
@@ -184,6 +185,9 @@ void Connection::openSqlite(OpenMode mode)
         throw DbError(QStringLiteral("The data folder %1 cannot be created.").arg(dir));
     if (!d.exists())
         throw DbError(QStringLiteral("The data folder %1 does not exist. Create the databases first (./lab demo).").arg(dir));
+    // The files hold patients' data and password hashes: only the program's
+    // own user may read them. An older folder is closed up when opened.
+    ::chmod(QFile::encodeName(d.absolutePath()).constData(), 0700);
     for (const QString& name : hospitalDatabases()) {
         const QFileInfo fi(d.filePath(name + QStringLiteral(".db")));
         if (!fi.exists()) {
@@ -223,6 +227,11 @@ void Connection::openSqlite(OpenMode mode)
             rawExec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(name));
         }
         rawExec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // SQLite makes new files 0644 and gives a file's journal the file's
+        // own mode: made 0600 before anything is written, the files and
+        // their journals stay the owner's.
+        for (const QString& name : hospitalDatabases())
+            ::chmod(QFile::encodeName(d.absoluteFilePath(name + QStringLiteral(".db"))).constData(), 0600);
         // A quick read proves the files are databases and not something else.
         rawExec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
     } catch (const DbError& e) {
@@ -262,16 +271,25 @@ void Connection::removeStaleSuperJournals(const QDir& dir)
 void Connection::openPostgres()
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-    m_db.setHostName(m_settings.host);
-    m_db.setPort(m_settings.port);
+    // What is left empty comes from PostgreSQL's own files: the service
+    // file for a named service, the password file (~/.pgpass) for the
+    // password.
+    if (!m_settings.host.isEmpty())
+        m_db.setHostName(m_settings.host);
+    if (m_settings.port > 0)
+        m_db.setPort(m_settings.port);
     m_db.setDatabaseName(m_settings.database);
     m_db.setUserName(m_settings.user);
     m_db.setPassword(m_settings.password);
+    static const QRegularExpression serviceName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
+    if (!serviceName.match(m_settings.service).hasMatch())
+        throw DbError(QStringLiteral("The PostgreSQL service name \"%1\" is not valid: letters, digits, '_', '.' and '-' only.").arg(m_settings.service));
     // Keepalives notice an idle link to a server that is gone; unanswered
     // data is given up after the command time-out (tcp_user_timeout).
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
-                                          "keepalives_count=3;tcp_user_timeout=%1")
-                               .arg(m_commandTimeout * 1000));
+    m_db.setConnectOptions((m_settings.service.isEmpty() ? QString() : QStringLiteral("service=%1;").arg(m_settings.service))
+                           + QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+                                            "keepalives_count=3;tcp_user_timeout=%1")
+                                 .arg(m_commandTimeout * 1000));
     if (!m_db.open())
         throw DbError(QStringLiteral("The database server cannot be reached (%1): %2")
                           .arg(m_settings.describe(), errorText(m_db.lastError())));

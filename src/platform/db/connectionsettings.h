@@ -17,21 +17,28 @@ struct ConnectionSettings {
     int port = 5432;
     QString database;      // PostgreSQL database name
     QString user;
-    QString password;
+    QString password;      // empty: PostgreSQL's own password file (~/.pgpass) answers
+    QString service;       // a service of PostgreSQL's service file (~/.pg_service.conf):
+                           // host, port, database and user come from it unless given
 
     QString describe() const;  // for messages: never holds the password
 
     // The workstation's configured settings: the environment (LAB_DB_ENGINE,
     // LAB_DATA_DIR, LAB_PG_HOST, LAB_PG_PORT, LAB_PG_DATABASE, LAB_PG_USER,
-    // LAB_PG_PASSWORD) over the per-user settings store (application
-    // "Halvix Current User", section "Connection"), over the defaults
-    // (SQLite in ~/.local/share/halvix-lab). A test or a tool may override
-    // the whole with setConfigured().
+    // LAB_PG_PASSWORD, LAB_PG_SERVICE or PGSERVICE) over the per-user
+    // settings store (application "Halvix Current User", section
+    // "Connection"), over the defaults (SQLite in ~/.local/share/halvix-lab).
+    // The program keeps no password of its own: one comes from the
+    // environment or from PostgreSQL's password or service file. A password
+    // still found in the settings store (the suite's enciphered one, or one
+    // written there by hand) is read with a warning. A test or a tool may
+    // override the whole with setConfigured().
     static ConnectionSettings configured();
     static void setConfigured(const std::optional<ConnectionSettings>& s);
 
-    // How a stored password is turned into the clear one. The suite stores it
-    // enciphered; the session services install the decipher at start-up.
+    // How an old stored password is turned into the clear one. The suite
+    // stored it enciphered; the session services install the decipher at
+    // start-up.
     static void setPasswordDecoder(QString (*decoder)(const QString&));
 
     static QString defaultDataDir();

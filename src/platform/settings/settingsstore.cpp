@@ -1,6 +1,7 @@
 #include "platform/settings/settingsstore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace lab::settings {
@@ -17,6 +18,12 @@ QString groupKey(const QString& application, const QString& section, const QStri
         return s;
     };
     return clean(application) + QLatin1Char('/') + clean(section) + QLatin1Char('/') + clean(key);
+}
+// The file names the databases and may hold what opens them: it is the
+// user's alone.
+void ownerOnly()
+{
+    QFile::setPermissions(storePath(), QFile::ReadOwner | QFile::WriteOwner);
 }
 } // namespace
 
@@ -42,6 +49,7 @@ void SaveSetting(const QString& application, const QString& section, const QStri
     QSettings s(storePath(), QSettings::IniFormat);
     s.setValue(groupKey(application, section, key), value);
     s.sync();
+    ownerOnly();
 }
 
 void DeleteSetting(const QString& application, const QString& section, const QString& key)
@@ -49,6 +57,7 @@ void DeleteSetting(const QString& application, const QString& section, const QSt
     QSettings s(storePath(), QSettings::IniFormat);
     s.remove(groupKey(application, section, key));
     s.sync();
+    ownerOnly();
 }
 
 } // namespace lab::settings

@@ -794,6 +794,14 @@ private slots:
         QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("abc")));
         QCOMPARE(prompts->lastText(), QStringLiteral("Invalid price value!"));
         QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        // A comma that groups no thousands is refused, never read as 15.00.
+        const int shown = prompts->shown().size();
+        QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("1,5")));
+        QCOMPARE(prompts->shown().size(), shown + 1);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Invalid price value!"));
+        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("1,234.50")));
+        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(123450));
         QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("150.455")));
         QCOMPARE(w->Lines.at(0).price, Money::fromCents(15046));
         QCOMPARE(w->Lines.at(0).amount, Money::fromCents(30092));

@@ -193,6 +193,12 @@ private slots:
                                           << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
         QTest::newRow("quantity not a number") << L("two") << L("1") << L("FBS") << false
                                                << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
+        QTest::newRow("quantity of a hundredth") << L("0.01") << L("1") << L("FBS") << false
+                                                 << L("The quantity of FASTING BLOOD SUGAR must be a whole number.");
+        QTest::newRow("quantity with places") << L("1.5") << L("1") << L("FBS") << false
+                                              << L("The quantity of FASTING BLOOD SUGAR must be a whole number.");
+        QTest::newRow("quantity beyond the column") << L("10000000000") << L("1") << L("FBS") << false
+                                                    << L("The quantity of FASTING BLOOD SUGAR is too large: a line holds at most 9999999999.");
         QTest::newRow("negative amount") << L("1") << L("-5") << L("FBS") << false << L("The amount of FASTING BLOOD SUGAR cannot be below zero.");
         QTest::newRow("exam not in the catalogue") << L("1") << L("1") << L("NOPE") << false << L("Laboratory Exam does not exist!\nNOPE");
     }
@@ -215,6 +221,29 @@ private slots:
         QVERIFY(r.refNum.isEmpty());
         QCOMPARE(c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toInt(), 41);
         verifyNothingPosted();
+    }
+
+    // A quantity is stored as the whole number typed, on the master and the
+    // bill line, up to the largest the columns hold.
+    void quantityStoredExactly_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("stored");
+        QTest::newRow("eight digits") << L("26001201") << qint64(26001201);
+        QTest::newRow("column's largest") << L("9999999999") << qint64(9999999999);
+        QTest::newRow("zero places") << L("7.00") << qint64(7);
+        QTest::newRow("blanks") << L(" 12 ") << qint64(12);
+    }
+    void quantityStoredExactly()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, stored);
+        QList<PostingLine> lines = slip();
+        lines[1].quantity = typed;
+        const PostingResult r = ChargeSlipPosting(c(), header(), lines);
+        QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
+        QCOMPARE(c().query(L("SELECT Quantity FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = 'FBS'"), {r.refNum}).first().integer(L("Quantity")), stored);
+        QCOMPARE(c().query(L("SELECT Quantity FROM BILLING..tbBillDailyBill WHERE RefNum = ? AND ItemID = 'FBS'"), {r.refNum}).first().integer(L("Quantity")), stored);
     }
 
     // A paid assessment's lines are taken up, not billed.
