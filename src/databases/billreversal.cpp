@@ -4,6 +4,8 @@
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 
+#include <optional>
+
 namespace lab::databases {
 
 using namespace lab::db;
@@ -94,7 +96,11 @@ void writeReversal(Connection& c, const QString& idNum, const ChargedBillLine& l
 Reversed reverseWhatIsOpen(Connection& c, const QString& idNum, const QString& refNum, const QString& item, BillLineKind kind,
                            const Money& preferredAmount)
 {
-    Transaction tx(c);
+    // Inside the caller's transaction the claim holds until its commit; on
+    // its own the reversal makes one.
+    std::optional<Transaction> own;
+    if (!c.inTransaction())
+        own.emplace(c);
     const QList<ChargedBillLine> lines = chargedBillLines(c, idNum, refNum, item, kind, true);
     const ChargedBillLine* pick = nullptr;
     for (const ChargedBillLine& l : lines) {
@@ -108,12 +114,14 @@ Reversed reverseWhatIsOpen(Connection& c, const QString& idNum, const QString& r
         }
     }
     Reversed out;
+    out.billed = !lines.isEmpty();
     if (pick) {
         out.quantity = pick->openQuantity < Money() ? Money() : pick->openQuantity;
         out.amount = pick->openAmount < Money() ? Money() : pick->openAmount;
         writeReversal(c, idNum, *pick, out.quantity, out.amount, QString(), QString());
     }
-    tx.commit();
+    if (own)
+        own->commit();
     return out;
 }
 

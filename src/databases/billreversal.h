@@ -66,6 +66,7 @@ void writeReversal(db::Connection& c, const QString& idNum, const ChargedBillLin
 struct Reversed {
     Money quantity;
     Money amount;
+    bool billed = false;   // the item has charged lines of the kind on the slip
     bool any() const { return !amount.isZero() || !quantity.isZero(); }
 };
 

@@ -185,7 +185,7 @@ void registerCorrectionProcedures()
                QString description = l.text(L("LabExam"));
                Money quantity = taken.exam.quantity;
                Money amount = taken.exam.amount;
-               const bool billed = !chargedBillLines(c, l.text(L("IdNum")).trimmed(), refNum, taken.billItem, BillLineKind::Exam, false).isEmpty();
+               const bool billed = taken.exam.billed;
                if (!profile.isEmpty())
                    description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
                if (!billed) {

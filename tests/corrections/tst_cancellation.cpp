@@ -363,6 +363,12 @@ private slots:
         QCOMPARE(drawAdviceNumber(c()), L("LB57"));
         QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(58));
         QCOMPARE(c().scalar(L("SELECT AssessmentNum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(5400));
+        // Drawn through the one numbering: a number another scheme holds
+        // ("LB" + an assessment number, or a slip already posted) is skipped.
+        c().execute(L("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme) VALUES ('LB58', 'ASSESSMENT')"));
+        c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, RefNum) VALUES ('26', 'LB59')"));
+        QCOMPARE(drawAdviceNumber(c()), L("LB60"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabNumberReservation"), L("Number = 'LB60' AND Scheme = 'ADVICE'")), 1);
     }
 
     // Two refunds of a paid slip: each its own advice number, the lines
