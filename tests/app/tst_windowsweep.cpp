@@ -50,13 +50,6 @@ QMap<QString, std::function<QWidget*()>> windowsOpenedFromWindows()
 bool closedOnlyBySigningIn(const QString& window) { return window == QLatin1String("frmStandBy"); }
 
 // Windows that cannot be closed yet; their fix is on its way.
-bool knownNotToClose(const QString& window)
-{
-    static const QSet<QString> names{QStringLiteral("frmCancellation"), QStringLiteral("frmCashCancellationRequest"),
-                                     QStringLiteral("frmResultsReports")};
-    return names.contains(window);
-}
-
 void showActive(QWidget* w)
 {
     w->show();
@@ -290,8 +283,6 @@ class TestWindowSweep : public QObject {
             seen);
         if (seen == 0)
             QSKIP("the opener showed no window on the demo data");
-        if (knownNotToClose(opener.isEmpty() ? window : opener))
-            QEXPECT_FAIL("", "its reject and its close event call each other", Continue);
         QVERIFY2(stuck.isEmpty(), qPrintable(QStringLiteral("stays open: ") + stuck.join(QStringLiteral(", "))));
     }
 
