@@ -140,9 +140,13 @@ QStringList mnemonicClashes(QWidget* w)
     return clashes;
 }
 
-// A heading written as a column name: "LabExam", "HospNum", "ITEM_ID".
+// A heading written as a column name: "LabExam", "HospNum", "ITEM_ID", or
+// the grid's own column number where no heading was given.
 bool looksLikeColumnName(const QString& heading)
 {
+    static const QRegularExpression number(QStringLiteral("^\\d+$"));
+    if (number.match(heading.trimmed()).hasMatch())
+        return true;
     static const QRegularExpression camel(QStringLiteral("\\b[A-Za-z]*[a-z][A-Z][A-Za-z]*\\b"));
     static const QRegularExpression underscore(QStringLiteral("\\w_\\w"));
     return camel.match(heading).hasMatch() || underscore.match(heading).hasMatch();
@@ -171,6 +175,8 @@ bool formsOwnHeading(const QString& window, const QString& heading)
 
 QStringList columnNameHeadings(QWidget* w)
 {
+    showActive(w);  // some windows head their lists when they are activated
+    QApplication::processEvents();
     QStringList found;
     auto check = [&](QAbstractItemView* view, QHeaderView* header) {
         if (!view->isVisibleTo(w) || header->isHidden() || !view->model())
@@ -187,6 +193,7 @@ QStringList columnNameHeadings(QWidget* w)
         check(t, t->horizontalHeader());
     for (QTreeView* t : w->findChildren<QTreeView*>())
         check(t, t->header());
+    w->hide();
     return found;
 }
 
