@@ -226,37 +226,6 @@ class TestWindowSweep : public QObject {
     std::unique_ptr<test::TestDatabase> m_db;
     std::shared_ptr<test::FakeCurrentUser> m_user;
 
-    // Runs an opener with every window it shows modally visited (then
-    // closed), and the ones it shows without waiting; answers what the
-    // visits found.
-    QStringList visitOpener(const QString& opener, const std::function<QStringList(QWidget*)>& visit, int& seen)
-    {
-        ui::ScopedScriptedPrompts prompts;
-        QStringList found;
-        ui::ScopedModalHandler h([&](QWidget* w) {
-            ++seen;
-            found << visit(w);
-            return int(QDialog::Rejected);
-        });
-        QSet<QWidget*> before;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            before.insert(w);
-        const std::optional<Opener> open = findOpener(opener);
-        if (!open)
-            return {QStringLiteral("no opener named %1").arg(opener)};
-        (*open)(QVariantMap());
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (before.contains(w) || !w->isVisible())
-                continue;
-            ++seen;
-            QPointer<QWidget> guard(w);
-            found << visit(w);
-            if (guard)
-                guard->close();
-        }
-        return found;
-    }
-
     // The rows of a walk: every opener, then every window made by another.
     static void rows()
     {
@@ -274,7 +243,7 @@ class TestWindowSweep : public QObject {
         QFETCH(QString, opener);
         QFETCH(QString, window);
         if (!opener.isEmpty())
-            return visitOpener(opener, visit, seen);
+            return test::visitOpener(opener, visit, seen);
         ++seen;
         ui::ScopedScriptedPrompts prompts;
         ui::ScopedModalHandler closeOthers([](QWidget*) { return int(QDialog::Rejected); });
