@@ -858,7 +858,7 @@ void frmReceivableEntry::PrintChargeSlip()
     try {
         OpenReport(L("LabChargeslip_NewFormat.rpt"), L("Laboratory"),
                    posting::chargeSlipValues(modMain().HospitalAddress, txtRequestEntry[0]->text(), RefNum));
-        ShowReport(false, QStringLiteral("Communication Chargeslip"), false);
+        ShowReport(false, QStringLiteral("Late Charge Slip"), false);
     } catch (const db::DbError& e) {
         showError(e.description());
     }

@@ -205,7 +205,7 @@ void frmRePrinting::cmdRePrint_Click()
         if (values.isEmpty())
             return;
         OpenReport(L("LabChargeSlip.RPT"), L("Laboratory"), values);
-        ShowReport(false, L("List of Laboratory Exams"), false);
+        ShowReport(false, L("Charge Slip (Reprint)"), false);
     } catch (const db::DbError& e) {
         ui::message(e.description(), kMessage, ui::Icon::Exclamation, this);
     }

@@ -39,7 +39,7 @@ void printDuplicateChargeSlip(db::Connection& c, const QString& chargeSlip, cons
         OpenReport(L("LabChargeslip_NewFormat.rpt"), L("Laboratory"),
                    newFormatParameters(m.HospitalAddress, lines.first().text(L("IdNum")), chargeSlip));
     }
-    ShowReport(false, L("List of Laboratory Exams"), false);
+    ShowReport(false, L("Duplicate Charge Slip"), false);
     // Only a print that was made is logged.
     if (logReprint)
         LogUserUpdate(c, employeeCode, L("Re-PRINT CHARGESLIP ") + chargeSlip);
@@ -55,7 +55,7 @@ void printOlderChargeSlip(db::Connection& c, const QString& chargeSlip, const QS
     const db::Row last = lines.row(lines.rowCount() - 1);
     OpenReport(olderSlipTemplate(last.text(L("HospNum")), last.text(L("IdNum"))), L("LABORATORY"),
                olderSlipParameters(chargeSlip, last.text(L("IdNum"))));
-    ShowReport(false, L("List of Laboratory Exams"), false);
+    ShowReport(false, L("Duplicate Charge Slip"), false);
 }
 
 } // namespace lab::corrections

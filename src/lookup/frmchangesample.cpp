@@ -3,6 +3,7 @@
 #include "lookup/corrections.h"
 #include "lookup/lookupwindows.h"
 #include "platform/db/dberror.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/classrefnum.h"
@@ -94,6 +95,7 @@ frmChangeSpecimen::frmChangeSpecimen(QWidget* parent)
     layout->addWidget(header);
 
     grdRequests = new QTableWidget(0, kColumns, this);
+    grdRequests->setHorizontalHeaderLabels(QStringList(kColumns, QString()));  // headed by the search's columns
     grdRequests->setObjectName(L("grdRequests"));
     grdRequests->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRequests->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -276,7 +278,7 @@ bool frmChangeSpecimen::LoadChargeSlip()
         const db::Recordset lines = c.call(L("Lab_Cancel_GetRequests"), {slip});
         grdRequests->setRowCount(0);
         grdRequests->setColumnCount(kColumns);
-        QStringList headings = lines.columns();
+        QStringList headings = ui::plainHeadings(lines.columns());
         while (headings.size() < kColumns)
             headings << QString();
         headings[13] = QString();

@@ -128,7 +128,7 @@ void frmPrintOPDRequest::cmdPrint_Click()
     OpenReport(L("LabChargeslip_REQUESTFormat.rpt"), L("Laboratory"),
                {modMain().HospitalAddress, L("Original Copy"), hospNum, chargeSlip});
     if (CurrentReport()) {
-        ShowReport(false, L("List of Laboratory Exams"), false);
+        ShowReport(false, L("Out-Patient Charge Slip"), false);
         try {
             lookup::markChargeSlipPrinted(*modMain().Connection, chargeSlip);
         } catch (const db::DbError& e) {

@@ -48,6 +48,7 @@ frmRefNumSearch::frmRefNumSearch(QWidget* parent)
     nameRow->addWidget(txtName, 1);
     layout->addLayout(nameRow);
     grdRefNum = new QTableWidget(0, 5, this);
+    grdRefNum->setHorizontalHeaderLabels(QStringList(5, QString()));  // headed by the search's columns
     grdRefNum->setObjectName(QStringLiteral("grdRefNum"));
     grdRefNum->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRefNum->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -74,6 +74,8 @@ frmWalkInUpdate::frmWalkInUpdate(QWidget* parent)
     grdTable->setSelectionMode(QAbstractItemView::SingleSelection);
     grdTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTable->verticalHeader()->hide();
+    grdTable->setHorizontalHeaderLabels({QString(), QStringLiteral("Hospital #"), QStringLiteral("Last Name"), QStringLiteral("First Name"),
+                                         QStringLiteral("Middle Name")});
     grdTable->installEventFilter(this);
     ll->addWidget(grdTable);
     cmdEdit = new QPushButton(QStringLiteral("&Edit"), list);

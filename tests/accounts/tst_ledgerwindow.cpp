@@ -392,7 +392,7 @@ private slots:
         QVERIFY(!w.grdInput->item(0, 3)->text().contains(QStringLiteral("CREATININE")));
         QVERIFY(w.cmdRePrint->isEnabled());
         w.cmdRePrint->click();
-        QCOMPARE(shown.captions, QStringList{QStringLiteral("List of Laboratory Exams")});
+        QCOMPARE(shown.captions, QStringList{QStringLiteral("Charge Slip (Reprint)")});
         const QStringList values = shown.values.at(0).split(QLatin1Char('|'));
         QCOMPARE(values.size(), 21);
         QCOMPARE(values.at(0), w.lblRequestEntry_5->text());

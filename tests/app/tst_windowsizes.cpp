@@ -150,31 +150,9 @@ private slots:
     void everyOpenedWindowFits()
     {
         QFETCH(QString, opener);
-        ui::ScopedScriptedPrompts prompts;
-        QStringList faults;
         int seen = 0;
-        // Every window the opener shows modally is checked, then closed.
-        ui::ScopedModalHandler check([&](QWidget* w) {
-            ++seen;
-            faults << faultsOf(w);
-            return int(QDialog::Rejected);
-        });
-        QSet<QWidget*> before;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            before.insert(w);
-        const std::optional<Opener> open = findOpener(opener);
-        QVERIFY(open);
-        (*open)(QVariantMap());
-        // A window shown without waiting (the census) is checked too.
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (before.contains(w) || !w->isVisible())
-                continue;
-            ++seen;
-            QPointer<QWidget> guard(w);
-            faults << faultsOf(w);
-            if (guard)
-                guard->close();
-        }
+        // Every window the opener shows is checked, then closed.
+        const QStringList faults = test::visitOpener(opener, faultsOf, seen);
         if (seen == 0)
             QSKIP("the opener showed no window on the demo data");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

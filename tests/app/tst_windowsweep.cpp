@@ -133,9 +133,13 @@ QStringList mnemonicClashes(QWidget* w)
     return clashes;
 }
 
-// A heading written as a column name: "LabExam", "HospNum", "ITEM_ID".
+// A heading written as a column name: "LabExam", "HospNum", "ITEM_ID", or
+// the grid's own column number where no heading was given.
 bool looksLikeColumnName(const QString& heading)
 {
+    static const QRegularExpression number(QStringLiteral("^\\d+$"));
+    if (number.match(heading.trimmed()).hasMatch())
+        return true;
     static const QRegularExpression camel(QStringLiteral("\\b[A-Za-z]*[a-z][A-Z][A-Za-z]*\\b"));
     static const QRegularExpression underscore(QStringLiteral("\\w_\\w"));
     return camel.match(heading).hasMatch() || underscore.match(heading).hasMatch();
@@ -164,6 +168,8 @@ bool formsOwnHeading(const QString& window, const QString& heading)
 
 QStringList columnNameHeadings(QWidget* w)
 {
+    showActive(w);  // some windows head their lists when they are activated
+    QApplication::processEvents();
     QStringList found;
     auto check = [&](QAbstractItemView* view, QHeaderView* header) {
         if (!view->isVisibleTo(w) || header->isHidden() || !view->model())
@@ -180,6 +186,7 @@ QStringList columnNameHeadings(QWidget* w)
         check(t, t->horizontalHeader());
     for (QTreeView* t : w->findChildren<QTreeView*>())
         check(t, t->header());
+    w->hide();
     return found;
 }
 
@@ -212,37 +219,6 @@ class TestWindowSweep : public QObject {
     std::unique_ptr<test::TestDatabase> m_db;
     std::shared_ptr<test::FakeCurrentUser> m_user;
 
-    // Runs an opener with every window it shows modally visited (then
-    // closed), and the ones it shows without waiting; answers what the
-    // visits found.
-    QStringList visitOpener(const QString& opener, const std::function<QStringList(QWidget*)>& visit, int& seen)
-    {
-        ui::ScopedScriptedPrompts prompts;
-        QStringList found;
-        ui::ScopedModalHandler h([&](QWidget* w) {
-            ++seen;
-            found << visit(w);
-            return int(QDialog::Rejected);
-        });
-        QSet<QWidget*> before;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            before.insert(w);
-        const std::optional<Opener> open = findOpener(opener);
-        if (!open)
-            return {QStringLiteral("no opener named %1").arg(opener)};
-        (*open)(QVariantMap());
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (before.contains(w) || !w->isVisible())
-                continue;
-            ++seen;
-            QPointer<QWidget> guard(w);
-            found << visit(w);
-            if (guard)
-                guard->close();
-        }
-        return found;
-    }
-
     // The rows of a walk: every opener, then every window made by another.
     static void rows()
     {
@@ -260,7 +236,7 @@ class TestWindowSweep : public QObject {
         QFETCH(QString, opener);
         QFETCH(QString, window);
         if (!opener.isEmpty())
-            return visitOpener(opener, visit, seen);
+            return test::visitOpener(opener, visit, seen);
         ++seen;
         ui::ScopedScriptedPrompts prompts;
         ui::ScopedModalHandler closeOthers([](QWidget*) { return int(QDialog::Rejected); });

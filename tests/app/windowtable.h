@@ -21,8 +21,15 @@
 #include "session/reportengine.h"
 #include "session/frmstandby.h"
 #include "mainwindow/frmlabmain.h"
+#include "mainwindow/openers.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMap>
+#include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -77,6 +84,37 @@ inline QMap<QString, std::function<QWidget*()>> madeWindows()
         {QStringLiteral("frmPatientListNew"), made<frmPatientListNew>},
         {QStringLiteral("frmRePrinting"), made<frmRePrinting>},
     };
+}
+
+// Runs an opener with every window it shows modally visited (then closed)
+// and the ones it shows without waiting (the census); answers what the
+// visits found, and counts the windows seen.
+inline QStringList visitOpener(const QString& opener, const std::function<QStringList(QWidget*)>& visit, int& seen)
+{
+    ui::ScopedScriptedPrompts prompts;
+    QStringList found;
+    ui::ScopedModalHandler h([&](QWidget* w) {
+        ++seen;
+        found << visit(w);
+        return int(QDialog::Rejected);
+    });
+    QSet<QWidget*> before;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        before.insert(w);
+    const std::optional<Opener> open = findOpener(opener);
+    if (!open)
+        return {QStringLiteral("no opener named %1").arg(opener)};
+    (*open)(QVariantMap());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (before.contains(w) || !w->isVisible())
+            continue;
+        ++seen;
+        QPointer<QWidget> guard(w);
+        found << visit(w);
+        if (guard)
+            guard->close();
+    }
+    return found;
 }
 
 } // namespace lab::test

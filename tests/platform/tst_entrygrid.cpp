@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using lab::Money;
 using lab::ui::EntryGrid;
@@ -183,6 +184,36 @@ private slots:
         QSignalSpy command(g.get(), &EntryGrid::RowCommand);
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(0, 0)).center());
         QCOMPARE(command.count(), 1);
+    }
+
+    // Tab walks the cells and leaves the grid from its last cell, Shift+Tab
+    // from its first: the window's other fields stay in reach.
+    void tabLeavesTheGrid()
+    {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* g = new EntryGrid(&window);
+        auto* after = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(g);
+        layout->addWidget(after);
+        g->setColumnCount(3);
+        g->setColumnHidden(2, true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        g->setCurrentCellRC(1, 0);
+        g->setFocus();
+        QTest::keyClick(g, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+        QCOMPARE(g->CurrentColumn(), 1);
+        QTest::keyClick(g, Qt::Key_Tab);  // column 2 is hidden: column 1 is the last
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+        g->setFocus();
+        g->setCurrentCellRC(1, 0);
+        QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(before));
     }
 
     void columnSumAndCellNumbers_data()

@@ -14,6 +14,7 @@
 #include "support/golden.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -361,6 +362,32 @@ private slots:
         QCOMPARE(prompts->lastText(), L("Patient 100233 result has been untagged."));
         QCOMPARE(tagged(), 2);
         QCOMPARE(logs("Automatically untagged patient "), QStringList{"Automatically untagged patient LB2600301/NR260050"});
+    }
+
+    // The header shows the admission's room; Print is ready for the row
+    // however it became the current one (here by the arrow keys).
+    void headerRoomAndPrintByKeyboard()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmRequestStatus w;
+        const int r = row(w, "NR260051");
+        QVERIFY(r >= 0);
+        const QString idNum = w.grdRequest->item(r, status::kIdNum)->text();
+        const QString room = c().scalar(L("SELECT RoomID FROM PATIENT_DATA..tbPatient WHERE IdNum = ?"), {idNum}).toString();
+        QVERIFY(!room.isEmpty());
+        w.grdRequest_Click(r);
+        QCOMPARE(w.lblRoom->text(), room);
+        QVERIFY(w.lblRoom->text() != w.grdRequest->item(r, status::kSection)->text());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.grdRequest->setFocus();
+        w.grdRequest->setCurrentCell(r == 0 ? 1 : r - 1, 1);
+        w.cmdPrint->setEnabled(false);
+        QTest::keyClick(w.grdRequest, r == 0 ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(w.grdRequest->currentRow(), r);
+        QVERIFY(w.cmdPrint->isEnabled());
+        w.close();
     }
 
     // A cancelled line refuses the reprint; an "OR" number is searched as

@@ -1,5 +1,6 @@
 #include "charging/cash/frmlistassessment.h"
 #include "charging/cash/assessmentlist.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
@@ -197,7 +198,7 @@ void frmListAssessment::bindGrid(const db::Recordset& rs)
     mfgrdPatient->clear();
     mfgrdPatient->setSortingEnabled(false);
     mfgrdPatient->setColumnCount(rs.columnCount());
-    mfgrdPatient->setHorizontalHeaderLabels(rs.columns());
+    mfgrdPatient->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
     mfgrdPatient->setRowCount(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int c = 0; c < rs.columnCount(); ++c) {

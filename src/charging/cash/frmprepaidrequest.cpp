@@ -136,7 +136,7 @@ bool frmPrepaidRequest::LoadList(List list)
     const QSignalBlocker quiet(grdPendingList);
     grdPendingList->clear();
     grdPendingList->setColumnCount(rs.columnCount());
-    grdPendingList->setHorizontalHeaderLabels(rs.columns());
+    grdPendingList->setHorizontalHeaderLabels(ui::plainHeadings(rs.columns()));
     grdPendingList->setRowCount(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int c = 0; c < rs.columnCount(); ++c) {

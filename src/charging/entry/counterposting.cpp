@@ -132,7 +132,7 @@ QVariantList counterRequestFormValues(const CounterRequestForm& f)
 
 QString chargeSlipCaption(Counter counter)
 {
-    return counter == Counter::Inpatient ? L("Communication Chargeslip") : L("Outpatient Chargeslip");
+    return counter == Counter::Inpatient ? L("In-Patient Charge Slip") : L("Out-Patient Charge Slip");
 }
 
 } // namespace lab::entry

@@ -76,6 +76,6 @@ QString requestFormTemplate(const QString& clientName);
 QVariantList counterRequestFormValues(const CounterRequestForm& f);
 
 // The charge slip's caption of each window.
-QString chargeSlipCaption(Counter counter);  // "Communication Chargeslip", "Outpatient Chargeslip"
+QString chargeSlipCaption(Counter counter);  // "In-Patient Charge Slip", "Out-Patient Charge Slip"
 
 } // namespace lab::entry

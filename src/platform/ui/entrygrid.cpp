@@ -424,6 +424,22 @@ void EntryGrid::keyPressEvent(QKeyEvent* e)
     m_forwarded = nullptr;
 }
 
+bool EntryGrid::focusNextPrevChild(bool next)
+{
+    int first = -1, last = -1;
+    for (int c = 0; c < columnCount(); ++c)
+        if (!isColumnHidden(c) && columnWidth(c) > 0) {
+            if (first < 0)
+                first = c;
+            last = c;
+        }
+    const int row = currentRow(), column = currentColumn();
+    const bool atEnd = next ? (row < 0 || (row == rowCount() - 1 && column >= last)) : (row <= 0 && column <= first);
+    if (atEnd)
+        return QWidget::focusNextPrevChild(next);
+    return QTableWidget::focusNextPrevChild(next);
+}
+
 bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !qobject_cast<QWidget*>(watched) || watched == this)

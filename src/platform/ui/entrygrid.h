@@ -133,6 +133,9 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab moves from cell to cell and, from the last cell (Shift+Tab from
+    // the first), on to the window's next field: the grid never keeps it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class EntryGridDelegate;

@@ -227,6 +227,29 @@ private slots:
         QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("HospNum = 'W7' AND RefNum LIKE 'LB%'")), 0);
     }
 
+    // A doctor code that finds nobody leaves no earlier doctor's name: the
+    // name box empties, the user is told, and the save is refused until a
+    // doctor is found.
+    void unknownDoctorCodeIsRefused()
+    {
+        frmAssessmentEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        lookUpWalkIn(w, QStringLiteral("W7"));
+        w.txtDoctorID->setText(QStringLiteral("D012"));
+        w.txtDoctorID_Enter();
+        QCOMPARE(w.txtDoctorName->text(), QStringLiteral("DR. ALFREDO RAMOS"));
+        w.txtDoctorID->setText(QStringLiteral("D01233"));
+        QVERIFY(w.txtDoctorName->text().isEmpty());
+        w.txtDoctorID_Enter();
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D01233\"."));
+        QVERIFY(w.txtDoctorName->text().isEmpty());
+        typeCode(w, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
+        w.cmdRequestEntry[3]->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D01233\".\nLook the doctor up before saving."));
+        QVERIFY(!w.Saved);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("HospNum = 'W7' AND RefNum LIKE 'LB%'")), 0);
+    }
+
     // Save/Print prints by site and set-up: at BORU only the work-table
     // slip, elsewhere the charge slip and, when set up, the request form.
     void printDispatch_data()

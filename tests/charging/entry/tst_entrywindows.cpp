@@ -570,7 +570,7 @@ private slots:
         QTest::newRow("Save/Print, request form only") << false << "print" << "formOnly" << none << true << true
                                                         << QStringList{"LABORATORY REQUEST FORM"};
         QTest::newRow("Save/Print, both print-outs") << true << "print" << "bothPrints" << none << true << true
-                                                     << QStringList{"Communication Chargeslip", "LABORATORY REQUEST FORM"};
+                                                     << QStringList{"In-Patient Charge Slip", "LABORATORY REQUEST FORM"};
     }
     void saveCommands()
     {
