@@ -31,6 +31,7 @@ QList<db::Table> allTables()
     addAccountTables(t);
     addReleaseTables(t);
     addInventoryTables(t);
+    addCultureTables(t);
     return t;
 }
 
@@ -64,6 +65,8 @@ void registerAllProcedures()
     registerPricingProcedures();
     registerInventoryProcedures();
     registerLateChargeProcedures();
+    registerCultureProcedures();
+    registerMicroReportProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -139,6 +142,7 @@ void loadDemoData(db::Connection& c)
     loadCorrectionDemoData(c);
     loadLateChargeDemoData(c);
     loadCashCommunicationDemoData(c);
+    loadCultureDemoData(c);
     tx.commit();
 }
 

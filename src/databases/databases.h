@@ -112,6 +112,10 @@ void registerLateChargeProcedures();
 void loadLateChargeDemoData(db::Connection& c);
 void registerCashCommunicationProcedures();
 void loadCashCommunicationDemoData(db::Connection& c);
+void addCultureTables(QList<db::Table>& tables);
+void registerCultureProcedures();
+void registerMicroReportProcedures();
+void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with
