@@ -269,6 +269,33 @@ private slots:
         QCOMPARE(db.conn().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {culture}).toString(), L("W"));
     }
 
+    // The culture source: a row per reading, a culture without readings once,
+    // cancelled and refunded lines and lines outside the period left out.
+    void cultureSource()
+    {
+        test::TestDatabase db;
+        loadCultures(db.conn());
+        const db::Recordset rows = db.conn().call(L("Laboratory..Lab_Report_CultureSource"),
+                                                  {QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 31), QTime(23, 59))});
+        QStringList got;
+        for (const db::Row r : rows)
+            got << QStringList{r.text(L("Specimen")), r.text(L("Organism")), r.text(L("OrganismGram")), r.text(L("Antibiotic")),
+                               r.text(L("AntibioticGram")), r.text(L("Reading"))}
+                       .join(L("|"));
+        QCOMPARE(got, (QStringList{
+                          L("Midstream urine|ESCHERICHIA COLI|NEGATIVE|AMIKACIN|NEGATIVE|S"),
+                          L("Midstream urine|ESCHERICHIA COLI|NEGATIVE|AMPICILLIN|POSITIVE AND NEGATIVE|S"),
+                          L("Catheter urine|ESCHERICHIA COLI|NEGATIVE|AMIKACIN|NEGATIVE|S"),
+                          L("Catheter urine|ESCHERICHIA COLI|NEGATIVE|AMPICILLIN|POSITIVE AND NEGATIVE|I"),
+                          L("Midstream urine|ESCHERICHIA COLI|NEGATIVE|AMIKACIN|NEGATIVE|R"),
+                          L("Midstream urine|ESCHERICHIA COLI|NEGATIVE|AMPICILLIN|POSITIVE AND NEGATIVE|R"),
+                          L("Midstream urine|STAPHYLOCOCCUS AUREUS|POSITIVE|AMPICILLIN|POSITIVE AND NEGATIVE|R"),
+                          L("Midstream urine|STAPHYLOCOCCUS AUREUS|POSITIVE|OXACILLIN|POSITIVE|S"),
+                          L("Midstream urine|STAPHYLOCOCCUS AUREUS|POSITIVE|VANCOMYCIN|POSITIVE|S"),
+                          L("Midstream urine|||||"),
+                      }));
+    }
+
     // The antibiogram on the March cultures.
     void antibiogram_data()
     {
