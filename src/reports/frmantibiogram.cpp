@@ -104,6 +104,8 @@ void frmAntiBiogram::LoadList(QComboBox* list, int criterion)
             QStringLiteral("SELECT Interpretation FROM LABORATORY..tbLab_BuildInterpretations WHERE Criteria1 = ? ORDER BY Code"), {criterion});
         for (const db::Row r : rows)
             list->addItem(r.text(QStringLiteral("Interpretation")));
+        // Nothing chosen at first: an empty text prints every one.
+        list->setCurrentIndex(-1);
     } catch (const db::DbError& e) {
         list->clear();
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);

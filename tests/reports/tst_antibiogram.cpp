@@ -83,6 +83,14 @@ qint64 addCulture(db::Connection& c, const QDateTime& when, const char* specimen
     return line;
 }
 
+// LAB_WRITE_SHOTS=<folder> keeps a picture of the window to look at.
+void shot(QWidget* w, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("LAB_WRITE_SHOTS");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 QDateTime at(int day, int h = 9, int m = 0, int s = 0) { return QDateTime(QDate(2024, 3, day), QTime(h, m, s)); }
 
 // March 2024: three E. coli isolates from two specimens (ampicillin read S,
@@ -251,6 +259,7 @@ private slots:
         k->grdAntibiotics->item(0, 1)->setText(L("s"));
         k->grdAntibiotics->item(1, 1)->setText(L("R"));
         QVERIFY(k->changed());
+        shot(&d, L("CultureResultEntry"));
         d.cmdSave_Click();
         QCOMPARE(prompts->lastText(), L("The result has been saved."));
         QVERIFY(!k->changed());
@@ -382,6 +391,7 @@ private slots:
         QString title, caption, start, end;
         bool closed = false;
         bool stayedOpen = false;
+        QVariantList chosenAtFirst;
         ui::ScopedModalHandler h([&](QWidget* w) -> int {
             if (auto* v = qobject_cast<frmReportViewer*>(w)) {
                 captions << v->windowTitle();
@@ -398,6 +408,8 @@ private slots:
                 organisms << d->cmbOrganism->itemText(i);
             for (int i = 0; i < d->cmbSpecimen->count(); ++i)
                 specimens << d->cmbSpecimen->itemText(i);
+            shot(d, L("frmAntiBiogram"));
+            chosenAtFirst = d->reportValues().mid(4);
             start = d->dtStart->text();
             end = d->dtEnd->text();
             d->dtStart->setDateTime(at(1, 0, 0));
@@ -419,6 +431,7 @@ private slots:
         QCOMPARE(caption, L("AntiBiogram Generation Report"));
         QCOMPARE(organisms, (QStringList{L("Escherichia coli"), L("Staphylococcus aureus"), L("Proteus mirabilis"), L("Escherichia coli")}));
         QCOMPARE(specimens, (QStringList{L("Midstream urine"), L("Catheter urine")}));
+        QCOMPARE(chosenAtFirst, (QVariantList{QString(), QString()}));
         QCOMPARE(start, L("03/31/2024 12:00 AM"));
         QCOMPARE(end, L("03/31/2024 11:59 PM"));
         QCOMPARE(captions, (QStringList{L("Laboratory Antibiogram Report"), L("Laboratory Antibiogram Report")}));
