@@ -56,7 +56,7 @@ void registerCultureProcedures()
                const qint64 requestNum = a.text(0).trimmed().toLongLong(&ok);
                if (!ok || requestNum <= 0)
                    throw DbError(QStringLiteral("\"%1\" is not a request number.").arg(a.text(0).trimmed()));
-               const Recordset line = c.query(QStringLiteral("SELECT ItemID, RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+               const Recordset line = c.query(QStringLiteral("SELECT ItemID, RequestStatus, RequestDate FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                               {requestNum});
                if (line.isEmpty())
                    throw DbError(QStringLiteral("Request number %1 names no laboratory request line.").arg(requestNum));
@@ -93,10 +93,11 @@ void registerCultureProcedures()
                c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabCultureSensitivity WHERE RequestNum = ?"), {requestNum});
                c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabCultureResults WHERE RequestNum = ?"), {requestNum});
                c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCultureResults (RequestNum, Specimen, PreliminaryReport, FinalReport, "
-                                        "Site, ColonyCount, Remarks, OrganismCode, EnteredBy, ResultDate) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                                        "Site, ColonyCount, Remarks, OrganismCode, EnteredBy, ResultDate, RequestDate) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, getdate(), ?)"),
                          {requestNum, a.text(2).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(), a.text(5).trimmed(),
-                          a.text(6).trimmed(), a.text(7).trimmed(), organism, a.text(1).trimmed()});
+                          a.text(6).trimmed(), a.text(7).trimmed(), organism, a.text(1).trimmed(),
+                          line.first().value(QStringLiteral("RequestDate"))});
                for (const auto& [code, reading] : readings)
                    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCultureSensitivity (RequestNum, AntibioticCode, Reading) "
                                             "VALUES (?, ?, ?)"),

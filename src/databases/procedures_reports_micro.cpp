@@ -89,8 +89,8 @@ QList<Culture> cultures(Connection& c, const Period& p)
 {
     const QString counted = QStringLiteral("COALESCE(l.RequestStatus, '') NOT IN ('R', 'r', 'C', 'c')");
     QVariantList params;
-    const QString when = periodCondition(QStringLiteral("l.RequestDate"), p, params);
-    const Recordset rows = c.query(QStringLiteral("SELECT cr.RequestNum, l.RequestDate, l.ItemID, e.LabExam, cr.Specimen, cr.FinalReport, "
+    const QString when = periodCondition(QStringLiteral("cr.RequestDate"), p, params);
+    const Recordset rows = c.query(QStringLiteral("SELECT cr.RequestNum, cr.RequestDate, l.ItemID, e.LabExam, cr.Specimen, cr.FinalReport, "
                                                   "cr.OrganismCode, b.Description AS Organism, b.GramPositive, b.GramNegative "
                                                   "FROM LABORATORY..tbLabCultureResults cr "
                                                   "JOIN LABORATORY..tbLabMaster l ON l.RequestNum = cr.RequestNum "
@@ -100,8 +100,9 @@ QList<Culture> cultures(Connection& c, const Period& p)
                                        .arg(counted, when),
                                    params);
     const Recordset readings = c.query(QStringLiteral("SELECT s.RequestNum, s.AntibioticCode, s.Reading "
-                                                      "FROM LABORATORY..tbLabCultureSensitivity s "
-                                                      "JOIN LABORATORY..tbLabMaster l ON l.RequestNum = s.RequestNum "
+                                                      "FROM LABORATORY..tbLabCultureResults cr "
+                                                      "JOIN LABORATORY..tbLabCultureSensitivity s ON s.RequestNum = cr.RequestNum "
+                                                      "JOIN LABORATORY..tbLabMaster l ON l.RequestNum = cr.RequestNum "
                                                       "WHERE %1%2 ORDER BY s.RequestNum, s.AntibioticCode")
                                            .arg(counted, when),
                                        params);

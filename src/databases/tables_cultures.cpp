@@ -15,12 +15,14 @@ void addCultureTables(QList<Table>& t)
     // (specimen, preliminary report, final report, site, colony count,
     // remarks), usually chosen from the exam's interpretation texts of that
     // part; OrganismCode is the bacterium isolated (BUILD_FILE..tbCoBacteria),
-    // empty when nothing grew.
+    // empty when nothing grew. RequestDate is the line's, copied when the
+    // culture is saved, so that a period's cultures are found without
+    // reading the request lines of other periods.
     t << Table{s("LABORATORY"), s("tbLabCultureResults"),
                {bigint(s("RequestNum")), text(s("Specimen")), text(s("PreliminaryReport")), text(s("FinalReport")), text(s("Site")),
-                text(s("ColonyCount")), text(s("Remarks")), text(s("OrganismCode")), text(s("EnteredBy")), datetime(s("ResultDate"))},
+                text(s("ColonyCount")), text(s("Remarks")), text(s("OrganismCode")), text(s("EnteredBy")), datetime(s("ResultDate")), datetime(s("RequestDate"))},
                {s("RequestNum")},
-               {Index{{s("OrganismCode")}}}};
+               {Index{{s("RequestDate")}}, Index{{s("OrganismCode")}}}};
 
     // The reading of each antibiotic tested on a culture line's isolate:
     // "S" susceptible, "I" intermediate, "R" resistant.
