@@ -32,6 +32,7 @@ QList<db::Table> allTables()
     addAccountTables(t);
     addReleaseTables(t);
     addInventoryTables(t);
+    addCultureTables(t);
     return t;
 }
 
@@ -65,6 +66,8 @@ void registerAllProcedures()
     registerPricingProcedures();
     registerInventoryProcedures();
     registerLateChargeProcedures();
+    registerCultureProcedures();
+    registerMicroReportProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -142,6 +145,7 @@ void loadDemoData(db::Connection& c)
     loadCashCommunicationDemoData(c);
     // The demo's reversal lines name the lines they reverse, as written today.
     linkExistingReversals(c);
+    loadCultureDemoData(c);
     tx.commit();
 }
 

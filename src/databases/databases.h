@@ -116,6 +116,10 @@ void loadCashCommunicationDemoData(db::Connection& c);
 // It pins the connection's clock to each event it writes and leaves the
 // clock unpinned.
 void loadDemoHistory(db::Connection& c);
+void addCultureTables(QList<db::Table>& tables);
+void registerCultureProcedures();
+void registerMicroReportProcedures();
+void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
 // record (Lab_Get_PatientInfo) when on file, else the walk-in patient with

@@ -35,6 +35,7 @@
 #include "mastertables/frmdefaultpatho.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "reports/frmantibiogram.h"
 #include "reports/frmdateentry.h"
 #include "reports/frmitemsexams.h"
 #include "results/frmpatientresultinquiry.h"
@@ -219,6 +220,7 @@ const QList<QPair<QString, Opener>>& builtWindows()
              ui::runModal(&w);
              return QVariant();
          }},
+        {QStringLiteral("frmAntiBiogram"), modal<frmAntiBiogram>()},
         {QStringLiteral("frmDateEntry"), [](const QVariantMap& p) {
              frmDateEntry d;
              if (p.contains(QStringLiteral("caption")))

@@ -12,6 +12,7 @@
 #include "platform/reporting/template.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "reports/frmantibiogram.h"
 #include "reports/frmdateentry.h"
 #include "reports/frmitemsexams.h"
 #include "reports/launchers.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +126,16 @@ int main(int argc, char** argv)
         } else if (auto* d = qobject_cast<frmDailyReport*>(w)) {
             d->dtpReportDate->setDate(first);
             d->cmdOptions_3->click();
+        } else if (auto* d = qobject_cast<frmAntiBiogram*>(w)) {
+            // The demo cultures of the last three months: every organism,
+            // then the first one the list offers.
+            d->dtStart->setDateTime(QDateTime(today.addDays(-100), QTime(0, 0)));
+            d->cmbOrganism->setCurrentIndex(-1);
+            d->cmdDate_0->click();
+            current = QStringLiteral("frmAntiBiogram_first_organism");
+            d->cmbOrganism->setCurrentIndex(0);
+            d->cmdDate_0->click();
+            d->cmdDate_1->click();
         } else if (qobject_cast<frmReportViewer*>(w) && CurrentReport()) {
             try {
                 const auto rendered = CurrentReport()->render(*modMain().Connection);
@@ -171,6 +183,12 @@ int main(int argc, char** argv)
             "SELECT RefNum FROM LABORATORY..tbLabMaster WHERE RequestNum = (SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster)")).toString());
         current = QStringLiteral("frmVerification");
         slip.cmdView_0->click();
+    }
+    // The antibiogram prints from its own dialog, twice.
+    if (!reporting::findFileIgnoringCase(folder, QStringLiteral("LabReport_Antibiogram.rpt")).isEmpty()) {
+        current = QStringLiteral("frmAntiBiogram_all");
+        frmAntiBiogram d;
+        ui::runModal(&d);
     }
     // The sample result sheets of the format editor; the one that prints
     // directly goes to the gallery's folder as a PDF of its own.

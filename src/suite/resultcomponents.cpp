@@ -2,6 +2,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "suite/cultureentry.h"
 #include "suite/userdirectory.h"
 
 #include <QApplication>
@@ -135,6 +136,8 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
             }
             m_saved << r.text(QStringLiteral("Result"));
         }
+        if (auto* culture = CultureEntry::forLine(m_c, m_requestNum, this))
+            layout->insertWidget(2, culture);
         m_ready = true;
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation);
@@ -161,7 +164,7 @@ bool ResultEntryDialog::save()
         return false;
     }
     m_saved = values();
-    return true;
+    return saveCultureIn(this, m_employee);
 }
 
 void ResultEntryDialog::cmdSave_Click()
@@ -173,7 +176,7 @@ void ResultEntryDialog::cmdSave_Click()
 void ResultEntryDialog::cmdVerify_Click()
 {
     // Unsaved changes are saved first: what is verified is what is stored.
-    if (values() != m_saved && !save())
+    if ((values() != m_saved || cultureChangedIn(this)) && !save())
         return;
     try {
         m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_Verify"), {m_requestNum, m_employee});

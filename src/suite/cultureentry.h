@@ -1,0 +1,50 @@
+#pragma once
+
+// The culture part of the result entry: for a line of a culture exam, the six
+// report texts (each offered from the exam's texts of that part, or typed),
+// the organism isolated and the reading of each antibiotic.
+
+#include "platform/db/connection.h"
+
+#include <QGroupBox>
+#include <QList>
+
+class QComboBox;
+class QTableWidget;
+
+namespace lab::suite {
+
+class CultureEntry : public QGroupBox {
+    Q_OBJECT
+public:
+    // The culture part of that line, or null when the line is not of a
+    // culture exam or cannot be read.
+    static CultureEntry* forLine(db::ConnectionPtr c, const QString& requestNum, QWidget* parent);
+
+    // The six texts in the order of the report parts (cboSpecimen,
+    // cboPreliminaryReport, cboFinalReport, cboSite, cboColonyCount,
+    // cboRemarks).
+    QList<QComboBox*> cboParts;
+    QComboBox* cboOrganism = nullptr;    // the bacteria, by name; the code rides along
+    QTableWidget* grdAntibiotics = nullptr;  // antibiotic, reading (S, I or R)
+
+    // Whether the screen differs from what was stored.
+    bool changed() const { return values() != m_saved; }
+    // Stores the culture; a failure is shown under "Save Error".
+    bool save(const QString& employee);
+
+private:
+    CultureEntry(db::ConnectionPtr c, const QString& requestNum, const QString& examId, QWidget* parent);
+    QVariantList values() const;
+
+    db::ConnectionPtr m_c;
+    QString m_requestNum;
+    QVariantList m_saved;
+};
+
+// The culture part inside a result entry window, if it has one: saves it
+// (true when there is none) and tells whether it holds unsaved changes.
+bool saveCultureIn(QWidget* window, const QString& employee);
+bool cultureChangedIn(const QWidget* window);
+
+} // namespace lab::suite
