@@ -2,6 +2,7 @@
 #include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/waitbox.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Halvix Laboratory"));
     QApplication::setQuitOnLastWindowClosed(true);
+    // The windows stay painted while a statement waits for the server.
+    lab::ui::ScopedWaitBox waitBox;
 
     lab::wireModule();
     lab::ui::showTextsFromStart(&app);
