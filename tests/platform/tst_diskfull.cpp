@@ -116,6 +116,10 @@ private slots:
         ConnectionSettings s = source.settings();
         s.dataDir = dir.path();
         ConnectionPtr c = Connection::open(s);
+        // A small page cache spills to the file in the middle of a save, as a
+        // large posting does: a write that fails then ends the whole
+        // transaction on the engine's side.
+        c->scalar(QStringLiteral("PRAGMA BUILD_FILE.cache_size = 5"));
 
         // Fill the file system, then give back a little room at a time.
         QFile filler(dir.filePath(QStringLiteral("filler")));
@@ -129,12 +133,12 @@ private slots:
         int kept = 0, refused = 0;
         for (int n = 0; n < 60; ++n) {
             if (n % 6 == 0)
-                QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 48 * 1024)));
+                QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 160 * 1024)));
             const QString remark = QStringLiteral("SAVE%1").arg(n);
             try {
-                saveWithLog(*c, remark, 4, bulk);
+                saveWithLog(*c, remark, 20, bulk);
                 ++kept;
-                QCOMPARE(saved(*c, remark), 5);
+                QCOMPARE(saved(*c, remark), 21);
             } catch (const DbError& e) {
                 ++refused;
                 QVERIFY2(e.description().startsWith(kFull) && e.description().endsWith(QStringLiteral("nothing was saved.")),
