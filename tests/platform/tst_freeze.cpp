@@ -165,6 +165,7 @@ private slots:
         ticker.stop();
         script.stop();
 
+        qInfo("box shown after %lld ms, Cancel answered %lld ms after the click, %d timer ticks", shownAt, endedAt - clickedAt, ticks);
         QVERIFY2(shownAt >= 900 && shownAt < 1600, qPrintable(QString::number(shownAt)));
         QCOMPARE(waitingFor, inSave ? QStringLiteral("Saving to the database: waiting for the database server to answer.")
                                     : QStringLiteral("Reading from the database: waiting for the database server to answer."));
