@@ -100,11 +100,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
 
+        // A window that a timer's work opens during the wait (a message)
+        // takes its clicks, or the wait could never end.
+        std::unique_ptr<QPushButton> note;
+        int noteClicks = 0;
         int ticks = 0;
         QString pollAnswer;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&] {
-            if (++ticks == 3) {
+            if (++ticks == 5) {
+                note = std::make_unique<QPushButton>(QStringLiteral("OK"));
+                connect(note.get(), &QPushButton::clicked, [&] { ++noteClicks; });
+                note->show();
+            }
+            if (ticks == 3) {
                 try {
                     poll(*module);
                     pollAnswer = QStringLiteral("ran");
@@ -128,6 +137,8 @@ private slots:
                 shownAt = clock.elapsed();
                 waitingFor = w->findChild<QLabel*>(QStringLiteral("lblWaitingFor"))->text();
                 QTest::mouseClick(button, Qt::LeftButton);
+                if (note)
+                    QTest::mouseClick(note.get(), Qt::LeftButton);
                 clickedAt = clock.elapsed();
                 QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
                 return;
@@ -174,6 +185,7 @@ private slots:
         QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
         QCOMPARE(pollAnswer, Connection::kBusy);
         QCOMPARE(clicks, 0);
+        QCOMPARE(noteClicks, 1);
         QVERIFY(!module->inTransaction());
         QVERIFY(QApplication::allWidgets().count() > 0);
         for (QWidget* w : QApplication::allWidgets())

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -60,7 +61,11 @@ public:
         adjustSize();
     }
     QPushButton* cancelButton() const { return m_cancel; }
-    void setElapsed(qint64 ms) { m_elapsed->setText(QStringLiteral("%1 seconds").arg(ms / 1000)); }
+    void setElapsed(qint64 ms)
+    {
+        const qint64 s = ms / 1000;
+        m_elapsed->setText(s == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(s));
+    }
     void setCancelling()
     {
         m_what->setText(QStringLiteral("Cancelling: waiting for the database server to stop."));
@@ -89,16 +94,24 @@ class InputGate : public QObject {
 public:
     QPointer<WaitBox> box;
     std::function<void()> cancel;
+    // The windows open when the wait began. A window that opened during it
+    // (a message that a timer's work showed) takes its input as ever: it
+    // must be answerable for the wait to end.
+    QSet<const QWidget*> before;
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
         switch (e->type()) {
         case QEvent::Shortcut:
-            return true;
+            return !newWindow(o);
         case QEvent::ShortcutOverride:
+            if (newWindow(o))
+                return false;
             e->accept();  // keeps the key from triggering a shortcut
             return true;
         case QEvent::KeyPress:
+            if (newWindow(o))
+                return false;
             if (box && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && cancel)
                 cancel();
             return o->isWidgetType();
@@ -117,9 +130,9 @@ public:
         case QEvent::Drop:
             // A window passes its input on to the widget it is for, where
             // it is kept or dropped.
-            return o->isWidgetType() && !inBox(o);
+            return o->isWidgetType() && !inBox(o) && !newWindow(o);
         case QEvent::Close:
-            if (!e->spontaneous())
+            if (!e->spontaneous() || newWindow(o))
                 return false;
             if (inBox(o) && cancel)
                 cancel();
@@ -131,6 +144,13 @@ public:
     }
 
 private:
+    bool newWindow(QObject* o) const
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || inBox(o))
+            return false;
+        return !before.contains(w->window());
+    }
     bool inBox(QObject* o) const
     {
         if (!box)
@@ -231,6 +251,8 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         ++m_waiting;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         InputGate gate;
+        for (const QWidget* t : QApplication::topLevelWidgets())
+            gate.before.insert(t);
         app->installEventFilter(&gate);
         QEventLoop loop;
         QPointer<WaitBox> box;
