@@ -3,6 +3,7 @@
 #include "mainwindow/frmlabmain.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/waitbox.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
 
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Halvix Laboratory"));
     QApplication::setQuitOnLastWindowClosed(true);
+    // The windows stay painted while a statement waits for the server.
+    lab::ui::ScopedWaitBox waitBox;
 
     lab::wireModule();
     lab::ui::showTextsFromStart(&app);

@@ -236,6 +236,34 @@ private slots:
         QCOMPARE(sc.search(db.conn(), QStringLiteral("Q")).size(), kNames.size());
     }
 
+    void controlCharactersAreRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("NUL") << QStringLiteral("Q") + QChar(0) + QStringLiteral("NAME") << "NUL";
+        QTest::newRow("NUL alone") << QString(QChar(0)) << "NUL";
+        QTest::newRow("bell") << QStringLiteral("Q\aNAME") << "BEL";
+        QTest::newRow("escape") << QStringLiteral("\x1b[2J") << "ESC";
+        QTest::newRow("unit separator") << QStringLiteral("Q\x1f") << "US";
+    }
+    // Every search refuses a control character before the text reaches a
+    // statement, with a message that says so, and the connection goes on.
+    void controlCharactersAreRefused()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        test::TestDatabase db;
+        for (auto it = cases().constBegin(); it != cases().constEnd(); ++it) {
+            try {
+                it->search(db.conn(), typed);
+                QFAIL(qPrintable(it.key() + QStringLiteral(": the text went through")));
+            } catch (const DbError& e) {
+                QVERIFY2(e.description().contains(QStringLiteral("control character (%1").arg(named)), qPrintable(it.key() + QStringLiteral(": ") + e.description()));
+            }
+            QVERIFY2(it->search(db.conn(), QStringLiteral("Q\tX")).isEmpty(), qPrintable(it.key()));
+        }
+    }
+
     // The name searches find patients by a range of the name index beside
     // the LIKE: whatever follows the typed start, in whatever case, is found.
     void nameRangeFindsEveryFollowingCharacter()

@@ -4,6 +4,7 @@
 #include "platform/db/procedures.h"
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
+#include "platform/db/typedtext.h"
 #include "support/testsupport.h"
 
 #include <QSet>
@@ -56,6 +57,38 @@ private slots:
         QCOMPARE(rs.rowCount(), 1);
         QCOMPARE(rs.first().text(QStringLiteral("Name")), value);
         QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 1);
+    }
+
+    // A control character never reaches a statement: the save that meets
+    // one keeps nothing; tab, line feed and carriage return are text.
+    void controlCharactersInASave_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("NUL") << QStringLiteral("AB") + QChar(0) + QStringLiteral("CD") << false;
+        QTest::newRow("backspace") << QStringLiteral("AB\bCD") << false;
+        QTest::newRow("form feed") << QStringLiteral("AB\fCD") << false;
+        QTest::newRow("tab, line feed, return") << QStringLiteral("A\tB\r\nC") << true;
+    }
+    void controlCharactersInASave()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, kept);
+        try {
+            Transaction tx(c());
+            c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Name) VALUES ('K1', 'FIRST')"));
+            c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Name) VALUES (?, ?)"), {QStringLiteral("K2"), value});
+            tx.commit();
+            QVERIFY(kept);
+        } catch (const DbError& e) {
+            QVERIFY2(!kept, qPrintable(e.description()));
+            QVERIFY2(e.description().startsWith(QStringLiteral("The text typed holds a control character")), qPrintable(e.description()));
+        }
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), kept ? 2 : 0);
+        if (kept)
+            QCOMPARE(c().scalar(QStringLiteral("SELECT Name FROM Laboratory..tbScratch WHERE Code = 'K2'")).toString(), value);
+        QCOMPARE(refusedText(value, QStringLiteral("Last Name")).isEmpty(), kept);
+        QVERIFY(refusedText(value, QStringLiteral("Last Name")).isEmpty() || refusedText(value, QStringLiteral("Last Name")).startsWith(QStringLiteral("Last Name holds")));
     }
 
     void nullsAndTypes()

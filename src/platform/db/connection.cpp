@@ -2,7 +2,9 @@
 #include "platform/db/procedures.h"
 #include "platform/db/sqlite_ext.h"
 #include "platform/db/sqlrewrite.h"
+#include "platform/db/statementwaiter.h"
 #include "platform/db/transaction.h"
+#include "platform/db/typedtext.h"
 #include "platform/core/text.h"
 
 #include <QDir>
@@ -30,6 +32,7 @@ namespace lab::db {
 
 namespace {
 std::atomic<int> g_connectionSerial{0};
+std::atomic<StatementWaiter*> g_waiter{nullptr};
 
 QString errorText(const QSqlError& e)
 {
@@ -38,6 +41,11 @@ QString errorText(const QSqlError& e)
         t = e.driverText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
+    // A full disk says so in words, whichever engine met it (SQLite's
+    // SQLITE_FULL, PostgreSQL's disk_full).
+    const QString code = e.nativeErrorCode();
+    if (code == QLatin1String("53100") || code == QLatin1String("13") || t.contains(QLatin1String("database or disk is full")))
+        t = QStringLiteral("The disk is full: %1; nothing was saved.").arg(t);
     return t;
 }
 
@@ -50,6 +58,16 @@ bool safeToRepeat(const QString& sql)
     return read.match(sql).hasMatch() && !write.match(sql).hasMatch();
 }
 } // namespace
+
+void setStatementWaiter(StatementWaiter* waiter) { g_waiter = waiter; }
+StatementWaiter* statementWaiter() { return g_waiter.load(std::memory_order_relaxed); }
+
+const QString Connection::kCancelledSave = QStringLiteral("The save was cancelled; nothing of it was kept.");
+const QString Connection::kCancelledRead = QStringLiteral("The request was cancelled before the database server answered.");
+const QString Connection::kBusy =
+    QStringLiteral("The connection is waiting for the database server to answer another request; try again when it has answered.");
+const QString Connection::kSaving = QStringLiteral("Saving to the database");
+const QString Connection::kReading = QStringLiteral("Reading from the database");
 
 const QString Connection::kLostSave = QStringLiteral(
     "The connection to the database server was lost during the save; nothing of it was kept. Try again when the server answers.");
@@ -157,7 +175,7 @@ Connection::~Connection()
     m_prepared.clear();
     if (m_db.isValid()) {
         if (m_depth > 0) {
-            try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
+            try { rawExecNow(QStringLiteral("ROLLBACK")); } catch (...) {}
         }
         m_db.close();
     }
@@ -347,17 +365,28 @@ void Connection::reopen()
 
 void Connection::checkLink(const QString& sql)
 {
-    if (m_settings.engine != Engine::PostgreSQL)
-        return;
     if (m_depth > 0) {
-        if (!m_lostInTransaction && linkDown())
-            m_lostInTransaction = true;
-        if (m_lostInTransaction)
-            throw DbError(kLostSave, sql);
+        if (m_lostSave.isEmpty() && m_settings.engine == Engine::PostgreSQL && linkDown())
+            m_lostSave = kLostSave;
+        if (!m_lostSave.isEmpty())
+            throw DbError(m_lostSave, sql);
         return;
     }
-    if (linkDown())
+    if (m_settings.engine == Engine::PostgreSQL && linkDown())
         reopen();
+}
+
+void Connection::noteFailure(const QString& error)
+{
+    // SQLite ends the whole transaction itself after some failures (a full
+    // disk, an I/O error): the save's next statements would each commit on
+    // their own, and its COMMIT would find nothing to commit. The save is
+    // over; what ended it is what every later statement of it answers.
+    if (m_depth == 0 || !m_lostSave.isEmpty() || m_settings.engine != Engine::SQLite || !m_db.isOpen())
+        return;
+    auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
+    if (handle && sqlite3_get_autocommit(handle))
+        m_lostSave = error;
 }
 
 bool Connection::recoverFromDrop(const QString& sql, const QString& error)
@@ -367,8 +396,15 @@ bool Connection::recoverFromDrop(const QString& sql, const QString& error)
         cut = m_watchdog->disarm();
     if (m_settings.engine != Engine::PostgreSQL || !(cut || linkDown()))
         return false;
+    if (m_cancelRequested) {
+        // Given up at the user's word: the link is opened again at the
+        // next statement, not now.
+        if (m_depth > 0)
+            m_lostSave = kCancelledSave;
+        throw DbError(m_depth > 0 ? kCancelledSave : kCancelledRead, sql);
+    }
     if (m_depth > 0) {
-        m_lostInTransaction = true;
+        m_lostSave = kLostSave;
         throw DbError(cut ? QStringLiteral("The database server did not answer within %1 seconds; the save was given up and nothing of it was kept.")
                                 .arg(m_commandTimeout)
                           : kLostSave,
@@ -392,7 +428,86 @@ void Connection::rawExecOnce(const QString& sql)
         throw DbError(errorText(q.lastError()), sql);
 }
 
+bool Connection::waited(StatementWaiter& waiter, const QString& sql, const QString& what, const std::function<void()>& work)
+{
+    // A statement started while another waits (a poll's timer fired in the
+    // meantime) skips its turn: the link carries one statement at a time.
+    if (waiter.waiting())
+        throw DbError(kBusy, sql);
+    StatementWaiter::Wait wait;
+    wait.what = what;
+    m_cancelRequested = false;
+    if (m_settings.engine == Engine::PostgreSQL) {
+        PGconn* h = pgHandle(m_db);
+        std::shared_ptr<PGcancel> request(h && PQstatus(h) == CONNECTION_OK ? PQgetCancel(h) : nullptr, [](PGcancel* p) {
+            if (p)
+                PQfreeCancel(p);
+        });
+        wait.cancel = [this, request] {
+            m_cancelRequested = true;
+            // The request goes to the server's main process, which may be
+            // slow to answer too: it is sent from a thread of its own.
+            if (request)
+                std::thread([request] {
+                    char error[256];
+                    PQcancel(request.get(), error, sizeof error);
+                }).detach();
+        };
+        // A server that does not stop the statement (its process frozen)
+        // loses the link, as at the command time-out.
+        wait.cut = [this] {
+            m_cancelRequested = true;
+            PGconn* c = pgHandle(m_db);
+            const int fd = c ? PQsocket(c) : -1;
+            if (fd >= 0)
+                ::shutdown(fd, SHUT_RDWR);
+        };
+    } else {
+        sqlite3* h = m_db.isOpen() ? *static_cast<sqlite3* const*>(m_db.driver()->handle().data()) : nullptr;
+        wait.cancel = [this, h] {
+            m_cancelRequested = true;
+            if (h)
+                sqlite3_interrupt(h);
+        };
+        wait.cut = wait.cancel;
+    }
+    std::exception_ptr failure;
+    try {
+        waiter.run(work, wait);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const bool cancelled = m_cancelRequested.exchange(false);
+    if (failure) {
+        if (cancelled)
+            throwCancelled(sql);
+        std::rethrow_exception(failure);
+    }
+    return cancelled;
+}
+
+void Connection::throwCancelled(const QString& sql)
+{
+    if (m_depth > 0) {
+        // The whole save is over, whatever part of it catches this.
+        m_lostSave = kCancelledSave;
+        throw DbError(kCancelledSave, sql);
+    }
+    throw DbError(kCancelledRead, sql);
+}
+
 void Connection::rawExec(const QString& sql)
+{
+    if (StatementWaiter* w = statementWaiter()) {
+        static const QRegularExpression setting(QStringLiteral("^\\s*(SET|PRAGMA)\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (waited(*w, sql, setting.match(sql).hasMatch() ? kReading : kSaving, [&] { rawExecNow(sql); }))
+            throwCancelled(sql);
+        return;
+    }
+    rawExecNow(sql);
+}
+
+void Connection::rawExecNow(const QString& sql)
 {
     checkLink(sql);
     for (int attempt = 0;; ++attempt) {
@@ -407,6 +522,7 @@ void Connection::rawExec(const QString& sql)
         const QString error = errorText(q.lastError());
         if (attempt == 0 && recoverFromDrop(sql, error))
             continue;
+        noteFailure(error);
         throw DbError(error, sql);
     }
 }
@@ -427,6 +543,11 @@ QVariant Connection::toBindable(const QVariant& v) const
     }
     switch (v.typeId()) {
     case QMetaType::QString: {
+        // A NUL would cut the text short on its way to the server (and
+        // leave a quote open in the statement it makes there).
+        const QString refused = refusedText(v.toString());
+        if (!refused.isEmpty())
+            throw DbError(refused);
         const QString s = text::rtrim(v.toString());
         return s.isNull() ? QString(QLatin1String("")) : s;
     }
@@ -455,14 +576,21 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
 {
     if (!m_db.isOpen() && m_settings.engine != Engine::PostgreSQL)
         throw DbError(QStringLiteral("The connection is closed."), sql);
+    // Values are made ready (and refused) before anything reaches the server.
+    QVariantList bound;
+    bound.reserve(params.size());
+    for (const QVariant& p : params)
+        bound << toBindable(p);
     checkLink(sql);
     try {
-        return runOnce(sql, params, highPrecision);
+        return runOnce(sql, bound, highPrecision);
     } catch (const DbError& e) {
-        if (!recoverFromDrop(sql, e.description()))
+        if (!recoverFromDrop(sql, e.description())) {
+            noteFailure(e.description());
             throw;
+        }
     }
-    return runOnce(sql, params, highPrecision);
+    return runOnce(sql, bound, highPrecision);
 }
 
 std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVariantList& params, bool highPrecision)
@@ -506,7 +634,7 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
         m_prepared.insert(key, q);
     }
     for (int i = 0; i < params.size(); ++i)
-        q->bindValue(i, toBindable(params[i]));
+        q->bindValue(i, params[i]);
     if (!q->exec()) {
         const QString error = errorText(q->lastError());
         q->finish();
@@ -517,6 +645,17 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
 }
 
 Recordset Connection::query(const QString& sql, const QVariantList& params)
+{
+    if (StatementWaiter* w = statementWaiter()) {
+        Recordset rs;
+        if (waited(*w, sql, m_depth > 0 ? kSaving : kReading, [&] { rs = queryNow(sql, params); }))
+            throwCancelled(sql);
+        return rs;
+    }
+    return queryNow(sql, params);
+}
+
+Recordset Connection::queryNow(const QString& sql, const QVariantList& params)
 {
     const std::shared_ptr<QSqlQuery> q = run(sql, params, true);
     Recordset rs;
@@ -545,6 +684,17 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
 }
 
 int Connection::execute(const QString& sql, const QVariantList& params)
+{
+    if (StatementWaiter* w = statementWaiter()) {
+        int n = 0;
+        if (waited(*w, sql, m_depth > 0 ? kSaving : kReading, [&] { n = executeNow(sql, params); }))
+            throwCancelled(sql);
+        return n;
+    }
+    return executeNow(sql, params);
+}
+
+int Connection::executeNow(const QString& sql, const QVariantList& params)
 {
     const std::shared_ptr<QSqlQuery> q = run(sql, params, false);
     const int n = q->numRowsAffected();
@@ -650,11 +800,12 @@ void Connection::commit()
 {
     if (m_depth <= 0)
         throw DbError(QStringLiteral("No transaction is open."));
-    if (m_lostInTransaction) {
-        // Never a COMMIT on a new link: it would answer success for nothing.
-        if (--m_depth == 0)
-            m_lostInTransaction = false;
-        throw DbError(kLostSave);
+    if (!m_lostSave.isEmpty()) {
+        // Never a COMMIT on a new link (or with no transaction left): it
+        // would answer success for nothing.
+        const QString lost = m_lostSave;
+        rollback();  // ends this level of the save that is over
+        throw DbError(lost, QStringLiteral("COMMIT"));
     }
     --m_depth;
     if (m_depth == 0) {
@@ -663,24 +814,32 @@ void Connection::commit()
         if (linkDown())
             throw DbError(kLostSave, QStringLiteral("COMMIT"));
         QString error;
-        {
+        bool ok = false;
+        const auto commitNow = [&] {
             if (m_watchdog)
                 m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
             QSqlQuery q(m_db);
-            const bool ok = q.exec(QStringLiteral("COMMIT"));
+            ok = q.exec(QStringLiteral("COMMIT"));
             if (m_watchdog)
                 m_watchdog->disarm();
-            if (ok)
-                return;
-            error = errorText(q.lastError());
-        }
+            if (!ok)
+                error = errorText(q.lastError());
+        };
+        bool cancelled = false;
+        if (StatementWaiter* w = statementWaiter())
+            cancelled = waited(*w, QStringLiteral("COMMIT"), kSaving, commitNow);
+        else
+            commitNow();
+        // A COMMIT that went through is kept, whatever was asked meanwhile.
+        if (ok)
+            return;
         if (linkDown())
             throw DbError(QStringLiteral("The connection to the database server was lost while the save was being committed; "
                                          "check whether it was kept before saving again."),
                           QStringLiteral("COMMIT"));
         // The work is lost either way; leave the connection usable.
         try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
-        throw DbError(error, QStringLiteral("COMMIT"));
+        throw DbError(cancelled ? kCancelledSave : error, QStringLiteral("COMMIT"));
     } else {
         rawExec(QStringLiteral("RELEASE SAVEPOINT lab_sp%1").arg(m_depth));
     }
@@ -690,10 +849,16 @@ void Connection::rollback()
 {
     if (m_depth <= 0)
         return;
-    if (m_lostInTransaction) {
-        // The server threw the work away with the link.
-        if (--m_depth == 0)
-            m_lostInTransaction = false;
+    if (!m_lostSave.isEmpty()) {
+        // The server threw the work away with the link, or the engine ended
+        // the transaction, or the user cancelled it: whatever is left of it
+        // on a link that still works is rolled back.
+        if (--m_depth == 0) {
+            m_lostSave.clear();
+            if (m_settings.engine == Engine::SQLite || !linkDown()) {
+                try { rawExecOnce(QStringLiteral("ROLLBACK")); } catch (...) {}
+            }
+        }
         return;
     }
     --m_depth;

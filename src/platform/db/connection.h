@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +19,7 @@ class QDir;
 namespace lab::db {
 
 struct SqliteClock;
+class StatementWaiter;
 
 // How Connection::open treats a SQLite data folder without database files.
 enum class OpenMode {
@@ -84,6 +87,11 @@ public:
 
     // The description of a save whose link to the server dropped under it.
     static const QString kLostSave;
+    // A statement the user cancelled while it waited for the server, in a
+    // save and outside one; a statement started while another waits.
+    static const QString kCancelledSave;
+    static const QString kCancelledRead;
+    static const QString kBusy;
     int transactionDepth() const { return m_depth; }
 
     QString rewrite(const QString& sql) const;
@@ -108,6 +116,8 @@ private:
     // After a failed statement whose link dropped: throws the right error,
     // or reopens and answers true when the statement may run again.
     bool recoverFromDrop(const QString& sql, const QString& error);
+    // After a failed statement: notes a transaction that the engine ended.
+    void noteFailure(const QString& error);
     void rawExecOnce(const QString& sql);
     void begin();
     void commit();
@@ -115,12 +125,24 @@ private:
     QVariant toBindable(const QVariant& v) const;
     // Rewrites, binds and executes; throws DbError on failure.
     std::shared_ptr<QSqlQuery> run(const QString& sql, const QVariantList& params, bool highPrecision);
+    // params are already made bindable (toBindable).
     std::shared_ptr<QSqlQuery> runOnce(const QString& sql, const QVariantList& params, bool highPrecision);
     // Statements with values, prepared once and run again (by statement
     // text and precision); emptied when the schema changes.
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
     static constexpr int kMaxPrepared = 400;
     void rawExec(const QString& sql);
+    void rawExecNow(const QString& sql);
+    Recordset queryNow(const QString& sql, const QVariantList& params);
+    int executeNow(const QString& sql, const QVariantList& params);
+    // Runs a statement's work through the installed waiter (see
+    // statementwaiter.h). Answers whether the user cancelled although the
+    // work ended; throws the cancel message when it failed after a cancel.
+    bool waited(StatementWaiter& waiter, const QString& sql, const QString& what, const std::function<void()>& work);
+    [[noreturn]] void throwCancelled(const QString& sql);
+    static const QString kSaving;
+    static const QString kReading;
+    std::atomic<bool> m_cancelRequested{false};
 
     ConnectionSettings m_settings;
     QString m_name;
@@ -130,7 +152,9 @@ private:
     int m_commandTimeout = 120;
     int m_cursorLocation = 3;
     int m_depth = 0;
-    bool m_lostInTransaction = false;
+    // Why the open save is over on the engine's side (its link dropped, the
+    // engine rolled it back); empty while it goes on.
+    QString m_lostSave;
     QString m_pinnedText;  // PostgreSQL: the clock a test pinned, set again on a new link
     struct Watchdog;
     std::unique_ptr<Watchdog> m_watchdog;

@@ -1,0 +1,328 @@
+#include "platform/ui/waitbox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace lab::ui {
+
+namespace {
+
+thread_local bool t_onWorker = false;
+
+// The box: what is waited for, the seconds elapsed, Cancel. Shown inside the
+// active window where there is one, so that showing it moves neither the
+// activation nor the focus (a field that loses the focus would act on it).
+class WaitBox : public QFrame {
+public:
+    WaitBox(QWidget* parent, const QString& what)
+        : QFrame(parent, parent ? Qt::WindowFlags(Qt::Widget) : (Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus))
+    {
+        setObjectName(QStringLiteral("WaitBox"));
+        setWindowTitle(QStringLiteral("Please wait"));
+        setFrameStyle(QFrame::Box | QFrame::Raised);
+        setLineWidth(2);
+        setAutoFillBackground(true);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setFocusPolicy(Qt::NoFocus);
+        auto* layout = new QVBoxLayout(this);
+        m_what = new QLabel(QStringLiteral("%1: waiting for the database server to answer.").arg(what), this);
+        m_what->setObjectName(QStringLiteral("lblWaitingFor"));
+        m_what->setWordWrap(true);
+        m_elapsed = new QLabel(this);
+        m_elapsed->setObjectName(QStringLiteral("lblElapsed"));
+        m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+        m_cancel->setFocusPolicy(Qt::NoFocus);
+        auto* buttons = new QHBoxLayout;
+        buttons->addWidget(m_elapsed, 1);
+        buttons->addWidget(m_cancel);
+        layout->addWidget(m_what);
+        layout->addLayout(buttons);
+        setFixedWidth(380);
+        adjustSize();
+    }
+    QPushButton* cancelButton() const { return m_cancel; }
+    void setElapsed(qint64 ms)
+    {
+        const qint64 s = ms / 1000;
+        m_elapsed->setText(s == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(s));
+    }
+    void setCancelling()
+    {
+        m_what->setText(QStringLiteral("Cancelling: waiting for the database server to stop."));
+        m_cancel->setEnabled(false);
+    }
+    void place()
+    {
+        if (QWidget* p = parentWidget()) {
+            move(std::max(0, (p->width() - width()) / 2), std::max(0, (p->height() - height()) / 2));
+            raise();
+        } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            move(s->availableGeometry().center() - rect().center());
+        }
+    }
+
+private:
+    QLabel* m_what;
+    QLabel* m_elapsed;
+    QPushButton* m_cancel;
+};
+
+// No user input reaches a window while a statement is waited for, but the
+// wait box's; Esc there or anywhere is Cancel. Input is dropped, not kept
+// for later: a click made during the wait must not act after it.
+class InputGate : public QObject {
+public:
+    QPointer<WaitBox> box;
+    std::function<void()> cancel;
+    // The windows open when the wait began. A window that opened during it
+    // (a message that a timer's work showed) takes its input as ever: it
+    // must be answerable for the wait to end.
+    QSet<const QWidget*> before;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Shortcut:
+            return !newWindow(o);
+        case QEvent::ShortcutOverride:
+            if (newWindow(o))
+                return false;
+            e->accept();  // keeps the key from triggering a shortcut
+            return true;
+        case QEvent::KeyPress:
+            if (newWindow(o))
+                return false;
+            if (box && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && cancel)
+                cancel();
+            return o->isWidgetType();
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyRelease:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+            // A window passes its input on to the widget it is for, where
+            // it is kept or dropped.
+            return o->isWidgetType() && !inBox(o) && !newWindow(o);
+        case QEvent::Close:
+            if (!e->spontaneous() || newWindow(o))
+                return false;
+            if (inBox(o) && cancel)
+                cancel();
+            e->ignore();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool newWindow(QObject* o) const
+    {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || inBox(o))
+            return false;
+        return !before.contains(w->window());
+    }
+    bool inBox(QObject* o) const
+    {
+        if (!box)
+            return false;
+        if (auto* w = qobject_cast<QWidget*>(o))
+            return w == box || box->isAncestorOf(w);
+        if (auto* win = qobject_cast<QWindow*>(o))
+            return box->isWindow() && box->windowHandle() == win;
+        return false;
+    }
+};
+
+} // namespace
+
+// One thread that runs the statements, one at a time, and owns nothing.
+struct WaitBoxWaiter::Worker {
+    std::mutex m;
+    std::condition_variable cv;
+    const std::function<void()>* job = nullptr;
+    bool done = true;
+    bool quit = false;
+    std::exception_ptr failure;
+    QEventLoop* loop = nullptr;
+    std::thread thread;
+
+    Worker()
+        : thread([this] { serve(); })
+    {
+    }
+    ~Worker()
+    {
+        {
+            std::lock_guard<std::mutex> l(m);
+            quit = true;
+        }
+        cv.notify_all();
+        thread.join();
+    }
+    void serve()
+    {
+        t_onWorker = true;
+        std::unique_lock<std::mutex> l(m);
+        for (;;) {
+            cv.wait(l, [this] { return quit || job; });
+            if (quit)
+                return;
+            const std::function<void()>* work = job;
+            job = nullptr;
+            l.unlock();
+            std::exception_ptr f;
+            try {
+                (*work)();
+            } catch (...) {
+                f = std::current_exception();
+            }
+            l.lock();
+            failure = f;
+            done = true;
+            if (loop)
+                QMetaObject::invokeMethod(loop, &QEventLoop::quit, Qt::QueuedConnection);
+            cv.notify_all();
+        }
+    }
+};
+
+WaitBoxWaiter::WaitBoxWaiter()
+    : m_worker(std::make_unique<Worker>())
+{
+}
+
+WaitBoxWaiter::~WaitBoxWaiter() = default;
+
+bool WaitBoxWaiter::waiting() const { return m_waiting > 0 && !t_onWorker; }
+
+void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
+{
+    // Only the windows' thread waits so; the statements of other threads
+    // (and of the worker itself) run where they are called.
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (t_onWorker || !app || QThread::currentThread() != app->thread()) {
+        work();
+        return;
+    }
+    Worker& w = *m_worker;
+    QElapsedTimer clock;
+    clock.start();
+    bool done = false;
+    {
+        std::unique_lock<std::mutex> l(w.m);
+        w.job = &work;
+        w.done = false;
+        w.failure = nullptr;
+        w.cv.notify_all();
+        // Most statements end at once: no event is processed for them.
+        done = w.cv.wait_for(l, std::chrono::milliseconds(100), [&w] { return w.done; });
+    }
+    if (!done) {
+        ++m_waiting;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        InputGate gate;
+        for (const QWidget* t : QApplication::topLevelWidgets())
+            gate.before.insert(t);
+        app->installEventFilter(&gate);
+        QEventLoop loop;
+        QPointer<WaitBox> box;
+        QTimer show, tick, grace;
+        bool cancelling = false;
+        const auto cancel = [&] {
+            if (cancelling)
+                return;
+            cancelling = true;
+            if (box)
+                box->setCancelling();
+            if (wait.cancel)
+                wait.cancel();
+            grace.start(kCancelGraceMs);
+        };
+        gate.cancel = cancel;
+        grace.setSingleShot(true);
+        QObject::connect(&grace, &QTimer::timeout, [&] {
+            if (wait.cut)
+                wait.cut();
+        });
+        show.setSingleShot(true);
+        QObject::connect(&show, &QTimer::timeout, [&] {
+            QWidget* parent = QApplication::activeWindow();
+            if (parent && (parent->width() < 380 || parent->height() < 120))
+                parent = nullptr;
+            box = new WaitBox(parent, wait.what);
+            box->setElapsed(clock.elapsed());
+            QObject::connect(box->cancelButton(), &QPushButton::clicked, box.data(), cancel);
+            box->place();
+            box->show();
+            gate.box = box;
+            tick.start(250);
+        });
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (box)
+                box->setElapsed(clock.elapsed());
+        });
+        show.start(int(std::max<qint64>(0, kShowAfterMs - clock.elapsed())));
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> l(w.m);
+                if (w.done) {
+                    w.loop = nullptr;
+                    break;
+                }
+                w.loop = &loop;
+            }
+            loop.exec();
+        }
+        delete box;
+        app->removeEventFilter(&gate);
+        QApplication::restoreOverrideCursor();
+        --m_waiting;
+    }
+    std::exception_ptr failure;
+    {
+        std::lock_guard<std::mutex> l(w.m);
+        std::swap(failure, w.failure);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+ScopedWaitBox::ScopedWaitBox()
+    : m_previous(db::statementWaiter())
+{
+    db::setStatementWaiter(&m_waiter);
+}
+
+ScopedWaitBox::~ScopedWaitBox() { db::setStatementWaiter(m_previous); }
+
+} // namespace lab::ui

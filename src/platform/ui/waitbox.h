@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/db/statementwaiter.h"
+
+#include <memory>
+
+namespace lab::ui {
+
+// How a program with windows waits for the database server. A statement runs
+// on a thread of its own while the window's thread keeps turning its event
+// loop, so that every window stays painted; no user input reaches a window
+// meanwhile (a transaction may be open). A statement still running after a
+// second shows the wait box "WaitBox": what is waited for, the seconds
+// elapsed and Cancel (or Esc), which asks the server to cancel the statement
+// and gives it up when the server does not stop it in time. The command
+// time-out stays the bound.
+class WaitBoxWaiter : public db::StatementWaiter {
+public:
+    WaitBoxWaiter();
+    ~WaitBoxWaiter() override;
+    void run(const std::function<void()>& work, const Wait& wait) override;
+    bool waiting() const override;
+
+    // Seconds before the box shows, and how long a cancelled statement is
+    // given to stop before its link is cut.
+    static constexpr int kShowAfterMs = 1000;
+    static constexpr int kCancelGraceMs = 800;
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> m_worker;
+    int m_waiting = 0;
+};
+
+// Installs a waiter for the life of the object (the program's main, tests).
+class ScopedWaitBox {
+public:
+    ScopedWaitBox();
+    ~ScopedWaitBox();
+    ScopedWaitBox(const ScopedWaitBox&) = delete;
+    ScopedWaitBox& operator=(const ScopedWaitBox&) = delete;
+
+private:
+    WaitBoxWaiter m_waiter;
+    db::StatementWaiter* m_previous;
+};
+
+} // namespace lab::ui
