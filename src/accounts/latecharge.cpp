@@ -1,5 +1,5 @@
 #include "accounts/latecharge.h"
-#include "charging/entry/counterposting.h"
+#include "charging/common/counterposting.h"
 #include "databases/requestrules.h"
 
 

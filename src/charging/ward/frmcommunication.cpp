@@ -6,7 +6,7 @@
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
 #include "charging/ward/patientheader.h"
-#include "charging/ward/patientvip.h"
+#include "charging/common/patientvip.h"
 #include "charging/ward/wardload.h"
 #include "lookup/patientinfo.h"
 #include "lookup/requestform.h"

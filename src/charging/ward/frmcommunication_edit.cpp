@@ -9,7 +9,7 @@
 // the line's own (RequestLine::settings), never those of the exam added last.
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
-#include "charging/entry/entrylookup.h"
+#include "charging/common/entrylookup.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/pricing/exampricing.h"
 #include "charging/pricing/linecompletion.h"

@@ -1,4 +1,4 @@
-#include "charging/entry/entrysetup.h"
+#include "charging/common/entrysetup.h"
 
 namespace lab::entry {
 
