@@ -69,7 +69,7 @@ posting::PostingOptions lateChargeOptions(bool invoiceFormat)
     o.masterDoctorName = false;
     o.memberSpecimen = posting::MemberSpecimen::Member;
     o.verify = false;
-    o.scheme = invoiceFormat ? posting::ChargeSlipScheme::InvoiceFormat : posting::ChargeSlipScheme::PlainCounter;
+    o.scheme = charging::numberingScheme(charging::ChargingWindow::LateCharge, {false, invoiceFormat}).scheme;
     return o;
 }
 

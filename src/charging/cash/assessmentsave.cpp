@@ -27,13 +27,18 @@ int invalidExamLine(const QList<AssessmentLine>& lines)
     return -1;
 }
 
+static charging::Numbering assessmentNumbering(PatientKind kind, bool invoiceFormat)
+{
+    const charging::CashPatient patient = kind == PatientKind::Confined     ? charging::CashPatient::Confined
+                                          : kind == PatientKind::Outpatient ? charging::CashPatient::Outpatient
+                                                                            : charging::CashPatient::WalkIn;
+    return charging::numberingScheme(charging::ChargingWindow::CashAssessment, {false, invoiceFormat}, patient);
+}
+
 QString drawAssessmentNumber(db::Connection& c, PatientKind kind, bool invoiceFormat, const QString& employeeCode)
 {
-    if (!invoiceFormat || kind == PatientKind::WalkIn)
-        return posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::AssessmentNumber, employeeCode);
-    return posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::InvoiceFormat, employeeCode, QString(),
-                                         kind == PatientKind::Confined ? posting::InvoiceSeries::Confined
-                                                                       : posting::InvoiceSeries::Outpatient);
+    const charging::Numbering n = assessmentNumbering(kind, invoiceFormat);
+    return posting::drawChargeSlipNumber(c, n.scheme, employeeCode, QString(), n.series);
 }
 
 QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
@@ -124,12 +129,9 @@ posting::PostingOptions paidAssessmentOptions(const AssessmentHeader& h, const Q
     o.masterValue25 = orNumber.trimmed();
     o.billValue13 = L("0");
     o.cashCommunicationOr = orNumber.trimmed();
-    if (!invoiceFormat || h.kind == PatientKind::WalkIn) {
-        o.scheme = posting::ChargeSlipScheme::AssessmentNumber;
-    } else {
-        o.scheme = posting::ChargeSlipScheme::InvoiceFormat;
-        o.invoiceSeries = h.kind == PatientKind::Confined ? posting::InvoiceSeries::Confined : posting::InvoiceSeries::Outpatient;
-    }
+    const charging::Numbering n = assessmentNumbering(h.kind, invoiceFormat);
+    o.scheme = n.scheme;
+    o.invoiceSeries = n.series;
     return o;
 }
 

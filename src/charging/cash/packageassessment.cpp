@@ -1,5 +1,6 @@
 #include "charging/cash/packageassessment.h"
 #include "charging/cash/assessmentwriter.h"
+#include "charging/common/chargingrules.h"
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/workslip.h"
 
@@ -7,10 +8,8 @@ namespace lab::cash {
 
 Money packageRate(const db::Row& examRecord, const QString& roomClass)
 {
-    const QString cls = roomClass.trimmed().toUpper();
-    if (cls == QLatin1String("A") || cls == QLatin1String("B") || cls == QLatin1String("C") || cls == QLatin1String("D"))
-        return examRecord.money(QStringLiteral("Rate") + cls);
-    return Money();
+    const QString column = charging::roomClassColumn(QStringLiteral("Rate"), roomClass, charging::kPackageRateClasses);
+    return column.isEmpty() ? Money() : examRecord.money(column);
 }
 
 Money grossAmount(const QList<PackageMember>& members)
@@ -67,7 +66,7 @@ QString savePackageAssessment(db::Connection& c, const PackageAssessment& a, con
 {
     if (checkPackageSave(a) != PackageRefusal::None)
         throw db::DbError(QStringLiteral("The package assessment has no patient or no item to save."));
-    const QString number = posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::PlainCounter);
+    const QString number = posting::drawChargeSlipNumber(c, charging::numberingScheme(charging::ChargingWindow::PackageAssessment, {}).scheme);
     writeAssessment(c, packageRows(a, number, employeeCode, c.serverNow().date()), employeeCode,
                     QStringLiteral("SAVE ASSESSMENT PACKAGE ") + number);
     return number;

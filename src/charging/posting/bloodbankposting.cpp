@@ -23,7 +23,7 @@ PostingOptions bloodBankPostingOptions()
     o.barcodes = false;
     o.masterValueCount = 21;
     o.verify = false;
-    o.scheme = ChargeSlipScheme::PlainCounter;
+    o.scheme = charging::numberingScheme(charging::ChargingWindow::BloodBank, {}).scheme;
     return o;
 }
 

@@ -383,9 +383,8 @@ QString noEntriesTitle() { return L("Incomplete entry"); }
 
 ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c)
 {
-    if (chargeSlipSetupOn(readChargeSlipSetup(c)))
-        return ChargeSlipScheme::PerUserSeries;
-    return useInvoiceFormat(c) ? ChargeSlipScheme::InvoiceFormat : ChargeSlipScheme::PlainCounter;
+    const bool series = chargeSlipSetupOn(readChargeSlipSetup(c));
+    return charging::numberingScheme(charging::ChargingWindow::CounterInpatient, {series, !series && useInvoiceFormat(c)}).scheme;
 }
 
 bool useInvoiceFormat(db::Connection& c)

@@ -19,7 +19,8 @@ PostingResult SendForPayment(db::Connection& c, const SendForPaymentHeader& h, c
         return result;
     }
     try {
-        const ChargeSlipScheme scheme = useInvoiceFormat(c) ? ChargeSlipScheme::InvoiceFormat : ChargeSlipScheme::AssessmentNumber;
+        const ChargeSlipScheme scheme =
+            charging::numberingScheme(charging::ChargingWindow::SendForPayment, {false, useInvoiceFormat(c)}).scheme;
         result.refNum = drawChargeSlipNumber(c, scheme, h.employeeCode, h.idNum);
         result.requestDate = c.serverNow();
         clsLoadExam exam(c.shared_from_this());
