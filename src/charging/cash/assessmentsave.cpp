@@ -1,6 +1,6 @@
 #include "charging/cash/assessmentsave.h"
-#include "charging/cash/assessmentwriter.h"
 #include "charging/posting/chargeslipnumbers.h"
+#include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipposting.h"
 #include "platform/db/dberror.h"
 
@@ -46,8 +46,21 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
 {
     QList<ProcedureCall> calls;
     calls << ProcedureCall{L("Lab_CleanUp_tbLabRequestForm"), {h.signedInEmployee}};
-    for (int i = 0; i < lines.size(); ++i) {
-        const AssessmentLine& l = lines.at(i);
+    posting::AssessmentRowHeader rh;
+    rh.patientName = h.patientName;
+    rh.employeeCode = h.charging();
+    rh.date = serverDate;
+    rh.doctorCode = h.doctorCode;
+    rh.transplant = h.transplant;
+    rh.dialysis = h.dialysis;
+    rh.hospNum = h.hospNum;
+    rh.number = number;
+    rh.idNum = h.idNum;
+    rh.doctorName = h.doctorName;
+    rh.service = h.service;
+    rh.remarks = h.remarks;
+    QList<std::optional<posting::AssessmentItem>> items;
+    for (const AssessmentLine& l : lines) {
         const QString stat = l.type.trimmed() == L("STAT") ? L("Y") : L("N");
         if (lastSectionId)
             *lastSectionId = l.sectionId;
@@ -56,35 +69,21 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
                                    {L("LB"), l.code.trimmed(), l.specimenId, h.signedInEmployee, l.sectionId, QString(), stat, QString(),
                                     QString(), QString(), QString(), h.signedInEmployee, number.trimmed()}};
         const db::Recordset prefix = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {l.sectionId});
-        AssessmentEntryValues v;
-        v.lastName = h.patientName;
-        v.examCode = l.code;
-        v.amount = l.amount;
-        v.employeeCode = h.charging();
-        v.date = serverDate;
-        v.position = i;
-        v.quantity = double(l.quantity);
-        v.doctorCode = h.doctorCode;
-        v.specimenCode = l.specimenId;
-        v.stat = stat;
-        v.transplant = QString::number(h.transplant);
-        v.dialysis = QString::number(h.dialysis);
-        v.hospNum = h.hospNum;
-        v.assessNum = number;
-        v.idNum = h.idNum;
-        v.doctorName = h.doctorName;
-        v.readerCode = l.readerCode;
-        v.readerFee = l.fee;
-        v.serviceFlag = h.service;
-        v.barcode = (prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID"))) + number + l.specimenId;
-        v.remarks = h.remarks;
-        calls << SaveAssessmentEntry(v);
-        if (!l.readerCode.trimmed().isEmpty()) {
-            v.readerFeeRow = true;
-            v.revenueId = posting::GetDoctorRevenueID(c, l.readerCode);
-            calls << SaveAssessmentEntry(v);
-        }
+        posting::AssessmentItem item;
+        item.code = l.code;
+        item.amount = l.amount;
+        item.quantity = l.quantity;
+        item.specimenId = l.specimenId;
+        item.stat = stat;
+        item.readerCode = l.readerCode;
+        item.fee = l.fee;
+        if (!l.readerCode.trimmed().isEmpty())
+            item.readerRevenueId = posting::GetDoctorRevenueID(c, l.readerCode);
+        item.barcode = (prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID"))) + number + l.specimenId;
+        items << item;
     }
+    for (const AssessmentEntryValues& v : posting::assessmentRows(rh, items))
+        calls << SaveAssessmentEntry(v);
     return calls;
 }
 
@@ -105,7 +104,7 @@ AssessmentSaveResult saveAssessment(db::Connection& c, const AssessmentHeader& h
     try {
         r.number = drawAssessmentNumber(c, h.kind, invoiceFormat, h.charging());
         const QList<ProcedureCall> calls = assessmentCalls(c, h, lines, r.number, c.serverNow(), &r.lastSectionId);
-        writeAssessment(c, calls, h.charging(), L("SAVED ASSESSMENT ") + r.number);
+        posting::writeAssessment(c, calls, h.charging(), L("SAVED ASSESSMENT ") + r.number);
         r.outcome = AssessmentSaveResult::Saved;
     } catch (const db::DbError& e) {
         r.outcome = AssessmentSaveResult::Failed;
