@@ -1,4 +1,5 @@
 #include "accounts/latecharge.h"
+#include "charging/posting/numberingscheme.h"
 #include "charging/common/counterposting.h"
 #include "databases/requestrules.h"
 
@@ -69,7 +70,7 @@ posting::PostingOptions lateChargeOptions(bool invoiceFormat)
     o.masterDoctorName = false;
     o.memberSpecimen = posting::MemberSpecimen::Member;
     o.verify = false;
-    o.scheme = charging::numberingScheme(charging::ChargingWindow::LateCharge, {false, invoiceFormat}).scheme;
+    o.scheme = posting::numberingScheme(charging::ChargingWindow::LateCharge, {false, invoiceFormat}).scheme;
     return o;
 }
 

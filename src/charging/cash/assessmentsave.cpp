@@ -1,4 +1,5 @@
 #include "charging/cash/assessmentsave.h"
+#include "charging/posting/numberingscheme.h"
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipposting.h"
@@ -27,17 +28,17 @@ int invalidExamLine(const QList<AssessmentLine>& lines)
     return -1;
 }
 
-static charging::Numbering assessmentNumbering(PatientKind kind, bool invoiceFormat)
+static posting::Numbering assessmentNumbering(PatientKind kind, bool invoiceFormat)
 {
-    const charging::CashPatient patient = kind == PatientKind::Confined     ? charging::CashPatient::Confined
-                                          : kind == PatientKind::Outpatient ? charging::CashPatient::Outpatient
-                                                                            : charging::CashPatient::WalkIn;
-    return charging::numberingScheme(charging::ChargingWindow::CashAssessment, {false, invoiceFormat}, patient);
+    const posting::CashPatient patient = kind == PatientKind::Confined     ? posting::CashPatient::Confined
+                                          : kind == PatientKind::Outpatient ? posting::CashPatient::Outpatient
+                                                                            : posting::CashPatient::WalkIn;
+    return posting::numberingScheme(charging::ChargingWindow::CashAssessment, {false, invoiceFormat}, patient);
 }
 
 QString drawAssessmentNumber(db::Connection& c, PatientKind kind, bool invoiceFormat, const QString& employeeCode)
 {
-    const charging::Numbering n = assessmentNumbering(kind, invoiceFormat);
+    const posting::Numbering n = assessmentNumbering(kind, invoiceFormat);
     return posting::drawChargeSlipNumber(c, n.scheme, employeeCode, QString(), n.series);
 }
 
@@ -46,19 +47,10 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
 {
     QList<ProcedureCall> calls;
     calls << ProcedureCall{L("Lab_CleanUp_tbLabRequestForm"), {h.signedInEmployee}};
-    posting::AssessmentRowHeader rh;
-    rh.patientName = h.patientName;
+    posting::AssessmentRowHeader rh = h;
     rh.employeeCode = h.charging();
     rh.date = serverDate;
-    rh.doctorCode = h.doctorCode;
-    rh.transplant = h.transplant;
-    rh.dialysis = h.dialysis;
-    rh.hospNum = h.hospNum;
     rh.number = number;
-    rh.idNum = h.idNum;
-    rh.doctorName = h.doctorName;
-    rh.service = h.service;
-    rh.remarks = h.remarks;
     QList<std::optional<posting::AssessmentItem>> items;
     for (const AssessmentLine& l : lines) {
         const QString stat = l.type.trimmed() == L("STAT") ? L("Y") : L("N");
@@ -128,7 +120,7 @@ posting::PostingOptions paidAssessmentOptions(const AssessmentHeader& h, const Q
     o.masterValue25 = orNumber.trimmed();
     o.billValue13 = L("0");
     o.cashCommunicationOr = orNumber.trimmed();
-    const charging::Numbering n = assessmentNumbering(h.kind, invoiceFormat);
+    const posting::Numbering n = assessmentNumbering(h.kind, invoiceFormat);
     o.scheme = n.scheme;
     o.invoiceSeries = n.series;
     return o;

@@ -1,4 +1,5 @@
 #include "charging/cash/packageassessment.h"
+#include "charging/posting/numberingscheme.h"
 #include "charging/common/chargingrules.h"
 #include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipnumbers.h"
@@ -68,7 +69,7 @@ QString savePackageAssessment(db::Connection& c, const PackageAssessment& a, con
 {
     if (checkPackageSave(a) != PackageRefusal::None)
         throw db::DbError(QStringLiteral("The package assessment has no patient or no item to save."));
-    const QString number = posting::drawChargeSlipNumber(c, charging::numberingScheme(charging::ChargingWindow::PackageAssessment, {}).scheme);
+    const QString number = posting::drawChargeSlipNumber(c, posting::numberingScheme(charging::ChargingWindow::PackageAssessment, {}).scheme);
     posting::writeAssessment(c, packageRows(a, number, employeeCode, c.serverNow().date()), employeeCode,
                     QStringLiteral("SAVE ASSESSMENT PACKAGE ") + number);
     return number;

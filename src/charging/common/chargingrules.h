@@ -1,10 +1,10 @@
 #pragma once
 
 // The money rules that every charging window asks in the same words: when a
-// line is priced after hours, which column of the exam table holds a room
-// class's rate or reader's fee, and which numbering scheme a window draws its
-// charge-slip number from. Each window passes who it is; what differs
-// between windows is written here once. Qt Core only, so that the database's
+// line is priced after hours and which column of the exam table holds a room
+// class's rate or reader's fee (the numbering scheme by window is the
+// counters' own: posting/numberingscheme.h). Each window passes who it is;
+// what differs between windows is written here once. Qt Core only, so that the database's
 // pricing functions and the exam record answer by the same rule.
 
 #include <QString>
@@ -70,43 +70,5 @@ std::optional<Amount> amountOfClass(const Amount (&amounts)[N], const QString& r
         return std::nullopt;
     return amounts[*i];
 }
-
-// ---- Numbering ------------------------------------------------------------
-
-enum class ChargeSlipScheme {
-    PerUserSeries,     // "C" + the employee's next number + "L" (tbChargeslip)
-    InvoiceFormat,     // "LB2" (numeric patient id, ChargeSlipIn) or "LB1" (ChargeSlip) + 12 digits (tbLabSlip)
-    PlainCounter,      // "C" + number + "L" (tbLabSlip.ChargeSlip)
-    AssessmentNumber,  // "LB" + number (BILLING tbAssessmentNum)
-};
-
-// The invoice series a caller names: by the patient id's shape (a number
-// draws "LB2", any other id "LB1"), or the out-patient ("LB1", ChargeSlip) or
-// confined ("LB2", ChargeSlipIn) series whatever the id looks like.
-enum class InvoiceSeries { ByPatientId, Outpatient, Confined };
-
-// The numbering set-up: the per-user series switch (ChargeSlipSetup) and
-// the invoice format (UseBIRcsFormat).
-struct NumberingSetup {
-    bool perUserSeries = false;
-    bool invoiceFormat = false;
-};
-
-// Who a cash assessment is for: the invoice format draws from the confined
-// or the out-patient series; a walk-in keeps the assessment number.
-enum class CashPatient { Confined, Outpatient, WalkIn };
-
-struct Numbering {
-    ChargeSlipScheme scheme = ChargeSlipScheme::PlainCounter;
-    InvoiceSeries series = InvoiceSeries::ByPatientId;
-    bool operator==(const Numbering&) const = default;
-};
-
-// The scheme a window draws its number from under the set-up. The ward and
-// counter windows follow the whole set-up; late charges ignore the per-user
-// series; the blood bank and package assessments always take the plain
-// counter; the cash assessment and send-for-payment number as assessments
-// unless the invoice format is on.
-Numbering numberingScheme(ChargingWindow w, const NumberingSetup& setup, CashPatient patient = CashPatient::Outpatient);
 
 } // namespace lab::charging

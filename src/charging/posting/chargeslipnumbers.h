@@ -7,23 +7,29 @@
 // drawn number is never given back. A number already used anywhere is
 // skipped and the next one drawn, whatever the scheme.
 
-#include "charging/common/chargingrules.h"
 #include "platform/db/connection.h"
 
 #include <QString>
 
 namespace lab::posting {
 
-// The schemes, and which window draws from which, are the charging rules'
-// (charging::numberingScheme).
-using charging::ChargeSlipScheme;
-using charging::InvoiceSeries;
+enum class ChargeSlipScheme {
+    PerUserSeries,     // "C" + the employee's next number + "L" (tbChargeslip)
+    InvoiceFormat,     // "LB2" (numeric patient id, ChargeSlipIn) or "LB1" (ChargeSlip) + 12 digits (tbLabSlip)
+    PlainCounter,      // "C" + number + "L" (tbLabSlip.ChargeSlip)
+    AssessmentNumber,  // "LB" + number (BILLING tbAssessmentNum)
+};
 
 // The printed forms of a counter value.
 QString perUserSeriesNumber(qint64 value);
 QString invoiceNumber(qint64 value, bool numericPatientId);
 QString plainCounterNumber(qint64 value);
 QString assessmentNumber(qint64 value);
+
+// The invoice series a caller names: by the patient id's shape (a number
+// draws "LB2", any other id "LB1"), or the out-patient ("LB1", ChargeSlip) or
+// confined ("LB2", ChargeSlipIn) series whatever the id looks like.
+enum class InvoiceSeries { ByPatientId, Outpatient, Confined };
 
 // A patient id that is a number (an admission number) draws "LB2" invoice
 // numbers; any other id "LB1".

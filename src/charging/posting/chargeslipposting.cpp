@@ -1,4 +1,5 @@
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/numberingscheme.h"
 #include "catalogue/clsloadexam.h"
 #include "charging/posting/chargeslipseries.h"
 #include "charging/posting/postingcheck.h"
@@ -384,7 +385,7 @@ QString noEntriesTitle() { return L("Incomplete entry"); }
 ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c)
 {
     const bool series = chargeSlipSetupOn(readChargeSlipSetup(c));
-    return charging::numberingScheme(charging::ChargingWindow::CounterInpatient, {series, !series && useInvoiceFormat(c)}).scheme;
+    return numberingScheme(charging::ChargingWindow::CounterInpatient, {series, !series && useInvoiceFormat(c)}).scheme;
 }
 
 bool useInvoiceFormat(db::Connection& c)

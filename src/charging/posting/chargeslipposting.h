@@ -168,7 +168,7 @@ struct PostingResult {
 };
 
 // The scheme the set-up chooses on this connection for a window that
-// follows the whole set-up (charging::numberingScheme).
+// follows the whole set-up (numberingScheme).
 ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c);
 // The set-up's UseBIRcsFormat: numbers in the invoice format.
 bool useInvoiceFormat(db::Connection& c);

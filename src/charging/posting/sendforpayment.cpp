@@ -1,4 +1,5 @@
 #include "charging/posting/sendforpayment.h"
+#include "charging/posting/numberingscheme.h"
 #include "catalogue/clsloadexam.h"
 #include "charging/posting/assessmentwriter.h"
 #include "charging/posting/stationrevoke.h"
@@ -34,7 +35,7 @@ PostingResult SendForPayment(db::Connection& c, const SendForPaymentHeader& h, c
     }
     try {
         const ChargeSlipScheme scheme =
-            charging::numberingScheme(charging::ChargingWindow::SendForPayment, {false, useInvoiceFormat(c)}).scheme;
+            numberingScheme(charging::ChargingWindow::SendForPayment, {false, useInvoiceFormat(c)}).scheme;
         result.refNum = drawChargeSlipNumber(c, scheme, h.employeeCode, h.idNum);
         result.requestDate = c.serverNow();
         AssessmentRowHeader rh;

@@ -1,4 +1,5 @@
 #include "charging/ward/frmcommunication.h"
+#include "charging/posting/numberingscheme.h"
 #include "catalogue/pricing.h"
 #include "charging/common/chargingrules.h"
 #include "charging/markups/markupcontrols.h"
@@ -495,7 +496,7 @@ void frmCommunication::cmdPrint_Click()
     h.doctorName = txtRequestEntry[1]->text();
     h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
     posting::PostingOptions options = EditGridActive ? posting::editedWardPostingOptions() : posting::wardPostingOptions();
-    options.scheme = charging::numberingScheme(EditGridActive ? charging::ChargingWindow::WardEdited : charging::ChargingWindow::Ward,
+    options.scheme = posting::numberingScheme(EditGridActive ? charging::ChargingWindow::WardEdited : charging::ChargingWindow::Ward,
                                                {chargeSlipSetup.seriesOn, !chargeSlipSetup.seriesOn && GetUseBIRcsFormat()})
                          .scheme;
     posting::ChargeAndPrintOutcome outcome = posting::ChargeAndPrintOutcome::NotPosted;

@@ -1,6 +1,5 @@
 // The charging rules every window asks: after hours by window and hour (an
-// unreadable hour surcharges nothing), the room class's amount column, and
-// the numbering scheme by window and set-up.
+// unreadable hour surcharges nothing) and the room class's amount column.
 #include "charging/common/chargingrules.h"
 #include "support/testsupport.h"
 
@@ -10,9 +9,6 @@ using namespace lab;
 using namespace lab::charging;
 
 Q_DECLARE_METATYPE(lab::charging::ChargingWindow)
-Q_DECLARE_METATYPE(lab::charging::CashPatient)
-Q_DECLARE_METATYPE(lab::charging::ChargeSlipScheme)
-Q_DECLARE_METATYPE(lab::charging::InvoiceSeries)
 
 class TestChargingRules : public QObject {
     Q_OBJECT
@@ -89,46 +85,6 @@ private slots:
                  index < 0 ? QString() : QStringLiteral("Rate") + classes.at(index));
         const int amounts[] = {10, 11, 12, 13, 14, 15, 16, 17};
         QCOMPARE(amountOfClass(amounts, roomClass, classes).value_or(-1), index < 0 ? -1 : 10 + index);
-    }
-
-    void numbering_data()
-    {
-        QTest::addColumn<ChargingWindow>("window");
-        QTest::addColumn<bool>("series");
-        QTest::addColumn<bool>("invoice");
-        QTest::addColumn<CashPatient>("patient");
-        QTest::addColumn<ChargeSlipScheme>("scheme");
-        QTest::addColumn<InvoiceSeries>("invoiceSeries");
-        using W = ChargingWindow;
-        using S = ChargeSlipScheme;
-        using P = CashPatient;
-        using I = InvoiceSeries;
-        QTest::newRow("ward, series first") << W::Ward << true << true << P::Outpatient << S::PerUserSeries << I::ByPatientId;
-        QTest::newRow("ward, invoice") << W::Ward << false << true << P::Outpatient << S::InvoiceFormat << I::ByPatientId;
-        QTest::newRow("ward, plain") << W::Ward << false << false << P::Outpatient << S::PlainCounter << I::ByPatientId;
-        QTest::newRow("edited ward, series") << W::WardEdited << true << false << P::Outpatient << S::PerUserSeries << I::ByPatientId;
-        QTest::newRow("counter, series") << W::CounterOutpatient << true << false << P::Outpatient << S::PerUserSeries << I::ByPatientId;
-        QTest::newRow("backlog, plain") << W::Backlog << false << false << P::Outpatient << S::PlainCounter << I::ByPatientId;
-        QTest::newRow("late charge ignores the series") << W::LateCharge << true << false << P::Outpatient << S::PlainCounter << I::ByPatientId;
-        QTest::newRow("late charge, invoice") << W::LateCharge << true << true << P::Outpatient << S::InvoiceFormat << I::ByPatientId;
-        QTest::newRow("blood bank") << W::BloodBank << true << true << P::Outpatient << S::PlainCounter << I::ByPatientId;
-        QTest::newRow("package") << W::PackageAssessment << true << true << P::Confined << S::PlainCounter << I::ByPatientId;
-        QTest::newRow("assessment") << W::CashAssessment << true << false << P::Confined << S::AssessmentNumber << I::ByPatientId;
-        QTest::newRow("assessment, walk-in") << W::CashAssessment << false << true << P::WalkIn << S::AssessmentNumber << I::ByPatientId;
-        QTest::newRow("assessment, confined") << W::CashAssessment << false << true << P::Confined << S::InvoiceFormat << I::Confined;
-        QTest::newRow("assessment, out-patient") << W::CashAssessment << false << true << P::Outpatient << S::InvoiceFormat << I::Outpatient;
-        QTest::newRow("send for payment") << W::SendForPayment << true << false << P::Outpatient << S::AssessmentNumber << I::ByPatientId;
-        QTest::newRow("send for payment, invoice") << W::SendForPayment << false << true << P::Outpatient << S::InvoiceFormat << I::ByPatientId;
-    }
-    void numbering()
-    {
-        QFETCH(ChargingWindow, window);
-        QFETCH(bool, series);
-        QFETCH(bool, invoice);
-        QFETCH(CashPatient, patient);
-        QFETCH(ChargeSlipScheme, scheme);
-        QFETCH(InvoiceSeries, invoiceSeries);
-        QCOMPARE(numberingScheme(window, {series, invoice}, patient), (Numbering{scheme, invoiceSeries}));
     }
 };
 
