@@ -61,18 +61,11 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
                                    {L("LB"), l.code.trimmed(), l.specimenId, h.signedInEmployee, l.sectionId, QString(), stat, QString(),
                                     QString(), QString(), QString(), h.signedInEmployee, number.trimmed()}};
         const db::Recordset prefix = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {l.sectionId});
-        posting::AssessmentItem item;
-        item.code = l.code;
-        item.amount = l.amount;
-        item.quantity = l.quantity;
-        item.specimenId = l.specimenId;
-        item.stat = stat;
-        item.readerCode = l.readerCode;
-        item.fee = l.fee;
-        if (!l.readerCode.trimmed().isEmpty())
-            item.readerRevenueId = posting::GetDoctorRevenueID(c, l.readerCode);
-        item.barcode = (prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID"))) + number + l.specimenId;
-        items << item;
+        const QString revenue = l.readerCode.trimmed().isEmpty() ? QString() : posting::GetDoctorRevenueID(c, l.readerCode);
+        const QString barcode = (prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID"))) + number + l.specimenId;
+        items << posting::AssessmentItem{.code = l.code, .amount = l.amount, .quantity = l.quantity, .specimenId = l.specimenId,
+                                         .stat = stat, .readerCode = l.readerCode, .fee = l.fee, .readerRevenueId = revenue,
+                                         .barcode = barcode};
     }
     for (const AssessmentEntryValues& v : posting::assessmentRows(rh, items))
         calls << SaveAssessmentEntry(v);

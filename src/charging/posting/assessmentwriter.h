@@ -17,34 +17,36 @@
 
 namespace lab::posting {
 
-// What every row of one assessment carries.
+// What every row of one assessment carries. Every member of these two
+// structs has its default, so that a writer names only what its window
+// sends.
 struct AssessmentRowHeader {
-    QString patientName;
-    QString employeeCode;   // the charging employee
-    QVariant date;          // the entry's date (and time)
-    QString doctorCode;
-    int transplant = 0;     // list positions
+    QString patientName{};
+    QString employeeCode{};  // the charging employee
+    QVariant date{};         // the entry's date (and time)
+    QString doctorCode{};
+    int transplant = 0;      // list positions
     int dialysis = 0;
-    QString hospNum;
-    QString number;         // the assessment number drawn
-    QString idNum;
-    QString doctorName;
-    int service = 0;        // "Forward Result to OP-SERVICE": 1 or 0
-    QString remarks;
-    QString packageCode;    // the package deal the items belong to, if any
+    QString hospNum{};
+    QString number{};        // the assessment number drawn
+    QString idNum{};
+    QString doctorName{};
+    int service = 0;         // "Forward Result to OP-SERVICE": 1 or 0
+    QString remarks{};
+    QString packageCode{};   // the package deal the items belong to, if any
 };
 
 // One line of an assessment as its window lists it.
 struct AssessmentItem {
-    QString code;
-    Money amount;
-    qint64 quantity = 1;    // whole units, written exactly
-    QString specimenId;
-    QString stat;           // "Y" or "N"; empty where the window sends none (a package member)
-    QString readerCode;     // set: the reader's fee row follows the item
-    Money fee;
-    QString readerRevenueId;
-    QString barcode;
+    QString code{};
+    Money amount{};
+    qint64 quantity = 1;        // whole units, written exactly
+    QString specimenId{};
+    QString stat{};             // "Y" or "N"; empty where the window sends none (a package member)
+    QString readerCode{};       // set: the reader's fee row follows the item
+    Money fee{};
+    QString readerRevenueId{};
+    QString barcode{};
 };
 
 // The rows of an assessment's lines. Every writer numbers its lines the same

@@ -38,18 +38,9 @@ PostingResult SendForPayment(db::Connection& c, const SendForPaymentHeader& h, c
             numberingScheme(charging::ChargingWindow::SendForPayment, {false, useInvoiceFormat(c)}).scheme;
         result.refNum = drawChargeSlipNumber(c, scheme, h.employeeCode, h.idNum);
         result.requestDate = c.serverNow();
-        AssessmentRowHeader rh;
-        rh.patientName = h.patientName;
-        rh.employeeCode = h.employeeCode;
-        rh.date = result.requestDate;
-        rh.doctorCode = h.doctorId;
-        rh.transplant = h.transplant;
-        rh.dialysis = h.dialysis;
-        rh.hospNum = h.hospNum;
-        rh.number = result.refNum;
-        rh.idNum = h.idNum;
-        rh.doctorName = h.doctorName;
-        rh.remarks = h.remarks;
+        const AssessmentRowHeader rh{.patientName = h.patientName, .employeeCode = h.employeeCode, .date = result.requestDate,
+                                     .doctorCode = h.doctorId, .transplant = h.transplant, .dialysis = h.dialysis, .hospNum = h.hospNum,
+                                     .number = result.refNum, .idNum = h.idNum, .doctorName = h.doctorName, .remarks = h.remarks};
         clsLoadExam exam(c.shared_from_this());
         QList<WorkSlipLine> slip;
         QList<std::optional<AssessmentItem>> items;
@@ -62,14 +53,9 @@ PostingResult SendForPayment(db::Connection& c, const SendForPaymentHeader& h, c
             }
             exam.LoadExam(code);
             revokeStationLine(c, h.idNum, RevokeLine{code, l.stationRequestNum}, result.requestDate, h.employeeCode, QStringLiteral("FOR PAYMENT"));
-            AssessmentItem item;
-            item.code = code;
-            item.amount = l.amount;
-            item.quantity = wholeQuantity(l.quantity);
-            item.specimenId = l.specimenId;
-            item.stat = l.stat ? QStringLiteral("Y") : QStringLiteral("N");
-            item.barcode = barcodeText(c, exam.Found() ? exam.SectionID() : QString(), result.refNum, l.specimenId);
-            items << item;
+            items << AssessmentItem{.code = code, .amount = l.amount, .quantity = wholeQuantity(l.quantity), .specimenId = l.specimenId,
+                                    .stat = l.stat ? QStringLiteral("Y") : QStringLiteral("N"),
+                                    .barcode = barcodeText(c, exam.Found() ? exam.SectionID() : QString(), result.refNum, l.specimenId)};
             slip << WorkSlipLine{code, l.description, l.quantity.trimmed(), l.amount, l.remarks};
             result.postedExams << code;
         }
