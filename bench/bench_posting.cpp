@@ -26,7 +26,7 @@
 //    same fifty lines pending in both).
 #include "benchsupport.h"
 #include "accounts/latecharge.h"
-#include "charging/entry/counterposting.h"
+#include "charging/common/counterposting.h"
 #include "charging/markups/markupengine.h"
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/pricing/exampricing.h"

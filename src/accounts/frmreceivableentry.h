@@ -1,7 +1,7 @@
 #pragma once
 
 #include "accounts/latecharge.h"
-#include "charging/entry/requestheader.h"
+#include "charging/common/requestheader.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "accounts/latecharge.h"
-#include "charging/entry/counterposting.h"
+#include "charging/posting/numberingscheme.h"
+#include "charging/common/counterposting.h"
 #include "databases/requestrules.h"
 
 
@@ -69,7 +70,7 @@ posting::PostingOptions lateChargeOptions(bool invoiceFormat)
     o.masterDoctorName = false;
     o.memberSpecimen = posting::MemberSpecimen::Member;
     o.verify = false;
-    o.scheme = invoiceFormat ? posting::ChargeSlipScheme::InvoiceFormat : posting::ChargeSlipScheme::PlainCounter;
+    o.scheme = posting::numberingScheme(charging::ChargingWindow::LateCharge, {false, invoiceFormat}).scheme;
     return o;
 }
 

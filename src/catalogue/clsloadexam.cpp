@@ -1,4 +1,5 @@
 #include "catalogue/clsloadexam.h"
+#include "charging/common/chargingrules.h"
 #include "session/modmain.h"
 
 namespace lab {
@@ -72,27 +73,14 @@ clsLoadExam::clsLoadExam(db::ConnectionPtr connection)
 
 Money clsLoadExam::Rate(const QString& rateClass) const
 {
-    const QString c = rateClass.trimmed().toUpper();
-    if (c == QLatin1String("A")) return d.RateA;
-    if (c == QLatin1String("B")) return d.RateB;
-    if (c == QLatin1String("C")) return d.RateC;
-    if (c == QLatin1String("D")) return d.RateD;
-    if (c == QLatin1String("E")) return d.RateE;
-    if (c == QLatin1String("F")) return d.RateF;
-    if (c == QLatin1String("G")) return d.RateG;
-    if (c == QLatin1String("I")) return d.RateI;
-    return Money();
+    const Money rates[] = {d.RateA, d.RateB, d.RateC, d.RateD, d.RateE, d.RateF, d.RateG, d.RateI};
+    return charging::amountOfClass(rates, rateClass, charging::kExamRateClasses).value_or(Money());
 }
 
 std::optional<Money> clsLoadExam::ProfFee(const QString& roomClass) const
 {
-    const QString c = roomClass.trimmed().toUpper();
-    const QString* fee = c == QLatin1String("A")   ? &d.ProfFeeA
-                         : c == QLatin1String("B") ? &d.ProfFeeB
-                         : c == QLatin1String("C") ? &d.ProfFeeC
-                         : c == QLatin1String("D") ? &d.ProfFeeD
-                         : c == QLatin1String("E") ? &d.ProfFeeE
-                                                   : nullptr;
+    const QString fees[] = {d.ProfFeeA, d.ProfFeeB, d.ProfFeeC, d.ProfFeeD, d.ProfFeeE};
+    const std::optional<QString> fee = charging::amountOfClass(fees, roomClass, charging::kReaderFeeClasses);
     if (!fee)
         return std::nullopt;
     bool ok = false;

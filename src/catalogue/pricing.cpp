@@ -52,18 +52,15 @@ clsDateSettings& SharedDateSettings()
     return *m.DateSettings;
 }
 
-Money ApplySurcharge(const QString& examCode, Money price, const QString& patientType)
+SurchargeOutcome ApplySurcharge(const QString& examCode, Money price, const QString& patientType)
 {
-    ModMain& m = modMain();
-    m.SurchargeApplied = false;
     if (!SharedDateSettings().WithSurcharge(examCode, patientType))
-        return price;
+        return {price, false};
     clsLoadExam& exam = SharedSurchargeExam();
     exam.LoadExam(examCode);
     if (!exam.Found())
-        return price;
-    m.SurchargeApplied = true;
-    return withMarkup(price, exam);
+        return {price, false};
+    return {withMarkup(price, exam), true};
 }
 
 Money ApplyExamMarkup(Money price, const QString& examCode)

@@ -27,13 +27,19 @@ public:
 // The module's instance, created on first use.
 clsDateSettings& SharedDateSettings();
 
+// What ApplySurcharge found: the price, and whether the exam's surcharge is
+// in it (the line's own outcome, never kept for the next line).
+struct SurchargeOutcome {
+    Money price;
+    bool applied = false;
+};
+
 // The price with the exam's surcharge (its markup percentage) when the exam
-// carries one for the patient type; otherwise the price unchanged. Sets
-// modMain().SurchargeApplied. Loads the exam into the surcharge record only,
+// carries one for the patient type; otherwise the price unchanged. Loads the exam into the surcharge record only,
 // never into the shared one. An exam that is not in the catalogue gets no
 // surcharge. Amounts are whole cents; the surcharge is rounded half away
 // from zero to the cent.
-Money ApplySurcharge(const QString& examCode, Money price, const QString& patientType);
+SurchargeOutcome ApplySurcharge(const QString& examCode, Money price, const QString& patientType);
 
 // The price raised by the exam's markup percentage. Loads the exam into the
 // shared record, replacing the exam it held. An exam that is not in the

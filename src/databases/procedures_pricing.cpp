@@ -6,6 +6,7 @@
 // room), any other number (a registration or a walk-in: class "A"), or a
 // number followed by "_Cash" for the cash price, which is the class "A"
 // rate whatever the number.
+#include "charging/common/chargingrules.h"
 #include "databases/databases.h"
 #include "platform/db/procedures.h"
 
@@ -33,20 +34,12 @@ QString rateClassOfKey(Connection& c, const QString& key)
     return cls.isEmpty() ? L("A") : cls;
 }
 
-// The exam's column for a class among the letters given ("" when none).
-QString columnOfClass(const QString& prefix, const QString& cls, const QString& letters)
-{
-    if (cls.size() != 1 || !letters.contains(cls))
-        return QString();
-    return prefix + cls;
-}
-
 // One row with the exam's amount in `column` for the key's class, named
 // `field`; no row for an exam not in the catalogue; 0 for a class the exam
 // has no column for.
-Recordset examAmount(Connection& c, const ProcArgs& a, const QString& prefix, const QString& letters, const QString& field)
+Recordset examAmount(Connection& c, const ProcArgs& a, const QString& prefix, QStringView classes, const QString& field)
 {
-    const QString column = columnOfClass(prefix, rateClassOfKey(c, a.text(0)), letters);
+    const QString column = charging::roomClassColumn(prefix, rateClassOfKey(c, a.text(0)), classes);
     const QString value = column.isEmpty() ? L("0") : QStringLiteral("COALESCE(%1, 0)").arg(column);
     return c.query(QStringLiteral("SELECT %1 AS %2 FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?").arg(value, field),
                    {a.text(1).trimmed()});
@@ -69,12 +62,12 @@ void registerPricingProcedures()
 
     // The exam's rate (Price) for the patient key: rates A to G and I.
     r.add({L("LABORATORY.fn_LabGetPrice"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
-               return examAmount(c, a, L("Rate"), L("ABCDEFGI"), L("Price"));
+               return examAmount(c, a, L("Rate"), charging::kExamRateClasses, L("Price"));
            }});
 
     // The exam's professional fee (Price, as the callers name it) for the patient key: fees A to E.
     r.add({L("LABORATORY.fn_LabGetProfFee"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
-               return examAmount(c, a, L("ProfFee"), L("ABCDE"), L("Price"));
+               return examAmount(c, a, L("ProfFee"), charging::kReaderFeeClasses, L("Price"));
            }});
 }
 

@@ -17,7 +17,7 @@
 #include "formats/frmbuildinterpretation.h"
 #include "formats/frmbuildinstrumentvalues.h"
 #include "formats/frmbuildreagents.h"
-#include "charging/ward/frmchargeslipverification.h"
+#include "charging/common/frmchargeslipverification.h"
 #include "charging/ward/frmpendinglist.h"
 #include "mainwindow/mainwindowcore.h"
 #include "session/modmain.h"

@@ -83,7 +83,6 @@ struct ModMain {
     // Results handed from one routine or dialog to the next.
     bool CodeFound = false;
     db::Recordset CodeSearchResult;  // the picked record: one row, or none
-    bool SurchargeApplied = false;
     bool HolidayFlag = false;
     QString ReportStartDate;   // "CANCEL" after a cancelled date dialog
     QString ReportEndDate;

@@ -74,7 +74,7 @@ struct AssessmentEntryValues {
     QString employeeCode;    // 4
     QVariant date;           // 5 (a date)
     int position = 0;        // 6, counted from 0
-    double quantity = 0;     // 7
+    qint64 quantity = 0;     // 7, whole units
     QString doctorCode;      // 8 (trimmed)
     QString specimenCode;    // 9
     QString stat;            // 10: "Y" / "N"

@@ -4,7 +4,7 @@
 // the middle rolling everything back, the typed-cell checks and the billed
 // patients' search.
 #include "accounts/latecharge.h"
-#include "charging/entry/counterposting.h"
+#include "charging/common/counterposting.h"
 #include "charging/posting/postingfixture.h"
 #include "charging/posting/wardposting.h"
 #include "platform/db/procedures.h"

@@ -7,7 +7,7 @@
 #include "accounts/frmcdfviewing.h"
 #include "accounts/frmreceivableentry.h"
 #include "accounts/frmreceivablesearch.h"
-#include "charging/entry/counterposting.h"
+#include "charging/common/counterposting.h"
 #include "platform/reporting/template.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"

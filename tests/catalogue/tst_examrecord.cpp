@@ -236,9 +236,9 @@ private slots:
         insertExam(c(), L("1"), L("TEN"), {{L("MarkupPercentage"), 10}});
         insertExam(c(), L("2"), L("TWELVE AND A HALF"), {{L("SurchargePatientTypes"), L("I")}});
         insertExam(c(), L("3"), L("NONE"), {{L("WithSurcharge"), L("N")}});
-        modMain().SurchargeApplied = !applied;
-        QCOMPARE(ApplySurcharge(exam, Money::fromText(price), patientType).toString(), expected);
-        QCOMPARE(modMain().SurchargeApplied, applied);
+        const SurchargeOutcome s = ApplySurcharge(exam, Money::fromText(price), patientType);
+        QCOMPARE(s.price.toString(), expected);
+        QCOMPARE(s.applied, applied);
     }
 
     void surchargeNeverTouchesTheSharedRecord()
@@ -246,7 +246,7 @@ private slots:
         insertExam(c(), L("1"), L("TEN"), {{L("MarkupPercentage"), 10}});
         insertExam(c(), L("2"), L("TWELVE AND A HALF"));
         SharedLoadExam().LoadExam(L("2"));
-        QCOMPARE(ApplySurcharge(L("1"), Money::fromText(L("200")), L("O")), Money::fromText(L("220")));
+        QCOMPARE(ApplySurcharge(L("1"), Money::fromText(L("200")), L("O")).price, Money::fromText(L("220")));
         QCOMPARE(SharedLoadExam().ExamID(), L("2"));
         QCOMPARE(SharedSurchargeExam().ExamID(), L("1"));
         // The markup loads the shared record.

@@ -1,5 +1,6 @@
 #include "charging/cash/assessmententry.h"
 #include "catalogue/pricing.h"
+#include "charging/common/chargingrules.h"
 #include "charging/pricing/linecompletion.h"
 
 #include <QRegularExpression>
@@ -15,18 +16,10 @@ bool isStat(const QString& type) { return type.trimmed().compare(L("STAT"), Qt::
 
 } // namespace
 
-bool isSurchargeTime(int serverHour, bool holidayGreeting)
-{
-    return holidayGreeting || serverHour > 18 || serverHour < 6;
-}
-
 bool readSurchargeTime(bool holidayGreeting)
 {
-    if (holidayGreeting)
-        return true;
-    bool ok = false;
-    const int hour = SharedDateSettings().GetDatePart(5).trimmed().toInt(&ok);
-    return ok && isSurchargeTime(hour, false);
+    return charging::isAfterHours(charging::ChargingWindow::CashAssessment, holidayGreeting,
+                                  holidayGreeting ? QString() : SharedDateSettings().GetDatePart(5));
 }
 
 pricing::AddOptions assessmentPricing(const QString& idNumber, const QString& cashBasis, bool surchargeTime, bool statBox,

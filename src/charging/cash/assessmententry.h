@@ -22,10 +22,9 @@
 
 namespace lab::cash {
 
-// The cash counter's surcharge time: 19:00 to 05:59 by the server's hour,
-// or all day when the day has a holiday greeting (a holiday or a Sunday).
-bool isSurchargeTime(int serverHour, bool holidayGreeting);
-// Reads the server's hour once and answers the surcharge time with it.
+// The cash counter's surcharge time: all day when the day has a holiday
+// greeting (a holiday or a Sunday), else the server's hour read once
+// (charging::isAfterHours: 19:00 to 05:59).
 bool readSurchargeTime(bool holidayGreeting);
 
 // Prices one exam for a new line through the one exam-line pricing, with

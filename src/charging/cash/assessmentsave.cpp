@@ -1,6 +1,7 @@
 #include "charging/cash/assessmentsave.h"
-#include "charging/cash/assessmentwriter.h"
+#include "charging/posting/numberingscheme.h"
 #include "charging/posting/chargeslipnumbers.h"
+#include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipposting.h"
 #include "platform/db/dberror.h"
 
@@ -27,13 +28,18 @@ int invalidExamLine(const QList<AssessmentLine>& lines)
     return -1;
 }
 
+static posting::Numbering assessmentNumbering(PatientKind kind, bool invoiceFormat)
+{
+    const posting::CashPatient patient = kind == PatientKind::Confined     ? posting::CashPatient::Confined
+                                          : kind == PatientKind::Outpatient ? posting::CashPatient::Outpatient
+                                                                            : posting::CashPatient::WalkIn;
+    return posting::numberingScheme(charging::ChargingWindow::CashAssessment, {false, invoiceFormat}, patient);
+}
+
 QString drawAssessmentNumber(db::Connection& c, PatientKind kind, bool invoiceFormat, const QString& employeeCode)
 {
-    if (!invoiceFormat || kind == PatientKind::WalkIn)
-        return posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::AssessmentNumber, employeeCode);
-    return posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::InvoiceFormat, employeeCode, QString(),
-                                         kind == PatientKind::Confined ? posting::InvoiceSeries::Confined
-                                                                       : posting::InvoiceSeries::Outpatient);
+    const posting::Numbering n = assessmentNumbering(kind, invoiceFormat);
+    return posting::drawChargeSlipNumber(c, n.scheme, employeeCode, QString(), n.series);
 }
 
 QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
@@ -41,8 +47,12 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
 {
     QList<ProcedureCall> calls;
     calls << ProcedureCall{L("Lab_CleanUp_tbLabRequestForm"), {h.signedInEmployee}};
-    for (int i = 0; i < lines.size(); ++i) {
-        const AssessmentLine& l = lines.at(i);
+    posting::AssessmentRowHeader rh = h;
+    rh.employeeCode = h.charging();
+    rh.date = serverDate;
+    rh.number = number;
+    QList<std::optional<posting::AssessmentItem>> items;
+    for (const AssessmentLine& l : lines) {
         const QString stat = l.type.trimmed() == L("STAT") ? L("Y") : L("N");
         if (lastSectionId)
             *lastSectionId = l.sectionId;
@@ -51,35 +61,14 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
                                    {L("LB"), l.code.trimmed(), l.specimenId, h.signedInEmployee, l.sectionId, QString(), stat, QString(),
                                     QString(), QString(), QString(), h.signedInEmployee, number.trimmed()}};
         const db::Recordset prefix = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {l.sectionId});
-        AssessmentEntryValues v;
-        v.lastName = h.patientName;
-        v.examCode = l.code;
-        v.amount = l.amount;
-        v.employeeCode = h.charging();
-        v.date = serverDate;
-        v.position = i;
-        v.quantity = double(l.quantity);
-        v.doctorCode = h.doctorCode;
-        v.specimenCode = l.specimenId;
-        v.stat = stat;
-        v.transplant = QString::number(h.transplant);
-        v.dialysis = QString::number(h.dialysis);
-        v.hospNum = h.hospNum;
-        v.assessNum = number;
-        v.idNum = h.idNum;
-        v.doctorName = h.doctorName;
-        v.readerCode = l.readerCode;
-        v.readerFee = l.fee;
-        v.serviceFlag = h.service;
-        v.barcode = (prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID"))) + number + l.specimenId;
-        v.remarks = h.remarks;
-        calls << SaveAssessmentEntry(v);
-        if (!l.readerCode.trimmed().isEmpty()) {
-            v.readerFeeRow = true;
-            v.revenueId = posting::GetDoctorRevenueID(c, l.readerCode);
-            calls << SaveAssessmentEntry(v);
-        }
+        const QString revenue = l.readerCode.trimmed().isEmpty() ? QString() : posting::GetDoctorRevenueID(c, l.readerCode);
+        const QString barcode = (prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID"))) + number + l.specimenId;
+        items << posting::AssessmentItem{.code = l.code, .amount = l.amount, .quantity = l.quantity, .specimenId = l.specimenId,
+                                         .stat = stat, .readerCode = l.readerCode, .fee = l.fee, .readerRevenueId = revenue,
+                                         .barcode = barcode};
     }
+    for (const AssessmentEntryValues& v : posting::assessmentRows(rh, items))
+        calls << SaveAssessmentEntry(v);
     return calls;
 }
 
@@ -100,7 +89,7 @@ AssessmentSaveResult saveAssessment(db::Connection& c, const AssessmentHeader& h
     try {
         r.number = drawAssessmentNumber(c, h.kind, invoiceFormat, h.charging());
         const QList<ProcedureCall> calls = assessmentCalls(c, h, lines, r.number, c.serverNow(), &r.lastSectionId);
-        writeAssessment(c, calls, h.charging(), L("SAVED ASSESSMENT ") + r.number);
+        posting::writeAssessment(c, calls, h.charging(), L("SAVED ASSESSMENT ") + r.number);
         r.outcome = AssessmentSaveResult::Saved;
     } catch (const db::DbError& e) {
         r.outcome = AssessmentSaveResult::Failed;
@@ -124,12 +113,9 @@ posting::PostingOptions paidAssessmentOptions(const AssessmentHeader& h, const Q
     o.masterValue25 = orNumber.trimmed();
     o.billValue13 = L("0");
     o.cashCommunicationOr = orNumber.trimmed();
-    if (!invoiceFormat || h.kind == PatientKind::WalkIn) {
-        o.scheme = posting::ChargeSlipScheme::AssessmentNumber;
-    } else {
-        o.scheme = posting::ChargeSlipScheme::InvoiceFormat;
-        o.invoiceSeries = h.kind == PatientKind::Confined ? posting::InvoiceSeries::Confined : posting::InvoiceSeries::Outpatient;
-    }
+    const posting::Numbering n = assessmentNumbering(h.kind, invoiceFormat);
+    o.scheme = n.scheme;
+    o.invoiceSeries = n.series;
     return o;
 }
 

@@ -10,6 +10,7 @@
 
 #include "charging/cash/assessmententry.h"
 #include "charging/cash/assessmentpatient.h"
+#include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipposting.h"
 #include "platform/db/connection.h"
 #include "session/sharedroutines.h"
@@ -20,17 +21,12 @@
 
 namespace lab::cash {
 
-struct AssessmentHeader {
+// What every row of the assessment carries (the name box as it stands, the
+// doctor's name and the remarks as typed, the list positions, the "Forward
+// Result to OP-SERVICE" flag); the save fills in the number, the date and
+// the charging employee.
+struct AssessmentHeader : posting::AssessmentRowHeader {
     PatientKind kind = PatientKind::WalkIn;
-    QString patientName;   // the name box as it stands
-    QString hospNum;
-    QString idNum;
-    QString doctorCode;
-    QString doctorName;    // as typed
-    QString remarks;       // as typed
-    int transplant = 0;    // list positions
-    int dialysis = 0;
-    int service = 0;       // "Forward Result to OP-SERVICE": 1 or 0
     QString signedInEmployee;  // request-form rows
     QString chargingEmployee;  // item and fee rows, log line; empty: the signed-in user
     bool requestFormRows = false;

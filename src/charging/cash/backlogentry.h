@@ -7,7 +7,7 @@
 // the log line with the options below.
 
 #include "charging/cash/assessmentprint.h"
-#include "charging/entry/counterposting.h"
+#include "charging/common/counterposting.h"
 #include "charging/posting/chargeslipposting.h"
 #include "platform/db/connection.h"
 #include "suite/components.h"

@@ -7,7 +7,7 @@
 #include "charging/posting/wardposting.h"
 #include "charging/posting/workslip.h"
 #include "lookup/requestform.h"
-#include "charging/entry/entrylookup.h"
+#include "charging/common/entrylookup.h"
 #include "charging/markups/markupcontrols.h"
 #include "lookup/frmlabsearchpf.h"
 #include "platform/db/dberror.h"

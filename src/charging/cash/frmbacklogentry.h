@@ -7,7 +7,7 @@
 
 #include "charging/cash/backlogentry.h"
 #include "charging/cash/packageexpansion.h"
-#include "charging/entry/counterentrywindow.h"
+#include "charging/common/counterentrywindow.h"
 
 #include <QDateTime>
 #include <memory>

@@ -1,5 +1,7 @@
 #include "charging/cash/packageassessment.h"
-#include "charging/cash/assessmentwriter.h"
+#include "charging/posting/numberingscheme.h"
+#include "charging/common/chargingrules.h"
+#include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/workslip.h"
 
@@ -7,10 +9,8 @@ namespace lab::cash {
 
 Money packageRate(const db::Row& examRecord, const QString& roomClass)
 {
-    const QString cls = roomClass.trimmed().toUpper();
-    if (cls == QLatin1String("A") || cls == QLatin1String("B") || cls == QLatin1String("C") || cls == QLatin1String("D"))
-        return examRecord.money(QStringLiteral("Rate") + cls);
-    return Money();
+    const QString column = charging::roomClassColumn(QStringLiteral("Rate"), roomClass, charging::kPackageRateClasses);
+    return column.isEmpty() ? Money() : examRecord.money(column);
 }
 
 Money grossAmount(const QList<PackageMember>& members)
@@ -34,41 +34,43 @@ PackageRefusal checkPackageSave(const PackageAssessment& a)
 QList<AssessmentEntryValues> packageRows(const PackageAssessment& a, const QString& number, const QString& employeeCode,
                                          const QDate& serverDate)
 {
-    QList<AssessmentEntryValues> rows;
-    for (int i = 0; i < a.members.size(); ++i) {
-        const PackageMember& m = a.members.at(i);
+    posting::AssessmentRowHeader h;
+    h.patientName = a.patientName.trimmed();
+    h.employeeCode = employeeCode;
+    h.date = serverDate;
+    h.doctorCode = a.doctorCode.trimmed();
+    h.transplant = a.transplant;
+    h.dialysis = a.dialysis;
+    h.hospNum = a.hospNum.trimmed();
+    h.number = number;
+    h.idNum = a.idNum.trimmed();
+    h.doctorName = a.doctorName;
+    h.service = a.service;
+    h.packageCode = a.packageCode.trimmed();
+    // The list ends at the first member without a code; a member without a
+    // rate is left out and keeps its number.
+    QList<std::optional<posting::AssessmentItem>> items;
+    for (const PackageMember& m : a.members) {
         if (m.code.trimmed().isEmpty())
             break;
-        if (m.rate <= Money())
+        if (m.rate <= Money()) {
+            items << std::nullopt;
             continue;
-        AssessmentEntryValues v;
-        v.lastName = a.patientName.trimmed();
-        v.examCode = m.code.trimmed();
-        v.amount = m.rate;
-        v.employeeCode = employeeCode;
-        v.date = serverDate;
-        v.position = i;
-        v.quantity = 1;
-        v.doctorCode = a.doctorCode.trimmed();
-        v.transplant = QString::number(a.transplant);
-        v.dialysis = QString::number(a.dialysis);
-        v.hospNum = a.hospNum.trimmed();
-        v.assessNum = number;
-        v.idNum = a.idNum.trimmed();
-        v.doctorName = a.doctorName;
-        v.serviceFlag = a.service;
-        v.packageCode = a.packageCode.trimmed();
-        rows << v;
+        }
+        posting::AssessmentItem item;
+        item.code = m.code.trimmed();
+        item.amount = m.rate;
+        items << item;
     }
-    return rows;
+    return posting::assessmentRows(h, items);
 }
 
 QString savePackageAssessment(db::Connection& c, const PackageAssessment& a, const QString& employeeCode)
 {
     if (checkPackageSave(a) != PackageRefusal::None)
         throw db::DbError(QStringLiteral("The package assessment has no patient or no item to save."));
-    const QString number = posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::PlainCounter);
-    writeAssessment(c, packageRows(a, number, employeeCode, c.serverNow().date()), employeeCode,
+    const QString number = posting::drawChargeSlipNumber(c, posting::numberingScheme(charging::ChargingWindow::PackageAssessment, {}).scheme);
+    posting::writeAssessment(c, packageRows(a, number, employeeCode, c.serverNow().date()), employeeCode,
                     QStringLiteral("SAVE ASSESSMENT PACKAGE ") + number);
     return number;
 }

@@ -1,5 +1,5 @@
 #include "charging/entry/frminpatientrequestentry.h"
-#include "charging/ward/patientvip.h"
+#include "charging/common/patientvip.h"
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/entrygrid.h"

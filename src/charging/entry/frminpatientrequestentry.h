@@ -1,7 +1,7 @@
 #pragma once
 
-#include "charging/entry/counterentrywindow.h"
-#include "charging/entry/requestheader.h"
+#include "charging/common/counterentrywindow.h"
+#include "charging/common/requestheader.h"
 #include "suite/components.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "charging/entry/counterentrywindow.h"
+#include "charging/common/counterentrywindow.h"
 
 class QCheckBox;
 

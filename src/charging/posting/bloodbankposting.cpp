@@ -1,4 +1,5 @@
 #include "charging/posting/bloodbankposting.h"
+#include "charging/posting/numberingscheme.h"
 #include "catalogue/clsloadexam.h"
 #include "charging/posting/wardposting.h"
 
@@ -23,7 +24,7 @@ PostingOptions bloodBankPostingOptions()
     o.barcodes = false;
     o.masterValueCount = 21;
     o.verify = false;
-    o.scheme = ChargeSlipScheme::PlainCounter;
+    o.scheme = numberingScheme(charging::ChargingWindow::BloodBank, {}).scheme;
     return o;
 }
 

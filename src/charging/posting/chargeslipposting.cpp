@@ -1,4 +1,5 @@
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/numberingscheme.h"
 #include "catalogue/clsloadexam.h"
 #include "charging/posting/chargeslipseries.h"
 #include "charging/posting/postingcheck.h"
@@ -397,9 +398,8 @@ QString noEntriesTitle() { return L("Incomplete entry"); }
 
 ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c)
 {
-    if (chargeSlipSetupOn(readChargeSlipSetup(c)))
-        return ChargeSlipScheme::PerUserSeries;
-    return useInvoiceFormat(c) ? ChargeSlipScheme::InvoiceFormat : ChargeSlipScheme::PlainCounter;
+    const bool series = chargeSlipSetupOn(readChargeSlipSetup(c));
+    return numberingScheme(charging::ChargingWindow::CounterInpatient, {series, !series && useInvoiceFormat(c)}).scheme;
 }
 
 bool useInvoiceFormat(db::Connection& c)

@@ -167,7 +167,8 @@ struct PostingResult {
     bool posted() const { return outcome == Posted; }
 };
 
-// The scheme the set-up chooses on this connection.
+// The scheme the set-up chooses on this connection for a window that
+// follows the whole set-up (numberingScheme).
 ChargeSlipScheme chargeSlipSchemeFromSetup(db::Connection& c);
 // The set-up's UseBIRcsFormat: numbers in the invoice format.
 bool useInvoiceFormat(db::Connection& c);

@@ -1,11 +1,26 @@
 #include "charging/posting/sendforpayment.h"
+#include "charging/posting/numberingscheme.h"
 #include "catalogue/clsloadexam.h"
+#include "charging/posting/assessmentwriter.h"
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/workslip.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
 namespace lab::posting {
+
+namespace {
+
+// A line's quantity as the whole number its text holds; 0, which the item's
+// procedure refuses, for text that holds none.
+qint64 wholeQuantity(const QString& text)
+{
+    bool ok = false;
+    const Money q = Money::fromText(text.trimmed(), &ok);
+    return ok && q.cents() > 0 && q.cents() % 100 == 0 ? q.cents() / 100 : 0;
+}
+
+} // namespace
 
 PostingResult SendForPayment(db::Connection& c, const SendForPaymentHeader& h, const QList<PostingLine>& lines)
 {
@@ -19,44 +34,34 @@ PostingResult SendForPayment(db::Connection& c, const SendForPaymentHeader& h, c
         return result;
     }
     try {
-        const ChargeSlipScheme scheme = useInvoiceFormat(c) ? ChargeSlipScheme::InvoiceFormat : ChargeSlipScheme::AssessmentNumber;
+        const ChargeSlipScheme scheme =
+            numberingScheme(charging::ChargingWindow::SendForPayment, {false, useInvoiceFormat(c)}).scheme;
         result.refNum = drawChargeSlipNumber(c, scheme, h.employeeCode, h.idNum);
         result.requestDate = c.serverNow();
+        const AssessmentRowHeader rh{.patientName = h.patientName, .employeeCode = h.employeeCode, .date = result.requestDate,
+                                     .doctorCode = h.doctorId, .transplant = h.transplant, .dialysis = h.dialysis, .hospNum = h.hospNum,
+                                     .number = result.refNum, .idNum = h.idNum, .doctorName = h.doctorName, .remarks = h.remarks};
         clsLoadExam exam(c.shared_from_this());
         QList<WorkSlipLine> slip;
+        QList<std::optional<AssessmentItem>> items;
         db::Transaction tx(c);
-        for (int i = 0; i < lines.size(); ++i) {
-            const PostingLine& l = lines.at(i);
+        for (const PostingLine& l : lines) {
             const QString code = l.examCode.trimmed();
-            if (code.isEmpty())
+            if (code.isEmpty()) {
+                items << std::nullopt;
                 continue;
+            }
             exam.LoadExam(code);
             revokeStationLine(c, h.idNum, RevokeLine{code, l.stationRequestNum}, result.requestDate, h.employeeCode, QStringLiteral("FOR PAYMENT"));
-            bool ok = false;
-            const Money quantity = Money::fromText(l.quantity.trimmed(), &ok);
-            AssessmentEntryValues v;
-            v.lastName = h.patientName;
-            v.examCode = code;
-            v.amount = l.amount;
-            v.employeeCode = h.employeeCode;
-            v.date = result.requestDate;
-            v.position = i + 1;
-            v.quantity = ok ? quantity.toDouble() : 0;
-            v.doctorCode = h.doctorId;
-            v.specimenCode = l.specimenId;
-            v.stat = l.stat ? QStringLiteral("Y") : QStringLiteral("N");
-            v.transplant = QString::number(h.transplant);
-            v.dialysis = QString::number(h.dialysis);
-            v.hospNum = h.hospNum;
-            v.assessNum = result.refNum;
-            v.idNum = h.idNum;
-            v.doctorName = h.doctorName;
-            v.barcode = barcodeText(c, exam.Found() ? exam.SectionID() : QString(), result.refNum, l.specimenId);
-            v.remarks = h.remarks;
-            const ProcedureCall call = SaveAssessmentEntry(v);
-            c.call(call.routine, call.args);
+            items << AssessmentItem{.code = code, .amount = l.amount, .quantity = wholeQuantity(l.quantity), .specimenId = l.specimenId,
+                                    .stat = l.stat ? QStringLiteral("Y") : QStringLiteral("N"),
+                                    .barcode = barcodeText(c, exam.Found() ? exam.SectionID() : QString(), result.refNum, l.specimenId)};
             slip << WorkSlipLine{code, l.description, l.quantity.trimmed(), l.amount, l.remarks};
             result.postedExams << code;
+        }
+        for (const AssessmentEntryValues& v : assessmentRows(rh, items)) {
+            const ProcedureCall call = SaveAssessmentEntry(v);
+            c.call(call.routine, call.args);
         }
         writeChargeSlipWorkRows(c, h.employeeCode, slip);
         LogUserUpdate(c, h.employeeCode, QStringLiteral("SEND FOR PAYMENT ") + result.refNum);

@@ -1,4 +1,5 @@
 #include "charging/pricing/exampricing.h"
+#include "charging/common/chargingrules.h"
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
 #include "session/formrules.h"
@@ -32,10 +33,7 @@ Money firstMoney(const db::Recordset& rs, const QString& field)
 
 Money roomClassRate(const clsLoadExam& exam, const QString& roomClass, const QString& classes)
 {
-    const QString c = roomClass.trimmed().toUpper();
-    if (c.size() != 1 || !classes.contains(c))
-        return Money();
-    return exam.Rate(c);
+    return charging::roomClassIndex(roomClass, classes) ? exam.Rate(roomClass) : Money();
 }
 
 Money basePrice(const QString& code, const AddOptions& o, const clsLoadExam& exam)
@@ -134,7 +132,7 @@ AddOptions AddOptions::backlog(const QString& rateClass, bool offHours)
     AddOptions o;
     o.base = BaseSource::RoomClassRate;
     o.roomClass = rateClass;
-    o.rateClasses = QStringLiteral("ABCD");
+    o.rateClasses = charging::kPackageRateClasses.toString();
     o.surchargeType = QStringLiteral("O");
     o.offHours = offHours;
     o.readerDefaults = false;
@@ -143,17 +141,13 @@ AddOptions AddOptions::backlog(const QString& rateClass, bool offHours)
 
 std::optional<Money> rateClassFee(const QString& examCode, const QString& rateClass)
 {
-    const QString c = rateClass.trimmed().toUpper();
-    if (c.size() != 1 || !QStringLiteral("ABCDE").contains(c))
+    if (!charging::roomClassIndex(rateClass, charging::kReaderFeeClasses))
         return std::nullopt;
     clsLoadExam exam(modMain().Connection);
     exam.LoadExam(examCode.trimmed());
     if (!exam.Found() || !exam.WithPF())
         return std::nullopt;
-    const QString fees[] = {exam.ProfFeeA(), exam.ProfFeeB(), exam.ProfFeeC(), exam.ProfFeeD(), exam.ProfFeeE()};
-    bool ok = false;
-    const Money fee = Money::fromText(fees[c.at(0).unicode() - 'A'], &ok);
-    return ok ? fee : Money();
+    return exam.ProfFee(rateClass);
 }
 
 bool sameCode(const QString& a, const QString& b)
@@ -234,8 +228,9 @@ AddedExam priceAddedExam(const QString& examCode, const QStringList& otherCodes,
         if (o.amPickup) {
             r.type = kRoutine;
         } else {
-            surcharged = ApplySurcharge(code, base, o.surchargeType);
-            r.surchargeApplied = modMain().SurchargeApplied;
+            const SurchargeOutcome s = ApplySurcharge(code, base, o.surchargeType);
+            surcharged = s.price;
+            r.surchargeApplied = s.applied;
         }
         price = surcharged;
         if (o.offHours) {

@@ -30,6 +30,7 @@
 // edited come from its own exam, never from the exam added before. The
 // window's off-hours state is an input and is never changed by a line.
 
+#include "charging/common/chargingrules.h"
 #include "platform/core/money.h"
 
 #include <QString>
@@ -78,7 +79,7 @@ struct AddOptions {
     FeeRule fee = FeeRule::None;
     Money givenBase;                 // Given only
     bool checkChargeable = true;     // false: a package member is priced without the counter's check
-    QString rateClasses = QStringLiteral("ABCDEF");  // RoomClassRate: the classes with a rate column; others price 0
+    QString rateClasses = charging::kLineRateClasses.toString();  // RoomClassRate: the classes with a rate column; others price 0
     bool readerDefaults = true;      // false: no default reader and no pathologist picker for the line
 
     // The callers' settings of the table above; a caller then sets its

@@ -3,7 +3,7 @@
 #include "charging/posting/bloodbankposting.h"
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
-#include "charging/ward/chargeslipsetup.h"
+#include "charging/common/chargeslipsetup.h"
 #include "charging/ward/patientheader.h"
 #include "charging/ward/wardload.h"
 #include "lookup/requestform.h"

@@ -1,12 +1,14 @@
 #include "charging/ward/frmcommunication.h"
+#include "charging/posting/numberingscheme.h"
 #include "catalogue/pricing.h"
+#include "charging/common/chargingrules.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/chargeslipposting.h"
 #include "charging/posting/sendforpayment.h"
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
 #include "charging/ward/patientheader.h"
-#include "charging/ward/patientvip.h"
+#include "charging/common/patientvip.h"
 #include "charging/ward/wardload.h"
 #include "lookup/patientinfo.h"
 #include "lookup/requestform.h"
@@ -296,7 +298,8 @@ void frmCommunication::Initialize_TableInput()
     PostingDone = false;
     const QString greeting = GetHolidayGreeting();
     lblToday->setText(greeting);
-    OffHours = ward::isOffHours(!greeting.isEmpty(), SharedDateSettings().GetDatePart(5).trimmed().toInt());
+    OffHours = charging::isAfterHours(charging::ChargingWindow::Ward, !greeting.isEmpty(),
+                                      greeting.isEmpty() ? SharedDateSettings().GetDatePart(5) : QString());
     grdInput->setColumnCount(17);
     for (int c = 0; c < 17; ++c)
         grdInput->setColumnHidden(c, false);
@@ -493,9 +496,9 @@ void frmCommunication::cmdPrint_Click()
     h.doctorName = txtRequestEntry[1]->text();
     h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
     posting::PostingOptions options = EditGridActive ? posting::editedWardPostingOptions() : posting::wardPostingOptions();
-    options.scheme = chargeSlipSetup.seriesOn ? posting::ChargeSlipScheme::PerUserSeries
-                     : GetUseBIRcsFormat()    ? posting::ChargeSlipScheme::InvoiceFormat
-                                              : posting::ChargeSlipScheme::PlainCounter;
+    options.scheme = posting::numberingScheme(EditGridActive ? charging::ChargingWindow::WardEdited : charging::ChargingWindow::Ward,
+                                               {chargeSlipSetup.seriesOn, !chargeSlipSetup.seriesOn && GetUseBIRcsFormat()})
+                         .scheme;
     posting::ChargeAndPrintOutcome outcome = posting::ChargeAndPrintOutcome::NotPosted;
     posting::PostingResult result;
     try {

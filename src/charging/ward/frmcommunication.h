@@ -1,7 +1,7 @@
 #pragma once
 
 #include "charging/markups/markupengine.h"
-#include "charging/ward/chargeslipsetup.h"
+#include "charging/common/chargeslipsetup.h"
 #include "charging/ward/requestline.h"
 
 #include <QDateTime>

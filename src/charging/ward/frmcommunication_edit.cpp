@@ -9,7 +9,8 @@
 // the line's own (RequestLine::settings), never those of the exam added last.
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
-#include "charging/entry/entrylookup.h"
+#include "charging/common/chargingrules.h"
+#include "charging/common/entrylookup.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/pricing/exampricing.h"
 #include "charging/pricing/linecompletion.h"
@@ -166,7 +167,8 @@ void frmCommunication::Initialize_TableInput_CanEdit()
 {
     const QString greeting = GetHolidayGreeting();
     lblToday->setText(greeting);
-    OffHours = ward::isOffHours(!greeting.isEmpty(), SharedDateSettings().GetDatePart(5).trimmed().toInt());
+    OffHours = charging::isAfterHours(charging::ChargingWindow::WardEdited, !greeting.isEmpty(),
+                                      greeting.isEmpty() ? SharedDateSettings().GetDatePart(5) : QString());
     EntryGrid* g = grdNewInput;
     g->setColumnCount(ColCount);
     g->setCommandButton(cmdPrint);

@@ -80,8 +80,6 @@ WardLoad LoadRequests(const WardLoadInput& in)
     return load;
 }
 
-bool isOffHours(bool holidayOrSunday, int hour) { return holidayOrSunday || hour > 16 || hour < 6; }
-
 QString joinPatientName(const QString& last, const QString& first, const QString& middle)
 {
     const QString given = (first.trimmed() + QLatin1Char(' ') + middle.trimmed()).trimmed();

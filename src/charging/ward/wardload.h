@@ -34,10 +34,6 @@ struct WardLoad {
 
 WardLoad LoadRequests(const WardLoadInput& in);
 
-// Beyond the laboratory's regular day: a holiday or a Sunday at any hour, any
-// other day from 17:00 and before 06:00.
-bool isOffHours(bool holidayOrSunday, int hour);
-
 // "LAST, FIRST MIDDLE" from the parts on file; a missing part is left out.
 QString joinPatientName(const QString& last, const QString& first, const QString& middle);
 

@@ -3,7 +3,7 @@
 // remark), each numbering scheme with a used number skipped, a failure on
 // line 3 that leaves nothing and costs the number, two workstations at once,
 // the lines read from the exam table, and the two print-outs (golden files).
-#include "charging/entry/counterposting.h"
+#include "charging/common/counterposting.h"
 #include "charging/posting/postingfixture.h"
 #include "charging/posting/wardposting.h"
 #include "platform/db/procedures.h"

@@ -1,8 +1,8 @@
 // The counter entry's look-ups without windows: which admissions and
 // registrations may be charged, the header values of an accepted patient,
 // bad input, the readers of the header and the exam table's set-up.
-#include "charging/entry/entrylookup.h"
-#include "charging/entry/entrysetup.h"
+#include "charging/common/entrylookup.h"
+#include "charging/common/entrysetup.h"
 #include "lookup/patientsearch.h"
 #include "lookup/pickers.h"
 #include "session/modmain.h"

@@ -1,7 +1,10 @@
 // Revoking station lines and sending them for payment: all lines or none,
 // only pending lines (a line lost to another workstation rolls the whole
 // command back with its message), the log lines, the assessment items
-// numbered by row under one number, and no number drawn for nothing.
+// numbered by row under one number, and no number drawn for nothing. Also
+// the one assessment writer's rows: numbered from 0 as every writer numbers
+// them, and quantities passed exactly.
+#include "charging/posting/assessmentwriter.h"
 #include "charging/posting/sendforpayment.h"
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
@@ -125,9 +128,9 @@ private slots:
                                  row.text(L("Stat")), row.text(L("Barcode")), row.text(L("RefNum")), row.text(L("RevenueID")),
                                  row.text(L("Remarks"))}
                          .join(L("|"));
-        QCOMPARE(items, (QStringList{L("1|CBC|1|Y|H") + refNum + L("01|") + refNum + L("|LB|FOR CASH"),
-                                     L("2|FBS|2|N|C") + refNum + L("02|") + refNum + L("|LB|FOR CASH"),
-                                     L("3|UA|1|N|") + refNum + L("05|") + refNum + L("|LB|FOR CASH")}));
+        QCOMPARE(items, (QStringList{L("0|CBC|1|Y|H") + refNum + L("01|") + refNum + L("|LB|FOR CASH"),
+                                     L("1|FBS|2|N|C") + refNum + L("02|") + refNum + L("|LB|FOR CASH"),
+                                     L("2|UA|1|N|") + refNum + L("05|") + refNum + L("|LB|FOR CASH")}));
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = ?"), {L("SEND FOR PAYMENT ") + refNum}), 1);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002'")), 3);
         // The charge slip printed after the send shows the sent items.
@@ -139,6 +142,29 @@ private slots:
 
     // A line taken by another workstation meanwhile leaves nothing of the
     // send; no line at all draws no number.
+    // A line left out keeps its number; a reader's fee row follows its item
+    // under the item's number; a quantity beyond a double's precision is
+    // passed to the procedure to the unit.
+    void assessmentRowsNumberFromZero()
+    {
+        AssessmentRowHeader h;
+        h.number = L("LB900");
+        AssessmentItem cbc;
+        cbc.code = L("CBC");
+        cbc.quantity = 9007199254740993;  // 2^53 + 1
+        cbc.readerCode = L("D001");
+        cbc.fee = Money::fromCents(45000);
+        cbc.readerRevenueId = L("MD");
+        AssessmentItem ua;
+        ua.code = L("UA");
+        QStringList got;
+        for (const AssessmentEntryValues& v : assessmentRows(h, {cbc, std::nullopt, ua})) {
+            const ProcedureCall call = SaveAssessmentEntry(v);
+            got << QStringList{call.args.at(1).toString(), call.args.at(5).toString(), call.args.at(6).toString()}.join(L("|"));
+        }
+        QCOMPARE(got, (QStringList{L("CBC|0|9007199254740993"), L("D001|0|1"), L("UA|2|1")}));
+    }
+
     void sendRefusals()
     {
         c().execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X', ReferenceNum = 'C99L' WHERE RequestNum = 'NR2'"));

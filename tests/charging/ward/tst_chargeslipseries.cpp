@@ -2,8 +2,8 @@
 // the charging windows and the series dialog.
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/chargeslipseries.h"
-#include "charging/ward/chargeslipsetup.h"
-#include "charging/ward/frmchargeslipverification.h"
+#include "charging/common/chargeslipsetup.h"
+#include "charging/common/frmchargeslipverification.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"

@@ -2,7 +2,8 @@
 // pricing rules of a station's request line, the loading of a patient's
 // lines, the pending list's colours and the acknowledgement of a request for
 // cancellation.
-#include "charging/ward/patientvip.h"
+#include "charging/common/chargingrules.h"
+#include "charging/common/patientvip.h"
 #include "charging/ward/pendingrequests.h"
 #include "charging/ward/stationpricing.h"
 #include "charging/ward/wardload.h"
@@ -282,7 +283,7 @@ private slots:
         QFETCH(bool, holidayOrSunday);
         QFETCH(int, hour);
         QFETCH(bool, off);
-        QCOMPARE(isOffHours(holidayOrSunday, hour), off);
+        QCOMPARE(charging::isAfterHours(charging::ChargingWindow::Ward, holidayOrSunday, hour), off);
     }
 
     void patientName_data()

@@ -281,6 +281,50 @@ private slots:
         QCOMPARE(w->txtRemarks->text(), QStringLiteral("O`HARA`S"));
     }
 
+    // Enter on Amount changes nothing, whatever the cell shows: the amount is
+    // quantity × price plus markups, never read back into the price. Rows: a
+    // line of quantity 3 (amount ≠ price) and a surcharged STAT line (price ≠
+    // item price), each with the cell's own text and with other text in it.
+    void enterOnAmountChangesNothing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("cellText");
+        QTest::newRow("quantity 3, as shown") << 5 << QString();
+        QTest::newRow("quantity 3, other text") << 5 << "999.00";
+        QTest::newRow("surcharged, as shown") << 6 << QString();
+        QTest::newRow("surcharged, other text") << 6 << "1.00";
+    }
+    void enterOnAmountChangesNothing()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, cellText);
+        ui::ScopedScriptedPrompts prompts;
+        auto w = opened();
+        w->cmdAdd->click();
+        addByCode(*w, QStringLiteral("9101"), QStringLiteral("ADDED EXAM ONE"));
+        addByCode(*w, QStringLiteral("9102"), QStringLiteral("ADDED EXAM TWO"));
+        EntryGrid* g = w->grdNewInput;
+        g->userMoveTo(5, ColQty);
+        g->userSetText(5, ColQty, QStringLiteral("3"));
+        g->userKey(13);
+        const auto state = [&] {
+            QStringList s;
+            for (const ward::RequestLine& l : w->lines)
+                s << QStringLiteral("%1 %2 %3 %4 %5 %6 %7").arg(l.code, l.type, QString::number(l.quantity), l.itemPrice.toString(),
+                                                                 l.price.toString(), l.amount.toString(), l.fee.toString());
+            return s << w->lblBatchTotal->text();
+        };
+        const QStringList before = state();
+        const ward::RequestLine& l = w->lines.at(row - 1);
+        QVERIFY(l.amount != l.price || l.amount != l.itemPrice);
+        if (!cellText.isEmpty())
+            g->SetCellText(row, ColAmount, cellText);
+        g->setCurrentCellRC(row, ColAmount);
+        g->userKey(13);
+        QCOMPARE(state(), before);
+        QVERIFY(prompts->texts().isEmpty());
+    }
+
     // Three station lines and one added exam: the three are claimed and
     // verified, the added one gets a logbook row; the delayed line waits.
     void editedPosting()

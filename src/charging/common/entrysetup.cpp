@@ -1,4 +1,5 @@
-#include "charging/entry/entrysetup.h"
+#include "charging/common/entrysetup.h"
+#include "charging/common/chargingrules.h"
 
 namespace lab::entry {
 
@@ -25,14 +26,11 @@ GridSetup gridSetup(Counter counter)
     return s;
 }
 
-int lastRegularHour(Counter counter) { return counter == Counter::Outpatient ? 18 : 16; }
-
 bool surchargeAtSetUp(Counter counter, const QString& greeting, const QString& serverHour)
 {
-    if (!greeting.isEmpty())
-        return true;
-    const int hour = serverHour.trimmed().toInt();
-    return hour > lastRegularHour(counter) || hour < 6;
+    const charging::ChargingWindow w =
+        counter == Counter::Outpatient ? charging::ChargingWindow::CounterOutpatient : charging::ChargingWindow::CounterInpatient;
+    return charging::isAfterHours(w, !greeting.isEmpty(), serverHour);
 }
 
 } // namespace lab::entry

@@ -1,4 +1,4 @@
-#include "charging/ward/patientvip.h"
+#include "charging/common/patientvip.h"
 
 namespace lab {
 

@@ -1,4 +1,4 @@
-#include "charging/entry/counterposting.h"
+#include "charging/common/counterposting.h"
 #include "lookup/patientrecord.h"
 #include "lookup/requestform.h"
 

@@ -1,6 +1,6 @@
-#include "charging/entry/requestheader.h"
-#include "charging/entry/entrylookup.h"
-#include "charging/entry/entrysetup.h"
+#include "charging/common/requestheader.h"
+#include "charging/common/entrylookup.h"
+#include "charging/common/entrysetup.h"
 #include "platform/ui/entrygrid.h"
 
 #include <QComboBox>

@@ -30,13 +30,10 @@ struct GridSetup {
 };
 GridSetup gridSetup(Counter counter);
 
-// The last hour of regular work of each window: later (and before 06:00) a
-// line carries its surcharge.
-int lastRegularHour(Counter counter);  // 16 in-patient, 18 out-patient
-
 // The surcharge flag of a set-up: on with a holiday or Sunday greeting,
-// otherwise beyond the window's regular hours. An hour that is not a number
-// reads 0.
+// otherwise after the window's hours (charging::isAfterHours: from 17:00 in
+// the in-patient window, 19:00 in the out-patient one, to 05:59). An hour
+// that is not a number surcharges nothing.
 bool surchargeAtSetUp(Counter counter, const QString& greeting, const QString& serverHour);
 
 } // namespace lab::entry

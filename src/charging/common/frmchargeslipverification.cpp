@@ -1,4 +1,4 @@
-#include "charging/ward/frmchargeslipverification.h"
+#include "charging/common/frmchargeslipverification.h"
 #include "charging/posting/chargeslipseries.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"

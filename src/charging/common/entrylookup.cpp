@@ -1,4 +1,4 @@
-#include "charging/entry/entrylookup.h"
+#include "charging/common/entrylookup.h"
 #include "lookup/admissioncheck.h"
 #include "lookup/patientinfo.h"
 #include "lookup/patientrecord.h"

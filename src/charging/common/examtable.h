@@ -6,7 +6,7 @@
 // value-only columns hidden. The window's main command takes the focus on
 // Escape; F1 searches in Code.
 
-#include "charging/entry/entrysetup.h"
+#include "charging/common/entrysetup.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/fit.h"
 

@@ -1,4 +1,4 @@
-#include "charging/entry/linerules.h"
+#include "charging/common/linerules.h"
 
 namespace lab::entry {
 

@@ -5,7 +5,7 @@
 // lines read from the exam table's cells, the exam-code check of the save
 // commands and the values of the request form.
 
-#include "charging/entry/entrysetup.h"
+#include "charging/common/entrysetup.h"
 #include "charging/posting/chargeslipposting.h"
 #include "charging/pricing/linecompletion.h"
 

@@ -7,12 +7,12 @@
 // the exit question. frmInpatientRequestEntry and frmOutpatientRequestEntry
 // add their own header controls and look-ups.
 
-#include "charging/entry/counterposting.h"
-#include "charging/entry/entrylookup.h"
-#include "charging/entry/entrysetup.h"
+#include "charging/common/counterposting.h"
+#include "charging/common/entrylookup.h"
+#include "charging/common/entrysetup.h"
 #include "charging/markups/markupengine.h"
 #include "charging/pricing/exampricing.h"
-#include "charging/ward/chargeslipsetup.h"
+#include "charging/common/chargeslipsetup.h"
 #include "platform/core/money.h"
 
 #include <QDialog>
