@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -111,6 +112,15 @@ frmItemsExams::frmItemsExams(QWidget* parent)
     connect(cmdLabExams_1, &QPushButton::clicked, this, [this] { cmdLabExams_Click(1); });
     connect(optItem_0, &QRadioButton::clicked, this, [this] { optItem_Click(0); });
     connect(optItem_1, &QRadioButton::clicked, this, [this] { optItem_Click(1); });
+    lblLabExams_0->installEventFilter(this);
+    lblLabExams_1->installEventFilter(this);
+}
+
+bool frmItemsExams::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && (watched == lblLabExams_0 || watched == lblLabExams_1))
+        optItem_Click(watched == lblLabExams_0 ? 0 : 1);
+    return QDialog::eventFilter(watched, event);
 }
 
 QString frmItemsExams::StatusCode() const { return optItem_1->isChecked() ? QStringLiteral("B") : QStringLiteral("A"); }

@@ -38,6 +38,10 @@ public:
     void optItem_Click(int index);
     // Esc, Cancel and the close box: the exit question, No by default.
     void reject() override;
+
+protected:
+    // A click on an option's label chooses the option.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // "Cost Center Number Verification": checks that a typed document number is

@@ -119,6 +119,8 @@ inline void loadReportFixture(db::Connection& c)
     // Ward 2W: an out-patient's request not yet charged.
     addStationLine(c, "NR5", "2W", "H3", "26-0600A", "VILLANUEVA-BUENAVENTURA DE LOS SANTOS Y MAGSAYSAY", "MARIA CONCEPCION ESPERANZA",
                    "20", "N", at(12, 7), "");
+    // The same out-patient's count charged at the counter, still waiting.
+    addMasterLine(c, "H3", "26-0600A", "10", "C102L", "300.00", at(12, 8), "X", "N", "", "", "B", "", "OPD");
     // A walk-in's sugar paid at the cashier, and an earlier count verified.
     addMasterLine(c, "W1", "T0001", "20", "A200", "120.00", at(12, 7, 15), "X", "N", "", "", "S", "OR555");
     const qint64 cbc = addMasterLine(c, "H1", "26001201", "10", "C099L", "300.00", at(10, 14), "X", "N", "", "", "B", "", "310");

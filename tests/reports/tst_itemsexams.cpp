@@ -53,7 +53,8 @@ private slots:
         QVERIFY(marked(w.lblLabExams_1));
         QVERIFY(plain(w.lblLabExams_0));
         w.cmdLabExams_0->click();
-        w.optItem_0->click();
+        QTest::mouseClick(w.lblLabExams_0, Qt::LeftButton);  // the label chooses its option too
+        QVERIFY(w.optItem_0->isChecked());
         QVERIFY(marked(w.lblLabExams_0));
         QVERIFY(plain(w.lblLabExams_1));
         QCOMPARE(f.run.viewerCaptions, (QStringList{QStringLiteral("List of Laboratory Exams"), QStringLiteral("List of Laboratory Exams")}));

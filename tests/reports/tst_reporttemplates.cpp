@@ -91,8 +91,9 @@ private slots:
         QTest::newRow("cancelled sugar") << "2" << "IN" << "CANCELLED";
         QTest::newRow("profile member with result") << "3" << "ER" << "WITH RESULT";
         QTest::newRow("profile member waiting") << "4" << "ER" << "PENDING";
-        QTest::newRow("cash line") << "5" << "CASH" << "PENDING";
-        QTest::newRow("verified count") << "6" << "IN" << "VERIFIED";
+        QTest::newRow("out-patient's count") << "5" << "OUT" << "PENDING";
+        QTest::newRow("cash line") << "6" << "CASH" << "PENDING";
+        QTest::newRow("verified count") << "7" << "IN" << "VERIFIED";
         QTest::newRow("uncharged station line") << "S:NR5" << "OUT" << "PENDING";
     }
 
@@ -116,7 +117,7 @@ private slots:
         QCOMPARE(found, 1);
         // The cancellation notice is never a request, and a charged station
         // line is listed once, by its charged line.
-        QCOMPARE(rs.rowCount(), 7);
+        QCOMPARE(rs.rowCount(), 8);
     }
 
     // The cost-center check: rows only for a laboratory charge slip; the

@@ -1,0 +1,116 @@
+// The working lists, the catalogue lists, the exam list and the cost-center
+// slip printed through their launchers and windows from the demo hospital
+// with its history: every value reaches its template in the launcher's
+// order, and each print-out has pages and shows no message.
+#include "databases/databases.h"
+#include "launcherfixture.h"
+#include "platform/reporting/output.h"
+#include "platform/ui/prompt.h"
+#include "reports/frmitemsexams.h"
+
+#include <QRadioButton>
+
+using namespace lab;
+
+class TestReportLists : public QObject {
+    Q_OBJECT
+
+    test::LauncherFixture f;
+    QStringList m_printed;  // caption, pages and first line of each print-out
+
+    void useRealTemplates()
+    {
+        f.db->loadDemo();
+        databases::loadDemoHistory(f.db->conn());
+        f.db->conn().pinClock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
+    }
+
+private slots:
+    // One demo hospital for every print-out: they only read it.
+    void initTestCase()
+    {
+        f.start();
+        useRealTemplates();
+    }
+    void cleanupTestCase() { f.stop(); }
+    void init() { m_printed.clear(); }
+
+    void launchers_data()
+    {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("pending results") << "PrintPendingResults" << "" << "LIST OF REQUESTS WITHOUT RESULTS";
+        QTest::newRow("processed requests") << "PrintProcessedRequests" << "" << "IN-PATIENT REQUESTS PROCESSED FROM STATIONS";
+        QTest::newRow("comm A") << "PrintCommRequest" << "A" << "COMMUNICATION REQUESTS";
+        QTest::newRow("comm P") << "PrintCommRequest" << "P" << "PROCESSED REQUESTS";
+        QTest::newRow("comm U") << "PrintCommRequest" << "U" << "PENDING REQUESTS";
+        QTest::newRow("comm S") << "PrintCommRequest" << "S" << "STAT REQUESTS";
+        QTest::newRow("comm R") << "PrintCommRequest" << "R" << "ROUTINE REQUESTS";
+        QTest::newRow("exams with specimen") << "PrintExamsWithSpecimen" << "" << "LABORATORY EXAMS WITH SPECIMEN";
+        QTest::newRow("profile exams") << "PrintProfileExams" << "" << "LABORATORY PROFILE EXAMS WITH SPECIMEN";
+        QTest::newRow("result entry profiles") << "PrintResultEntryProfile" << "" << "LABORATORY RESULT ENTRY PROFILES";
+        QTest::newRow("normal values") << "PrintResultNormalValues" << "" << "LABORATORY NORMAL VALUES";
+        QTest::newRow("station pending") << "PrintCommPendingRequests" << "" << "PENDING REQUESTS FROM THE NURSING STATIONS";
+        QTest::newRow("station processed") << "PrintCommProcessedRequests" << "" << "PROCESSED REQUESTS FROM THE NURSING STATIONS";
+    }
+
+    void launchers()
+    {
+        QFETCH(QString, launcher);
+        QFETCH(QString, kind);
+        QFETCH(QString, heading);
+        ui::ScopedScriptedPrompts prompts;
+        print([&] { reports::runLauncher(launcher, kind.isEmpty() ? QVariant() : QVariant(kind)); });
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_printed.size(), 1);
+        QVERIFY2(m_printed.first().contains(heading), qPrintable(m_printed.first()));
+        QVERIFY2(!m_printed.first().contains(QStringLiteral("No records")), qPrintable(m_printed.first()));
+    }
+
+    void windows()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmItemsExams items;
+        frmVerification slip;
+        slip.txtDocNumber->setText(f.db->conn().scalar(QStringLiteral("SELECT MIN(RefNum) FROM LABORATORY..tbLabMaster WHERE RefNum LIKE 'H%L'")).toString());
+        print([&] {
+            items.cmdLabExams_0->click();
+            items.optItem_1->click();
+            items.cmdLabExams_0->click();
+            slip.cmdView_0->click();
+        });
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_printed.size(), 3);
+        QVERIFY(m_printed.at(0).contains(QStringLiteral("Active exams only")));
+        QVERIFY(m_printed.at(1).contains(QStringLiteral("All exams")));
+        QVERIFY2(m_printed.at(2).startsWith(QStringLiteral("Cost Center Nuber")) && m_printed.at(2).contains(QStringLiteral("[barcode code128 H")),
+                 qPrintable(m_printed.at(2)));
+    }
+
+private:
+    // Runs what prints, rendering each report the viewer would show.
+    template <class F>
+    void print(F&& run)
+    {
+        ui::ScopedModalHandler h([&](QWidget* w) {
+            if (auto* d = qobject_cast<frmDateEntry*>(w)) {
+                d->dtStart->setDate(QDate(2024, 2, 1));
+                d->dtEnd->setDate(QDate(2024, 3, 5));
+                d->cmdDate_0->click();
+                return d->result();
+            }
+            if (qobject_cast<frmReportViewer*>(w) && CurrentReport()) {
+                const auto out = CurrentReport()->render(f.db->conn());
+                m_printed << w->windowTitle() + QStringLiteral(" | ") + QString::number(out->pageCount()) + QStringLiteral(" | ")
+                                 + reporting::toText(*out).section(QLatin1Char('\n'), 0, 0);
+            }
+            return 0;
+        });
+        run();
+    }
+};
+
+LAB_TEST_MAIN(TestReportLists)
+#include "tst_reportlists.moc"
