@@ -127,4 +127,43 @@ inline void loadReportFixture(db::Connection& c)
     addResult(c, cbc, "10", "1", at(10, 16), true);
 }
 
+// The result values the logbooks print, on top of the report fixture: the
+// sections' pathologists; the verified count of the in-patient with a high
+// white count, a normal haemoglobin, a missing platelet count and a blood
+// type without a range; the out-patient's cholesterol above its range, and
+// the triglycerides reported in 400 characters of text. The count and the
+// cholesterol have numeric formats, the triglycerides a free-text one.
+inline void loadLogbookValues(db::Connection& c)
+{
+    const auto at = [](int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 12, day), QTime(hour, minute)); };
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabSection SET PathologistName = 'SORIANO, PEDRO MD' WHERE LabSectionID = '1'"));
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabSection SET PathologistName = 'DE'' LEON, RITA MD' WHERE LabSectionID = '2'"));
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLab_BuildFormFormats (FormCode, Description, FormType, ValueType, Active) VALUES "
+                             "(1, 'NUMERIC WITH NORMAL VALUES BY SEX', 'P', '1', '1'), (4, 'TWO FREE COLUMNS', 'P', '4', '1')"));
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET FormType = 'P', ValueType = '1' WHERE LabExamID IN ('10', '31')"));
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET FormType = 'P', ValueType = '4' WHERE LabExamID = '32'"));
+    const auto line = [&](const char* refNum, const char* item) {
+        return c.scalar(QStringLiteral("SELECT MIN(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"),
+                        {QLatin1String(refNum), QLatin1String(item)})
+            .toLongLong();
+    };
+    const auto value = [&](qint64 requestNum, int no, const char* item, const char* name, const QString& result, const char* units,
+                           const char* range) {
+        c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (RequestNum, ItemNo, ItemID, ItemName, Result, Units, NormalRange) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {requestNum, no, QLatin1String(item), QLatin1String(name), result, QLatin1String(units),
+                   range ? QVariant(QLatin1String(range)) : QVariant()});
+    };
+    const qint64 cbc = line("C099L", "10");
+    value(cbc, 1, "10", "WHITE BLOOD CELLS", QStringLiteral("12.5"), "x10^9/L", "4.5 - 11");
+    value(cbc, 2, "10", "HEMOGLOBIN", QStringLiteral("14.2"), "g/dL", "13.5 - 17.5");
+    value(cbc, 3, "10", "PLATELET COUNT", QString(), "x10^9/L", "150 - 400");
+    value(cbc, 4, "10", "BLOOD TYPE", QStringLiteral("O POSITIVE"), "", nullptr);
+    value(line("C101L", "31"), 1, "31", "CHOLESTEROL", QStringLiteral("250"), "mg/dL", "0 - 200");
+    const qint64 trig = line("C101L", "32");
+    addResult(c, trig, "32", "2", at(12, 9), false);
+    value(trig, 1, "32", "TRIGLYCERIDES",
+          QStringLiteral("SAMPLE GROSSLY LIPEMIC; ").repeated(16) + QStringLiteral("REPEAT AFTER A 12-HOUR FAST."), "", nullptr);
+}
+
 } // namespace lab::test
