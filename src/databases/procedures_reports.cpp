@@ -158,7 +158,7 @@ Recordset masterRows(Connection& c, const QString& where, const QVariantList& pa
                                         "m.RequestStatus, m.NurseRequestNum, n.StationID, n.RequestingNurse, n.RequestDate AS StationRequestDate, "
                                         "m.RequestDate, m.UserID, n.ProcessedDate, n.ProcessedBy, g.ResultDate, g.EnteredBy, g.VerifiedDate, "
                                         "g.VerifiedBy, e.FormType, e.ValueType, sec.PathologistName, te.EmployeeName AS EnteredByName, "
-                                        "ve.EmployeeName AS VerifiedByName "
+                                        "ve.EmployeeName AS VerifiedByName, ph.PHICDescription AS Membership "
                                         "FROM LABORATORY..tbLabMaster m "
                                         "LEFT JOIN STATION..tbNurseCommunicationFile n ON n.RequestNum = m.NurseRequestNum AND m.NurseRequestNum <> '' "
                                         "LEFT JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = m.RequestNum "
@@ -172,6 +172,7 @@ Recordset masterRows(Connection& c, const QString& where, const QVariantList& pa
                                         "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = m.IdNum "
                                         "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = m.HospNum "
                                         "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = m.HospNum "
+                                        "LEFT JOIN RADIOLOGY..tbRadioPHMembership ph ON ph.IdNum = m.IdNum "
                                         "WHERE 1 = 1")
                        + where,
                    params);
@@ -440,7 +441,9 @@ namespace {
 // The logbook columns: the request source's, then the day the line is logged
 // under, 1 on the first row of each line (a sum counts lines, not items),
 // one result item with its value, units, range and flag, who entered and who
-// verified the result, the section's pathologist and the entry layout.
+// verified the result, the section's pathologist, the entry layout, and the
+// national-insurer membership of the admission or registration (empty when
+// the patient is not covered).
 const QStringList& logbookColumns()
 {
     static const QStringList cols = sourceColumns()
@@ -448,7 +451,7 @@ const QStringList& logbookColumns()
                                                   QStringLiteral("ItemID"),      QStringLiteral("ItemName"),    QStringLiteral("Result"),
                                                   QStringLiteral("Units"),       QStringLiteral("NormalRange"), QStringLiteral("Flag"),
                                                   QStringLiteral("Technologist"), QStringLiteral("Verifier"),   QStringLiteral("Pathologist"),
-                                                  QStringLiteral("FormCode")};
+                                                  QStringLiteral("FormCode"),    QStringLiteral("Membership")};
     return cols;
 }
 
@@ -533,6 +536,8 @@ struct ResultItem {
 //  sheet      the kind of result sheet (see sheetMatches), empty for all
 //  order      TIME (the logged time), PATIENT (day, patient, time), SECTION
 //             (day, section, exam, time) or EXAM (section, exam, time)
+//  coverage   COVERED for the patients covered by the national insurer only,
+//             empty for all
 static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
 {
     const QString selection = a.text(0).trimmed().toUpper();
@@ -557,6 +562,8 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
         where += QStringLiteral(" AND e.SectionID = ?");
         params << section;
     }
+    if (a.text(7).trimmed().toUpper() == QLatin1String("COVERED"))
+        where += QStringLiteral(" AND ph.IdNum IS NOT NULL");
 
     const QHash<QString, int> layouts = sheet.isEmpty() ? QHash<QString, int>() : formatLayouts(c);
 
@@ -605,7 +612,8 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
         const QString technologist = reversed ? QString() : (r.text(QStringLiteral("EnteredByName")).trimmed().isEmpty() ? enteredBy : r.text(QStringLiteral("EnteredByName")));
         const QString verifier = reversed ? QString() : (r.text(QStringLiteral("VerifiedByName")).trimmed().isEmpty() ? verifiedBy : r.text(QStringLiteral("VerifiedByName")));
         const QVariantList tail{logged.isValid() ? QVariant(logged.date()) : QVariant(), 1};
-        const QVariantList names{technologist, verifier, r.text(QStringLiteral("PathologistName")), layout};
+        const QString membership = r.text(QStringLiteral("Membership")).trimmed();
+        const QVariantList names{technologist, verifier, r.text(QStringLiteral("PathologistName")), layout, membership};
         if (reversed)
             lineItems.clear();
         if (lineItems.isEmpty()) {
@@ -620,7 +628,7 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
             const QString range = it.range.trimmed();
             rows << line + t
                         + QVariantList{it.itemNo, it.itemId, it.itemName, it.result, it.units, range, resultFlag(it.result, range)}
-                        + QVariantList{technologist, verifier, r.text(QStringLiteral("PathologistName")), it.layout};
+                        + QVariantList{technologist, verifier, r.text(QStringLiteral("PathologistName")), it.layout, membership};
         }
     }
 
@@ -730,8 +738,9 @@ void registerReportProcedures()
            [](Connection& c, const ProcArgs& a) { return reportRequestSource(c, a.text(0), a); }});
 
     // The result logbooks' one source: selection, start date, end date
-    // (whole days), patient group, section, kind of result sheet, order.
-    r.add({QStringLiteral("LABORATORY.Lab_ReportResultLines"), 3, 7, false,
+    // (whole days), patient group, section, kind of result sheet, order,
+    // coverage.
+    r.add({QStringLiteral("LABORATORY.Lab_ReportResultLines"), 3, 8, false,
            [](Connection& c, const ProcArgs& a) { return resultLogbookSource(c, a); }});
 
     // The cost-center slip of a laboratory document number: its lines, or no

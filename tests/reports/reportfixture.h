@@ -132,7 +132,9 @@ inline void loadReportFixture(db::Connection& c)
 // white count, a normal haemoglobin, a missing platelet count and a blood
 // type without a range; the out-patient's cholesterol above its range, and
 // the triglycerides reported in 400 characters of text. The count and the
-// cholesterol have numeric formats, the triglycerides a free-text one.
+// cholesterol have numeric formats, the triglycerides a free-text one. The
+// emergency-room patient and the out-patient are covered by the national
+// insurer.
 inline void loadLogbookValues(db::Connection& c)
 {
     const auto at = [](int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 12, day), QTime(hour, minute)); };
@@ -154,6 +156,8 @@ inline void loadLogbookValues(db::Connection& c)
                   {requestNum, no, QLatin1String(item), QLatin1String(name), result, QLatin1String(units),
                    range ? QVariant(QLatin1String(range)) : QVariant()});
     };
+    c.execute(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioPHMembership (IdNum, PHICDescription) VALUES ('26-0505B', 'SPONSORED'), "
+                             "('26-0600A', 'MEMBER - EMPLOYED')"));
     const qint64 cbc = line("C099L", "10");
     value(cbc, 1, "10", "WHITE BLOOD CELLS", QStringLiteral("12.5"), "x10^9/L", "4.5 - 11");
     value(cbc, 2, "10", "HEMOGLOBIN", QStringLiteral("14.2"), "g/dL", "13.5 - 17.5");

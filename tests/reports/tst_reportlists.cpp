@@ -61,6 +61,7 @@ private slots:
         QTest::newRow("LRA summary in") << "PrintLRASummary" << "0" << "LRA LOGBOOK SUMMARY - IN-PATIENTS";
         QTest::newRow("LRA summary out") << "PrintLRASummary" << "1" << "LRA LOGBOOK SUMMARY - OUT-PATIENTS";
         QTest::newRow("laboratory logbook") << "PrintLogbookReport" << "" << "LABORATORY LOGBOOK REPORT";
+        QTest::newRow("insurer logbook") << "PrintPhilHealthLogbook" << "3" << "LABORATORY PHILHEALTH LOGBOOK";
     }
 
     void launchers()

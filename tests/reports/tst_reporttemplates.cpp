@@ -105,6 +105,10 @@ private slots:
                                                   << QStringList{} << "Logbook_NVExams_2.txt";
         QTest::newRow("normal values, all sections") << "Logbook_NVExams.RPT" << QStringList{"", sd, ed, kName, kAddress, ""}
                                                      << QStringList{} << "Logbook_NVExams_All.txt";
+        for (const char* kind : {"1", "2", "3", "7"})
+            QTest::newRow(qPrintable(QStringLiteral("insurer logbook, kind %1").arg(QLatin1String(kind))))
+                << "Lab_PhilHealthLogbook.rpt" << QStringList{sd, ed, kName, kAddress, "Laboratory Philhealth Logbook", kind} << QStringList{}
+                << QStringLiteral("Lab_PhilHealthLogbook_%1.txt").arg(QLatin1String(kind));
         QTest::newRow("short form, chemistry") << "Logbook_ShortForm.RPT" << QStringList{"2", sd, ed, kName, kAddress, "LIM, BEN"}
                                                << QStringList{} << "Logbook_ShortForm_2.txt";
         QTest::newRow("short form, section without lines") << "Logbook_ShortForm.RPT" << QStringList{"1", sd, ed, kName, kAddress, "LIM, BEN"}
@@ -136,7 +140,7 @@ private slots:
     // takes, and the flag of each result item ("request/item:flag").
     void logbookSource_data()
     {
-        QTest::addColumn<QStringList>("args");  // selection, group, section, sheet
+        QTest::addColumn<QStringList>("args");  // selection, group, section, sheet[, coverage]
         QTest::addColumn<QString>("lines");
         QTest::newRow("received, in-patients: the cancelled sugar reads as such")
             << QStringList{"RECEIVED", "IN", "", ""} << "7/1:H 7/2: 7/3: 7/4: 1/0: 2/0:CANCELLED";
@@ -145,6 +149,7 @@ private slots:
         QTest::newRow("results, numeric sheets of chemistry") << QStringList{"RESULTS", "", "2", "NUMERIC"} << "3/1:H";
         QTest::newRow("results, free-text sheets") << QStringList{"RESULTS", "", "", "TEXT"} << "4/1:";
         QTest::newRow("results by layout number") << QStringList{"RESULTS", "", "", "4"} << "4/1:";
+        QTest::newRow("logged, covered patients") << QStringList{"LOGGED", "", "", "", "COVERED"} << "3/1:H 4/1: 5/0:";
     }
 
     void logbookSource()
@@ -153,7 +158,8 @@ private slots:
         QFETCH(QString, lines);
         test::loadLogbookValues(c());
         const db::Recordset rs = c().call(QStringLiteral("Laboratory..Lab_ReportResultLines"),
-                                          {args.at(0), QDate(2026, 12, 1), QDate(2026, 12, 12), args.at(1), args.at(2), args.at(3), QStringLiteral("PATIENT")});
+                                          {args.at(0), QDate(2026, 12, 1), QDate(2026, 12, 12), args.at(1), args.at(2), args.at(3), QStringLiteral("PATIENT"),
+                                           args.value(4)});
         QStringList got;
         for (const db::Row& r : rs) {
             const QString status = r.text(QStringLiteral("StatusText"));
