@@ -129,12 +129,12 @@ inline void loadReportFixture(db::Connection& c)
 
 // The result values the logbooks print, on top of the report fixture: the
 // sections' pathologists; the verified count of the in-patient with a high
-// white count, a normal haemoglobin, a missing platelet count and a blood
-// type without a range; the out-patient's cholesterol above its range, and
-// the triglycerides reported in 400 characters of text. The count and the
-// cholesterol have numeric formats, the triglycerides a free-text one. The
-// emergency-room patient and the out-patient are covered by the national
-// insurer.
+// white count, a low haemoglobin, a missing platelet count, a blood type
+// without a range and a normal haematocrit; the emergency-room patient's
+// cholesterol above its one-sided range and triglycerides reported in 400
+// characters of text. The count and the cholesterol have numeric formats,
+// the triglycerides a free-text one. The emergency-room patient and the
+// out-patient are covered by the national insurer.
 inline void loadLogbookValues(db::Connection& c)
 {
     const auto at = [](int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 12, day), QTime(hour, minute)); };
@@ -160,10 +160,11 @@ inline void loadLogbookValues(db::Connection& c)
                              "('26-0600A', 'MEMBER - EMPLOYED')"));
     const qint64 cbc = line("C099L", "10");
     value(cbc, 1, "10", "WHITE BLOOD CELLS", QStringLiteral("12.5"), "x10^9/L", "4.5 - 11");
-    value(cbc, 2, "10", "HEMOGLOBIN", QStringLiteral("14.2"), "g/dL", "13.5 - 17.5");
+    value(cbc, 2, "10", "HEMOGLOBIN", QStringLiteral("11.9"), "g/dL", "13.5 - 17.5");
     value(cbc, 3, "10", "PLATELET COUNT", QString(), "x10^9/L", "150 - 400");
     value(cbc, 4, "10", "BLOOD TYPE", QStringLiteral("O POSITIVE"), "", nullptr);
-    value(line("C101L", "31"), 1, "31", "CHOLESTEROL", QStringLiteral("250"), "mg/dL", "0 - 200");
+    value(cbc, 5, "10", "HEMATOCRIT", QStringLiteral("0.45"), "", "0.40 - 0.54");
+    value(line("C101L", "31"), 1, "31", "CHOLESTEROL", QStringLiteral("250"), "mg/dL", "< 200");
     const qint64 trig = line("C101L", "32");
     addResult(c, trig, "32", "2", at(12, 9), false);
     value(trig, 1, "32", "TRIGLYCERIDES",

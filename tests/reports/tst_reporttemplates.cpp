@@ -143,8 +143,8 @@ private slots:
         QTest::addColumn<QStringList>("args");  // selection, group, section, sheet[, coverage]
         QTest::addColumn<QString>("lines");
         QTest::newRow("received, in-patients: the cancelled sugar reads as such")
-            << QStringList{"RECEIVED", "IN", "", ""} << "7/1:H 7/2: 7/3: 7/4: 1/0: 2/0:CANCELLED";
-        QTest::newRow("logged, in-patients: no cancelled line") << QStringList{"LOGGED", "IN", "", ""} << "7/1:H 7/2: 7/3: 7/4: 1/0:";
+            << QStringList{"RECEIVED", "IN", "", ""} << "7/1:H 7/2:L 7/3: 7/4: 7/5: 1/0: 2/0:CANCELLED";
+        QTest::newRow("logged, in-patients: no cancelled line") << QStringList{"LOGGED", "IN", "", ""} << "7/1:H 7/2:L 7/3: 7/4: 7/5: 1/0:";
         QTest::newRow("results, out-patients") << QStringList{"RESULTS", "OUT", "", ""} << "3/1:H 4/1:";
         QTest::newRow("results, numeric sheets of chemistry") << QStringList{"RESULTS", "", "2", "NUMERIC"} << "3/1:H";
         QTest::newRow("results, free-text sheets") << QStringList{"RESULTS", "", "", "TEXT"} << "4/1:";
