@@ -158,7 +158,7 @@ Recordset masterRows(Connection& c, const QString& where, const QVariantList& pa
                                         "m.RequestStatus, m.NurseRequestNum, n.StationID, n.RequestingNurse, n.RequestDate AS StationRequestDate, "
                                         "m.RequestDate, m.UserID, n.ProcessedDate, n.ProcessedBy, g.ResultDate, g.EnteredBy, g.VerifiedDate, "
                                         "g.VerifiedBy, e.FormType, e.ValueType, sec.PathologistName, te.EmployeeName AS EnteredByName, "
-                                        "ve.EmployeeName AS VerifiedByName, ph.PHICDescription AS Membership "
+                                        "ve.EmployeeName AS VerifiedByName, ph.PHICDescription AS Membership, e.ReportGroup "
                                         "FROM LABORATORY..tbLabMaster m "
                                         "LEFT JOIN STATION..tbNurseCommunicationFile n ON n.RequestNum = m.NurseRequestNum AND m.NurseRequestNum <> '' "
                                         "LEFT JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = m.RequestNum "
@@ -538,6 +538,7 @@ struct ResultItem {
 //             (day, section, exam, time) or EXAM (section, exam, time)
 //  coverage   COVERED for the patients covered by the national insurer only,
 //             empty for all
+//  exam group the exams' report group (e.g. ELECTROLYTES), empty for all
 static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
 {
     const QString selection = a.text(0).trimmed().toUpper();
@@ -564,6 +565,10 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
     }
     if (a.text(7).trimmed().toUpper() == QLatin1String("COVERED"))
         where += QStringLiteral(" AND ph.IdNum IS NOT NULL");
+    if (!a.text(8).trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(e.ReportGroup) = ?");
+        params << a.text(8).trimmed().toUpper();
+    }
 
     const QHash<QString, int> layouts = sheet.isEmpty() ? QHash<QString, int>() : formatLayouts(c);
 
@@ -739,8 +744,8 @@ void registerReportProcedures()
 
     // The result logbooks' one source: selection, start date, end date
     // (whole days), patient group, section, kind of result sheet, order,
-    // coverage.
-    r.add({QStringLiteral("LABORATORY.Lab_ReportResultLines"), 3, 8, false,
+    // coverage, exam group.
+    r.add({QStringLiteral("LABORATORY.Lab_ReportResultLines"), 3, 9, false,
            [](Connection& c, const ProcArgs& a) { return resultLogbookSource(c, a); }});
 
     // The cost-center slip of a laboratory document number: its lines, or no

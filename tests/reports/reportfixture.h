@@ -171,4 +171,33 @@ inline void loadLogbookValues(db::Connection& c)
           QStringLiteral("SAMPLE GROSSLY LIPEMIC; ").repeated(16) + QStringLiteral("REPEAT AFTER A 12-HOUR FAST."), "", nullptr);
 }
 
+// Electrolyte panels of November, on top of the logbook values: the
+// in-patient's with a high potassium and no chloride done, the
+// emergency-room patient's with a low sodium and a cancelled potassium.
+inline void loadElectrolytePanels(db::Connection& c)
+{
+    const auto at = [](int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 11, day), QTime(hour, minute)); };
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status, ReportGroup) VALUES "
+                             "('51', 'SODIUM', 'NA', '2', 'A', 'ELECTROLYTES'), ('52', 'POTASSIUM', 'K', '2', 'A', 'ELECTROLYTES'), "
+                             "('53', 'CHLORIDE', 'CL', '2', 'A', 'ELECTROLYTES'), ('54', 'IONIZED CALCIUM', 'ICA', '2', 'A', 'ELECTROLYTES')"));
+    struct Item { const char* exam; const char* name; const char* value; const char* range; const char* status; };
+    const auto panel = [&](const char* hospNum, const char* idNum, const char* refNum, int day, std::initializer_list<Item> items) {
+        for (const Item& it : items) {
+            const qint64 n = addMasterLine(c, hospNum, idNum, it.exam, refNum, "220.00", at(day, 7), it.status, "N", "", "", "S");
+            if (*it.value == 0)
+                continue;
+            addResult(c, n, it.exam, "2", at(day, 9, 30), true);
+            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (RequestNum, ItemNo, ItemID, ItemName, Result, Units, NormalRange) "
+                                     "VALUES (?, 1, ?, ?, ?, 'mmol/L', ?)"),
+                      {n, QLatin1String(it.exam), QLatin1String(it.name), QLatin1String(it.value), QLatin1String(it.range)});
+            if (QLatin1String(it.status) == QLatin1String("R"))
+                c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {n});
+        }
+    };
+    panel("H1", "26001201", "C090L", 20, {{"51", "SODIUM", "140", "135 - 145", "X"}, {"52", "POTASSIUM", "5.8", "3.5 - 5.1", "X"},
+                                          {"53", "CHLORIDE", "", "98 - 107", "X"}, {"54", "IONIZED CALCIUM", "1.18", "1.12 - 1.32", "X"}});
+    panel("H2", "26-0505B", "C091L", 21, {{"51", "SODIUM", "128", "135 - 145", "X"}, {"52", "POTASSIUM", "9.9", "3.5 - 5.1", "R"},
+                                          {"53", "CHLORIDE", "101", "98 - 107", "X"}, {"54", "IONIZED CALCIUM", "1.25", "1.12 - 1.32", "X"}});
+}
+
 } // namespace lab::test

@@ -62,6 +62,7 @@ private slots:
         QTest::newRow("LRA summary out") << "PrintLRASummary" << "1" << "LRA LOGBOOK SUMMARY - OUT-PATIENTS";
         QTest::newRow("laboratory logbook") << "PrintLogbookReport" << "" << "LABORATORY LOGBOOK REPORT";
         QTest::newRow("insurer logbook") << "PrintPhilHealthLogbook" << "3" << "LABORATORY PHILHEALTH LOGBOOK";
+        QTest::newRow("electrolytes") << "PrintElectrolytes" << "" << "REPORT FOR ELECTROLYTES TEST";
     }
 
     void launchers()

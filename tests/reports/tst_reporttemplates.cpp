@@ -109,6 +109,12 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("insurer logbook, kind %1").arg(QLatin1String(kind))))
                 << "Lab_PhilHealthLogbook.rpt" << QStringList{sd, ed, kName, kAddress, "Laboratory Philhealth Logbook", kind} << QStringList{}
                 << QStringLiteral("Lab_PhilHealthLogbook_%1.txt").arg(QLatin1String(kind));
+        QTest::newRow("electrolytes") << "Lab_Report_Electrolytes.rpt"
+                                      << QStringList{"11/01/2026", "11/30/2026", kName, kAddress, "REPORT FOR ELECTROLYTES TEST"} << QStringList{}
+                                      << "Lab_Report_Electrolytes.txt";
+        QTest::newRow("electrolytes, empty period") << "Lab_Report_Electrolytes.rpt"
+                                                    << QStringList{sd, ed, kName, kAddress, "REPORT FOR ELECTROLYTES TEST"} << QStringList{}
+                                                    << "Lab_Report_Electrolytes_Empty.txt";
         QTest::newRow("short form, chemistry") << "Logbook_ShortForm.RPT" << QStringList{"2", sd, ed, kName, kAddress, "LIM, BEN"}
                                                << QStringList{} << "Logbook_ShortForm_2.txt";
         QTest::newRow("short form, section without lines") << "Logbook_ShortForm.RPT" << QStringList{"1", sd, ed, kName, kAddress, "LIM, BEN"}
@@ -122,6 +128,7 @@ private slots:
         QFETCH(QStringList, summary);
         QFETCH(QString, golden);
         test::loadLogbookValues(c());
+        test::loadElectrolytePanels(c());
         const auto list = [](const QStringList& l) {
             QVariantList v;
             for (const QString& s : l)
