@@ -253,6 +253,9 @@ void loadCatalogueDemoData(Connection& c)
                 "('3', 'HOOKWORM', 'HELMINTH', 'A'), ('4', 'GIARDIA LAMBLIA', 'PROTOZOA', 'A')"));
     c.execute(L("INSERT INTO BUILD_FILE..tbCoamoeba (amoebaid, amoeba, status) VALUES "
                 "('1', 'ENTAMOEBA HISTOLYTICA CYST', 'A'), ('2', 'ENTAMOEBA HISTOLYTICA TROPHOZOITE', 'A'), ('3', 'ENTAMOEBA COLI', 'A')"));
+
+    // The electrolytes the electrolytes report lists side by side.
+    c.execute(L("UPDATE BUILD_FILE..tbCoLabExam SET ReportGroup = 'ELECTROLYTES' WHERE LabExamID IN ('42', '43', '44', '46')"));
 }
 
 } // namespace lab::databases

@@ -1,12 +1,14 @@
 // Procedures and functions the report callers need: the employee name of the
-// print-outs, the one request source the working lists read, and the check
-// and lines of a cost-center slip.
+// print-outs, the one request source the working lists read, the one source
+// of the result logbooks, and the check and lines of a cost-center slip.
 #include "databases/databases.h"
 #include "databases/requestrules.h"
+#include "databases/resultformats.h"
 #include "platform/core/money.h"
 #include "platform/db/procedures.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace lab::databases {
@@ -155,10 +157,13 @@ Recordset masterRows(Connection& c, const QString& where, const QVariantList& pa
                                         "sec.LabSection, m.ProfileID, pe.LabExam AS ProfileName, sp.Specimen, m.Stat, m.Quantity, m.Amount, "
                                         "m.RequestStatus, m.NurseRequestNum, n.StationID, n.RequestingNurse, n.RequestDate AS StationRequestDate, "
                                         "m.RequestDate, m.UserID, n.ProcessedDate, n.ProcessedBy, g.ResultDate, g.EnteredBy, g.VerifiedDate, "
-                                        "g.VerifiedBy "
+                                        "g.VerifiedBy, e.FormType, e.ValueType, sec.PathologistName, te.EmployeeName AS EnteredByName, "
+                                        "ve.EmployeeName AS VerifiedByName, ph.PHICDescription AS Membership, e.ReportGroup "
                                         "FROM LABORATORY..tbLabMaster m "
                                         "LEFT JOIN STATION..tbNurseCommunicationFile n ON n.RequestNum = m.NurseRequestNum AND m.NurseRequestNum <> '' "
                                         "LEFT JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = m.RequestNum "
+                                        "LEFT JOIN PASSWORD..tbEmployee te ON te.EmployeeCode = g.EnteredBy "
+                                        "LEFT JOIN PASSWORD..tbEmployee ve ON ve.EmployeeCode = g.VerifiedBy "
                                         "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
                                         "LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = e.SectionID "
                                         "LEFT JOIN BUILD_FILE..tbCoLabExam pe ON pe.LabExamID = m.ProfileID AND m.ProfileID <> '' "
@@ -167,6 +172,7 @@ Recordset masterRows(Connection& c, const QString& where, const QVariantList& pa
                                         "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = m.IdNum "
                                         "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = m.HospNum "
                                         "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = m.HospNum "
+                                        "LEFT JOIN RADIOLOGY..tbRadioPHMembership ph ON ph.IdNum = m.IdNum "
                                         "WHERE 1 = 1")
                        + where,
                    params);
@@ -313,19 +319,21 @@ QVariantList stationLine(const Row& r, const QDateTime& now)
 int col(const char* name) { return int(sourceColumns().indexOf(QLatin1String(name))); }
 
 // Sorts the rows by the given columns (texts without regard to case, dates
-// and numbers by value), the request number last.
-void sortRows(QList<QVariantList>& rows, std::initializer_list<const char*> keys)
+// and numbers by value), the request number last; rows of one line keep
+// their order.
+void sortRows(QList<QVariantList>& rows, std::initializer_list<const char*> keys, const QStringList& columns = sourceColumns())
 {
     QList<int> idx;
     for (const char* k : keys)
-        idx << col(k);
+        idx << int(columns.indexOf(QLatin1String(k)));
     const int req = col("RequestNum");
     const int station = col("StationRequestNum");
     std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
         for (int i : idx) {
             const QVariant& x = a.at(i);
             const QVariant& y = b.at(i);
-            if (x.userType() == QMetaType::QDateTime || y.userType() == QMetaType::QDateTime) {
+            if (x.userType() == QMetaType::QDateTime || y.userType() == QMetaType::QDateTime || x.userType() == QMetaType::QDate
+                || y.userType() == QMetaType::QDate) {
                 const QDateTime dx = x.toDateTime(), dy = y.toDateTime();
                 if (dx != dy)
                     return dx < dy;
@@ -430,6 +438,221 @@ static Recordset reportRequestSource(Connection& c, const QString& selectionText
 
 namespace {
 
+// The logbook columns: the request source's, then the day the line is logged
+// under, 1 on the first row of each line (a sum counts lines, not items),
+// one result item with its value, units, range and flag, who entered and who
+// verified the result, the section's pathologist, the entry layout, and the
+// national-insurer membership of the admission or registration (empty when
+// the patient is not covered).
+const QStringList& logbookColumns()
+{
+    static const QStringList cols = sourceColumns()
+                                    + QStringList{QStringLiteral("LogDate"),     QStringLiteral("LineCount"),   QStringLiteral("ItemNo"),
+                                                  QStringLiteral("ItemID"),      QStringLiteral("ItemName"),    QStringLiteral("Result"),
+                                                  QStringLiteral("Units"),       QStringLiteral("NormalRange"), QStringLiteral("Flag"),
+                                                  QStringLiteral("Technologist"), QStringLiteral("Verifier"),   QStringLiteral("Pathologist"),
+                                                  QStringLiteral("FormCode"),    QStringLiteral("Membership")};
+    return cols;
+}
+
+// A plain decimal number ("4.8", "-0.25", "310") in millionths; false for
+// anything else ("NEGATIVE", "1:8", "< 5").
+bool decimalMillionths(const QString& text, qint64& out)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?)(\\d{1,12})(?:\\.(\\d{1,6})\\d*)?\\s*$"));
+    const auto m = number.match(text);
+    if (!m.hasMatch())
+        return false;
+    out = m.captured(2).toLongLong() * 1000000 + m.captured(3).leftJustified(6, QLatin1Char('0')).toLongLong();
+    if (m.captured(1) == QLatin1String("-"))
+        out = -out;
+    return true;
+}
+
+// "H" above the normal range, "L" below, empty within it, for a result
+// that is not a number, or for a range that gives no limits. A range reads
+// "low - high" (units after it are ignored), "< high", "<= high", "> low" or
+// ">= low".
+QString resultFlag(const QString& result, const QString& range)
+{
+    qint64 value = 0;
+    if (!decimalMillionths(result, value))
+        return QString();
+    static const QRegularExpression between(QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d+)?)\\s*-\\s*([-+]?\\d+(?:\\.\\d+)?)\\b"));
+    static const QRegularExpression bound(QStringLiteral("^\\s*([<>])=?\\s*([-+]?\\d+(?:\\.\\d+)?)\\b"));
+    qint64 low = 0, high = 0;
+    if (const auto m = between.match(range); m.hasMatch() && decimalMillionths(m.captured(1), low) && decimalMillionths(m.captured(2), high)) {
+        if (value < low)
+            return QStringLiteral("L");
+        return value > high ? QStringLiteral("H") : QString();
+    }
+    if (const auto m = bound.match(range); m.hasMatch() && decimalMillionths(m.captured(2), low)) {
+        const bool below = m.captured(1) == QLatin1String("<");
+        const bool inclusive = range.trimmed().mid(1, 1) == QLatin1String("=");
+        if (below)
+            return (inclusive ? value > low : value >= low) ? QStringLiteral("H") : QString();
+        return (inclusive ? value < low : value <= low) ? QStringLiteral("L") : QString();
+    }
+    return QString();
+}
+
+// Whether a line's entry layout belongs to the kind of result sheet asked
+// for: empty for every kind, NUMERIC for the layouts with numeric limits,
+// TEXT for every other layout, or a comma-separated list of layout numbers.
+bool sheetMatches(const QString& sheet, int layout)
+{
+    if (sheet.isEmpty())
+        return true;
+    const bool numeric = layout == 1 || layout == 8;
+    if (sheet == QLatin1String("NUMERIC"))
+        return numeric;
+    if (sheet == QLatin1String("TEXT"))
+        return !numeric;
+    for (const QString& part : sheet.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (part.trimmed().toInt() == layout && !part.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+struct ResultItem {
+    qint64 itemNo = 0;
+    QString itemId, itemName, result, units, range;
+    int layout = 0;  // the item's own exam's entry layout
+};
+
+} // namespace
+
+// The one source of the result logbooks, over the request source and the
+// result store: one row per result item of each charged line (a line without
+// stored values gives one row with an empty item). Arguments:
+//  selection  RECEIVED  charged in the period, cancelled and refunded lines
+//                       included (they read as such and carry no result)
+//             LOGGED    charged in the period, cancelled and refunded left out
+//             RESULTS   resulted in the period, cancelled and refunded left out
+//  start, end the period (whole days)
+//  group      IN for admissions, OUT for everyone else (ER, out-patients,
+//             cash), empty for all
+//  section    a section code, empty for all
+//  sheet      the kind of result sheet (see sheetMatches), empty for all
+//  order      TIME (the logged time), PATIENT (day, patient, time), SECTION
+//             (day, section, exam, time) or EXAM (section, exam, time)
+//  coverage   COVERED for the patients covered by the national insurer only,
+//             empty for all
+//  exam group the exams' report group (e.g. ELECTROLYTES), empty for all
+static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
+{
+    const QString selection = a.text(0).trimmed().toUpper();
+    const Period period = periodOf(a, 1, 2);
+    const QString group = a.text(3).trimmed().toUpper();
+    const QString section = a.text(4).trimmed();
+    const QString sheet = a.text(5).trimmed().toUpper();
+    const QString order = a.text(6).trimmed().toUpper();
+    Recordset out(logbookColumns());
+    if (selection != QLatin1String("RECEIVED") && selection != QLatin1String("LOGGED") && selection != QLatin1String("RESULTS"))
+        throw DbError(QStringLiteral("Unknown selection of the result logbook: %1").arg(a.text(0)));
+    if (period.from.isValid() && period.to.isValid() && period.from >= period.to)
+        return out;
+
+    const bool byResult = selection == QLatin1String("RESULTS");
+    const QString dateColumn = byResult ? QStringLiteral("g.ResultDate") : QStringLiteral("m.RequestDate");
+    QVariantList params;
+    QString where = periodCondition(dateColumn, period, params);
+    if (selection != QLatin1String("RECEIVED"))
+        where += QStringLiteral(" AND COALESCE(m.RequestStatus, '') NOT IN ('R', 'r', 'C', 'c')");
+    if (!section.isEmpty()) {
+        where += QStringLiteral(" AND e.SectionID = ?");
+        params << section;
+    }
+    if (a.text(7).trimmed().toUpper() == QLatin1String("COVERED"))
+        where += QStringLiteral(" AND ph.IdNum IS NOT NULL");
+    if (!a.text(8).trimmed().isEmpty()) {
+        where += QStringLiteral(" AND UPPER(e.ReportGroup) = ?");
+        params << a.text(8).trimmed().toUpper();
+    }
+
+    const QHash<QString, int> layouts = sheet.isEmpty() ? QHash<QString, int>() : formatLayouts(c);
+
+    // The stored values of the period's lines, read once.
+    QHash<qint64, QList<ResultItem>> items;
+    {
+        QVariantList vp;
+        const QString vw = periodCondition(dateColumn, period, vp);
+        const QString from = byResult ? QStringLiteral("JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = v.RequestNum ")
+                                      : QStringLiteral("JOIN LABORATORY..tbLabMaster m ON m.RequestNum = v.RequestNum ");
+        for (const Row& v : c.query(QStringLiteral("SELECT v.RequestNum, v.ItemNo, v.ItemID, v.ItemName, v.Result, v.Units, v.NormalRange, "
+                                                   "ie.FormType, ie.ValueType FROM LABORATORY..tbLabResultValues v ")
+                                        + from + QStringLiteral("LEFT JOIN BUILD_FILE..tbCoLabExam ie ON ie.LabExamID = v.ItemID WHERE 1 = 1") + vw
+                                        + QStringLiteral(" ORDER BY v.RequestNum, v.ItemNo"),
+                                    vp))
+            items[v.integer(QStringLiteral("RequestNum"))] << ResultItem{
+                v.integer(QStringLiteral("ItemNo")), v.text(QStringLiteral("ItemID")), v.text(QStringLiteral("ItemName")), v.text(QStringLiteral("Result")),
+                v.text(QStringLiteral("Units")), v.text(QStringLiteral("NormalRange")),
+                layouts.value(formatLayoutKey(v.text(QStringLiteral("ValueType")), v.text(QStringLiteral("FormType"))), 0)};
+    }
+    const QDateTime now = c.serverNow();
+    const int groupCol = col("PatientGroup");
+    const int statusCol = col("StatusText");
+    QList<QVariantList> rows;
+    for (const Row& r : masterRows(c, where, params)) {
+        // The kind of result sheet is that of each result item (the members
+        // of a profile have their own formats), or of the line's exam when
+        // the line has no stored values.
+        const int layout = layouts.value(formatLayoutKey(r.text(QStringLiteral("ValueType")), r.text(QStringLiteral("FormType"))), 0);
+        QList<ResultItem> lineItems = items.value(r.integer(QStringLiteral("RequestNum")));
+        if (!sheet.isEmpty()) {
+            lineItems.erase(std::remove_if(lineItems.begin(), lineItems.end(), [&](const ResultItem& it) { return !sheetMatches(sheet, it.layout); }),
+                            lineItems.end());
+            if (lineItems.isEmpty() && (items.contains(r.integer(QStringLiteral("RequestNum"))) || !sheetMatches(sheet, layout)))
+                continue;
+        }
+        const QVariantList line = masterLine(r, now);
+        const QString lineGroup = line.at(groupCol).toString();
+        if ((group == QLatin1String("IN") && lineGroup != QLatin1String("IN")) || (group == QLatin1String("OUT") && lineGroup == QLatin1String("IN")))
+            continue;
+        const QString status = line.at(statusCol).toString();
+        const bool reversed = status == QLatin1String("CANCELLED") || status == QLatin1String("REFUNDED");
+        const QDateTime logged = byResult ? r.dateTime(QStringLiteral("ResultDate")) : r.dateTime(QStringLiteral("RequestDate"));
+        const QString enteredBy = r.text(QStringLiteral("EnteredBy")).trimmed();
+        const QString verifiedBy = r.text(QStringLiteral("VerifiedBy")).trimmed();
+        const QString technologist = reversed ? QString() : (r.text(QStringLiteral("EnteredByName")).trimmed().isEmpty() ? enteredBy : r.text(QStringLiteral("EnteredByName")));
+        const QString verifier = reversed ? QString() : (r.text(QStringLiteral("VerifiedByName")).trimmed().isEmpty() ? verifiedBy : r.text(QStringLiteral("VerifiedByName")));
+        const QVariantList tail{logged.isValid() ? QVariant(logged.date()) : QVariant(), 1};
+        const QString membership = r.text(QStringLiteral("Membership")).trimmed();
+        const QVariantList names{technologist, verifier, r.text(QStringLiteral("PathologistName")), layout, membership};
+        if (reversed)
+            lineItems.clear();
+        if (lineItems.isEmpty()) {
+            rows << line + tail + QVariantList{QVariant(), QString(), QString(), QString(), QString(), QString(), QString()} + names;
+            continue;
+        }
+        bool first = true;
+        for (const ResultItem& it : lineItems) {
+            QVariantList t = tail;
+            t[1] = first ? 1 : 0;
+            first = false;
+            const QString range = it.range.trimmed();
+            rows << line + t
+                        + QVariantList{it.itemNo, it.itemId, it.itemName, it.result, it.units, range, resultFlag(it.result, range)}
+                        + QVariantList{technologist, verifier, r.text(QStringLiteral("PathologistName")), it.layout, membership};
+        }
+    }
+
+    const char* when = byResult ? "ResultDate" : "ChargeDate";
+    if (order == QLatin1String("PATIENT"))
+        sortRows(rows, {"LogDate", "PatientName", "HospNum", when}, logbookColumns());
+    else if (order == QLatin1String("SECTION"))
+        sortRows(rows, {"LogDate", "Section", "Exam", when}, logbookColumns());
+    else if (order == QLatin1String("EXAM"))
+        sortRows(rows, {"Section", "Exam", when}, logbookColumns());
+    else
+        sortRows(rows, {when}, logbookColumns());
+    for (const QVariantList& r : rows)
+        out.appendRow(r);
+    return out;
+}
+
+namespace {
+
 // The lines of a cost-center slip: what was charged under the number and
 // not reversed (the bill lines netted per item; a slip without bill lines,
 // such as a backlog entry, lists its master lines that are not cancelled or
@@ -518,6 +741,12 @@ void registerReportProcedures()
     // charge slip of SLIP.
     r.add({QStringLiteral("LABORATORY.Lab_ReportRequestLines"), 1, 4, false,
            [](Connection& c, const ProcArgs& a) { return reportRequestSource(c, a.text(0), a); }});
+
+    // The result logbooks' one source: selection, start date, end date
+    // (whole days), patient group, section, kind of result sheet, order,
+    // coverage, exam group.
+    r.add({QStringLiteral("LABORATORY.Lab_ReportResultLines"), 3, 9, false,
+           [](Connection& c, const ProcArgs& a) { return resultLogbookSource(c, a); }});
 
     // The cost-center slip of a laboratory document number: its lines, or no
     // row when no laboratory line carries the number.

@@ -2,6 +2,7 @@
 // and verifying its result (with the line's status moving "X" -> "W" -> "V"),
 // and whether the line's exam runs on an analyser.
 #include "databases/databases.h"
+#include "databases/resultformats.h"
 #include "platform/db/procedures.h"
 
 #include <QHash>
@@ -90,19 +91,28 @@ ResultSide resultSide(const Row& e, int layout, const QString& sex)
     return {unit, limitRange(e, sex)};
 }
 
+} // namespace
+
+QString formatLayoutKey(const QString& valueType, const QString& formType)
+{
+    return valueType.trimmed() + QLatin1Char('|') + formType.trimmed();
+}
+
 // The entry layout of each pair of format codes (value type, form type): the
 // lowest format number of the pair, as the format look-up answers it.
 QHash<QString, int> formatLayouts(Connection& c)
 {
     QHash<QString, int> layouts;
     for (const Row f : c.query(QStringLiteral("SELECT FormCode, ValueType, FormType FROM LABORATORY..tbLab_BuildFormFormats"))) {
-        const QString key = f.text(QStringLiteral("ValueType")).trimmed() + QLatin1Char('|') + f.text(QStringLiteral("FormType")).trimmed();
+        const QString key = formatLayoutKey(f.text(QStringLiteral("ValueType")), f.text(QStringLiteral("FormType")));
         const int code = int(f.integer(QStringLiteral("FormCode")));
         if (!layouts.contains(key) || code < layouts.value(key))
             layouts.insert(key, code);
     }
     return layouts;
 }
+
+namespace {
 
 // The request number of a procedure's argument; throws when it names no
 // number (a request number is the line's whole-number key).
@@ -179,7 +189,7 @@ Recordset resultItems(Connection& c, const Row& line)
         for (const Row s : stored)
             if (s.integer(QStringLiteral("ItemNo")) == no)
                 value = s.text(QStringLiteral("Result"));
-        const QString formKey = e.text(QStringLiteral("ValueType")).trimmed() + QLatin1Char('|') + e.text(QStringLiteral("FormType")).trimmed();
+        const QString formKey = formatLayoutKey(e.text(QStringLiteral("ValueType")), e.text(QStringLiteral("FormType")));
         const ResultSide side = resultSide(e, layouts.value(formKey, 0), sex);
         out.appendRow({no, e.text(QStringLiteral("LabExamID")), e.text(QStringLiteral("LabExam")), side.units, side.range, value});
     }

@@ -39,7 +39,10 @@ void addCatalogueTables(QList<Table>& t)
                 // The exam carries the surcharge for the patient types whose
                 // letters SurchargePatientTypes holds (empty: every type).
                 text(s("WithSurcharge"), s("'N'")), text(s("SurchargePatientTypes")),
-                text(s("UpdatedBy")), datetime(s("UpdatedOn"))},
+                text(s("UpdatedBy")), datetime(s("UpdatedOn")),
+                // The group of exams a report lists together, such as
+                // "ELECTROLYTES" for the electrolytes report; empty for none.
+                text(s("ReportGroup"))},
                {s("LabExamID")},
                {Index{{s("LabExam")}}, Index{{s("SectionID")}}}};
 

@@ -127,4 +127,77 @@ inline void loadReportFixture(db::Connection& c)
     addResult(c, cbc, "10", "1", at(10, 16), true);
 }
 
+// The result values the logbooks print, on top of the report fixture: the
+// sections' pathologists; the verified count of the in-patient with a high
+// white count, a low haemoglobin, a missing platelet count, a blood type
+// without a range and a normal haematocrit; the emergency-room patient's
+// cholesterol above its one-sided range and triglycerides reported in 400
+// characters of text. The count and the cholesterol have numeric formats,
+// the triglycerides a free-text one. The emergency-room patient and the
+// out-patient are covered by the national insurer.
+inline void loadLogbookValues(db::Connection& c)
+{
+    const auto at = [](int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 12, day), QTime(hour, minute)); };
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabSection SET PathologistName = 'SORIANO, PEDRO MD' WHERE LabSectionID = '1'"));
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabSection SET PathologistName = 'DE'' LEON, RITA MD' WHERE LabSectionID = '2'"));
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLab_BuildFormFormats (FormCode, Description, FormType, ValueType, Active) VALUES "
+                             "(1, 'NUMERIC WITH NORMAL VALUES BY SEX', 'P', '1', '1'), (4, 'TWO FREE COLUMNS', 'P', '4', '1')"));
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET FormType = 'P', ValueType = '1' WHERE LabExamID IN ('10', '31')"));
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET FormType = 'P', ValueType = '4' WHERE LabExamID = '32'"));
+    const auto line = [&](const char* refNum, const char* item) {
+        return c.scalar(QStringLiteral("SELECT MIN(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"),
+                        {QLatin1String(refNum), QLatin1String(item)})
+            .toLongLong();
+    };
+    const auto value = [&](qint64 requestNum, int no, const char* item, const char* name, const QString& result, const char* units,
+                           const char* range) {
+        c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (RequestNum, ItemNo, ItemID, ItemName, Result, Units, NormalRange) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {requestNum, no, QLatin1String(item), QLatin1String(name), result, QLatin1String(units),
+                   range ? QVariant(QLatin1String(range)) : QVariant()});
+    };
+    c.execute(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioPHMembership (IdNum, PHICDescription) VALUES ('26-0505B', 'SPONSORED'), "
+                             "('26-0600A', 'MEMBER - EMPLOYED')"));
+    const qint64 cbc = line("C099L", "10");
+    value(cbc, 1, "10", "WHITE BLOOD CELLS", QStringLiteral("12.5"), "x10^9/L", "4.5 - 11");
+    value(cbc, 2, "10", "HEMOGLOBIN", QStringLiteral("11.9"), "g/dL", "13.5 - 17.5");
+    value(cbc, 3, "10", "PLATELET COUNT", QString(), "x10^9/L", "150 - 400");
+    value(cbc, 4, "10", "BLOOD TYPE", QStringLiteral("O POSITIVE"), "", nullptr);
+    value(cbc, 5, "10", "HEMATOCRIT", QStringLiteral("0.45"), "", "0.40 - 0.54");
+    value(line("C101L", "31"), 1, "31", "CHOLESTEROL", QStringLiteral("250"), "mg/dL", "< 200");
+    const qint64 trig = line("C101L", "32");
+    addResult(c, trig, "32", "2", at(12, 9), false);
+    value(trig, 1, "32", "TRIGLYCERIDES",
+          QStringLiteral("SAMPLE GROSSLY LIPEMIC; ").repeated(16) + QStringLiteral("REPEAT AFTER A 12-HOUR FAST."), "", nullptr);
+}
+
+// Electrolyte panels of November, on top of the logbook values: the
+// in-patient's with a high potassium and no chloride done, the
+// emergency-room patient's with a low sodium and a cancelled potassium.
+inline void loadElectrolytePanels(db::Connection& c)
+{
+    const auto at = [](int day, int hour, int minute = 0) { return QDateTime(QDate(2026, 11, day), QTime(hour, minute)); };
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status, ReportGroup) VALUES "
+                             "('51', 'SODIUM', 'NA', '2', 'A', 'ELECTROLYTES'), ('52', 'POTASSIUM', 'K', '2', 'A', 'ELECTROLYTES'), "
+                             "('53', 'CHLORIDE', 'CL', '2', 'A', 'ELECTROLYTES'), ('54', 'IONIZED CALCIUM', 'ICA', '2', 'A', 'ELECTROLYTES')"));
+    struct Item { const char* exam; const char* name; const char* value; const char* range; const char* status; };
+    const auto panel = [&](const char* hospNum, const char* idNum, const char* refNum, int day, std::initializer_list<Item> items) {
+        for (const Item& it : items) {
+            const qint64 n = addMasterLine(c, hospNum, idNum, it.exam, refNum, "220.00", at(day, 7), it.status, "N", "", "", "S");
+            if (*it.value == 0)
+                continue;
+            addResult(c, n, it.exam, "2", at(day, 9, 30), true);
+            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (RequestNum, ItemNo, ItemID, ItemName, Result, Units, NormalRange) "
+                                     "VALUES (?, 1, ?, ?, ?, 'mmol/L', ?)"),
+                      {n, QLatin1String(it.exam), QLatin1String(it.name), QLatin1String(it.value), QLatin1String(it.range)});
+            if (QLatin1String(it.status) == QLatin1String("R"))
+                c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {n});
+        }
+    };
+    panel("H1", "26001201", "C090L", 20, {{"51", "SODIUM", "140", "135 - 145", "X"}, {"52", "POTASSIUM", "5.8", "3.5 - 5.1", "X"},
+                                          {"53", "CHLORIDE", "", "98 - 107", "X"}, {"54", "IONIZED CALCIUM", "1.18", "1.12 - 1.32", "X"}});
+    panel("H2", "26-0505B", "C091L", 21, {{"51", "SODIUM", "128", "135 - 145", "X"}, {"52", "POTASSIUM", "9.9", "3.5 - 5.1", "R"},
+                                          {"53", "CHLORIDE", "101", "98 - 107", "X"}, {"54", "IONIZED CALCIUM", "1.25", "1.12 - 1.32", "X"}});
+}
+
 } // namespace lab::test

@@ -7,6 +7,7 @@
 #include "platform/reporting/output.h"
 #include "platform/ui/prompt.h"
 #include "reports/frmitemsexams.h"
+#include "session/modmain.h"
 
 #include <QRadioButton>
 
@@ -17,6 +18,7 @@ class TestReportLists : public QObject {
 
     test::LauncherFixture f;
     QStringList m_printed;  // caption, pages and first line of each print-out
+    QString m_lastText;     // the whole text of the last print-out
 
     void useRealTemplates()
     {
@@ -54,6 +56,13 @@ private slots:
         QTest::newRow("normal values") << "PrintResultNormalValues" << "" << "LABORATORY NORMAL VALUES";
         QTest::newRow("station pending") << "PrintCommPendingRequests" << "" << "PENDING REQUESTS FROM THE NURSING STATIONS";
         QTest::newRow("station processed") << "PrintCommProcessedRequests" << "" << "PROCESSED REQUESTS FROM THE NURSING STATIONS";
+        QTest::newRow("LRA logbook in") << "PrintLRALogbook" << "0" << "LRA LOGBOOK - IN-PATIENTS";
+        QTest::newRow("LRA logbook out") << "PrintLRALogbook" << "1" << "LRA LOGBOOK - OUT-PATIENTS";
+        QTest::newRow("LRA summary in") << "PrintLRASummary" << "0" << "LRA LOGBOOK SUMMARY - IN-PATIENTS";
+        QTest::newRow("LRA summary out") << "PrintLRASummary" << "1" << "LRA LOGBOOK SUMMARY - OUT-PATIENTS";
+        QTest::newRow("laboratory logbook") << "PrintLogbookReport" << "" << "LABORATORY LOGBOOK REPORT";
+        QTest::newRow("insurer logbook") << "PrintPhilHealthLogbook" << "3" << "LABORATORY PHILHEALTH LOGBOOK";
+        QTest::newRow("electrolytes") << "PrintElectrolytes" << "" << "REPORT FOR ELECTROLYTES TEST";
     }
 
     void launchers()
@@ -67,6 +76,29 @@ private slots:
         QCOMPARE(m_printed.size(), 1);
         QVERIFY2(m_printed.first().contains(heading), qPrintable(m_printed.first()));
         QVERIFY2(!m_printed.first().contains(QStringLiteral("No records")), qPrintable(m_printed.first()));
+    }
+
+    // The result logbooks of the section the logbook pick left behind.
+    void sectionLogbooks_data()
+    {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("normal values") << "PrintLogbookNormalValues" << "NORMAL VALUES LOGBOOK";
+        QTest::newRow("short form") << "PrintLogbookShortForm" << "LOGBOOK (SHORT FORM)";
+    }
+
+    void sectionLogbooks()
+    {
+        QFETCH(QString, launcher);
+        QFETCH(QString, heading);
+        modMain().CurrentSection = QStringLiteral("1");
+        modMain().CurrentSectionName = QStringLiteral("HEMATOLOGY");
+        ui::ScopedScriptedPrompts prompts;
+        print([&] { reports::runLauncher(launcher); });
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_printed.size(), 1);
+        QVERIFY2(m_printed.first().contains(heading), qPrintable(m_printed.first()));
+        QVERIFY2(m_lastText.contains(QStringLiteral("SECTION: HEMATOLOGY")), qPrintable(m_lastText.left(400)));
     }
 
     void windows()
@@ -103,8 +135,9 @@ private:
             }
             if (qobject_cast<frmReportViewer*>(w) && CurrentReport()) {
                 const auto out = CurrentReport()->render(f.db->conn());
+                m_lastText = reporting::toText(*out);
                 m_printed << w->windowTitle() + QStringLiteral(" | ") + QString::number(out->pageCount()) + QStringLiteral(" | ")
-                                 + reporting::toText(*out).section(QLatin1Char('\n'), 0, 0);
+                                 + m_lastText.section(QLatin1Char('\n'), 0, 0);
             }
             return 0;
         });

@@ -80,6 +80,102 @@ private slots:
         test::compareGolden(kGolden, golden, reporting::toText(*out));
     }
 
+    // The result logbooks on the fixture with its result values: a
+    // cancelled line, an abnormal value, a missing item, a value without a
+    // range, an in- and an out-patient, a result of 400 characters.
+    void logbooks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("summary");  // the values of the subreport "SummaryReport", if any
+        QTest::addColumn<QString>("golden");
+        const QString sd = QStringLiteral("12/01/2026"), ed = QStringLiteral("12/12/2026");
+        const QStringList summary{kName, kAddress, sd, ed};
+        QTest::newRow("LRA in-patients") << "LRA_Logbook_In.RPT" << QStringList{kAddress, sd, ed} << summary << "LRA_Logbook_In.txt";
+        QTest::newRow("LRA out-patients") << "LRA_Logbook_Out.RPT" << QStringList{kAddress, sd, ed} << summary << "LRA_Logbook_Out.txt";
+        QTest::newRow("LRA, empty period") << "LRA_Logbook_In.RPT" << QStringList{kAddress, "01/01/2020", "01/31/2020"}
+                                           << QStringList{kName, kAddress, "01/01/2020", "01/31/2020"} << "LRA_Logbook_In_Empty.txt";
+        QTest::newRow("LRA summary in") << "LRA_Logbook_SummaryIn.RPT" << QStringList{kAddress, sd, ed} << QStringList{}
+                                        << "LRA_Logbook_SummaryIn.txt";
+        QTest::newRow("LRA summary out") << "LRA_Logbook_SummaryOut.RPT" << QStringList{kAddress, sd, ed} << QStringList{}
+                                         << "LRA_Logbook_SummaryOut.txt";
+        QTest::newRow("laboratory logbook") << "LogbookReport.rpt" << QStringList{kName, kAddress, "Laboratory Logbook Report", sd, ed, "LIM, BEN"}
+                                            << QStringList{} << "LogbookReport.txt";
+        QTest::newRow("normal values, chemistry") << "Logbook_NVExams.RPT" << QStringList{"2", sd, ed, kName, kAddress, "LIM, BEN"}
+                                                  << QStringList{} << "Logbook_NVExams_2.txt";
+        QTest::newRow("normal values, all sections") << "Logbook_NVExams.RPT" << QStringList{"", sd, ed, kName, kAddress, ""}
+                                                     << QStringList{} << "Logbook_NVExams_All.txt";
+        for (const char* kind : {"1", "2", "3", "7"})
+            QTest::newRow(qPrintable(QStringLiteral("insurer logbook, kind %1").arg(QLatin1String(kind))))
+                << "Lab_PhilHealthLogbook.rpt" << QStringList{sd, ed, kName, kAddress, "Laboratory Philhealth Logbook", kind} << QStringList{}
+                << QStringLiteral("Lab_PhilHealthLogbook_%1.txt").arg(QLatin1String(kind));
+        QTest::newRow("electrolytes") << "Lab_Report_Electrolytes.rpt"
+                                      << QStringList{"11/01/2026", "11/30/2026", kName, kAddress, "REPORT FOR ELECTROLYTES TEST"} << QStringList{}
+                                      << "Lab_Report_Electrolytes.txt";
+        QTest::newRow("electrolytes, empty period") << "Lab_Report_Electrolytes.rpt"
+                                                    << QStringList{sd, ed, kName, kAddress, "REPORT FOR ELECTROLYTES TEST"} << QStringList{}
+                                                    << "Lab_Report_Electrolytes_Empty.txt";
+        QTest::newRow("short form, chemistry") << "Logbook_ShortForm.RPT" << QStringList{"2", sd, ed, kName, kAddress, "LIM, BEN"}
+                                               << QStringList{} << "Logbook_ShortForm_2.txt";
+        QTest::newRow("short form, section without lines") << "Logbook_ShortForm.RPT" << QStringList{"1", sd, ed, kName, kAddress, "LIM, BEN"}
+                                                           << QStringList{} << "Logbook_ShortForm_1.txt";
+    }
+
+    void logbooks()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, summary);
+        QFETCH(QString, golden);
+        test::loadLogbookValues(c());
+        test::loadElectrolytePanels(c());
+        const auto list = [](const QStringList& l) {
+            QVariantList v;
+            for (const QString& s : l)
+                v << s;
+            return v;
+        };
+        test::SubReportValues subs;
+        if (!summary.isEmpty())
+            subs << qMakePair(QStringLiteral("SummaryReport"), list(summary));
+        const auto out = test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, QStringLiteral("LABORATORY"), list(values), subs,
+                                              QStringLiteral("1001"));
+        test::compareGolden(kGolden, golden, reporting::toText(*out));
+    }
+
+    // The logbook source: which lines each selection and patient group
+    // takes, and the flag of each result item ("request/item:flag").
+    void logbookSource_data()
+    {
+        QTest::addColumn<QStringList>("args");  // selection, group, section, sheet[, coverage]
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("received, in-patients: the cancelled sugar reads as such")
+            << QStringList{"RECEIVED", "IN", "", ""} << "7/1:H 7/2:L 7/3: 7/4: 7/5: 1/0: 2/0:CANCELLED";
+        QTest::newRow("logged, in-patients: no cancelled line") << QStringList{"LOGGED", "IN", "", ""} << "7/1:H 7/2:L 7/3: 7/4: 7/5: 1/0:";
+        QTest::newRow("results, out-patients") << QStringList{"RESULTS", "OUT", "", ""} << "3/1:H 4/1:";
+        QTest::newRow("results, numeric sheets of chemistry") << QStringList{"RESULTS", "", "2", "NUMERIC"} << "3/1:H";
+        QTest::newRow("results, free-text sheets") << QStringList{"RESULTS", "", "", "TEXT"} << "4/1:";
+        QTest::newRow("results by layout number") << QStringList{"RESULTS", "", "", "4"} << "4/1:";
+        QTest::newRow("logged, covered patients") << QStringList{"LOGGED", "", "", "", "COVERED"} << "3/1:H 4/1: 5/0:";
+    }
+
+    void logbookSource()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, lines);
+        test::loadLogbookValues(c());
+        const db::Recordset rs = c().call(QStringLiteral("Laboratory..Lab_ReportResultLines"),
+                                          {args.at(0), QDate(2026, 12, 1), QDate(2026, 12, 12), args.at(1), args.at(2), args.at(3), QStringLiteral("PATIENT"),
+                                           args.value(4)});
+        QStringList got;
+        for (const db::Row& r : rs) {
+            const QString status = r.text(QStringLiteral("StatusText"));
+            got << r.text(QStringLiteral("RequestNum")) + QLatin1Char('/') + QString::number(r.integer(QStringLiteral("ItemNo"))) + QLatin1Char(':')
+                       + (status == QLatin1String("CANCELLED") ? status : r.text(QStringLiteral("Flag")));
+        }
+        QCOMPARE(got.join(QLatin1Char(' ')), lines);
+    }
+
     // One rule for every list: CASH against an official receipt, IN for an
     // admission, ER and OUT for registrations; cancelled lines read as such.
     void requestSource_data()
