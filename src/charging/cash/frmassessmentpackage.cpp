@@ -1,7 +1,7 @@
 #include "charging/cash/frmassessmentpackage.h"
 #include "charging/cash/packagebox.h"
 #include "charging/cash/packageexpansion.h"
-#include "charging/entry/entrylookup.h"
+#include "charging/common/entrylookup.h"
 #include "catalogue/clsloadexam.h"
 #include "lookup/admissioncheck.h"
 #include "lookup/patientsearch.h"
