@@ -2,6 +2,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "platform/db/transaction.h"
 #include "suite/cultureentry.h"
 #include "suite/userdirectory.h"
 
@@ -157,14 +158,20 @@ bool ResultEntryDialog::save()
     QVariantList args{m_requestNum, m_employee};
     for (const QString& v : values())
         args << v;
+    // The result and its culture are one save: a culture that is refused
+    // leaves the stored result as it was.
     try {
+        db::Transaction tx(*m_c);
         m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_Save"), args);
+        if (!saveCultureIn(this, m_employee))
+            return false;
+        tx.commit();
     } catch (const db::DbError& e) {
         ui::message(e.description(), QStringLiteral("Save Error"), ui::Icon::Exclamation, this);
         return false;
     }
     m_saved = values();
-    return saveCultureIn(this, m_employee);
+    return true;
 }
 
 void ResultEntryDialog::cmdSave_Click()

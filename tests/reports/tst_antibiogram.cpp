@@ -278,6 +278,28 @@ private slots:
         QCOMPARE(db.conn().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {culture}).toString(), L("W"));
     }
 
+    // A culture the database refuses (readings without an organism) takes the
+    // result typed with it back too: the result and its culture are one save.
+    void refusedCultureKeepsNoResult()
+    {
+        test::TestDatabase db;
+        loadBench(db.conn());
+        const qint64 culture = addLine(db.conn(), "86", at(4));
+        ui::ScopedScriptedPrompts prompts;
+        suite::ResultEntryDialog d(db.connection(), QString::number(culture), L("1002"), L("TESTER"), false, false);
+        QVERIFY(d.ready());
+        auto* k = d.findChild<suite::CultureEntry*>();
+        QVERIFY(k);
+        d.grdItems->item(0, 1)->setText(L("Growth"));
+        k->cboOrganism->setCurrentIndex(0);
+        k->grdAntibiotics->item(0, 1)->setText(L("S"));
+        d.cmdSave_Click();
+        QVERIFY(prompts->lastText() != L("The result has been saved."));
+        QVERIFY(db.conn().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {culture}).toString() != L("W"));
+        QCOMPARE(db.conn().call(L("Laboratory..Lab_CultureResult_Get"), {culture}).rowCount(), 0);
+        QVERIFY(k->changed());
+    }
+
     // The culture source: a row per reading, a culture without readings once,
     // cancelled and refunded lines and lines outside the period left out.
     void cultureSource()
