@@ -56,7 +56,7 @@ private slots:
     {
         resetModMain();
         test::TestDatabase db;
-        db.conn().pinClock(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+        db.conn().pinClock(QDateTime(QDate::currentDate(), QTime(10, 0)));
         db.loadDemo();
         db.conn().execute(QStringLiteral("UPDATE LABORATORY..tbLabSetUp SET NewResultEntry = 0"));
         auto user = std::make_shared<test::FakeCurrentUser>();

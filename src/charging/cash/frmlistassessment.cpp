@@ -184,7 +184,8 @@ void frmListAssessment::Form_Load()
 {
     try {
         const db::Recordset rs = conn().call(QStringLiteral("Laboratory..lab_get_assessment"));
-        if (!rs.isEmpty())
+        // A day without assessments still shows the list's headings.
+        if (rs.columnCount() > 0)
             bindGrid(rs);
     } catch (const db::DbError& e) {
         ui::message(e.description(), kTitle, ui::Icon::Exclamation, this);
