@@ -339,7 +339,7 @@ private slots:
         const QString e = L("03/31/2024 11:59 PM");
         QTest::newRow("organism from two specimens, S I R on one antibiotic, cancelled and refunded left out")
             << s << e << L("") << L("Escherichia coli") << L("Antibiogram_Organism.txt");
-        QTest::newRow("organism and specimen") << s << e << L("Catheter urine") << L("Escherichia coli") << L("Antibiogram_OrganismSpecimen.txt");
+        QTest::newRow("organism and specimen") << s << e << L("Catheter urine") << L("Escherichia coli") << L("Antibiogram_OrganismAndSample.txt");
         QTest::newRow("all organisms, gram classes") << s << e << L("") << L("") << L("Antibiogram_All.txt");
         QTest::newRow("organism without isolates") << s << e << L("") << L("Proteus mirabilis") << L("Antibiogram_None.txt");
         QTest::newRow("start after end") << e << s << L("") << L("") << L("Antibiogram_StartAfterEnd.txt");
