@@ -2,6 +2,7 @@
 // print-outs, the one request source the working lists read, the one source
 // of the result logbooks, and the check and lines of a cost-center slip.
 #include "databases/databases.h"
+#include "databases/reportsources.h"
 #include "databases/requestrules.h"
 #include "databases/resultformats.h"
 #include "platform/core/money.h"
@@ -59,18 +60,6 @@ const QStringList& sourceColumns()
     return cols;
 }
 
-// The patient group of a line, one rule for every report: CASH for a line
-// against an official receipt, IN for an admission, ER for an emergency-room
-// registration, OUT for any other registration.
-QString patientGroup(const QString& idNum, const QString& orNum, bool er)
-{
-    if (!orNum.trimmed().isEmpty())
-        return QStringLiteral("CASH");
-    if (isInPatientId(idNum))
-        return QStringLiteral("IN");
-    return er ? QStringLiteral("ER") : QStringLiteral("OUT");
-}
-
 // What a list prints for a charged line. A cancelled or refunded line reads
 // as such whatever its result store holds; it is never pending.
 QString masterStatusText(const QString& status, bool resulted, bool verified)
@@ -114,35 +103,6 @@ QVariant dateValue(const Row& r, const char* field)
     return d.isValid() ? QVariant(d) : QVariant();
 }
 
-// The period [from, to) of a report's two dates: whole days unless the end
-// carries a time of day. An empty start or end leaves that side open.
-struct Period {
-    QDateTime from;
-    QDateTime to;
-};
-Period periodOf(const ProcArgs& a, int startArg, int endArg)
-{
-    Period p;
-    p.from = a.dateTime(startArg);
-    const QDateTime end = a.dateTime(endArg);
-    if (end.isValid())
-        p.to = end.time() == QTime(0, 0) ? QDateTime(end.date().addDays(1), QTime(0, 0)) : end;
-    return p;
-}
-
-QString periodCondition(const QString& column, const Period& p, QVariantList& params)
-{
-    QString w;
-    if (p.from.isValid()) {
-        w += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
-        params << p.from;
-    }
-    if (p.to.isValid()) {
-        w += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
-        params << p.to;
-    }
-    return w;
-}
 
 const QString kPatientName = QStringLiteral(
     "COALESCE(pm.LastName || ', ' || pm.FirstName || COALESCE(' ' || NULLIF(pm.MiddleName, ''), ''), "
@@ -366,7 +326,7 @@ void sortRows(QList<QVariantList>& rows, std::initializer_list<const char*> keys
 static Recordset reportRequestSource(Connection& c, const QString& selectionText, const ProcArgs& a)
 {
     const QString selection = selectionText.trimmed().toUpper();
-    const Period period = periodOf(a, 1, 2);
+    const ReportPeriod period = reportPeriodOf(a, 1, 2);
     const QString letter = a.text(3).trimmed().toUpper();
     const QDateTime now = c.serverNow();
     QList<QVariantList> rows;
@@ -387,13 +347,13 @@ static Recordset reportRequestSource(Connection& c, const QString& selectionText
 
     if (selection == QLatin1String("PENDING")) {
         QVariantList p;
-        const QString w = periodCondition(QStringLiteral("m.RequestDate"), period, p)
+        const QString w = reportPeriodCondition(QStringLiteral("m.RequestDate"), period, p)
                           + QStringLiteral(" AND COALESCE(m.RequestStatus, '') NOT IN ('R', 'C', 'W', 'V') AND g.RequestNum IS NULL");
         addMaster(w, p);
         sortRows(rows, {"Section", "Exam", "ChargeDate"});
     } else if (selection == QLatin1String("PROCESSED") || selection == QLatin1String("INPROCESSED")) {
         QVariantList p;
-        const QString w = periodCondition(QStringLiteral("n.ProcessedDate"), period, p)
+        const QString w = reportPeriodCondition(QStringLiteral("n.ProcessedDate"), period, p)
                           + QStringLiteral(" AND COALESCE(n.ReferenceNum, '') <> '' AND COALESCE(n.RecordStatus, '') <> ''");
         addStation(w, p);
         if (selection == QLatin1String("INPROCESSED"))
@@ -403,7 +363,7 @@ static Recordset reportRequestSource(Connection& c, const QString& selectionText
         sortRows(rows, {"StationID", "PatientName", "IdNum", "ProcessedDate"});
     } else if (selection == QLatin1String("COMM")) {
         QVariantList p;
-        QString w = periodCondition(QStringLiteral("n.RequestDate"), period, p);
+        QString w = reportPeriodCondition(QStringLiteral("n.RequestDate"), period, p);
         if (letter == QLatin1String("P"))
             w += QStringLiteral(" AND COALESCE(n.RecordStatus, '') NOT IN ('', 'R')");
         else if (letter == QLatin1String("U"))
@@ -422,10 +382,10 @@ static Recordset reportRequestSource(Connection& c, const QString& selectionText
         sortRows(rows, {});
     } else if (selection == QLatin1String("ALL")) {
         QVariantList p;
-        const QString w = periodCondition(QStringLiteral("m.RequestDate"), period, p);
+        const QString w = reportPeriodCondition(QStringLiteral("m.RequestDate"), period, p);
         addMaster(w, p);
         QVariantList q;
-        const QString v = periodCondition(QStringLiteral("n.RequestDate"), period, q) + QStringLiteral(" AND COALESCE(n.ReferenceNum, '') = ''");
+        const QString v = reportPeriodCondition(QStringLiteral("n.RequestDate"), period, q) + QStringLiteral(" AND COALESCE(n.ReferenceNum, '') = ''");
         addStation(v, q);
         sortRows(rows, {"Section", "Exam", "RequestDate"});
     } else {
@@ -542,7 +502,7 @@ struct ResultItem {
 static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
 {
     const QString selection = a.text(0).trimmed().toUpper();
-    const Period period = periodOf(a, 1, 2);
+    const ReportPeriod period = reportPeriodOf(a, 1, 2);
     const QString group = a.text(3).trimmed().toUpper();
     const QString section = a.text(4).trimmed();
     const QString sheet = a.text(5).trimmed().toUpper();
@@ -556,7 +516,7 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
     const bool byResult = selection == QLatin1String("RESULTS");
     const QString dateColumn = byResult ? QStringLiteral("g.ResultDate") : QStringLiteral("m.RequestDate");
     QVariantList params;
-    QString where = periodCondition(dateColumn, period, params);
+    QString where = reportPeriodCondition(dateColumn, period, params);
     if (selection != QLatin1String("RECEIVED"))
         where += QStringLiteral(" AND COALESCE(m.RequestStatus, '') NOT IN ('R', 'r', 'C', 'c')");
     if (!section.isEmpty()) {
@@ -576,7 +536,7 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
     QHash<qint64, QList<ResultItem>> items;
     {
         QVariantList vp;
-        const QString vw = periodCondition(dateColumn, period, vp);
+        const QString vw = reportPeriodCondition(dateColumn, period, vp);
         const QString from = byResult ? QStringLiteral("JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = v.RequestNum ")
                                       : QStringLiteral("JOIN LABORATORY..tbLabMaster m ON m.RequestNum = v.RequestNum ");
         for (const Row& v : c.query(QStringLiteral("SELECT v.RequestNum, v.ItemNo, v.ItemID, v.ItemName, v.Result, v.Units, v.NormalRange, "

@@ -4,6 +4,7 @@
 // an organism.
 #include "databases/cultures.h"
 #include "databases/databases.h"
+#include "databases/reportsources.h"
 #include "platform/db/procedures.h"
 
 #include <QHash>
@@ -21,41 +22,6 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 // letter case or trailing blanks.
 QString key(const QString& s) { return s.trimmed().toUpper(); }
 
-// The period [from, to) of a report's two dates. An end at midnight means
-// its whole day; an end with a time of day includes its minute (11:59 PM
-// reaches the end of the day). An empty date leaves that side open.
-struct Period {
-    QDateTime from;
-    QDateTime to;
-};
-
-Period periodOf(const ProcArgs& a, int startArg, int endArg)
-{
-    Period p;
-    p.from = a.dateTime(startArg);
-    const QDateTime end = a.dateTime(endArg);
-    if (end.isValid()) {
-        if (end.time() == QTime(0, 0))
-            p.to = QDateTime(end.date().addDays(1), QTime(0, 0));
-        else
-            p.to = QDateTime(end.date(), QTime(end.time().hour(), end.time().minute())).addSecs(60);
-    }
-    return p;
-}
-
-QString periodCondition(const QString& column, const Period& p, QVariantList& params)
-{
-    QString w;
-    if (p.from.isValid()) {
-        w += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
-        params << p.from;
-    }
-    if (p.to.isValid()) {
-        w += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
-        params << p.to;
-    }
-    return w;
-}
 
 // The gram class of an antibiotic or a bacterium from its two marks.
 QString gramClass(const Row& r, const char* positive, const char* negative)
@@ -85,11 +51,11 @@ struct Culture {
 
 // The cultures of the period that count, with their readings, in request
 // number order.
-QList<Culture> cultures(Connection& c, const Period& p)
+QList<Culture> cultures(Connection& c, const ReportPeriod& p)
 {
     const QString counted = QStringLiteral("COALESCE(l.RequestStatus, '') NOT IN ('R', 'r', 'C', 'c')");
     QVariantList params;
-    const QString when = periodCondition(QStringLiteral("cr.RequestDate"), p, params);
+    const QString when = reportPeriodCondition(QStringLiteral("cr.RequestDate"), p, params);
     const Recordset rows = c.query(QStringLiteral("SELECT cr.RequestNum, cr.RequestDate, l.ItemID, e.LabExam, cr.Specimen, cr.FinalReport, "
                                                   "cr.OrganismCode, b.Description AS Organism, b.GramPositive, b.GramNegative "
                                                   "FROM LABORATORY..tbLabCultureResults cr "
@@ -175,7 +141,7 @@ void registerMicroReportProcedures()
                QHash<QString, Antibiotic> byCode;
                for (const Antibiotic& ab : antibiotics(c))
                    byCode.insert(key(ab.code), ab);
-               for (const Culture& k : cultures(c, periodOf(a, 0, 1))) {
+               for (const Culture& k : cultures(c, reportPeriodOf(a, 0, 1))) {
                    const QVariantList head{k.requestNum, k.requestDate, k.examId, k.exam, k.specimen, k.finalReport, k.organismCode, k.organism,
                                            k.organismGram};
                    if (k.readings.isEmpty())
@@ -194,7 +160,7 @@ void registerMicroReportProcedures()
     // ("UNCLASSIFIED" when the bacterium has neither mark).
     r.add({QStringLiteral("LABORATORY.Lab_Report_Isolates"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
                QList<Culture> isolates;
-               for (const Culture& k : cultures(c, periodOf(a, 0, 1)))
+               for (const Culture& k : cultures(c, reportPeriodOf(a, 0, 1)))
                    if (!k.organismCode.isEmpty())
                        isolates << k;
                const auto gram = [](const Culture& k) { return k.organismGram.isEmpty() ? QStringLiteral("UNCLASSIFIED") : k.organismGram; };
@@ -228,7 +194,7 @@ void registerMicroReportProcedures()
                };
                QHash<QString, Counts> counts;
                qint64 isolates = 0;
-               for (const Culture& k : cultures(c, periodOf(a, 0, 1))) {
+               for (const Culture& k : cultures(c, reportPeriodOf(a, 0, 1))) {
                    if (k.organismCode.isEmpty())
                        continue;
                    if (!organism.isEmpty() && key(k.finalReport) != organism)

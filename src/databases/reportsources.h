@@ -1,0 +1,64 @@
+// What every report source shares: the period of a report's two dates and
+// the patient group of a line.
+#pragma once
+
+#include "databases/requestrules.h"
+#include "platform/db/procedures.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantList>
+
+namespace lab::databases {
+
+// The period [from, to) of a report's two dates. An end at midnight means its
+// whole day; an end with a time of day includes its minute (11:59 PM reaches
+// the end of the day). An empty date leaves that side open.
+struct ReportPeriod {
+    QDateTime from;
+    QDateTime to;
+};
+
+inline ReportPeriod reportPeriodOf(const db::ProcArgs& a, int startArg, int endArg)
+{
+    ReportPeriod p;
+    p.from = a.dateTime(startArg);
+    const QDateTime end = a.dateTime(endArg);
+    if (end.isValid()) {
+        if (end.time() == QTime(0, 0))
+            p.to = QDateTime(end.date().addDays(1), QTime(0, 0));
+        else
+            p.to = QDateTime(end.date(), QTime(end.time().hour(), end.time().minute())).addSecs(60);
+    }
+    return p;
+}
+
+// " AND column >= ? AND column < ?" for the sides the period has, with their
+// values appended to params.
+inline QString reportPeriodCondition(const QString& column, const ReportPeriod& p, QVariantList& params)
+{
+    QString w;
+    if (p.from.isValid()) {
+        w += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
+        params << p.from;
+    }
+    if (p.to.isValid()) {
+        w += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
+        params << p.to;
+    }
+    return w;
+}
+
+// The patient group of a line, one rule for every report: CASH for a line
+// against an official receipt, IN for an admission, ER for an emergency-room
+// registration, OUT for any other registration.
+inline QString patientGroup(const QString& idNum, const QString& orNum, bool er)
+{
+    if (!orNum.trimmed().isEmpty())
+        return QStringLiteral("CASH");
+    if (isInPatientId(idNum))
+        return QStringLiteral("IN");
+    return er ? QStringLiteral("ER") : QStringLiteral("OUT");
+}
+
+} // namespace lab::databases
