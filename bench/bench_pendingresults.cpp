@@ -13,7 +13,6 @@
 #include "platform/reporting/template.h"
 #include "support/testsupport.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -96,28 +95,9 @@ BENCHMARK(BM_PendingResults_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PendingResults_10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PendingResultsPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// As bench::runSmallAndBig, with the application object the PDF's fonts need.
 int main(int argc, char** argv)
 {
-    test::initTestEnvironment();
-    QApplication app(argc, argv);
-    databases::registerAllProcedures();
-    int rc;
-    {
-        test::TestDatabase smallDb;
-        test::TestDatabase bigDb;
-        std::fprintf(stderr, "filling the tables on %s:\n", qPrintable(test::engineName()));
-        fill(smallDb.conn(), 10000);
-        fill(bigDb.conn(), 1000000);
-        g_small = &smallDb;
-        g_big = &bigDb;
-        rc = bench::runBenchmarks(argc, argv,
-                                  {{QStringLiteral("pending_results_1m_vs_10k"), QStringLiteral("BM_PendingResults_1M"),
-                                    QStringLiteral("BM_PendingResults_10k")}},
-                                  test::engineName());
-        g_small = nullptr;
-        g_big = nullptr;
-    }
-    test::cleanupTestProcess();
-    return rc;
+    return bench::runSmallAndBig(argc, argv, fill, g_small, g_big,
+                                 {{QStringLiteral("pending_results_1m_vs_10k"), QStringLiteral("BM_PendingResults_1M"),
+                                   QStringLiteral("BM_PendingResults_10k")}});
 }

@@ -2,7 +2,7 @@
 #include "databases/databases.h"
 #include "support/testsupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -54,7 +54,7 @@ int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connectio
                    test::TestDatabase*& big, const std::vector<Pair>& ratios)
 {
     test::initTestEnvironment();
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);  // a print-out's fonts need the GUI application
     databases::registerAllProcedures();
     int rc;
     {

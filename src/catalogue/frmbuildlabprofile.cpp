@@ -35,13 +35,6 @@ T* named(T* w, const char* name)
 
 QString employeeCode() { return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString(); }
 
-db::Connection& conn()
-{
-    if (!modMain().Connection)
-        throw db::DbError(L("The module is not connected to the databases."));
-    return *modMain().Connection;
-}
-
 constexpr int kMemberRows = 50;  // the heading row and 49 member rows; more when a profile has more
 } // namespace
 
@@ -205,7 +198,7 @@ QString frmBuildLabProfile::listCell(int column) const
 void frmBuildLabProfile::ListProfiles()
 {
     try {
-        const db::Recordset rs = conn().call(L("Lab_BF_SearchProfiles"));
+        const db::Recordset rs = moduleConnection().call(L("Lab_BF_SearchProfiles"));
         if (!rs.isEmpty()) {
             m_profiles = rs;
             grdFormats->clear();
@@ -245,7 +238,7 @@ void frmBuildLabProfile::LoadProfileExams(const QString& profileCode)
 {
     LabEntry->Clear();
     try {
-        const QList<ProfileMember> members = profileCode.trimmed().isEmpty() ? QList<ProfileMember>() : LoadProfileMembers(conn(), profileCode);
+        const QList<ProfileMember> members = profileCode.trimmed().isEmpty() ? QList<ProfileMember>() : LoadProfileMembers(moduleConnection(), profileCode);
         // Every member is shown, however many the profile has, with room to add more.
         LabEntry->setRows(qMax(kMemberRows, int(members.size()) + 2));
         int row = 1;
@@ -305,7 +298,7 @@ void frmBuildLabProfile::cmdSave_Click()
     const QString cls = optForm[0]->isChecked() ? L("C") : optForm[1]->isChecked() ? L("P") : optForm[2]->isChecked() ? L("K") : QString();
     if (ui::ask(L("Are you sure you want to save this exam as Profile?"), L("Add Exam to Profile"), false, this)) {
         try {
-            SaveProfileHeader(conn(), txtFormatID->text(), cls, chkActive->isChecked());
+            SaveProfileHeader(moduleConnection(), txtFormatID->text(), cls, chkActive->isChecked());
         } catch (const db::DbError& e) {
             ui::message(e.description(), L("Save Error"), ui::Icon::Critical, this);
             SetHeaderEditMode(true);
@@ -332,7 +325,7 @@ void frmBuildLabProfile::cmdSave2_Click()
         members << m;
     }
     try {
-        SaveProfileMembers(conn(), profile, members, employeeCode());
+        SaveProfileMembers(moduleConnection(), profile, members, employeeCode());
     } catch (const db::DbError& e) {
         // The members stay as typed, ready to be saved again.
         ui::message(e.description(), L("Save Error"), ui::Icon::Critical, this);

@@ -34,13 +34,6 @@ T* named(T* w, const char* name)
 
 QString employeeCode() { return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString(); }
 
-db::Connection& conn()
-{
-    if (!modMain().Connection)
-        throw db::DbError(L("The module is not connected to the databases."));
-    return *modMain().Connection;
-}
-
 QString cell(const QTableWidget* grid, int row, int column)
 {
     const auto* i = grid->item(row, column);
@@ -265,7 +258,7 @@ void frmBuildSpecimenExam::ListSpecimens(const QString& searchText)
     try {
         if (onSpecimenTab()) {
             SetButtons(true, true, false, false);
-            const db::Recordset rs = conn().call(L("Lab_SearchSpecimen"), {searchText, QString(), L("0"), SpecimenClassCode()});
+            const db::Recordset rs = moduleConnection().call(L("Lab_SearchSpecimen"), {searchText, QString(), L("0"), SpecimenClassCode()});
             if (rs.isEmpty()) {
                 grdSpecimen->clear();
                 grdSpecimen->setRowCount(1);
@@ -306,7 +299,7 @@ void frmBuildSpecimenExam::ShowCurrentRow()
 void frmBuildSpecimenExam::RefreshExamList()
 {
     const QString exam = txtLabExamID->text().trimmed();
-    const db::Recordset rs = exam.isEmpty() ? db::Recordset() : conn().call(L("Laboratory..Lab_SearchLabExamNew"), {exam, QString(), L("1")});
+    const db::Recordset rs = exam.isEmpty() ? db::Recordset() : moduleConnection().call(L("Laboratory..Lab_SearchLabExamNew"), {exam, QString(), L("1")});
     if (rs.isEmpty()) {
         grdExam->clear();
         grdExam->setRowCount(0);
@@ -386,7 +379,7 @@ void frmBuildSpecimenExam::cmdAdd_Click()
         txtSpecimenId->clear();
         txtSpecimen->setEnabled(true);
         try {
-            txtSpecimenId->setText(NextSpecimenCode(conn()));
+            txtSpecimenId->setText(NextSpecimenCode(moduleConnection()));
         } catch (const db::DbError& e) {
             txtSpecimenId->setText(L("0"));
             ui::message(e.description(), windowTitle(), ui::Icon::Critical, this);
@@ -444,7 +437,7 @@ void frmBuildSpecimenExam::cmdSave_Click()
     s.specimenClass = SpecimenClassCode();
     s.reportGroup = txtReportGroup->text();
     try {
-        SaveSpecimen(conn(), s, employeeCode());
+        SaveSpecimen(moduleConnection(), s, employeeCode());
     } catch (const db::DbError& e) {
         // The entry stays as typed, ready to be saved again.
         ui::message(L("Error encountered while saving data!") + L("\n\n") + e.description(), L("Save Error"), ui::Icon::Critical, this);
@@ -502,7 +495,7 @@ void frmBuildSpecimenExam::cmdDelete_Click()
     if (!ui::ask(L("Are you sure you want to delete this item?"), L("Delete"), false, this))
         return;
     try {
-        DeleteSpecimenExam(conn(), txtLabExamID->text(), specimen, employeeCode());
+        DeleteSpecimenExam(moduleConnection(), txtLabExamID->text(), specimen, employeeCode());
         RefreshExamList();
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Critical, this);

@@ -195,9 +195,7 @@ void frmLABCodes::Save(int tab)
     const QString third = tab == 0 ? txtOva[2]->text() : L("NONE");
     const QString status = statusOption(tab, 0)->isChecked() ? L("A") : L("I");
     try {
-        if (!modMain().Connection)
-            throw db::DbError(L("The module is not connected to the databases."));
-        const QString code = SaveLabCode(*modMain().Connection, list, codeBox(tab)->text(), descriptionBox(tab)->text(), third, status,
+        const QString code = SaveLabCode(moduleConnection(), list, codeBox(tab)->text(), descriptionBox(tab)->text(), third, status,
                                          NewEntry[tab]);
         NewEntry[tab] = false;
         codeBox(tab)->setText(code);

@@ -30,13 +30,6 @@ namespace lab {
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-db::Connection& conn()
-{
-    if (!modMain().Connection)
-        throw db::DbError(L("The module is not connected to the databases."));
-    return *modMain().Connection;
-}
-
 // Enter in the specimen list writes the chosen specimen; every key closes it.
 class SpecimenKeys : public QObject {
 public:
@@ -229,7 +222,7 @@ void frmLaboratoryProfile::FillTreeAndList()
     auto* root = new QTreeWidgetItem(tvwProfEntry, {L("Laboratory Exams")});
     root->setData(0, Qt::UserRole, L("r"));
     try {
-        const db::Recordset rs = conn().call(L("laboratory..LAB_Get_TreeViewLabExam"));
+        const db::Recordset rs = moduleConnection().call(L("laboratory..LAB_Get_TreeViewLabExam"));
         int n = 0;
         for (const db::Row& r : rs) {
             auto* child = new QTreeWidgetItem(root, {r.text(L("LabExam"))});
@@ -264,7 +257,7 @@ void frmLaboratoryProfile::PickExam()
     txtExamID->setText(picked.first().text(L("LabExamID")));
     txtExam->setText(picked.first().text(L("LabExam")));
     try {
-        if (conn().call(L("LAB_CheckProfile"), {txtExamID->text().trimmed()}).isEmpty()) {
+        if (moduleConnection().call(L("LAB_CheckProfile"), {txtExamID->text().trimmed()}).isEmpty()) {
             cmdAddProfile->setEnabled(false);
             cmdSave->setEnabled(true);
             if (cmdSave->isVisible())
@@ -322,8 +315,8 @@ void frmLaboratoryProfile::cmdSave_Click()
 {
     if (ui::ask(L("Are you sure you want to save this exam as Profile?"), L("Add Exam to Profile"), false, this)) {
         try {
-            db::Transaction tx(conn());
-            conn().call(L("LAB_AddProfile"), {txtExamID->text().trimmed(), txtSpecimenID->text().trimmed(), classLetter()});
+            db::Transaction tx(moduleConnection());
+            moduleConnection().call(L("LAB_AddProfile"), {txtExamID->text().trimmed(), txtSpecimenID->text().trimmed(), classLetter()});
             tx.commit();
         } catch (const db::DbError& e) {
             ui::message(e.description(), L("Save Error"), ui::Icon::Critical, this);
@@ -346,7 +339,7 @@ void frmLaboratoryProfile::Tree_Click(int childIndex)
     if (childIndex < 0 || childIndex >= m_treeCodes.size())
         return;
     try {
-        const db::Recordset rs = conn().call(L("sp_LabLoadExamEntry"), {m_treeCodes.at(childIndex)});
+        const db::Recordset rs = moduleConnection().call(L("sp_LabLoadExamEntry"), {m_treeCodes.at(childIndex)});
         if (rs.isEmpty()) {
             ui::message(L("Laboratory Item has already Expired!"), L("Profile Entry"), ui::Icon::Critical, this);
             return;
@@ -365,16 +358,16 @@ void frmLaboratoryProfile::LoadProfileExams()
     if (modMain().CodeSearch)
         modMain().CodeSearch->SearchMode = false;
     grdExams->Clear();
-    const db::Recordset members = conn().call(L("laboratory..LAB_Get_ExamProfiles"), {ProfileCode.trimmed()});
+    const db::Recordset members = moduleConnection().call(L("laboratory..LAB_Get_ExamProfiles"), {ProfileCode.trimmed()});
     grdExams->setRows(members.isEmpty() ? 2 : members.rowCount() + 1);
     int b = 1;
     for (const db::Row& m : members) {
         const QString exam = m.text(L("ExamID"));
         grdExams->setCellText(b, 0, QString::number(b));
         grdExams->setCellText(b, 1, exam);
-        const db::Recordset name = conn().call(L("Laboratory..Lab_SearchLabExamNew"), {exam.trimmed(), QString(), L("0")});
+        const db::Recordset name = moduleConnection().call(L("Laboratory..Lab_SearchLabExamNew"), {exam.trimmed(), QString(), L("0")});
         grdExams->setCellText(b, 2, name.isEmpty() ? QString() : name.first().text(L("Exam")));
-        const db::Recordset sp = conn().call(L("Lab_SearchProfileSpecimen"), {ProfileCode.trimmed(), exam.trimmed()});
+        const db::Recordset sp = moduleConnection().call(L("Lab_SearchProfileSpecimen"), {ProfileCode.trimmed(), exam.trimmed()});
         grdExams->setCellText(b, 3, sp.isEmpty() ? QString() : sp.first().text(L("SpecimenID")));
         grdExams->setCellText(b, 4, sp.isEmpty() ? QString() : sp.first().text(L("Specimen")));
         ++b;
@@ -405,7 +398,7 @@ void frmLaboratoryProfile::ListSpecimens()
     m_specimenRow = qMax(1, grdExams->CurrentRow());
     const QString exam = grdExams->CellText(m_specimenRow, 1);
     try {
-        db::Recordset rs = conn().call(L("Lab_Get_Specimen"), {exam, grdExams->CellText(m_specimenRow, 4)});
+        db::Recordset rs = moduleConnection().call(L("Lab_Get_Specimen"), {exam, grdExams->CellText(m_specimenRow, 4)});
         if (rs.rowCount() == 1) {
             grdExams->setCellText(m_specimenRow, 4, rs.first().text(L("Specimen")));
             grdExams->setCellText(m_specimenRow, 3, rs.first().text(L("Code")));
@@ -413,7 +406,7 @@ void frmLaboratoryProfile::ListSpecimens()
             return;
         }
         if (rs.isEmpty()) {
-            rs = conn().call(L("Lab_Get_Specimen"), {exam, QString()});
+            rs = moduleConnection().call(L("Lab_Get_Specimen"), {exam, QString()});
             if (rs.isEmpty()) {
                 grdExams->setCellText(m_specimenRow, 3, L("0"));
                 grdExams->setCellText(m_specimenRow, 4, L("None"));
@@ -449,12 +442,12 @@ void frmLaboratoryProfile::PickSpecimen(int index)
 void frmLaboratoryProfile::cmdSaveExams_Click()
 {
     try {
-        db::Transaction tx(conn());
+        db::Transaction tx(moduleConnection());
         for (int r = 1; r < grdExams->Rows(); ++r) {
             const QString code = grdExams->CellText(r, 1).trimmed();
             if (code.isEmpty())
                 continue;
-            conn().call(L("LAB_AddProfileEntry"), {ProfileCode, code, QString::number(r), grdExams->CellText(r, 3).trimmed()});
+            moduleConnection().call(L("LAB_AddProfileEntry"), {ProfileCode, code, QString::number(r), grdExams->CellText(r, 3).trimmed()});
         }
         tx.commit();
     } catch (const db::DbError& e) {

@@ -7,13 +7,6 @@ namespace lab {
 
 namespace {
 
-db::Connection& conn()
-{
-    if (!modMain().Connection)
-        throw db::DbError(QStringLiteral("The module is not connected to the databases."));
-    return *modMain().Connection;
-}
-
 QString firstText(const db::Recordset& rs, const QString& field)
 {
     return rs.isEmpty() ? QString(QLatin1String("")) : rs.first().text(field);
@@ -30,17 +23,17 @@ Money withMarkup(Money price, const clsLoadExam& exam)
 
 QString clsDateSettings::GetDatePart(int partCode)
 {
-    return firstText(conn().call(QStringLiteral("Lab_GetDatePart"), {QString::number(partCode)}), QStringLiteral("DatePart"));
+    return firstText(moduleConnection().call(QStringLiteral("Lab_GetDatePart"), {QString::number(partCode)}), QStringLiteral("DatePart"));
 }
 
 QString clsDateSettings::IsStat(const QString& examCode)
 {
-    return firstText(conn().call(QStringLiteral("Lab_GetExamType"), {examCode}), QStringLiteral("Stat"));
+    return firstText(moduleConnection().call(QStringLiteral("Lab_GetExamType"), {examCode}), QStringLiteral("Stat"));
 }
 
 bool clsDateSettings::WithSurcharge(const QString& examCode, const QString& patientType)
 {
-    const db::Recordset rs = conn().call(QStringLiteral("Lab_WithSurcharge"), {examCode.trimmed(), patientType.trimmed()});
+    const db::Recordset rs = moduleConnection().call(QStringLiteral("Lab_WithSurcharge"), {examCode.trimmed(), patientType.trimmed()});
     return firstText(rs, QStringLiteral("WithSurcharge")) == QLatin1String("Y");
 }
 
@@ -74,12 +67,12 @@ QString IsSpecialHMO(const QString& idNum)
 {
     if (EndsWithDigits(idNum))
         return QString(QLatin1String(""));
-    return firstText(conn().call(QStringLiteral("Radiology.dbo.fn_Radio_CheckIfSpecialHMO"), {idNum.trimmed()}), QStringLiteral("HMO"));
+    return firstText(moduleConnection().call(QStringLiteral("Radiology.dbo.fn_Radio_CheckIfSpecialHMO"), {idNum.trimmed()}), QStringLiteral("HMO"));
 }
 
 Money GetSpecialHMORate(const QString& examCode, const QString& hmoCode)
 {
-    const db::Recordset rs = conn().call(QStringLiteral("Radiology..Radio_SpecialHMORates"), {examCode, QStringLiteral("LB"), hmoCode});
+    const db::Recordset rs = moduleConnection().call(QStringLiteral("Radiology..Radio_SpecialHMORates"), {examCode, QStringLiteral("LB"), hmoCode});
     return rs.isEmpty() ? Money() : rs.first().money(QStringLiteral("Rate"));
 }
 
@@ -97,7 +90,7 @@ Money SpecialHMOPrice(const QString& examCode, const QString& idNum, Money listP
 bool IsSurchargeExempted(const QString& examCode)
 {
     try {
-        const db::Recordset rs = conn().query(
+        const db::Recordset rs = moduleConnection().query(
             QStringLiteral("SELECT isnull(hemosurchargeexempted, 0) AS SurchargeExempted FROM Build_file..tbcolabexam WHERE LabexamId = ?"),
             {examCode});
         return !rs.isEmpty() && rs.first().flag(QStringLiteral("SurchargeExempted"));
@@ -110,7 +103,7 @@ QString FalseText(const QString&, const QString&) { return QStringLiteral("False
 
 QString GetBarcodePrefix(const QString& sectionCode)
 {
-    return firstText(conn().call(QStringLiteral("Laboratory..Lab_Barcode_GetPrefix"), {sectionCode}), QStringLiteral("BarcodeID"));
+    return firstText(moduleConnection().call(QStringLiteral("Laboratory..Lab_Barcode_GetPrefix"), {sectionCode}), QStringLiteral("BarcodeID"));
 }
 
 } // namespace lab

@@ -4,15 +4,6 @@
 
 namespace lab {
 
-namespace {
-db::Connection& conn()
-{
-    if (!modMain().Connection)
-        throw db::DbError(QStringLiteral("The module is not connected to the databases."));
-    return *modMain().Connection;
-}
-} // namespace
-
 int BlockApostrophe(int keyAscii) { return keyAscii == '\'' ? int('`') : keyAscii; }
 
 QStringList gridHeadings(int count, const QString& headings)
@@ -69,7 +60,7 @@ int findDuplicateLine(int rows, int row, const QString& code, const std::functio
 
 QString GetFormatCode(const QString& first, const QString& second)
 {
-    const db::Recordset rs = conn().call(QStringLiteral("Laboratory.dbo.fn_LabGetFormatCode"), {first, second});
+    const db::Recordset rs = moduleConnection().call(QStringLiteral("Laboratory.dbo.fn_LabGetFormatCode"), {first, second});
     if (rs.isEmpty())
         return QString();
     const QString code = rs.first().text(0).trimmed();
@@ -80,7 +71,7 @@ bool IsUnrestrictedExam(const QString& examCode, bool unrestrictedSwitch, bool c
 {
     if (!unrestrictedSwitch || clearedForLab)
         return true;
-    const db::Recordset rs = conn().query(
+    const db::Recordset rs = moduleConnection().query(
         QStringLiteral("SELECT isnull(Unrestricted, '0') AS Unrestricted FROM Build_file..tbcolabExam WHERE LAbexamId = ?"), {examCode});
     if (rs.isEmpty())
         return true;

@@ -138,9 +138,7 @@ void frmUserLogs::cmdSearch_Click()
     cmdStopSearch->show();
     lvwLogs->clear();
     try {
-        if (!modMain().Connection)
-            throw db::DbError(QStringLiteral("The module is not connected to the databases."));
-        db::Connection& c = *modMain().Connection;
+        db::Connection& c = moduleConnection();
         UserLogCriteria criteria{dtStartDate->date(), DTEndDate->date(), txtSearch->text(), txtUserId->text()};
         const db::Recordset rs = searchUserLogs(c, criteria);
         QHash<QString, QString> names;
@@ -172,10 +170,8 @@ void frmUserLogs::cmdPrint_Click()
         lines << UserLogLine{it->text(0), it->text(1), it->text(2), it->text(3), it->text(4)};
     }
     try {
-        if (!modMain().Connection)
-            throw db::DbError(QStringLiteral("The module is not connected to the databases."));
         const QString owner = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-        fillUserLogPrintTable(*modMain().Connection, owner, lines, [] { QCoreApplication::processEvents(); });
+        fillUserLogPrintTable(moduleConnection(), owner, lines, [] { QCoreApplication::processEvents(); });
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::None, this);
         return;

@@ -12,9 +12,7 @@ const QString kKey = QStringLiteral("LabMachineInterface");
 
 db::Recordset listSectionMachines(const QString& sectionId)
 {
-    if (!modMain().Connection)
-        throw db::DbError(QStringLiteral("The module is not connected to the databases."));
-    return modMain().Connection->call(QStringLiteral("sp_InstrumentGetMID"), {QString(QLatin1String("")), sectionId});
+    return moduleConnection().call(QStringLiteral("sp_InstrumentGetMID"), {QString(QLatin1String("")), sectionId});
 }
 
 void storeMachineChoice(const QString& id, const QString& name)

@@ -8,23 +8,14 @@
 
 namespace lab {
 
-namespace {
-db::Connection& conn()
-{
-    if (!modMain().Connection)
-        throw db::DbError(QStringLiteral("The module is not connected to the databases."));
-    return *modMain().Connection;
-}
-} // namespace
-
-QString GetDateToday() { return conn().serverNow().date().toString(QStringLiteral("MM/dd/yyyy")); }
-QDateTime GetServerDate() { return conn().serverNow(); }
-bool IsSunday() { return conn().serverNow().date().dayOfWeek() == Qt::Sunday; }
+QString GetDateToday() { return moduleConnection().serverNow().date().toString(QStringLiteral("MM/dd/yyyy")); }
+QDateTime GetServerDate() { return moduleConnection().serverNow(); }
+bool IsSunday() { return moduleConnection().serverNow().date().dayOfWeek() == Qt::Sunday; }
 
 QString GetHolidayGreeting()
 {
     try {
-        const db::Recordset rs = conn().call(QStringLiteral("Build_File..global_HolidayTagging"));
+        const db::Recordset rs = moduleConnection().call(QStringLiteral("Build_File..global_HolidayTagging"));
         QString greeting;
         if (!rs.isEmpty()) {
             modMain().HolidayFlag = true;
@@ -46,7 +37,7 @@ QString GetHolidayGreeting()
 QString ComputeAge(const QDate& birthDate)
 {
     const QDateTime now = GetServerDate();
-    const db::Recordset rs = conn().call(QStringLiteral("Laboratory.dbo.fn_LabComputeAge"),
+    const db::Recordset rs = moduleConnection().call(QStringLiteral("Laboratory.dbo.fn_LabComputeAge"),
                                          {QDateTime(birthDate, QTime(0, 0)), now});
     if (rs.isEmpty())
         return QStringLiteral("0");
@@ -56,7 +47,7 @@ QString ComputeAge(const QDate& birthDate)
 void LogUserUpdate(const QString& employeeCode, const QString& remark)
 {
     try {
-        LogUserUpdate(conn(), employeeCode, remark);
+        LogUserUpdate(moduleConnection(), employeeCode, remark);
     } catch (...) {
         // A log line that cannot be written never stops the caller's work.
     }
@@ -75,38 +66,38 @@ void LogUserUpdate(db::Connection& c, const QString& employeeCode, const QString
 
 void LoadEnterExamRight(const QString& employeeCode)
 {
-    const db::Recordset rs = conn().query(
+    const db::Recordset rs = moduleConnection().query(
         QStringLiteral("SELECT 1 AS Found FROM Laboratory..tbLabPasswordMain WHERE EmployeeID = ? AND RightCode = 11"), {employeeCode});
     modMain().CanVerifyFlag = !rs.isEmpty();
 }
 
 bool CheckClearance(const QString& idNum)
 {
-    return !conn().call(QStringLiteral("Laboratory..Lab_CheckClearance"), {idNum, modMain().UserDepartment}).isEmpty();
+    return !moduleConnection().call(QStringLiteral("Laboratory..Lab_CheckClearance"), {idNum, modMain().UserDepartment}).isEmpty();
 }
 
 bool CheckWithPending(const QString& idNum)
 {
-    const db::Recordset rs = conn().call(QStringLiteral("LABORATORY..Lab_CheckWithPending"), {idNum.trimmed(), QStringLiteral("LB")});
+    const db::Recordset rs = moduleConnection().call(QStringLiteral("LABORATORY..Lab_CheckWithPending"), {idNum.trimmed(), QStringLiteral("LB")});
     return !rs.isEmpty() && rs.first().number(QStringLiteral("Total")) > 0;
 }
 
 bool VerifyChargeslip(const QString& chargeSlipNumber)
 {
-    return !conn().call(QStringLiteral("Verifiy_Chargeslip"), {chargeSlipNumber.trimmed()}).isEmpty();
+    return !moduleConnection().call(QStringLiteral("Verifiy_Chargeslip"), {chargeSlipNumber.trimmed()}).isEmpty();
 }
 
 QString GetMedTechName()
 {
     const QString code = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-    const db::Recordset rs = conn().call(QStringLiteral("Laboratory..Lab_GetMedTech"), {code});
+    const db::Recordset rs = moduleConnection().call(QStringLiteral("Laboratory..Lab_GetMedTech"), {code});
     return rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("Medtech"));
 }
 
 QString GetClientName()
 {
     try {
-        const db::Recordset rs = conn().query(QStringLiteral("SELECT ClientName FROM patient_data..tbhospitalinfo LIMIT 1"));
+        const db::Recordset rs = moduleConnection().query(QStringLiteral("SELECT ClientName FROM patient_data..tbhospitalinfo LIMIT 1"));
         return rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("ClientName"));
     } catch (...) {
         return QString();
@@ -127,7 +118,7 @@ bool IsWholeLaboratoryStation(const QString& station)
 bool GetStatOnSurcharge()
 {
     try {
-        const db::Recordset rs = conn().query(QStringLiteral("SELECT StatOnSurcharge FROM Laboratory..tblabsetup LIMIT 1"));
+        const db::Recordset rs = moduleConnection().query(QStringLiteral("SELECT StatOnSurcharge FROM Laboratory..tblabsetup LIMIT 1"));
         if (rs.isEmpty())
             return true;
         return rs.first().flag(QStringLiteral("StatOnSurcharge"));
@@ -139,7 +130,7 @@ bool GetStatOnSurcharge()
 namespace {
 QString firstSetupText(const QString& column)
 {
-    const db::Recordset rs = conn().query(
+    const db::Recordset rs = moduleConnection().query(
         QStringLiteral("SELECT isnull(%1, '0') AS %1 FROM Laboratory..tbLabSetUp LIMIT 1").arg(column));
     return rs.isEmpty() ? QString() : rs.first().text(column).trimmed();
 }
@@ -152,7 +143,7 @@ bool GetSetupFlag(const QString& column)
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plainName.match(column).hasMatch())
         throw db::DbError(QStringLiteral("\"%1\" is not a set-up switch.").arg(column));
-    const db::Recordset rs = conn().query(
+    const db::Recordset rs = moduleConnection().query(
         QStringLiteral("SELECT isnull(%1, '0') AS %1 FROM Laboratory..tbLabSetUp LIMIT 1").arg(column));
     return !rs.isEmpty() && isSetupFlagOn(rs.first().text(column));
 }
@@ -195,7 +186,7 @@ const QList<int>& stockCardArgumentOrder()
     return order;
 }
 
-void AddStockCard(const QVariantList& values) { AddStockCard(conn(), values); }
+void AddStockCard(const QVariantList& values) { AddStockCard(moduleConnection(), values); }
 
 void AddStockCard(db::Connection& c, const QVariantList& values)
 {
