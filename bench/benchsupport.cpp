@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace lab::bench {
@@ -54,7 +55,11 @@ int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connectio
                    test::TestDatabase*& big, const std::vector<Pair>& ratios)
 {
     test::initTestEnvironment();
-    QApplication app(argc, argv);  // a print-out's fonts need the GUI application
+    // A print-out's fonts need a GUI application; a bench that made its own
+    // keeps it.
+    std::optional<QApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
     databases::registerAllProcedures();
     int rc;
     {
