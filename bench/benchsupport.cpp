@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace lab::bench {
@@ -54,7 +55,10 @@ int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connectio
                    test::TestDatabase*& big, const std::vector<Pair>& ratios)
 {
     test::initTestEnvironment();
-    QCoreApplication app(argc, argv);
+    // A report bench makes its own GUI application first (a PDF needs fonts).
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
     databases::registerAllProcedures();
     int rc;
     {

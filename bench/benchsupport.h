@@ -33,7 +33,8 @@ QString rowSeries(int count);
 
 // The usual size comparison: the test environment, two fresh databases
 // filled with ten thousand and with a million rows by `fill`, published in
-// `small` and `big` while the benchmarks run.
+// `small` and `big` while the benchmarks run. It uses the caller's
+// application object when there is one (a report bench needs a GUI one).
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
                    test::TestDatabase*& big, const std::vector<Pair>& ratios);
 
