@@ -5,6 +5,8 @@
 
 #include <QList>
 
+class QRandomGenerator;
+
 namespace lab::databases {
 
 // The whole schema of the ten hospital databases, gathered from each
@@ -116,6 +118,14 @@ void loadCashCommunicationDemoData(db::Connection& c);
 // It pins the connection's clock to each event it writes and leaves the
 // clock unpinned.
 void loadDemoHistory(db::Connection& c);
+// The history's result sheets (demo_resultsheets.cpp): the items of the
+// urinalysis, fecalysis and blood gas with the limits of the electrolytes;
+// the result values of an exam drawn from rng (those items', else
+// `otherwise` alone); electrolyte panels and more of those sheets charged
+// and resulted from `first` to the day before `today`.
+void loadResultSheetDemoCatalogue(db::Connection& c);
+QVariantList demoResultValues(QRandomGenerator& rng, const QString& exam, const QString& otherwise);
+void loadResultSheetDemoHistory(db::Connection& c, const QDate& first, const QDate& today);
 void addCultureTables(QList<db::Table>& tables);
 void registerCultureProcedures();
 void registerMicroReportProcedures();

@@ -49,13 +49,16 @@ void loadDemoHistory(Connection& c)
     const QDateTime now = c.serverNow();
     const QDate today = now.date();
     const QDate first = today.addMonths(-13);
+    loadResultSheetDemoCatalogue(c);
+    QRandomGenerator valuesRng(49);  // the result values, apart from the history's own draws
 
     QList<HistoryExam> exams;
     QHash<QString, QString> specimenOf;
     for (const Row& r : c.query(QStringLiteral("SELECT LabExamID, MIN(SpecimenID) AS SpecimenID FROM BUILD_FILE..tbCoLabExamSpecimen GROUP BY LabExamID")))
         specimenOf.insert(r.text(QStringLiteral("LabExamID")), r.text(QStringLiteral("SpecimenID")));
     for (const Row& r : c.query(QStringLiteral("SELECT LabExamID, RateA FROM BUILD_FILE..tbCoLabExam WHERE COALESCE(Status, 'A') = 'A' AND RateA > 0 "
-                                               "AND LabExamID NOT IN (SELECT ExamId FROM BUILD_FILE..tbCoLabProfile) ORDER BY LabExamID")))
+                                               "AND LabExamID NOT IN (SELECT ExamId FROM BUILD_FILE..tbCoLabProfile WHERE Classification <> 'P') "
+                                               "ORDER BY LabExamID")))
         exams << HistoryExam{r.text(QStringLiteral("LabExamID")), specimenOf.value(r.text(QStringLiteral("LabExamID"))), r.money(QStringLiteral("RateA"))};
     QStringList patients, walkIns, doctors;
     for (const Row& r : c.query(QStringLiteral("SELECT HospNum FROM PATIENT_DATA..tbMaster ORDER BY HospNum")))
@@ -170,7 +173,8 @@ void loadDemoHistory(Connection& c)
                     if (resulted >= now)
                         continue;
                     c.pinClock(resulted);
-                    c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"), {requestNum, QStringLiteral("1002"), pick(rng, results)});
+                    c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"),
+                           QVariantList{requestNum, QStringLiteral("1002")} + demoResultValues(valuesRng, e.id, pick(rng, results)));
                     if (fate < 92) {
                         c.pinClock(resulted.addSecs(60 * (10 + int(rng.bounded(50u)))));
                         c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Verify"), {requestNum, QStringLiteral("1001")});
@@ -179,6 +183,7 @@ void loadDemoHistory(Connection& c)
             }
         }
     }
+    loadResultSheetDemoHistory(c, first, today);
     c.unpinClock();
     tx.commit();
 }

@@ -474,6 +474,19 @@ bool sheetMatches(const QString& sheet, int layout)
     return false;
 }
 
+// The result sheets a logbook names by their print-out, judged by the
+// line's exam's format codes (form type, value type): URINALYSIS the
+// urinalysis sheet (H, U), FECALYSIS the fecalysis and stool-examination
+// sheets (H with T, E, O or S). Empty for any other kind.
+QString namedSheetCondition(const QString& sheet)
+{
+    if (sheet == QLatin1String("URINALYSIS"))
+        return QStringLiteral(" AND e.FormType = 'H' AND e.ValueType = 'U'");
+    if (sheet == QLatin1String("FECALYSIS"))
+        return QStringLiteral(" AND e.FormType = 'H' AND e.ValueType IN ('T', 'E', 'O', 'S')");
+    return QString();
+}
+
 struct ResultItem {
     qint64 itemNo = 0;
     QString itemId, itemName, result, units, range;
@@ -493,7 +506,10 @@ struct ResultItem {
 //  group      IN for admissions, OUT for everyone else (ER, out-patients,
 //             cash), empty for all
 //  section    a section code, empty for all
-//  sheet      the kind of result sheet (see sheetMatches), empty for all
+//  sheet      the kind of result sheet (see sheetMatches), or a sheet named
+//             by its print-out, URINALYSIS or FECALYSIS (see
+//             namedSheetCondition; every item of such a line is kept),
+//             empty for all
 //  order      TIME (the logged time), PATIENT (day, patient, time), SECTION
 //             (day, section, exam, time) or EXAM (section, exam, time)
 //  coverage   COVERED for the patients covered by the national insurer only,
@@ -530,7 +546,10 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
         params << a.text(8).trimmed().toUpper();
     }
 
-    const QHash<QString, int> layouts = sheet.isEmpty() ? QHash<QString, int>() : formatLayouts(c);
+    const QString namedSheet = namedSheetCondition(sheet);
+    where += namedSheet;
+    const bool bySheet = !sheet.isEmpty() && namedSheet.isEmpty();
+    const QHash<QString, int> layouts = bySheet ? formatLayouts(c) : QHash<QString, int>();
 
     // The stored values of the period's lines, read once.
     QHash<qint64, QList<ResultItem>> items;
@@ -559,7 +578,7 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
         // the line has no stored values.
         const int layout = layouts.value(formatLayoutKey(r.text(QStringLiteral("ValueType")), r.text(QStringLiteral("FormType"))), 0);
         QList<ResultItem> lineItems = items.value(r.integer(QStringLiteral("RequestNum")));
-        if (!sheet.isEmpty()) {
+        if (bySheet) {
             lineItems.erase(std::remove_if(lineItems.begin(), lineItems.end(), [&](const ResultItem& it) { return !sheetMatches(sheet, it.layout); }),
                             lineItems.end());
             if (lineItems.isEmpty() && (items.contains(r.integer(QStringLiteral("RequestNum"))) || !sheetMatches(sheet, layout)))

@@ -101,6 +101,35 @@ private slots:
         QVERIFY2(m_lastText.contains(QStringLiteral("SECTION: HEMATOLOGY")), qPrintable(m_lastText.left(400)));
     }
 
+    // The logbooks of a result sheet, through the logbook pick as the menu
+    // runs them, and the electrolyte panels: each shows its items side by
+    // side from the history's results.
+    void sheetLogbooks_data()
+    {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("shown");  // texts the print-out must hold
+        QTest::newRow("urinalysis") << "PickLogbookSection" << 5
+                                    << QStringList{"URINALYSIS LOGBOOK", "Section: URINALYSIS", "YELLOW", "MICROSCOPIC FINDINGS", "/hpf"};
+        QTest::newRow("fecalysis") << "PickLogbookSection" << 2 << QStringList{"FECALYSIS LOGBOOK", "Section: PARASITOLOGY", "BROWN", "FORMED"};
+        QTest::newRow("blood gas") << "PickLogbookSection" << 1 << QStringList{"ARTERIAL BLOOD GAS LOGBOOK", "Section: CHEMISTRY", "7.4"};
+        QTest::newRow("electrolytes") << "PrintElectrolytes" << 0 << QStringList{"REPORT FOR ELECTROLYTES TEST", " | 1.", " Na, "};
+    }
+
+    void sheetLogbooks()
+    {
+        QFETCH(QString, launcher);
+        QFETCH(int, kind);
+        QFETCH(QStringList, shown);
+        ui::ScopedScriptedPrompts prompts;
+        print([&] { reports::runLauncher(launcher, kind ? QVariant(kind) : QVariant()); });
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_printed.size(), 1);
+        QVERIFY2(!m_lastText.contains(QStringLiteral("No results for this period.")), qPrintable(m_lastText.left(400)));
+        for (const QString& t : shown)
+            QVERIFY2(m_lastText.contains(t), qPrintable(t + QStringLiteral(" in ") + m_lastText.left(1500)));
+    }
+
     void windows()
     {
         ui::ScopedScriptedPrompts prompts;
