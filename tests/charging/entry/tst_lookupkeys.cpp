@@ -1,0 +1,236 @@
+// The doctor look-ups of the request-entry windows typed as a clerk types
+// them: an unknown code never keeps the name of the doctor found before it
+// (said, and no save takes it), and once a look-up is done the exam codes
+// typed next land in the exam table, not in the doctor's box.
+#include "charging/cash/frmbacklogentry.h"
+#include "charging/entry/frminpatientrequestentry.h"
+#include "charging/entry/frmoutpatientrequestentry.h"
+#include "platform/ui/entrygrid.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "session/modmain.h"
+#include "support/fakes.h"
+#include "support/testsupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace lab;
+using namespace lab::db;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 9), QTime(10, 0));
+const QString kKnown = QStringLiteral("D010");
+const QString kUnknown = QStringLiteral("D01233");
+
+// The doctor list of the hospital holds one doctor, D010.
+class OneDoctor : public test::FakeCodeSearch {
+public:
+    bool SearchListing(const QString& text, int kind) override
+    {
+        found = text.trimmed().compare(kKnown, Qt::CaseInsensitive) == 0;
+        return test::FakeCodeSearch::SearchListing(text, kind);
+    }
+};
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+// Types into whatever has the keyboard, a key at a time, as a user does.
+void type(const QString& text)
+{
+    for (const QChar ch : text) {
+        QWidget* w = focused();
+        QVERIFY(w);
+        QTest::keyClick(w, ch.toLatin1());
+    }
+}
+void press(Qt::Key key)
+{
+    QWidget* w = focused();
+    QVERIFY(w);
+    QTest::keyClick(w, key);
+}
+
+bool inside(const QWidget* w, const QWidget* parent)
+{
+    for (; w; w = w->parentWidget())
+        if (w == parent)
+            return true;
+    return false;
+}
+
+// One request-entry window with its doctor boxes, ready for a doctor code.
+struct Entry {
+    std::unique_ptr<CounterEntryWindow> window;
+    QLineEdit* code = nullptr;
+    QLineEdit* name = nullptr;
+    QPushButton* save = nullptr;
+};
+
+Entry open(const QString& kind)
+{
+    Entry e;
+    if (kind == QLatin1String("in-patient")) {
+        auto* w = new frmInpatientRequestEntry;
+        e.window.reset(w);
+        w->Form_Load();
+        e.code = w->txtDoctorID;
+        e.name = w->txtRequestEntry[1];
+        e.save = w->cmdSaveNext;
+    } else if (kind == QLatin1String("out-patient")) {
+        auto* w = new frmOutpatientRequestEntry;
+        e.window.reset(w);
+        w->Form_Load();
+        e.code = w->txtDoctorID;
+        e.name = w->txtDoctorName;
+        e.save = w->cmdSaveNext;
+    } else {
+        auto* w = new frmBackLogEntry;
+        e.window.reset(w);
+        w->Form_Load();
+        e.code = w->txtDoctorID;
+        e.name = w->txtDoctorName;
+        e.save = w->cmdSaveNext;
+    }
+    e.window->show();
+    QApplication::setActiveWindow(e.window.get());
+    if (!QTest::qWaitForWindowActive(e.window.get()))
+        qWarning("the window did not become active");
+    return e;
+}
+
+// The patient looked up with keys from the window's first field.
+void lookUpPatient(const QString& kind, Entry& e)
+{
+    if (kind == QLatin1String("in-patient")) {
+        auto* w = static_cast<frmInpatientRequestEntry*>(e.window.get());
+        w->txtRequestEntry[0]->setFocus();
+        type(QStringLiteral("26001201"));
+    } else if (kind == QLatin1String("out-patient")) {
+        auto* w = static_cast<frmOutpatientRequestEntry*>(e.window.get());
+        w->txtRequestEntry_0->setFocus();
+        type(QStringLiteral("26-0502B"));
+    } else {
+        auto* w = static_cast<frmBackLogEntry*>(e.window.get());
+        w->optPatientType[0]->click();
+        w->txtLName->setFocus();
+        type(QStringLiteral("W7"));
+    }
+    press(Qt::Key_Return);
+}
+
+} // namespace
+
+class TestLookupKeys : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    Connection& c() { return m_db->conn(); }
+    int lines() { return test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster")); }
+
+private slots:
+    void init()
+    {
+        resetModMain();
+        m_db = std::make_unique<test::TestDatabase>();
+        c().pinClock(kNow);
+        m_db->loadDemo();
+        auto user = std::make_shared<test::FakeCurrentUser>();
+        user->connection = m_db->connection();
+        user->ShowMain();
+        ModMain& m = modMain();
+        m.Connection = m_db->connection();
+        m.CurrentUser = user;
+        m.UserDepartment = QStringLiteral("LB");
+        m.CodeSearch = std::make_shared<OneDoctor>();
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargeSlipSetup = '0', ChargePersonal = '0', AllowUnrestrictedCharging = '0'"));
+    }
+    void cleanup()
+    {
+        resetModMain();
+        m_db.reset();
+    }
+
+    void unknownDoctorKeepsNoName_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("in-patient") << "in-patient";
+        QTest::newRow("out-patient") << "out-patient";
+        QTest::newRow("manual backlog") << "backlog";
+    }
+    void unknownDoctorKeepsNoName()
+    {
+        QFETCH(QString, kind);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler h([](QWidget*) { return int(QDialog::Rejected); });
+        Entry e = open(kind);
+        lookUpPatient(kind, e);
+        QVERIFY2(e.code->isEnabled(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        e.code->setFocus();
+        e.code->selectAll();
+        type(kKnown);
+        press(Qt::Key_Return);
+        QVERIFY2(e.name->text().contains(QStringLiteral("MANALO")), qPrintable(e.name->text()));
+
+        // The clerk types another code over the found one.
+        e.code->setFocus();
+        e.code->selectAll();
+        prompts->clear();
+        type(kUnknown);
+        QCOMPARE(e.code->text(), kUnknown);
+        press(Qt::Key_Return);
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D01233\"."));
+        QCOMPARE(e.name->text(), QString());
+
+        const int before = lines();
+        prompts->clear();
+        e.save->setEnabled(true);
+        e.save->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D01233\".\nLook the doctor up before saving."));
+        QCOMPARE(lines(), before);
+        e.window->close();
+    }
+
+    void examCodesAfterTheDoctorGoToTheTable_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("in-patient") << "in-patient";
+        QTest::newRow("out-patient") << "out-patient";
+        QTest::newRow("manual backlog") << "backlog";
+    }
+    void examCodesAfterTheDoctorGoToTheTable()
+    {
+        QFETCH(QString, kind);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler h([](QWidget*) { return int(QDialog::Rejected); });
+        Entry e = open(kind);
+        lookUpPatient(kind, e);
+        if (kind == QLatin1String("backlog")) {
+            // The manual entry opens its table with the slip's numbers.
+            auto* w = static_cast<frmBackLogEntry*>(e.window.get());
+            w->txtCSNum->setText(QStringLiteral("LB2699001"));
+            w->txtORNum->setFocus();
+            type(QStringLiteral("OR1"));
+            press(Qt::Key_Return);
+        }
+        // The doctor looked up with Enter in the code box...
+        e.code->setFocus();
+        e.code->selectAll();
+        type(kKnown);
+        press(Qt::Key_Return);
+        QVERIFY(e.name->text().contains(QStringLiteral("MANALO")));
+        // ...the exam code and the next typing go to the exam table.
+        type(QStringLiteral("22"));
+        QVERIFY2(inside(focused(), e.window->grdInput), focused() ? focused()->metaObject()->className() : "none");
+        QCOMPARE(e.code->text(), kKnown);
+        QVERIFY(e.name->text().contains(QStringLiteral("MANALO")));
+        e.window->close();
+    }
+};
+
+LAB_TEST_MAIN(TestLookupKeys)
+#include "tst_lookupkeys.moc"
