@@ -2,6 +2,7 @@
 // them: an unknown code never keeps the name of the doctor found before it
 // (said, and no save takes it), and once a look-up is done the exam codes
 // typed next land in the exam table, not in the doctor's box.
+#include "charging/cash/frmassessmentpackage.h"
 #include "charging/cash/frmbacklogentry.h"
 #include "charging/entry/frminpatientrequestentry.h"
 #include "charging/entry/frmoutpatientrequestentry.h"
@@ -65,10 +66,11 @@ bool inside(const QWidget* w, const QWidget* parent)
 
 // One request-entry window with its doctor boxes, ready for a doctor code.
 struct Entry {
-    std::unique_ptr<CounterEntryWindow> window;
+    std::unique_ptr<QDialog> window;
     QLineEdit* code = nullptr;
     QLineEdit* name = nullptr;
     QPushButton* save = nullptr;
+    QWidget* grid = nullptr;
 };
 
 Entry open(const QString& kind)
@@ -81,6 +83,7 @@ Entry open(const QString& kind)
         e.code = w->txtDoctorID;
         e.name = w->txtRequestEntry[1];
         e.save = w->cmdSaveNext;
+        e.grid = w->grdInput;
     } else if (kind == QLatin1String("out-patient")) {
         auto* w = new frmOutpatientRequestEntry;
         e.window.reset(w);
@@ -88,13 +91,22 @@ Entry open(const QString& kind)
         e.code = w->txtDoctorID;
         e.name = w->txtDoctorName;
         e.save = w->cmdSaveNext;
-    } else {
+        e.grid = w->grdInput;
+    } else if (kind == QLatin1String("backlog")) {
         auto* w = new frmBackLogEntry;
         e.window.reset(w);
         w->Form_Load();
         e.code = w->txtDoctorID;
         e.name = w->txtDoctorName;
         e.save = w->cmdSaveNext;
+        e.grid = w->grdInput;
+    } else {
+        auto* w = new frmAssessmentPackage;
+        e.window.reset(w);
+        w->SkipExitPrompt = true;
+        e.code = w->txtDoctorID;
+        e.name = w->txtDoctor;
+        e.save = w->cmdRequestEntry[0];
     }
     e.window->show();
     QApplication::setActiveWindow(e.window.get());
@@ -114,11 +126,15 @@ void lookUpPatient(const QString& kind, Entry& e)
         auto* w = static_cast<frmOutpatientRequestEntry*>(e.window.get());
         w->txtRequestEntry_0->setFocus();
         type(QStringLiteral("26-0502B"));
-    } else {
+    } else if (kind == QLatin1String("backlog")) {
         auto* w = static_cast<frmBackLogEntry*>(e.window.get());
         w->optPatientType[0]->click();
         w->txtLName->setFocus();
         type(QStringLiteral("W7"));
+    } else {
+        auto* w = static_cast<frmAssessmentPackage*>(e.window.get());
+        w->txtLName->setFocus();
+        type(QStringLiteral("W5"));
     }
     press(Qt::Key_Return);
 }
@@ -130,7 +146,10 @@ class TestLookupKeys : public QObject {
 
     std::unique_ptr<test::TestDatabase> m_db;
     Connection& c() { return m_db->conn(); }
-    int lines() { return test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster")); }
+    int lines()
+    {
+        return test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster")) + test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"));
+    }
 
 private slots:
     void init()
@@ -161,6 +180,7 @@ private slots:
         QTest::newRow("in-patient") << "in-patient";
         QTest::newRow("out-patient") << "out-patient";
         QTest::newRow("manual backlog") << "backlog";
+        QTest::newRow("package assessment") << "package";
     }
     void unknownDoctorKeepsNoName()
     {
@@ -225,7 +245,7 @@ private slots:
         QVERIFY(e.name->text().contains(QStringLiteral("MANALO")));
         // ...the exam code and the next typing go to the exam table.
         type(QStringLiteral("22"));
-        QVERIFY2(inside(focused(), e.window->grdInput), focused() ? focused()->metaObject()->className() : "none");
+        QVERIFY2(inside(focused(), e.grid), focused() ? focused()->metaObject()->className() : "none");
         QCOMPARE(e.code->text(), kKnown);
         QVERIFY(e.name->text().contains(QStringLiteral("MANALO")));
         e.window->close();
