@@ -64,6 +64,20 @@ bool inside(const QWidget* w, const QWidget* parent)
     return false;
 }
 
+// The exam search as a clerk uses it with a known code: the exam of that code.
+class ExamByCode : public suite::IExamSearch {
+public:
+    explicit ExamByCode(db::Connection& c) : m_c(c) {}
+    Recordset showSearchForm(int, const QString& text, const QString&) override
+    {
+        return m_c.query(QStringLiteral("SELECT LabExamID, LabExam, SectionID, RateF FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"),
+                         {text.trimmed()});
+    }
+
+private:
+    db::Connection& m_c;
+};
+
 // One request-entry window with its doctor boxes, ready for a doctor code.
 struct Entry {
     std::unique_ptr<QDialog> window;
@@ -212,6 +226,50 @@ private slots:
         e.save->click();
         QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D01233\".\nLook the doctor up before saving."));
         QCOMPARE(lines(), before);
+        e.window->close();
+    }
+
+    // A reader typed over the line's reader: not found, the line keeps no
+    // reader's code and no save takes it until one is found.
+    void unknownReaderKeepsNoCode()
+    {
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 1, ProfFeeA = 150, ProfFeeB = 150, ProfFeeC = 150, "
+                                   "ProfFeeD = 150, ProfFeeE = 150 WHERE LabExamID = '5'"));
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler h([](QWidget*) { return int(QDialog::Rejected); });
+        Entry e = open(QStringLiteral("in-patient"));
+        lookUpPatient(QStringLiteral("in-patient"), e);
+        e.code->setFocus();
+        e.code->selectAll();
+        type(kKnown);
+        press(Qt::Key_Return);
+        auto* g = static_cast<ui::EntryGrid*>(e.grid);
+        g->userMoveTo(1, entry::colCode);
+        g->userSetText(1, entry::colCode, QStringLiteral("5"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(g->Get_CellText(1, entry::colDescription), QStringLiteral("PLATELET COUNT"));
+        const auto reader = [&](const QString& typed) {
+            g->userMoveTo(1, entry::colReaderName);
+            g->userSetText(1, entry::colReaderName, typed);
+            g->userKey(Qt::Key_Return);
+        };
+        reader(kKnown);
+        QCOMPARE(g->Get_CellText(1, entry::colReaderCode), kKnown);
+        QCOMPARE(g->Get_CellText(1, entry::colReaderName), QStringLiteral("MANALO,JOSE"));
+
+        prompts->clear();
+        reader(kUnknown);
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D01233\"."));
+        QCOMPARE(g->Get_CellText(1, entry::colReaderCode), QString());
+        const int before = lines();
+        e.save->click();
+        QCOMPARE(prompts->lastText(), QStringLiteral("No doctor was found for \"D01233\".\nLook the reader up before saving."));
+        QCOMPARE(lines(), before);
+        QCOMPARE(g->CurrentColumn(), int(entry::colReaderName));
+
+        reader(kKnown);
+        QCOMPARE(g->Get_CellText(1, entry::colReaderCode), kKnown);
         e.window->close();
     }
 
