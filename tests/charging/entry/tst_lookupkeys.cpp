@@ -14,6 +14,7 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,16 +131,18 @@ Entry open(const QString& kind)
 }
 
 // The patient looked up with keys from the window's first field.
-void lookUpPatient(const QString& kind, Entry& e)
+void lookUpPatient(const QString& kind, Entry& e, const QString& number = QString())
 {
     if (kind == QLatin1String("in-patient")) {
         auto* w = static_cast<frmInpatientRequestEntry*>(e.window.get());
         w->txtRequestEntry[0]->setFocus();
-        type(QStringLiteral("26001201"));
+        w->txtRequestEntry[0]->selectAll();
+        type(number.isEmpty() ? QStringLiteral("26001201") : number);
     } else if (kind == QLatin1String("out-patient")) {
         auto* w = static_cast<frmOutpatientRequestEntry*>(e.window.get());
         w->txtRequestEntry_0->setFocus();
-        type(QStringLiteral("26-0502B"));
+        w->txtRequestEntry_0->selectAll();
+        type(number.isEmpty() ? QStringLiteral("26-0502B") : number);
     } else if (kind == QLatin1String("backlog")) {
         auto* w = static_cast<frmBackLogEntry*>(e.window.get());
         w->optPatientType[0]->click();
@@ -270,6 +273,31 @@ private slots:
 
         reader(kKnown);
         QCOMPARE(g->Get_CellText(1, entry::colReaderCode), kKnown);
+        e.window->close();
+    }
+
+    // The patient's number box is locked while the window shows a patient,
+    // so that no other number can stand beside the patient's name: a new
+    // number is typed only after Cancel.
+    void patientNumberLockedWhileShown_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("in-patient admission") << "in-patient";
+        QTest::newRow("out-patient registration") << "out-patient";
+    }
+    void patientNumberLockedWhileShown()
+    {
+        QFETCH(QString, kind);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler h([](QWidget*) { return int(QDialog::Rejected); });
+        Entry e = open(kind);
+        lookUpPatient(kind, e);
+        const bool in = kind == QLatin1String("in-patient");
+        auto* name = e.window->findChild<QLabel*>(in ? QStringLiteral("lblRequestEntry_5") : QStringLiteral("lblRequestEntry_3"));
+        auto* number = e.window->findChild<QLineEdit*>(QStringLiteral("txtRequestEntry_0"));
+        QVERIFY(name && number);
+        QVERIFY(!name->text().isEmpty());
+        QVERIFY(!number->isEnabled());
         e.window->close();
     }
 
