@@ -73,6 +73,7 @@ void registerAllProcedures()
 void createSchema(db::Connection& c)
 {
     const QList<db::Table> tables = allTables();
+    db::declareMoneyColumns(tables);
     db::SchemaBuilder(c).ensure(tables);
     db::Transaction tx(c);
     c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbSchemaInfo WHERE InfoKey = 'Fingerprint'"));
@@ -91,7 +92,9 @@ void checkSchema(db::Connection& c)
                                          "Create them again (./lab demo) or upgrade them (./lab upgrade).")
                               .arg(c.settings().describe()));
     }
-    if (stored != db::SchemaBuilder::fingerprint(allTables()))
+    const QList<db::Table> tables = allTables();
+    db::declareMoneyColumns(tables);
+    if (stored != db::SchemaBuilder::fingerprint(tables))
         throw db::DbError(QStringLiteral("The databases at %1 were made for another version of this program. "
                                          "Upgrade them (./lab upgrade) and start again.")
                               .arg(c.settings().describe()));

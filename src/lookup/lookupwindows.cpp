@@ -10,6 +10,7 @@
 #include "mastertables/doctorpicker.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
+#include "platform/ui/listgrid.h"
 
 #include <QTableWidget>
 
@@ -91,6 +92,7 @@ void fillGrid(QTableWidget* grid, const db::Recordset& rows, int firstColumn)
     for (int r = 0; r < rows.rowCount(); ++r)
         for (int c = 0; c < rows.columnCount() && firstColumn + c < grid->columnCount(); ++c)
             grid->setItem(r, firstColumn + c, new QTableWidgetItem(cellText(rows, r, c)));
+    ui::showAmounts(grid, rows, firstColumn);
 }
 
 } // namespace lab::lookup

@@ -1,5 +1,6 @@
 #include "mastertables/gridfill.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/listgrid.h"
 
 #include <QTableWidget>
 
@@ -15,6 +16,7 @@ void fillGrid(QTableWidget* grid, const db::Recordset& rs, int firstColumn)
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int col = 0; col < rs.columnCount(); ++col)
             grid->setItem(r, firstColumn + col, new QTableWidgetItem(rs.row(r).text(col)));
+    ui::showAmounts(grid, rs, firstColumn);
     ui::fitColumns(grid);
 }
 

@@ -330,6 +330,11 @@ void frmRequestStatus::LoadRequests(const QString& mode)
                 else if (col + 1 == kBirthDate)
                     text = db::variantToDateTime(v).toString(L("MM/dd/yyyy"));
                 setCell(row, col + 1, text);
+                // The status shows as a word; the window's rules read its letter.
+                if (col + 1 == kStatus) {
+                    grdRequest->item(row, kStatus)->setData(Qt::UserRole, text);
+                    grdRequest->item(row, kStatus)->setText(results::requestStatusName(text));
+                }
             }
             ++row;
         }
@@ -366,6 +371,8 @@ void frmRequestStatus::ClearHeader()
 QString frmRequestStatus::cell(int row, int column) const
 {
     const QTableWidgetItem* item = grdRequest->item(row, column);
+    if (item && column == kStatus)
+        return item->data(Qt::UserRole).toString();
     return item ? item->text() : QString();
 }
 

@@ -48,6 +48,20 @@ QString sectionArgument(const QString& comboText, bool itemSelected)
     return (dot < 0 ? t : t.left(dot)).trimmed();
 }
 
+QString requestStatusName(const QString& letter)
+{
+    const QString l = letter.trimmed().toUpper();
+    if (l.isEmpty()) return QStringLiteral("Unpaid");
+    if (l == QLatin1String("1")) return QStringLiteral("Paid");
+    if (l == QLatin1String("X")) return QStringLiteral("Processed");
+    if (l == QLatin1String("P")) return QStringLiteral("Reader's Fee");
+    if (l == QLatin1String("W")) return QStringLiteral("With Result");
+    if (l == QLatin1String("V")) return QStringLiteral("Verified");
+    if (l == QLatin1String("R")) return QStringLiteral("Cancelled");
+    if (l == QLatin1String("C")) return QStringLiteral("Credit Memo");
+    return letter.trimmed();
+}
+
 db::Recordset requestStatus(db::Connection& c, const QDate& first, const QDate& last, const QString& lastName, const QString& section,
                             bool opening)
 {

@@ -47,6 +47,11 @@ QString sectionArgument(const QString& comboText, bool itemSelected);
 db::Recordset requestStatus(db::Connection& c, const QDate& first, const QDate& last, const QString& lastName, const QString& section,
                             bool opening = false);
 
+// The word the request-status grid shows for a line's status letter
+// (compared after trimming, without regard to case); the letter itself for
+// one the laboratory does not use.
+QString requestStatusName(const QString& letter);
+
 // A line can be tagged for release only with a result ("W" or "V"), a
 // station request and not tagged yet; a cancelled line never.
 bool taggable(const QString& status, const QString& stationRequestNum, const QString& tagged);

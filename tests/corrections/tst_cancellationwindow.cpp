@@ -463,6 +463,13 @@ private slots:
         for (const char* member : {"29", "30", "31", "32"})
             QCOMPARE(p->cell(rowOf(p, member), 13), L("Y"));
         QCOMPARE(p->cell(rowOf(p, "26"), 13), QString());
+        // LAB_SCREENSHOTS=<folder> keeps a picture of the ticked profile to look at.
+        if (const QString dir = qEnvironmentVariable("LAB_SCREENSHOTS"); !dir.isEmpty()) {
+            w->show();
+            QCoreApplication::processEvents();
+            w->grab().save(dir + QStringLiteral("/frmCancellation-profile.png"));
+            w->hide();
+        }
         p->toggleTag(rowOf(p, "29"));
         for (const char* member : {"29", "30", "31", "32"})
             QCOMPARE(p->cell(rowOf(p, member), 13), QString());

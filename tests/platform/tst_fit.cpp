@@ -1,12 +1,14 @@
 // How windows show what they hold: names from their start, headings in words
 // and wide enough, fields that scroll beside the commands.
 #include "platform/ui/fit.h"
+#include "platform/ui/prompt.h"
 #include "support/testsupport.h"
 
 #include <QDialog>
 #include <QHeaderView>
 #include <QScreen>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -114,6 +116,34 @@ private slots:
         QVERIFY(body->minimumSizeHint().height() > ui::kSmallScreen.height());
         QVERIFY(w.minimumSizeHint().height() < ui::kSmallScreen.height() - 100);
         QVERIFY(w.sizeHint().height() <= ui::kSmallScreen.height() - 60);
+    }
+
+    // A message box sizes itself to its text; a short text under a long
+    // title would cut the title in the title bar.
+    void messageTitlesShowWhole_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("long title, short text") << "Cancellation of Laboratory Charges - Credit Memo" << "Saved.";
+        QTest::newRow("short title") << "Laboratory" << "Saved.";
+        QTest::newRow("long text") << "Laboratory" << QString(80, QLatin1Char('X'));
+    }
+    void messageTitlesShowWhole()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QMessageBox box;
+        box.setWindowTitle(title);
+        box.setText(text);
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        ui::showTitleWhole(&box);
+        box.show();
+        QFont bold = box.font();
+        bold.setBold(true);
+        QVERIFY2(box.width() >= QFontMetrics(bold).horizontalAdvance(title) + 100, qPrintable(QString::number(box.width())));
+        QVERIFY(box.width() <= ui::kSmallScreen.width());
+        box.close();
     }
 };
 

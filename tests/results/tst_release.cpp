@@ -226,6 +226,51 @@ private slots:
         QVERIFY(!lookUpRequest(c(), L("12ab")).found);
     }
 
+    void statusNames_data()
+    {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("paid") << "1" << "Paid";
+        QTest::newRow("processed, lower case") << "x" << "Processed";
+        QTest::newRow("with result") << "W" << "With Result";
+        QTest::newRow("verified") << "V" << "Verified";
+        QTest::newRow("cancelled, padded") << "R " << "Cancelled";
+        QTest::newRow("credit memo") << "C" << "Credit Memo";
+        QTest::newRow("reader's fee") << "P" << "Reader's Fee";
+        QTest::newRow("unpaid") << "" << "Unpaid";
+        QTest::newRow("unknown letter") << "Z" << "Z";
+    }
+    void statusNames()
+    {
+        QFETCH(QString, letter);
+        QFETCH(QString, shown);
+        QCOMPARE(requestStatusName(letter), shown);
+    }
+
+    // The grid shows each line's status as a word while its colours and
+    // commands still follow the letter.
+    void requestStatusShowsWords()
+    {
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = '1' WHERE NurseRequestNum = 'NR260053'"));
+        frmRequestStatus w;
+        QVERIFY(w.grdRequest->rowCount() > 2);
+        for (int r = 0; r < w.grdRequest->rowCount(); ++r) {
+            const QString shown = w.grdRequest->item(r, status::kStatus)->text();
+            QVERIFY2(shown.size() > 1, qPrintable(shown));
+        }
+        const int paid = row(w, "NR260053");
+        QCOMPARE(w.grdRequest->item(paid, status::kStatus)->text(), L("Paid"));
+        QCOMPARE(w.grdRequest->item(row(w, "NR260050"), status::kStatus)->text(), requestStatusName(
+            c().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE NurseRequestNum = 'NR260050'")).toString()));
+        QCOMPARE(w.grdRequest->item(row(w, "NR260050"), 0)->background().color(), QColor(0x00, 0xC0, 0x00));
+        w.cmdYesterday_Click();
+        const int cancelled = row(w, "NR260060");
+        QCOMPARE(w.grdRequest->item(cancelled, status::kStatus)->text(), L("Cancelled"));
+        w.grdRequest->setCurrentCell(cancelled, 1);
+        QVERIFY(!w.cmdPrint->isEnabled());
+        w.close();
+    }
+
     // The list: today's and yesterday's lines, by section and name, with
     // the status colours and the release mark.
     void requestStatusLists()

@@ -210,6 +210,8 @@ frmAssessmentPackage::frmAssessmentPackage(QWidget* parent)
         w->installEventFilter(this);
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { cmdBrowseDoctor_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { ClearEntry(); });
+    // A code typed over the found one: its name is no longer the doctor's.
+    connect(txtDoctorID, &QLineEdit::textEdited, this, [this] { txtDoctor->clear(); });
 
     setTabOrder(txtLName, txtDoctorID);
     setTabOrder(txtDoctorID, txtDoctor);
@@ -448,6 +450,12 @@ cash::PackageAssessment frmAssessmentPackage::entry() const
 bool frmAssessmentPackage::SaveAssessment()
 {
     const cash::PackageAssessment a = entry();
+    const QString doctorCode = a.doctorCode.trimmed();
+    if (!doctorCode.isEmpty() && doctorCode != entry::kUnlistedDoctor && a.doctorName.trimmed().isEmpty()) {
+        ui::message(entry::doctorNotFoundText(doctorCode) + L("\nLook the doctor up before saving."), L("Invalid Code"),
+                    ui::Icon::Exclamation, this);
+        return false;
+    }
     switch (cash::checkPackageSave(a)) {
     case cash::PackageRefusal::NoPatient:
         ui::message(L("You have to fill in Patient's Information first!"), L("Message"), ui::Icon::Information, this);

@@ -186,6 +186,14 @@ void frmBackLogEntry::EnableEntry()
     grdInput->setCurrentCellRC(1, 1);
 }
 
+void frmBackLogEntry::txtORNum_Enter()
+{
+    EnableEntry();
+    // The slip's numbers typed, the exam codes come next.
+    if (grdInput->isVisible())
+        grdInput->setFocus();
+}
+
 void frmBackLogEntry::DisableEntry()
 {
     fraTable->setEnabled(false);
@@ -296,6 +304,11 @@ void frmBackLogEntry::txtDoctorID_Enter()
                 txtDoctorID->setText(d->code);  // first: a changed code empties the name box
                 txtDoctorName->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
                 txtDoctorName->setCursorPosition(0);
+                // With the table open, the exam codes are typed next.
+                if (grdInput->isVisible()) {
+                    grdInput->setFocus();
+                    return;
+                }
             }
         } catch (const db::DbError& e) {
             showError(e.description());

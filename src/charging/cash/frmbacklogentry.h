@@ -64,7 +64,7 @@ public:
     // False (after telling the user) when the doctor's code is not a number.
     bool txtDoctorID_Validate();
     bool txtDoctorName_Validate();
-    void txtORNum_Enter() { EnableEntry(); }
+    void txtORNum_Enter();
     // Enter in the package code: the package's exams after the lines.
     void txtPackageCode_Enter();
     // Appends the members of a read package, or refuses it whole.

@@ -6,6 +6,7 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "platform/ui/listgrid.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,6 +117,7 @@ void frmCashCommunication::LoadList()
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int c = 0; c < rs.columnCount(); ++c)
             grdListing->setItem(r, c, new QTableWidgetItem(rs.row(r).text(c)));
+    ui::showAmounts(grdListing, rs);
     const int widths[] = {1200, 1200, 3000, 2500, 500, 2000, 1000, 0, 0, 0, 2000, 1000};
     for (int c = 0; c < rs.columnCount() && c < int(std::size(widths)); ++c) {
         grdListing->setColumnHidden(c, widths[c] == 0);

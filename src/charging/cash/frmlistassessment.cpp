@@ -6,6 +6,7 @@
 #include "session/modmain.h"
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
+#include "platform/ui/listgrid.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -209,6 +210,7 @@ void frmListAssessment::bindGrid(const db::Recordset& rs)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             mfgrdPatient->setItem(r, c, item);
         }
+    ui::showAmounts(mfgrdPatient, rs);
     // The set widths, widened where a heading would not show whole.
     const int widths[] = {3500, 1000, 2500, 1500, 1200, 2000};
     for (int c = 0; c < 6 && c < mfgrdPatient->columnCount(); ++c)

@@ -8,6 +8,7 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "platform/ui/listgrid.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -144,6 +145,7 @@ bool frmPrepaidRequest::LoadList(List list)
             const QString shown = c == ColBirthDate ? db::variantToDateTime(v).date().toString(L("MM/dd/yyyy")) : rs.row(r).text(c);
             grdPendingList->setItem(r, c, new QTableWidgetItem(shown));
         }
+    ui::showAmounts(grdPendingList, rs);
     for (int c = 0; c < rs.columnCount(); ++c) {
         if (c < int(std::size(kWidths)))
             grdPendingList->setColumnWidth(c, ui::twips(kWidths[c]));

@@ -252,6 +252,20 @@ bool CounterEntryWindow::doctorFound()
     return false;
 }
 
+bool CounterEntryWindow::readersFound()
+{
+    for (int r = 1; r < grdInput->Rows(); ++r) {
+        const QString typed = grdInput->Get_CellText(r, entry::colReaderName).trimmed();
+        if (typed.isEmpty() || !grdInput->Get_CellText(r, entry::colReaderCode).trimmed().isEmpty())
+            continue;
+        ui::message(entry::doctorNotFoundText(typed) + QStringLiteral("\nLook the reader up before saving."), QStringLiteral("Invalid Code"),
+                    ui::Icon::Exclamation, this);
+        grdInput->setCurrentCellRC(r, entry::colReaderName);
+        return false;
+    }
+    return true;
+}
+
 std::optional<entry::PatientHeader> CounterEntryWindow::runLookup(const std::function<entry::LookupOutcome()>& lookUp)
 {
     entry::LookupOutcome found;
@@ -442,7 +456,7 @@ void CounterEntryWindow::runSave(SaveCommand command)
         noEntries();
         return;
     }
-    if (!doctorFound())
+    if (!doctorFound() || !readersFound())
         return;
     // The busy pointer until the flow ends; no key or click is taken while
     // the posting's transaction is open (the commands are disabled).
@@ -750,6 +764,9 @@ void CounterEntryWindow::grdInput_KeyPressed(int& key)
             CheckQuantity();
             break;
         case entry::colReaderName:
+            // The code of an earlier reader goes with its name: a typed
+            // reader that is not found leaves the line without one.
+            grdInput->SetCellText(row, entry::colReaderCode, QString());
             SearchReader(grdInput->Get_CellText(row, entry::colReaderName), rowCode);
             break;
         case entry::colItemPrice:

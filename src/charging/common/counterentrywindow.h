@@ -222,6 +222,8 @@ protected:
     // False (after telling the user) when a doctor code is typed that no
     // look-up has found: a save never stores a code with another's name.
     bool doctorFound();
+    // False, said, while a line holds a typed reader that no look-up found.
+    bool readersFound();
     // False (after telling the user) when the doctor's name box is empty.
     bool doctorNameFilled(QLineEdit* doctorName);
     // Lays the window out around the header grid the subclass filled.

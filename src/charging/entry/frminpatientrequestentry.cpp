@@ -93,6 +93,8 @@ frmInpatientRequestEntry::frmInpatientRequestEntry(QWidget* parent)
 
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { cmdBrowseDoctor_Click(); });
+    // A code typed over the found one: its name is no longer the doctor's.
+    connect(txtDoctorID, &QLineEdit::textEdited, this, [this] { txtRequestEntry[1]->clear(); });
     connect(cmbRush, &QComboBox::activated, this, [this] { cmbRush_Click(); });
     // Waiting for a patient: the exam table shows once one is accepted.
     grdInput->hide();
@@ -179,8 +181,15 @@ void frmInpatientRequestEntry::txtRequestEntry_Enter(int index)
     }
     if (!LoadAdmission(txtRequestEntry[0]->text()))
         return;
-    if (confirmPackage(txtRequestEntry[0]->text()))
-        EnableEntry();
+    if (!confirmPackage(txtRequestEntry[0]->text()))
+        return;
+    EnableEntry();
+    // The doctor is typed next, unless the admission brought one: then the
+    // exam codes are.
+    if (txtDoctorID->isEnabled() && txtRequestEntry[1]->text().trimmed().isEmpty())
+        txtDoctorID->setFocus();
+    else if (grdInput->isVisible())
+        grdInput->setFocus();
 }
 
 void frmInpatientRequestEntry::patientInfoLoaded(const QString& idNum) { isVIP(idNum); }

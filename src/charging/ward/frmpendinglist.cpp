@@ -8,6 +8,7 @@
 #include "session/formutils.h"
 #include "session/modmain.h"
 #include "suite/components.h"
+#include "platform/ui/listgrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,6 +224,7 @@ void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
             grdPendingList->setItem(r, c, item);
         }
     }
+    ui::showAmounts(grdPendingList, rs);
     // Names and exams read whole, however long.
     for (int c : {0, 2, 6, 7, 13}) {
         if (c >= rs.columnCount())

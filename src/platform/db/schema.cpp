@@ -6,6 +6,28 @@
 
 namespace lab::db {
 
+namespace {
+
+QSet<QString>& moneyColumns()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+} // namespace
+
+void declareMoneyColumns(const QList<Table>& tables)
+{
+    QSet<QString> money;
+    QSet<QString> other;
+    for (const Table& t : tables)
+        for (const Column& c : t.columns)
+            (c.type == ColType::Money ? money : other).insert(c.name.toLower());
+    moneyColumns() = money - other;
+}
+
+bool isMoneyColumn(const QString& name) { return moneyColumns().contains(name.trimmed().toLower()); }
+
 QString SchemaBuilder::columnType(const Column& c) const
 {
     const bool pg = m_c.engine() == Engine::PostgreSQL;

@@ -54,6 +54,14 @@ inline Column datetime(const QString& n) { return {n, ColType::DateTime, 0, 0, f
 inline Column blob(const QString& n) { return {n, ColType::Blob, 0, 0, false, QString()}; }
 inline Column identity(const QString& n) { return {n, ColType::Identity, 0, 0, true, QString()}; }
 
+// The money columns of the schema, by name without regard to letter case:
+// list grids show their amounts as money whatever window fills them. A name
+// that is money in one table and anything else in another is left out (its
+// values could be counts or codes). Opening or creating the databases
+// declares them; the last declaration holds.
+void declareMoneyColumns(const QList<Table>& tables);
+bool isMoneyColumn(const QString& name);
+
 // Creates what is missing of a schema description: databases (schemas on
 // PostgreSQL), tables, columns added since, and indexes. Idempotent: running
 // it on an up-to-date database changes nothing. Existing data is kept.

@@ -1,7 +1,9 @@
 #include "platform/ui/prompt.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace lab::ui {
 
@@ -41,6 +43,7 @@ public:
             return QMessageBox::Ok;
         };
         box.setDefaultButton(toStd(r.defaultAnswer));
+        showTitleWhole(&box);
         // The prompt service is the one place that runs a message box's loop.
         const int b = box.exec();
         switch (b) {
@@ -73,6 +76,20 @@ std::unique_ptr<PromptService> setPrompts(std::unique_ptr<PromptService> service
     std::unique_ptr<PromptService> previous = std::move(current());
     current() = service ? std::move(service) : std::make_unique<MessageBoxPrompts>();
     return previous;
+}
+
+void showTitleWhole(QMessageBox* box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid)
+        return;
+    // Title bars draw in a bold face of about the dialog's size; the window
+    // manager's icon and close, minimise and maximise buttons take the rest.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 140;
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  std::max(1, grid->columnCount()));
 }
 
 QString applicationTitle() { return QStringLiteral("Laboratory"); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace lab::ui {
@@ -33,6 +34,11 @@ public:
 PromptService& prompts();
 // Installs a service and answers the previous one (null restores the default).
 std::unique_ptr<PromptService> setPrompts(std::unique_ptr<PromptService> service);
+
+// Makes a message box at least as wide as its title needs, with room for the
+// title bar's icon and buttons, so that a long title is never cut: a message
+// box sizes itself to its text alone.
+void showTitleWhole(QMessageBox* box);
 
 // Short-hands.
 void message(const QString& text, const QString& title = QString(), Icon icon = Icon::None, QWidget* parent = nullptr);

@@ -156,7 +156,7 @@ private slots:
         w.DoColumnSort(3);
         QCOMPARE(column(w.mfgrdPatient, 3), (QStringList{"C57L", "C1190L", "C1191L", "C1192L", "C1193L"}));
         w.DoColumnSort(4);
-        QCOMPARE(column(w.mfgrdPatient, 4), (QStringList{"120.00", "250.00", "270.00", "520.00", "1500.00"}));
+        QCOMPARE(column(w.mfgrdPatient, 4), (QStringList{"120.00", "250.00", "270.00", "520.00", "1,500.00"}));
         w.DoColumnSort(4);
         QCOMPARE(column(w.mfgrdPatient, 4).first(), QStringLiteral("120.00"));
         w.DoColumnSort(2);

@@ -1,0 +1,47 @@
+#include "platform/ui/listgrid.h"
+
+#include "platform/db/schema.h"
+
+#include <QTableWidget>
+
+namespace lab::ui {
+
+QString amountText(const QString& column, const QVariant& value, bool* isAmount)
+{
+    if (isAmount)
+        *isAmount = false;
+    const QString delivered = db::variantToText(value);
+    if (!db::isMoneyColumn(column) || value.isNull() || delivered.trimmed().isEmpty())
+        return delivered;
+    bool ok = false;
+    const Money m = Money::fromVariant(value, &ok);
+    if (!ok)
+        return delivered;
+    if (isAmount)
+        *isAmount = true;
+    return m.toDisplay();
+}
+
+void showAmounts(QTableWidget* grid, const db::Recordset& rs, int firstColumn, int firstRow)
+{
+    for (int c = 0; c < rs.columnCount(); ++c) {
+        const int gridColumn = firstColumn + c;
+        if (!db::isMoneyColumn(rs.columnName(c)) || gridColumn >= grid->columnCount())
+            continue;
+        for (int r = 0; r < rs.rowCount() && firstRow + r < grid->rowCount(); ++r) {
+            bool isAmount = false;
+            const QString text = amountText(rs.columnName(c), rs.rawRow(r).value(c), &isAmount);
+            if (!isAmount)
+                continue;
+            QTableWidgetItem* item = grid->item(firstRow + r, gridColumn);
+            if (!item) {
+                item = new QTableWidgetItem;
+                grid->setItem(firstRow + r, gridColumn, item);
+            }
+            item->setText(text);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        }
+    }
+}
+
+} // namespace lab::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+// Amounts in list grids read alike in every window: a window that binds a
+// result to a grid calls showAmounts once after filling it.
+
+#include "platform/db/recordset.h"
+
+class QTableWidget;
+
+namespace lab::ui {
+
+// Rewrites the cells of the result's money columns (declared money in the
+// schema: db::isMoneyColumn) as "#,##0.00", right-aligned. Result column c
+// is grid column firstColumn + c and result row r is grid row firstRow + r.
+// An empty or NULL amount stays empty; a value that is not a number is left
+// as it is.
+void showAmounts(QTableWidget* grid, const db::Recordset& rs, int firstColumn = 0, int firstRow = 0);
+
+// The text a list shows for one value of a result column.
+QString amountText(const QString& column, const QVariant& value, bool* isAmount = nullptr);
+
+} // namespace lab::ui

@@ -1,0 +1,87 @@
+// Amounts in list grids read "#,##0.00", right-aligned, however the engine
+// delivered them (a whole number, a double, a decimal text), while numbers of
+// columns that are not money stay as delivered.
+#include "databases/databases.h"
+#include "lookup/frmprintopdrequest.h"
+#include "platform/db/schema.h"
+#include "platform/ui/listgrid.h"
+#include "platform/ui/prompt.h"
+#include "session/modmain.h"
+#include "support/fakes.h"
+#include "support/testsupport.h"
+
+#include <QTableWidget>
+
+using namespace lab;
+using namespace lab::db;
+
+class TestListAmounts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { db::declareMoneyColumns(databases::allTables()); }
+
+    void showAmounts_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("double") << "Amount" << QVariant(2854.8) << "2,854.80" << true;
+        QTest::newRow("decimal text") << "Amount" << QVariant(QStringLiteral("2854.80")) << "2,854.80" << true;
+        QTest::newRow("whole number") << "Amount" << QVariant(qlonglong(120)) << "120.00" << true;
+        QTest::newRow("bare cents") << "Amount" << QVariant(QStringLiteral(".00")) << "0.00" << true;
+        QTest::newRow("negative") << "Refund" << QVariant(-1248.0) << "-1,248.00" << true;
+        QTest::newRow("money value") << "ReaderFee" << QVariant::fromValue(Money::fromCents(100000)) << "1,000.00" << true;
+        QTest::newRow("any case") << "amount" << QVariant(QStringLiteral("12")) << "12.00" << true;
+        QTest::newRow("no amount") << "Amount" << QVariant() << "" << false;
+        QTest::newRow("not a number") << "Amount" << QVariant(QStringLiteral("N/A")) << "N/A" << false;
+        QTest::newRow("quantity") << "Quantity" << QVariant(2.0) << "2" << false;
+        QTest::newRow("code") << "ItemID" << QVariant(QStringLiteral("120")) << "120" << false;
+    }
+    void showAmounts()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QFETCH(bool, right);
+        const Recordset rs({QStringLiteral("Name"), column}, {{QStringLiteral("DELA CRUZ, JUAN"), value}});
+        QTableWidget grid(1, 3);
+        grid.setItem(0, 1, new QTableWidgetItem(rs.row(0).text(0)));
+        grid.setItem(0, 2, new QTableWidgetItem(rs.row(0).text(1)));
+        ui::showAmounts(&grid, rs, 1);
+        QCOMPARE(grid.item(0, 2)->text(), shown);
+        QCOMPARE(bool(grid.item(0, 2)->textAlignment() & Qt::AlignRight), right);
+        QCOMPARE(grid.item(0, 1)->text(), QStringLiteral("DELA CRUZ, JUAN"));
+    }
+
+    // The out-patient print list binds its search straight to its grid.
+    void listWindowShowsAmounts()
+    {
+        resetModMain();
+        test::TestDatabase db;
+        modMain().Connection = db.connection();
+        modMain().CurrentUser = std::make_shared<test::FakeCurrentUser>();
+        db.conn().pinClock(QDateTime(QDate(2026, 12, 12), QTime(10, 0)));
+        db.loadDemo();
+        db.conn().execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET Amount = ? WHERE RefNum = 'LB2600104' AND ItemID = '1'"),
+                          {QVariant::fromValue(Money::fromCents(285480))});
+        ui::ScopedScriptedPrompts prompts;
+        {
+            frmPrintOPDRequest w;
+            QMap<QString, QString> amounts;
+            for (int r = 0; r < w.grdList->rowCount(); ++r) {
+                const QString key = w.grdList->item(r, 8)->text() + QLatin1Char('/') + w.grdList->item(r, 4)->text();
+                amounts[key] = w.grdList->item(r, 7)->text();
+                QVERIFY(w.grdList->item(r, 7)->textAlignment() & Qt::AlignRight);
+            }
+            QCOMPARE(amounts.value(QStringLiteral("LB2600104/1")), QStringLiteral("2,854.80"));
+            QCOMPARE(amounts.value(QStringLiteral("LB2600104/57")), QStringLiteral("80.00"));
+            QCOMPARE(amounts.value(QStringLiteral("LB2600105/22")), QStringLiteral("120.00"));
+        }
+        resetModMain();
+    }
+};
+
+LAB_TEST_MAIN(TestListAmounts)
+#include "tst_listamounts.moc"
