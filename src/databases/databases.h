@@ -119,6 +119,7 @@ void loadDemoHistory(db::Connection& c);
 void addCultureTables(QList<db::Table>& tables);
 void registerCultureProcedures();
 void registerMicroReportProcedures();
+void registerMoneyReportProcedures();
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
