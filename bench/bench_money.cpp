@@ -6,10 +6,6 @@
 //  - RESULT daily_report_month_pdf <engine> <s> s: the daily transactions
 //    of that month for all patients, rendered and written as a PDF, on the
 //    million-line database (best of three).
-//
-// The PDF needs a GUI application object, so this runs the usual small and
-// big databases itself instead of through runSmallAndBig, which makes a
-// core application.
 #include "benchsupport.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
@@ -18,10 +14,10 @@
 #include "platform/reporting/template.h"
 #include "support/testsupport.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 
 using namespace lab;
@@ -92,47 +88,35 @@ void month(benchmark::State& state, test::TestDatabase* db)
 void BM_IncomeMonth_1M(benchmark::State& state) { month(state, g_big); }
 void BM_IncomeMonth_10k(benchmark::State& state) { month(state, g_small); }
 
+// The month's daily transactions as the accountant gets them: rendered and
+// written to PDF, with the million lines present.
+void BM_DailyReportPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    double best = 1e9;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("DailyReport.RPT")));
+        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
+        r->setDatabase(QStringLiteral("Laboratory"));
+        r->setParameterValues({kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addMonths(1).addDays(-1).toString(QStringLiteral("MM/dd/yyyy")),
+                               QStringLiteral("3"), QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QString(), QStringLiteral("ALL-PATIENT TRANSACTIONS")});
+        reporting::writePdf(*r->render(g_big->conn()), dir.filePath(QStringLiteral("DailyReport.pdf")));
+        best = std::min(best, t.elapsed() / 1000.0);
+    }
+    std::printf("RESULT daily_report_month_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
+}
+
 } // namespace
 
 BENCHMARK(BM_IncomeMonth_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IncomeMonth_10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DailyReportPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    test::initTestEnvironment();
-    QApplication app(argc, argv);  // fonts for the PDF
-    databases::registerAllProcedures();
-    int rc;
-    {
-        test::TestDatabase smallDb;
-        test::TestDatabase bigDb;
-        std::fprintf(stderr, "filling the tables on %s:\n", qPrintable(test::engineName()));
-        fill(smallDb.conn(), 10000);
-        fill(bigDb.conn(), 1000000);
-        g_small = &smallDb;
-        g_big = &bigDb;
-        rc = bench::runBenchmarks(argc, argv,
-                                  {{QStringLiteral("income_month_1m_vs_10k"), QStringLiteral("BM_IncomeMonth_1M"), QStringLiteral("BM_IncomeMonth_10k")}},
-                                  test::engineName());
-
-        QTemporaryDir out;
-        double best = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
-            auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("DailyReport.RPT")));
-            r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-            r->setDatabase(QStringLiteral("Laboratory"));
-            r->setParameterValues({kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addMonths(1).addDays(-1).toString(QStringLiteral("MM/dd/yyyy")),
-                                   QStringLiteral("3"), QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QString(), QStringLiteral("ALL-PATIENT TRANSACTIONS")});
-            reporting::writePdf(*r->render(bigDb.conn()), out.filePath(QStringLiteral("daily.pdf")));
-            best = qMin(best, t.nsecsElapsed() / 1e9);
-        }
-        std::printf("RESULT daily_report_month_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
-        std::fflush(stdout);
-        g_small = nullptr;
-        g_big = nullptr;
-    }
-    test::cleanupTestProcess();
-    return rc;
+    return bench::runSmallAndBig(argc, argv, fill, g_small, g_big,
+                                 {{QStringLiteral("income_month_1m_vs_10k"), QStringLiteral("BM_IncomeMonth_1M"), QStringLiteral("BM_IncomeMonth_10k")}},
+                                 bench::Application::Gui);
 }
