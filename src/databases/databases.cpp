@@ -68,6 +68,7 @@ void registerAllProcedures()
     registerLateChargeProcedures();
     registerCultureProcedures();
     registerMicroReportProcedures();
+    registerMoneyReportProcedures();
 }
 
 void createSchema(db::Connection& c)

@@ -129,6 +129,7 @@ void loadResultSheetDemoHistory(db::Connection& c, const QDate& first, const QDa
 void addCultureTables(QList<db::Table>& tables);
 void registerCultureProcedures();
 void registerMicroReportProcedures();
+void registerMoneyReportProcedures();
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
