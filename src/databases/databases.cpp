@@ -68,6 +68,7 @@ void registerAllProcedures()
     registerLateChargeProcedures();
     registerCultureProcedures();
     registerMicroReportProcedures();
+    registerWorkloadReportProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -146,6 +147,7 @@ void loadDemoData(db::Connection& c)
     // The demo's reversal lines name the lines they reverse, as written today.
     linkExistingReversals(c);
     loadCultureDemoData(c);
+    loadTurnaroundDemoData(c);
     tx.commit();
 }
 

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace lab::databases {
 
@@ -60,5 +61,15 @@ inline QString patientGroup(const QString& idNum, const QString& orNum, bool er)
         return QStringLiteral("IN");
     return er ? QStringLiteral("ER") : QStringLiteral("OUT");
 }
+
+// The charged lines of the laboratory master that match `where` (a text of
+// " AND ..." conditions over the aliases m the master line, e the exam, sec
+// its section, g its result, n its station line), each as its raw row and as
+// the request source's columns (Lab_ReportRequestLines), in no set order.
+// The raw row also offers e.DivisionCode and m.ORNum.
+void forEachReportMasterLine(db::Connection& c, const QString& where, const QVariantList& params,
+                             const std::function<void(const db::Row&, const QVariantList&)>& each);
+// The position of a column of the request source ("StatusText"), -1 if none.
+int reportSourceColumn(const char* name);
 
 } // namespace lab::databases
