@@ -14,7 +14,7 @@ void loadTurnaroundDemoData(Connection& c)
     // (the clinical microscopy's in-patient target typed as minutes alone).
     struct Target { const char* section; const char* inHours; const char* inMinutes; const char* outHours; const char* outMinutes; };
     const Target targets[] = {
-        {"1", "3", "0", "2", "30"},  {"2", "3", "30", "3", "0"}, {"3", "", "120", "1", "30"}, {"4", "4", "0", "4", "0"},
+        {"1", "3", "30", "3", "0"},  {"2", "4", "0", "3", "30"}, {"3", "", "150", "2", "0"}, {"4", "4", "0", "4", "0"},
         {"5", "72", "0", "72", "0"}, {"6", "3", "0", "3", "0"},  {"7", "120", "0", "120", "0"},
     };
     for (const Target& t : targets)

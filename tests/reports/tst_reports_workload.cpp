@@ -4,6 +4,7 @@
 // pending line, a result before its request), the heading of a statistic,
 // and the census, turnaround, test and summary reports rendered from their
 // templates (golden files in golden/).
+#include "databases/databases.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
 #include "workloadfixture.h"
@@ -171,6 +172,39 @@ private slots:
                               r.text(QStringLiteral("PreparedBy"))})
                      .join(QStringLiteral(" | ")),
                  heading);
+    }
+
+    // The demo hospital's month before its day: most procedures within
+    // their targets, some late, STAT lines faster than routine ones, and
+    // only the exams sent out without a target.
+    void demoTurnaround()
+    {
+        test::TestDatabase demo;
+        demo.conn().pinClock(test::kReportNow);
+        demo.loadDemo();
+        databases::loadDemoHistory(demo.conn());
+        const db::Recordset rs = demo.conn().call(QStringLiteral("Laboratory..Lab_ReportTurnaround"),
+                                                  {QDate(2026, 11, 1), QDate(2026, 11, 30), QString(), QString()});
+        QHash<QString, int> count;
+        qint64 minutes[2] = {0, 0};
+        int timed[2] = {0, 0};
+        for (const db::Row& r : rs) {
+            ++count[r.text(QStringLiteral("TatStatus"))];
+            if (r.text(QStringLiteral("TatStatus")) == QLatin1String("NO TARGET"))
+                QVERIFY2(QStringList({"76", "77", "78", "79", "80", "81"}).contains(r.text(QStringLiteral("ItemID"))),
+                         qPrintable(r.text(QStringLiteral("ItemID"))));
+            if (r.isNull(QStringLiteral("TatMinutes")))
+                continue;
+            const int stat = r.text(QStringLiteral("Stat")) == QLatin1String("Y") ? 1 : 0;
+            minutes[stat] += r.integer(QStringLiteral("TatMinutes"));
+            ++timed[stat];
+        }
+        QVERIFY2(count.value(QStringLiteral("WITHIN")) > 3 * count.value(QStringLiteral("LATE")),
+                 qPrintable(QStringLiteral("%1 within, %2 late").arg(count.value(QStringLiteral("WITHIN"))).arg(count.value(QStringLiteral("LATE")))));
+        QVERIFY(count.value(QStringLiteral("LATE")) > 0);
+        QCOMPARE(count.value(QStringLiteral("RESULT BEFORE REQUEST")), 0);
+        QVERIFY(timed[0] > 0 && timed[1] > 0);
+        QVERIFY(minutes[1] * timed[0] < minutes[0] * timed[1]);  // STAT average below routine average
     }
 
     // The print-outs on the fixture, each with its launcher's values in
