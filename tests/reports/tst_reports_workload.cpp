@@ -224,6 +224,9 @@ private slots:
                                           << "TurnAroundTime_Stat.txt";
         QTest::newRow("turnaround, chemistry: pending, no target, result before request")
             << "LabReport_TurnAroundTime.RPT" << QStringList{"2", sd, ed, "0", kName, kAddress} << QStringList{} << "TurnAroundTime_Chemistry.txt";
+        QTest::newRow("turnaround, a day with only a pending line: none judged yet")
+            << "LabReport_TurnAroundTime.RPT" << QStringList{"2", "12/03/2026", "12/03/2026", "0", kName, kAddress} << QStringList{}
+            << "TurnAroundTime_PendingOnly.txt";
         QTest::newRow("turnaround, empty period") << "LabReport_TurnAroundTime.RPT" << QStringList{"1", empty, emptyEnd, "0", kName, kAddress}
                                                   << QStringList{} << "TurnAroundTime_Empty.txt";
         QTest::newRow("turnaround, unknown section and flag")
