@@ -69,6 +69,7 @@ void registerAllProcedures()
     registerCultureProcedures();
     registerMicroReportProcedures();
     registerMoneyReportProcedures();
+    registerWorkloadReportProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -150,6 +151,7 @@ void loadDemoData(db::Connection& c)
     // The demo's reversal lines name the lines they reverse, as written today.
     linkExistingReversals(c);
     loadCultureDemoData(c);
+    loadTurnaroundDemoData(c);
     tx.commit();
 }
 

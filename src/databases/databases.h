@@ -130,6 +130,9 @@ void addCultureTables(QList<db::Table>& tables);
 void registerCultureProcedures();
 void registerMicroReportProcedures();
 void registerMoneyReportProcedures();
+void registerWorkloadReportProcedures();
+// Turnaround targets for the demo catalogue's exams.
+void loadTurnaroundDemoData(db::Connection& c);
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's

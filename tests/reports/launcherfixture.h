@@ -6,6 +6,7 @@
 // and a modal handler that answers every report dialog and reads the
 // viewer before closing it.
 
+#include "platform/reporting/output.h"
 #include "platform/reporting/report.h"
 #include "platform/reporting/template.h"
 #include "platform/ui/modalrunner.h"
@@ -223,6 +224,34 @@ private:
             return 0;
         }
         return 0;
+    }
+};
+
+// What the viewer shows when real templates print: each report is rendered
+// as its viewer opens, and the date dialog is answered with one period.
+struct ViewerPrints {
+    QStringList printed;  // caption | pages | first line of each print-out
+    QString lastText;     // the whole text of the last print-out
+
+    template <class F>
+    void run(db::Connection& c, const QDate& start, const QDate& end, F&& what)
+    {
+        ui::ScopedModalHandler h([&](QWidget* w) {
+            if (auto* d = qobject_cast<frmDateEntry*>(w)) {
+                d->dtStart->setDate(start);
+                d->dtEnd->setDate(end);
+                d->cmdDate_0->click();
+                return d->result();
+            }
+            if (qobject_cast<frmReportViewer*>(w) && CurrentReport()) {
+                const auto out = CurrentReport()->render(c);
+                lastText = reporting::toText(*out);
+                printed << w->windowTitle() + QStringLiteral(" | ") + QString::number(out->pageCount()) + QStringLiteral(" | ")
+                               + lastText.section(QLatin1Char('\n'), 0, 0);
+            }
+            return 0;
+        });
+        what();
     }
 };
 
