@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace lab::bench {
@@ -54,7 +55,10 @@ int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connectio
                    test::TestDatabase*& big, const std::vector<Pair>& ratios)
 {
     test::initTestEnvironment();
-    QCoreApplication app(argc, argv);
+    // A benchmark that draws (a PDF's fonts) makes its GUI application first.
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
     databases::registerAllProcedures();
     int rc;
     {

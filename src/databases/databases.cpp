@@ -68,6 +68,7 @@ void registerAllProcedures()
     registerLateChargeProcedures();
     registerCultureProcedures();
     registerMicroReportProcedures();
+    registerReagentReportProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -138,6 +139,7 @@ void loadDemoData(db::Connection& c)
     loadInterpretationDemoData(c);
     loadInstrumentOrderDemoData(c);
     loadExamItemDemoData(c);
+    loadReagentDemoData(c);
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);

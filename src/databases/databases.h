@@ -98,6 +98,9 @@ void loadInstrumentOrderDemoData(db::Connection& c);
 void addExamItemTables(QList<db::Table>& tables);
 void registerExamItemProcedures();
 void loadExamItemDemoData(db::Connection& c);
+void loadReagentDemoData(db::Connection& c);
+// Over the demo history: the analyser results of the lines it ran.
+void addReagentDemoHistory(db::Connection& c);
 void loadNormalValueDemoData(db::Connection& c);
 void addAccountTables(QList<db::Table>& tables);
 void registerAccountProcedures();
@@ -119,6 +122,7 @@ void loadDemoHistory(db::Connection& c);
 void addCultureTables(QList<db::Table>& tables);
 void registerCultureProcedures();
 void registerMicroReportProcedures();
+void registerReagentReportProcedures();
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's

@@ -180,6 +180,7 @@ void loadDemoHistory(Connection& c)
         }
     }
     c.unpinClock();
+    addReagentDemoHistory(c);
     tx.commit();
 }
 

@@ -26,13 +26,14 @@ void addResultTables(QList<Table>& t)
     // section are copied from the line when its first result is saved, so the
     // worklists and logbooks read the store without joining the posting
     // tables. VerifiedBy is empty until the result is verified; AccessionNum
-    // is the section's code and the request number.
+    // is the section's code and the request number. The reagent use of a
+    // period reads it by result time across sections.
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabLogBook"),
                {bigint(QStringLiteral("RequestNum")), textCol("LabExamID"), textCol("RefNum"), textCol("HospNum"), textCol("IdNum"),
                 textCol("SectionID"), datetime(QStringLiteral("ResultDate")), textCol("EnteredBy"), textCol("VerifiedBy"),
                 datetime(QStringLiteral("VerifiedDate")), textCol("AccessionNum"), textCol("FormType")},
                {QStringLiteral("RequestNum")},
-               {ix({"SectionID", "ResultDate"}), ix({"HospNum", "ResultDate"}), ix({"IdNum"}), ix({"RefNum"})}};
+               {ix({"SectionID", "ResultDate"}), ix({"HospNum", "ResultDate"}), ix({"IdNum"}), ix({"RefNum"}), ix({"ResultDate"})}};
 
     // The values of one line's result, one row per result item (the exam
     // itself, or each member of a profile), with the units and normal range

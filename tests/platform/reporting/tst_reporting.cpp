@@ -144,6 +144,11 @@ private slots:
         QTest::newRow("engine date text") << QVariant(QStringLiteral("2024-03-05 14:07:00")) << "MM/dd/yyyy hh:mm AP" << "03/05/2024 02:07 PM";
         QTest::newRow("text stays") << QVariant(QStringLiteral("N/A")) << "money" << "N/A";
         QTest::newRow("no format") << QVariant(2.50) << "" << "2.5";
+        QTest::newRow("optional places trimmed") << QVariant(QStringLiteral("0.7500")) << "#,##0.####" << "0.75";
+        QTest::newRow("optional places, whole") << QVariant(QStringLiteral("1200.0000")) << "#,##0.####" << "1,200";
+        QTest::newRow("optional places, all four") << QVariant(QStringLiteral("0.1234")) << "#,##0.####" << "0.1234";
+        QTest::newRow("optional places round half away") << QVariant(QStringLiteral("-0.00005")) << "0.####" << "-0.0001";
+        QTest::newRow("one place kept") << QVariant(QStringLiteral("3")) << "0.0##" << "3.0";
     }
     void formats()
     {
