@@ -139,7 +139,6 @@ void loadDemoData(db::Connection& c)
     loadInterpretationDemoData(c);
     loadInstrumentOrderDemoData(c);
     loadExamItemDemoData(c);
-    loadReagentDemoData(c);
     loadAccountDemoData(c);
     loadReleaseDemoData(c);
     loadCorrectionDemoData(c);

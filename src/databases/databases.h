@@ -98,8 +98,8 @@ void loadInstrumentOrderDemoData(db::Connection& c);
 void addExamItemTables(QList<db::Table>& tables);
 void registerExamItemProcedures();
 void loadExamItemDemoData(db::Connection& c);
-void loadReagentDemoData(db::Connection& c);
-// Over the demo history: the analyser results of the lines it ran.
+// Over the demo history: the items of two more exams and the analyser
+// results of the lines it ran.
 void addReagentDemoHistory(db::Connection& c);
 void loadNormalValueDemoData(db::Connection& c);
 void addAccountTables(QList<db::Table>& tables);

@@ -1,8 +1,10 @@
-// Demo reagent use: the urinalysis done by hand with a reagent strip and the
-// uric acid on the chemistry analyser, with their items; and, over the demo
-// history, the chemistry analyser sending most creatinine, blood sugar and
-// uric acid results, so that the reagent reports show analyser and manual
-// runs of one exam consuming different items.
+// Demo reagent use over the demo history: the urinalysis done by hand with
+// a reagent strip and the uric acid on the chemistry analyser, with their
+// items; and the chemistry analyser sending most creatinine, blood sugar
+// and uric acid results, so that the reagent reports show analyser and
+// manual runs of one exam consuming different items. Written with the
+// history, so that the demo catalogue of the build-file windows stays as
+// it is.
 #include "databases/databases.h"
 
 namespace lab::databases {
@@ -34,7 +36,7 @@ const DemoUse kUses[] = {
 
 } // namespace
 
-void loadReagentDemoData(Connection& c)
+void addReagentDemoHistory(Connection& c)
 {
     for (const DemoItem& i : kItems)
         c.execute(L("INSERT INTO INVENTORY..tbInvItem (ItemID, ItemName, Unit, SupplierID, SupplierName, Location) VALUES (?, ?, ?, ?, ?, '214')"),
@@ -47,10 +49,6 @@ void loadReagentDemoData(Connection& c)
         c.execute(L("INSERT INTO LABORATORY..tbLabExamItems (ExamID, MachineCode, LineNo, ItemID, Quantity, Wastage, Active, UpdatedBy, UpdatedOn) "
                     "VALUES (?, ?, ?, ?, ?, ?, '1', '1001', getdate())"),
                   {L(u.exam), L(u.machine), u.line, L(u.item), L(u.qty), L(u.wastage)});
-}
-
-void addReagentDemoHistory(Connection& c)
-{
     // Three lines in four of these exams came from the analyser; the rest
     // were done by hand. Chosen by request number, so every rebuild agrees.
     c.execute(L("INSERT INTO LABORATORY..tbLabAnalyserResults (RequestNum, ItemID, Result, InstrumentID, ReceivedDate) "
