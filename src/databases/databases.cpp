@@ -70,6 +70,7 @@ void registerAllProcedures()
     registerMicroReportProcedures();
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();
+    registerReagentReportProcedures();
 }
 
 void createSchema(db::Connection& c)

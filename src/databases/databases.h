@@ -100,6 +100,9 @@ void loadInstrumentOrderDemoData(db::Connection& c);
 void addExamItemTables(QList<db::Table>& tables);
 void registerExamItemProcedures();
 void loadExamItemDemoData(db::Connection& c);
+// Over the demo history: the items of two more exams and the analyser
+// results of the lines it ran.
+void addReagentDemoHistory(db::Connection& c);
 void loadNormalValueDemoData(db::Connection& c);
 void addAccountTables(QList<db::Table>& tables);
 void registerAccountProcedures();
@@ -133,6 +136,7 @@ void registerMoneyReportProcedures();
 void registerWorkloadReportProcedures();
 // Turnaround targets for the demo catalogue's exams.
 void loadTurnaroundDemoData(db::Connection& c);
+void registerReagentReportProcedures();
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's

@@ -1,6 +1,11 @@
 // Demo inventory items of the laboratory's store ("214"), the machines
 // creatinine and the blood sugar run on, and the items one run of each
-// consumes per machine.
+// consumes per machine. With the demo history come two more exams' items
+// (the urinalysis done by hand with a reagent strip, the uric acid on the
+// chemistry analyser) and the analyser sending most creatinine, blood sugar
+// and uric acid results, so that the reagent reports show analyser and
+// manual runs of one exam consuming different items; they come with the
+// history so that the build-file windows' demo catalogue stays as it is.
 #include "databases/databases.h"
 
 namespace lab::databases {
@@ -36,20 +41,35 @@ const DemoUse kUses[] = {
     {"22", "9", "5004", "1", ""},
 };
 
-} // namespace
+const DemoItem kHistoryItems[] = {
+    {"5007", "URINE REAGENT STRIP 10 PARAMETERS", "pc", "S02", "CLINICARE TRADING"},
+    {"5008", "URIC ACID REAGENT KIT", "mL", "S01", "MEDILAB SUPPLY"},
+    {"5009", "EXAMINATION GLOVES", "pair", "S02", "CLINICARE TRADING"},
+};
 
-void loadExamItemDemoData(Connection& c)
+const DemoMachine kHistoryMachines[] = {
+    {"13", "57", "MANUAL DIPSTICK METHOD", "0"},
+    {"14", "28", "COBAS C111", "2"},
+};
+
+const DemoUse kHistoryUses[] = {
+    {"57", "13", "5007", "1", "0.05"}, {"57", "13", "5003", "1", ""}, {"57", "13", "5009", "1", ""},
+    {"28", "14", "5008", "0.2", "0.0125"}, {"28", "14", "5003", "1", ""},
+};
+
+template <size_t I, size_t M, size_t U>
+void writeItems(Connection& c, const DemoItem (&items)[I], const DemoMachine (&machines)[M], const DemoUse (&uses)[U])
 {
-    for (const DemoItem& i : kItems)
+    for (const DemoItem& i : items)
         c.execute(L("INSERT INTO INVENTORY..tbInvItem (ItemID, ItemName, Unit, SupplierID, SupplierName, Location) VALUES (?, ?, ?, ?, ?, '214')"),
                   {L(i.code), L(i.name), L(i.unit), L(i.supplierId), L(i.supplier)});
-    for (const DemoMachine& m : kMachines)
+    for (const DemoMachine& m : machines)
         c.execute(L("INSERT INTO BUILD_FILE..tbCoLabReagents (ReagentCode, Reagent, Status, invitemid, Classification, UpdatedBy, UpdatedOn) "
                     "VALUES (?, ?, '1', ?, ?, '1001', getdate())"),
                   {L(m.code), L(m.name), L(m.exam), L(m.cls)});
     int line = 0;
     QString last;
-    for (const DemoUse& u : kUses) {
+    for (const DemoUse& u : uses) {
         const QString key = L(u.exam) + L("/") + L(u.machine);
         line = key == last ? line + 1 : 1;
         last = key;
@@ -57,6 +77,21 @@ void loadExamItemDemoData(Connection& c)
                     "VALUES (?, ?, ?, ?, ?, ?, '1', '1001', getdate())"),
                   {L(u.exam), L(u.machine), line, L(u.item), L(u.qty), L(u.wastage)});
     }
+}
+
+} // namespace
+
+void loadExamItemDemoData(Connection& c) { writeItems(c, kItems, kMachines, kUses); }
+
+void addReagentDemoHistory(Connection& c)
+{
+    writeItems(c, kHistoryItems, kHistoryMachines, kHistoryUses);
+    // Three lines in four of these exams came from the analyser; the rest
+    // were done by hand. Chosen by request number, so every rebuild agrees.
+    c.execute(L("INSERT INTO LABORATORY..tbLabAnalyserResults (RequestNum, ItemID, Result, InstrumentID, ReceivedDate) "
+                "SELECT m.RequestNum, m.ItemID, COALESCE((SELECT MIN(v.Result) FROM LABORATORY..tbLabResultValues v WHERE v.RequestNum = m.RequestNum), ''), "
+                "'COBAS', lb.ResultDate FROM LABORATORY..tbLabMaster m JOIN LABORATORY..tbLabLogBook lb ON lb.RequestNum = m.RequestNum "
+                "WHERE m.RefNum LIKE 'H%L' AND m.ItemID IN ('22', '27', '28') AND m.RequestNum % 4 <> 0"));
 }
 
 } // namespace lab::databases

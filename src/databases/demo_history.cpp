@@ -259,6 +259,7 @@ void loadDemoHistory(Connection& c)
         }
     }
     c.unpinClock();
+    addReagentDemoHistory(c);
     tx.commit();
 }
 

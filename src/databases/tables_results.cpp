@@ -26,8 +26,8 @@ void addResultTables(QList<Table>& t)
     // section are copied from the line when its first result is saved, so the
     // worklists and logbooks read the store without joining the posting
     // tables. VerifiedBy is empty until the result is verified; AccessionNum
-    // is the section's code and the request number. The result logbooks
-    // read a period of results of every section (ResultDate).
+    // is the section's code and the request number. The result logbooks and
+    // the reagent use read a period of results of every section (ResultDate).
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabLogBook"),
                {bigint(QStringLiteral("RequestNum")), textCol("LabExamID"), textCol("RefNum"), textCol("HospNum"), textCol("IdNum"),
                 textCol("SectionID"), datetime(QStringLiteral("ResultDate")), textCol("EnteredBy"), textCol("VerifiedBy"),

@@ -480,9 +480,11 @@ private:
             m_row = i;
             for (int g = changed; g < levels; ++g) {
                 const GroupDef& gd = m_t.groups[size_t(g)];
+                // Should the group start a page, only the groups it runs on
+                // from are said again there; its own header prints once.
+                m_openLevels = g;
                 if (gd.newPage && m_root == this && m_root->m_bodyUsed)
                     breakPage();
-                m_openLevels = g + 1;
                 m_groupValue = m_keys[size_t(g)][size_t(i)];
                 // The group tree points at where the header lands, after any page break.
                 m_treeLevel = m_root == this && m_depth == 0 ? g : -1;
@@ -494,6 +496,7 @@ private:
                 if (m_treeLevel >= 0)  // a header hidden by its condition
                     addTreeNode(g, m_groupValue.toText());
                 m_treeLevel = -1;
+                m_openLevels = g + 1;
             }
             m_openLevels = levels;
             emitBand(m_t.detail, BandKind::Detail, -1);

@@ -326,6 +326,7 @@ struct NumberPattern {
     bool isNumber = false;
     QString prefix, suffix;
     int decimals = 0;
+    int minDecimals = 0;  // places always printed ("0"); the rest ("#") only when not zero
     bool thousands = false;
 };
 
@@ -360,6 +361,7 @@ NumberPattern numberPattern(const QString& format)
         np.thousands = core.contains(QLatin1Char(','));
         const int dot = int(core.indexOf(QLatin1Char('.')));
         np.decimals = dot < 0 ? 0 : int(core.size()) - dot - 1;
+        np.minDecimals = dot < 0 ? 0 : int(core.mid(dot + 1).count(QLatin1Char('0')));
     }
     return cache.insert(format, np).value();
 }
@@ -381,8 +383,13 @@ QString formatNumber(qint64 units, const NumberPattern& np)
     if (neg)
         s += QLatin1Char('-');
     s += whole;
-    if (decimals > 0)
-        s += QLatin1Char('.') + QString::number(a % scale).rightJustified(decimals, QLatin1Char('0'));
+    if (decimals > 0) {
+        QString frac = QString::number(a % scale).rightJustified(decimals, QLatin1Char('0'));
+        while (frac.size() > np.minDecimals && frac.endsWith(QLatin1Char('0')))
+            frac.chop(1);
+        if (!frac.isEmpty())
+            s += QLatin1Char('.') + frac;
+    }
     return s + np.suffix;
 }
 

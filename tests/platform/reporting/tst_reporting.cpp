@@ -144,6 +144,11 @@ private slots:
         QTest::newRow("engine date text") << QVariant(QStringLiteral("2024-03-05 14:07:00")) << "MM/dd/yyyy hh:mm AP" << "03/05/2024 02:07 PM";
         QTest::newRow("text stays") << QVariant(QStringLiteral("N/A")) << "money" << "N/A";
         QTest::newRow("no format") << QVariant(2.50) << "" << "2.5";
+        QTest::newRow("optional places trimmed") << QVariant(QStringLiteral("0.7500")) << "#,##0.####" << "0.75";
+        QTest::newRow("optional places, whole") << QVariant(QStringLiteral("1200.0000")) << "#,##0.####" << "1,200";
+        QTest::newRow("optional places, all four") << QVariant(QStringLiteral("0.1234")) << "#,##0.####" << "0.1234";
+        QTest::newRow("optional places round half away") << QVariant(QStringLiteral("-0.00005")) << "0.####" << "-0.0001";
+        QTest::newRow("one place kept") << QVariant(QStringLiteral("3")) << "0.0##" << "3.0";
     }
     void formats()
     {
@@ -327,6 +332,38 @@ private slots:
                 QVERIFY(pr.rect.top() < 297 - 10 + 0.01);
         // The repeated headers are not in the text output: it does not change with pagination.
         QVERIFY(!toText(*out).contains(QLatin1String("PAGE HEADER")));
+    }
+
+    // A group that starts a page (its header does not fit, or it asks for a
+    // new page) prints its header there once: only the groups it runs on
+    // from are said again.
+    void groupStartingAPagePrintsItsHeaderOnce_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::newRow("header does not fit") << QString();
+        QTest::newRow("new page") << QStringLiteral(" newPage=\"true\"");
+    }
+    void groupStartingAPagePrintsItsHeaderOnce()
+    {
+        QFETCH(QString, attributes);
+        test::TestDatabase db;
+        QString rows = QStringLiteral("SELECT 'A' AS G, 1 AS N");
+        for (int n = 2; n <= 10; ++n)
+            rows += QStringLiteral(" UNION ALL SELECT '%1', %2").arg(n <= 7 ? QLatin1Char('A') : QLatin1Char('B')).arg(n);
+        const auto t = Template::parse(QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\">"
+                                                      "<data><query>%1 ORDER BY N</query></data>"
+                                                      "<group name=\"G\" by=\"G\" repeatHeader=\"true\"%2><header height=\"10\"><field value=\"G\"/></header></group>"
+                                                      "<detail height=\"5\"><field value=\"N\"/></detail></report>")
+                                           .arg(rows, attributes)
+                                           .toUtf8(),
+                                       QStringLiteral("Break.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(out->pageCount(), 2);
+        QStringList headers;
+        for (const BandRecord& b : out->bands)
+            if (b.kind == BandKind::GroupHeader)
+                headers << QStringLiteral("%1 page %2%3").arg(b.groupValue).arg(b.page + 1).arg(b.repeated ? QStringLiteral(" again") : QString());
+        QCOMPARE(headers, (QStringList{QStringLiteral("A page 1"), QStringLiteral("B page 2")}));
     }
 
     // The viewer control: page navigation, zoom, and the group tree that
