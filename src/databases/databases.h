@@ -119,6 +119,9 @@ void loadDemoHistory(db::Connection& c);
 void addCultureTables(QList<db::Table>& tables);
 void registerCultureProcedures();
 void registerMicroReportProcedures();
+void addStatisticsTables(QList<db::Table>& tables);
+void registerStatisticsReportProcedures();
+void loadStatisticsDemoData(db::Connection& c);
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
