@@ -70,6 +70,7 @@ void registerAllProcedures()
     registerCultureProcedures();
     registerMicroReportProcedures();
     registerStatisticsReportProcedures();
+    registerMoneyReportProcedures();
 }
 
 void createSchema(db::Connection& c)

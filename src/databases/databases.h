@@ -122,6 +122,7 @@ void registerMicroReportProcedures();
 void addStatisticsTables(QList<db::Table>& tables);
 void registerStatisticsReportProcedures();
 void loadStatisticsDemoData(db::Connection& c);
+void registerMoneyReportProcedures();
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
