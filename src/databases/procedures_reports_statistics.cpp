@@ -4,6 +4,7 @@
 // count the workload source's procedures and never master lines of their
 // own, so that every statistic agrees with the census of the same period.
 #include "databases/databases.h"
+#include "databases/reportmoney.h"
 #include "databases/reportsection.h"
 #include "databases/reportsources.h"
 #include "platform/db/procedures.h"
@@ -167,6 +168,78 @@ QList<WorkLine> ofSection(const QList<WorkLine>& lines, const ReportSection& s)
 // The columns of a count: IN, OUT, ER, CASH, Total.
 QVariantList countColumns(const Counts& n) { return {n.in, n.out, n.er, n.cash, n.total()}; }
 
+// One row of the statistics: a section's exam, or the section itself.
+struct StatRow {
+    Section section;
+    QString examId, exam;  // empty for a section's own row
+    Counts counts;
+    Money income;
+};
+
+// The statistics of a period by section and patient group: per exam (one
+// row without an exam for a section that did nothing) or per section (every
+// section of the list, with or without work); nothing when the section
+// value names no section. With income, each row carries the net income of
+// the money source's exam lines (charges and their reversals with their
+// signs; readers' fees are not the laboratory's income). A profile's income
+// stands on the profile and its counts on its members, so an exam may show
+// income without counts or counts without income; every total is the sum of
+// its rows.
+QList<StatRow> statistics(Connection& c, const ReportPeriod& period, const ReportSection& wanted, bool byExam, bool withIncome)
+{
+    QList<StatRow> out;
+    if (!wanted.found())
+        return out;
+    QList<WorkLine> lines = ofSection(workload(c, period), wanted);
+    QHash<QString, QHash<QString, Money>> income;  // section, exam
+    if (withIncome) {
+        const Recordset money = reportMoneyLines(c, MoneyQuery{period, QString(), wanted.all() ? QString() : wanted.code,
+                                                               QStringLiteral("SECTION"), QStringLiteral("EXAM")});
+        for (const Row m : money) {
+            const QString section = m.text(L("SectionID")).trimmed();
+            if (!wanted.includes(section))
+                continue;
+            const QString exam = m.text(L("ExamID")).trimmed();
+            QHash<QString, Money>& ofSection = income[key(section)];
+            if (!ofSection.contains(key(exam))) {
+                // An exam that only earned (a profile) gets its row too.
+                WorkLine earned;
+                earned.sectionId = section;
+                earned.section = m.text(L("Section")).trimmed();
+                earned.examId = exam;
+                earned.exam = m.text(L("Exam")).trimmed();
+                earned.count = 0;
+                lines << earned;
+            }
+            ofSection[key(exam)] = ofSection.value(key(exam)) + m.money(L("Amount"));
+        }
+    }
+    for (const auto& [s, exams] : countByExam(reportSections(c, wanted, lines), lines)) {
+        StatRow whole{s, QString(), QString(), Counts(), Money()};
+        bool printed = false;
+        for (const ExamCounts& e : exams) {
+            const Money earned = income.value(key(s.code)).value(key(e.examId));
+            // An exam whose every charge was reversed in the period did
+            // nothing and earned nothing.
+            if (e.counts.total() == 0 && earned.isZero())
+                continue;
+            printed = true;
+            whole.counts.in += e.counts.in;
+            whole.counts.out += e.counts.out;
+            whole.counts.er += e.counts.er;
+            whole.counts.cash += e.counts.cash;
+            whole.income = whole.income + earned;
+            if (byExam)
+                out << StatRow{s, e.examId, e.exam, e.counts, earned};
+        }
+        if (!byExam)
+            out << whole;
+        else if (!printed)
+            out << StatRow{s, QString(), QString(), Counts(), Money()};
+    }
+    return out;
+}
+
 const int kSlots = 8;  // section columns per page of the daily statistics
 
 } // namespace
@@ -242,26 +315,25 @@ void registerStatisticsReportProcedures()
     r.add({QStringLiteral("LABORATORY.Lab_Report_StatisticalCounts"), 2, 4, false, [](Connection& c, const ProcArgs& a) {
                Recordset out({L("SectionID"), L("Section"), L("ExamID"), L("Exam"), L("InCount"), L("OutCount"), L("ErCount"), L("CashCount"),
                               L("Total")});
-               const ReportSection wanted = reportSectionOf(c, a.text(2));
-               if (!wanted.found())
-                   return out;
-               const bool byExam = key(a.text(3)) == QLatin1String("EXAM");
-               const QList<WorkLine> lines = ofSection(workload(c, reportPeriodOf(a, 0, 1)), wanted);
-               for (const auto& [s, exams] : countByExam(reportSections(c, wanted, lines), lines)) {
-                   if (!byExam || exams.isEmpty()) {
-                       Counts n;
-                       for (const ExamCounts& e : exams) {
-                           n.in += e.counts.in;
-                           n.out += e.counts.out;
-                           n.er += e.counts.er;
-                           n.cash += e.counts.cash;
-                       }
-                       out.appendRow(QVariantList{s.code, s.name, QString(), QString()} + countColumns(n));
-                       continue;
-                   }
-                   for (const ExamCounts& e : exams)
-                       out.appendRow(QVariantList{s.code, s.name, e.examId, e.exam} + countColumns(e.counts));
-               }
+               for (const StatRow& row : statistics(c, reportPeriodOf(a, 0, 1), reportSectionOf(c, a.text(2)),
+                                                    key(a.text(3)) == QLatin1String("EXAM"), false))
+                   out.appendRow(QVariantList{row.section.code, row.section.name, row.examId, row.exam} + countColumns(row.counts));
+               return out;
+           }});
+
+    // The detailed and summarized statistics (start, end, department,
+    // section value, level): the rows of Lab_Report_StatisticalCounts (level
+    // EXAM unless SECTION is asked) with their net income. The department is
+    // the laboratory's ("L"), the only one these sources hold. Columns:
+    // SectionID, Section, ExamID, Exam, InCount, OutCount, ErCount,
+    // CashCount, Total, NetIncome.
+    r.add({QStringLiteral("LABORATORY.Lab_Report_MonthlyStatistics"), 2, 5, false, [](Connection& c, const ProcArgs& a) {
+               Recordset out({L("SectionID"), L("Section"), L("ExamID"), L("Exam"), L("InCount"), L("OutCount"), L("ErCount"), L("CashCount"),
+                              L("Total"), L("NetIncome")});
+               for (const StatRow& row : statistics(c, reportPeriodOf(a, 0, 1), reportSectionOf(c, a.text(3)),
+                                                    key(a.text(4)) != QLatin1String("SECTION"), true))
+                   out.appendRow(QVariantList{row.section.code, row.section.name, row.examId, row.exam} + countColumns(row.counts)
+                                 + QVariantList{QVariant::fromValue(row.income)});
                return out;
            }});
 

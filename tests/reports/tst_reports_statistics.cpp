@@ -41,6 +41,19 @@ void loadStatistics(db::Connection& c)
     test::addMasterLine(c, "H1", "26001201", "10", "C090L", "300.00", at(11, 30, 10), "X", "N", "", "", "B", "", "310");
 }
 
+// The bill lines of the statistics' lines: ferritin charged to the
+// in-patient and to the cash patient, the cancelled ferritin charged and
+// reversed, the serology exam. (The fixture bills the ward's blood count,
+// the cancelled sugar and the lipid profile under the profile.)
+void loadStatisticsBills(db::Connection& c)
+{
+    test::addBillLine(c, "tbBillDailyBill", "26001201", "C098L", "LB", "60", 1, "1100.00");
+    test::addBillLine(c, "tbBillOPDailyOut", "T0001", "A201", "LB", "60", 1, "1100.00");
+    test::addBillLine(c, "tbBillOPDailyOut", "26-0600A", "C103L", "LB", "60", 1, "1100.00");
+    test::addBillLine(c, "tbBillOPDailyOut", "26-0600A", "C103L", "LB", "60", -1, "-1100.00");
+    test::addBillLine(c, "tbBillOPDailyOut", "26-0600A", "C104L", "LB", "70", 1, "300.00");
+}
+
 QString rendered(db::Connection& c, const QString& file, const QStringList& values)
 {
     QVariantList v;
@@ -146,6 +159,55 @@ private slots:
         test::loadReportFixture(db.conn());
         loadStatistics(db.conn());
         test::compareGolden(kGolden, golden, rendered(db.conn(), file, values));
+    }
+
+    // The detailed and summarized statistics: counts from the procedures,
+    // income from the bill lines; a profile's income on the profile, its
+    // counts on its members; a cancelled charge nets to nothing.
+    void monthly_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("detailed, all sections") << L("Monthly_Report.RPT") << L("") << L("Monthly_Report.txt");
+        QTest::newRow("detailed, a section by name") << L("Monthly_Report.RPT") << L("Chemistry") << L("Monthly_Report_Chemistry.txt");
+        QTest::newRow("detailed, no such section") << L("Monthly_Report.RPT") << L("CHEM_STRY") << L("Monthly_Report_NotFound.txt");
+        QTest::newRow("summarized, all sections") << L("Monthly_Report_Summarized.RPT") << L("%%") << L("Monthly_Report_Summarized.txt");
+        QTest::newRow("summarized, a section left by a send-outs run") << L("Monthly_Report_Summarized.RPT") << L("3")
+                                                                       << L("Monthly_Report_Summarized_Serology.txt");
+    }
+    void monthly()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, section);
+        QFETCH(QString, golden);
+        test::TestDatabase db;
+        db.conn().pinClock(test::kReportNow);
+        test::loadReportFixture(db.conn());
+        loadStatistics(db.conn());
+        loadStatisticsBills(db.conn());
+        test::compareGolden(kGolden, golden,
+                            rendered(db.conn(), file, {L("12/01/2026"), L("12/12/2026"), L("L"), kName, kAddress, section}));
+    }
+
+    // One money source: the statistics' income is the money source's exam
+    // income of the period, to the cent, for all sections and for each.
+    void monthlyIncomeIsTheMoneySources()
+    {
+        test::TestDatabase db;
+        db.conn().pinClock(test::kReportNow);
+        test::loadReportFixture(db.conn());
+        loadStatistics(db.conn());
+        loadStatisticsBills(db.conn());
+        const QVariantList period{QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 12), QTime(0, 0))};
+        for (const QString& section : {L(""), L("1"), L("2"), L("3")}) {
+            Money statistics, money;
+            for (const db::Row r : db.conn().call(L("Laboratory..Lab_Report_MonthlyStatistics"), period + QVariantList{L("L"), section, L("EXAM")}))
+                statistics = statistics + r.money(L("NetIncome"));
+            for (const db::Row r : db.conn().call(L("Laboratory..Lab_ReportMoneyLines"), period + QVariantList{L(""), section, L("SECTION"), L("EXAM")}))
+                money = money + r.money(L("Amount"));
+            QCOMPARE(statistics.cents(), money.cents());
+        }
     }
 
     // "%%" with the section heading aside, a code and a name print the

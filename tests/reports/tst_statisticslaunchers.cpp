@@ -97,6 +97,37 @@ private slots:
         QVERIFY(modMain().SelectedSectionCode.isEmpty());
     }
 
+    // The detailed and summarized statistics print every section, or the
+    // section an earlier send-outs run cancelled at its dates left behind,
+    // named in the heading; the detailed one empties it after printing.
+    void monthly_data()
+    {
+        QTest::addColumn<QString>("launcher");
+        QTest::addColumn<QString>("left");  // SelectedSectionCode before
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("detailed") << "PrintMonthlyStatistical" << "" << "ALL SECTIONS" << "";
+        QTest::newRow("detailed, a section left behind") << "PrintMonthlyStatistical" << "2" << "SECTION: CLINICAL CHEMISTRY" << "";
+        QTest::newRow("summarized") << "PrintMonthlySummarized" << "" << "ALL SECTIONS" << "";
+        QTest::newRow("summarized, a name left behind") << "PrintMonthlySummarized" << "HEMATOLOGY" << "SECTION: HEMATOLOGY"
+                                                        << "HEMATOLOGY";
+    }
+    void monthly()
+    {
+        QFETCH(QString, launcher);
+        QFETCH(QString, left);
+        QFETCH(QString, heading);
+        QFETCH(QString, after);
+        modMain().SelectedSectionCode = left;
+        ui::ScopedScriptedPrompts prompts;
+        print([&] { reports::runLauncher(launcher); });
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_printed.size(), 1);
+        QVERIFY2(m_lastText.contains(QStringLiteral("DETAIL: ") + heading), qPrintable(m_lastText.left(800)));
+        QVERIFY2(m_lastText.contains(QStringLiteral("Grand Total")), qPrintable(m_lastText.right(800)));
+        QCOMPARE(modMain().SelectedSectionCode, after);
+    }
+
 private:
     // Runs what prints, rendering each report the viewer would show.
     template <class F>
