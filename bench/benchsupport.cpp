@@ -3,6 +3,8 @@
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -51,10 +53,10 @@ int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const 
 }
 
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
-                   test::TestDatabase*& big, const std::vector<Pair>& ratios)
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios, bool fonts)
 {
     test::initTestEnvironment();
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app(fonts ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     databases::registerAllProcedures();
     int rc;
     {
