@@ -54,6 +54,19 @@ void loadStatisticsBills(db::Connection& c)
     test::addBillLine(c, "tbBillOPDailyOut", "26-0600A", "C104L", "LB", "70", 1, "300.00");
 }
 
+// The small hospital of the count templates: the report fixture with the
+// statistics' lines, and with their bill lines where income is printed.
+std::unique_ptr<test::TestDatabase> smallHospital(bool bills = false)
+{
+    auto db = std::make_unique<test::TestDatabase>();
+    db->conn().pinClock(test::kReportNow);
+    test::loadReportFixture(db->conn());
+    loadStatistics(db->conn());
+    if (bills)
+        loadStatisticsBills(db->conn());
+    return db;
+}
+
 QString rendered(db::Connection& c, const QString& file, const QStringList& values)
 {
     QVariantList v;
@@ -154,10 +167,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, values);
         QFETCH(QString, golden);
-        test::TestDatabase db;
-        db.conn().pinClock(test::kReportNow);
-        test::loadReportFixture(db.conn());
-        loadStatistics(db.conn());
+        const auto hospital = smallHospital();
+        test::TestDatabase& db = *hospital;
         test::compareGolden(kGolden, golden, rendered(db.conn(), file, values));
     }
 
@@ -181,11 +192,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, section);
         QFETCH(QString, golden);
-        test::TestDatabase db;
-        db.conn().pinClock(test::kReportNow);
-        test::loadReportFixture(db.conn());
-        loadStatistics(db.conn());
-        loadStatisticsBills(db.conn());
+        const auto hospital = smallHospital(true);
+        test::TestDatabase& db = *hospital;
         test::compareGolden(kGolden, golden,
                             rendered(db.conn(), file, {L("12/01/2026"), L("12/12/2026"), L("L"), kName, kAddress, section}));
     }
@@ -194,11 +202,8 @@ private slots:
     // income of the period, to the cent, for all sections and for each.
     void monthlyIncomeIsTheMoneySources()
     {
-        test::TestDatabase db;
-        db.conn().pinClock(test::kReportNow);
-        test::loadReportFixture(db.conn());
-        loadStatistics(db.conn());
-        loadStatisticsBills(db.conn());
+        const auto hospital = smallHospital(true);
+        test::TestDatabase& db = *hospital;
         const QVariantList period{QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 12), QTime(0, 0))};
         for (const QString& section : {L(""), L("1"), L("2"), L("3")}) {
             Money statistics, money;
@@ -223,10 +228,8 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(int, at);
-        test::TestDatabase db;
-        db.conn().pinClock(test::kReportNow);
-        test::loadReportFixture(db.conn());
-        loadStatistics(db.conn());
+        const auto hospital = smallHospital();
+        test::TestDatabase& db = *hospital;
         // Chemistry alone: the other sections have no ferritin, and the
         // count's other sections go when the section is the only one.
         db.conn().execute(L("DELETE FROM LABORATORY..tbLabMaster WHERE ItemID IN ('10', '70')"));
