@@ -15,6 +15,7 @@
 #include "platform/reporting/template.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -108,6 +109,9 @@ BENCHMARK(BM_MonthlyReportPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
+    // The PDF's fonts need the application object of a GUI program.
+    test::initTestEnvironment();
+    QApplication app(argc, argv);
     return bench::runSmallAndBig(argc, argv, fill, g_small, g_big,
-                                 {{QStringLiteral("doh_month_1m_vs_10k"), QStringLiteral("BM_DohMonth_1M"), QStringLiteral("BM_DohMonth_10k")}}, true);
+                                 {{QStringLiteral("doh_month_1m_vs_10k"), QStringLiteral("BM_DohMonth_1M"), QStringLiteral("BM_DohMonth_10k")}});
 }

@@ -3,12 +3,11 @@
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <memory>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace lab::bench {
@@ -53,10 +52,13 @@ int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const 
 }
 
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
-                   test::TestDatabase*& big, const std::vector<Pair>& ratios, bool fonts)
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios)
 {
     test::initTestEnvironment();
-    const std::unique_ptr<QCoreApplication> app(fonts ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    // A benchmark that draws (a PDF) makes its own GUI application first.
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
     databases::registerAllProcedures();
     int rc;
     {

@@ -33,9 +33,8 @@ QString rowSeries(int count);
 
 // The usual size comparison: the test environment, two fresh databases
 // filled with ten thousand and with a million rows by `fill`, published in
-// `small` and `big` while the benchmarks run. `fonts`: a GUI application
-// object, which laying out a print-out (a PDF) needs.
+// `small` and `big` while the benchmarks run.
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
-                   test::TestDatabase*& big, const std::vector<Pair>& ratios, bool fonts = false);
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios);
 
 } // namespace lab::bench

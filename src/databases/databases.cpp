@@ -71,6 +71,7 @@ void registerAllProcedures()
     registerMicroReportProcedures();
     registerStatisticsReportProcedures();
     registerMoneyReportProcedures();
+    registerWorkloadReportProcedures();
 }
 
 void createSchema(db::Connection& c)
@@ -150,6 +151,7 @@ void loadDemoData(db::Connection& c)
     linkExistingReversals(c);
     loadCultureDemoData(c);
     loadStatisticsDemoData(c);
+    loadTurnaroundDemoData(c);
     tx.commit();
 }
 

@@ -123,6 +123,9 @@ void addStatisticsTables(QList<db::Table>& tables);
 void registerStatisticsReportProcedures();
 void loadStatisticsDemoData(db::Connection& c);
 void registerMoneyReportProcedures();
+void registerWorkloadReportProcedures();
+// Turnaround targets for the demo catalogue's exams.
+void loadTurnaroundDemoData(db::Connection& c);
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's

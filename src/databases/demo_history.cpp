@@ -206,7 +206,11 @@ void loadDemoHistory(Connection& c)
                     c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests_reason"),
                            {QString::number(requestNum), employee, QStringLiteral("WRONG EXAM REQUESTED")});
                 } else if (!recent || fate < 60) {
-                    const QDateTime resulted = charged.addSecs(60 * ((stat ? 30 : 90) + int(rng.bounded(stat ? 60u : 360u))));
+                    // STAT lines in 20 to 80 minutes; routine lines mostly
+                    // within three hours, one in six far later.
+                    const int spread = int(rng.bounded(stat ? 60u : 360u));
+                    const int minutes = stat ? 20 + spread : (spread < 300 ? 40 + spread / 2 : 190 + (spread - 300) * 6);
+                    const QDateTime resulted = charged.addSecs(60 * minutes);
                     if (resulted >= now)
                         continue;
                     c.pinClock(resulted);

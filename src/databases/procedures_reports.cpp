@@ -116,7 +116,7 @@ Recordset masterRows(Connection& c, const QString& where, const QVariantList& pa
                                         "m.RequestStatus, m.NurseRequestNum, n.StationID, n.RequestingNurse, n.RequestDate AS StationRequestDate, "
                                         "m.RequestDate, m.UserID, n.ProcessedDate, n.ProcessedBy, g.ResultDate, g.EnteredBy, g.VerifiedDate, "
                                         "g.VerifiedBy, e.FormType, e.ValueType, sec.PathologistName, te.EmployeeName AS EnteredByName, "
-                                        "ve.EmployeeName AS VerifiedByName, ph.PHICDescription AS Membership, e.ReportGroup "
+                                        "ve.EmployeeName AS VerifiedByName, ph.PHICDescription AS Membership, e.ReportGroup, e.DivisionCode "
                                         "FROM LABORATORY..tbLabMaster m "
                                         "LEFT JOIN STATION..tbNurseCommunicationFile n ON n.RequestNum = m.NurseRequestNum AND m.NurseRequestNum <> '' "
                                         "LEFT JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = m.RequestNum "
@@ -309,6 +309,18 @@ void sortRows(QList<QVariantList>& rows, std::initializer_list<const char*> keys
 }
 
 } // namespace
+
+// The request source's reader of charged lines, shared with the statistics
+// (declared in reportsources.h).
+void forEachReportMasterLine(Connection& c, const QString& where, const QVariantList& params,
+                             const std::function<void(const Row&, const QVariantList&)>& each)
+{
+    const QDateTime now = c.serverNow();
+    for (const Row& r : masterRows(c, where, params))
+        each(r, masterLine(r, now));
+}
+
+int reportSourceColumn(const char* name) { return col(name); }
 
 // The request source of the working lists. Selections:
 //  PENDING        charged in the period, no result yet, not cancelled or refunded; section, exam, charge time

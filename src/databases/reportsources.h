@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 namespace lab::databases {
 
@@ -70,5 +71,15 @@ inline QString reportPatientNameSql(const QString& fallback)
                           "cp.LastName || ', ' || cp.FirstName || COALESCE(' ' || NULLIF(cp.MiddleName, ''), ''), %1) AS PatientName")
         .arg(fallback);
 }
+
+// The charged lines of the laboratory master that match `where` (a text of
+// " AND ..." conditions over the aliases m the master line, e the exam, sec
+// its section, g its result, n its station line), each as its raw row and as
+// the request source's columns (Lab_ReportRequestLines), in no set order.
+// The raw row also offers e.DivisionCode and m.ORNum.
+void forEachReportMasterLine(db::Connection& c, const QString& where, const QVariantList& params,
+                             const std::function<void(const db::Row&, const QVariantList&)>& each);
+// The position of a column of the request source ("StatusText"), -1 if none.
+int reportSourceColumn(const char* name);
 
 } // namespace lab::databases
