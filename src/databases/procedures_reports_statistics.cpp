@@ -33,17 +33,20 @@ struct WorkLine {
     qint64 count = 1;
 };
 
-// The procedures done in the period.
+// The procedures done in the period: the workload source's lines (a
+// profile's members each a procedure; cancelled and refunded lines left
+// out), every section.
 QList<WorkLine> workload(Connection& c, const ReportPeriod& p)
 {
     QList<WorkLine> out;
-    const Recordset rows = c.call(QStringLiteral("LABORATORY..Lab_ReportRequestLines"), {QStringLiteral("ALL"), p.from, p.to.addSecs(-60)});
+    if (!p.from.isValid() || !p.to.isValid() || p.from >= p.to)
+        return out;
+    // The source reads its end as the statistics do (reportPeriodOf): its
+    // last minute reaches the end of the period.
+    const Recordset rows =
+        c.call(QStringLiteral("LABORATORY..Lab_ReportWorkload"), {QStringLiteral("PROCEDURES"), p.from, p.to.addSecs(-60), QString(), QString()});
+    out.reserve(rows.rowCount());
     for (const Row r : rows) {
-        if (r.text(L("Source")) != QLatin1String("M"))
-            continue;
-        const QString status = key(r.text(L("Status")));
-        if (status == QLatin1String("R") || status == QLatin1String("C"))
-            continue;
         WorkLine l;
         l.when = r.dateTime(L("ChargeDate"));
         l.sectionId = r.text(L("SectionID")).trimmed();
@@ -56,6 +59,7 @@ QList<WorkLine> workload(Connection& c, const ReportPeriod& p)
         l.hospNum = r.text(L("HospNum"));
         l.idNum = r.text(L("IdNum"));
         l.patientName = r.text(L("PatientName"));
+        l.count = r.integer(L("LineCount"));
         out << l;
     }
     return out;

@@ -198,20 +198,30 @@ private slots:
                             rendered(db.conn(), file, {L("12/01/2026"), L("12/12/2026"), L("L"), kName, kAddress, section}));
     }
 
-    // One money source: the statistics' income is the money source's exam
-    // income of the period, to the cent, for all sections and for each.
-    void monthlyIncomeIsTheMoneySources()
+    // One workload source and one money source: for all sections and for
+    // each, the statistics count what the workload (which the census
+    // prints) lists, and earn what the money source's exam lines net, to
+    // the cent.
+    void monthlyAgreesWithTheSources()
     {
         const auto hospital = smallHospital(true);
-        test::TestDatabase& db = *hospital;
+        db::Connection& c = hospital->conn();
         const QVariantList period{QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 12), QTime(0, 0))};
         for (const QString& section : {L(""), L("1"), L("2"), L("3")}) {
-            Money statistics, money;
-            for (const db::Row r : db.conn().call(L("Laboratory..Lab_Report_MonthlyStatistics"), period + QVariantList{L("L"), section, L("EXAM")}))
-                statistics = statistics + r.money(L("NetIncome"));
-            for (const db::Row r : db.conn().call(L("Laboratory..Lab_ReportMoneyLines"), period + QVariantList{L(""), section, L("SECTION"), L("EXAM")}))
+            qint64 counted = 0;
+            Money earned;
+            for (const db::Row r : c.call(L("Laboratory..Lab_Report_MonthlyStatistics"), period + QVariantList{L("L"), section, L("EXAM")})) {
+                counted += r.integer(L("Total"));
+                earned = earned + r.money(L("NetIncome"));
+            }
+            qint64 procedures = 0;
+            for (const db::Row r : c.call(L("Laboratory..Lab_ReportWorkload"), QVariantList{L("PROCEDURES")} + period + QVariantList{section}))
+                procedures += r.integer(L("LineCount"));
+            Money money;
+            for (const db::Row r : c.call(L("Laboratory..Lab_ReportMoneyLines"), period + QVariantList{L(""), section, L("SECTION"), L("EXAM")}))
                 money = money + r.money(L("Amount"));
-            QCOMPARE(statistics.cents(), money.cents());
+            QCOMPARE(counted, procedures);
+            QCOMPARE(earned.cents(), money.cents());
         }
     }
 
