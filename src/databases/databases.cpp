@@ -33,6 +33,7 @@ QList<db::Table> allTables()
     addReleaseTables(t);
     addInventoryTables(t);
     addCultureTables(t);
+    addStatisticsTables(t);
     return t;
 }
 
@@ -68,6 +69,7 @@ void registerAllProcedures()
     registerLateChargeProcedures();
     registerCultureProcedures();
     registerMicroReportProcedures();
+    registerStatisticsReportProcedures();
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();
     registerReagentReportProcedures();
@@ -152,6 +154,7 @@ void loadDemoData(db::Connection& c)
     // The demo's reversal lines name the lines they reverse, as written today.
     linkExistingReversals(c);
     loadCultureDemoData(c);
+    loadStatisticsDemoData(c);
     loadTurnaroundDemoData(c);
     tx.commit();
 }

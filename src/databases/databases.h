@@ -132,6 +132,9 @@ void loadResultSheetDemoHistory(db::Connection& c, const QDate& first, const QDa
 void addCultureTables(QList<db::Table>& tables);
 void registerCultureProcedures();
 void registerMicroReportProcedures();
+void addStatisticsTables(QList<db::Table>& tables);
+void registerStatisticsReportProcedures();
+void loadStatisticsDemoData(db::Connection& c);
 void registerMoneyReportProcedures();
 void registerWorkloadReportProcedures();
 // Turnaround targets for the demo catalogue's exams.

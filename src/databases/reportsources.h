@@ -71,6 +71,7 @@ inline QString reportPatientNameSql(const QString& fallback)
                           "cp.LastName || ', ' || cp.FirstName || COALESCE(' ' || NULLIF(cp.MiddleName, ''), ''), %1) AS PatientName")
         .arg(fallback);
 }
+
 // The charged lines of the laboratory master that match `where` (a text of
 // " AND ..." conditions over the aliases m the master line, e the exam, sec
 // its section, g its result, n its station line), each as its raw row and as
