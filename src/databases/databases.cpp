@@ -33,6 +33,7 @@ QList<db::Table> allTables()
     addReleaseTables(t);
     addInventoryTables(t);
     addCultureTables(t);
+    addFeeReportTables(t);
     return t;
 }
 
@@ -68,6 +69,7 @@ void registerAllProcedures()
     registerLateChargeProcedures();
     registerCultureProcedures();
     registerMicroReportProcedures();
+    registerFeeReportProcedures();
 }
 
 void createSchema(db::Connection& c)

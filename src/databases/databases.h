@@ -119,6 +119,11 @@ void loadDemoHistory(db::Connection& c);
 void addCultureTables(QList<db::Table>& tables);
 void registerCultureProcedures();
 void registerMicroReportProcedures();
+void registerFeeReportProcedures();
+void addFeeReportTables(QList<db::Table>& tables);
+// The read exams of the demo history, with their readers' fees, written
+// after loadDemoHistory.
+void loadDemoFeeHistory(db::Connection& c);
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's
