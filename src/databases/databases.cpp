@@ -70,6 +70,7 @@ void registerAllProcedures()
     registerCultureProcedures();
     registerMicroReportProcedures();
     registerFeeReportProcedures();
+    registerMoneyReportProcedures();
 }
 
 void createSchema(db::Connection& c)

@@ -124,6 +124,7 @@ void addFeeReportTables(QList<db::Table>& tables);
 // The read exams of the demo history, with their readers' fees, written
 // after loadDemoHistory.
 void loadDemoFeeHistory(db::Connection& c);
+void registerMoneyReportProcedures();
 void loadCultureDemoData(db::Connection& c);
 
 // The patient of a charged line or stored request: the registration's

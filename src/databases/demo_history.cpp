@@ -69,6 +69,17 @@ void loadDemoHistory(Connection& c)
         rooms << qMakePair(r.text(QStringLiteral("RoomID")), r.text(QStringLiteral("StationID")));
     if (exams.isEmpty() || patients.isEmpty() || doctors.isEmpty() || rooms.isEmpty())
         return;
+    // The money history (readers' fees, memos, refunds, assessments) draws
+    // from its own sequence, so that the rest of the history stays as it was.
+    QRandomGenerator money(4950);
+    QList<QPair<QString, QString>> readers;  // pathologist, revenue code of the fee
+    for (const Row& r : c.query(QStringLiteral("SELECT DoctorID, COALESCE(ChargeRevenueID, '') AS Revenue FROM BUILD_FILE..tbCoDoctor "
+                                               "WHERE Pathologist = 1 ORDER BY DoctorID")))
+        readers << qMakePair(r.text(QStringLiteral("DoctorID")), r.text(QStringLiteral("Revenue")).isEmpty() ? QStringLiteral("MD")
+                                                                                                             : r.text(QStringLiteral("Revenue")));
+    QStringList walkInNames;
+    for (const Row& r : c.query(QStringLiteral("SELECT LastName || ', ' || FirstName AS Name FROM PATIENT_DATA..tbCashPatient ORDER BY HospNum")))
+        walkInNames << r.text(QStringLiteral("Name"));
     const QStringList staff{QStringLiteral("1001"), QStringLiteral("1002")};
     const QStringList results{QStringLiteral("NORMAL"), QStringLiteral("4.8"), QStringLiteral("12.5"), QStringLiteral("NEGATIVE"),
                               QStringLiteral("98"), QStringLiteral("POSITIVE"), QStringLiteral("1.02")};
@@ -153,12 +164,41 @@ void loadDemoHistory(Connection& c)
                 const qint64 requestNum =
                     c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"), {refNum, e.id})
                         .toLongLong();
+                // One line in ten is read by a pathologist, whose fee is
+                // billed under the revenue code of his doctor record.
+                const int moneyRoll = int(money.bounded(100u));
+                if (moneyRoll < 10 && !readers.isEmpty()) {
+                    const auto& reader = readers.at(moneyRoll % readers.size());
+                    const Money fee = Money::fromCents(15000);
+                    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET ReaderID = ?, ReaderFee = ? WHERE RequestNum = ?"),
+                              {reader.first, QVariant::fromValue(fee), requestNum});
+                    c.call(QStringLiteral("LABORATORY..lab_appendbillingcharge_new"),
+                           {hospNum, idNum, charged, reader.second, reader.first, QStringLiteral("1"), refNum, QVariant::fromValue(fee), employee,
+                            room, type, reader.first, orNum.isEmpty() ? QStringLiteral("False") : QStringLiteral("0")});
+                }
 
                 // A few lines are cancelled before any result; most of the
                 // rest get a result within hours, and most results are
                 // verified. The last two days keep some lines waiting.
                 const int fate = int(rng.bounded(100u));
                 const bool recent = d.daysTo(today) <= 2;
+                if (fate >= 3 && !orNum.isEmpty() && moneyRoll >= 10 && moneyRoll < 16) {
+                    // A walk-in's line refunded at the counter the next hour.
+                    c.pinClock(charged.addSecs(3600));
+                    c.call(QStringLiteral("Laboratory..Lab_Cancel_ForRefund"),
+                           {QString::number(requestNum), employee, QStringLiteral("RA-%1").arg(requestNum), QStringLiteral("1001")});
+                    continue;
+                }
+                if (fate >= 3 && orNum.isEmpty() && moneyRoll >= 96) {
+                    // A partial credit memo the next day: one of three
+                    // charged at a rate that a third does not divide.
+                    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET Quantity = 3, Amount = ? WHERE RequestNum = ?"),
+                              {QVariant::fromValue(e.rate * 3 + Money::fromCents(1)), requestNum});
+                    c.execute(QStringLiteral("UPDATE %1 SET Quantity = 3, Amount = ? WHERE RefNum = ? AND ItemID = ?").arg(billTableFor(idNum)),
+                              {QVariant::fromValue(e.rate * 3 + Money::fromCents(1)), refNum, e.id});
+                    c.pinClock(charged.addDays(1));
+                    c.call(QStringLiteral("Laboratory..Lab_Cancel_CreditMemo"), {idNum, refNum, e.id, QStringLiteral("1001"), QStringLiteral("1")});
+                }
                 if (fate < 3) {
                     c.pinClock(charged.addSecs(60 * (10 + int(rng.bounded(120u)))));
                     c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests"),
@@ -177,6 +217,36 @@ void loadDemoHistory(Connection& c)
                     }
                 }
             }
+        }
+    }
+    // The cashier's assessments: a few walk-ins a day, most paid, some
+    // still unpaid, some revoked; one in five with a pathologist's fee.
+    int assessments = 0;
+    for (QDate d = first; d < today && !walkIns.isEmpty(); d = d.addDays(1)) {
+        for (int n = 2 + int(money.bounded(3u)); n > 0; --n) {
+            const int w = int(money.bounded(quint32(walkIns.size())));
+            const QString hospNum = walkIns.at(w);
+            const QString name = walkInNames.value(w);
+            const QString number = QStringLiteral("HA%1%2").arg(d.toString(QStringLiteral("yyMMdd"))).arg(++assessments % 100, 2, 10, QLatin1Char('0'));
+            const QDateTime at(d, QTime(8, 0).addSecs(int(money.bounded(9u * 3600u))));
+            const HistoryExam& e = exams.at(int(money.bounded(quint32(exams.size()))));
+            const bool withFee = money.bounded(5u) == 0 && !readers.isEmpty();
+            c.pinClock(at);
+            const auto row = [&](const QString& item, const Money& amount, const QString& revenue, int lineNo) {
+                c.call(QStringLiteral("LABORATORY..LAB_AssessmentEntry"),
+                       {name, item, QVariant::fromValue(amount), QStringLiteral("1001"), at, lineNo, QStringLiteral("1"), doctors.first(), QString(),
+                        QString(), e.specimen, QStringLiteral("N"), 0, 0, hospNum, number, QStringLiteral("T") + hospNum + QStringLiteral("C"), revenue,
+                        QString(), QString(), QVariant::fromValue(Money()), 0, QString(), QString()});
+            };
+            row(e.id, e.rate, QStringLiteral("LB"), 0);
+            if (withFee)
+                row(readers.first().first, Money::fromCents(15000), readers.first().second, 0);
+            const int outcome = int(money.bounded(100u));
+            if (outcome < 60)
+                c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = ? WHERE RefNum = ?"),
+                          {QStringLiteral("OR-A%1").arg(assessments, 5, 10, QLatin1Char('0')), number});
+            else if (outcome < 75)
+                c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ?"), {number});
         }
     }
     c.unpinClock();

@@ -104,9 +104,7 @@ QVariant dateValue(const Row& r, const char* field)
 }
 
 
-const QString kPatientName = QStringLiteral(
-    "COALESCE(pm.LastName || ', ' || pm.FirstName || COALESCE(' ' || NULLIF(pm.MiddleName, ''), ''), "
-    "cp.LastName || ', ' || cp.FirstName || COALESCE(' ' || NULLIF(cp.MiddleName, ''), ''), %1) AS PatientName");
+const QString kPatientName = reportPatientNameSql(QStringLiteral("%1"));
 
 // Charged lines, each with its station line, result and patient.
 Recordset masterRows(Connection& c, const QString& where, const QVariantList& params)

@@ -61,4 +61,14 @@ inline QString patientGroup(const QString& idNum, const QString& orNum, bool er)
     return er ? QStringLiteral("ER") : QStringLiteral("OUT");
 }
 
+// The patient's name of a line, "LAST, FIRST MIDDLE": from the patient
+// master (alias pm), else the walk-in record (alias cp), else the fallback
+// SQL expression.
+inline QString reportPatientNameSql(const QString& fallback)
+{
+    return QStringLiteral("COALESCE(pm.LastName || ', ' || pm.FirstName || COALESCE(' ' || NULLIF(pm.MiddleName, ''), ''), "
+                          "cp.LastName || ', ' || cp.FirstName || COALESCE(' ' || NULLIF(cp.MiddleName, ''), ''), %1) AS PatientName")
+        .arg(fallback);
+}
+
 } // namespace lab::databases

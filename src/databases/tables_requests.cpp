@@ -118,7 +118,8 @@ void addRequestTables(QList<Table>& t)
     // digits) in tbBillDailyBill, everyone else in tbBillOPDailyOut. A
     // reversal is a line of its own with a negative quantity and amount and
     // the id of the line it reverses in ReversesLineID (empty on a charged
-    // line; see databases/billreversal.h).
+    // line; see databases/billreversal.h). The financial reports read the
+    // lines of a period by TransDate.
     for (const char* name : {"tbBillDailyBill", "tbBillOPDailyOut"}) {
         t << Table{QStringLiteral("BILLING"), QLatin1String(name),
                    {identity("BillLineID"), textCol("HospNum"), textCol("IdNum"), datetimeCol("TransDate"), textCol("RevenueID"),
@@ -126,7 +127,7 @@ void addRequestTables(QList<Table>& t)
                     textCol("RoomID"), textCol("PatientType"), textCol("DoctorID"), textCol("SpecialFlag"),
                     textCol("StudyAccount"), datetimeCol("PostedDate"), bigint(QStringLiteral("ReversesLineID"))},
                    {},
-                   {ix({"IdNum", "RefNum", "ItemID"}), ix({"RefNum"}), ix({"ReversesLineID"})}};
+                   {ix({"IdNum", "RefNum", "ItemID"}), ix({"RefNum"}), ix({"ReversesLineID"}), ix({"TransDate"})}};
     }
 
     // The billing department's counters; AssessmentNum is the last

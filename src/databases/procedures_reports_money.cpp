@@ -1,0 +1,264 @@
+// The money source of the financial reports (see reportmoney.h) and the
+// assessment source of the assessment reports.
+#include "databases/databases.h"
+#include "databases/reportmoney.h"
+#include "databases/reportsources.h"
+#include "platform/core/money.h"
+#include "platform/db/procedures.h"
+
+#include <QHash>
+#include <algorithm>
+#include <utility>
+
+namespace lab::databases {
+
+using namespace lab::db;
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+QString key(const QString& s) { return s.trimmed().toUpper(); }
+
+// The lines of one bill table in the period. A reversal line is read with
+// the charged line it names (o); a fee line, charged or reversed, with the
+// exam line posted just before it on the same slip (x), which is the exam
+// the fee was charged with.
+Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p)
+{
+    QVariantList params;
+    const QString when = reportPeriodCondition(L("b.TransDate"), p, params);
+    const QString exam = L("COALESCE(x.ItemID, o.ItemID, b.ItemID)");
+    const QString onMaster = L("FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum AND (m.ItemID = %1 OR m.ProfileID = %1)").arg(exam);
+    const QString sql =
+        L("SELECT b.BillLineID, b.ReversesLineID, b.TransDate, b.RefNum, b.IdNum, b.HospNum, b.Quantity, b.Amount, b.UserID, b.SpecialFlag, "
+          "COALESCE(o.RevenueID, b.RevenueID) AS RevenueID, COALESCE(o.ItemID, b.ItemID) AS ItemID, ")
+        + exam + L(" AS ExamItem, COALESCE(x.DoctorID, o.DoctorID, b.DoctorID) AS DoctorID, "
+                   "e.LabExam, e.SectionID, sec.LabSection, e.DivisionCode, dv.Division, op.ER, ")
+        + reportPatientNameSql(L("''"))
+        + L(", (SELECT MAX(COALESCE(m.ORNum, '')) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) AS ORNum, "
+            "(SELECT MAX(COALESCE(m.ReaderID, '')) ")
+        + onMaster
+        + L(") AS MasterReader, "
+            "CASE WHEN b.ReversesLineID IS NULL THEN 0 ELSE (SELECT COUNT(*) ")
+        + onMaster
+        + L(" AND m.RequestStatus IN ('C', 'c')) END AS Refunded "
+            "FROM %1 b "
+            "LEFT JOIN %1 o ON o.BillLineID = b.ReversesLineID "
+            "LEFT JOIN %1 x ON COALESCE(o.RevenueID, b.RevenueID, '') <> 'LB' AND x.BillLineID = "
+            "  (SELECT MAX(y.BillLineID) FROM %1 y WHERE y.RefNum = COALESCE(o.RefNum, b.RefNum) AND y.IdNum = COALESCE(o.IdNum, b.IdNum) "
+            "   AND COALESCE(y.RevenueID, '') = 'LB' AND y.ReversesLineID IS NULL AND y.BillLineID < COALESCE(o.BillLineID, b.BillLineID)) "
+            "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = ")
+              .arg(table)
+        + exam
+        + L(" LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = e.SectionID "
+            "LEFT JOIN BUILD_FILE..tbCoLabDivision dv ON dv.DivisionCode = e.DivisionCode "
+            "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = b.IdNum "
+            "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = b.HospNum "
+            "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = b.HospNum "
+            "WHERE 1 = 1")
+        + when + L(" ORDER BY b.BillLineID");
+    return c.query(sql, params);
+}
+
+QHash<QString, QString> doctorNames(Connection& c)
+{
+    QHash<QString, QString> out;
+    for (const Row r : c.query(L("SELECT DoctorID, LastName, FirstName FROM BUILD_FILE..tbCoDoctor"))) {
+        const QString last = r.text(L("LastName")).trimmed(), first = r.text(L("FirstName")).trimmed();
+        out.insert(key(r.text(L("DoctorID"))), first.isEmpty() ? last : last + L(", ") + first);
+    }
+    return out;
+}
+
+int column(const char* name) { return int(moneyColumns().indexOf(QLatin1String(name))); }
+
+} // namespace
+
+const QStringList& moneyColumns()
+{
+    static const QStringList cols{L("BillLineID"), L("BillTable"),   L("ChargedLineID"), L("Kind"),         L("Entry"),    L("TransDate"),
+                                  L("LineDate"),   L("RefNum"),      L("IdNum"),         L("HospNum"),      L("PatientName"),
+                                  L("PatientGroup"), L("IncomeGroup"), L("ItemID"),       L("ExamID"),       L("Exam"),     L("SectionID"),
+                                  L("Section"),    L("DivisionCode"), L("Division"),     L("RevenueID"),    L("Quantity"), L("Amount"),
+                                  L("Gross"),      L("Reversed"),    L("Missing"),       L("DoctorID"),     L("Doctor"),   L("ReaderID"),
+                                  L("Reader"),     L("UserID"),      L("SpecialFlag"),   L("ORNum")};
+    return cols;
+}
+
+Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
+{
+    Recordset out(moneyColumns());
+    if (q.period.from.isValid() && q.period.to.isValid() && q.period.from >= q.period.to)
+        return out;
+    const QString group = key(q.group);
+    const QString section = key(q.section);
+    const QString kindWanted = key(q.kind);
+    const QHash<QString, QString> doctors = doctorNames(c);
+
+    QList<QVariantList> rows;
+    for (const auto& [table, ledger] : {std::pair{L("BILLING..tbBillDailyBill"), L("IN")}, std::pair{L("BILLING..tbBillOPDailyOut"), L("OUT")}}) {
+        for (const Row r : billLines(c, table, q.period)) {
+            const bool fee = key(r.text(L("RevenueID"))) != QLatin1String("LB");
+            const QString kind = fee ? L("FEE") : L("EXAM");
+            if (!kindWanted.isEmpty() && kindWanted != kind)
+                continue;
+            const QString patientGroupText = patientGroup(r.text(L("IdNum")), r.text(L("ORNum")), r.flag(L("ER")));
+            const QString incomeGroup = patientGroupText == QLatin1String("ER") ? L("OUT") : patientGroupText;
+            if (!group.isEmpty() && group != QLatin1String("ALL")
+                && (group == QLatin1String("IN") || group == QLatin1String("OUT") || group == QLatin1String("ER") || group == QLatin1String("CASH"))
+                && group != patientGroupText && group != incomeGroup)
+                continue;
+            const QString sectionId = r.text(L("SectionID")).trimmed();
+            if (!section.isEmpty() && key(sectionId) != section)
+                continue;
+
+            const bool reversal = !r.isNull(L("ReversesLineID"));
+            QString entry = L("CHARGE");
+            if (reversal)
+                entry = key(r.text(L("SpecialFlag"))) == QLatin1String("CM") ? L("CREDITED")
+                        : r.integer(L("Refunded")) > 0                       ? L("REFUNDED")
+                                                                               : L("CANCELLED");
+            const bool missing = r.isNull(L("Amount")) || r.isNull(L("Quantity"));
+            const Money amount = r.money(L("Amount"));
+            const Money quantity = Money::fromVariant(r.value(L("Quantity")));
+            const QString examId = r.text(L("ExamItem")).trimmed();
+            const QString examName = r.text(L("LabExam")).trimmed();
+            const QString doctorId = r.text(L("DoctorID")).trimmed();
+            const QString readerId = fee ? r.text(L("ItemID")).trimmed() : r.text(L("MasterReader")).trimmed();
+            const QDateTime at = r.dateTime(L("TransDate"));
+            const qint64 id = r.integer(L("BillLineID"));
+            rows << QVariantList{id,
+                                 ledger,
+                                 reversal ? r.integer(L("ReversesLineID")) : id,
+                                 kind,
+                                 entry,
+                                 at.isValid() ? QVariant(at) : QVariant(),
+                                 at.isValid() ? QVariant(at.date()) : QVariant(),
+                                 r.text(L("RefNum")).trimmed(),
+                                 r.text(L("IdNum")).trimmed(),
+                                 r.text(L("HospNum")).trimmed(),
+                                 r.text(L("PatientName")).trimmed(),
+                                 patientGroupText,
+                                 incomeGroup,
+                                 r.text(L("ItemID")).trimmed(),
+                                 examId,
+                                 examName.isEmpty() ? examId : examName,
+                                 sectionId,
+                                 r.text(L("LabSection")).trimmed().isEmpty() ? L("NO SECTION") : r.text(L("LabSection")).trimmed(),
+                                 r.text(L("DivisionCode")).trimmed(),
+                                 r.text(L("Division")).trimmed(),
+                                 r.text(L("RevenueID")).trimmed(),
+                                 QVariant::fromValue(quantity),
+                                 QVariant::fromValue(amount),
+                                 QVariant::fromValue(reversal ? Money() : amount),
+                                 QVariant::fromValue(reversal ? amount : Money()),
+                                 missing ? 1 : 0,
+                                 doctorId,
+                                 doctors.value(key(doctorId), doctorId),
+                                 readerId,
+                                 readerId.isEmpty() ? QString() : doctors.value(key(readerId), readerId),
+                                 r.text(L("UserID")).trimmed(),
+                                 r.text(L("SpecialFlag")).trimmed(),
+                                 r.text(L("ORNum")).trimmed()};
+        }
+    }
+
+    const auto text = [](const QVariantList& r, const char* name) { return r.at(column(name)).toString(); };
+    const auto stamp = [](const QVariantList& r) { return r.at(column("TransDate")).toDateTime(); };
+    if (key(q.order) == QLatin1String("SECTION")) {
+        std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+            for (const char* k : {"Kind", "Section", "Exam", "ExamID"}) {
+                const int byText = QString::compare(text(a, k), text(b, k), Qt::CaseInsensitive);
+                if (byText != 0)
+                    return byText < 0;
+            }
+            return stamp(a) < stamp(b);
+        });
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+            const QDate dayA = a.at(column("LineDate")).toDate(), dayB = b.at(column("LineDate")).toDate();
+            if (dayA != dayB)
+                return dayA < dayB;
+            const int bySlip = QString::compare(text(a, "RefNum"), text(b, "RefNum"), Qt::CaseInsensitive);
+            if (bySlip != 0)
+                return bySlip < 0;
+            return stamp(a) < stamp(b);
+        });
+    }
+    for (const QVariantList& r : rows)
+        out.appendRow(r);
+    return out;
+}
+
+// The assessment source: the items and fee rows of the cash assessments
+// made in a period (start, end, status), one row each, by day, assessment
+// and line. Status PAID (an official receipt), REVOKED (marked "R", whether
+// paid before or not) or UNPAID; the third argument "1" or PAID keeps the
+// paid rows, "X" or UNPAID the unpaid ones, "R" or REVOKED the revoked ones,
+// anything else every row. Columns: AssessmentID, RefNum, TransDate,
+// AssessDate, PatientName, HospNum, IdNum, ItemID, Kind (ITEM or FEE),
+// Description, Quantity, Amount, Missing (1 for an empty amount or
+// quantity, read as 0), Status, ORNumber, UserID, DoctorName, Paid, Unpaid,
+// Revoked (the amount under its status, else 0).
+static Recordset assessmentLines(Connection& c, const ReportPeriod& p, const QString& wanted)
+{
+    Recordset out({L("AssessmentID"), L("RefNum"), L("TransDate"), L("AssessDate"), L("PatientName"), L("HospNum"), L("IdNum"), L("ItemID"),
+                   L("Kind"), L("Description"), L("Quantity"), L("Amount"), L("Missing"), L("Status"), L("ORNumber"), L("UserID"),
+                   L("DoctorName"), L("Paid"), L("Unpaid"), L("Revoked")});
+    if (p.from.isValid() && p.to.isValid() && p.from >= p.to)
+        return out;
+    QString status = key(wanted);
+    if (status == QLatin1String("1"))
+        status = L("PAID");
+    else if (status == QLatin1String("X"))
+        status = L("UNPAID");
+    else if (status == QLatin1String("R"))
+        status = L("REVOKED");
+    const QHash<QString, QString> doctors = doctorNames(c);
+    QVariantList params;
+    const QString when = reportPeriodCondition(L("a.TransDate"), p, params);
+    for (const Row r : c.query(L("SELECT a.AssessmentID, a.RefNum, a.TransDate, a.PatientName, a.HospNum, a.IdNum, a.ItemID, a.RevenueID, "
+                                 "a.Quantity, a.Amount, a.Status, a.ORNumber, a.UserID, a.DoctorName, e.LabExam "
+                                 "FROM BILLING..tbCashAssessment a LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = a.ItemID "
+                                 "WHERE 1 = 1")
+                                   + when + L(" ORDER BY a.TransDate, a.RefNum, a.LineNo, a.AssessmentID"),
+                               params)) {
+        const QString orNumber = r.text(L("ORNumber")).trimmed();
+        const QString rowStatus = key(r.text(L("Status"))) == QLatin1String("R") ? L("REVOKED") : orNumber.isEmpty() ? L("UNPAID") : L("PAID");
+        if ((status == QLatin1String("PAID") || status == QLatin1String("UNPAID") || status == QLatin1String("REVOKED")) && status != rowStatus)
+            continue;
+        const QString revenue = key(r.text(L("RevenueID")));
+        const bool fee = !revenue.isEmpty() && revenue != QLatin1String("LB");
+        const QString item = r.text(L("ItemID")).trimmed();
+        const QString description = fee ? L("READER'S FEE - ") + doctors.value(key(item), item)
+                                        : (r.text(L("LabExam")).trimmed().isEmpty() ? item : r.text(L("LabExam")).trimmed());
+        const Money amount = r.money(L("Amount"));
+        const QDateTime at = r.dateTime(L("TransDate"));
+        const auto under = [&](const char* s) { return QVariant::fromValue(rowStatus == QLatin1String(s) ? amount : Money()); };
+        out.appendRow({r.integer(L("AssessmentID")), r.text(L("RefNum")).trimmed(), at.isValid() ? QVariant(at) : QVariant(),
+                       at.isValid() ? QVariant(at.date()) : QVariant(), r.text(L("PatientName")).trimmed(), r.text(L("HospNum")).trimmed(),
+                       r.text(L("IdNum")).trimmed(), item, fee ? L("FEE") : L("ITEM"), description,
+                       QVariant::fromValue(Money::fromVariant(r.value(L("Quantity")))), QVariant::fromValue(amount),
+                       (r.isNull(L("Amount")) || r.isNull(L("Quantity"))) ? 1 : 0, rowStatus, orNumber, r.text(L("UserID")).trimmed(),
+                       r.text(L("DoctorName")).trimmed(), under("PAID"), under("UNPAID"), under("REVOKED")});
+    }
+    return out;
+}
+
+void registerMoneyReportProcedures()
+{
+    auto& r = ProcedureRegistry::instance();
+
+    // The money source (reportmoney.h): start, end (whole days), patient
+    // group, section, order, kind.
+    r.add({L("LABORATORY.Lab_ReportMoneyLines"), 2, 6, false, [](Connection& c, const ProcArgs& a) {
+               return reportMoneyLines(c, MoneyQuery{reportPeriodOf(a, 0, 1), a.text(2), a.text(3), a.text(4), a.text(5)});
+           }});
+
+    // The assessment source (assessmentLines): start, end (whole days),
+    // status.
+    r.add({L("LABORATORY.Lab_ReportAssessmentLines"), 2, 3, false,
+           [](Connection& c, const ProcArgs& a) { return assessmentLines(c, reportPeriodOf(a, 0, 1), a.text(2)); }});
+}
+
+} // namespace lab::databases

@@ -1,0 +1,69 @@
+// The money source of the financial reports: every bill line of both bill
+// tables in a period, each charge and each reversal with its sign, on its own
+// date. Every financial print-out reads it (or the assessment source), so
+// that the daily transactions, the income reports and the monthly income
+// agree to the cent for the same period; none sums the bill tables itself.
+//
+// A reversal line (cancellation, refund, credit memo) names the charged line
+// it reverses; it is read with that line's kind, item, exam, section,
+// patient group and doctors, so that a charge and its reversals always fall
+// into the same group and net exactly, whatever revenue code a reader's fee
+// was billed under. It counts on its own date: a day once closed never
+// changes when a later day reverses one of its charges.
+//
+// Called from the templates as the procedure Lab_ReportMoneyLines (start,
+// end, patient group, section, order, kind), or from C++ as
+// reportMoneyLines().
+#pragma once
+
+#include "databases/reportsources.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace lab::databases {
+
+struct MoneyQuery {
+    ReportPeriod period;   // whole days, see reportPeriodOf()
+    // IN, OUT (registrations, the emergency room included), ER, CASH; empty,
+    // ALL or anything else: every line.
+    QString group;
+    QString section;       // a section code; empty: every section
+    // DATE: by day, charge slip, line. SECTION: by kind (exams before fees),
+    // section, exam, day, line.
+    QString order;
+    QString kind;          // EXAM, FEE; empty: both
+};
+
+// The columns of every row, in this order:
+//  BillLineID     the line's own id (ids are per bill table, see BillTable)
+//  BillTable      IN for the in-patients' daily bill, OUT for the other table
+//  ChargedLineID  for a charge its own id, for a reversal the line it reverses
+//  Kind           EXAM for an exam line ("LB"), FEE for a reader's fee line
+//  Entry          CHARGE, CANCELLED, REFUNDED or CREDITED (a credit memo)
+//  TransDate      when the line was written (date and time)
+//  LineDate       its day
+//  RefNum, IdNum, HospNum, PatientName
+//  PatientGroup   IN, ER, OUT or CASH (the one patient-group rule)
+//  IncomeGroup    IN, OUT or CASH: the emergency room counts with OUT
+//  ItemID         the bill line's item: an exam, a profile, or for a fee the
+//                 reader's code
+//  ExamID, Exam   the exam the line charges; for a fee the exam it goes with
+//                 (a profile is one line under the profile)
+//  SectionID, Section, DivisionCode, Division   of that exam
+//  RevenueID      as billed
+//  Quantity       signed, exact
+//  Amount         signed money, exactly as posted
+//  Gross          Amount of a charge, else 0
+//  Reversed       Amount of a reversal (negative), else 0
+//  Missing        1 when the stored amount or quantity was empty (read as 0)
+//  DoctorID, Doctor   the requesting doctor ("LAST, FIRST")
+//  ReaderID, Reader   the reader of the exam (for a fee: whose fee it is)
+//  UserID, SpecialFlag, ORNum
+const QStringList& moneyColumns();
+
+db::Recordset reportMoneyLines(db::Connection& c, const MoneyQuery& q);
+
+} // namespace lab::databases
