@@ -121,9 +121,9 @@ void registerCultureProcedures();
 void registerMicroReportProcedures();
 void registerFeeReportProcedures();
 void addFeeReportTables(QList<db::Table>& tables);
-// The read exams of the demo history, with their readers' fees, written
-// after loadDemoHistory.
-void loadDemoFeeHistory(db::Connection& c);
+// The cashier's receipt dates of the demo history's official receipts,
+// written after loadDemoHistory.
+void loadDemoReceipts(db::Connection& c);
 void registerMoneyReportProcedures();
 void loadCultureDemoData(db::Connection& c);
 

@@ -3,6 +3,7 @@
 // amounts), the station lines a laboratory revoked or cancelled, and the
 // user-action log of a department.
 #include "databases/databases.h"
+#include "databases/reportmoney.h"
 #include "databases/reportsources.h"
 #include "databases/requestrules.h"
 #include "platform/core/money.h"
@@ -428,6 +429,36 @@ Recordset stationAdjustments(Connection& c, const ProcArgs& a)
     return out;
 }
 
+// ---- The doctors' contribution --------------------------------------------
+
+// The exam lines of the money source in a period, by requesting doctor (name,
+// code) and date: what each doctor's requests brought in, net of what was
+// taken back. Arguments: start, end.
+Recordset doctorsContribution(Connection& c, const ProcArgs& a)
+{
+    const Recordset money = reportMoneyLines(c, MoneyQuery{reportPeriodOf(a, 0, 1), QString(), QString(), QStringLiteral("DATE"), QStringLiteral("EXAM")});
+    QList<QVariantList> rows;
+    const int doctor = int(money.columns().indexOf(L("Doctor")));
+    const int doctorId = int(money.columns().indexOf(L("DoctorID")));
+    for (int i = 0; i < money.rowCount(); ++i) {
+        QVariantList r = money.rawRow(i);
+        if (r.at(doctorId).toString().trimmed().isEmpty())
+            r[doctor] = L("NO REQUESTING DOCTOR");
+        else
+            r[doctor] = r.at(doctor).toString().toUpper();
+        rows << r;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& x, const QVariantList& y) {
+        if (const int k = QString::compare(x.at(doctor).toString(), y.at(doctor).toString(), Qt::CaseInsensitive))
+            return k < 0;
+        return QString::compare(x.at(doctorId).toString(), y.at(doctorId).toString(), Qt::CaseInsensitive) < 0;
+    });
+    Recordset out(money.columns());
+    for (const QVariantList& r : rows)
+        out.appendRow(r);
+    return out;
+}
+
 // ---- The user-action log -----------------------------------------------------
 
 // Every line a department wrote to the user-action log in a period, by user
@@ -463,7 +494,6 @@ const QStringList& feeColumns()
         L("PaidDate"),        // the cashier's receipt date of a paid line; a reversal's own date
         L("ORNumber"),
         L("RefNum"),
-        L("RequestNum"),
         L("IdNum"),
         L("HospNum"),
         L("PatientName"),
@@ -512,96 +542,6 @@ QList<FeeSection> feeSections(Connection& c)
     return out;
 }
 
-// A readers' fee bill line (exam lines left out) with the charged line a
-// reversal names.
-struct FeeBillLine {
-    QString table;   // the id is unique within its table
-    qint64 id = 0;
-    qint64 reverses = 0;
-    QDateTime when;
-    QString refNum, idNum, hospNum, item, revenue, flag;
-    QVariant quantity;
-    Money amount, chargedAmount;
-};
-
-// The charged line behind a fee: its master line (the one of the reader
-// whose fee is the charged amount, else the reader's first on the slip). A
-// fee without a reader finds the slip's patient only.
-struct FeeMaster {
-    QString requestNum, doctor, item, exam, sectionId, section, patientName, group, orNum;
-    Money readerFee;
-};
-
-// The fee lines of both bill tables that meet `where` (on alias b), and the
-// master lines of their slips that name a reader: the one place the fee
-// source reads the bill.
-void readFeeLines(Connection& c, const QString& where, const QVariantList& params, QList<FeeBillLine>& lines,
-                  QHash<QString, QList<QPair<QString, FeeMaster>>>& masters)
-{
-    const QString fee = L(" COALESCE(b.RevenueID, '') NOT IN ('LB', '')");
-    for (const char* t : {"BILLING..tbBillDailyBill", "BILLING..tbBillOPDailyOut"}) {
-        const QString table = QLatin1String(t);
-        for (const Row r : c.query(L("SELECT b.BillLineID, b.ReversesLineID, b.TransDate, b.RefNum, b.IdNum, b.HospNum, b.ItemID, b.RevenueID, "
-                                     "b.SpecialFlag, b.Quantity, b.Amount, ch.Amount AS ChargedAmount FROM ")
-                                       + table + L(" b LEFT JOIN ") + table + L(" ch ON ch.BillLineID = b.ReversesLineID WHERE") + fee + where,
-                                   params)) {
-            FeeBillLine l;
-            l.table = table;
-            l.id = r.integer(L("BillLineID"));
-            l.reverses = r.isNull(L("ReversesLineID")) ? 0 : r.integer(L("ReversesLineID"));
-            l.when = r.dateTime(L("TransDate"));
-            l.refNum = r.text(L("RefNum")).trimmed();
-            l.idNum = r.text(L("IdNum")).trimmed();
-            l.hospNum = r.text(L("HospNum")).trimmed();
-            l.item = r.text(L("ItemID")).trimmed();
-            l.revenue = r.text(L("RevenueID")).trimmed();
-            l.flag = r.text(L("SpecialFlag")).trimmed();
-            l.quantity = r.value(L("Quantity"));
-            l.amount = r.money(L("Amount"));
-            l.chargedAmount = r.isNull(L("ChargedAmount")) ? l.amount : r.money(L("ChargedAmount"));
-            lines << l;
-        }
-        for (const Row r : c.query(
-                 L("SELECT m.RefNum, m.RequestNum, m.ReaderID, m.ReaderFee, m.DoctorID, m.IdNum, m.ORNum, op.ER, "
-                   "COALESCE(NULLIF(m.ProfileID, ''), m.ItemID) AS BillItem, e.LabExam, e.SectionID, sec.LabSection, "
-                   "COALESCE(pm.LastName || ', ' || pm.FirstName || COALESCE(' ' || NULLIF(pm.MiddleName, ''), ''), "
-                   "cp.LastName || ', ' || cp.FirstName || COALESCE(' ' || NULLIF(cp.MiddleName, ''), ''), m.HospNum) AS PatientName "
-                   "FROM LABORATORY..tbLabMaster m "
-                   "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = COALESCE(NULLIF(m.ProfileID, ''), m.ItemID) "
-                   "LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = e.SectionID "
-                   "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = m.IdNum "
-                   "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = m.HospNum "
-                   "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = m.HospNum "
-                   "WHERE m.RefNum IN (SELECT b.RefNum FROM ")
-                     + table + L(" b WHERE") + fee + where + L(") ORDER BY m.RequestNum"),
-                 params)) {
-            FeeMaster m;
-            m.requestNum = r.text(L("RequestNum")).trimmed();
-            m.doctor = r.text(L("DoctorID")).trimmed();
-            m.item = r.text(L("BillItem")).trimmed();
-            m.exam = r.text(L("LabExam")).trimmed().isEmpty() ? m.item : r.text(L("LabExam"));
-            m.sectionId = r.text(L("SectionID")).trimmed();
-            m.section = r.text(L("LabSection"));
-            m.patientName = r.text(L("PatientName"));
-            m.orNum = r.text(L("ORNum")).trimmed();
-            m.group = patientGroup(r.text(L("IdNum")), m.orNum, r.flag(L("ER")));
-            m.readerFee = r.money(L("ReaderFee"));
-            // Every line of the slip tells its patient (a fee billed without
-            // a reader has no line of its own); a line with a reader is also
-            // the charged line behind that reader's fees.
-            auto& slip = masters[r.text(L("RefNum")).trimmed() + QLatin1Char('|')];
-            if (slip.isEmpty())
-                slip << qMakePair(QString(), FeeMaster{QString(), QString(), QString(), QString(), QString(), QString(), m.patientName, m.group,
-                                                       m.orNum, Money()});
-            if (key(r.text(L("ReaderID"))).isEmpty())
-                continue;
-            auto& list = masters[r.text(L("RefNum")).trimmed() + QLatin1Char('|') + key(r.text(L("ReaderID")))];
-            if (std::none_of(list.cbegin(), list.cend(), [&](const auto& x) { return x.first == m.requestNum; }))
-                list << qMakePair(m.requestNum, m);
-        }
-    }
-}
-
 // The readers' fee lines of a period with their reader, requesting doctor,
 // exam, section, patient, charge slip and, for lines paid at the cashier,
 // the receipt's date; each with the reader's share of its readers'-fee
@@ -646,86 +586,77 @@ Recordset feeSource(Connection& c, const ProcArgs& a)
     if (!allReaders && !doctors.contains(reader))
         return out;   // a doctor not on file has no fees to list
 
-    QList<FeeBillLine> lines;
-    QHash<QString, QList<QPair<QString, FeeMaster>>> masters;   // slip|reader → its master lines
-    QVariantList p;
-    QString where = reportPeriodCondition(L("b.TransDate"), period, p);
-    if (!allReaders) {
-        where += L(" AND b.ItemID = ?");
-        p << reader;
-    }
+    // The fee lines come from the money source. Paid lines are read by the
+    // receipt's date: the charges of the receipts issued in the period,
+    // whenever charged, and the reversals of paid lines written in the
+    // period; the money source is read from the first charge day of those
+    // receipts.
     QHash<QString, QDateTime> receipts;   // OR number → date
+    ReportPeriod read = period;
     if (paid) {
-        // The charges of the receipts issued in the period, whenever charged,
-        // and the reversals of paid lines written in the period.
         QVariantList op;
         const QString ors = reportPeriodCondition(L("o.ORDate"), period, op);
         for (const Row r : c.query(L("SELECT o.ORNumber, o.ORDate FROM BILLING..tbCashReceipt o WHERE 1 = 1") + ors, op))
             receipts.insert(key(r.text(L("ORNumber"))), r.dateTime(L("ORDate")));
-        QVariantList cp = op;
-        QString charges = L(" AND b.ReversesLineID IS NULL AND b.Quantity > 0 AND b.RefNum IN (SELECT m.RefNum FROM LABORATORY..tbLabMaster m "
-                            "JOIN BILLING..tbCashReceipt o ON o.ORNumber = m.ORNum WHERE 1 = 1")
-                          + ors + L(")");
-        if (!allReaders) {
-            charges += L(" AND b.ItemID = ?");
-            cp << reader;
-        }
-        readFeeLines(c, charges, cp, lines, masters);
-        readFeeLines(c, where + L(" AND (b.ReversesLineID IS NOT NULL OR b.Quantity < 0) AND b.RefNum IN (SELECT m.RefNum FROM LABORATORY..tbLabMaster m "
-                                  "JOIN BILLING..tbCashReceipt o ON o.ORNumber = m.ORNum)"),
-                     p, lines, masters);
-    } else {
-        readFeeLines(c, where, p, lines, masters);
+        const QDateTime first = variantToDateTime(c.scalar(L("SELECT MIN(m.RequestDate) FROM LABORATORY..tbLabMaster m JOIN BILLING..tbCashReceipt o "
+                                                             "ON o.ORNumber = m.ORNum WHERE 1 = 1") + ors, op));
+        if (first.isValid() && (!read.from.isValid() || first < read.from))
+            read.from = QDateTime(first.date(), QTime(0, 0));
     }
-    QSet<QString> refunded;   // slips with a refunded fee
-    for (const Row r : c.query(L("SELECT DISTINCT RefNum FROM LABORATORY..tbLabRefund WHERE Kind = 'R' AND COALESCE(RevenueID, '') <> 'LB'")))
-        refunded.insert(r.text(L("RefNum")).trimmed());
+    const Recordset money = reportMoneyLines(c, MoneyQuery{read, QString(), QString(), QStringLiteral("DATE"), QStringLiteral("FEE")});
+    QHash<QString, QVariant> receiptDates;   // paid slips' receipts outside the period, read once
+    const auto receiptDate = [&](const QString& orNum) -> QDateTime {
+        const QString k = key(orNum);
+        if (k.isEmpty())
+            return QDateTime();
+        if (receipts.contains(k))
+            return receipts.value(k);
+        auto it = receiptDates.find(k);
+        if (it == receiptDates.end())
+            it = receiptDates.insert(k, c.scalar(L("SELECT ORDate FROM BILLING..tbCashReceipt WHERE ORNumber = ?"), {orNum.trimmed()}));
+        return variantToDateTime(*it);
+    };
 
     QList<QVariantList> rows;
-    QSet<QString> seen;
-    for (const FeeBillLine& l : lines) {
-        const QString lineKey = l.table + QString::number(l.id);
-        if (seen.contains(lineKey))
+    for (const Row r : money) {
+        const QString readerId = r.text(L("ReaderID")).trimmed();
+        if (!allReaders && key(readerId) != reader)
             continue;
-        seen.insert(lineKey);
-        const bool reversal = l.reverses != 0 || l.amount < Money();
-        const auto list = masters.value(l.refNum + QLatin1Char('|') + key(l.item));
-        const FeeMaster* m = list.isEmpty() ? nullptr : &list.first().second;
-        for (const auto& x : list)
-            if (x.second.readerFee == l.chargedAmount) {
-                m = &x.second;
-                break;
-            }
-        const FeeMaster none;
-        const FeeMaster& fm = m ? *m : none;
-        QString kind = L("CHARGED");
-        if (reversal)
-            kind = l.flag.compare(L("CM"), Qt::CaseInsensitive) == 0 ? L("CREDITED") : refunded.contains(l.refNum) ? L("REFUNDED") : L("CANCELLED");
-        QDateTime paidDate;
-        if (!fm.orNum.isEmpty())
-            paidDate = reversal ? l.when : receipts.value(key(fm.orNum));
-        if (paid && !paidDate.isValid())
-            paidDate = reversal ? l.when : variantToDateTime(c.scalar(L("SELECT ORDate FROM BILLING..tbCashReceipt WHERE ORNumber = ?"), {fm.orNum}));
-        // The readers'-fee section of the exam's section.
+        const QString entry = r.text(L("Entry")).trimmed().toUpper();
+        const bool reversal = entry != QLatin1String("CHARGE");
+        const QDateTime when = r.dateTime(L("TransDate"));
+        const QString orNum = r.text(L("ORNum")).trimmed();
+        // A paid line's charge counts on its receipt's day, a refund or credit
+        // of it on its own; a line without a receipt has no date of payment.
+        QDateTime paidDate = orNum.isEmpty() ? QDateTime() : reversal ? when : receiptDate(orNum);
+        if (paid) {
+            if (!paidDate.isValid())
+                continue;
+            if (reversal ? (period.from.isValid() && when < period.from) : !receipts.contains(key(orNum)))
+                continue;
+        }
+        const QString sectionId = r.text(L("SectionID")).trimmed();
         const FeeSection* section = nullptr;
         for (const FeeSection& s : sections)
-            if (s.labSections.contains(key(fm.sectionId))) {
+            if (s.labSections.contains(key(sectionId))) {
                 section = &s;
                 break;
             }
         if (only && section != only)
             continue;
+        const Money fee = r.money(L("Amount"));
         const QString percent = section ? section->percent : L("100.00");
-        const Money share = l.amount.percentOf(percent);
-        const QString readerName = l.item.isEmpty() ? L("NO READER") : doctors.value(key(l.item), l.item);
-        const QDateTime lineDate = paid ? paidDate : l.when;
-        rows << QVariantList{lineDate, lineDate.date(), paidDate.isValid() ? QVariant(paidDate) : QVariant(), fm.orNum, l.refNum, fm.requestNum,
-                             l.idNum, l.hospNum, fm.patientName.isEmpty() ? l.hospNum : fm.patientName,
-                             fm.group.isEmpty() ? patientGroup(l.idNum, QString(), false) : fm.group, l.item, readerName,
-                             doctors.contains(key(l.item)) ? 1 : 0, fm.doctor, doctors.value(key(fm.doctor), fm.doctor), fm.item, fm.exam,
-                             fm.sectionId, fm.section, l.revenue, kind, l.quantity, QVariant::fromValue(l.amount),
-                             section ? section->code : QString(), section ? section->name : L("OTHER SECTIONS"), percent,
-                             QVariant::fromValue(share), QVariant::fromValue(l.amount - share)};
+        const Money share = fee.percentOf(percent);
+        const QString readerName = readerId.isEmpty() ? L("NO READER") : r.text(L("Reader")).trimmed().isEmpty() ? readerId : r.text(L("Reader"));
+        const QDateTime lineDate = paid ? paidDate : when;
+        const QString doctorId = r.text(L("DoctorID")).trimmed();
+        rows << QVariantList{lineDate, lineDate.date(), paidDate.isValid() ? QVariant(paidDate) : QVariant(), orNum, r.text(L("RefNum")),
+                             r.text(L("IdNum")), r.text(L("HospNum")), r.text(L("PatientName")), r.text(L("PatientGroup")), readerId,
+                             readerName.toUpper(), doctors.contains(key(readerId)) ? 1 : 0, doctorId,
+                             doctorId.isEmpty() ? QString() : r.text(L("Doctor")).toUpper(), r.text(L("ExamID")), r.text(L("Exam")), sectionId,
+                             r.text(L("Section")), r.text(L("RevenueID")), reversal ? entry : L("CHARGED"), r.value(L("Quantity")),
+                             QVariant::fromValue(fee), section ? section->code : QString(), section ? section->name : L("OTHER SECTIONS"),
+                             percent, QVariant::fromValue(share), QVariant::fromValue(fee - share)};
     }
     const QStringList& cols = feeColumns();
     QList<int> keys;
@@ -770,6 +701,9 @@ void registerFeeReportProcedures()
     // The readers' fee lines of a period (selection, start, end, reader,
     // readers'-fee section, order).
     r.add({L("LABORATORY.Lab_ReportReaderFees"), 3, 6, false, [](Connection& c, const ProcArgs& a) { return feeSource(c, a); }});
+
+    // The exam lines of a period by requesting doctor (start, end).
+    r.add({L("LABORATORY.Lab_ReportDoctorsContribution"), 2, 2, false, [](Connection& c, const ProcArgs& a) { return doctorsContribution(c, a); }});
 
     // The user-action log of a department in a period (department, start, end).
     r.add({L("LABORATORY.Lab_ReportUserActions"), 3, 3, false, [](Connection& c, const ProcArgs& a) { return userActions(c, a); }});

@@ -25,7 +25,7 @@ private slots:
         f.db->conn().pinClock(now);
         databases::loadDemoHistory(f.db->conn());
         f.db->conn().pinClock(now);
-        databases::loadDemoFeeHistory(f.db->conn());
+        databases::loadDemoReceipts(f.db->conn());
         f.db->conn().pinClock(now);
         reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
     }
@@ -45,6 +45,7 @@ private slots:
         QTest::newRow("professional fees, all doctors") << "PrintProfessionalFee" << "" << "ALL DOCTORS" << "READER: SANTIAGO, REGINA" << "0";
         QTest::newRow("professional fees, one doctor") << "PrintProfessionalFee" << "" << "SUMMARY OF PROFESSIONAL FEES"
                                                        << "DOCTOR: OCAMPO, CARMELITA (D001)" << "d001";
+        QTest::newRow("doctors contribution") << "PrintDoctorsContribution" << "" << "DOCTORS CONTRIBUTION - LABORATORY" << "100.00 %" << "";
         QTest::newRow("readers fee sharing") << "PrintReadersFee" << "" << "READER'S FEE SHARING" << "Total of HISTOPATH" << "";
         QTest::newRow("cancellation") << "PrintCancellationReport" << "" << "CANCELLATION REPORT - LABORATORY" << "WRONG EXAM REQUESTED" << "";
         QTest::newRow("adjustment") << "PrintAdjustmentReport" << "" << "ADJUSTMENT REPORT - LABORATORY" << "CANCELLED" << "";

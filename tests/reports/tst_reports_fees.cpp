@@ -81,6 +81,12 @@ private slots:
         QTest::newRow("readers fee, one section") << "ReadersFee.RPT" << "Laboratory" << QStringList{"Cytology", sd, ed} << "ReadersFee_Cytology.txt";
         QTest::newRow("readers fee, section not on file") << "ReadersFee.RPT" << "Laboratory" << QStringList{"Virology", sd, ed}
                                                           << "ReadersFee_NotOnFile.txt";
+        QTest::newRow("doctors contribution") << "DoctorsContribution_NoHeading.rpt" << "Laboratory"
+                                              << QStringList{kName, kAddress, "DOCTORS CONTRIBUTION - LABORATORY", sd, ed}
+                                              << "DoctorsContribution_NoHeading.txt";
+        QTest::newRow("doctors contribution, period without charges")
+            << "DoctorsContribution_NoHeading.rpt" << "Laboratory" << QStringList{kName, kAddress, "DOCTORS CONTRIBUTION - LABORATORY", "11/01/2026", "11/30/2026"}
+            << "DoctorsContribution_NoHeading_Empty.txt";
         QTest::newRow("audit report") << "Laboratory_Audit.rpt" << "Laboratory"
                                       << QStringList{kName, kAddress, "Laboratory Audit Report", "LB", sd, ed} << "Laboratory_Audit.txt";
         QTest::newRow("audit report, start after end") << "Laboratory_Audit.rpt" << "Laboratory"
@@ -130,8 +136,8 @@ private slots:
     // Each fee line on its own date with its sign, its readers'-fee section
     // and the two shares, which add up to the fee on every line: 70 % of
     // histopathology, 100 % of microbiology, 33.33 % of a 150.00 smear
-    // (49.995, rounded half away from zero), 0 % of a send-out, the whole
-    // fee of a line without a reader. "slip:reader:kind:section=fee/share+hospital".
+    // (49.995, rounded half away from zero), 0 % of a send-out; a fee line
+    // without a reader is listed under its slip's exam. "slip:reader:kind:section=fee/share+hospital".
     void feeLines_data()
     {
         QTest::addColumn<QString>("selection");
@@ -149,7 +155,7 @@ private slots:
                                                      << "C200L:R2:CHARGED:Microbiology=100.00/100.00+0.00; A301:R2:CHARGED:Microbiology=100.00/100.00+0.00; "
                                                         "A301:R2:REFUNDED:Microbiology=-100.00/-100.00+0.00";
         QTest::newRow("charged, no reader") << "CHARGED" << "12/10/2026" << "12/10/2026" << "" << ""
-                                            << "C202L::CHARGED:OTHER SECTIONS=120.00/120.00+0.00; C202L:R1:CHARGED:Send Outs=500.00/0.00+500.00";
+                                            << "C202L::CHARGED:Send Outs=120.00/0.00+120.00; C202L:R1:CHARGED:Send Outs=500.00/0.00+500.00";
         QTest::newRow("paid: receipts of the 8th, charged on the 7th and 8th") << "PAID" << "12/08/2026" << "12/08/2026" << "" << ""
                                                                                << "A300:R2:CHARGED:Histopath=800.00/560.00+240.00; "
                                                                                   "A301:R2:CHARGED:Microbiology=100.00/100.00+0.00";
