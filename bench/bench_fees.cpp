@@ -14,7 +14,6 @@
 #include "platform/reporting/template.h"
 #include "support/testsupport.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -119,27 +118,10 @@ BENCHMARK(BM_FeesMonth_1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FeesMonth_10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AuditMonthPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// As bench::runSmallAndBig, with the application object the PDF's fonts need.
+// The PDF needs an application object that has fonts.
 int main(int argc, char** argv)
 {
-    test::initTestEnvironment();
-    QApplication app(argc, argv);
-    databases::registerAllProcedures();
-    int rc;
-    {
-        test::TestDatabase smallDb;
-        test::TestDatabase bigDb;
-        std::fprintf(stderr, "filling the tables on %s:\n", qPrintable(test::engineName()));
-        fill(smallDb.conn(), 10000);
-        fill(bigDb.conn(), 1000000);
-        g_small = &smallDb;
-        g_big = &bigDb;
-        rc = bench::runBenchmarks(argc, argv,
-                                  {{QStringLiteral("fees_month_1m_vs_10k"), QStringLiteral("BM_FeesMonth_1M"), QStringLiteral("BM_FeesMonth_10k")}},
-                                  test::engineName());
-        g_small = nullptr;
-        g_big = nullptr;
-    }
-    test::cleanupTestProcess();
-    return rc;
+    return bench::runSmallAndBig(argc, argv, fill, g_small, g_big,
+                                 {{QStringLiteral("fees_month_1m_vs_10k"), QStringLiteral("BM_FeesMonth_1M"), QStringLiteral("BM_FeesMonth_10k")}},
+                                 true);
 }

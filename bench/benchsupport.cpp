@@ -2,11 +2,13 @@
 #include "databases/databases.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace lab::bench {
@@ -51,10 +53,10 @@ int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const 
 }
 
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
-                   test::TestDatabase*& big, const std::vector<Pair>& ratios)
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios, bool gui)
 {
     test::initTestEnvironment();
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app(gui ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     databases::registerAllProcedures();
     int rc;
     {
