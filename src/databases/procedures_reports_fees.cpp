@@ -106,22 +106,21 @@ struct Slip {
     QHash<QString, Money> feeTaken;
 };
 
-// A reversal line of a slip that a cancellation or a refund wrote (memo
-// reversals are the memo's own).
+// A reversal line of a slip that a cancellation or a refund wrote, as the
+// money source reads it (memo reversals are the memo's own).
 struct Reversal {
-    QString item;
+    QString item;          // the exam or profile; for a fee, the reader
     bool fee = false;
     Money amount;          // positive: what it took back
-    Money chargedAmount;   // the amount of the line it reverses
     bool used = false;
 };
 
-// Reads a slip and pairs each of its cancelled and refunded lines, in the
-// order they were taken back, with the reversal lines that took them back:
-// the exam's (a profile's one line goes with its first member taken back)
-// and the reader's fee (the fee line of the line's own fee first), as the
-// reversal writer chose them.
-Slip readSlip(Connection& c, const QString& refNum)
+// Reads a slip and pairs each of its lines cancelled or refunded in the
+// period, in the order they were taken back, with the reversal lines of the
+// period that took them back: the exam's (a profile's one line goes with its
+// first member taken back) and the reader's fee (the line's own fee first),
+// as the reversal writer chose them.
+Slip readSlip(Connection& c, const QString& refNum, QList<Reversal> reversals, const ReportPeriod& period)
 {
     Slip s;
     const Recordset lines = c.call(L("LABORATORY..Lab_ReportRequestLines"), {L("SLIP"), QVariant(), QVariant(), refNum});
@@ -157,15 +156,6 @@ Slip readSlip(Connection& c, const QString& refNum)
     if (s.inOrder.isEmpty())
         return s;
 
-    QList<Reversal> reversals;
-    const QString bill = billTableFor(s.idNum);
-    for (const Row r : c.query(L("SELECT r.ItemID, COALESCE(r.RevenueID, '') AS RevenueID, r.Amount, b.Amount AS ChargedAmount FROM ") + bill
-                                   + L(" r LEFT JOIN ") + bill
-                                   + L(" b ON b.BillLineID = r.ReversesLineID WHERE r.RefNum = ? AND (r.ReversesLineID IS NOT NULL OR r.Quantity < 0) "
-                                       "AND COALESCE(r.SpecialFlag, '') <> 'CM' ORDER BY r.BillLineID"),
-                               {refNum}))
-        reversals << Reversal{key(r.text(L("ItemID"))), key(r.text(L("RevenueID"))) != L("LB"), -r.money(L("Amount")), r.money(L("ChargedAmount"))};
-
     // The lines taken back, in the order they were.
     struct Event {
         QDateTime when;
@@ -173,10 +163,14 @@ Slip readSlip(Connection& c, const QString& refNum)
         QString key;
     };
     QList<Event> events;
-    for (const Row r : c.query(L("SELECT RequestNum, CancelledDate AS EventDate FROM LABORATORY..tbLabCancellation WHERE RefNum = ? "
-                                 "UNION ALL SELECT RequestNum, MIN(TransDate) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND Kind = 'R' "
-                                 "GROUP BY RequestNum"),
-                               {refNum, refNum}))
+    QVariantList p{refNum};
+    const QString cancelled = reportPeriodCondition(L("CancelledDate"), period, p);
+    p << refNum;
+    const QString refunded = reportPeriodCondition(L("TransDate"), period, p);
+    for (const Row r : c.query(L("SELECT RequestNum, CancelledDate AS EventDate FROM LABORATORY..tbLabCancellation WHERE RefNum = ?") + cancelled
+                                   + L(" UNION ALL SELECT RequestNum, MIN(TransDate) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND Kind = 'R'") + refunded
+                                   + L(" GROUP BY RequestNum"),
+                               p))
         events << Event{r.dateTime(L("EventDate")), r.text(L("RequestNum")).trimmed().toLongLong(), r.text(L("RequestNum")).trimmed()};
     std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         return a.when != b.when ? a.when < b.when : a.requestNum < b.requestNum;
@@ -200,7 +194,7 @@ Slip readSlip(Connection& c, const QString& refNum)
                 continue;
             if (!pick)
                 pick = &r;
-            if (r.chargedAmount == line->readerFee) {
+            if (r.amount == line->readerFee) {
                 pick = &r;
                 break;
             }
@@ -234,11 +228,20 @@ Recordset correctionsSource(Connection& c, const ProcArgs& a)
                                         "WHERE Kind IN ('R', 'M')")
                                           + reportPeriodCondition(L("TransDate"), period, rp) + L(" ORDER BY LineID"),
                                       rp);
+    // What the cancellations and refunds of the period took back: their
+    // reversal lines in the money source, by slip.
+    QHash<QString, QList<Reversal>> reversals;
+    for (const Row r : reportMoneyLines(c, MoneyQuery{period, QString(), QString(), QStringLiteral("DATE"), QString()})) {
+        const QString entry = key(r.text(L("Entry")));
+        if (entry == QLatin1String("CANCELLED") || entry == QLatin1String("REFUNDED"))
+            reversals[r.text(L("RefNum")).trimmed()] << Reversal{key(r.text(L("ItemID"))), key(r.text(L("Kind"))) == QLatin1String("FEE"),
+                                                                 -r.money(L("Amount"))};
+    }
     QHash<QString, Slip> slips;
     const auto slipOf = [&](const QString& refNum) -> const Slip& {
         auto it = slips.find(refNum);
         if (it == slips.end())
-            it = slips.insert(refNum, readSlip(c, refNum));
+            it = slips.insert(refNum, readSlip(c, refNum, reversals.value(refNum), period));
         return *it;
     };
     EmployeeNames names(c);
