@@ -123,5 +123,5 @@ int main(int argc, char** argv)
 {
     return bench::runSmallAndBig(argc, argv, fill, g_small, g_big,
                                  {{QStringLiteral("fees_month_1m_vs_10k"), QStringLiteral("BM_FeesMonth_1M"), QStringLiteral("BM_FeesMonth_10k")}},
-                                 true);
+                                 bench::Application::Gui);
 }

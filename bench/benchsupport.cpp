@@ -53,10 +53,10 @@ int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const 
 }
 
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
-                   test::TestDatabase*& big, const std::vector<Pair>& ratios, bool gui)
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios, Application application)
 {
     test::initTestEnvironment();
-    std::unique_ptr<QCoreApplication> app(gui ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(application == Application::Gui ? new QApplication(argc, argv) : new QCoreApplication(argc, argv));
     databases::registerAllProcedures();
     int rc;
     {

@@ -33,9 +33,11 @@ QString rowSeries(int count);
 
 // The usual size comparison: the test environment, two fresh databases
 // filled with ten thousand and with a million rows by `fill`, published in
-// `small` and `big` while the benchmarks run. With gui, the application
-// object is one that can lay out and print (fonts for a PDF).
+// `small` and `big` while the benchmarks run.
+// With Application::Gui the process gets the application object that
+// fonts need (benchmarks that write a PDF).
+enum class Application { Core, Gui };
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
-                   test::TestDatabase*& big, const std::vector<Pair>& ratios, bool gui = false);
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios, Application application = Application::Core);
 
 } // namespace lab::bench

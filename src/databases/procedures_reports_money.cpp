@@ -21,43 +21,59 @@ QString key(const QString& s) { return s.trimmed().toUpper(); }
 
 // The lines of one bill table in the period. A reversal line is read with
 // the charged line it names (o); a fee line, charged or reversed, with the
-// exam line posted just before it on the same slip (x), which is the exam
-// the fee was charged with.
+// exam line posted just before it on the same slip, which is the exam the
+// fee was charged with. The look-ups are scalar subqueries on indexed
+// columns, so that a period costs the same whatever the table holds.
 Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p)
 {
     QVariantList params;
     const QString when = reportPeriodCondition(L("b.TransDate"), p, params);
-    const QString exam = L("COALESCE(x.ItemID, o.ItemID, b.ItemID)");
-    const QString onMaster = L("FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum AND (m.ItemID = %1 OR m.ProfileID = %1)").arg(exam);
+    const QString fee = L("COALESCE(o.RevenueID, b.RevenueID, '') <> 'LB'");
+    const QString item = L("COALESCE(o.ItemID, b.ItemID)");
+    const QString examLine = L("FROM %1 y WHERE y.RefNum = COALESCE(o.RefNum, b.RefNum) AND y.IdNum = COALESCE(o.IdNum, b.IdNum) "
+                               "AND COALESCE(y.RevenueID, '') = 'LB' AND y.ReversesLineID IS NULL "
+                               "AND y.BillLineID < COALESCE(o.BillLineID, b.BillLineID) ORDER BY y.BillLineID DESC LIMIT 1")
+                                 .arg(table);
+    const QString onMaster = L("FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum AND (m.ItemID = %1 OR m.ProfileID = %1)").arg(item);
     const QString sql =
         L("SELECT b.BillLineID, b.ReversesLineID, b.TransDate, b.RefNum, b.IdNum, b.HospNum, b.Quantity, b.Amount, b.UserID, b.SpecialFlag, "
-          "COALESCE(o.RevenueID, b.RevenueID) AS RevenueID, COALESCE(o.ItemID, b.ItemID) AS ItemID, ")
-        + exam + L(" AS ExamItem, COALESCE(x.DoctorID, o.DoctorID, b.DoctorID) AS DoctorID, "
-                   "e.LabExam, e.SectionID, sec.LabSection, e.DivisionCode, dv.Division, op.ER, ")
-        + reportPatientNameSql(L("''"))
-        + L(", (SELECT MAX(COALESCE(m.ORNum, '')) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) AS ORNum, "
-            "(SELECT MAX(COALESCE(m.ReaderID, '')) ")
-        + onMaster
-        + L(") AS MasterReader, "
-            "CASE WHEN b.ReversesLineID IS NULL THEN 0 ELSE (SELECT COUNT(*) ")
-        + onMaster
-        + L(" AND m.RequestStatus IN ('C', 'c')) END AS Refunded "
-            "FROM %1 b "
-            "LEFT JOIN %1 o ON o.BillLineID = b.ReversesLineID "
-            "LEFT JOIN %1 x ON COALESCE(o.RevenueID, b.RevenueID, '') <> 'LB' AND x.BillLineID = "
-            "  (SELECT MAX(y.BillLineID) FROM %1 y WHERE y.RefNum = COALESCE(o.RefNum, b.RefNum) AND y.IdNum = COALESCE(o.IdNum, b.IdNum) "
-            "   AND COALESCE(y.RevenueID, '') = 'LB' AND y.ReversesLineID IS NULL AND y.BillLineID < COALESCE(o.BillLineID, b.BillLineID)) "
-            "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = ")
-              .arg(table)
-        + exam
-        + L(" LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = e.SectionID "
-            "LEFT JOIN BUILD_FILE..tbCoLabDivision dv ON dv.DivisionCode = e.DivisionCode "
+          "COALESCE(o.RevenueID, b.RevenueID) AS RevenueID, ")
+        + item + L(" AS ItemID, COALESCE(o.DoctorID, b.DoctorID) AS LineDoctor, ")
+        + L("CASE WHEN %1 THEN (SELECT y.ItemID %2) END AS FeeExamItem, CASE WHEN %1 THEN (SELECT y.DoctorID %2) END AS FeeExamDoctor, ")
+              .arg(fee, examLine)
+        + L("op.ER, ") + reportPatientNameSql(L("''"))
+        + L(", (SELECT MAX(COALESCE(m.ORNum, '')) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) AS ORNum, ")
+        + L("CASE WHEN %1 THEN NULL ELSE (SELECT MAX(COALESCE(m.ReaderID, '')) %2) END AS MasterReader, ").arg(fee, onMaster)
+        + L("CASE WHEN b.ReversesLineID IS NULL THEN 0 "
+            "WHEN %1 THEN (SELECT COUNT(*) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum AND m.ReaderID = %2 "
+            "AND m.RequestStatus IN ('C', 'c')) "
+            "ELSE (SELECT COUNT(*) %3 AND m.RequestStatus IN ('C', 'c')) END AS Refunded ")
+              .arg(fee, item, onMaster)
+        + L("FROM %1 b LEFT JOIN %1 o ON o.BillLineID = b.ReversesLineID "
             "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = b.IdNum "
             "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = b.HospNum "
             "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = b.HospNum "
             "WHERE 1 = 1")
+              .arg(table)
         + when + L(" ORDER BY b.BillLineID");
     return c.query(sql, params);
+}
+
+// The exams of the catalogue with their section and division.
+struct ExamInfo {
+    QString name, sectionId, section, divisionCode, division;
+};
+
+QHash<QString, ExamInfo> examCatalogue(Connection& c)
+{
+    QHash<QString, ExamInfo> out;
+    for (const Row r : c.query(L("SELECT e.LabExamID, e.LabExam, e.SectionID, s.LabSection, e.DivisionCode, d.Division "
+                                 "FROM BUILD_FILE..tbCoLabExam e LEFT JOIN BUILD_FILE..tbCoLabSection s ON s.LabSectionID = e.SectionID "
+                                 "LEFT JOIN BUILD_FILE..tbCoLabDivision d ON d.DivisionCode = e.DivisionCode")))
+        out.insert(key(r.text(L("LabExamID"))), ExamInfo{r.text(L("LabExam")).trimmed(), r.text(L("SectionID")).trimmed(),
+                                                        r.text(L("LabSection")).trimmed(), r.text(L("DivisionCode")).trimmed(),
+                                                        r.text(L("Division")).trimmed()});
+    return out;
 }
 
 QHash<QString, QString> doctorNames(Connection& c)
@@ -94,6 +110,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
     const QString section = key(q.section);
     const QString kindWanted = key(q.kind);
     const QHash<QString, QString> doctors = doctorNames(c);
+    const QHash<QString, ExamInfo> catalogue = examCatalogue(c);
 
     QList<QVariantList> rows;
     for (const auto& [table, ledger] : {std::pair{L("BILLING..tbBillDailyBill"), L("IN")}, std::pair{L("BILLING..tbBillOPDailyOut"), L("OUT")}}) {
@@ -108,7 +125,9 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
                 && (group == QLatin1String("IN") || group == QLatin1String("OUT") || group == QLatin1String("ER") || group == QLatin1String("CASH"))
                 && group != patientGroupText && group != incomeGroup)
                 continue;
-            const QString sectionId = r.text(L("SectionID")).trimmed();
+            const QString examId = fee ? r.text(L("FeeExamItem")).trimmed() : r.text(L("ItemID")).trimmed();
+            const ExamInfo exam = catalogue.value(key(examId));
+            const QString sectionId = exam.sectionId;
             if (!section.isEmpty() && key(sectionId) != section)
                 continue;
 
@@ -121,9 +140,9 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
             const bool missing = r.isNull(L("Amount")) || r.isNull(L("Quantity"));
             const Money amount = r.money(L("Amount"));
             const Money quantity = Money::fromVariant(r.value(L("Quantity")));
-            const QString examId = r.text(L("ExamItem")).trimmed();
-            const QString examName = r.text(L("LabExam")).trimmed();
-            const QString doctorId = r.text(L("DoctorID")).trimmed();
+            const QString examName = exam.name;
+            const QString feeExamDoctor = r.text(L("FeeExamDoctor")).trimmed();
+            const QString doctorId = fee && !feeExamDoctor.isEmpty() ? feeExamDoctor : r.text(L("LineDoctor")).trimmed();
             const QString readerId = fee ? r.text(L("ItemID")).trimmed() : r.text(L("MasterReader")).trimmed();
             const QDateTime at = r.dateTime(L("TransDate"));
             const qint64 id = r.integer(L("BillLineID"));
@@ -144,9 +163,9 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
                                  examId,
                                  examName.isEmpty() ? examId : examName,
                                  sectionId,
-                                 r.text(L("LabSection")).trimmed().isEmpty() ? L("NO SECTION") : r.text(L("LabSection")).trimmed(),
-                                 r.text(L("DivisionCode")).trimmed(),
-                                 r.text(L("Division")).trimmed(),
+                                 exam.section.isEmpty() ? L("NO SECTION") : exam.section,
+                                 exam.divisionCode,
+                                 exam.division,
                                  r.text(L("RevenueID")).trimmed(),
                                  QVariant::fromValue(quantity),
                                  QVariant::fromValue(amount),
