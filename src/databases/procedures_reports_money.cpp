@@ -131,15 +131,19 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
             if (!section.isEmpty() && key(sectionId) != section)
                 continue;
 
-            const bool reversal = !r.isNull(L("ReversesLineID"));
+            const bool missing = r.isNull(L("Amount")) || r.isNull(L("Quantity"));
+            const Money amount = r.money(L("Amount"));
+            const Money quantity = Money::fromVariant(r.value(L("Quantity")));
+            // A negative line that names no charged line (written before
+            // reversals were linked) is still money given back, never a
+            // charge.
+            const bool linked = !r.isNull(L("ReversesLineID"));
+            const bool reversal = linked || amount < Money() || quantity < Money();
             QString entry = L("CHARGE");
             if (reversal)
                 entry = key(r.text(L("SpecialFlag"))) == QLatin1String("CM") ? L("CREDITED")
                         : r.integer(L("Refunded")) > 0                       ? L("REFUNDED")
                                                                                : L("CANCELLED");
-            const bool missing = r.isNull(L("Amount")) || r.isNull(L("Quantity"));
-            const Money amount = r.money(L("Amount"));
-            const Money quantity = Money::fromVariant(r.value(L("Quantity")));
             const QString examName = exam.name;
             const QString feeExamDoctor = r.text(L("FeeExamDoctor")).trimmed();
             const QString doctorId = fee && !feeExamDoctor.isEmpty() ? feeExamDoctor : r.text(L("LineDoctor")).trimmed();
@@ -148,7 +152,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
             const qint64 id = r.integer(L("BillLineID"));
             rows << QVariantList{id,
                                  ledger,
-                                 reversal ? r.integer(L("ReversesLineID")) : id,
+                                 linked ? r.integer(L("ReversesLineID")) : id,
                                  kind,
                                  entry,
                                  at.isValid() ? QVariant(at) : QVariant(),
@@ -182,12 +186,13 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
         }
     }
 
-    const auto text = [](const QVariantList& r, const char* name) { return r.at(column(name)).toString(); };
-    const auto stamp = [](const QVariantList& r) { return r.at(column("TransDate")).toDateTime(); };
+    const int stampCol = column("TransDate"), dayCol = column("LineDate"), slipCol = column("RefNum");
+    const auto stamp = [&](const QVariantList& r) { return r.at(stampCol).toDateTime(); };
     if (key(q.order) == QLatin1String("SECTION")) {
+        const QList<int> by{column("Kind"), column("Section"), column("Exam"), column("ExamID")};
         std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-            for (const char* k : {"Kind", "Section", "Exam", "ExamID"}) {
-                const int byText = QString::compare(text(a, k), text(b, k), Qt::CaseInsensitive);
+            for (const int k : by) {
+                const int byText = QString::compare(a.at(k).toString(), b.at(k).toString(), Qt::CaseInsensitive);
                 if (byText != 0)
                     return byText < 0;
             }
@@ -195,10 +200,10 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
         });
     } else {
         std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-            const QDate dayA = a.at(column("LineDate")).toDate(), dayB = b.at(column("LineDate")).toDate();
+            const QDate dayA = a.at(dayCol).toDate(), dayB = b.at(dayCol).toDate();
             if (dayA != dayB)
                 return dayA < dayB;
-            const int bySlip = QString::compare(text(a, "RefNum"), text(b, "RefNum"), Qt::CaseInsensitive);
+            const int bySlip = QString::compare(a.at(slipCol).toString(), b.at(slipCol).toString(), Qt::CaseInsensitive);
             if (bySlip != 0)
                 return bySlip < 0;
             return stamp(a) < stamp(b);

@@ -41,6 +41,8 @@ struct MoneyQuery {
 //  BillLineID     the line's own id (ids are per bill table, see BillTable)
 //  BillTable      IN for the in-patients' daily bill, OUT for the other table
 //  ChargedLineID  for a charge its own id, for a reversal the line it reverses
+//                 (a negative line that names none: its own id, read as a
+//                 cancellation)
 //  Kind           EXAM for an exam line ("LB"), FEE for a reader's fee line
 //  Entry          CHARGE, CANCELLED, REFUNDED or CREDITED (a credit memo)
 //  TransDate      when the line was written (date and time)

@@ -182,6 +182,20 @@ private slots:
         QCOMPARE(all.toString(), QStringLiteral("1442.17"));
     }
 
+    // A negative line written before reversals named their line is money
+    // given back on its day, never a charge.
+    void unlinkedReversal()
+    {
+        test::addMoneyLine(c(), "tbBillDailyBill", "26001201", "H1", "C7", "LB", "20", "-1", "-75.50", test::decemberAt(7, 9));
+        const db::Recordset rs = moneyLines(QDate(2026, 12, 7), QDate(2026, 12, 7));
+        QCOMPARE(rs.rowCount(), 1);
+        const db::Row r = rs.first();
+        QCOMPARE(r.text(QStringLiteral("Entry")), QStringLiteral("CANCELLED"));
+        QCOMPARE(money(r, "Gross"), QStringLiteral("0.00"));
+        QCOMPARE(money(r, "Reversed"), QStringLiteral("-75.50"));
+        QCOMPARE(r.text(QStringLiteral("Exam")), QStringLiteral("FASTING BLOOD SUGAR"));
+    }
+
     // The assessments of a day under each status: "1" the paid, "X" the
     // unpaid (a reader's fee row with its item), anything else all three.
     void assessments_data()
