@@ -34,6 +34,7 @@ QList<db::Table> allTables()
     addInventoryTables(t);
     addCultureTables(t);
     addStatisticsTables(t);
+    addFeeReportTables(t);
     return t;
 }
 
@@ -70,6 +71,7 @@ void registerAllProcedures()
     registerCultureProcedures();
     registerMicroReportProcedures();
     registerStatisticsReportProcedures();
+    registerFeeReportProcedures();
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();
     registerReagentReportProcedures();

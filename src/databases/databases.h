@@ -135,6 +135,11 @@ void registerMicroReportProcedures();
 void addStatisticsTables(QList<db::Table>& tables);
 void registerStatisticsReportProcedures();
 void loadStatisticsDemoData(db::Connection& c);
+void registerFeeReportProcedures();
+void addFeeReportTables(QList<db::Table>& tables);
+// The cashier's receipt dates of the demo history's official receipts,
+// written after loadDemoHistory.
+void loadDemoReceipts(db::Connection& c);
 void registerMoneyReportProcedures();
 void registerWorkloadReportProcedures();
 // Turnaround targets for the demo catalogue's exams.
