@@ -4,6 +4,7 @@
 // and the turnaround source built on it. None of those counts master lines
 // on its own.
 #include "databases/databases.h"
+#include "databases/reportsection.h"
 #include "databases/reportsources.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -75,7 +76,7 @@ const QStringList& turnaroundColumns()
 }
 
 // What a report hands over as the section: a code or a name (without regard
-// to case or trailing blanks), or empty (or "%", "%%") for all sections.
+// to case or trailing blanks), or empty (or "%%") for all sections.
 struct SectionChoice {
     bool all = true;
     bool found = false;
@@ -83,33 +84,23 @@ struct SectionChoice {
     QString title;  // "ALL SECTIONS", the section's name, or the text that matched nothing
 };
 
+// The one section rule of the statistics ("%%" all sections and never a
+// pattern; a code, else a name), with the title a heading prints.
 SectionChoice sectionChoice(Connection& c, const QString& text)
 {
+    const ReportSection r = reportSectionOf(c, text);
     SectionChoice s;
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t == L("%") || t == L("%%")) {
+    s.all = r.all();
+    s.found = r.found();
+    if (r.all()) {
         s.title = L("ALL SECTIONS");
-        s.found = true;
-        return s;
-    }
-    s.all = false;
-    const QString key = t.toUpper();
-    const Recordset byCode = c.query(L("SELECT LabSectionID, LabSection FROM BUILD_FILE..tbCoLabSection WHERE UPPER(TRIM(LabSectionID)) = ?"), {key});
-    const Recordset rs = byCode.isEmpty()
-                             ? c.query(L("SELECT LabSectionID, LabSection FROM BUILD_FILE..tbCoLabSection WHERE UPPER(TRIM(LabSection)) = ? "
-                                         "ORDER BY LabSectionID"),
-                                       {key})
-                             : byCode;
-    if (rs.isEmpty()) {
-        s.code = t;
-        s.title = t;
-        return s;
-    }
-    s.found = true;
-    s.code = rs.first().text(L("LabSectionID")).trimmed();
-    s.title = rs.first().text(L("LabSection")).trimmed();
-    if (s.title.isEmpty())
+    } else if (r.found()) {
+        s.code = r.code;
+        s.title = r.name.isEmpty() ? r.code : r.name;
+    } else {
+        s.code = text.trimmed();
         s.title = s.code;
+    }
     return s;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 // What the launcher tests share: a database with a pinned clock, the
 // module's values set to texts that tell their sources apart, a code search
 // that picks a given doctor or section, a Reports folder of stub templates,
@@ -230,13 +233,20 @@ private:
 // What the viewer shows when real templates print: each report is rendered
 // as its viewer opens, and the date dialog is answered with one period.
 struct ViewerPrints {
-    QStringList printed;  // caption | pages | first line of each print-out
+    QStringList printed;  // caption | pages | first line(s) of each print-out
     QString lastText;     // the whole text of the last print-out
+    int headLines = 1;    // how many first lines of a print-out `printed` keeps
+    // Answers another dialog the run opens (its result), or nothing when the
+    // dialog is not one it knows.
+    std::function<std::optional<int>(QWidget*)> answer;
 
     template <class F>
     void run(db::Connection& c, const QDate& start, const QDate& end, F&& what)
     {
         ui::ScopedModalHandler h([&](QWidget* w) {
+            if (answer)
+                if (const std::optional<int> r = answer(w))
+                    return *r;
             if (auto* d = qobject_cast<frmDateEntry*>(w)) {
                 d->dtStart->setDate(start);
                 d->dtEnd->setDate(end);
@@ -247,7 +257,7 @@ struct ViewerPrints {
                 const auto out = CurrentReport()->render(c);
                 lastText = reporting::toText(*out);
                 printed << w->windowTitle() + QStringLiteral(" | ") + QString::number(out->pageCount()) + QStringLiteral(" | ")
-                               + lastText.section(QLatin1Char('\n'), 0, 0);
+                               + lastText.section(QLatin1Char('\n'), 0, headLines - 1);
             }
             return 0;
         });

@@ -72,13 +72,8 @@ private:
     template <class F>
     void print(F&& run)
     {
-        ui::ScopedModalHandler h([&](QWidget* w) {
-            if (auto* d = qobject_cast<frmDateEntry*>(w)) {
-                d->dtStart->setDate(QDate(2024, 1, 1));
-                d->dtEnd->setDate(QDate(2024, 3, 5));
-                d->cmdDate_0->click();
-                return d->result();
-            }
+        test::ViewerPrints v;
+        v.answer = [this](QWidget* w) -> std::optional<int> {
             if (auto* d = qobject_cast<frmDoctorDate*>(w)) {
                 d->dtStart->setDate(QDate(2024, 1, 1));
                 d->dtEnd->setDate(QDate(2024, 3, 5));
@@ -86,15 +81,11 @@ private:
                 d->cmdDate_0->click();
                 return d->result();
             }
-            if (qobject_cast<frmReportViewer*>(w) && CurrentReport()) {
-                const auto out = CurrentReport()->render(f.db->conn());
-                m_lastText = reporting::toText(*out);
-                m_printed << w->windowTitle() + QStringLiteral(" | ") + QString::number(out->pageCount()) + QStringLiteral(" | ")
-                                 + m_lastText.section(QLatin1Char('\n'), 0, 0);
-            }
-            return 0;
-        });
-        run();
+            return std::nullopt;
+        };
+        v.run(f.db->conn(), QDate(2024, 1, 1), QDate(2024, 3, 5), run);
+        m_printed << v.printed;
+        m_lastText = v.lastText;
     }
 };
 

@@ -85,28 +85,20 @@ private:
     template <class F>
     void print(F&& run)
     {
-        ui::ScopedModalHandler h([&](QWidget* w) {
-            if (auto* d = qobject_cast<frmDateEntry*>(w)) {
-                d->dtStart->setDate(QDate(2024, 2, 1));
-                d->dtEnd->setDate(QDate(2024, 3, 4));
-                d->cmdDate_0->click();
-                return d->result();
-            }
+        test::ViewerPrints v;
+        v.headLines = 2;
+        v.answer = [](QWidget* w) -> std::optional<int> {
             if (auto* d = qobject_cast<frmDailyReport*>(w)) {
                 d->dtpReportDate->setDate(QDate(2024, 2, 1));
                 d->dtpReportEndDate->setDate(QDate(2024, 2, 29));
                 d->cmdOptions_3->click();
                 return 1;
             }
-            if (qobject_cast<frmReportViewer*>(w) && CurrentReport()) {
-                const auto out = CurrentReport()->render(f.db->conn());
-                m_lastText = reporting::toText(*out);
-                m_printed << w->windowTitle() + QStringLiteral(" | ") + QString::number(out->pageCount()) + QStringLiteral(" | ")
-                                 + m_lastText.section(QLatin1Char('\n'), 0, 1);
-            }
-            return 0;
-        });
-        run();
+            return std::nullopt;
+        };
+        v.run(f.db->conn(), QDate(2024, 2, 1), QDate(2024, 3, 4), run);
+        m_printed << v.printed;
+        m_lastText = v.lastText;
     }
 };
 

@@ -133,13 +133,8 @@ private:
     template <class F>
     void print(F&& run)
     {
-        ui::ScopedModalHandler h([&](QWidget* w) {
-            if (auto* d = qobject_cast<frmDateEntry*>(w)) {
-                d->dtStart->setDate(QDate(2024, 2, 1));
-                d->dtEnd->setDate(QDate(2024, 2, 29));
-                d->cmdDate_0->click();
-                return d->result();
-            }
+        test::ViewerPrints v;
+        v.answer = [this](QWidget* w) -> std::optional<int> {
             if (auto* d = qobject_cast<frmGridSelection*>(w)) {
                 d->grdEntries->selectRow(1);
                 d->grdEntries->setCurrentCell(1, 1);
@@ -149,15 +144,11 @@ private:
                     QTest::keyClick(d->grdEntries, Qt::Key_Down);
                 return d->result();
             }
-            if (qobject_cast<frmReportViewer*>(w) && CurrentReport()) {
-                const auto out = CurrentReport()->render(f.db->conn());
-                m_lastText = reporting::toText(*out);
-                m_printed << w->windowTitle() + QStringLiteral(" | ") + QString::number(out->pageCount()) + QStringLiteral(" | ")
-                                 + m_lastText.section(QLatin1Char('\n'), 0, 0);
-            }
-            return 0;
-        });
-        run();
+            return std::nullopt;
+        };
+        v.run(f.db->conn(), QDate(2024, 2, 1), QDate(2024, 2, 29), run);
+        m_printed << v.printed;
+        m_lastText = v.lastText;
     }
 };
 
