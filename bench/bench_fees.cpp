@@ -7,6 +7,7 @@
 //    rendered from Laboratory_Audit.rpt and written to PDF, with a million
 //    log lines of the year before present.
 #include "benchsupport.h"
+#include "reportpdfbench.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
 #include "platform/reporting/painter.h"
@@ -15,7 +16,6 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -93,23 +93,11 @@ void BM_FeesMonth_10k(benchmark::State& state) { commission(state, g_small); }
 // The month's audit report as the auditor gets it: rendered and written to PDF.
 void BM_AuditMonthPdf(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    double best = 1e9;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("Laboratory_Audit.rpt")));
-        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-        r->setBuiltin(QStringLiteral("EmployeeCode"), QStringLiteral("1001"));
-        r->setDatabase(QStringLiteral("Laboratory"));
-        r->setParameterValues({QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY"), QStringLiteral("Laboratory Audit Report"),
-                               QStringLiteral("LB"), kMonth.toString(QStringLiteral("MM/dd/yyyy")),
-                               kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy"))});
-        const auto out = r->render(g_big->conn());
-        reporting::writePdf(*out, dir.filePath(QStringLiteral("Laboratory_Audit.pdf")));
-        best = std::min(best, t.elapsed() / 1000.0);
-    }
-    std::printf("RESULT audit_month_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
+    bench::reportPdf(
+        state, "audit_month_pdf", g_big->conn(), QStringLiteral("Laboratory_Audit.rpt"),
+        {QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY"), QStringLiteral("Laboratory Audit Report"), QStringLiteral("LB"),
+         kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy"))},
+        [](reporting::Report& r) { r.setBuiltin(QStringLiteral("EmployeeCode"), QStringLiteral("1001")); });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 //    the in-patients with its summary subreport, rendered from its template
 //    and written to PDF, with the million lines present.
 #include "benchsupport.h"
+#include "reportpdfbench.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
 #include "platform/reporting/painter.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -87,26 +87,18 @@ void BM_Logbook_10k(benchmark::State& state) { normalValuesLogbook(state, g_smal
 // The month's LRA logbook as the user gets it: rendered and written to PDF.
 void BM_LraLogbookPdf(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    double best = 1e9;
     const QString start = kMonth.toString(QStringLiteral("MM/dd/yyyy")), end = kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy"));
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("LRA_Logbook_In.RPT")));
-        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-        r->setDatabase(QStringLiteral("LABORATORY"));
-        r->setParameterValues({QStringLiteral("MAHARLIKA HIGHWAY"), start, end});
-        reporting::Report* summary = r->subreport(QStringLiteral("SummaryReport"));
-        summary->setDatabase(QStringLiteral("LABORATORY"));
-        summary->setParameterValues({QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY"), start, end});
-        const auto out = r->render(g_big->conn());
-        reporting::writePdf(*out, dir.filePath(QStringLiteral("LRA_Logbook_In.pdf")));
-        if (out->pageCount() < 2)
-            state.SkipWithError("the month's logbook printed less than two pages");
-        best = std::min(best, t.elapsed() / 1000.0);
-    }
-    std::printf("RESULT lra_logbook_month_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
+    bench::reportPdf(
+        state, "lra_logbook_month_pdf", g_big->conn(), QStringLiteral("LRA_Logbook_In.RPT"), {QStringLiteral("MAHARLIKA HIGHWAY"), start, end},
+        [&](reporting::Report& r) {
+            reporting::Report* summary = r.subreport(QStringLiteral("SummaryReport"));
+            summary->setDatabase(QStringLiteral("LABORATORY"));
+            summary->setParameterValues({QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY"), start, end});
+        },
+        [](benchmark::State& s, const reporting::RenderedReport& out) {
+            if (out.pageCount() < 2)
+                s.SkipWithError("the month's logbook printed less than two pages");
+        });
 }
 
 } // namespace

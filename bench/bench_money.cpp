@@ -7,6 +7,7 @@
 //    of that month for all patients, rendered and written as a PDF, on the
 //    million-line database (best of three).
 #include "benchsupport.h"
+#include "reportpdfbench.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
 #include "platform/reporting/painter.h"
@@ -15,7 +16,6 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -92,20 +92,9 @@ void BM_IncomeMonth_10k(benchmark::State& state) { month(state, g_small); }
 // written to PDF, with the million lines present.
 void BM_DailyReportPdf(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    double best = 1e9;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("DailyReport.RPT")));
-        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-        r->setDatabase(QStringLiteral("Laboratory"));
-        r->setParameterValues({kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addMonths(1).addDays(-1).toString(QStringLiteral("MM/dd/yyyy")),
-                               QStringLiteral("3"), QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QString(), QStringLiteral("ALL-PATIENT TRANSACTIONS")});
-        reporting::writePdf(*r->render(g_big->conn()), dir.filePath(QStringLiteral("DailyReport.pdf")));
-        best = std::min(best, t.elapsed() / 1000.0);
-    }
-    std::printf("RESULT daily_report_month_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
+    bench::reportPdf(state, "daily_report_month_pdf", g_big->conn(), QStringLiteral("DailyReport.RPT"),
+                     {kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addMonths(1).addDays(-1).toString(QStringLiteral("MM/dd/yyyy")),
+                      QStringLiteral("3"), QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QString(), QStringLiteral("ALL-PATIENT TRANSACTIONS")});
 }
 
 } // namespace

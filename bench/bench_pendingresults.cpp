@@ -6,6 +6,7 @@
 //  - RESULT pending_results_pdf <engine> <s> s: that month's list rendered
 //    from its template and written to PDF, with the million lines present.
 #include "benchsupport.h"
+#include "reportpdfbench.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
 #include "platform/reporting/painter.h"
@@ -14,7 +15,6 @@
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -72,21 +72,9 @@ void BM_PendingResults_10k(benchmark::State& state) { pendingList(state, g_small
 // The month's list as the user gets it: rendered and written to PDF.
 void BM_PendingResultsPdf(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    double best = 1e9;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("PendingResults.RPT")));
-        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-        r->setDatabase(QStringLiteral("Laboratory"));
-        r->setParameterValues({QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY"),
-                               kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy"))});
-        const auto out = r->render(g_big->conn());
-        reporting::writePdf(*out, dir.filePath(QStringLiteral("PendingResults.pdf")));
-        best = std::min(best, t.elapsed() / 1000.0);
-    }
-    std::printf("RESULT pending_results_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
+    bench::reportPdf(state, "pending_results_pdf", g_big->conn(), QStringLiteral("PendingResults.RPT"),
+                     {QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY"), kMonth.toString(QStringLiteral("MM/dd/yyyy")),
+                      kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy"))});
 }
 
 } // namespace

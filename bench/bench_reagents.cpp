@@ -7,6 +7,7 @@
 //    item rendered from its template and written to PDF, with the million
 //    lines present.
 #include "benchsupport.h"
+#include "reportpdfbench.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
 #include "platform/reporting/painter.h"
@@ -16,7 +17,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -112,22 +112,9 @@ void BM_ReagentUse_10k(benchmark::State& state) { reagentUse(state, g_small); }
 // to PDF.
 void BM_ReagentMonthPdf(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    double best = 1e9;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto r = reporting::Report::open(
-            reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("Reagent Report per Item.rpt")));
-        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-        r->setDatabase(QStringLiteral("Laboratory"));
-        r->setParameterValues({kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addMonths(1).addDays(-1).toString(QStringLiteral("MM/dd/yyyy")),
-                               QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY")});
-        const auto out = r->render(g_big->conn());
-        reporting::writePdf(*out, dir.filePath(QStringLiteral("ReagentPerItem.pdf")));
-        best = std::min(best, t.elapsed() / 1000.0);
-    }
-    std::printf("RESULT reagent_month_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
+    bench::reportPdf(state, "reagent_month_pdf", g_big->conn(), QStringLiteral("Reagent Report per Item.rpt"),
+                     {kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addMonths(1).addDays(-1).toString(QStringLiteral("MM/dd/yyyy")),
+                      QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY")});
 }
 
 } // namespace

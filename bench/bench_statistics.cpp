@@ -8,6 +8,7 @@
 //    statistical report (counts and income) rendered from its template and
 //    written to PDF, with the million lines present.
 #include "benchsupport.h"
+#include "reportpdfbench.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
 #include "platform/reporting/painter.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -84,21 +84,9 @@ void BM_DohMonth_10k(benchmark::State& state) { dohMonth(state, g_small); }
 // The month's detailed statistics as the laboratory head gets them.
 void BM_MonthlyReportPdf(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    double best = 1e9;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("Monthly_Report.RPT")));
-        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-        r->setDatabase(QStringLiteral("Laboratory"));
-        r->setParameterValues({kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy")),
-                               QStringLiteral("L"), QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY"), QString()});
-        const auto out = r->render(g_big->conn());
-        reporting::writePdf(*out, dir.filePath(QStringLiteral("Monthly_Report.pdf")));
-        best = std::min(best, t.elapsed() / 1000.0);
-    }
-    std::printf("RESULT monthly_report_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
+    bench::reportPdf(state, "monthly_report_pdf", g_big->conn(), QStringLiteral("Monthly_Report.RPT"),
+                     {kMonth.toString(QStringLiteral("MM/dd/yyyy")), kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("L"),
+                      QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), QStringLiteral("MAHARLIKA HIGHWAY"), QString()});
 }
 
 } // namespace

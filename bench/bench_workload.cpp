@@ -8,6 +8,7 @@
 //    section rendered from its template and written to PDF, with the
 //    million lines present.
 #include "benchsupport.h"
+#include "reportpdfbench.h"
 #include "databases/databases.h"
 #include "platform/db/transaction.h"
 #include "platform/reporting/painter.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -96,22 +96,9 @@ void BM_Turnaround_10k(benchmark::State& state) { turnaround(state, g_small); }
 // The month's census as the user gets it: rendered and written to PDF.
 void BM_CensusPdf(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    double best = 1e9;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        auto r = reporting::Report::open(
-            reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("TEB Report Census.rpt")));
-        r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-        r->setDatabase(QStringLiteral("LABORATORY"));
-        r->setParameterValues({QStringLiteral("Census Report-ROUTINE Procedures"), kMonth.toString(QStringLiteral("MM/dd/yyyy")),
-                               kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("2"), QStringLiteral("N")});
-        const auto out = r->render(g_big->conn());
-        reporting::writePdf(*out, dir.filePath(QStringLiteral("Census.pdf")));
-        best = std::min(best, t.elapsed() / 1000.0);
-    }
-    std::printf("RESULT census_month_pdf %s %.3f s\n", qPrintable(test::engineName()), best);
+    bench::reportPdf(state, "census_month_pdf", g_big->conn(), QStringLiteral("TEB Report Census.rpt"),
+                     {QStringLiteral("Census Report-ROUTINE Procedures"), kMonth.toString(QStringLiteral("MM/dd/yyyy")),
+                      kMonth.addDays(29).toString(QStringLiteral("MM/dd/yyyy")), QStringLiteral("2"), QStringLiteral("N")});
 }
 
 } // namespace
