@@ -605,14 +605,7 @@ void frmAssessmentEntry::showRecomputeMessages()
 
 void frmAssessmentEntry::markupsChanged()
 {
-    const bool statChanged = Entry.engine.boxes.stat != chkStat->isChecked();
-    Entry.engine.options = markup->engine.options;
-    Entry.engine.isBeyondRegHrs = markup->engine.isBeyondRegHrs;
-    Entry.engine.boxes = {chkStat->isChecked(), chkERPatient->isChecked(), chkHoliday->isChecked()};
-    if (statChanged)
-        Entry.setAllTypes(chkStat->isChecked());
-    else
-        Entry.recompute();
+    Entry.followMarkups(markup->engine);
     showRecomputeMessages();
     showLines();
 }
