@@ -11,22 +11,21 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 bool isStat(const QString& type) { return type.trimmed().compare(L("STAT"), Qt::CaseInsensitive) == 0; }
 
-// A typed amount by the preset: plain digits with at most two decimals, or
-// any number the money column reads; never below zero.
-bool readTypedMoney(const EntryPreset& p, const QString& typed, const QString& field, Money& out)
+} // namespace
+
+std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed)
 {
     static const QRegularExpression shape(L("^[0-9]*(\\.[0-9]{0,2})?$"));
-    const QString t = p.plainTypedMoney ? typed.trimmed() : typed;
-    if (p.plainTypedMoney && (t.isEmpty() || t == L(".") || !shape.match(t).hasMatch()))
-        return false;
+    const QString t = typed.trimmed();
+    if (rule == TypedMoney::PlainTwoDecimals && (t.isEmpty() || t == L(".") || !shape.match(t).hasMatch()))
+        return std::nullopt;
+    if (rule == TypedMoney::AnyNumberNotEmpty && t.isEmpty())
+        return std::nullopt;
     Money v;
-    if (!Money::fromInput(t, field, v) || v < Money())
-        return false;
-    out = v;
-    return true;
+    if (!Money::fromInput(t, L("amount"), v) || v < Money())
+        return std::nullopt;
+    return v;
 }
-
-} // namespace
 
 EntryPreset EntryPreset::of(EntryWindow window)
 {
@@ -41,7 +40,7 @@ EntryPreset EntryPreset::of(EntryWindow window)
         p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
         p.readerFee = window == EntryWindow::CounterInPatient ? ReaderFeeRule::RateOnReader : ReaderFeeRule::RateOnce;
         p.feeOnAdd = true;
-        p.plainTypedMoney = false;
+        p.typedMoney = TypedMoney::AnyNumber;
         break;
     case EntryWindow::Ward:
     case EntryWindow::WardEditedGrid:
@@ -50,7 +49,7 @@ EntryPreset EntryPreset::of(EntryWindow window)
         p.typeRules = pricing::TypeRules::ward();
         p.quantityRules = {};
         p.readerFee = ReaderFeeRule::RateOnReader;
-        p.plainTypedMoney = false;
+        p.typedMoney = TypedMoney::AnyNumber;
         break;
     case EntryWindow::Backlog:
         p.host = markups::HostSettings::counterEntry();
@@ -58,15 +57,15 @@ EntryPreset EntryPreset::of(EntryWindow window)
         p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
         p.readerFee = ReaderFeeRule::RateClass;
         p.feeOnAdd = true;
-        p.plainTypedMoney = false;
+        p.typedMoney = TypedMoney::AnyNumber;
         p.quantityResetsOpenPrice = true;
         break;
     case EntryWindow::LateCharge:
         p.host = markups::HostSettings::counterEntry();
         p.typeRules = pricing::TypeRules::lateCharge();
         p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
-        p.readerFee = ReaderFeeRule::RateOnReader;
-        p.plainTypedMoney = false;
+        p.readerFee = ReaderFeeRule::RateClass;
+        p.typedMoney = TypedMoney::AnyNumberNotEmpty;
         break;
     }
     return p;
@@ -192,11 +191,11 @@ EntryMessage ChargeEntry::setItemPrice(int index, const QString& typed)
     ChargeLine& l = lines[index];
     if (!l.editablePrice())
         return {};
-    Money v;
-    if (!readTypedMoney(m_preset, typed, L("price"), v))
+    const std::optional<Money> v = readTypedMoney(m_preset.typedMoney, typed);
+    if (!v)
         return {invalidPriceMessage(), QString(), false};
-    l.itemPrice = v;
-    l.price = isStat(l.type) ? ApplyExamMarkup(v, l.code) : v;
+    l.itemPrice = *v;
+    l.price = isStat(l.type) ? ApplyExamMarkup(*v, l.code) : *v;
     recompute();
     return {};
 }
@@ -206,10 +205,10 @@ EntryMessage ChargeEntry::setFee(int index, const QString& typed)
     ChargeLine& l = lines[index];
     if (!l.settings.openFee)
         return {};
-    Money v;
-    if (!readTypedMoney(m_preset, typed, L("fee"), v))
+    const std::optional<Money> v = readTypedMoney(m_preset.typedMoney, typed);
+    if (!v)
         return {invalidPriceMessage(), QString(), false};
-    l.fee = v;
+    l.fee = *v;
     // Where the fee follows the quantity, a typed fee stays as typed.
     l.feeTyped = m_preset.readerFee == ReaderFeeRule::RateTimesQuantity;
     recompute();
@@ -303,20 +302,20 @@ markups::MarkupEngine::Result ChargeEntry::recompute()
     return m_result;
 }
 
-QList<posting::PostingLine> ChargeEntry::postingLines() const
+QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines)
 {
     QList<posting::PostingLine> out;
     for (const ChargeLine& l : lines) {
         if (!l.filled())
             break;
         posting::PostingLine p;
-        p.examCode = l.code;
+        p.examCode = l.code.trimmed();
         p.description = l.exam;
         p.stat = l.type == L("STAT");
-        p.specimenId = l.specimenId;
+        p.specimenId = l.specimenId.trimmed();
         p.quantity = QString::number(l.quantity);
         p.amount = l.amount;
-        p.readerId = l.readerCode;
+        p.readerId = l.readerCode.trimmed();
         p.readerFee = l.fee;
         out << p;
     }

@@ -49,6 +49,14 @@ enum class ReaderFeeRule {
                         // another class keeps the fee the line has
 };
 
+// How a typed price or fee is read; never below zero.
+enum class TypedMoney {
+    PlainTwoDecimals,   // plain digits with at most two decimals
+    AnyNumber,          // any number the money column reads, rounded to the cent; empty reads 0
+    AnyNumberNotEmpty,  // the same, but an empty cell is refused
+};
+std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed);
+
 // How the windows differ in the operations of their lines.
 struct EntryPreset {
     EntryWindow window = EntryWindow::CashAssessment;
@@ -58,9 +66,7 @@ struct EntryPreset {
     ReaderFeeRule readerFee = ReaderFeeRule::RateTimesQuantity;
     // A new line carries its priced fee at once (before any reader).
     bool feeOnAdd = false;
-    // A typed price or fee is at most two decimals of plain digits (no sign,
-    // no grouping); otherwise any number the money column reads.
-    bool plainTypedMoney = true;
+    TypedMoney typedMoney = TypedMoney::PlainTwoDecimals;
     // A quantity typed on a line whose price may be edited starts its
     // prices over at 0.00: the price is typed again for the new quantity.
     bool quantityResetsOpenPrice = false;
@@ -100,6 +106,10 @@ ChargeLine chargeLine(const pricing::AddedExam& priced);
 // The reader's fee of a line by a rule that reads no rate class: 0 without
 // a reader or for an exam without one.
 Money readerFee(const ChargeLine& line, ReaderFeeRule rule);
+
+// The filled lines up to the first without a code, as the posting takes
+// them (codes, specimens and readers without their blanks).
+QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines);
 
 // The first line whose exam code is not a number (-1: none): the save
 // refuses it with invalidExamCodeMessage.
@@ -178,7 +188,7 @@ public:
 
     // The filled lines up to the first without a code, as the posting takes
     // them (the amounts and fees of the last recompute).
-    QList<posting::PostingLine> postingLines() const;
+    QList<posting::PostingLine> postingLines() const { return charging::postingLines(lines); }
 
 private:
     void repriceByType(ChargeLine& line);
