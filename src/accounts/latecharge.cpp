@@ -64,7 +64,13 @@ posting::PostingResult postLateCharge(db::Connection& c, const LateChargeHeader&
     h.signedInEmployee = header.signedInEmployee;
     h.chargingEmployee = header.chargingEmployee;
     h.studyAccount = header.studyAccount;
-    return posting::ChargeSlipPosting(c, h, charging::postingLines(lines), lateChargeOptions(invoiceFormat));
+    QList<posting::PostingLine> work = charging::postingLines(lines);
+    for (posting::PostingLine& p : work) {
+        p.examCode = p.examCode.trimmed();
+        p.specimenId = p.specimenId.trimmed();
+        p.readerId = p.readerId.trimmed();
+    }
+    return posting::ChargeSlipPosting(c, h, work, lateChargeOptions(invoiceFormat));
 }
 
 db::Recordset searchBilledPatients(db::Connection& c, const QString& text)

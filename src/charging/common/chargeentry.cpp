@@ -309,14 +309,17 @@ QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines)
         if (!l.filled())
             break;
         posting::PostingLine p;
-        p.examCode = l.code.trimmed();
+        p.examCode = l.code;
         p.description = l.exam;
         p.stat = l.type == L("STAT");
-        p.specimenId = l.specimenId.trimmed();
+        p.specimenId = l.specimenId;
         p.quantity = QString::number(l.quantity);
         p.amount = l.amount;
-        p.readerId = l.readerCode.trimmed();
+        p.readerId = l.readerCode;
         p.readerFee = l.fee;
+        p.remarks = l.remarks;
+        p.stationRequestNum = l.stationRequestNum;
+        p.delayed = l.delayed;
         out << p;
     }
     return out;

@@ -94,6 +94,11 @@ struct ChargeLine {
     QString readerName;
     Money fee;
     bool feeTyped = false;    // the user typed the fee: a quantity change keeps it
+    // A station's request line (ward, blood bank).
+    QString remarks;
+    QString stationRequestNum;  // empty: a line added at the laboratory
+    bool delayed = false;       // ">>>": left for a later charge slip
+    bool examFound = true;      // the exam is in the catalogue; a save refuses a line whose exam is not
 
     bool editablePrice() const { return !settings.fixedRate; }
     QString editablePriceFlag() const { return settings.editablePriceFlag(); }
@@ -108,7 +113,7 @@ ChargeLine chargeLine(const pricing::AddedExam& priced);
 Money readerFee(const ChargeLine& line, ReaderFeeRule rule);
 
 // The filled lines up to the first without a code, as the posting takes
-// them (codes, specimens and readers without their blanks).
+// them.
 QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines);
 
 // The first line whose exam code is not a number (-1: none): the save

@@ -233,7 +233,7 @@ void frmCommunication::cmdAdd_Click()
         for (ward::RequestLine& l : lines) {
             exam.LoadExam(l.code);
             l.settings = stationLineSettings(exam);
-            l.surchargeApplied = l.surcharged;
+            l.surchargeApplied = l.priceSurcharged;
         }
         grdInput->setRows(2);
         grdNewInput->setRows(int(lines.size()) + 2);
@@ -264,7 +264,7 @@ void frmCommunication::showLine(EntryGrid* g, int r)
     const ward::RequestLine& l = lines.at(r - 1);
     g->SetCellText(r, ColDelay, l.delayed ? kDelayed : QString());
     g->SetCellText(r, ColCode, l.code);
-    g->SetCellText(r, ColExam, l.description);
+    g->SetCellText(r, ColExam, l.exam);
     g->SetCellText(r, ColType, l.type);
     g->SetCellText(r, ColSpecimenId, l.specimenId);
     g->SetCellText(r, ColSpecimen, l.specimen);
@@ -273,11 +273,11 @@ void frmCommunication::showLine(EntryGrid* g, int r)
     g->SetCellText(r, ColPrice, ward::unitPriceText(l.price));
     g->SetCellText(r, ColAmount, ward::unitPriceText(l.amount));
     g->SetCellText(r, ColRemarks, l.remarks);
-    g->SetCellText(r, ColReader, l.reader);
-    g->SetCellText(r, ColFee, l.fee.isZero() && l.readerId.isEmpty() ? QString() : l.fee.toString());
-    g->SetCellText(r, ColSection, l.section);
+    g->SetCellText(r, ColReader, l.readerName);
+    g->SetCellText(r, ColFee, l.fee.isZero() && l.readerCode.isEmpty() ? QString() : l.fee.toString());
+    g->SetCellText(r, ColSection, l.sectionId);
     g->SetCellText(r, ColPriceFlag, l.settings.editablePriceFlag());
-    g->SetCellText(r, ColReaderId, l.readerId);
+    g->SetCellText(r, ColReaderId, l.readerCode);
     g->SetCellText(r, ColRequestNum, l.stationRequestNum);
 }
 
@@ -421,7 +421,7 @@ void frmCommunication::itemPriceEntered()
     l->itemPrice = typed;
     // The row's own exam gives the STAT markup.
     l->price = l->type.trimmed().compare(pricing::kStat, Qt::CaseInsensitive) == 0 ? ApplyExamMarkup(typed, l->code) : typed;
-    l->surcharged = l->price != l->itemPrice;
+    l->priceSurcharged = l->price != l->itemPrice;
     InitMarkUps();
 }
 
@@ -522,7 +522,7 @@ void frmCommunication::AddExam(const QString& code)
         if (r.outcome != pricing::AddOutcome::Added)
             return;  // not chargeable: refused without a word
         ward::RequestLine l = ward::addedLine(r, rec.text(QStringLiteral("LabExam")));
-        l.section = rec.text(QStringLiteral("SectionID"));
+        l.sectionId = rec.text(QStringLiteral("SectionID"));
         if (row >= 1 && row <= lines.size()) {
             // An added line takes the new exam whole; its remarks stay.
             l.remarks = lines.at(row - 1).remarks;
@@ -614,7 +614,7 @@ void frmCommunication::SetRowType()
         const pricing::RepricedLine r = pricing::repriceForType(in, pricing::TypeRules::ward());
         l->type = r.type.trimmed();
         l->price = r.price;
-        l->surcharged = l->price != l->itemPrice;
+        l->priceSurcharged = l->price != l->itemPrice;
         showLine(g, row);
     } catch (const db::DbError&) {
         // The re-pricing keeps what it had; the markups still run.
@@ -835,8 +835,8 @@ void frmCommunication::SearchReader(QString& readerText, const QString& examCode
         g->SetCellText(row, ColReader, name);
         if (!l)
             return;
-        l->readerId = d->code.trimmed();
-        l->reader = name;
+        l->readerCode = d->code.trimmed();
+        l->readerName = name;
         if (const auto fee = pricing::readerFee(txtRequestEntry[0]->text(), examCode, l->quantity))
             l->fee = *fee;
         InitMarkUps();
