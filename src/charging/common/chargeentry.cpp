@@ -13,7 +13,7 @@ bool isStat(const QString& type) { return type.trimmed().compare(L("STAT"), Qt::
 
 } // namespace
 
-std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed)
+std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed, QString* why)
 {
     static const QRegularExpression shape(L("^[0-9]*(\\.[0-9]{0,2})?$"));
     const QString t = typed.trimmed();
@@ -22,7 +22,7 @@ std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed)
     if (rule == TypedMoney::AnyNumberNotEmpty && t.isEmpty())
         return std::nullopt;
     Money v;
-    if (!Money::fromInput(t, L("amount"), v) || v < Money())
+    if (!Money::fromInput(t, L("amount"), v, why) || v < Money())
         return std::nullopt;
     return v;
 }
@@ -48,7 +48,7 @@ EntryPreset EntryPreset::of(EntryWindow window)
         p.host = markups::HostSettings::ward();
         p.typeRules = pricing::TypeRules::ward();
         p.quantityRules = {};
-        p.readerFee = ReaderFeeRule::RateOnReader;
+        p.readerFee = ReaderFeeRule::PatientKey;
         p.typedMoney = TypedMoney::AnyNumber;
         break;
     case EntryWindow::Backlog:
@@ -117,6 +117,9 @@ int firstInvalidCode(const QList<ChargeLine>& lines)
 
 std::optional<Money> ChargeEntry::readerFee(const ChargeLine& line) const
 {
+    if (m_preset.readerFee == ReaderFeeRule::PatientKey)
+        return line.readerCode.trimmed().isEmpty() ? std::optional<Money>(Money())
+                                                   : pricing::readerFee(patientKey, line.code, line.quantity);
     if (m_preset.readerFee != ReaderFeeRule::RateClass)
         return charging::readerFee(line, m_preset.readerFee);
     if (!line.settings.withReader || line.readerCode.trimmed().isEmpty())
@@ -191,11 +194,14 @@ EntryMessage ChargeEntry::setItemPrice(int index, const QString& typed)
     ChargeLine& l = lines[index];
     if (!l.editablePrice())
         return {};
-    const std::optional<Money> v = readTypedMoney(m_preset.typedMoney, typed);
+    QString why;
+    const std::optional<Money> v = readTypedMoney(m_preset.typedMoney, typed, &why);
     if (!v)
-        return {invalidPriceMessage(), QString(), false};
+        return {invalidPriceMessage(), QString(), false, why};
     l.itemPrice = *v;
     l.price = isStat(l.type) ? ApplyExamMarkup(*v, l.code) : *v;
+    // A STAT price already carries its markup: the engine adds no STAT amount.
+    l.priceSurcharged = l.price != l.itemPrice;
     recompute();
     return {};
 }
@@ -205,9 +211,10 @@ EntryMessage ChargeEntry::setFee(int index, const QString& typed)
     ChargeLine& l = lines[index];
     if (!l.settings.openFee)
         return {};
-    const std::optional<Money> v = readTypedMoney(m_preset.typedMoney, typed);
+    QString why;
+    const std::optional<Money> v = readTypedMoney(m_preset.typedMoney, typed, &why);
     if (!v)
-        return {invalidPriceMessage(), QString(), false};
+        return {invalidPriceMessage(), QString(), false, why};
     l.fee = *v;
     // Where the fee follows the quantity, a typed fee stays as typed.
     l.feeTyped = m_preset.readerFee == ReaderFeeRule::RateTimesQuantity;
@@ -235,7 +242,10 @@ void ChargeEntry::repriceByType(ChargeLine& line)
 void ChargeEntry::setType(int index, const QString& type)
 {
     ChargeLine& l = lines[index];
-    l.type = isStat(type) ? L("STAT") : L("ROUTINE");
+    if (m_preset.typeRules.unknownTypeIsRoutine)
+        l.type = isStat(type) ? L("STAT") : L("ROUTINE");
+    else
+        l.type = type.trimmed();
     if (engine.options.stat.isZero())
         repriceByType(l);
     recompute();
@@ -274,7 +284,7 @@ void ChargeEntry::setReader(int index, const QString& code, const QString& name)
     ChargeLine& l = lines[index];
     l.readerCode = code.trimmed();
     l.readerName = name;
-    if (!l.feeTyped && l.settings.withReader)
+    if (!l.feeTyped && (l.settings.withReader || m_preset.readerFee == ReaderFeeRule::PatientKey))
         l.fee = readerFee(l).value_or(l.fee);
     recompute();
 }

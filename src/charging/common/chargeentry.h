@@ -47,6 +47,8 @@ enum class ReaderFeeRule {
     RateOnce,           // the rate, not multiplied, when a reader is picked
     RateClass,          // the exam's fee of the entry's rate class (A to E) when a reader is picked;
                         // another class keeps the fee the line has
+    PatientKey,         // the exam's fee for the entry's patient key × the quantity when a reader is
+                        // picked (fn_LabGetProfFee); an exam without a reader keeps the fee
 };
 
 // How a typed price or fee is read; never below zero.
@@ -55,7 +57,9 @@ enum class TypedMoney {
     AnyNumber,          // any number the money column reads, rounded to the cent; empty reads 0
     AnyNumberNotEmpty,  // the same, but an empty cell is refused
 };
-std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed);
+// why, when given, receives the money column's reason for a text that is
+// no number.
+std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed, QString* why = nullptr);
 
 // How the windows differ in the operations of their lines.
 struct EntryPreset {
@@ -124,6 +128,7 @@ struct EntryMessage {
     QString text;
     QString title;
     bool critical = false;
+    QString reason;  // a refused amount: why the money column does not read it, when it says
     bool isEmpty() const { return text.isEmpty(); }
 };
 
@@ -138,6 +143,7 @@ public:
     QList<ChargeLine> lines;
     bool surchargeTime = false;  // the window's clock state, read once per decision
     QString rateClass;           // ReaderFeeRule::RateClass: the patient's rate class
+    QString patientKey;          // ReaderFeeRule::PatientKey: the admission or registration
 
     int indexOf(const QString& code, int except = -1) const;
     bool contains(const QString& code, int except = -1) const { return indexOf(code, except) >= 0; }
@@ -166,7 +172,7 @@ public:
     // the old fee.
     EntryMessage setFee(int index, const QString& typed);
     // The Type chosen on a line ("STAT" or "ROUTINE"; anything else reads
-    // ROUTINE). With a STAT rate in the markup options the engine adds the
+    // ROUTINE where the Type rules say so, else it stays as chosen). With a STAT rate in the markup options the engine adds the
     // STAT markup; without one the line is re-priced by the preset's Type
     // re-pricing.
     void setType(int index, const QString& type);

@@ -21,21 +21,6 @@ QString unitPriceText(Money m)
     return t;
 }
 
-QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines)
-{
-    QList<markups::MarkupLine> out;
-    out.reserve(lines.size());
-    for (const RequestLine& l : lines)
-        out << markups::markupLineOf(l, l.priceSurcharged, l.amount);
-    return out;
-}
-
-void takeAmounts(QList<RequestLine>& lines, const QList<markups::MarkupLine>& computed)
-{
-    for (int i = 0; i < lines.size() && i < computed.size(); ++i)
-        lines[i].amount = computed.at(i).amount;
-}
-
 QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines) { return charging::postingLines(lines); }
 
 QList<posting::PrintLine> toPrintLines(const QList<RequestLine>& lines)

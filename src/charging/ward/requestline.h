@@ -27,10 +27,6 @@ RequestLine addedLine(const pricing::AddedExam& priced, const QString& descripti
 // "#####.00": two decimals, no grouping, no digit before the point below 1.
 QString unitPriceText(Money m);
 
-// The lines as the markup engine takes them, in the same order.
-QList<markups::MarkupLine> toMarkupLines(const QList<RequestLine>& lines);
-// Takes the engine's amounts back into the lines.
-void takeAmounts(QList<RequestLine>& lines, const QList<markups::MarkupLine>& computed);
 // The lines as the charge posting takes them, in the same order.
 QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines);
 // The lines as the print-outs take them: each with its section and the
