@@ -6,7 +6,6 @@
 #include "charging/common/entrylookup.h"
 #include "charging/common/entrysetup.h"
 #include "charging/common/examtable.h"
-#include "charging/common/linerules.h"
 #include "charging/posting/wardposting.h"
 #include "charging/pricing/exampricing.h"
 #include "lookup/patientinfo.h"
@@ -583,9 +582,9 @@ void frmReceivableEntry::LoadSpecimens(const QString& code, const QString& speci
     if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled())
         return;
     try {
-        const SpecimenChoice choice = examSpecimens(*modMain().Connection, code, specimen);
-        if (choice.single) {
-            Entry.setSpecimen(row - 1, choice.rows.first().text(L("Code")), choice.rows.first().text(L("Specimen")));
+        const pricing::SpecimenChoice choice = pricing::chooseSpecimens(code, specimen);
+        if (choice.kind != pricing::SpecimenChoice::List) {
+            Entry.setSpecimen(row - 1, choice.taken().code, choice.taken().name);
             showLine(row);
             grdInput->setCurrentColumn(colSpecimen);
             return;
@@ -598,8 +597,8 @@ void frmReceivableEntry::LoadSpecimens(const QString& code, const QString& speci
         lvwSpecimen->setColumnWidth(1, ui::twips(4000));
         fraSpecimen->show();
         lvwSpecimen->setEnabled(true);
-        for (const db::Row r : choice.rows)
-            new QTreeWidgetItem(lvwSpecimen, {r.text(L("Code")), r.text(L("Specimen"))});
+        for (const pricing::Specimen& s : choice.specimens)
+            new QTreeWidgetItem(lvwSpecimen, {s.code, s.name});
         lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
         lvwSpecimen->setFocus();
     } catch (const db::DbError& e) {

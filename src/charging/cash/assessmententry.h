@@ -57,17 +57,4 @@ public:
     AssessmentEntry() : ChargeEntry(charging::EntryPreset::of(charging::EntryWindow::CashAssessment)) {}
 };
 
-// The specimens of an exam (Lab_Get_Specimen): one row is taken directly;
-// none falls back to the exam's whole list; an exam without specimens gets
-// code "0", name "None". A null specimen name reads "NONE".
-struct SpecimenChoice {
-    QString code;
-    QString name;
-};
-struct SpecimenLookup {
-    bool direct = false;  // choices holds the one specimen to take
-    QList<SpecimenChoice> choices;
-};
-SpecimenLookup lookUpSpecimens(db::Connection& c, const QString& examCode, const QString& filter);
-
 } // namespace lab::cash

@@ -724,16 +724,15 @@ void frmAssessmentEntry::LoadSpecimens(const QString& examCode, const QString& f
     const int line = lineOf(grdInput->CurrentRow());
     if (line < 0)
         return;
-    cash::SpecimenLookup found;
+    pricing::SpecimenChoice found;
     try {
-        found = cash::lookUpSpecimens(*modMain().Connection, examCode, filter);
+        found = pricing::chooseSpecimens(examCode, filter);
     } catch (const db::DbError&) {
         ui::message(L("Please assign a specimen to the exam."), L("No Specimen"), ui::Icon::Critical, this);
         return;
     }
-    if (found.direct) {
-        Entry.lines[line].specimenId = found.choices.first().code;
-        Entry.lines[line].specimen = found.choices.first().name;
+    if (found.kind != pricing::SpecimenChoice::List) {
+        Entry.setSpecimen(line, found.taken().code, found.taken().name);
         showLines();
         grdInput->setCurrentCellRC(line + 1, ColSpecimen);
         return;
@@ -741,7 +740,7 @@ void frmAssessmentEntry::LoadSpecimens(const QString& examCode, const QString& f
     m_specimenLine = line;
     fraTable->setEnabled(false);
     lvwSpecimen->clear();
-    for (const cash::SpecimenChoice& s : found.choices) {
+    for (const pricing::Specimen& s : found.specimens) {
         auto* item = new QTreeWidgetItem(lvwSpecimen, {s.code, s.name});
         (void)item;
     }

@@ -1,6 +1,5 @@
 #include "charging/common/counterentrywindow.h"
 #include "charging/common/examtable.h"
-#include "charging/common/linerules.h"
 #include "charging/common/requestheader.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
@@ -845,9 +844,9 @@ void CounterEntryWindow::LoadSpecimens(const QString& examCode, const QString& s
 {
     const int row = grdInput->CurrentRow();
     try {
-        const entry::SpecimenChoice choice = entry::examSpecimens(*modMain().Connection, examCode, specimenText);
-        if (choice.single) {
-            Entry.setSpecimen(lineOf(row), choice.rows.first().text(QStringLiteral("Code")), choice.rows.first().text(QStringLiteral("Specimen")));
+        const pricing::SpecimenChoice choice = pricing::chooseSpecimens(examCode, specimenText);
+        if (choice.kind != pricing::SpecimenChoice::List) {
+            Entry.setSpecimen(lineOf(row), choice.taken().code, choice.taken().name);
             showLines();
             grdInput->setCurrentCellRC(row, entry::colSpecimen);
             return;
@@ -855,8 +854,8 @@ void CounterEntryWindow::LoadSpecimens(const QString& examCode, const QString& s
         fraTable->setEnabled(false);
         lvwSpecimen->clear();
         lvwSpecimen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
-        for (const db::Row r : choice.rows)
-            lvwSpecimen->addTopLevelItem(new QTreeWidgetItem(QStringList{r.text(QStringLiteral("Code")), r.text(QStringLiteral("Specimen"))}));
+        for (const pricing::Specimen& s : choice.specimens)
+            lvwSpecimen->addTopLevelItem(new QTreeWidgetItem(QStringList{s.code, s.name}));
         lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
         fraSpecimen->show();
         lvwSpecimen->setEnabled(true);

@@ -724,8 +724,7 @@ void frmCommunication::LoadSpecimens(const QString& examCode, const QString& spe
     }
     ward::RequestLine* l = lineAt(g, row);
     if (choice.kind != pricing::SpecimenChoice::List) {
-        const pricing::Specimen s = choice.kind == pricing::SpecimenChoice::Single ? choice.specimens.first()
-                                                                                   : pricing::Specimen{QStringLiteral("0"), QStringLiteral("None")};
+        const pricing::Specimen s = choice.taken();
         if (l) {
             l->specimenId = s.code;
             l->specimen = s.name;
