@@ -6,6 +6,7 @@
 #include "charging/common/entrylookup.h"
 #include "charging/common/entrysetup.h"
 #include "charging/common/examtable.h"
+#include "charging/common/readerpick.h"
 #include "charging/posting/wardposting.h"
 #include "charging/pricing/exampricing.h"
 #include "lookup/patientinfo.h"
@@ -625,11 +626,9 @@ void frmReceivableEntry::SearchReader(const QString& text)
     if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled())
         return;
     try {
-        bool cancelled = false;
-        const std::optional<PickedDoctor> d = SearchDoctor(text, &cancelled);
+        // No pathologist list here: the typed text is searched.
+        const std::optional<PickedDoctor> d = pickReader(text, QString(), {}, this);
         if (!d) {
-            if (cancelled)
-                ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
             showLine(row);
             return;
         }

@@ -17,16 +17,7 @@ QString unableToSaveMessage() { return L("Unable to Save Data!"); }
 QString unableToSaveTitle() { return L("Save Error"); }
 QString noLinesMessage() { return L("There are no exams to assess."); }
 
-int invalidExamLine(const QList<AssessmentLine>& lines)
-{
-    for (int i = 0; i < lines.size(); ++i) {
-        bool ok = false;
-        lines.at(i).code.trimmed().toDouble(&ok);
-        if (!ok)
-            return i;
-    }
-    return -1;
-}
+int invalidExamLine(const QList<AssessmentLine>& lines) { return charging::firstInvalidCode(lines); }
 
 static posting::Numbering assessmentNumbering(PatientKind kind, bool invoiceFormat)
 {

@@ -8,6 +8,7 @@
 #include "charging/posting/workslip.h"
 #include "lookup/requestform.h"
 #include "charging/common/entrylookup.h"
+#include "charging/common/readerpick.h"
 #include "charging/markups/markupcontrols.h"
 #include "lookup/frmlabsearchpf.h"
 #include "platform/db/dberror.h"
@@ -694,23 +695,11 @@ void frmAssessmentEntry::SearchReader(const QString& readerCode, int line)
 {
     if (line < 0 || line >= Entry.lines.size())
         return;
-    QString code = readerCode;
     try {
-        if (Entry.lines.at(line).settings.pathoSelection.compare(L("Y"), Qt::CaseInsensitive) == 0) {
-            frmLabSearchPF* pf = frmLabSearchPF::instance();
-            pf->IsPathologist = true;
-            pf->SearchText = code;
-            pf->ShowModal();
-            if (!pf->ResultCode().isEmpty())
-                code = pf->ResultCode();
-        }
-        bool cancelled = false;
-        const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(code, &cancelled);
+        const std::optional<entry::PickedDoctor> d = entry::pickReader(readerCode, Entry.lines.at(line).settings.pathoSelection, {}, this);
         if (d) {
             Entry.setReader(line, d->code, entry::inpatientDoctorName(d->lastName, d->firstName));
             showLines();
-        } else if (cancelled) {
-            ui::message(L("Invalid Doctor!"), L("Invalid Code"), ui::Icon::Exclamation, this);
         }
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);

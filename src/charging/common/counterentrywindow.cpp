@@ -1,5 +1,6 @@
 #include "charging/common/counterentrywindow.h"
 #include "charging/common/examtable.h"
+#include "charging/common/readerpick.h"
 #include "charging/common/requestheader.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
@@ -888,28 +889,12 @@ void CounterEntryWindow::SearchReader(const QString& readerText, const QString& 
     const int line = lineOf(grdInput->CurrentRow());
     if (line < 0)
         return;
-    QString text = readerText;
-    // The line's own exam decides whether a pathologist is picked.
-    if (Entry.lines.at(line).settings.pathoSelection.trimmed().compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0) {
-        frmLabSearchPF* picker = frmLabSearchPF::instance();
-        picker->IsPathologist = true;
-        picker->SearchText = text;
-        picker->ShowModal();
-        const QString picked = picker->ResultCode().trimmed();
-        if (!picked.isEmpty()) {
-            text = picked;
-        } else if (!in) {
-            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
-            return;
-        }
-    }
-    bool cancelled = false;
-    const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(text, &cancelled);
-    if (!d) {
-        if (cancelled)
-            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
+    // The line's own exam decides whether a pathologist is picked; the
+    // out-patient counter takes no reader without one.
+    const std::optional<entry::PickedDoctor> d =
+        entry::pickReader(readerText, Entry.lines.at(line).settings.pathoSelection, {.pathologistRequired = !in}, this);
+    if (!d)
         return;
-    }
     Entry.rateClass = readerRateClass();
     Entry.setReader(line, d->code, d->lastName + QStringLiteral(",") + d->firstName);
     showRecomputeMessages();
