@@ -107,6 +107,9 @@ private slots:
         }
         QTest::newRow("cash, no maximum on file") << EntryWindow::CashAssessment << qint64(0) << "3" << qint64(1) << true;
         QTest::newRow("counter, no maximum on file") << EntryWindow::CounterInPatient << qint64(0) << "3" << qint64(3) << false;
+        // The ward tells the user of text that is no number.
+        QTest::newRow("ward text") << EntryWindow::Ward << qint64(5) << "two" << qint64(1) << true;
+        QTest::newRow("ward within") << EntryWindow::Ward << qint64(5) << "5" << qint64(5) << false;
     }
     void quantity()
     {
@@ -141,6 +144,13 @@ private slots:
         QTest::newRow("counter grouped") << EntryWindow::CounterInPatient << "1,075.50" << true << m("1075.50");
         QTest::newRow("counter negative") << EntryWindow::CounterInPatient << "-5" << false << Money();
         QTest::newRow("counter text") << EntryWindow::CounterOutPatient << "abc" << false << Money();
+        QTest::newRow("counter empty reads 0") << EntryWindow::CounterInPatient << "" << true << Money();
+        QTest::newRow("late charge empty") << EntryWindow::LateCharge << "" << false << Money();
+        QTest::newRow("late charge grouped") << EntryWindow::LateCharge << "1,075.50" << true << m("1075.50");
+        // A negative price or fee would charge the patient less than
+        // nothing: every window refuses it, the ward's edited grid too.
+        QTest::newRow("ward negative") << EntryWindow::Ward << "-5" << false << Money();
+        QTest::newRow("ward grouped") << EntryWindow::WardEditedGrid << "1,075.50" << true << m("1075.50");
     }
     void typedMoney()
     {
