@@ -2,8 +2,9 @@
 // LAB_TEST_ENGINE.
 //  - assessment_vs_floor: a ten-line assessment with three readers' fees
 //    (number, item and fee rows, log line, one transaction) against the
-//    floor of thirteen plain inserts in one transaction, both at a million
-//    assessment rows.
+//    floor, both at a million assessment rows. The floor draws its number
+//    the same way (the assessment's numbering, its own short transaction),
+//    then writes the thirteen rows as plain inserts in one transaction.
 #include "benchsupport.h"
 #include "charging/cash/assessmentsave.h"
 #include "databases/databases.h"
@@ -83,15 +84,17 @@ void BM_AssessmentSave(benchmark::State& state)
     }
 }
 
-// The floor: the thirteen rows written as plain inserts in one transaction.
+// The floor: the number drawn as the save draws it, then the thirteen rows
+// written as plain inserts in one transaction.
 void BM_AssessmentFloor(benchmark::State& state)
 {
     db::Connection& c = g_big->conn();
+    modMain().Connection = g_big->connection();
     const QList<cash::AssessmentLine> lines = tenLines();
-    qint64 n = 0;
+    const cash::AssessmentHeader h = header();
     for (auto _ : state) {
+        const QString ref = cash::drawAssessmentNumber(c, h.kind, false, h.charging());
         db::Transaction tx(c);
-        const QString ref = QStringLiteral("F%1").arg(++n);
         int i = 0;
         for (const cash::AssessmentLine& l : lines) {
             c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, LineNo, Quantity, "

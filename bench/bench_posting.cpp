@@ -350,12 +350,12 @@ void BM_LateCharge(benchmark::State& state)
     for (int i = 0; i < kLines; ++i) {
         accounts::LateChargeLine l;
         l.code = i == kLines - 1 ? QStringLiteral("PROF5") : QLatin1String(kItems[i]);
-        l.description = l.code;
+        l.exam = l.code;
         l.type = QStringLiteral("ROUTINE");
         l.specimenId = QStringLiteral("01");
-        l.itemPrice = l.price = Money::fromCents(35000);
+        l.itemPrice = l.price = l.amount = Money::fromCents(35000);
         if (i == 0 || i == 3) {
-            l.readerId = QStringLiteral("104");
+            l.readerCode = QStringLiteral("104");
             l.fee = Money::fromCents(15000);
         }
         lines << l;

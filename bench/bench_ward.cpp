@@ -51,11 +51,11 @@ qint64 loadOnce()
     QElapsedTimer t;
     t.start();
     ward::WardLoad load = ward::LoadRequests({QStringLiteral("2026000501"), QStringLiteral("I"), QStringLiteral("3A")});
-    QList<markups::MarkupLine> lines = ward::toMarkupLines(load.lines);
-    markups::MarkupEngine engine(markups::HostSettings::ward());
-    engine.options.load(*modMain().Connection);
-    engine.boxes = {true, true, true};
-    markups::MarkupEngine::Result r = engine.InitMarkUps(lines);
+    charging::ChargeEntry entry(charging::EntryPreset::of(charging::EntryWindow::Ward));
+    entry.lines = load.lines;
+    entry.engine.options.load(*modMain().Connection);
+    entry.engine.boxes = {true, true, true};
+    markups::MarkupEngine::Result r = entry.recompute();
     benchmark::DoNotOptimize(r);
     if (load.lines.size() != 100)
         std::fprintf(stderr, "loaded %d lines, not 100\n", int(load.lines.size()));

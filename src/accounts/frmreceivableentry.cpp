@@ -6,7 +6,7 @@
 #include "charging/common/entrylookup.h"
 #include "charging/common/entrysetup.h"
 #include "charging/common/examtable.h"
-#include "charging/common/linerules.h"
+#include "charging/common/readerpick.h"
 #include "charging/posting/wardposting.h"
 #include "charging/pricing/exampricing.h"
 #include "lookup/patientinfo.h"
@@ -290,7 +290,8 @@ void frmReceivableEntry::Initialize_TableInput()
     SurchargeFlag = surchargeAtSetUp(Counter::Inpatient, greeting, greeting.isEmpty() ? SharedDateSettings().GetDatePart(5) : QString());
 
     applyGridSetup(*grdInput, gridSetup(Counter::Inpatient), cmdSaveNext);
-    Lines.clear();
+    Entry.surchargeTime = SurchargeFlag;
+    Entry.clear();
     CurrentExamCode.clear();
     showTotal();
 }
@@ -455,9 +456,12 @@ void frmReceivableEntry::cmdCDF_Click()
 
 LateChargeLine& frmReceivableEntry::line(int row)
 {
-    while (Lines.size() < row)
-        Lines << LateChargeLine();
-    return Lines[row - 1];
+    while (Entry.lines.size() < row) {
+        LateChargeLine blank;
+        blank.type.clear();
+        Entry.lines << blank;
+    }
+    return Entry.lines[row - 1];
 }
 
 void frmReceivableEntry::showLine(int row)
@@ -467,41 +471,42 @@ void frmReceivableEntry::showLine(int row)
         grdInput->setRows(row + 2);
     const bool filled = l.filled();
     grdInput->SetCellText(row, colCode, l.code);
-    grdInput->SetCellText(row, colDescription, l.description);
+    grdInput->SetCellText(row, colDescription, l.exam);
     grdInput->SetCellText(row, colType, l.type);
     grdInput->SetCellText(row, colSpecimenId, l.specimenId);
     grdInput->SetCellText(row, colSpecimen, l.specimen);
     grdInput->SetCellText(row, colQty, filled ? QString::number(l.quantity) : QString());
     grdInput->SetCellText(row, colItemPrice, filled ? l.itemPrice.toString() : QString());
     grdInput->SetCellText(row, colPrice, filled ? l.price.toString() : QString());
-    grdInput->SetCellText(row, colAmount, filled ? l.amount().toString() : QString());
-    grdInput->SetCellText(row, colReaderCode, l.readerId);
+    grdInput->SetCellText(row, colAmount, filled ? l.amount.toString() : QString());
+    grdInput->SetCellText(row, colReaderCode, l.readerCode);
     grdInput->SetCellText(row, colReaderName, l.readerName);
-    grdInput->SetCellText(row, colFee, filled && (l.withPF || !l.fee.isZero()) ? l.fee.toString() : QString());
+    grdInput->SetCellText(row, colFee, filled && (l.settings.withReader || !l.fee.isZero()) ? l.fee.toString() : QString());
     grdInput->SetCellText(row, colSection, l.sectionId);
-    grdInput->SetCellText(row, colEditablePrice, filled ? (l.fixRate ? L("N") : L("Y")) : QString());
+    grdInput->SetCellText(row, colEditablePrice, filled ? l.editablePriceFlag() : QString());
 }
 
 void frmReceivableEntry::showTotal()
 {
-    lblBatchTotal->setText(accounts::totalText(accounts::lateChargeTotal(Lines)));
+    Entry.recompute();
+    lblBatchTotal->setText(accounts::totalText(Entry.total()));
 }
 
 // A row's editable cells are its own exam's: the quantity, the price, the
 // reader and the fee open as that exam allows.
 void frmReceivableEntry::applyRowLocks(int row)
 {
-    const LateChargeLine l = row >= 1 && row <= Lines.size() ? Lines.at(row - 1) : LateChargeLine();
+    const LateChargeLine l = row >= 1 && row <= Entry.lines.size() ? Entry.lines.at(row - 1) : LateChargeLine();
     const auto lock = [this](int column, bool open) {
         if (open)
             grdInput->UnlockColumn(column);
         else
             grdInput->LockColumn(column);
     };
-    lock(colQty, l.filled() && l.openQuantity);
-    lock(colItemPrice, l.filled() && !l.fixRate);
-    lock(colReaderName, l.filled() && l.withPF);
-    lock(colFee, l.filled() && l.openProfFee);
+    lock(colQty, l.filled() && l.settings.openQuantity);
+    lock(colItemPrice, l.filled() && l.editablePrice());
+    lock(colReaderName, l.filled() && l.settings.withReader);
+    lock(colFee, l.filled() && l.settings.openFee);
 }
 
 void frmReceivableEntry::AddExam(const QString& code)
@@ -522,9 +527,9 @@ void frmReceivableEntry::AddExam(const QString& code)
         const db::Row r = picked.first();
         CurrentExamCode = r.text(L("LabExamID")).trimmed();
         QStringList otherCodes;
-        for (int i = 1; i < grdInput->Rows(); ++i)
-            if (i != row)
-                otherCodes << grdInput->Get_CellText(i, colCode);
+        for (int i = 0; i < Entry.lines.size(); ++i)
+            if (i != row - 1)
+                otherCodes << Entry.lines.at(i).code;
         const pricing::AddedExam added = pricing::priceAddedExam(
             CurrentExamCode, otherCodes, pricing::AddOptions::lateCharge(txtRequestEntry[0]->text().trimmed(), SurchargeFlag));
         if (added.outcome == pricing::AddOutcome::Duplicate) {
@@ -535,25 +540,19 @@ void frmReceivableEntry::AddExam(const QString& code)
         if (added.outcome != pricing::AddOutcome::Added) {
             // A refused code leaves no line behind on its row.
             line(row) = LateChargeLine();
+            line(row).type.clear();
             refuse();
             return;
         }
-        LateChargeLine l;
-        l.code = added.code;
-        l.description = r.text(L("LabExam")).trimmed().isEmpty() ? added.description : r.text(L("LabExam"));
+        LateChargeLine l = charging::chargeLine(added);
+        l.exam = r.text(L("LabExam")).trimmed().isEmpty() ? added.description : r.text(L("LabExam"));
         l.sectionId = r.text(L("SectionID")).trimmed().isEmpty() ? added.section : r.text(L("SectionID")).trimmed();
+        // The Type cell shows only what the pricing decided.
         l.type = added.type;
-        l.itemPrice = added.itemPrice;
-        l.price = added.price;
-        l.surcharged = added.surchargeApplied;
-        l.maxQty = int(std::min<qint64>(added.settings.maxQuantity, std::numeric_limits<int>::max()));
-        l.withPF = added.settings.withReader;
-        l.openProfFee = added.settings.openFee;
-        l.openQuantity = added.settings.openQuantity;
-        l.fixRate = added.settings.fixedRate;
         CodeRejected = false;
         ExamAccepted = true;
-        line(row) = l;
+        line(row);
+        Entry.place(row - 1, l);
         showLine(row);
         applyRowLocks(row);
         grdInput->setCurrentColumn(colDescription);
@@ -567,20 +566,10 @@ void frmReceivableEntry::AddExam(const QString& code)
 void frmReceivableEntry::ComputeLine()
 {
     const int row = grdInput->CurrentRow();
-    if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
+    if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled())
         return;
-    LateChargeLine& l = line(row);
-    pricing::LineForType typed;
-    typed.type = grdInput->Get_CellText(row, colType);
-    typed.code = l.code;
-    typed.itemPrice = l.itemPrice;
-    typed.price = l.price;
-    typed.surchargeApplied = l.surcharged;
-    typed.offHours = SurchargeFlag;
     try {
-        const pricing::RepricedLine r = pricing::repriceForType(typed, pricing::TypeRules::lateCharge());
-        l.type = r.type;
-        l.price = r.price;
+        Entry.setType(row - 1, grdInput->Get_CellText(row, colType));
     } catch (const db::DbError& e) {
         showError(e.description());
     }
@@ -591,13 +580,12 @@ void frmReceivableEntry::ComputeLine()
 void frmReceivableEntry::LoadSpecimens(const QString& code, const QString& specimen)
 {
     const int row = grdInput->CurrentRow();
-    if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
+    if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled())
         return;
     try {
-        const SpecimenChoice choice = examSpecimens(*modMain().Connection, code, specimen);
-        if (choice.single) {
-            line(row).specimen = choice.rows.first().text(L("Specimen"));
-            line(row).specimenId = choice.rows.first().text(L("Code"));
+        const pricing::SpecimenChoice choice = pricing::chooseSpecimens(code, specimen);
+        if (choice.kind != pricing::SpecimenChoice::List) {
+            Entry.setSpecimen(row - 1, choice.taken().code, choice.taken().name);
             showLine(row);
             grdInput->setCurrentColumn(colSpecimen);
             return;
@@ -610,8 +598,8 @@ void frmReceivableEntry::LoadSpecimens(const QString& code, const QString& speci
         lvwSpecimen->setColumnWidth(1, ui::twips(4000));
         fraSpecimen->show();
         lvwSpecimen->setEnabled(true);
-        for (const db::Row r : choice.rows)
-            new QTreeWidgetItem(lvwSpecimen, {r.text(L("Code")), r.text(L("Specimen"))});
+        for (const pricing::Specimen& s : choice.specimens)
+            new QTreeWidgetItem(lvwSpecimen, {s.code, s.name});
         lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
         lvwSpecimen->setFocus();
     } catch (const db::DbError& e) {
@@ -625,9 +613,8 @@ void frmReceivableEntry::closeSpecimenList(bool take)
     fraTable->setEnabled(true);
     grdInput->setFocus();
     const int row = grdInput->CurrentRow();
-    if (take && lvwSpecimen->currentItem() && row >= 1 && row <= Lines.size()) {
-        line(row).specimen = lvwSpecimen->currentItem()->text(1);
-        line(row).specimenId = lvwSpecimen->currentItem()->text(0);
+    if (take && lvwSpecimen->currentItem() && row >= 1 && row <= Entry.lines.size()) {
+        Entry.setSpecimen(row - 1, lvwSpecimen->currentItem()->text(0), lvwSpecimen->currentItem()->text(1));
         showLine(row);
     }
     grdInput->setCurrentColumn(colQty);
@@ -636,25 +623,18 @@ void frmReceivableEntry::closeSpecimenList(bool take)
 void frmReceivableEntry::SearchReader(const QString& text)
 {
     const int row = grdInput->CurrentRow();
-    if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
+    if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled())
         return;
     try {
-        bool cancelled = false;
-        const std::optional<PickedDoctor> d = SearchDoctor(text, &cancelled);
+        // No pathologist list here: the typed text is searched.
+        const std::optional<PickedDoctor> d = pickReader(text, QString(), {}, this);
         if (!d) {
-            if (cancelled)
-                ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
             showLine(row);
             return;
         }
-        LateChargeLine& l = line(row);
-        l.readerId = d->code;
-        l.readerName = inpatientDoctorName(d->lastName, d->firstName);
         // The fee of the line's own exam for the admission's room class.
-        clsLoadExam exam(modMain().Connection);
-        exam.LoadExam(l.code);
-        if (exam.Found() && exam.WithPF())
-            l.fee = accounts::readerFeeForRoom(exam, RoomClass, l.fee);
+        Entry.rateClass = RoomClass;
+        Entry.setReader(row - 1, d->code, inpatientDoctorName(d->lastName, d->firstName));
         showLine(row);
         showTotal();
     } catch (const db::DbError& e) {
@@ -665,37 +645,29 @@ void frmReceivableEntry::SearchReader(const QString& text)
 void frmReceivableEntry::checkQuantityCell()
 {
     const int row = grdInput->CurrentRow();
-    if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled())
+    if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled())
         return;
-    LateChargeLine& l = line(row);
-    const pricing::QuantityCheck q = pricing::checkQuantity(grdInput->Get_CellText(row, colQty), l.maxQty, counterQuantityRules);
-    if (q.problem == pricing::QuantityProblem::Invalid)
-        ui::message(pricing::invalidQuantityMessage(), ui::applicationTitle(), ui::Icon::Exclamation, this);
-    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
-        ui::message(pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), ui::Icon::Critical, this);
-    l.quantity = int(q.quantity);
+    const charging::EntryMessage m = Entry.setQuantity(row - 1, grdInput->Get_CellText(row, colQty));
+    if (!m.isEmpty())
+        ui::message(m.text, m.title.isEmpty() ? ui::applicationTitle() : m.title, m.critical ? ui::Icon::Critical : ui::Icon::Exclamation, this);
     showLine(row);
     showTotal();
-    grdInput->setCurrentColumn(q.problem != pricing::QuantityProblem::None ? colSpecimen : colQty);
+    grdInput->setCurrentColumn(!m.isEmpty() ? colSpecimen : colQty);
 }
 
 void frmReceivableEntry::typedPrice()
 {
     const int row = grdInput->CurrentRow();
-    if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled() || Lines.at(row - 1).fixRate)
+    if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled() || !Entry.lines.at(row - 1).editablePrice())
         return;
-    LateChargeLine& l = line(row);
-    const std::optional<Money> typed = accounts::typedAmount(grdInput->Get_CellText(row, colItemPrice));
-    if (!typed) {
+    // A STAT line keeps its exam's mark-up on the typed price.
+    if (!Entry.setItemPrice(row - 1, grdInput->Get_CellText(row, colItemPrice)).isEmpty()) {
         ui::message(accounts::invalidAmountMessage(), accounts::invalidAmountTitle(), ui::Icon::Exclamation, this);
         showLine(row);
         return;
     }
-    l.itemPrice = *typed;
-    // A typed price replaces the time surcharge; a STAT line keeps its
-    // exam's mark-up.
-    l.surcharged = false;
-    l.price = l.type == L("STAT") ? ApplyExamMarkup(*typed, l.code) : *typed;
+    // A typed price replaces the time surcharge.
+    Entry.lines[row - 1].surchargeApplied = false;
     showLine(row);
     showTotal();
 }
@@ -703,14 +675,10 @@ void frmReceivableEntry::typedPrice()
 void frmReceivableEntry::typedFee()
 {
     const int row = grdInput->CurrentRow();
-    if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled() || !Lines.at(row - 1).openProfFee)
+    if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled() || !Entry.lines.at(row - 1).settings.openFee)
         return;
-    const std::optional<Money> typed = accounts::typedAmount(grdInput->Get_CellText(row, colFee));
-    if (!typed) {
+    if (!Entry.setFee(row - 1, grdInput->Get_CellText(row, colFee)).isEmpty())
         ui::message(accounts::invalidAmountMessage(), accounts::invalidAmountTitle(), ui::Icon::Exclamation, this);
-    } else {
-        line(row).fee = *typed;
-    }
     showLine(row);
     showTotal();
 }
@@ -779,7 +747,7 @@ void frmReceivableEntry::onCellChanged()
     if (CodeRejected) {
         CodeRejected = false;
         grdInput->setCurrentColumn(colCode);
-    } else if (row < 1 || row > Lines.size() || !Lines.at(row - 1).filled()) {
+    } else if (row < 1 || row > Entry.lines.size() || !Entry.lines.at(row - 1).filled()) {
         grdInput->setCurrentColumn(colCode);
     }
     applyRowLocks(row);
@@ -787,8 +755,8 @@ void frmReceivableEntry::onCellChanged()
 
 void frmReceivableEntry::onLineDeleted(int row)
 {
-    if (row >= 1 && row <= Lines.size())
-        Lines.removeAt(row - 1);
+    if (row >= 1 && row <= Entry.lines.size())
+        Entry.remove(row - 1);
     applyRowLocks(grdInput->CurrentRow());
     showTotal();
 }
@@ -811,13 +779,13 @@ bool frmReceivableEntry::ValidateExamCodes()
     // stands in the grid; a grid without one is refused before any number
     // is drawn.
     const int lines = grdInput->Rows() - 2;
-    while (Lines.size() > lines)
-        Lines.removeLast();
+    while (Entry.lines.size() > lines)
+        Entry.lines.removeLast();
     if (lines > 0)
         line(lines);
-    int bad = accounts::firstInvalidLine(Lines);
-    for (int i = 0; bad < 0 && i < Lines.size(); ++i)
-        if (grdInput->Get_CellText(i + 1, colCode).trimmed() != Lines.at(i).code.trimmed())
+    int bad = accounts::firstInvalidLine(Entry.lines);
+    for (int i = 0; bad < 0 && i < Entry.lines.size(); ++i)
+        if (grdInput->Get_CellText(i + 1, colCode).trimmed() != Entry.lines.at(i).code.trimmed())
             bad = i;
     if (bad < 0)
         return true;
@@ -841,7 +809,7 @@ bool frmReceivableEntry::SaveRequests()
     h.signedInEmployee = m.CurrentUser ? m.CurrentUser->Employeecode() : QString();
     h.chargingEmployee = m.ChargingAuth && m.SupervisorCheck ? m.SupervisorCheck->Employeecode() : h.signedInEmployee;
     SaveSucceeded = true;
-    const posting::PostingResult r = accounts::postLateCharge(*m.Connection, h, Lines, GetUseBIRcsFormat());
+    const posting::PostingResult r = accounts::postLateCharge(*m.Connection, h, Entry.lines, GetUseBIRcsFormat());
     RefNum = r.refNum;
     RequestDateTime = r.requestDate;
     if (!r.posted()) {

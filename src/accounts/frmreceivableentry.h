@@ -73,8 +73,9 @@ public:
     bool CodeRejected = false;
     bool ExamAccepted = false;
     // The lines of the grid, row r at index r - 1; a row the user typed
-    // without an accepted exam holds an empty line.
-    QList<accounts::LateChargeLine> Lines;
+    // without an accepted exam holds an empty line. The model prices and
+    // totals them; the grid only shows them.
+    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::EntryWindow::LateCharge)};
     // The room class of the picked admission (empty for a registration).
     QString RoomClass;
 

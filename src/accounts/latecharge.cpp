@@ -10,15 +10,6 @@ namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 } // namespace
 
-Money lateChargeTotal(const QList<LateChargeLine>& lines)
-{
-    Money total;
-    for (const LateChargeLine& l : lines)
-        if (l.filled())
-            total += l.amount() + l.fee;
-    return total;
-}
-
 QString totalText(Money total) { return L("P ") + total.toDisplay(); }
 
 Money readerFeeForRoom(const clsLoadExam& exam, const QString& roomClass, Money current)
@@ -28,29 +19,12 @@ Money readerFeeForRoom(const clsLoadExam& exam, const QString& roomClass, Money 
     return current;
 }
 
-std::optional<Money> typedAmount(const QString& typed)
-{
-    Money m;
-    if (!Money::fromInput(typed.trimmed(), L("amount"), m) || typed.trimmed().isEmpty() || m < Money())
-        return std::nullopt;
-    return m;
-}
 QString invalidAmountMessage() { return L("Invalid amount!"); }
 QString invalidAmountTitle() { return L("Invalid Entry"); }
 
 int firstInvalidLine(const QList<LateChargeLine>& lines)
 {
-    if (lines.isEmpty())
-        return 0;
-    QList<entry::LineCells> cells;
-    for (const LateChargeLine& l : lines) {
-        entry::LineCells c;
-        c.code = l.code;
-        c.quantity = l.filled() ? QString::number(l.quantity) : QString();
-        cells << c;
-    }
-    const std::optional<int> bad = entry::firstInvalidLine(entry::Counter::Inpatient, cells);
-    return bad ? *bad : -1;
+    return lines.isEmpty() ? 0 : charging::firstInvalidCode(lines);
 }
 
 QString lateChargePatientType(const QString& idNum) { return databases::isInPatientId(idNum) ? L("I") : L("O"); }
@@ -90,21 +64,11 @@ posting::PostingResult postLateCharge(db::Connection& c, const LateChargeHeader&
     h.signedInEmployee = header.signedInEmployee;
     h.chargingEmployee = header.chargingEmployee;
     h.studyAccount = header.studyAccount;
-    QList<posting::PostingLine> work;
-    for (const LateChargeLine& l : lines) {
-        // The save stops at the first row without a code.
-        if (!l.filled())
-            break;
-        posting::PostingLine p;
-        p.examCode = l.code.trimmed();
-        p.description = l.description;
-        p.stat = l.type == L("STAT");
-        p.specimenId = l.specimenId.trimmed();
-        p.quantity = QString::number(l.quantity);
-        p.amount = l.amount();
-        p.readerId = l.readerId.trimmed();
-        p.readerFee = l.fee;
-        work << p;
+    QList<posting::PostingLine> work = charging::postingLines(lines);
+    for (posting::PostingLine& p : work) {
+        p.examCode = p.examCode.trimmed();
+        p.specimenId = p.specimenId.trimmed();
+        p.readerId = p.readerId.trimmed();
     }
     return posting::ChargeSlipPosting(c, h, work, lateChargeOptions(invoiceFormat));
 }

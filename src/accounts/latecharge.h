@@ -6,6 +6,7 @@
 // the window charges and the CDF amounts' text.
 
 #include "catalogue/clsloadexam.h"
+#include "charging/common/chargeentry.h"
 #include "charging/posting/chargeslipposting.h"
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
@@ -18,35 +19,11 @@ namespace lab::accounts {
 
 // ---- Lines ----------------------------------------------------------------
 
-// One line of the exam table. The grid shows these values; money is never
-// read back from its cells. The flags are the line's own exam's, so that
-// each row keeps its own locks, maximum and surcharge.
-struct LateChargeLine {
-    QString code;
-    QString description;
-    QString type;          // "ROUTINE", "STAT" or empty
-    QString specimenId;
-    QString specimen;
-    int quantity = 1;
-    Money itemPrice;       // the base price of one unit (Item Price)
-    Money price;           // the price charged for one unit, its surcharge or mark-up included
-    QString readerId;
-    QString readerName;
-    Money fee;
-    QString sectionId;
-    bool surcharged = false;  // the line's price carries the time surcharge
-    int maxQty = 0;           // 0: no maximum
-    bool withPF = false;      // the reader may be named
-    bool openProfFee = false; // the fee may be typed
-    bool openQuantity = false;
-    bool fixRate = false;     // the item price may not be typed
-    Money amount() const { return price * quantity; }
-    bool filled() const { return !code.trimmed().isEmpty(); }
-};
+// One line of the exam table: the one charge-entry line, kept by the window's
+// model under the late-charge preset (its amount quantity × price, its fee
+// by the admission's room class).
+using LateChargeLine = charging::ChargeLine;
 
-// The one total of the window: the amounts plus the readers' fees, what the
-// patient is billed.
-Money lateChargeTotal(const QList<LateChargeLine>& lines);
 // "P 1,234.50".
 QString totalText(Money total);
 
@@ -58,7 +35,7 @@ Money readerFeeForRoom(const clsLoadExam& exam, const QString& roomClass, Money 
 
 // A typed price or fee: a number of at most the money column's size, not
 // below zero; no value otherwise ("Invalid amount!", "Invalid Entry").
-std::optional<Money> typedAmount(const QString& typed);
+inline std::optional<Money> typedAmount(const QString& typed) { return charging::readTypedMoney(charging::TypedMoney::AnyNumberNotEmpty, typed); }
 QString invalidAmountMessage();
 QString invalidAmountTitle();
 
@@ -89,8 +66,9 @@ QString lateChargePatientType(const QString& idNum);
 posting::PostingOptions lateChargeOptions(bool invoiceFormat);
 QString lateChargeLogText();  // "RECEIVABLE ENTRY "
 
-// Numbers and posts the filled lines (up to the first line without a code)
-// under the invoice format or the plain counter. Outside any transaction.
+// Numbers and posts the filled lines (up to the first line without a code,
+// with the amounts the model computed) under the invoice format or the
+// plain counter. Outside any transaction.
 posting::PostingResult postLateCharge(db::Connection& c, const LateChargeHeader& header, const QList<LateChargeLine>& lines,
                                       bool invoiceFormat);
 

@@ -34,11 +34,12 @@ LateChargeLine lateLine(const char* code, const char* amountEach, int quantity =
 {
     LateChargeLine l;
     l.code = L(code);
-    l.description = L(code);
+    l.exam = L(code);
     l.type = L("ROUTINE");
     l.specimenId = L("01");
     l.quantity = quantity;
     l.itemPrice = l.price = Money::fromText(L(amountEach));
+    l.amount = l.price * quantity;  // as the window's model computes it
     return l;
 }
 
@@ -47,7 +48,7 @@ QList<LateChargeLine> lateLines()
 {
     QList<LateChargeLine> lines{lateLine("CBC", "350"), lateLine("LIPID", "900", 1), lateLine("FBS", "180.50", 2)};
     lines[0].type = L("STAT");
-    lines[0].readerId = L("104");
+    lines[0].readerCode = L("104");
     lines[0].fee = Money::fromCents(15000);
     lines[1].specimenId = L("02");
     return lines;
@@ -234,7 +235,7 @@ private slots:
                               "VALUES ('LIPID', ?, ?, '', 0)"),
                             {++counter, m});
         QList<LateChargeLine> lines{lateLine("LIPID", "900")};
-        lines[0].readerId = L("105");
+        lines[0].readerCode = L("105");
         lines[0].fee = Money::fromCents(5000);
         const posting::PostingResult r = postLateCharge(c(), lateHeader(), lines, false);
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
@@ -325,7 +326,10 @@ private slots:
     {
         QList<LateChargeLine> lines{lateLine("10", "100", 3), lateLine("11", "50.25")};
         lines[1].fee = Money::fromCents(20000);
-        QCOMPARE(totalText(lateChargeTotal(lines)), L("P 550.25"));
+        charging::ChargeEntry entry(charging::EntryPreset::of(charging::EntryWindow::LateCharge));
+        entry.lines = lines;
+        entry.recompute();
+        QCOMPARE(totalText(entry.total()), L("P 550.25"));
         QCOMPARE(firstInvalidLine(lines), -1);
         QCOMPARE(firstInvalidLine({}), 0);
         lines[1].code = L("CBC");

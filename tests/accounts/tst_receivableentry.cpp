@@ -36,13 +36,13 @@ accounts::LateChargeLine demoLine(const char* code, const char* name, const char
 {
     accounts::LateChargeLine l;
     l.code = L(code);
-    l.description = L(name);
+    l.exam = L(name);
     l.type = L("ROUTINE");
     l.specimenId = L("2");
     l.specimen = L("SERUM");
     l.itemPrice = l.price = Money::fromText(L(price));
-    l.maxQty = maxQty;
-    l.openQuantity = true;
+    l.settings.maxQuantity = maxQty;
+    l.settings.openQuantity = true;
     return l;
 }
 
@@ -109,7 +109,8 @@ class TestReceivableEntry : public QObject {
         });
         if (!w->LoadBilledPatient())
             return nullptr;
-        w->Lines = lines;
+        w->Entry.lines = lines;
+        w->Entry.recompute();
         for (int i = 0; i < lines.size(); ++i)
             w->grdInput->SetCellText(i + 1, 1, lines[i].code), w->grdInput->setRows(i + 3);
         return w;
@@ -283,7 +284,7 @@ private slots:
         w->cmdSaveExit->click();
         QVERIFY(prompts->lastText().startsWith(L("Laboratory Exam does not exist!")));
         QVERIFY(w->isVisible());
-        QCOMPARE(w->Lines.size(), 1);
+        QCOMPARE(w->Entry.lines.size(), 1);
         QVERIFY(w->cmdSaveExit->isEnabled());
         QVERIFY(!w->SaveSucceeded);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("IdNum = '26001111'")), 0);
@@ -300,7 +301,7 @@ private slots:
         QVERIFY(!w->SkipExitPrompt);
         QVERIFY(w->txtRequestEntry[0]->isEnabled());
         QVERIFY(w->txtRequestEntry[0]->text().isEmpty());
-        QVERIFY(w->Lines.isEmpty());
+        QVERIFY(w->Entry.lines.isEmpty());
         prompts->answer(ui::Answer::No);
         w->cmdExit->click();
         QCOMPARE(prompts->lastText(), L("Are you sure you want to exit without saving?"));
@@ -333,7 +334,7 @@ private slots:
         QVERIFY(w->grdInput->userSetText(row, 6, typed));
         if (!typed.endsWith(QLatin1Char(' ')))
             w->grdInput->userKey(13);
-        QCOMPARE(w->Lines.at(row - 1).quantity, quantity);
+        QCOMPARE(w->Entry.lines.at(row - 1).quantity, quantity);
         QCOMPARE(prompts->lastText(), message);
         QCOMPARE(w->grdInput->Get_CellText(row, 6), QString::number(quantity));
     }
@@ -343,8 +344,8 @@ private slots:
     void typedFeeAndTotal()
     {
         accounts::LateChargeLine pap = demoLine("99", "PAP SMEAR", "500");
-        pap.withPF = pap.openProfFee = true;
-        pap.readerId = L("D001");
+        pap.settings.withReader = pap.settings.openFee = true;
+        pap.readerCode = L("D001");
         pap.fee = Money::fromCents(30000);
         auto w = withPatient({pap});
         QVERIFY(w);
@@ -356,7 +357,7 @@ private slots:
         QCOMPARE(w->grdInput->Get_CellText(1, 12), L("300.00"));
         QVERIFY(w->grdInput->userSetText(1, 12, L("350")));
         w->grdInput->userKey(13);
-        QCOMPARE(w->Lines.at(0).fee, Money::fromCents(35000));
+        QCOMPARE(w->Entry.lines.at(0).fee, Money::fromCents(35000));
         QCOMPARE(w->lblBatchTotal->text(), L("P 850.00"));
     }
 
@@ -392,9 +393,9 @@ private slots:
         QVERIFY(w->grdInput->userSetText(1, 1, code));
         w->grdInput->userKey(13);
         QVERIFY(prompts->shown().isEmpty());
-        QCOMPARE(w->Lines.size(), 1);
-        const accounts::LateChargeLine& l = w->Lines.first();
-        QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(l.type, l.itemPrice.toString(), l.price.toString()).arg(int(l.surcharged)), expected);
+        QCOMPARE(w->Entry.lines.size(), 1);
+        const accounts::LateChargeLine& l = w->Entry.lines.first();
+        QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(l.type, l.itemPrice.toString(), l.price.toString()).arg(int(l.surchargeApplied)), expected);
         QCOMPARE(w->grdInput->Get_CellText(1, 9), l.price.toString());
         QCOMPARE(w->lblBatchTotal->text(), accounts::totalText(l.price));
     }
@@ -451,11 +452,11 @@ private slots:
         QVERIFY(w->grdInput->userSetText(1, 11, L("SANT")));
         w->grdInput->userKey(13);
         QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->lastText()));
-        const accounts::LateChargeLine& l = w->Lines.first();
-        QCOMPARE(l.readerId, L("D001"));
+        const accounts::LateChargeLine& l = w->Entry.lines.first();
+        QCOMPARE(l.readerCode, L("D001"));
         QCOMPARE(w->grdInput->Get_CellText(1, 11), L("SANTIAGO,ROSA"));
         QCOMPARE(l.fee, Money::fromCents(37500));
-        QCOMPARE(w->lblBatchTotal->text(), accounts::totalText(l.amount() + l.fee));
+        QCOMPARE(w->lblBatchTotal->text(), accounts::totalText(l.amount + l.fee));
     }
 
     void cdfShowsZeros()

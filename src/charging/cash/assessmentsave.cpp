@@ -5,6 +5,8 @@
 #include "charging/posting/chargeslipposting.h"
 #include "platform/db/dberror.h"
 
+#include <QHash>
+
 namespace lab::cash {
 
 namespace {
@@ -17,16 +19,7 @@ QString unableToSaveMessage() { return L("Unable to Save Data!"); }
 QString unableToSaveTitle() { return L("Save Error"); }
 QString noLinesMessage() { return L("There are no exams to assess."); }
 
-int invalidExamLine(const QList<AssessmentLine>& lines)
-{
-    for (int i = 0; i < lines.size(); ++i) {
-        bool ok = false;
-        lines.at(i).code.trimmed().toDouble(&ok);
-        if (!ok)
-            return i;
-    }
-    return -1;
-}
+int invalidExamLine(const QList<AssessmentLine>& lines) { return charging::firstInvalidCode(lines); }
 
 static posting::Numbering assessmentNumbering(PatientKind kind, bool invoiceFormat)
 {
@@ -52,6 +45,9 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
     rh.date = serverDate;
     rh.number = number;
     QList<std::optional<posting::AssessmentItem>> items;
+    // One read per section's barcode prefix and per reader's revenue: the
+    // lines of one assessment share them.
+    QHash<QString, QString> prefixOfSection, revenueOfReader;
     for (const AssessmentLine& l : lines) {
         const QString stat = l.type.trimmed() == L("STAT") ? L("Y") : L("N");
         if (lastSectionId)
@@ -60,9 +56,17 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
             calls << ProcedureCall{L("Lab_SaveRequestForm"),
                                    {L("LB"), l.code.trimmed(), l.specimenId, h.signedInEmployee, l.sectionId, QString(), stat, QString(),
                                     QString(), QString(), QString(), h.signedInEmployee, number.trimmed()}};
-        const db::Recordset prefix = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {l.sectionId});
-        const QString revenue = l.readerCode.trimmed().isEmpty() ? QString() : posting::GetDoctorRevenueID(c, l.readerCode);
-        const QString barcode = (prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID"))) + number + l.specimenId;
+        if (!prefixOfSection.contains(l.sectionId)) {
+            const db::Recordset prefix = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {l.sectionId});
+            prefixOfSection.insert(l.sectionId, prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID")));
+        }
+        QString revenue;
+        if (!l.readerCode.trimmed().isEmpty()) {
+            if (!revenueOfReader.contains(l.readerCode))
+                revenueOfReader.insert(l.readerCode, posting::GetDoctorRevenueID(c, l.readerCode));
+            revenue = revenueOfReader.value(l.readerCode);
+        }
+        const QString barcode = prefixOfSection.value(l.sectionId) + number + l.specimenId;
         items << posting::AssessmentItem{.code = l.code, .amount = l.amount, .quantity = l.quantity, .specimenId = l.specimenId,
                                          .stat = stat, .readerCode = l.readerCode, .fee = l.fee, .readerRevenueId = revenue,
                                          .barcode = barcode};

@@ -132,26 +132,15 @@ std::optional<BacklogPatient> lookUpBacklogPatient(BacklogPatientKind kind, suit
     return std::nullopt;
 }
 
-QList<posting::WorkSlipLine> backlogSlipLines(const QList<entry::LineCells>& rows, const QStringList& readerNames)
+QList<posting::WorkSlipLine> backlogSlipLines(const QList<AssessmentLine>& lines)
 {
-    QList<AssessmentLine> lines;
-    for (int i = 0; i < rows.size(); ++i) {
-        const entry::LineCells& r = rows.at(i);
-        if (r.code.trimmed().isEmpty())
+    QList<AssessmentLine> filled;
+    for (const AssessmentLine& l : lines) {
+        if (!l.filled())
             break;
-        AssessmentLine l;
-        l.code = r.code;
-        l.exam = r.description;
-        bool ok = false;
-        const qint64 q = r.quantity.trimmed().toLongLong(&ok);
-        l.quantity = ok ? q : 1;
-        l.amount = Money::fromText(r.amount.trimmed());
-        l.readerCode = r.readerId;
-        l.readerName = i < readerNames.size() ? readerNames.at(i) : QString();
-        l.fee = Money::fromText(r.fee.trimmed());
-        lines << l;
+        filled << l;
     }
-    return workSlipLines(lines);
+    return workSlipLines(filled);
 }
 
 QString backlogSlipCaption() { return L("MANUAL REQUEST ENTRY CHARGESLIP PRINTOUT"); }

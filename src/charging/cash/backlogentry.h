@@ -69,7 +69,7 @@ std::optional<BacklogPatient> lookUpBacklogPatient(BacklogPatientKind kind, suit
 // The charge slip of a saved backlog (LabChargeSlip.RPT): its work rows
 // from the window's lines (every line up to the first without a code, each
 // reader's fee after its line) and its 21 values.
-QList<posting::WorkSlipLine> backlogSlipLines(const QList<entry::LineCells>& rows, const QStringList& readerNames);
+QList<posting::WorkSlipLine> backlogSlipLines(const QList<AssessmentLine>& lines);
 QString backlogSlipCaption();  // "MANUAL REQUEST ENTRY CHARGESLIP PRINTOUT"
 
 } // namespace lab::cash

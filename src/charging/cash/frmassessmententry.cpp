@@ -8,6 +8,7 @@
 #include "charging/posting/workslip.h"
 #include "lookup/requestform.h"
 #include "charging/common/entrylookup.h"
+#include "charging/common/readerpick.h"
 #include "charging/markups/markupcontrols.h"
 #include "lookup/frmlabsearchpf.h"
 #include "platform/db/dberror.h"
@@ -605,14 +606,7 @@ void frmAssessmentEntry::showRecomputeMessages()
 
 void frmAssessmentEntry::markupsChanged()
 {
-    const bool statChanged = Entry.engine.boxes.stat != chkStat->isChecked();
-    Entry.engine.options = markup->engine.options;
-    Entry.engine.isBeyondRegHrs = markup->engine.isBeyondRegHrs;
-    Entry.engine.boxes = {chkStat->isChecked(), chkERPatient->isChecked(), chkHoliday->isChecked()};
-    if (statChanged)
-        Entry.setAllTypes(chkStat->isChecked());
-    else
-        Entry.recompute();
+    Entry.followMarkups(markup->engine);
     showRecomputeMessages();
     showLines();
 }
@@ -701,23 +695,11 @@ void frmAssessmentEntry::SearchReader(const QString& readerCode, int line)
 {
     if (line < 0 || line >= Entry.lines.size())
         return;
-    QString code = readerCode;
     try {
-        if (Entry.lines.at(line).settings.pathoSelection.compare(L("Y"), Qt::CaseInsensitive) == 0) {
-            frmLabSearchPF* pf = frmLabSearchPF::instance();
-            pf->IsPathologist = true;
-            pf->SearchText = code;
-            pf->ShowModal();
-            if (!pf->ResultCode().isEmpty())
-                code = pf->ResultCode();
-        }
-        bool cancelled = false;
-        const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(code, &cancelled);
+        const std::optional<entry::PickedDoctor> d = entry::pickReader(readerCode, Entry.lines.at(line).settings.pathoSelection, {}, this);
         if (d) {
             Entry.setReader(line, d->code, entry::inpatientDoctorName(d->lastName, d->firstName));
             showLines();
-        } else if (cancelled) {
-            ui::message(L("Invalid Doctor!"), L("Invalid Code"), ui::Icon::Exclamation, this);
         }
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
@@ -731,16 +713,15 @@ void frmAssessmentEntry::LoadSpecimens(const QString& examCode, const QString& f
     const int line = lineOf(grdInput->CurrentRow());
     if (line < 0)
         return;
-    cash::SpecimenLookup found;
+    pricing::SpecimenChoice found;
     try {
-        found = cash::lookUpSpecimens(*modMain().Connection, examCode, filter);
+        found = pricing::chooseSpecimens(examCode, filter);
     } catch (const db::DbError&) {
         ui::message(L("Please assign a specimen to the exam."), L("No Specimen"), ui::Icon::Critical, this);
         return;
     }
-    if (found.direct) {
-        Entry.lines[line].specimenId = found.choices.first().code;
-        Entry.lines[line].specimen = found.choices.first().name;
+    if (found.kind != pricing::SpecimenChoice::List) {
+        Entry.setSpecimen(line, found.taken().code, found.taken().name);
         showLines();
         grdInput->setCurrentCellRC(line + 1, ColSpecimen);
         return;
@@ -748,7 +729,7 @@ void frmAssessmentEntry::LoadSpecimens(const QString& examCode, const QString& f
     m_specimenLine = line;
     fraTable->setEnabled(false);
     lvwSpecimen->clear();
-    for (const cash::SpecimenChoice& s : found.choices) {
+    for (const pricing::Specimen& s : found.specimens) {
         auto* item = new QTreeWidgetItem(lvwSpecimen, {s.code, s.name});
         (void)item;
     }

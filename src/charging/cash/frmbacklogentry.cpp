@@ -37,7 +37,7 @@ int upperKey(int k) { return int(QChar(k).toUpper().unicode()); }
 } // namespace
 
 frmBackLogEntry::frmBackLogEntry(QWidget* parent)
-    : CounterEntryWindow(entry::Counter::Outpatient, parent)
+    : CounterEntryWindow(entry::Counter::Outpatient, parent, charging::EntryWindow::Backlog)
 {
     setObjectName(L("frmBackLogEntry"));
     setWindowTitle(L("Manual Request Entry"));
@@ -150,10 +150,6 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     for (QObject* o : std::initializer_list<QObject*>{txtLName, txtDoctorID, txtDoctorName, txtCSNum, txtORNum, txtPackageCode})
         o->installEventFilter(this);
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { LoadDoctor(QString()); });
-    connect(grdInput, &ui::EntryGrid::KeyPressed, this, [this](int& key) {
-        if (key == 13 && grdInput->CurrentColumn() == entry::colQty)
-            quantityEntered(grdInput->CurrentRow());
-    });
     connect(txtDoctorID, &QLineEdit::textChanged, this, [this] { txtDoctorID_Change(); });
 }
 
@@ -352,20 +348,6 @@ bool frmBackLogEntry::txtDoctorID_Validate()
 
 bool frmBackLogEntry::txtDoctorName_Validate() { return doctorNameFilled(txtDoctorName); }
 
-void frmBackLogEntry::quantityEntered(int row)
-{
-    // A line whose price is typed is priced again after its quantity
-    // changes: its prices start over at 0.00.
-    if (row < 1 || row > Lines.size() || grdInput->Get_CellText(row, entry::colEditablePrice) != QLatin1String("Y"))
-        return;
-    Lines[row - 1].itemPrice = Money();
-    Lines[row - 1].price = Money();
-    grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(Money()));
-    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(Money()));
-    markup->InitMarkUps();
-    showLines();
-}
-
 void frmBackLogEntry::txtPackageCode_Enter()
 {
     try {
@@ -389,20 +371,19 @@ void frmBackLogEntry::AddPackage(const cash::PackageExpansion& x)
     // The members follow the lines already entered; a member already on
     // the grid is not entered twice.
     for (const cash::PackageMemberLine& m : x.members) {
-        QStringList onGrid;
-        for (int r = 1; r < grdInput->Rows(); ++r)
-            onGrid << grdInput->Get_CellText(r, entry::colCode);
-        if (pricing::isDuplicateCode(onGrid, m.code))
+        if (Entry.contains(m.code))
             continue;
+        QStringList onGrid;
+        for (const charging::ChargeLine& l : Entry.lines)
+            onGrid << l.code;
         const pricing::AddedExam a = pricing::priceAddedExam(m.code, onGrid, addOptions());
         if (a.outcome != pricing::AddOutcome::Added)
             continue;
-        const int row = std::max(1, grdInput->Rows() - 1);
-        placeLine(row, a);
-        grdInput->SetCellText(row, entry::colSpecimenId, m.specimenId);
-        grdInput->SetCellText(row, entry::colSpecimen, m.specimen);
+        const int index = placeLine(int(Entry.lines.size()) + 1, a);
+        Entry.setSpecimen(index, m.specimenId, m.specimen);
         CurrentExamCode = a.code;
     }
+    showLines();
     lblTotalRequests->setText(QString::number(grdInput->Rows() - 1));
     txtPackageCode->setEnabled(false);
 }
@@ -419,14 +400,8 @@ bool frmBackLogEntry::PostRequests()
     }
     if (check.outcome == cash::BacklogNumberCheck::SamePatient && !ui::ask(check.message(), check.title(), false, this))
         return false;
-    const entry::CounterLines lines = linesToPost();
-    if (!lines.refusal.isEmpty()) {
-        Posted = false;
-        ui::message(lines.refusal, posting::saveErrorTitle(), ui::Icon::Critical, this);
-        return false;
-    }
     const posting::PostingResult r = posting::ChargeSlipPosting(
-        c, postingHeader(), lines.lines, cash::backlogPostingOptions(check.number, chkService->isChecked(), txtORNum->text()));
+        c, postingHeader(), linesToPost(), cash::backlogPostingOptions(check.number, chkService->isChecked(), txtORNum->text()));
     if (!r.posted()) {
         Posted = false;
         if (r.outcome == posting::PostingResult::Failed)
@@ -487,10 +462,7 @@ void frmBackLogEntry::PrintChargeSlip()
         p.hospitalAddress = m.HospitalAddress;
         p.hospitalTin = m.HospitalTin;
         p.employeeCode = m.CurrentUser ? m.CurrentUser->Employeecode() : QString();
-        QStringList readers;
-        for (int r = 1; r < grdInput->Rows(); ++r)
-            readers << grdInput->Get_CellText(r, entry::colReaderName);
-        posting::writeChargeSlipWorkRows(c, p.employeeCode, cash::backlogSlipLines(gridCells(), readers));
+        posting::writeChargeSlipWorkRows(c, p.employeeCode, cash::backlogSlipLines(Entry.lines));
         OpenReport(L("LabChargeSlip.RPT"), L("Laboratory"), cash::workSlipValues(p, ChargeSlipNo, c.serverNow()));
         ShowReport(false, cash::backlogSlipCaption(), true);
     } catch (const db::DbError& e) {
@@ -508,12 +480,9 @@ QList<QWidget*> frmBackLogEntry::headerControls() const
 
 pricing::AddOptions frmBackLogEntry::addOptions() const { return pricing::AddOptions::backlog(txtRoomClassId->text(), SurchargeFlag); }
 
-std::optional<Money> frmBackLogEntry::readerFee(const QString& examCode, const QString&, qint64) const
-{
-    // The current patient's rate class: the admission just loaded for a
-    // confined patient, "A" for the others.
-    return pricing::rateClassFee(examCode, txtRoomClassId->text());
-}
+// The current patient's rate class: the admission just loaded for a
+// confined patient, "A" for the others.
+QString frmBackLogEntry::readerRateClass() const { return txtRoomClassId->text(); }
 
 bool frmBackLogEntry::forwardToService() const { return chkService->isChecked(); }
 

@@ -70,7 +70,6 @@ public:
     // Appends the members of a read package, or refuses it whole.
     void AddPackage(const cash::PackageExpansion& expansion);
     // Enter on Qty, after the quantity rule.
-    void quantityEntered(int row);
     bool PostRequests() override;
     void PrintChargeSlip() override;
 
@@ -80,8 +79,7 @@ protected:
     posting::PostingHeader postingHeader() const override;
     entry::CounterRequestForm requestFormHeader() const override { return {}; }
     pricing::AddOptions addOptions() const override;
-    pricing::TypeRules typeRules() const override { return pricing::TypeRules::backlog(); }
-    std::optional<Money> readerFee(const QString& examCode, const QString& profFeeA, qint64 units) const override;
+    QString readerRateClass() const override;
     bool usesChargingClearance() const override { return false; }
     bool printAfterSave() override;
     bool forwardToService() const override;

@@ -1,6 +1,6 @@
 #include "charging/common/counterentrywindow.h"
 #include "charging/common/examtable.h"
-#include "charging/common/linerules.h"
+#include "charging/common/readerpick.h"
 #include "charging/common/requestheader.h"
 #include "catalogue/pricing.h"
 #include "charging/markups/markupcontrols.h"
@@ -52,8 +52,10 @@ bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 
 void CounterEntryWindow::setWindowOpener(std::function<void(const QString&)> opener) { windowOpener() = std::move(opener); }
 
-CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
+CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent, std::optional<charging::EntryWindow> preset)
     : QDialog(parent)
+    , Entry(charging::EntryPreset::of(preset.value_or(counter == entry::Counter::Inpatient ? charging::EntryWindow::CounterInPatient
+                                                                                           : charging::EntryWindow::CounterOutPatient)))
     , m_counter(counter)
 {
     const bool in = counter == entry::Counter::Inpatient;
@@ -124,8 +126,12 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
     chkERPatient = markup->chkERPatient;
     cmdMarkUpOption = markup->cmdMarkUpOption;
     cmdMarkUpOption->setAutoDefault(false);
-    markup->bind(&Lines, lblBatchTotal);
-    connect(markup, &markups::MarkupControls::recomputed, this, [this] { showLines(); });
+    // The frame recomputes nothing itself: the model follows its boxes.
+    connect(markup, &markups::MarkupControls::recomputed, this, [this] {
+        Entry.followMarkups(markup->engine);
+        showRecomputeMessages();
+        showLines();
+    });
 
     cmdSaveNext = button("cmdSaveNext", QStringLiteral("Save/&Next"));
     cmdSaveExit = button("cmdSaveExit", QStringLiteral("Sa&ve/Exit"));
@@ -154,11 +160,8 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent)
     connect(grdInput, &ui::EntryGrid::KeyPressed, this, [this](int& key) { grdInput_KeyPressed(key); });
     connect(grdInput, &ui::EntryGrid::LineDeleted, this, [this](int row) {
         // F3 took the line off the table: its amount and fee leave the total.
-        if (row >= 1 && row <= Lines.size())
-            Lines.removeAt(row - 1);
-        if (row >= 1 && row <= m_lineExams.size())
-            m_lineExams.removeAt(row - 1);
         try {
+            Entry.remove(lineOf(row));
             recompute();
         } catch (const db::DbError& e) {
             showError(e.description());
@@ -366,6 +369,7 @@ void CounterEntryWindow::loadMarkups()
 {
     try {
         markup->loadForHost();
+        Entry.followMarkups(markup->engine);
     } catch (const db::DbError& e) {
         showError(e.description());
     }
@@ -390,23 +394,49 @@ void CounterEntryWindow::Initialize_TableInput()
         fillLists();
 
     entry::applyGridSetup(*grdInput, entry::gridSetup(m_counter), cmdSaveNext);
-    Lines.clear();
-    m_lineExams.clear();
+    Entry.surchargeTime = SurchargeFlag;
+    Entry.clear();
 }
 
 void CounterEntryWindow::showLines()
 {
-    if (grdInput->Rows() < Lines.size() + 2)
-        grdInput->setRows(int(Lines.size()) + 2);
-    for (int i = 0; i < Lines.size(); ++i) {
-        const markups::MarkupLine& l = Lines.at(i);
+    if (grdInput->Rows() < Entry.lines.size() + 2)
+        grdInput->setRows(int(Entry.lines.size()) + 2);
+    for (int i = 0; i < Entry.lines.size(); ++i) {
+        const charging::ChargeLine& l = Entry.lines.at(i);
         const int row = i + 1;
         grdInput->SetCellText(row, entry::colCode, l.code);
-        if (l.code.trimmed().isEmpty())
+        if (!l.filled())
             continue;
+        grdInput->SetCellText(row, entry::colDescription, l.exam);
         grdInput->SetCellText(row, entry::colType, l.type);
+        grdInput->SetCellText(row, entry::colSpecimenId, l.specimenId);
+        grdInput->SetCellText(row, entry::colSpecimen, l.specimen);
+        grdInput->SetCellText(row, entry::colQty, QString::number(l.quantity));
+        grdInput->SetCellText(row, entry::colSection, l.sectionId);
+        grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(l.itemPrice));
+        grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
         grdInput->SetCellText(row, entry::colAmount, QVariant::fromValue(l.amount));
+        grdInput->SetCellText(row, entry::colReaderCode, l.readerCode);
+        grdInput->SetCellText(row, entry::colReaderName, l.readerName);
+        grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(l.fee));
+        grdInput->SetCellText(row, entry::colEditablePrice, l.editablePriceFlag());
     }
+    showAmounts();
+}
+
+void CounterEntryWindow::showAmounts()
+{
+    for (int i = 0; i < Entry.lines.size() && i + 1 < grdInput->Rows(); ++i)
+        if (Entry.lines.at(i).filled())
+            grdInput->SetCellText(i + 1, entry::colAmount, QVariant::fromValue(Entry.lines.at(i).amount));
+    lblBatchTotal->setText(Entry.totalCaption());
+}
+
+void CounterEntryWindow::showRecomputeMessages()
+{
+    for (const QString& m : Entry.lastResult().messages)
+        ui::message(m, QString(), ui::Icon::None, this);
 }
 
 void CounterEntryWindow::cmdCancel_Click()
@@ -539,10 +569,7 @@ posting::PostingHeader CounterEntryWindow::commonPostingHeader() const
     return h;
 }
 
-bool CounterEntryWindow::HasEntries() const
-{
-    return !grdInput->Get_CellText(1, entry::colAmount).trimmed().isEmpty() || !grdInput->Get_CellText(1, entry::colCode).trimmed().isEmpty();
-}
+bool CounterEntryWindow::HasEntries() const { return !Entry.lines.isEmpty() && Entry.lines.first().filled(); }
 
 bool CounterEntryWindow::ConfirmResearchStudy()
 {
@@ -554,29 +581,15 @@ bool CounterEntryWindow::ConfirmResearchStudy()
                    QStringLiteral("Laboratory Research Study Entry"), true, this, ui::Icon::Information);
 }
 
-QList<entry::LineCells> CounterEntryWindow::gridCells() const
-{
-    QList<entry::LineCells> rows;
-    for (int r = 1; r < grdInput->Rows(); ++r) {
-        const auto cell = [&](int column) { return grdInput->Get_CellText(r, column); };
-        rows << entry::LineCells{cell(entry::colCode),     cell(entry::colDescription), cell(entry::colType),       cell(entry::colSpecimenId),
-                                 cell(entry::colQty),      cell(entry::colAmount),      cell(entry::colReaderCode), cell(entry::colFee)};
-    }
-    return rows;
-}
-
 bool CounterEntryWindow::ValidateExamCodes()
 {
-    // Every row but the last, the blank entry row.
-    const QList<entry::LineCells> rows = gridCells().mid(0, std::max(0, grdInput->Rows() - 2));
-    const std::optional<int> bad = entry::firstInvalidLine(m_counter, rows);
-    const int check = m_counter == entry::Counter::Inpatient ? entry::colQty : entry::colAmount;
-    if (!bad) {
-        if (!rows.isEmpty())
-            grdInput->setCurrentCellRC(int(rows.size()), check);
+    const int bad = charging::firstInvalidCode(Entry.lines);
+    if (bad < 0) {
+        if (!Entry.lines.isEmpty())
+            grdInput->setCurrentCellRC(int(Entry.lines.size()), m_counter == entry::Counter::Inpatient ? entry::colQty : entry::colAmount);
         return true;
     }
-    grdInput->setCurrentCellRC(*bad + 1, entry::colCode);
+    grdInput->setCurrentCellRC(bad + 1, entry::colCode);
     ui::message(entry::invalidExamCodeMessage(), entry::invalidExamCodeTitle(), ui::Icon::Information, this);
     return false;
 }
@@ -591,17 +604,11 @@ bool CounterEntryWindow::PostRequests()
         Posted = false;
         return false;
     }
-    const entry::CounterLines lines = linesToPost();
-    if (!lines.refusal.isEmpty()) {
-        Posted = false;
-        ui::message(lines.refusal, posting::saveErrorTitle(), ui::Icon::Critical, this);
-        return false;
-    }
     posting::PostingHeader h = postingHeader();
     h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
     h.chargingEmployee = m_chargingEmployee.isEmpty() ? h.signedInEmployee : m_chargingEmployee;
     const posting::PostingOptions options = entry::counterPostingOptions(m_counter, GetPrintRequestOnPostChargeFlag(), forwardToService());
-    const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, lines.lines, options);
+    const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, linesToPost(), options);
     if (!r.refNum.isEmpty())
         ChargeSlipNo = r.refNum;
     if (!r.posted()) {
@@ -615,18 +622,6 @@ bool CounterEntryWindow::PostRequests()
     Posted = true;
     SkipExitPrompt = true;
     return true;
-}
-
-entry::CounterLines CounterEntryWindow::linesToPost() const
-{
-    const QList<entry::LineCells> rows = gridCells();
-    QList<std::optional<Money>> amounts;
-    for (int i = 0; i < rows.size(); ++i)
-        amounts << (i < Lines.size() && !Lines.at(i).code.trimmed().isEmpty()
-                            && Lines.at(i).code.trimmed().compare(rows.at(i).code.trimmed(), Qt::CaseInsensitive) == 0
-                        ? std::optional<Money>(Lines.at(i).amount)
-                        : std::nullopt);
-    return entry::counterPostingLines(rows, amounts);
 }
 
 void CounterEntryWindow::PrintChargeSlip()
@@ -658,28 +653,18 @@ void CounterEntryWindow::PrintRequestForm(const QString& surchargeText, const QS
 
 // ---- the exam table -----------------------------------------------------
 
-markups::MarkupLine& CounterEntryWindow::lineAt(int row)
-{
-    while (Lines.size() < row) {
-        markups::MarkupLine l;
-        l.quantity = markups::MarkupLine::quantityOf(1);
-        Lines << l;
-    }
-    while (m_lineExams.size() < row)
-        m_lineExams << LineExam{};
-    return Lines[row - 1];
-}
-
 void CounterEntryWindow::recompute()
 {
-    markup->InitMarkUps();
-    showLines();
+    Entry.recompute();
+    showRecomputeMessages();
+    showAmounts();
 }
 
 void CounterEntryWindow::applyLineLocks(int row)
 {
     const pricing::LineSettings none;
-    const pricing::LineSettings& s = row >= 1 && row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings : none;
+    const int line = lineOf(row);
+    const pricing::LineSettings& s = line >= 0 ? Entry.lines.at(line).settings : none;
     const auto lock = [this](int column, bool editable) {
         if (editable)
             grdInput->UnlockColumn(column);
@@ -687,7 +672,7 @@ void CounterEntryWindow::applyLineLocks(int row)
             grdInput->LockColumn(column);
     };
     lock(entry::colQty, s.openQuantity);
-    lock(entry::colItemPrice, row >= 1 && row <= m_lineExams.size() && !s.fixedRate);
+    lock(entry::colItemPrice, line >= 0 && !s.fixedRate);
     lock(entry::colReaderName, s.withReader);
     lock(entry::colFee, s.openFee);
 }
@@ -721,14 +706,11 @@ void CounterEntryWindow::grdInput_CellEdited()
         } else if (column == entry::colQty) {
             // A typed quantity counts at once, by the same rule as Enter.
             CheckQuantity();
-        } else if (column == entry::colFee && row <= Lines.size()) {
+        } else if (column == entry::colFee && lineOf(row) >= 0) {
             // A fee the exam leaves open: a number of the column, else the
-            // previous fee stays.
-            Money fee;
-            if (Money::fromInput(grdInput->Get_CellText(row, entry::colFee), QStringLiteral("fee"), fee) && fee >= Money())
-                Lines[row - 1].fee = fee;
-            grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(Lines.at(row - 1).fee));
-            recompute();
+            // previous fee stays without a message.
+            (void)Entry.setFee(lineOf(row), grdInput->Get_CellText(row, entry::colFee));
+            showLines();
         } else {
             recompute();
         }
@@ -744,7 +726,8 @@ void CounterEntryWindow::grdInput_KeyPressed(int& key)
     if (key != 13)
         return;
     const int row = grdInput->CurrentRow();
-    const QString rowCode = grdInput->Get_CellText(row, entry::colCode);
+    const int line = lineOf(row);
+    const QString rowCode = line >= 0 ? Entry.lines.at(line).code : grdInput->Get_CellText(row, entry::colCode);
     try {
         switch (grdInput->CurrentColumn()) {
         case entry::colCode:
@@ -782,26 +765,16 @@ void CounterEntryWindow::grdInput_KeyPressed(int& key)
 
 void CounterEntryWindow::itemPriceTyped(int row)
 {
-    if (grdInput->Get_CellText(row, entry::colEditablePrice) != QLatin1String("Y") || row > Lines.size())
+    const int line = lineOf(row);
+    if (line < 0 || !Entry.lines.at(line).editablePrice())
         return;
-    markups::MarkupLine& l = Lines[row - 1];
-    Money typed;
-    if (!Money::fromInput(grdInput->Get_CellText(row, entry::colItemPrice), QStringLiteral("price"), typed) || typed < Money()) {
-        ui::message(QStringLiteral("Invalid price value!"), QString(), ui::Icon::Exclamation, this);
-        grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(l.itemPrice));
-        return;
-    }
-    l.itemPrice = typed;
     // A STAT line takes its exam's markup on the typed price; any other
     // line is charged the price as typed.
-    l.price = l.type == pricing::kStat ? pricing::repriceForType({l.type, l.code, typed, typed, m_lineExams.at(row - 1).surchargeApplied,
-                                                                  SurchargeFlag},
-                                                                 pricing::TypeRules::counter())
-                                             .price
-                                       : typed;
-    grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(typed));
-    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
-    recompute();
+    const charging::EntryMessage m = Entry.setItemPrice(line, grdInput->Get_CellText(row, entry::colItemPrice));
+    if (!m.isEmpty())
+        ui::message(m.text, m.title, ui::Icon::Exclamation, this);
+    showRecomputeMessages();
+    showLines();
 }
 
 void CounterEntryWindow::AddExam(const QString& code)
@@ -823,9 +796,9 @@ void CounterEntryWindow::AddExam(const QString& code)
     const QString examCode = picked.first().text(QStringLiteral("LabExamID")).trimmed();
     CurrentExamCode = examCode;
     QStringList others;
-    for (int r = 1; r < grdInput->Rows(); ++r)
-        if (r != row)
-            others << grdInput->Get_CellText(r, entry::colCode);
+    for (int i = 0; i < Entry.lines.size(); ++i)
+        if (i != lineOf(row))
+            others << Entry.lines.at(i).code;
     const pricing::AddedExam a = pricing::priceAddedExam(examCode, others, addOptions());
     switch (a.outcome) {
     case pricing::AddOutcome::Duplicate:
@@ -848,91 +821,59 @@ void CounterEntryWindow::AddExam(const QString& code)
     placeLine(row, a);
 }
 
-void CounterEntryWindow::placeLine(int row, const pricing::AddedExam& a)
+int CounterEntryWindow::placeLine(int row, const pricing::AddedExam& a)
 {
     const bool in = m_counter == entry::Counter::Inpatient;
     ReturnToCode = false;
     ExamAccepted = true;
-    markups::MarkupLine& l = lineAt(row);
-    l.code = a.code;
-    if (!a.type.isEmpty())
-        l.type = a.type;
-    else if (l.type.isEmpty())
-        l.type = pricing::kRoutine;
-    l.quantity = markups::MarkupLine::quantityOf(1);
-    l.itemPrice = a.itemPrice;
-    l.price = a.price;
-    l.surcharged = a.priceSurcharged;
-    l.fee = a.feeSet ? a.fee : Money();
-    m_lineExams[row - 1] = LineExam{a.settings, a.surchargeApplied};
+    charging::ChargeLine line = charging::chargeLine(a);
+    // An exam priced without a Type takes the Type the row had.
+    const int existing = lineOf(row);
+    if (a.type.isEmpty() && existing >= 0 && !Entry.lines.at(existing).type.isEmpty())
+        line.type = Entry.lines.at(existing).type;
+    const int index = Entry.place(existing >= 0 ? existing : int(Entry.lines.size()), line);
     MaxQuantity = int(a.settings.maxQuantity);
     CurrentPathoSelection = a.settings.pathoSelection;
-
-    grdInput->SetCellText(row, entry::colCode, a.code);
-    grdInput->SetCellText(row, entry::colDescription, a.description);
-    grdInput->SetCellText(row, entry::colQty, QStringLiteral("1"));
-    grdInput->SetCellText(row, entry::colSection, a.section);
-    grdInput->SetCellText(row, entry::colItemPrice, QVariant::fromValue(a.itemPrice));
-    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(a.price));
-    grdInput->SetCellText(row, entry::colReaderCode, a.settings.withReader ? a.settings.readerId : QString());
-    grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(l.fee));
-    grdInput->SetCellText(row, entry::colEditablePrice, a.settings.editablePriceFlag());
-    if (row == grdInput->Rows() - 1)
-        grdInput->setRows(grdInput->Rows() + 1);
-    // The exam's own reader is looked up; the fee stays the one priced here.
+    showRecomputeMessages();
+    showLines();
+    // The exam's own reader is looked up; the fee is the one its rule gives.
     if (a.settings.withReader && !a.settings.readerId.trimmed().isEmpty()) {
+        grdInput->setCurrentCellRC(index + 1, grdInput->CurrentColumn());
         SearchReader(a.settings.readerId, a.code);
-        Lines[row - 1].fee = a.feeSet ? a.fee : Money();
-        grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(Lines[row - 1].fee));
     }
-    recompute();
-    applyLineLocks(row);
-    grdInput->setCurrentCellRC(row, in ? entry::colDescription : entry::colCode);
+    applyLineLocks(index + 1);
+    grdInput->setCurrentCellRC(index + 1, in ? entry::colDescription : entry::colCode);
+    return index;
 }
 
 void CounterEntryWindow::typeChanged()
 {
-    if (markup->engine.options.stat.isZero()) {
-        SetRowType();
+    const int line = lineOf(grdInput->CurrentRow());
+    if (line < 0 || !Entry.lines.at(line).filled())
         return;
-    }
-    const int row = grdInput->CurrentRow();
-    if (row <= Lines.size() && !Lines.at(row - 1).code.trimmed().isEmpty())
-        Lines[row - 1].type = grdInput->Get_CellText(row, entry::colType);
-    recompute();
+    Entry.setType(line, grdInput->Get_CellText(grdInput->CurrentRow(), entry::colType));
+    showRecomputeMessages();
+    showLines();
 }
 
-void CounterEntryWindow::SetRowType()
-{
-    const int row = grdInput->CurrentRow();
-    if (row > Lines.size() || Lines.at(row - 1).code.trimmed().isEmpty())
-        return;
-    markups::MarkupLine& l = Lines[row - 1];
-    const pricing::RepricedLine r = pricing::repriceForType(
-        {grdInput->Get_CellText(row, entry::colType), l.code, l.itemPrice, l.price, m_lineExams.at(row - 1).surchargeApplied, SurchargeFlag},
-        typeRules());
-    l.type = r.type;
-    l.price = r.price;
-    grdInput->SetCellText(row, entry::colPrice, QVariant::fromValue(l.price));
-    recompute();
-}
+void CounterEntryWindow::SetRowType() { typeChanged(); }
 
 void CounterEntryWindow::LoadSpecimens(const QString& examCode, const QString& specimenText)
 {
     const int row = grdInput->CurrentRow();
     try {
-        const entry::SpecimenChoice choice = entry::examSpecimens(*modMain().Connection, examCode, specimenText);
-        if (choice.single) {
-            grdInput->SetCellText(row, entry::colSpecimen, choice.rows.first().text(QStringLiteral("Specimen")));
-            grdInput->SetCellText(row, entry::colSpecimenId, choice.rows.first().text(QStringLiteral("Code")));
+        const pricing::SpecimenChoice choice = pricing::chooseSpecimens(examCode, specimenText);
+        if (choice.kind != pricing::SpecimenChoice::List) {
+            Entry.setSpecimen(lineOf(row), choice.taken().code, choice.taken().name);
+            showLines();
             grdInput->setCurrentCellRC(row, entry::colSpecimen);
             return;
         }
         fraTable->setEnabled(false);
         lvwSpecimen->clear();
         lvwSpecimen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
-        for (const db::Row r : choice.rows)
-            lvwSpecimen->addTopLevelItem(new QTreeWidgetItem(QStringList{r.text(QStringLiteral("Code")), r.text(QStringLiteral("Specimen"))}));
+        for (const pricing::Specimen& s : choice.specimens)
+            lvwSpecimen->addTopLevelItem(new QTreeWidgetItem(QStringList{s.code, s.name}));
         lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
         fraSpecimen->show();
         lvwSpecimen->setEnabled(true);
@@ -946,8 +887,8 @@ void CounterEntryWindow::lvwSpecimen_KeyPress(int key)
 {
     const int row = grdInput->CurrentRow();
     if (key == 13 && lvwSpecimen->currentItem()) {
-        grdInput->SetCellText(row, entry::colSpecimen, lvwSpecimen->currentItem()->text(1));
-        grdInput->SetCellText(row, entry::colSpecimenId, lvwSpecimen->currentItem()->text(0));
+        Entry.setSpecimen(lineOf(row), lvwSpecimen->currentItem()->text(0), lvwSpecimen->currentItem()->text(1));
+        showLines();
     }
     fraSpecimen->hide();
     fraTable->setEnabled(true);
@@ -960,70 +901,36 @@ void CounterEntryWindow::lvwSpecimen_KeyPress(int key)
 
 void CounterEntryWindow::SearchReader(const QString& readerText, const QString& examCode)
 {
+    (void)examCode;  // the line's own exam
     const bool in = m_counter == entry::Counter::Inpatient;
-    const int row = grdInput->CurrentRow();
-    QString text = readerText;
-    // The line's own exam decides whether a pathologist is picked.
-    const QString patho = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.pathoSelection : CurrentPathoSelection;
-    if (patho.trimmed().compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0) {
-        frmLabSearchPF* picker = frmLabSearchPF::instance();
-        picker->IsPathologist = true;
-        picker->SearchText = text;
-        picker->ShowModal();
-        const QString picked = picker->ResultCode().trimmed();
-        if (!picked.isEmpty()) {
-            text = picked;
-        } else if (!in) {
-            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
-            return;
-        }
-    }
-    bool cancelled = false;
-    const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(text, &cancelled);
-    if (!d) {
-        if (cancelled)
-            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
+    const int line = lineOf(grdInput->CurrentRow());
+    if (line < 0)
         return;
-    }
-    grdInput->SetCellText(row, entry::colReaderCode, d->code);
-    grdInput->SetCellText(row, entry::colReaderName, d->lastName + QStringLiteral(",") + d->firstName);
-    clsLoadExam exam(modMain().Connection);
-    exam.LoadExam(examCode.trimmed());
-    if (!exam.Found() || !exam.WithPF() || row > Lines.size())
+    // The line's own exam decides whether a pathologist is picked; the
+    // out-patient counter takes no reader without one.
+    const std::optional<entry::PickedDoctor> d =
+        entry::pickReader(readerText, Entry.lines.at(line).settings.pathoSelection, {.pathologistRequired = !in}, this);
+    if (!d)
         return;
-    markups::MarkupLine& l = Lines[row - 1];
-    const std::optional<Money> fee = readerFee(examCode, exam.ProfFeeA(), l.quantity.units);
-    if (!fee)
-        return;
-    l.fee = *fee;
-    grdInput->SetCellText(row, entry::colFee, QVariant::fromValue(l.fee));
-    recompute();
-}
-
-std::optional<Money> CounterEntryWindow::readerFee(const QString& examCode, const QString& profFeeA, qint64 units) const
-{
-    if (m_counter == entry::Counter::Inpatient)
-        return pricing::profFeeForKey(postingHeader().idNum.trimmed(), examCode.trimmed()) * units;
-    bool ok = false;
-    const Money fee = Money::fromText(profFeeA, &ok);
-    return ok ? fee : Money();
+    Entry.rateClass = readerRateClass();
+    Entry.setReader(line, d->code, d->lastName + QStringLiteral(",") + d->firstName);
+    showRecomputeMessages();
+    showLines();
 }
 
 bool CounterEntryWindow::CheckQuantity()
 {
     const int row = grdInput->CurrentRow();
+    const int line = lineOf(row);
+    if (line < 0)
+        return true;
     // The line's own exam sets the limit.
-    const qint64 max = row <= m_lineExams.size() ? m_lineExams.at(row - 1).settings.maxQuantity : 0;
-    const pricing::QuantityCheck q = pricing::checkQuantity(grdInput->Get_CellText(row, entry::colQty), max, entry::counterQuantityRules);
-    if (q.problem == pricing::QuantityProblem::Invalid)
-        ui::message(pricing::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
-    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
-        ui::message(pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), ui::Icon::Critical, this);
-    grdInput->SetCellText(row, entry::colQty, QString::number(q.quantity));
-    if (row <= Lines.size())
-        Lines[row - 1].quantity = markups::MarkupLine::quantityOf(q.quantity);
-    recompute();
-    const bool ok = q.problem == pricing::QuantityProblem::None;
+    const charging::EntryMessage m = Entry.setQuantity(line, grdInput->Get_CellText(row, entry::colQty));
+    if (!m.isEmpty())
+        ui::message(m.text, m.title, m.critical ? ui::Icon::Critical : ui::Icon::Exclamation, this);
+    showRecomputeMessages();
+    showLines();
+    const bool ok = m.isEmpty();
     grdInput->setCurrentCellRC(row, ok ? entry::colQty : entry::colSpecimen);
     return ok;
 }

@@ -7,6 +7,7 @@
 // the exit question. frmInpatientRequestEntry and frmOutpatientRequestEntry
 // add their own header controls and look-ups.
 
+#include "charging/common/chargeentry.h"
 #include "charging/common/counterposting.h"
 #include "charging/common/entrylookup.h"
 #include "charging/common/entrysetup.h"
@@ -94,8 +95,10 @@ public:
     bool SurchargeFlag = false;
     QString CurrentExamCode;
     int MaxQuantity = 0;
-    // The lines of the exam table; the markup engine computes their amounts.
-    QList<markups::MarkupLine> Lines;
+    // The lines of the exam table (row r shows line r - 1; the row after
+    // them is the entry row). The model prices, totals and posts them; the
+    // grid only shows them.
+    charging::ChargeEntry Entry;
     // The patient values of the last accepted look-up.
     const entry::PatientHeader& Patient() const { return m_patient; }
 
@@ -117,7 +120,7 @@ public:
     void Initialize_TableInput();
     virtual void EnableEntry() = 0;
     virtual void ClearEntry() = 0;
-    // Writes the lines' Type and Amount cells and the total from Lines.
+    // Writes the lines' cells and the total from the model.
     void showLines();
 
     void cmdCancel_Click();
@@ -136,13 +139,12 @@ public:
     void SaveAndNext();
     void SaveAndExit();
     void SaveAndPrint();
-    // Whether row 1 holds a code or an amount.
+    // Whether the table holds a line.
     bool HasEntries() const;
     // True when no research-study account is set or the user confirms it.
     bool ConfirmResearchStudy();
     // False (after telling the user, the cursor on the line) when a line's
-    // code, or its quantity (in-patient) or amount (out-patient), is not a
-    // number.
+    // code is not a number.
     bool ValidateExamCodes();
     // Numbers and posts the lines; true when committed. Sets ChargeSlipNo,
     // CurrentSection, Posted and SkipExitPrompt.
@@ -152,10 +154,8 @@ public:
     // The section of the last line the posting wrote (a profile's: its last
     // member's), handed to the request form.
     QString CurrentSection;
-    // The cells of rows 1 to Rows - 1.
-    QList<entry::LineCells> gridCells() const;
-    // The lines to post, their amounts from the markup engine's figures.
-    entry::CounterLines linesToPost() const;
+    // The lines to post: the model's, up to the first without a code.
+    QList<posting::PostingLine> linesToPost() const { return Entry.postingLines(); }
     void cboDialysis_Enter() { EnableEntry(); }
     void cboTransplant_Enter();
     void txtStudyId_KeyDown(int keyCode);
@@ -175,9 +175,9 @@ public:
     // Picks, checks and prices the exam for the current line (the one
     // pricing of an added exam, with this window's options).
     void AddExam(const QString& code);
-    // Writes a priced exam into the row (a new row when it is the entry
-    // row) and makes it the row's line.
-    void placeLine(int row, const pricing::AddedExam& priced);
+    // Makes a priced exam the row's line (a new line on the entry row);
+    // answers the line's index.
+    int placeLine(int row, const pricing::AddedExam& priced);
     // Re-prices the current line for its Type, from its own exam and its
     // own surcharge outcome.
     void SetRowType();
@@ -205,7 +205,13 @@ public:
     QString GetDefaultPathologist();
 
 protected:
-    CounterEntryWindow(entry::Counter counter, QWidget* parent);
+    // preset: the model's rules, the counter's own unless a window passes
+    // another (the backlog).
+    CounterEntryWindow(entry::Counter counter, QWidget* parent, std::optional<charging::EntryWindow> preset = std::nullopt);
+    // The line of a grid row, -1 for the entry row and beyond.
+    int lineOf(int row) const { return row >= 1 && row <= Entry.lines.size() ? row - 1 : -1; }
+    // Shows the model's operator messages of its last recompute.
+    void showRecomputeMessages();
 
     // The caption label beside a header value.
     QLabel* caption(const QString& text);
@@ -277,11 +283,9 @@ protected:
     virtual bool forwardToService() const { return false; }
     // The window's options of the one pricing of an added exam.
     virtual pricing::AddOptions addOptions() const = 0;
-    // The window's rules of the Type re-pricing.
-    virtual pricing::TypeRules typeRules() const { return pricing::TypeRules::counter(); }
-    // The fee a reader found for a line of the exam (which carries a fee)
-    // brings, for quantity units; nothing leaves the Fee as it was.
-    virtual std::optional<Money> readerFee(const QString& examCode, const QString& profFeeA, qint64 units) const;
+    // The rate class whose fee a reader brings (the backlog's reader-fee
+    // rule); empty for the counters.
+    virtual QString readerRateClass() const { return {}; }
     // Whether a save asks the set-up's charging clearance.
     virtual bool usesChargingClearance() const { return true; }
     // Save/Print after the commit: the print-outs; true closes the window.
@@ -294,10 +298,10 @@ private:
     // "Access denied!") when refused. Sets the charging employee.
     bool chargingClearance();
     void setSaveButtons(bool enabled);
-    // The line of a grid row (Lines[row - 1]), made when missing.
-    markups::MarkupLine& lineAt(int row);
     // Recomputes the amounts and the one total, and writes them.
     void recompute();
+    // Writes the lines' amounts and the total.
+    void showAmounts();
     // A line's Type changed: re-priced by its exam's markup when the markup
     // options carry no STAT rate, else marked up by the engine.
     void typeChanged();
@@ -308,12 +312,6 @@ private:
     // The columns the line's own exam lets the user edit: Qty, Item Price,
     // Reader Name and Fee, set whenever the cursor comes to a line.
     void applyLineLocks(int row);
-    // What a line remembers of its own exam.
-    struct LineExam {
-        pricing::LineSettings settings;
-        bool surchargeApplied = false;
-    };
-    QList<LineExam> m_lineExams;
     QString m_chargingEmployee;
     entry::Counter m_counter;
     QString m_getSpecimen, m_getSpecimenId, m_donorName;

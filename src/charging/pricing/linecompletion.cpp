@@ -53,11 +53,16 @@ QList<Specimen> specimensOf(const QString& examCode, const QString& typed)
     const db::Recordset rs = moduleConnection().call(QStringLiteral("Lab_Get_Specimen"), {examCode, typed});
     QList<Specimen> out;
     for (const db::Row r : rs)
-        out << Specimen{r.text(QStringLiteral("Code")), r.text(QStringLiteral("Specimen"))};
+        out << Specimen{r.text(QStringLiteral("Code")), r.isNull(QStringLiteral("Specimen")) ? QStringLiteral("NONE") : r.text(QStringLiteral("Specimen"))};
     return out;
 }
 
 } // namespace
+
+Specimen SpecimenChoice::taken() const
+{
+    return kind == Single && !specimens.isEmpty() ? specimens.first() : Specimen{QStringLiteral("0"), QStringLiteral("None")};
+}
 
 SpecimenChoice chooseSpecimens(const QString& examCode, const QString& typed, bool allOnly)
 {

@@ -59,10 +59,13 @@ struct SpecimenChoice {
     };
     Kind kind = NoneAllowed;
     QList<Specimen> specimens;
+    // The specimen taken without a list: the one match, or "0" / "None".
+    Specimen taken() const;
 };
 
-// The specimens of the exam that match the typed text; when none matches,
-// every specimen of the exam. allOnly asks for every specimen at once.
+// The specimens of the exam that match the typed text (Lab_Get_Specimen);
+// when none matches, every specimen of the exam. allOnly asks for every
+// specimen at once. A specimen without a name reads "NONE".
 // Database failures throw db::DbError.
 SpecimenChoice chooseSpecimens(const QString& examCode, const QString& typed, bool allOnly = false);
 

@@ -261,7 +261,7 @@ void frmCommBBK::LoadBloodBankRequests()
             const ward::RequestLine& l = lines.at(i);
             const int r = i + 1;
             grdInput->SetCellText(r, ColCode, l.code);
-            grdInput->SetCellText(r, ColExam, l.description);
+            grdInput->SetCellText(r, ColExam, l.exam);
             grdInput->SetCellText(r, ColType, l.type);
             grdInput->SetCellText(r, ColSpecimenId, l.specimenId);
             grdInput->SetCellText(r, ColSpecimen, l.specimen);
@@ -269,7 +269,7 @@ void frmCommBBK::LoadBloodBankRequests()
             grdInput->SetCellText(r, ColItemPrice, unitText(l.itemPrice));
             grdInput->SetCellText(r, ColPrice, unitText(l.price));
             grdInput->SetCellText(r, ColRemarks, l.remarks);
-            grdInput->SetCellText(r, ColSection, l.section);
+            grdInput->SetCellText(r, ColSection, l.sectionId);
         }
         lblBatchTotal->setText(L("0.00"));
     }
@@ -455,7 +455,7 @@ void frmCommBBK::FillPrintTables(const QStringList& requestNums)
         l.quantity = issued.at(i).trimmed();
         l.amount = lines.at(i).price.times(q.toString());
         l.stationRequestNum = requestNums.value(i, l.stationRequestNum);
-        print << posting::PrintLine{l, lines.at(i).section, lines.at(i).type};
+        print << posting::PrintLine{l, lines.at(i).sectionId, lines.at(i).type};
     }
     QString section;
     try {

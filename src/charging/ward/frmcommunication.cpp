@@ -179,9 +179,12 @@ frmCommunication::frmCommunication(QWidget* parent)
     layout->addLayout(totals);
 
     markupControls = new markups::MarkupControls(markups::HostSettings::ward(), this);
-    markupControls->bind(&m_markupLines, lblBatchTotal);
+    // The frame recomputes nothing itself: the model follows its boxes.
     connect(markupControls, &markups::MarkupControls::recomputed, this, [this] {
-        ward::takeAmounts(lines, m_markupLines);
+        Entry.followMarkups(markupControls->engine);
+        for (const QString& m : Entry.lastResult().messages)
+            ui::message(m, QString(), ui::Icon::None, this);
+        lblBatchTotal->setText(Entry.totalCaption());
         showLines();
     });
     auto* markupRow = new QHBoxLayout;
@@ -424,11 +427,7 @@ bool frmCommunication::isVIP(const QString& idNum)
     return *vip;
 }
 
-void frmCommunication::InitMarkUps()
-{
-    m_markupLines = ward::toMarkupLines(lines);
-    markupControls->InitMarkUps();
-}
+void frmCommunication::InitMarkUps() { markupControls->InitMarkUps(); }
 
 void frmCommunication::cmdDelay_Click()
 {

@@ -44,8 +44,11 @@ public:
     QString DonorName;
     QDateTime AdmDate;
 
-    // The window's state of this opening.
-    QList<ward::RequestLine> lines;
+    // The window's state of this opening. The lines (the station's, then
+    // those added here) live in the charge-entry model, which prices and
+    // totals them; the grids only show them.
+    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::EntryWindow::Ward)};
+    QList<ward::RequestLine>& lines = Entry.lines;
     bool EditGridActive = false;
     bool PostingDone = false;
     bool OffHours = false;
@@ -168,7 +171,6 @@ private:
     void loadHeader();
     void disableAfterFailedLoad();
     std::shared_ptr<suite::IPatientSearch> m_patientLookup;
-    QList<markups::MarkupLine> m_markupLines;
     bool m_loadStarted = false;
 
     // Completing and adding lines.

@@ -233,7 +233,7 @@ void frmCommunication::cmdAdd_Click()
         for (ward::RequestLine& l : lines) {
             exam.LoadExam(l.code);
             l.settings = stationLineSettings(exam);
-            l.surchargeApplied = l.surcharged;
+            l.surchargeApplied = l.priceSurcharged;
         }
         grdInput->setRows(2);
         grdNewInput->setRows(int(lines.size()) + 2);
@@ -264,7 +264,7 @@ void frmCommunication::showLine(EntryGrid* g, int r)
     const ward::RequestLine& l = lines.at(r - 1);
     g->SetCellText(r, ColDelay, l.delayed ? kDelayed : QString());
     g->SetCellText(r, ColCode, l.code);
-    g->SetCellText(r, ColExam, l.description);
+    g->SetCellText(r, ColExam, l.exam);
     g->SetCellText(r, ColType, l.type);
     g->SetCellText(r, ColSpecimenId, l.specimenId);
     g->SetCellText(r, ColSpecimen, l.specimen);
@@ -273,11 +273,11 @@ void frmCommunication::showLine(EntryGrid* g, int r)
     g->SetCellText(r, ColPrice, ward::unitPriceText(l.price));
     g->SetCellText(r, ColAmount, ward::unitPriceText(l.amount));
     g->SetCellText(r, ColRemarks, l.remarks);
-    g->SetCellText(r, ColReader, l.reader);
-    g->SetCellText(r, ColFee, l.fee.isZero() && l.readerId.isEmpty() ? QString() : l.fee.toString());
-    g->SetCellText(r, ColSection, l.section);
+    g->SetCellText(r, ColReader, l.readerName);
+    g->SetCellText(r, ColFee, l.fee.isZero() && l.readerCode.isEmpty() ? QString() : l.fee.toString());
+    g->SetCellText(r, ColSection, l.sectionId);
     g->SetCellText(r, ColPriceFlag, l.settings.editablePriceFlag());
-    g->SetCellText(r, ColReaderId, l.readerId);
+    g->SetCellText(r, ColReaderId, l.readerCode);
     g->SetCellText(r, ColRequestNum, l.stationRequestNum);
 }
 
@@ -316,11 +316,9 @@ void frmCommunication::applyRowLocks()
 
 void frmCommunication::showBatchTotal()
 {
-    // One figure wherever it is shown: the amounts plus the readers' fees.
-    Money total;
-    for (const ward::RequestLine& l : lines)
-        total += l.amount + l.fee;
-    lblBatchTotal->setText(markupControls->engine.totalCaption(total));
+    // One figure wherever it is shown: the model's amounts plus the readers' fees.
+    Entry.recompute();
+    lblBatchTotal->setText(Entry.totalCaption());
 }
 
 void frmCommunication::grdNewInput_SearchRequested()
@@ -348,14 +346,22 @@ void frmCommunication::grdNewInput_CellChanged()
 
 void frmCommunication::typeChangeRule(EntryGrid* g)
 {
-    ward::RequestLine* l = lineAt(g, g->CurrentRow());
-    if (l && g->CurrentColumn() == ColType)
-        l->type = g->Get_CellText(g->CurrentRow(), ColType).trimmed();
-    if (markupControls->engine.options.stat.isZero()) {
-        SetRowType();
-    } else if (l) {
-        InitMarkUps();
+    const int row = g->CurrentRow();
+    if (!lineAt(g, row) || g->CurrentColumn() != ColType) {
+        if (markupControls->engine.options.stat.isZero())
+            SetRowType();
+        return;
     }
+    // Without a STAT rate the model re-prices the line by its Type; with
+    // one the engine adds the STAT markup.
+    Entry.surchargeTime = OffHours;
+    try {
+        Entry.setType(row - 1, g->Get_CellText(row, ColType));
+    } catch (const db::DbError&) {
+        // The re-pricing keeps what it had; the markups still run.
+    }
+    showLine(g, row);
+    InitMarkUps();
 }
 
 void frmCommunication::grdNewInput_CellEdited()
@@ -391,17 +397,11 @@ void frmCommunication::quantityEntered()
             g->SetCellText(row, ColQty, QString::number(l->quantity));
         return;
     }
-    const pricing::QuantityCheck q = pricing::checkQuantity(g->Get_CellText(row, ColQty), l->settings.maxQuantity);
-    if (q.problem == pricing::QuantityProblem::Invalid)
-        ui::message(pricing::invalidQuantityMessage(), QString(), ui::Icon::Exclamation, this);
-    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
-        ui::message(pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), ui::Icon::Critical, this);
-    l = lineAt(g, row);
-    if (!l)
-        return;
-    l->quantity = q.quantity;
+    const charging::EntryMessage m = Entry.setQuantity(row - 1, g->Get_CellText(row, ColQty));
+    if (!m.isEmpty())
+        ui::message(m.text, m.title, m.critical ? ui::Icon::Critical : ui::Icon::Exclamation, this);
     InitMarkUps();
-    g->setCurrentCellRC(row, q.problem == pricing::QuantityProblem::None ? ColQty : ColSpecimen);
+    g->setCurrentCellRC(row, m.isEmpty() ? ColQty : ColSpecimen);
 }
 
 void frmCommunication::itemPriceEntered()
@@ -411,17 +411,13 @@ void frmCommunication::itemPriceEntered()
     ward::RequestLine* l = editedLine();
     if (!l || l->settings.fixedRate)
         return;
-    Money typed;
-    QString why;
-    if (!Money::fromInput(g->Get_CellText(row, ColItemPrice), QStringLiteral("Item Price"), typed, &why)) {
-        ui::message(why, QString(), ui::Icon::Exclamation, this);
+    // The row's own exam gives the STAT markup.
+    const charging::EntryMessage m = Entry.setItemPrice(row - 1, g->Get_CellText(row, ColItemPrice));
+    if (!m.isEmpty()) {
+        ui::message(m.reason.isEmpty() ? m.text : m.reason, QString(), ui::Icon::Exclamation, this);
         showLine(g, row);
         return;
     }
-    l->itemPrice = typed;
-    // The row's own exam gives the STAT markup.
-    l->price = l->type.trimmed().compare(pricing::kStat, Qt::CaseInsensitive) == 0 ? ApplyExamMarkup(typed, l->code) : typed;
-    l->surcharged = l->price != l->itemPrice;
     InitMarkUps();
 }
 
@@ -432,15 +428,12 @@ void frmCommunication::feeEdited()
     ward::RequestLine* l = editedLine();
     if (!l)
         return;
-    const QString text = g->Get_CellText(row, ColFee).trimmed();
-    Money fee;
-    QString why;
-    if (!text.isEmpty() && !Money::fromInput(text, QStringLiteral("Fee"), fee, &why)) {
-        ui::message(why, QString(), ui::Icon::Exclamation, this);
+    const charging::EntryMessage m = Entry.setFee(row - 1, g->Get_CellText(row, ColFee));
+    if (!m.isEmpty()) {
+        ui::message(m.reason.isEmpty() ? m.text : m.reason, QString(), ui::Icon::Exclamation, this);
         showLine(g, row);
         return;
     }
-    l->fee = fee;
     InitMarkUps();
 }
 
@@ -522,14 +515,12 @@ void frmCommunication::AddExam(const QString& code)
         if (r.outcome != pricing::AddOutcome::Added)
             return;  // not chargeable: refused without a word
         ward::RequestLine l = ward::addedLine(r, rec.text(QStringLiteral("LabExam")));
-        l.section = rec.text(QStringLiteral("SectionID"));
-        if (row >= 1 && row <= lines.size()) {
-            // An added line takes the new exam whole; its remarks stay.
+        l.sectionId = rec.text(QStringLiteral("SectionID"));
+        const bool replaces = row >= 1 && row <= lines.size();
+        // An added line takes the new exam whole; its remarks stay.
+        if (replaces)
             l.remarks = lines.at(row - 1).remarks;
-            lines[row - 1] = l;
-        } else {
-            lines << l;
-        }
+        Entry.place(replaces ? row - 1 : int(lines.size()), l);
         showEditedLines();
         InitMarkUps();
         g->setCurrentCellRC(int(lines.size()) >= row ? row : int(lines.size()), ColCode);
@@ -580,11 +571,8 @@ void frmCommunication::AddExamByCode(const QString& code)
         CodeRejected = false;
         CodeAccepted = true;
         const ward::RequestLine l = ward::addedLine(r, rec.text(QStringLiteral("LabExam")));
-        if (existing)
-            *existing = l;
-        else
-            lines << l;
-        const int shown = existing ? row : int(lines.size());
+        const int index = Entry.place(existing ? row - 1 : int(lines.size()), l);
+        const int shown = index + 1;
         if (g->Rows() < lines.size() + 2)
             g->setRows(int(lines.size()) + 2);
         InitMarkUps();
@@ -600,21 +588,11 @@ void frmCommunication::SetRowType()
 {
     EntryGrid* g = grdNewInput;
     const int row = g->CurrentRow();
-    ward::RequestLine* l = editedLine();
-    if (!l)
+    if (!editedLine())
         return;
+    Entry.surchargeTime = OffHours;
     try {
-        pricing::LineForType in;
-        in.type = g->Get_CellText(row, ColType);
-        in.code = l->code;
-        in.itemPrice = l->itemPrice;
-        in.price = l->price;
-        in.surchargeApplied = l->surchargeApplied;
-        in.offHours = OffHours;
-        const pricing::RepricedLine r = pricing::repriceForType(in, pricing::TypeRules::ward());
-        l->type = r.type.trimmed();
-        l->price = r.price;
-        l->surcharged = l->price != l->itemPrice;
+        Entry.setType(row - 1, g->Get_CellText(row, ColType));
         showLine(g, row);
     } catch (const db::DbError&) {
         // The re-pricing keeps what it had; the markups still run.
@@ -746,8 +724,7 @@ void frmCommunication::LoadSpecimens(const QString& examCode, const QString& spe
     }
     ward::RequestLine* l = lineAt(g, row);
     if (choice.kind != pricing::SpecimenChoice::List) {
-        const pricing::Specimen s = choice.kind == pricing::SpecimenChoice::Single ? choice.specimens.first()
-                                                                                   : pricing::Specimen{QStringLiteral("0"), QStringLiteral("None")};
+        const pricing::Specimen s = choice.taken();
         if (l) {
             l->specimenId = s.code;
             l->specimen = s.name;
@@ -835,10 +812,9 @@ void frmCommunication::SearchReader(QString& readerText, const QString& examCode
         g->SetCellText(row, ColReader, name);
         if (!l)
             return;
-        l->readerId = d->code.trimmed();
-        l->reader = name;
-        if (const auto fee = pricing::readerFee(txtRequestEntry[0]->text(), examCode, l->quantity))
-            l->fee = *fee;
+        // The fee of the line's exam for the admission, by its quantity.
+        Entry.patientKey = txtRequestEntry[0]->text();
+        Entry.setReader(row - 1, d->code, name);
         InitMarkUps();
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Critical, this);

@@ -32,11 +32,11 @@ WardLoad LoadRequests(const WardLoadInput& in)
     for (const db::Row r : rs) {
         RequestLine l;
         l.code = r.text(QStringLiteral("ItemID")).trimmed();
-        l.description = r.text(QStringLiteral("LabExam"));
+        l.exam = r.text(QStringLiteral("LabExam"));
         l.specimenId = r.text(QStringLiteral("SpecimenID"));
         l.specimen = r.text(QStringLiteral("Specimen"));
         l.quantity = r.integer(QStringLiteral("Quantity"));
-        l.section = r.text(QStringLiteral("LabSectionID"));
+        l.sectionId = r.text(QStringLiteral("LabSectionID"));
         l.stationRequestNum = r.text(QStringLiteral("RequestNum"));
         l.remarks = r.text(QStringLiteral("Remarks"));
 
@@ -51,7 +51,7 @@ WardLoad LoadRequests(const WardLoadInput& in)
         f.statOnSurcharge = statOnSurcharge;
         f.examFound = l.examFound;
         f.examClass = r.text(QStringLiteral("ExamSClass"));
-        f.section = l.section;
+        f.section = l.sectionId;
         if (l.examFound) {
             f.examStat = dates.IsStat(l.code);
             f.markupPercentage = exam.MarkupPercentage();
@@ -65,12 +65,12 @@ WardLoad LoadRequests(const WardLoadInput& in)
         l.type = p.type;
         l.itemPrice = p.itemPrice;
         l.price = p.price;
-        l.surcharged = p.surcharged;
-        l.amount = l.baseAmount();
+        l.priceSurcharged = p.surcharged;
+        l.amount = l.price * l.quantity;
         load.printEnabled = load.printEnabled || p.chargeable;
         load.printOnlyVisible = load.printOnlyVisible || p.printOnly;
         if (l.examFound && exam.WithPF()) {
-            l.readerId = exam.ProfID1();
+            l.readerCode = exam.ProfID1();
             l.fee = Money::fromText(exam.ProfFeeA());
         }
         load.lastStat = f.stat;

@@ -348,16 +348,16 @@ private slots:
     // matches nothing falls back to the whole list, none gives "0" "None".
     void specimens()
     {
-        const SpecimenLookup one = lookUpSpecimens(c(), QStringLiteral("22"), QString());
-        QVERIFY(one.direct);
-        QCOMPARE(one.choices.first().code, QStringLiteral("2"));
-        const SpecimenLookup several = lookUpSpecimens(c(), QStringLiteral("83"), QStringLiteral("NOTHING LIKE IT"));
-        QVERIFY(!several.direct);
-        QCOMPARE(several.choices.size(), 3);
-        const SpecimenLookup none = lookUpSpecimens(c(), QStringLiteral("103"), QString());
-        QVERIFY(none.direct);
-        QCOMPARE(none.choices.first().code, QStringLiteral("0"));
-        QCOMPARE(none.choices.first().name, QStringLiteral("None"));
+        const pricing::SpecimenChoice one = pricing::chooseSpecimens(QStringLiteral("22"), QString());
+        QVERIFY(one.kind != pricing::SpecimenChoice::List);
+        QCOMPARE(one.taken().code, QStringLiteral("2"));
+        const pricing::SpecimenChoice several = pricing::chooseSpecimens(QStringLiteral("83"), QStringLiteral("NOTHING LIKE IT"));
+        QVERIFY(several.kind == pricing::SpecimenChoice::List);
+        QCOMPARE(several.specimens.size(), 3);
+        const pricing::SpecimenChoice none = pricing::chooseSpecimens(QStringLiteral("103"), QString());
+        QVERIFY(none.kind != pricing::SpecimenChoice::List);
+        QCOMPARE(none.taken().code, QStringLiteral("0"));
+        QCOMPARE(none.taken().name, QStringLiteral("None"));
     }
 
     // Numbers: the assessment counter without the invoice format (and for a

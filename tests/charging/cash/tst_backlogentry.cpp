@@ -308,15 +308,17 @@ private slots:
             w.grdInput->SetCellText(1, entry::colQty, L("2"));
             w.grdInput->setCurrentCellRC(1, entry::colQty);
             w.CheckQuantity();
-            w.grdInput->SetCellText(1, entry::colSpecimenId, L("2"));
+            w.Entry.setSpecimen(0, L("2"), QString());
         }
+        // A line whose quantity is no count of units (typed text reads 1,
+        // so only a line put together outside the grid carries one).
         if (setup == QLatin1String("abc"))
-            w.grdInput->SetCellText(1, entry::colQty, L("abc"));
+            w.Entry.lines[0].quantity = 0;
         if (setup == QLatin1String("same yes"))
             prompts->answer(ui::Answer::Yes);
         if (setup == QLatin1String("same no"))
             prompts->answer(ui::Answer::No);
-        const int linesBefore = int(w.Lines.size());
+        const int linesBefore = int(w.Entry.lines.size());
         w.cmdSaveNext->click();
 
         QCOMPARE(masters(number), expectedMasters);
@@ -349,7 +351,7 @@ private slots:
         } else {
             // The window keeps the patient and the lines for another try.
             QCOMPARE(w.txtHospNum->text(), L("W7"));
-            QCOMPARE(int(w.Lines.size()), linesBefore);
+            QCOMPARE(int(w.Entry.lines.size()), linesBefore);
             QVERIFY(w.isVisible() || !w.Posted);
         }
     }
@@ -367,7 +369,7 @@ private slots:
         m_exams->pick(1, {L("LabExamID"), L("LabExam")}, {L("103"), L("EXECUTIVE CHECK-UP PACKAGE")});
         w.txtPackageCode->setText(L("103"));
         w.txtPackageCode_Enter();
-        QCOMPARE(w.Lines.size(), 8);
+        QCOMPARE(w.Entry.lines.size(), 8);
         QCOMPARE(w.grdInput->Get_CellText(1, entry::colCode), L("22"));
         QCOMPARE(w.grdInput->Get_CellText(2, entry::colCode), L("1"));
         QCOMPARE(w.grdInput->Get_CellText(8, entry::colCode), L("58"));
@@ -398,7 +400,7 @@ private slots:
         w.txtPackageCode->setText(L("103"));
         w.txtPackageCode_Enter();
         QCOMPARE(prompts->lastText(), L("The package was not entered: these exams of it are not in the exam list: 58"));
-        QCOMPARE(w.Lines.size(), 1);
+        QCOMPARE(w.Entry.lines.size(), 1);
         QVERIFY(w.txtPackageCode->isEnabled());
     }
 
@@ -449,10 +451,24 @@ private slots:
     // room as shown, the readers' fee lines.
     void chargeSlipGolden()
     {
-        QList<entry::LineCells> rows{{L("22"), L("FASTING BLOOD SUGAR"), L("ROUTINE"), L("2"), L("1"), L("120.00"), QString(), QString()},
-                                     {L("91"), L("BLOOD TYPING (ABO / RH)"), L("STAT"), L("1"), L("2"), L("300.00"), L("D001"), L("150.00")},
-                                     {QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString()}};
-        const QList<posting::WorkSlipLine> lines = cash::backlogSlipLines(rows, {QString(), L("REYES,ANTONIO")});
+        const auto line = [](const char* code, const char* exam, const char* type, const char* specimen, qint64 quantity, const char* amount,
+                             const char* reader, const char* readerName, const char* fee) {
+            cash::AssessmentLine l;
+            l.code = L(code);
+            l.exam = L(exam);
+            l.type = L(type);
+            l.specimenId = L(specimen);
+            l.quantity = quantity;
+            l.amount = Money::fromText(L(amount));
+            l.readerCode = L(reader);
+            l.readerName = L(readerName);
+            l.fee = Money::fromText(L(fee));
+            return l;
+        };
+        const QList<cash::AssessmentLine> rows{line("22", "FASTING BLOOD SUGAR", "ROUTINE", "2", 1, "120.00", "", "", ""),
+                                               line("91", "BLOOD TYPING (ABO / RH)", "STAT", "1", 2, "300.00", "D001", "REYES,ANTONIO", "150.00"),
+                                               cash::AssessmentLine()};
+        const QList<posting::WorkSlipLine> lines = cash::backlogSlipLines(rows);
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines.at(2).code, L("D001J"));
         QCOMPARE(lines.at(2).remarks, L("Professional Fee"));

@@ -53,24 +53,33 @@ private:
     db::Connection& m_c;
 };
 
-// Writes counter lines into the exam table: code, description, type,
-// specimen, quantity, amount, reader, fee.
+// Puts counter lines into the window's model as entered: code,
+// description, type, specimen, quantity, amount, reader, fee.
 void typeLines(CounterEntryWindow& w, const QList<QStringList>& lines)
 {
-    w.grdInput->setRows(int(lines.size()) + 2);
-    const int columns[] = {entry::colCode, entry::colDescription, entry::colType, entry::colSpecimenId,
-                           entry::colQty, entry::colAmount, entry::colReaderCode, entry::colFee};
-    for (int r = 0; r < lines.size(); ++r)
-        for (int i = 0; i < lines[r].size(); ++i)
-            w.grdInput->SetCellText(r + 1, columns[i], lines[r][i]);
+    w.Entry.lines.clear();
+    for (const QStringList& r : lines) {
+        charging::ChargeLine l;
+        l.code = r.value(0);
+        l.exam = r.value(1);
+        l.type = r.value(2);
+        l.specimenId = r.value(3);
+        l.quantity = r.value(4).toLongLong();
+        l.amount = Money::fromText(r.value(5));
+        l.price = l.itemPrice = Money::fromCents(l.amount.cents() / std::max<qint64>(1, l.quantity));
+        l.readerCode = r.value(6);
+        l.fee = Money::fromText(r.value(7));
+        w.Entry.lines << l;
+    }
+    w.showLines();
 }
 
-markups::MarkupLine line(const QString& code, Money price = Money())
+charging::ChargeLine line(const QString& code, Money price = Money())
 {
-    markups::MarkupLine l;
+    charging::ChargeLine l;
     l.code = code;
     l.type = QStringLiteral("ROUTINE");
-    l.quantity = markups::MarkupLine::quantityOf(1);
+    l.quantity = 1;
     l.itemPrice = l.price = price;
     return l;
 }
@@ -183,11 +192,11 @@ private slots:
         // Cancel drops the entry without a question and waits for the next
         // patient with the exam table hidden.
         ui::ScopedScriptedPrompts prompts;
-        w->Lines = {line(QStringLiteral("101"))};
+        w->Entry.lines = {line(QStringLiteral("101"))};
         w->showLines();
         w->cmdCancel->click();
         QVERIFY(prompts->shown().isEmpty());
-        QVERIFY(w->Lines.isEmpty());
+        QVERIFY(w->Entry.lines.isEmpty());
         QCOMPARE(w->grdInput->Get_CellText(1, 1), QString());
         QVERIFY(w->lblRequestEntry[5]->text().isEmpty());
         QVERIFY(w->txtRequestEntry[0]->isEnabled());
@@ -424,8 +433,8 @@ private slots:
         QVERIFY(w->fraMarkups->isHidden());
 
         // STAT on the coded lines only; clearing it writes ROUTINE back.
-        w->Lines = {line(QStringLiteral("101"), Money::fromCents(12000)), line(QStringLiteral("102"), Money::fromCents(12000)),
-                    markups::MarkupLine()};
+        w->Entry.lines = {line(QStringLiteral("101"), Money::fromCents(12000)), line(QStringLiteral("102"), Money::fromCents(12000)),
+                    charging::ChargeLine()};
         w->showLines();
         w->chkStat->setChecked(true);
         QCOMPARE(w->grdInput->Get_CellText(1, 3), QStringLiteral("STAT"));
@@ -698,21 +707,21 @@ private slots:
         QCOMPARE(g->Get_CellText(2, entry::colDescription), QStringLiteral("PLATELET COUNT"));
         QCOMPARE(g->Get_CellText(1, entry::colQty), QStringLiteral("1"));
         QVERIFY(w->ExamAccepted);
-        const Money price1 = w->Lines.at(0).price;
-        const Money price2 = w->Lines.at(1).price;
+        const Money price1 = w->Entry.lines.at(0).price;
+        const Money price2 = w->Entry.lines.at(1).price;
         QVERIFY(price1 > Money());
 
         // The same code again: refused, the line as it was.
         typeCode(3, QStringLiteral("2"));
         QCOMPARE(prompts->lastText(), QStringLiteral("Item already exists!"));
-        QCOMPARE(w->Lines.size(), 2);
+        QCOMPARE(w->Entry.lines.size(), 2);
 
         // Quantity 2 on line 1; then a quantity above the line's maximum.
         g->userMoveTo(1, entry::colQty);
         g->userSetText(1, entry::colQty, QStringLiteral("2"));
         g->userKey(Qt::Key_Return);
         QCOMPARE(g->Get_CellText(1, entry::colQty), QStringLiteral("2"));
-        QCOMPARE(w->Lines.at(0).amount, price1 + price1);
+        QCOMPARE(w->Entry.lines.at(0).amount, price1 + price1);
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET MaxQty = 3 WHERE LabExamID = '4'"));
         typeCode(3, QStringLiteral("4"));
         g->userMoveTo(3, entry::colQty);
@@ -732,7 +741,7 @@ private slots:
         if (w->fraSpecimen->isVisible())
             QTest::keyClick(w->lvwSpecimen, Qt::Key_Return);
         QVERIFY(!g->Get_CellText(1, entry::colSpecimenId).isEmpty());
-        QCOMPARE(w->Lines.at(0).amount, price1 + price1);
+        QCOMPARE(w->Entry.lines.at(0).amount, price1 + price1);
 
         // A reader typed on line 2: the doctor found, the fee for the
         // admission's class times the quantity.
@@ -741,20 +750,20 @@ private slots:
         g->userKey(Qt::Key_Return);
         QCOMPARE(g->Get_CellText(2, entry::colReaderCode), QStringLiteral("D010"));
         QCOMPARE(g->Get_CellText(2, entry::colReaderName), QStringLiteral("MANALO,JOSE"));
-        QCOMPARE(w->Lines.at(1).fee, Money::fromCents(15000));
+        QCOMPARE(w->Entry.lines.at(1).fee, Money::fromCents(15000));
 
         // The one total: every amount and fee.
         Money total;
-        for (const markups::MarkupLine& l : w->Lines)
+        for (const charging::ChargeLine& l : w->Entry.lines)
             total = total + l.amount + l.fee;
         QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
         QVERIFY(price2 > Money());
 
         // F3 on line 2 takes its amount and fee off the total.
-        total = total - w->Lines.at(1).amount - w->Lines.at(1).fee;
+        total = total - w->Entry.lines.at(1).amount - w->Entry.lines.at(1).fee;
         g->userMoveTo(2, entry::colCode);
         g->userKey(Qt::Key_F3);
-        QCOMPARE(w->Lines.size(), 2);
+        QCOMPARE(w->Entry.lines.size(), 2);
         QCOMPARE(g->Get_CellText(2, entry::colCode), QStringLiteral("4"));
         QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
     }
@@ -776,35 +785,35 @@ private slots:
         g->userMoveTo(1, entry::colCode);
         g->userSetText(1, entry::colCode, QStringLiteral("2"));
         g->userKey(Qt::Key_Return);
-        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        QCOMPARE(w->Entry.lines.at(0).itemPrice, Money::fromCents(20000));
         g->userMoveTo(1, entry::colQty);
         g->userSetText(1, entry::colQty, QStringLiteral("2"));
         g->userKey(Qt::Key_Return);
         g->userMoveTo(1, entry::colType);
         g->userSetText(1, entry::colType, QStringLiteral("STAT"));
         QCOMPARE(g->Get_CellText(1, entry::colPrice), QStringLiteral("300.00"));
-        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(60000));
+        QCOMPARE(w->Entry.lines.at(0).amount, Money::fromCents(60000));
         QCOMPARE(g->Get_CellText(1, entry::colType), QStringLiteral("STAT"));
         g->userSetText(1, entry::colType, QStringLiteral("ROUTINE"));
-        QCOMPARE(w->Lines.at(0).price, Money::fromCents(20000));
-        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(40000));
+        QCOMPARE(w->Entry.lines.at(0).price, Money::fromCents(20000));
+        QCOMPARE(w->Entry.lines.at(0).amount, Money::fromCents(40000));
 
         // A typed Item Price: refused unless a number, else to the cent.
         g->userMoveTo(1, entry::colItemPrice);
         QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("abc")));
         QCOMPARE(prompts->lastText(), QStringLiteral("Invalid price value!"));
-        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        QCOMPARE(w->Entry.lines.at(0).itemPrice, Money::fromCents(20000));
         // A comma that groups no thousands is refused, never read as 15.00.
         const int shown = prompts->shown().size();
         QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("1,5")));
         QCOMPARE(prompts->shown().size(), shown + 1);
         QCOMPARE(prompts->lastText(), QStringLiteral("Invalid price value!"));
-        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(20000));
+        QCOMPARE(w->Entry.lines.at(0).itemPrice, Money::fromCents(20000));
         QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("1,234.50")));
-        QCOMPARE(w->Lines.at(0).itemPrice, Money::fromCents(123450));
+        QCOMPARE(w->Entry.lines.at(0).itemPrice, Money::fromCents(123450));
         QVERIFY(g->userSetText(1, entry::colItemPrice, QStringLiteral("150.455")));
-        QCOMPARE(w->Lines.at(0).price, Money::fromCents(15046));
-        QCOMPARE(w->Lines.at(0).amount, Money::fromCents(30092));
+        QCOMPARE(w->Entry.lines.at(0).price, Money::fromCents(15046));
+        QCOMPARE(w->Entry.lines.at(0).amount, Money::fromCents(30092));
     }
 };
 

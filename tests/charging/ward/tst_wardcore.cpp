@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(load.room, room);
         QStringList got;
         for (const RequestLine& l : load.lines)
-            got << QStringLiteral("%1 %2 %3 %4 %5").arg(l.type, l.price.toString(), l.amount.toString(), l.fee.toString(), l.readerId);
+            got << QStringLiteral("%1 %2 %3 %4 %5").arg(l.type, l.price.toString(), l.amount.toString(), l.fee.toString(), l.readerCode);
         QCOMPARE(got, expected);
         QVERIFY(load.lines.at(0).examFound);
         QVERIFY(!load.lines.at(1).examFound);

@@ -264,7 +264,7 @@ private slots:
         g->userSetText(5, ColReader, QStringLiteral("SANTOS"));
         g->userKey(13);
         QCOMPARE(g->Get_CellText(5, ColReader), QStringLiteral("SANTOS,LUZ"));
-        QCOMPARE(w->lines.at(4).readerId, QStringLiteral("D003"));
+        QCOMPARE(w->lines.at(4).readerCode, QStringLiteral("D003"));
         QCOMPARE(w->lines.at(4).fee, Money::fromCents(45000));
         QCOMPARE(w->lblBatchTotal->text(), QStringLiteral("P ") + markups::MarkupEngine::groupedAmount(amounts + Money::fromCents(45000)));
         // A cancelled search changes nothing and says so.
@@ -272,7 +272,7 @@ private slots:
         m_codes->cancel = true;
         g->userKey(13);
         QCOMPARE(prompts->lastText(), QStringLiteral("Invalid Doctor!"));
-        QCOMPARE(w->lines.at(4).readerId, QStringLiteral("D003"));
+        QCOMPARE(w->lines.at(4).readerCode, QStringLiteral("D003"));
 
         // A typed or pasted apostrophe is stored as a back-quote.
         QTest::keyClicks(w->txtRemarks, QStringLiteral("O'HARA"));
@@ -382,7 +382,7 @@ private slots:
         const qsizetype searches = m_codes->searched.size();
         g->userMoveTo(1, ColReader);
         QCOMPARE(m_codes->searched.size(), searches + 1);
-        QCOMPARE(w->lines.at(0).readerId, QStringLiteral("D003"));
+        QCOMPARE(w->lines.at(0).readerCode, QStringLiteral("D003"));
         // A code typed on the request grid: refused when the search does not
         // know it, else priced by the room's class.
         g->setCurrentCellRC(g->Rows() - 1, ColCode);

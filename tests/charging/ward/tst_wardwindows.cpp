@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(got, (QStringList{"51 STAT 900.00 900.00", "60 STAT 250.00 250.00", "55 ROUTINE 600.00 600.00",
                                    "12 IN AM PICK UP 120.00 120.00", "6 ROUTINE 0.00 0.00", "998 ROUTINE 5000.00 5000.00"}));
         QVERIFY(!w.lines.last().examFound);
-        QVERIFY(w.lines.at(1).surcharged);
+        QVERIFY(w.lines.at(1).priceSurcharged);
         // The header: the admission's patient, the lines' room, the doctor.
         QCOMPARE(w.txtRequestEntry[0]->text(), QStringLiteral("26001203"));
         QCOMPARE(w.lblRequestEntry[5]->text(), QStringLiteral("MENDOZA, RAFAEL TORRES"));

@@ -1,0 +1,230 @@
+// The one charge-entry model under every charging window: a typed quantity,
+// fee or price, the reader's fee by the window's rule, the one total and the
+// lines handed to the posting, each case run under the presets of the
+// windows it concerns. Without a database: the lines carry what the pricing
+// would have found.
+#include "charging/common/chargeentry.h"
+#include "support/testsupport.h"
+
+#include <QTest>
+
+using namespace lab;
+using namespace lab::charging;
+
+Q_DECLARE_METATYPE(lab::charging::EntryWindow)
+
+namespace {
+
+Money m(const char* text) { return Money::fromText(QString::fromLatin1(text)); }
+
+// A priced line of 100.00 whose exam carries a reader with a fee of 150.00
+// and an open fee and quantity, at most 5.
+ChargeLine readerLine(const QString& code = QStringLiteral("7001"))
+{
+    ChargeLine l;
+    l.code = code;
+    l.exam = QStringLiteral("BONE MARROW READING");
+    l.itemPrice = l.price = m("100.00");
+    l.settings.withReader = true;
+    l.settings.openFee = true;
+    l.settings.openQuantity = true;
+    l.settings.maxQuantity = 5;
+    l.feeRate = m("150.00");
+    return l;
+}
+
+} // namespace
+
+class TestChargeEntry : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The fee a line carries after it is added, after its reader is picked
+    // and after its quantity becomes 3.
+    void readerFee_data()
+    {
+        QTest::addColumn<EntryWindow>("window");
+        QTest::addColumn<Money>("added");
+        QTest::addColumn<Money>("withReader");
+        QTest::addColumn<Money>("threeUnits");
+        QTest::addColumn<Money>("total");
+        // Cash: the fee is the rate per unit once a reader is named, and
+        // follows the quantity.
+        QTest::newRow("cash assessment") << EntryWindow::CashAssessment << Money() << m("150.00") << m("450.00") << m("750.00");
+        // The counters carry the priced fee from the start; the in-patient
+        // reader brings rate × quantity, the out-patient reader the rate;
+        // a later quantity leaves the fee as it is.
+        QTest::newRow("counter in-patient") << EntryWindow::CounterInPatient << m("150.00") << m("150.00") << m("150.00") << m("450.00");
+        QTest::newRow("counter out-patient") << EntryWindow::CounterOutPatient << m("150.00") << m("150.00") << m("150.00") << m("450.00");
+    }
+    void readerFee()
+    {
+        QFETCH(EntryWindow, window);
+        QFETCH(Money, added);
+        QFETCH(Money, withReader);
+        QFETCH(Money, threeUnits);
+        QFETCH(Money, total);
+        ChargeEntry e(EntryPreset::of(window));
+        const int i = e.append(readerLine());
+        QCOMPARE(e.lines.at(i).fee, added);
+        e.setReader(i, QStringLiteral("D003"), QStringLiteral("REYES,ANA"));
+        QCOMPARE(e.lines.at(i).fee, withReader);
+        QVERIFY(e.setQuantity(i, QStringLiteral("3")).isEmpty());
+        QCOMPARE(e.lines.at(i).fee, threeUnits);
+        QCOMPARE(e.lines.at(i).amount, m("300.00"));
+        QCOMPARE(e.total(), total);
+    }
+
+    // A fee typed on the line stays when the quantity changes afterwards.
+    void typedFeeStays()
+    {
+        ChargeEntry e(EntryPreset::of(EntryWindow::CashAssessment));
+        const int i = e.append(readerLine());
+        e.setReader(i, QStringLiteral("D003"), QStringLiteral("REYES,ANA"));
+        QVERIFY(e.setFee(i, QStringLiteral("80")).isEmpty());
+        e.setQuantity(i, QStringLiteral("2"));
+        QCOMPARE(e.lines.at(i).fee, m("80.00"));
+        QCOMPARE(e.total(), m("280.00"));
+    }
+
+    // A typed quantity against the line's own maximum: the window's rule
+    // decides what text that is no number means, and whether a maximum of
+    // 0 is a limit.
+    void quantity_data()
+    {
+        QTest::addColumn<EntryWindow>("window");
+        QTest::addColumn<qint64>("maximum");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("quantity");
+        QTest::addColumn<bool>("told");
+        for (const EntryWindow w : {EntryWindow::CashAssessment, EntryWindow::CounterInPatient, EntryWindow::CounterOutPatient}) {
+            const char* name = w == EntryWindow::CashAssessment ? "cash" : w == EntryWindow::CounterInPatient ? "in-patient" : "out-patient";
+            QTest::addRow("%s within", name) << w << qint64(5) << "4" << qint64(4) << false;
+            QTest::addRow("%s above", name) << w << qint64(5) << "6" << qint64(1) << true;
+            QTest::addRow("%s decimal", name) << w << qint64(5) << "2.5" << qint64(1) << true;
+            QTest::addRow("%s zero", name) << w << qint64(5) << "0" << qint64(1) << true;
+            QTest::addRow("%s text", name) << w << qint64(5) << "two" << qint64(1) << false;
+        }
+        QTest::newRow("cash, no maximum on file") << EntryWindow::CashAssessment << qint64(0) << "3" << qint64(1) << true;
+        QTest::newRow("counter, no maximum on file") << EntryWindow::CounterInPatient << qint64(0) << "3" << qint64(3) << false;
+        // The ward tells the user of text that is no number.
+        QTest::newRow("ward text") << EntryWindow::Ward << qint64(5) << "two" << qint64(1) << true;
+        QTest::newRow("ward within") << EntryWindow::Ward << qint64(5) << "5" << qint64(5) << false;
+    }
+    void quantity()
+    {
+        QFETCH(EntryWindow, window);
+        QFETCH(qint64, maximum);
+        QFETCH(QString, typed);
+        QFETCH(qint64, quantity);
+        QFETCH(bool, told);
+        ChargeEntry e(EntryPreset::of(window));
+        ChargeLine l = readerLine();
+        l.settings.maxQuantity = maximum;
+        const int i = e.append(l);
+        QCOMPARE(!e.setQuantity(i, typed).isEmpty(), told);
+        QCOMPARE(e.lines.at(i).quantity, quantity);
+        QCOMPARE(e.lines.at(i).amount, m("100.00") * quantity);
+    }
+
+    // A typed fee or item price: the cash counter takes plain digits with
+    // at most two decimals; the counters any number of the money column,
+    // rounded to the cent. A refused text keeps the old value.
+    void typedMoney_data()
+    {
+        QTest::addColumn<EntryWindow>("window");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<Money>("value");
+        QTest::newRow("cash plain") << EntryWindow::CashAssessment << "75.5" << true << m("75.50");
+        QTest::newRow("cash three decimals") << EntryWindow::CashAssessment << "75.555" << false << Money();
+        QTest::newRow("cash grouped") << EntryWindow::CashAssessment << "1,075.50" << false << Money();
+        QTest::newRow("cash negative") << EntryWindow::CashAssessment << "-5" << false << Money();
+        QTest::newRow("counter three decimals") << EntryWindow::CounterOutPatient << "75.555" << true << m("75.56");
+        QTest::newRow("counter grouped") << EntryWindow::CounterInPatient << "1,075.50" << true << m("1075.50");
+        QTest::newRow("counter negative") << EntryWindow::CounterInPatient << "-5" << false << Money();
+        QTest::newRow("counter text") << EntryWindow::CounterOutPatient << "abc" << false << Money();
+        QTest::newRow("counter empty reads 0") << EntryWindow::CounterInPatient << "" << true << Money();
+        QTest::newRow("late charge empty") << EntryWindow::LateCharge << "" << false << Money();
+        QTest::newRow("late charge grouped") << EntryWindow::LateCharge << "1,075.50" << true << m("1075.50");
+        // A negative price or fee would charge the patient less than
+        // nothing: every window refuses it, the ward's edited grid too.
+        QTest::newRow("ward negative") << EntryWindow::Ward << "-5" << false << Money();
+        QTest::newRow("ward grouped") << EntryWindow::WardEditedGrid << "1,075.50" << true << m("1075.50");
+    }
+    void typedMoney()
+    {
+        QFETCH(EntryWindow, window);
+        QFETCH(QString, typed);
+        QFETCH(bool, taken);
+        QFETCH(Money, value);
+        ChargeEntry e(EntryPreset::of(window));
+        ChargeLine l = readerLine();
+        l.type = QStringLiteral("ROUTINE");
+        const int i = e.append(l);
+        const Money feeBefore = e.lines.at(i).fee;
+        QCOMPARE(e.setFee(i, typed).isEmpty(), taken);
+        QCOMPARE(e.lines.at(i).fee, taken ? value : feeBefore);
+        QCOMPARE(e.setItemPrice(i, typed).isEmpty(), taken);
+        QCOMPARE(e.lines.at(i).itemPrice, taken ? value : m("100.00"));
+        QCOMPARE(e.lines.at(i).price, taken ? value : m("100.00"));
+        QCOMPARE(e.total(), e.lines.at(i).amount + e.lines.at(i).fee);
+    }
+
+    // A line whose exam fixes its rate keeps its price, and a closed fee
+    // stays, whatever is typed.
+    void lockedCellsChangeNothing()
+    {
+        ChargeEntry e(EntryPreset::of(EntryWindow::CounterInPatient));
+        ChargeLine l = readerLine();
+        l.settings.fixedRate = true;
+        l.settings.openFee = false;
+        const int i = e.append(l);
+        QVERIFY(e.setItemPrice(i, QStringLiteral("1.00")).isEmpty());
+        QVERIFY(e.setFee(i, QStringLiteral("1.00")).isEmpty());
+        QCOMPARE(e.lines.at(i).price, m("100.00"));
+        QCOMPARE(e.lines.at(i).fee, m("150.00"));
+    }
+
+    // The posting takes the filled lines up to the first without a code,
+    // with the model's amounts and fees, never a text of the grid.
+    void postingLines()
+    {
+        ChargeEntry e(EntryPreset::of(EntryWindow::CounterOutPatient));
+        ChargeLine a = readerLine(QStringLiteral("2"));
+        a.type = QStringLiteral("STAT");
+        a.specimenId = QStringLiteral("01");
+        const int i = e.append(a);
+        e.setQuantity(i, QStringLiteral("2"));
+        e.setReader(i, QStringLiteral("D003"), QStringLiteral("REYES,ANA"));
+        e.append(ChargeLine());
+        e.append(readerLine(QStringLiteral("4")));
+        const QList<posting::PostingLine> p = e.postingLines();
+        QCOMPARE(p.size(), 1);
+        QCOMPARE(p.first().examCode, QStringLiteral("2"));
+        QVERIFY(p.first().stat);
+        QCOMPARE(p.first().specimenId, QStringLiteral("01"));
+        QCOMPARE(p.first().quantity, QStringLiteral("2"));
+        QCOMPARE(p.first().amount, m("200.00"));
+        QCOMPARE(p.first().readerId, QStringLiteral("D003"));
+        QCOMPARE(p.first().readerFee, m("150.00"));
+        // Removing a line takes its amount and fee out of the one total.
+        const Money before = e.total();
+        e.remove(2);
+        QCOMPARE(e.total(), before - m("100.00") - m("150.00"));
+    }
+
+    // A duplicate is the same code without regard to case or blanks, on
+    // another line than the one being replaced.
+    void duplicates()
+    {
+        ChargeEntry e(EntryPreset::of(EntryWindow::CashAssessment));
+        e.append(readerLine(QStringLiteral("A7")));
+        QVERIFY(e.contains(QStringLiteral(" a7 ")));
+        QVERIFY(!e.contains(QStringLiteral("A7"), 0));
+        QVERIFY(!e.contains(QString()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChargeEntry)
+#include "tst_chargeentry.moc"
