@@ -260,7 +260,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
     Form_Load();
 }
 
-frmReceivableEntry::~frmReceivableEntry() = default;
+frmReceivableEntry::~frmReceivableEntry() { ui::detachChildSignals(this); }
 
 void frmReceivableEntry::showError(const QString& description)
 {

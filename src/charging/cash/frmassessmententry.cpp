@@ -98,7 +98,7 @@ frmAssessmentEntry::frmAssessmentEntry(QWidget* parent)
     txtDoctorID->setEnabled(false);
 }
 
-frmAssessmentEntry::~frmAssessmentEntry() = default;
+frmAssessmentEntry::~frmAssessmentEntry() { ui::detachChildSignals(this); }
 
 void frmAssessmentEntry::buildLayout()
 {

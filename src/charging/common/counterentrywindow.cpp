@@ -569,6 +569,8 @@ posting::PostingHeader CounterEntryWindow::commonPostingHeader() const
     return h;
 }
 
+CounterEntryWindow::~CounterEntryWindow() { ui::detachChildSignals(this); }
+
 bool CounterEntryWindow::HasEntries() const { return !Entry.lines.isEmpty() && Entry.lines.first().filled(); }
 
 bool CounterEntryWindow::ConfirmResearchStudy()

@@ -46,6 +46,7 @@ public:
     // the main window's openers install it. Without one the user is told the
     // window is not available.
     static void setWindowOpener(std::function<void(const QString& name)> opener);
+    ~CounterEntryWindow() override;
 
     QLabel* lblHeader_0 = nullptr;
     QLabel* lblToday = nullptr;

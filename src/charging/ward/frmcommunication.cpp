@@ -239,7 +239,7 @@ frmCommunication::frmCommunication(QWidget* parent)
     resize(1300, 700);
 }
 
-frmCommunication::~frmCommunication() = default;
+frmCommunication::~frmCommunication() { ui::detachChildSignals(this); }
 
 void frmCommunication::showEvent(QShowEvent* e)
 {

@@ -13,4 +13,10 @@ QWidget* findTopLevel(const char* objectName)
     return nullptr;
 }
 
+void detachChildSignals(QWidget* window)
+{
+    for (QObject* child : window->findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, window, nullptr);
+}
+
 } // namespace lab::ui

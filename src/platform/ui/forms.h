@@ -11,4 +11,11 @@ constexpr int twips(int t) { return (t + 7) / 15; }
 // to find a window that another window opened).
 QWidget* findTopLevel(const char* objectName);
 
+// Stops every signal of the window's children from reaching the window. A
+// window whose handlers read its own members calls it first in its
+// destructor: the base class hides the window only after those members are
+// gone, and a cell editor committed on that hide would otherwise run a
+// handler on freed members.
+void detachChildSignals(QWidget* window);
+
 } // namespace lab::ui
