@@ -181,8 +181,21 @@ void frmPendingList::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     EmbossHeader(this);
-    lblFilter->setText(SectionFilter.trimmed().isEmpty() ? QStringLiteral("Showing the pending requests of every section.")
-                                                         : QStringLiteral("Showing the pending requests of section %1 only.").arg(SectionFilter.trimmed()));
+    const QString section = SectionFilter.trimmed();
+    // The section is named once per opening; its code stands in when the
+    // name cannot be read.
+    if (!section.isEmpty() && m_sectionName.isEmpty()) {
+        try {
+            if (modMain().Connection)
+                m_sectionName = modMain().Connection->scalar(QStringLiteral("SELECT LabSection FROM BUILD_FILE..tbCoLabSection WHERE LabSectionID = ?"),
+                                                             {section}).toString().trimmed();
+        } catch (const db::DbError&) {
+            m_sectionName.clear();
+        }
+    }
+    lblFilter->setText(section.isEmpty()           ? QStringLiteral("Showing the pending requests of every section.")
+                       : m_sectionName.isEmpty()   ? QStringLiteral("Showing the pending requests of section %1 only.").arg(section)
+                                                   : QStringLiteral("Showing the pending requests of the %1 section only.").arg(m_sectionName));
     FillPendingGrid();
 }
 
@@ -214,8 +227,16 @@ void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
                                                            cellText(raw.value(ColPrinted)))
                                   : 0;
         for (int c = 0; c < raw.size(); ++c) {
-            auto* item = new QTableWidgetItem(c == dateColumn ? cellText(rs.row(r).dateTime(QStringLiteral("RequestDate")))
-                                                              : cellText(raw.at(c)));
+            QString text = c == dateColumn ? cellText(rs.row(r).dateTime(QStringLiteral("RequestDate"))) : cellText(raw.at(c));
+            // The STAT mark reads as a word; the row's colour still comes from the stored letter.
+            if (c == ColStat) {
+                const QString mark = text.trimmed().toUpper();
+                if (mark == QLatin1String("Y"))
+                    text = QStringLiteral("Yes");
+                else if (mark == QLatin1String("N"))
+                    text = QStringLiteral("No");
+            }
+            auto* item = new QTableWidgetItem(text);
             if (stored) {
                 item->setBackground(colourOf(stored));
                 if (stored == ward::kNoticeColour)
