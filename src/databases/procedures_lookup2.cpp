@@ -1,6 +1,7 @@
 // Procedures of the request form, its search and print list, the census and
 // the request information corrections.
 #include "databases/databases.h"
+#include "platform/core/patientkind.h"
 #include "platform/core/requeststatus.h"
 #include "platform/db/dberror.h"
 #include "platform/db/likepattern.h"
@@ -21,17 +22,6 @@ QString civilStatusText(const QString& code)
     if (c.size() == 1 && c.at(0) >= QLatin1Char('0') && c.at(0) <= QLatin1Char('5'))
         return L(texts[c.at(0).unicode() - '0']);
     return c;
-}
-
-// The header shows the patient's kind in words: the charging windows store
-// in-patient and out-patient lines as "I" and "O", the cash windows their
-// caption ("Cash Patient"), which the cancellation rules read as it stands.
-QString patientTypeCaption(const QString& stored)
-{
-    const QString t = stored.trimmed();
-    if (t.compare(L("I"), Qt::CaseInsensitive) == 0) return L("In Patient");
-    if (t.compare(L("O"), Qt::CaseInsensitive) == 0) return L("Out Patient");
-    return stored;
 }
 
 QString requestStatusText(const QString& letter)
@@ -354,7 +344,7 @@ void registerLookup2Procedures()
                const bool found = !info.isEmpty();
                const auto field = [&](const char* name) { return found ? info.first().value(L(name)) : QVariant(); };
                out.appendRow({field("Age"), l.text(L("IdNum")), field("PatientName"), l.text(L("HospNum")), field("Sex"),
-                              l.value(L("TransDate")), patientTypeCaption(l.text(L("PatientType"))), doctor, l.value(L("RoomID")), l.value(L("ORNum")),
+                              l.value(L("TransDate")), patientkind::caption(l.text(L("PatientType"))), doctor, l.value(L("RoomID")), l.value(L("ORNum")),
                               account, found ? QVariant(civilStatusText(info.first().text(L("CivilStatus")))) : QVariant(),
                               l.text(L("OPService")).trimmed() == L("Y") || l.text(L("OPService")).trimmed() == L("1") ? 1 : 0,
                               doctorId});

@@ -2,6 +2,7 @@
 #include "charging/ward/frmcommbbk.h"
 #include "charging/ward/frmcommunication.h"
 #include "charging/ward/pendingrequests.h"
+#include "platform/core/patientkind.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -30,6 +31,9 @@ namespace {
 // Columns the window reads by position.
 enum Col { ColIdNum = 1, ColStat = 3, ColDoctor = 8, ColItem = 9, ColRequestNum = 11, ColNurse = 13, ColStation = 14,
            ColPatientType = 15, ColDialysis = 16, ColTransplant = 17, ColPrinted = 19 };
+
+// A cell shown in words keeps the stored code here.
+constexpr int kStoredRole = Qt::UserRole + 1;
 
 // Widths in twips of columns 0 to 13; 0 hides a column.
 const int kWidths[] = {2500, 0, 3000, 500, 0, 1500, 2000, 3500, 0, 0, 0, 1000, 0, 3000};
@@ -228,15 +232,25 @@ void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
                                   : 0;
         for (int c = 0; c < raw.size(); ++c) {
             QString text = c == dateColumn ? cellText(rs.row(r).dateTime(QStringLiteral("RequestDate"))) : cellText(raw.at(c));
-            // The STAT mark reads as a word; the row's colour still comes from the stored letter.
+            // Codes read as words; the stored value stays with the cell for
+            // the colour and for the window the row opens.
+            const QString code = text;
             if (c == ColStat) {
                 const QString mark = text.trimmed().toUpper();
                 if (mark == QLatin1String("Y"))
                     text = QStringLiteral("Yes");
                 else if (mark == QLatin1String("N"))
                     text = QStringLiteral("No");
+            } else if (c == ColPatientType) {
+                text = patientkind::caption(text);
+            } else if (c == ColDialysis) {
+                text = patientkind::choiceText(patientkind::dialysisChoices(), text);
+            } else if (c == ColTransplant) {
+                text = patientkind::choiceText(patientkind::transplantChoices(), text);
             }
             auto* item = new QTableWidgetItem(text);
+            if (text != code)
+                item->setData(kStoredRole, code);
             if (stored) {
                 item->setBackground(colourOf(stored));
                 if (stored == ward::kNoticeColour)
@@ -273,7 +287,10 @@ QString frmPendingList::selectedText(int column) const
     if (row < 0 || column >= grdPendingList->columnCount())
         return QString();
     const QTableWidgetItem* item = grdPendingList->item(row, column);
-    return item ? item->text() : QString();
+    if (!item)
+        return QString();
+    const QVariant stored = item->data(kStoredRole);
+    return stored.isValid() ? stored.toString() : item->text();
 }
 
 void frmPendingList::cmdSearch_Click()
