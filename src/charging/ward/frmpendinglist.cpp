@@ -260,8 +260,8 @@ void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
         }
     }
     ui::showAmounts(grdPendingList, rs);
-    // Names and exams read whole, however long.
-    for (int c : {0, 2, 6, 7, 13}) {
+    // Names, exams and the words shown for codes read whole, however long.
+    for (int c : {0, 2, 6, 7, 13, int(ColPatientType), int(ColDialysis), int(ColTransplant)}) {
         if (c >= rs.columnCount())
             continue;
         const int drawn = grdPendingList->columnWidth(c);
