@@ -2,6 +2,7 @@
 
 #include "databases/billreversal.h"
 
+#include "platform/core/requeststatus.h"
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
@@ -14,22 +15,26 @@ namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 } // namespace
 
+namespace {
+// The cancellation grids read the code as stored and call the reader's fee "PF".
+requeststatus::Words panelWords(bool creditMemo)
+{
+    requeststatus::Words w;
+    w.readersFee = L("PF");
+    w.creditMemo = creditMemo;
+    w.trimmed = false;
+    return w;
+}
+} // namespace
+
 std::optional<QString> statusText(const QString& code)
 {
-    if (code == L("W")) return L("With Result");
-    if (code == L("R")) return L("Cancelled");
-    if (code == L("1")) return L("Paid");
-    if (code == L("X")) return L("Pending");
-    if (code == L("P")) return L("PF");
-    if (code.isEmpty()) return L("Unpaid");
-    return std::nullopt;
+    return requeststatus::word(code, panelWords(false));
 }
 
 std::optional<QString> statusText(const PanelRules& rules, const QString& code)
 {
-    if (rules.creditMemoStatus && code == L("C"))
-        return L("Credit Memo");
-    return statusText(code);
+    return requeststatus::word(code, panelWords(rules.creditMemoStatus));
 }
 
 PanelRules requestCancellationRules()

@@ -1,6 +1,8 @@
 // Procedures of the request form, its search and print list, the census and
 // the request information corrections.
 #include "databases/databases.h"
+#include "platform/core/patientkind.h"
+#include "platform/core/requeststatus.h"
 #include "platform/db/dberror.h"
 #include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
@@ -24,14 +26,9 @@ QString civilStatusText(const QString& code)
 
 QString requestStatusText(const QString& letter)
 {
-    const QString l = letter.trimmed();
-    if (l == L("W")) return L("With Result");
-    if (l == L("V")) return L("Verified");
-    if (l == L("R")) return L("Cancelled");
-    if (l == L("1")) return L("Paid");
-    if (l == L("X")) return L("Pending");
-    if (l.isEmpty()) return L("Unpaid");
-    return l;
+    requeststatus::Words words;
+    words.verified = true;
+    return requeststatus::word(letter, words).value_or(letter.trimmed());
 }
 
 // An assessment the laboratory has not charged yet (a walk-in's, paid or
@@ -347,7 +344,7 @@ void registerLookup2Procedures()
                const bool found = !info.isEmpty();
                const auto field = [&](const char* name) { return found ? info.first().value(L(name)) : QVariant(); };
                out.appendRow({field("Age"), l.text(L("IdNum")), field("PatientName"), l.text(L("HospNum")), field("Sex"),
-                              l.value(L("TransDate")), l.value(L("PatientType")), doctor, l.value(L("RoomID")), l.value(L("ORNum")),
+                              l.value(L("TransDate")), patientkind::caption(l.text(L("PatientType"))), doctor, l.value(L("RoomID")), l.value(L("ORNum")),
                               account, found ? QVariant(civilStatusText(info.first().text(L("CivilStatus")))) : QVariant(),
                               l.text(L("OPService")).trimmed() == L("Y") || l.text(L("OPService")).trimmed() == L("1") ? 1 : 0,
                               doctorId});

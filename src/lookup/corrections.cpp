@@ -1,5 +1,6 @@
 #include "lookup/corrections.h"
 
+#include "platform/core/requeststatus.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
@@ -29,13 +30,7 @@ void prepareCensus(db::Connection& c, CensusKind kind, const QString& dateText)
 
 QString requestStatusText(const QString& letter, const QString& returned)
 {
-    const QString l = letter.trimmed();
-    if (l == L("W")) return L("With Result");
-    if (l == L("R")) return L("Cancelled");
-    if (l == L("1")) return L("Paid");
-    if (l == L("X")) return L("Pending");
-    if (l.isEmpty()) return L("Unpaid");
-    return returned;
+    return requeststatus::word(letter).value_or(returned);
 }
 
 void saveRequestCorrections(db::Connection& c, const QString& employeeCode, const QString& chargeSlip,

@@ -1,5 +1,6 @@
 #include "results/releasecore.h"
 #include "charging/posting/chargeslipnumbers.h"
+#include "platform/core/requeststatus.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
@@ -50,16 +51,15 @@ QString sectionArgument(const QString& comboText, bool itemSelected)
 
 QString requestStatusName(const QString& letter)
 {
-    const QString l = letter.trimmed().toUpper();
-    if (l.isEmpty()) return QStringLiteral("Unpaid");
-    if (l == QLatin1String("1")) return QStringLiteral("Paid");
-    if (l == QLatin1String("X")) return QStringLiteral("Processed");
-    if (l == QLatin1String("P")) return QStringLiteral("Reader's Fee");
-    if (l == QLatin1String("W")) return QStringLiteral("With Result");
-    if (l == QLatin1String("V")) return QStringLiteral("Verified");
-    if (l == QLatin1String("R")) return QStringLiteral("Cancelled");
-    if (l == QLatin1String("C")) return QStringLiteral("Credit Memo");
-    return letter.trimmed();
+    // Request Status names every letter, in either case, and its legend
+    // calls a charged line "Processed".
+    requeststatus::Words words;
+    words.charged = QStringLiteral("Processed");
+    words.readersFee = QStringLiteral("Reader's Fee");
+    words.verified = true;
+    words.creditMemo = true;
+    words.anyCase = true;
+    return requeststatus::word(letter, words).value_or(letter.trimmed());
 }
 
 db::Recordset requestStatus(db::Connection& c, const QDate& first, const QDate& last, const QString& lastName, const QString& section,

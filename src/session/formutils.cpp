@@ -1,4 +1,6 @@
 #include "session/formutils.h"
+
+#include "platform/core/patientkind.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
@@ -309,8 +311,8 @@ void fillTransplantDialysis(QComboBox* transplant, QComboBox* dialysis)
         box->addItems(items);
         box->setCurrentIndex(0);
     };
-    refill(transplant, {QStringLiteral("Non-Transplant"), QStringLiteral("Transplant")});
-    refill(dialysis, {QStringLiteral("None"), QStringLiteral("Pre-Dialysis"), QStringLiteral("Post-Dialysis")});
+    refill(transplant, patientkind::transplantChoices());
+    refill(dialysis, patientkind::dialysisChoices());
 }
 
 } // namespace lab

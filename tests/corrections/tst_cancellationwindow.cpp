@@ -206,6 +206,15 @@ private slots:
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid LIKE '1002-9002%'")), cancelled);
     }
 
+    // Beside the charge-slip box the patient's kind reads in words, not as the stored letter.
+    void patientKindInWords()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        auto w = openOn(L("LB2600901"));
+        QCOMPARE(w->panel->lblLabel8->text(), L("In Patient"));
+        QVERIFY(!w->panel->CashPatient());
+    }
+
     void cashPatientCaption()
     {
         ui::ScopedScriptedPrompts prompts;

@@ -2,6 +2,7 @@
 #include "charging/ward/frmcommbbk.h"
 #include "charging/ward/frmcommunication.h"
 #include "charging/ward/pendingrequests.h"
+#include "platform/core/patientkind.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -30,6 +31,9 @@ namespace {
 // Columns the window reads by position.
 enum Col { ColIdNum = 1, ColStat = 3, ColDoctor = 8, ColItem = 9, ColRequestNum = 11, ColNurse = 13, ColStation = 14,
            ColPatientType = 15, ColDialysis = 16, ColTransplant = 17, ColPrinted = 19 };
+
+// A cell shown in words keeps the stored code here.
+constexpr int kStoredRole = Qt::UserRole + 1;
 
 // Widths in twips of columns 0 to 13; 0 hides a column.
 const int kWidths[] = {2500, 0, 3000, 500, 0, 1500, 2000, 3500, 0, 0, 0, 1000, 0, 3000};
@@ -181,8 +185,21 @@ void frmPendingList::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     EmbossHeader(this);
-    lblFilter->setText(SectionFilter.trimmed().isEmpty() ? QStringLiteral("Showing the pending requests of every section.")
-                                                         : QStringLiteral("Showing the pending requests of section %1 only.").arg(SectionFilter.trimmed()));
+    const QString section = SectionFilter.trimmed();
+    // The section is named once per opening; its code stands in when the
+    // name cannot be read.
+    if (!section.isEmpty() && m_sectionName.isEmpty()) {
+        try {
+            if (modMain().Connection)
+                m_sectionName = modMain().Connection->scalar(QStringLiteral("SELECT LabSection FROM BUILD_FILE..tbCoLabSection WHERE LabSectionID = ?"),
+                                                             {section}).toString().trimmed();
+        } catch (const db::DbError&) {
+            m_sectionName.clear();
+        }
+    }
+    lblFilter->setText(section.isEmpty()           ? QStringLiteral("Showing the pending requests of every section.")
+                       : m_sectionName.isEmpty()   ? QStringLiteral("Showing the pending requests of section %1 only.").arg(section)
+                                                   : QStringLiteral("Showing the pending requests of the %1 section only.").arg(m_sectionName));
     FillPendingGrid();
 }
 
@@ -214,8 +231,26 @@ void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
                                                            cellText(raw.value(ColPrinted)))
                                   : 0;
         for (int c = 0; c < raw.size(); ++c) {
-            auto* item = new QTableWidgetItem(c == dateColumn ? cellText(rs.row(r).dateTime(QStringLiteral("RequestDate")))
-                                                              : cellText(raw.at(c)));
+            QString text = c == dateColumn ? cellText(rs.row(r).dateTime(QStringLiteral("RequestDate"))) : cellText(raw.at(c));
+            // Codes read as words; the stored value stays with the cell for
+            // the colour and for the window the row opens.
+            const QString code = text;
+            if (c == ColStat) {
+                const QString mark = text.trimmed().toUpper();
+                if (mark == QLatin1String("Y"))
+                    text = QStringLiteral("Yes");
+                else if (mark == QLatin1String("N"))
+                    text = QStringLiteral("No");
+            } else if (c == ColPatientType) {
+                text = patientkind::caption(text);
+            } else if (c == ColDialysis) {
+                text = patientkind::choiceText(patientkind::dialysisChoices(), text);
+            } else if (c == ColTransplant) {
+                text = patientkind::choiceText(patientkind::transplantChoices(), text);
+            }
+            auto* item = new QTableWidgetItem(text);
+            if (text != code)
+                item->setData(kStoredRole, code);
             if (stored) {
                 item->setBackground(colourOf(stored));
                 if (stored == ward::kNoticeColour)
@@ -225,8 +260,8 @@ void frmPendingList::bindGrid(const db::Recordset& rs, bool colour)
         }
     }
     ui::showAmounts(grdPendingList, rs);
-    // Names and exams read whole, however long.
-    for (int c : {0, 2, 6, 7, 13}) {
+    // Names, exams and the words shown for codes read whole, however long.
+    for (int c : {0, 2, 6, 7, 13, int(ColPatientType), int(ColDialysis), int(ColTransplant)}) {
         if (c >= rs.columnCount())
             continue;
         const int drawn = grdPendingList->columnWidth(c);
@@ -252,7 +287,10 @@ QString frmPendingList::selectedText(int column) const
     if (row < 0 || column >= grdPendingList->columnCount())
         return QString();
     const QTableWidgetItem* item = grdPendingList->item(row, column);
-    return item ? item->text() : QString();
+    if (!item)
+        return QString();
+    const QVariant stored = item->data(kStoredRole);
+    return stored.isValid() ? stored.toString() : item->text();
 }
 
 void frmPendingList::cmdSearch_Click()

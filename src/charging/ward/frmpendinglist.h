@@ -66,6 +66,7 @@ protected:
 private:
     void bindGrid(const db::Recordset& rs, bool colour);
     QString m_noticeIdNum, m_noticeItem, m_noticeRequestNum;
+    QString m_sectionName;  // the name of SectionFilter's section, read once
 };
 
 } // namespace lab

@@ -280,6 +280,44 @@ private slots:
             QCOMPARE(g->item(r, 1)->text(), QStringLiteral("26001203"));
     }
 
+    // The list names the section it is kept to, and reads the STAT mark as a word.
+    void pendingListNamesItsSectionAndStat()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmPendingList list;
+        list.rstPending = ward::searchPending(c(), QStringLiteral("1"), QString());
+        list.SectionFilter = QStringLiteral("2");
+        list.show();
+        QCOMPARE(list.lblFilter->text(), QStringLiteral("Showing the pending requests of the CLINICAL CHEMISTRY section only."));
+        QTableWidget* g = list.grdPendingList;
+        QCOMPARE(g->horizontalHeaderItem(3)->text(), QStringLiteral("Stat"));
+        QCOMPARE(g->item(rowOf(g, 11, QStringLiteral("NR260150")), 3)->text(), QStringLiteral("Yes"));
+        QCOMPARE(g->item(rowOf(g, 11, QStringLiteral("NR260155")), 3)->text(), QStringLiteral("No"));
+        // The patient's kind, dialysis and transplant read as the ward window words them.
+        const int row = rowOf(g, 11, QStringLiteral("NR260155"));
+        QCOMPARE(g->item(row, 15)->text(), QStringLiteral("In Patient"));
+        QCOMPARE(g->item(row, 16)->text(), QStringLiteral("None"));
+        QCOMPARE(g->item(row, 17)->text(), QStringLiteral("Non-Transplant"));
+        // The window the row opens still gets the stored codes.
+        QString opened;
+        ui::ScopedModalHandler h([&](QWidget* shown) {
+            auto* w = qobject_cast<frmCommunication*>(shown);
+            opened = w->PatientType + QLatin1Char('/') + QString::number(w->Dialysis) + QLatin1Char('/') + QString::number(w->Transplant);
+            return 0;
+        });
+        g->setCurrentCell(row, 0);
+        list.cmdPending_Click();
+        QCOMPARE(opened, QStringLiteral("I/0/0"));
+        // The colour still follows the stored mark.
+        QCOMPARE(g->item(rowOf(g, 11, QStringLiteral("NR260150")), 0)->background().color(), QColor(255, 128, 0));
+        // LAB_SCREENSHOTS=<folder> keeps a picture of the list to look at.
+        if (const QString dir = qEnvironmentVariable("LAB_SCREENSHOTS"); !dir.isEmpty()) {
+            QCoreApplication::processEvents();
+            list.grab().save(dir + QStringLiteral("/frmPendingList.png"));
+        }
+        list.close();
+    }
+
     void theListClosesAfterTheLastPatient()
     {
         ui::ScopedScriptedPrompts prompts;
