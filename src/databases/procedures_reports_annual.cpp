@@ -6,6 +6,7 @@
 // the income reports of the same month and division.
 #include "databases/databases.h"
 #include "databases/reportmoney.h"
+#include "databases/reportsection.h"
 #include "platform/db/procedures.h"
 
 #include <QHash>
@@ -127,16 +128,7 @@ QVariant figureValue(const Figures& f, Figure which, int at)
     }
 }
 
-bool codeLess(const QString& a, const QString& b)
-{
-    bool na = false, nb = false;
-    const qlonglong x = a.trimmed().toLongLong(&na), y = b.trimmed().toLongLong(&nb);
-    if (na && nb && x != y)
-        return x < y;
-    if (na != nb)
-        return na;
-    return QString::compare(a.trimmed(), b.trimmed(), Qt::CaseInsensitive) < 0;
-}
+bool codeLess(const QString& a, const QString& b) { return reportCodeLess(a, b); }
 
 const QStringList& annualColumns()
 {
