@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     test::initTestEnvironment();
     QApplication app(argc, argv);
     const int rc = bench::runSmallAndBig(argc, argv, fill, g_small, g_big,
-                                         {{QStringLiteral("annual_10y_vs_1y"), QStringLiteral("BM_Annual10Years"), QStringLiteral("BM_AnnualYear")}});
+                                         {{QStringLiteral("annual_10y_vs_1y"), QStringLiteral("BM_Annual10Years/iterations:3"), QStringLiteral("BM_AnnualYear/iterations:3")}});
     std::printf("RESULT annual_year_1m %s %.3f s\n", qPrintable(test::engineName()), g_bestYear);
     return rc;
 }

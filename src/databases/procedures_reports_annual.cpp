@@ -190,16 +190,23 @@ Recordset annual(Connection& c, int year, const QString& divisionValue, const QS
         return &it->second;
     };
 
-    // The workload reads its end as its last minute, as the statistics do.
+    // Each source is read over the whole span only for the figure the
+    // Y columns print; the other figures print for the year and the year
+    // before alone. The workload reads its end as its last minute, as the
+    // statistics do.
+    const Figure which = figureOf(code);
+    const ReportPeriod lastTwo{QDateTime(QDate(year - 1, 1, 1), QTime(0, 0)), span.to};
+    const ReportPeriod workSpan = which == Figure::Procedures ? span : lastTwo;
+    const ReportPeriod moneySpan = which == Figure::Procedures ? lastTwo : span;
     const Recordset work = c.call(QStringLiteral("LABORATORY..Lab_ReportWorkload"),
-                                  {QStringLiteral("PROCEDURES"), span.from, span.to.addSecs(-60), QString(), QString()});
+                                  {QStringLiteral("PROCEDURES"), workSpan.from, workSpan.to.addSecs(-60), QString(), QString()});
     for (const Row r : work) {
         const QDateTime when = r.dateTime(L("ChargeDate"));
         if (Figures* f = place(when, r.text(L("SectionID")), r.text(L("Section")), r.text(L("ItemID")), r.text(L("Exam")),
                                r.text(L("PatientGroup"))))
             f->procedures[when.date().year() - firstYear] += r.integer(L("LineCount"));
     }
-    const Recordset money = reportMoneyLines(c, MoneyQuery{span, QString(), QString(), QStringLiteral("SECTION"), QString()});
+    const Recordset money = reportMoneyLines(c, MoneyQuery{moneySpan, QString(), QString(), QStringLiteral("SECTION"), QString()});
     for (const Row m : money) {
         const QDateTime when(m.date(L("LineDate")), QTime(0, 0));
         if (Figures* f = place(when, m.text(L("SectionID")), m.text(L("Section")), m.text(L("ExamID")), m.text(L("Exam")),
@@ -263,7 +270,6 @@ Recordset annual(Connection& c, int year, const QString& divisionValue, const QS
             });
     }
 
-    const Figure which = figureOf(code);
     const int last = years - 1;
     const auto put = [&](const QString& sectionId, const QString& section, const QString& examId, const QString& exam, int month,
                           const QString& group) {
