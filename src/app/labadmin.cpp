@@ -54,6 +54,7 @@ int main(int argc, char** argv)
             databases::createSchema(*c);
             databases::loadDemoData(*c);
             databases::loadDemoHistory(*c);
+            databases::loadAnnualDemoHistory(*c);
             databases::loadDemoReceipts(*c);
             std::printf("Demo databases written to %s.\n", qPrintable(s.describe()));
             return 0;

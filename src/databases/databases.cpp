@@ -71,6 +71,7 @@ void registerAllProcedures()
     registerCultureProcedures();
     registerMicroReportProcedures();
     registerStatisticsReportProcedures();
+    registerAnnualReportProcedures();
     registerFeeReportProcedures();
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();

@@ -135,6 +135,9 @@ void registerMicroReportProcedures();
 void addStatisticsTables(QList<db::Table>& tables);
 void registerStatisticsReportProcedures();
 void loadStatisticsDemoData(db::Connection& c);
+void registerAnnualReportProcedures();
+// The thin earlier years of the demo history (run after loadDemoHistory).
+void loadAnnualDemoHistory(db::Connection& c);
 void registerFeeReportProcedures();
 void addFeeReportTables(QList<db::Table>& tables);
 // The cashier's receipt dates of the demo history's official receipts,

@@ -72,18 +72,8 @@ struct Section {
     QString name;
 };
 
-// Codes in the laboratory's own order: numbers by value ("2" before "10"),
-// other codes by their text.
-bool codeLess(const QString& a, const QString& b)
-{
-    bool na = false, nb = false;
-    const qlonglong x = a.trimmed().toLongLong(&na), y = b.trimmed().toLongLong(&nb);
-    if (na && nb && x != y)
-        return x < y;
-    if (na != nb)
-        return na;
-    return QString::compare(a.trimmed(), b.trimmed(), Qt::CaseInsensitive) < 0;
-}
+// Codes in the laboratory's own order (see reportCodeLess).
+bool codeLess(const QString& a, const QString& b) { return reportCodeLess(a, b); }
 
 // The sections of the report, in code order: every section of the list the
 // report asks for, and any section that only the lines name.

@@ -50,4 +50,15 @@ ReportSection reportSectionOf(db::Connection& c, const QString& value)
     return s;
 }
 
+bool reportCodeLess(const QString& a, const QString& b)
+{
+    bool na = false, nb = false;
+    const qlonglong x = a.trimmed().toLongLong(&na), y = b.trimmed().toLongLong(&nb);
+    if (na && nb && x != y)
+        return x < y;
+    if (na != nb)
+        return na;
+    return QString::compare(a.trimmed(), b.trimmed(), Qt::CaseInsensitive) < 0;
+}
+
 } // namespace lab::databases

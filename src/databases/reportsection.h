@@ -33,4 +33,9 @@ struct ReportSection {
 // section gives Kind::NotFound, and the report prints no lines.
 ReportSection reportSectionOf(db::Connection& c, const QString& value);
 
+// Section and exam codes in the laboratory's own order: numbers by value
+// ("2" before "10"), numbers before other codes, other codes by their text
+// without regard to case.
+bool reportCodeLess(const QString& a, const QString& b);
+
 } // namespace lab::databases
