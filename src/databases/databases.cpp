@@ -73,6 +73,7 @@ void registerAllProcedures()
     registerCultureProcedures();
     registerMicroReportProcedures();
     registerStatisticsReportProcedures();
+    registerAnnualReportProcedures();
     registerFeeReportProcedures();
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();

@@ -135,6 +135,7 @@ void registerMicroReportProcedures();
 void addStatisticsTables(QList<db::Table>& tables);
 void registerStatisticsReportProcedures();
 void loadStatisticsDemoData(db::Connection& c);
+void registerAnnualReportProcedures();
 void registerFeeReportProcedures();
 void addFeeReportTables(QList<db::Table>& tables);
 // The cashier's receipt dates of the demo history's official receipts,

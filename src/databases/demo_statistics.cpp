@@ -23,6 +23,16 @@ void loadStatisticsDemoData(Connection& c)
         c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabDOHSectionCategory (LabSectionID, CategoryID) VALUES (?, ?)"),
                   {QLatin1String(s[0]), QLatin1String(s[1])});
 
+    // The annual reports' divisions: clinical pathology, hematology with the
+    // blood bank, immunology.
+    const char* divisions[][3] = {{"ACP", "ANATOMIC AND CLINICAL PATHOLOGY", "2"}, {"ACP", "ANATOMIC AND CLINICAL PATHOLOGY", "3"},
+                                  {"ACP", "ANATOMIC AND CLINICAL PATHOLOGY", "5"}, {"ACP", "ANATOMIC AND CLINICAL PATHOLOGY", "7"},
+                                  {"HTM", "HEMATOLOGY AND TRANSFUSION MEDICINE", "1"},
+                                  {"HTM", "HEMATOLOGY AND TRANSFUSION MEDICINE", "6"}, {"IMM", "IMMUNOLOGY", "4"}};
+    for (const auto& d : divisions)
+        c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabDivisionSection (DivisionCode, Division, LabSectionID) VALUES (?, ?, ?)"),
+                  {QLatin1String(d[0]), QLatin1String(d[1]), QLatin1String(d[2])});
+
     // Ferritin, CEA and AFP go to the reference laboratory.
     c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET SendOut = 1 WHERE LabExamID IN ('56', '80', '81')"));
 }

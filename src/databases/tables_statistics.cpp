@@ -18,6 +18,13 @@ void addStatisticsTables(QList<Table>& t)
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabDOHSectionCategory"),
                {text(QStringLiteral("LabSectionID")), text(QStringLiteral("CategoryID"))}, {QStringLiteral("LabSectionID")}, {}};
 
+    // The divisions of the annual reports (ACP, HTM, IMM), which group the
+    // sections their own way, apart from the catalogue's division codes: one
+    // row per section of a division, the division's name on each.
+    t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabDivisionSection"),
+               {text(QStringLiteral("DivisionCode")), text(QStringLiteral("Division")), text(QStringLiteral("LabSectionID"))},
+               {QStringLiteral("DivisionCode"), QStringLiteral("LabSectionID")}, {}};
+
     // An exam the laboratory sends out to be done elsewhere carries SendOut
     // 1 in the exam catalogue (described before this point).
     for (Table& each : t)

@@ -1,0 +1,187 @@
+// The annual statistics on a small hospital of two years (and a leap day two
+// years before): a sugar charged on the last day of the year and cancelled
+// after New Year, a profile, a count on each side of the semester boundary,
+// a division of two sections, a section added during the year with nothing
+// the year before, readers' fees; goldens of every annual template in
+// golden/, the figures against the sources, and one launcher run on the
+// demo hospital.
+#include "databases/databases.h"
+#include "feefixture.h"
+#include "launcherfixture.h"
+#include "support/golden.h"
+#include "support/testsupport.h"
+
+using namespace lab;
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+const QString kGolden = QStringLiteral(LAB_REPORTS_TEST_DIR "/golden");
+
+QDateTime on(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(10, 0)); }
+
+// Reverses a charged line on a later day, as a cancellation writes it.
+void cancel(db::Connection& c, qint64 requestNum, const char* table, const char* refNum, const char* item, const QDateTime& when)
+{
+    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {requestNum});
+    const QVariant charged = c.scalar(QStringLiteral("SELECT MAX(BillLineID) FROM BILLING..%1 WHERE RefNum = ? AND ItemID = ?").arg(L(table)),
+                                      {QLatin1String(refNum), QLatin1String(item)});
+    const QVariant amount = c.scalar(QStringLiteral("SELECT Amount FROM BILLING..%1 WHERE BillLineID = ?").arg(L(table)), {charged});
+    c.execute(QStringLiteral("INSERT INTO BILLING..%1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID) "
+                             "SELECT HospNum, IdNum, ?, RevenueID, ItemID, -1, RefNum, ?, '1002', BillLineID FROM BILLING..%1 WHERE BillLineID = ?")
+                  .arg(L(table)),
+              {when, QVariant::fromValue(-Money::fromVariant(amount)), charged});
+}
+
+// The report fixture (December 2026: a count, a sugar cancelled the same
+// day, the emergency room's lipid profile, a cash sugar) and two years
+// around it.
+void loadTwoYears(db::Connection& c)
+{
+    test::loadReportFixture(c);
+    c.execute(L("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection) VALUES ('3', 'SEROLOGY')"));
+    c.execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status) VALUES "
+                "('70', 'HEPATITIS B SURFACE ANTIGEN', 'HBSAG', '3', 'A')"));
+    c.execute(L("INSERT INTO LABORATORY..tbLabDivisionSection (DivisionCode, Division, LabSectionID) VALUES "
+                "('ACP', 'CLINICAL PATHOLOGY', '2'), ('HTM', 'HEMATOLOGY AND SEROLOGY', '1'), ('HTM', 'HEMATOLOGY AND SEROLOGY', '3')"));
+    c.execute(L("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName) VALUES ('H4', 'TAN', 'LEO')"));
+    // Two years before: a count on the leap day.
+    test::chargeWithFee(c, "H1", "26001201", "C001L", "10", "280.00", "D1", "", "", "", on(2024, 2, 29));
+    // The year before: a count with its reader's fee, an out-patient's sugar
+    // on the last day of the first semester, an in-patient's sugar on the
+    // last day of the year cancelled after New Year.
+    test::chargeWithFee(c, "H1", "26001201", "C010L", "10", "300.00", "D1", "R1", "50.00", "RF", on(2025, 1, 15));
+    test::chargeWithFee(c, "H3", "26-0600A", "C011L", "20", "150.00", "D1", "", "", "", on(2025, 6, 30));
+    const qint64 sugar = test::chargeWithFee(c, "H1", "26001201", "C012L", "20", "150.00", "D1", "", "", "", on(2025, 12, 31));
+    cancel(c, sugar, "tbBillDailyBill", "C012L", "20", on(2026, 1, 3));
+    // The year: counts on each side of the semester boundary (one with a
+    // reader's fee), serology's first exam in May.
+    test::chargeWithFee(c, "H1", "26001201", "C020L", "10", "300.00", "D1", "R1", "60.00", "RF", on(2026, 6, 30));
+    test::chargeWithFee(c, "H3", "26-0600A", "C021L", "10", "300.00", "D1", "", "", "", on(2026, 7, 1));
+    test::chargeWithFee(c, "H3", "26-0600A", "C022L", "70", "400.00", "D1", "", "", "", on(2026, 5, 5));
+}
+
+std::unique_ptr<test::TestDatabase> twoYears()
+{
+    auto db = std::make_unique<test::TestDatabase>();
+    db->conn().pinClock(test::kReportNow);
+    loadTwoYears(db->conn());
+    return db;
+}
+
+QString rendered(db::Connection& c, const QString& file, const QStringList& values)
+{
+    QVariantList v;
+    for (const QString& s : values)
+        v << s;
+    return reporting::toText(*test::renderTemplate(c, QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, L("LABORATORY"), v));
+}
+
+} // namespace
+
+class TestReportsAnnual : public QObject {
+    Q_OBJECT
+
+private slots:
+    void templates_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("golden");
+        const auto row = [](const char* name, const char* file, QStringList values, const char* golden) {
+            QTest::newRow(name) << L(file) << values << L(golden);
+        };
+        const char* month = "ComparativeReportOnWorkloadAndIncome_Month.rpt";
+        row("month, every division", month, {L("2026"), L(""), L("3")}, "annual_month_all.txt");
+        row("month, a division of two sections", month, {L("2026"), L("HTM"), L("3")}, "annual_month_htm.txt");
+        row("month, a division outside the table", month, {L("2026"), L("XYZ"), L("3")}, "annual_month_other.txt");
+        row("month, a year without data", month, {L("2031"), L("ACP"), L("3")}, "annual_month_empty.txt");
+        row("section and month", "ComparativeReportOnWorkloadAndIncome_SectionMonth.rpt", {L("2026"), L("HTM"), L("2")},
+            "annual_sectionmonth_htm.txt");
+        row("income, ten years", "IncomeReport10Years_ MonthYear.rpt", {L("2026"), L(""), L("2")}, "annual_income10.txt");
+        row("workload, ten years", "WorkLoadReport10Years_ MonthYear.rpt", {L("2026"), L(""), L("1")}, "annual_workload10.txt");
+        row("month and patient group", "ComparativeReportOnWorkloadAndIncome_MonthPatientType.rpt", {L("2026"), L("HTM"), L("3")},
+            "annual_monthgroup_htm.txt");
+        row("section and patient group", "ComparativeReportOnWorkloadAndIncome_SectionPatientType.rpt", {L("2026"), L(""), L("1")},
+            "annual_sectiongroup.txt");
+        const char* semester = "ComparativeStatistics.rpt";
+        row("first semester", semester, {L("2026"), L("1"), L("1")}, "annual_semester1.txt");
+        row("second semester", semester, {L("2026"), L("2"), L("1")}, "annual_semester2.txt");
+        row("no semester", semester, {L("2026"), L("0"), L("1")}, "annual_semester0.txt");
+        row("professional services by exam", "StatisticalReportOnProfessionalServices_SectionExamName.rpt", {L("2026"), L("HTM"), L("5")},
+            "annual_prof_exam.txt");
+        row("professional services by patient group", "StatisticalReportOnProfessionalServices_SectionPatientType.rpt",
+            {L("2026"), L("HTM"), L("5")}, "annual_prof_group.txt");
+    }
+
+    void templates()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, values);
+        QFETCH(QString, golden);
+        auto db = twoYears();
+        test::compareGolden(kGolden, golden, rendered(db->conn(), file, values));
+    }
+
+    // One source: a month of the annual figures equals the workload's
+    // procedures and the money source's exam income of that month.
+    void monthEqualsTheSources_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::newRow("January, after the cancellation") << 1;
+        QTest::newRow("June") << 6;
+        QTest::newRow("December") << 12;
+    }
+
+    void monthEqualsTheSources()
+    {
+        QFETCH(int, month);
+        auto db = twoYears();
+        db::Connection& c = db->conn();
+        const db::Recordset annual = c.call(L("LABORATORY..Lab_Report_Annual"), {L("2026"), QString(), QString(), L("3"), L("MONTH"), L("2")});
+        QCOMPARE(annual.rowCount(), 12);
+        const QDate first(2026, month, 1);
+        const QDate last = first.addMonths(1).addDays(-1);
+        qint64 procedures = 0;
+        for (const db::Row r : c.call(L("LABORATORY..Lab_ReportWorkload"), {L("PROCEDURES"), first, last, QString(), QString()}))
+            procedures += r.integer(L("LineCount"));
+        Money income;
+        for (const db::Row r : c.call(L("LABORATORY..Lab_ReportMoneyLines"), {first, last, QString(), QString(), L("SECTION"), L("EXAM")}))
+            income += r.money(L("Amount"));
+        const db::Row row = annual.row(month - 1);
+        QCOMPARE(row.integer(L("Month")), qint64(month));
+        QCOMPARE(row.integer(L("Procedures")), procedures);
+        QCOMPARE(row.money(L("Income")), income);
+    }
+
+    // The comparative month report through its launcher on the demo
+    // hospital, as the gallery prints it.
+    void launcherPrintsOnTheDemo()
+    {
+        test::LauncherFixture f;
+        f.start();
+        f.db->loadDemo();
+        databases::loadDemoHistory(f.db->conn());
+        reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
+        test::ViewerPrints v;
+        v.answer = [](QWidget* w) -> std::optional<int> {
+            if (auto* d = qobject_cast<frmDateEntry*>(w)) {
+                d->dtYear->setDate(QDate(2023, 1, 1));  // the demo history's whole year
+                d->cmdDate_0->click();
+                return d->result();
+            }
+            return std::nullopt;
+        };
+        v.run(f.db->conn(), QDate(), QDate(), [] { reports::runLauncher(QStringLiteral("PrintComparativeMonth")); });
+        reporting::setReportsFolder(QString());
+        f.stop();
+        QCOMPARE(v.printed.size(), 1);
+        QVERIFY2(v.lastText.contains(L("COMPARATIVE REPORT ON WORKLOAD AND INCOME - MONTH")), qPrintable(v.lastText.left(600)));
+        QVERIFY2(v.lastText.contains(L("ANATOMIC AND CLINICAL PATHOLOGY")), qPrintable(v.lastText.left(600)));
+        QVERIFY2(v.lastText.contains(L("DETAIL: DECEMBER")), qPrintable(v.lastText.left(1200)));
+    }
+};
+
+LAB_TEST_MAIN(TestReportsAnnual)
+#include "tst_reports_annual.moc"
