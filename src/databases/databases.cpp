@@ -74,6 +74,7 @@ void registerAllProcedures()
     registerMicroReportProcedures();
     registerStatisticsReportProcedures();
     registerAnnualReportProcedures();
+    registerPerformanceTargetProcedures();
     registerFeeReportProcedures();
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();

@@ -84,6 +84,23 @@ SectionTarget sectionTarget(Connection& c, const QString& sectionId, int year, i
     return t;
 }
 
+SectionTarget departmentTarget(Connection& c, int year, int month)
+{
+    SectionTarget t;
+    const Recordset rs = c.query(QStringLiteral("SELECT COUNT(Procedures) AS ProcedureTargets, SUM(Procedures) AS Procedures, "
+                                                "COUNT(Income) AS IncomeTargets, SUM(Income) AS Income FROM LABORATORY..tbLabSectionTarget "
+                                                "WHERE TargetYear = ? AND TargetMonth = ?"),
+                                 {year, month});
+    if (rs.isEmpty())
+        return t;
+    const Row r = rs.first();
+    if (r.integer(QStringLiteral("ProcedureTargets")) > 0)
+        t.procedures = r.integer(QStringLiteral("Procedures"));
+    if (r.integer(QStringLiteral("IncomeTargets")) > 0)
+        t.income = r.money(QStringLiteral("Income"));
+    return t;
+}
+
 QString percentOfTarget(qint64 actual, std::optional<qint64> target)
 {
     if (!target)

@@ -34,6 +34,14 @@ void loadSectionTargetDemoData(db::Connection& c);
 // when all twelve give it.
 SectionTarget sectionTarget(db::Connection& c, const QString& sectionId, int year, int month);
 
+// The department's target for a month (1 to 12): the sum of the month
+// targets its sections give, each figure apart; no target when no section
+// gives one for that month.
+SectionTarget departmentTarget(db::Connection& c, int year, int month);
+
+// The procedure of the performance-target graphs (Lab_Report_PerformanceTarget).
+void registerPerformanceTargetProcedures();
+
 // The actual figure as per cent of the target, exact, rounded half away from
 // zero to one decimal: "no target" without a target, "n/a" for a target of
 // zero.
