@@ -27,25 +27,26 @@ void loadSectionTargetDemoData(Connection& c)
                   {QLatin1String(section), y, month, procedures, income});
     };
     auto money = [](const char* text) { return QVariant::fromValue(Money::fromText(QLatin1String(text))); };
+    // On the scale of the demo history (a few hundred procedures a month).
     // Last year: the year's figures for most sections; the chemistry and
     // the hematology by month as well. The microbiology (7) has none.
     const struct { const char* section; int procedures; const char* income; } yearly[] = {
-        {"1", 24000, "3600000.00"}, {"2", 18000, "1500000.00"}, {"3", 6000, "300000.00"},
-        {"4", 3000, "900000.00"},   {"5", 1200, "1200000.00"}, {"6", 2400, "480000.00"},
+        {"1", 2400, "720000.00"}, {"2", 3000, "450000.00"}, {"3", 600, "180000.00"},
+        {"4", 300, "90000.00"},    {"5", 120, "120000.00"},  {"6", 240, "48000.00"},
     };
     for (const auto& y : yearly)
         put(y.section, year - 1, 0, y.procedures, money(y.income));
     for (int m = 1; m <= 12; ++m) {
-        put("1", year - 1, m, 2000, money("300000.00"));
-        put("2", year - 1, m, 1500, money("125000.00"));
+        put("1", year - 1, m, 200, money("60000.00"));
+        put("2", year - 1, m, 250, money("37500.00"));
     }
     // This year: targets by month for the first half only, the rest not yet
     // set; the blood bank's income target is zero (no income expected).
     for (int m = 1; m <= 6; ++m) {
-        put("1", year, m, 2100, money("315000.00"));
-        put("2", year, m, 1550, money("130000.00"));
+        put("1", year, m, 220, money("66000.00"));
+        put("2", year, m, 260, money("39000.00"));
     }
-    put("4", year, 0, 3000, money("0.00"));
+    put("4", year, 0, 300, money("0.00"));
 }
 
 SectionTarget sectionTarget(Connection& c, const QString& sectionId, int year, int month)

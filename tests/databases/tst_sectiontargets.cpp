@@ -113,8 +113,8 @@ private slots:
         db::SchemaBuilder(db.conn()).ensure(tables);
         loadSectionTargetDemoData(db.conn());
         const int year = db.conn().serverNow().date().year();
-        QCOMPARE(figure(sectionTarget(db.conn(), QStringLiteral("1"), year - 1, 0).procedures), QStringLiteral("24000"));
-        QCOMPARE(figure(sectionTarget(db.conn(), QStringLiteral("1"), year, 3).income), QStringLiteral("315000.00"));
+        QCOMPARE(figure(sectionTarget(db.conn(), QStringLiteral("1"), year - 1, 0).procedures), QStringLiteral("2400"));
+        QCOMPARE(figure(sectionTarget(db.conn(), QStringLiteral("1"), year, 3).income), QStringLiteral("66000.00"));
         QCOMPARE(figure(sectionTarget(db.conn(), QStringLiteral("1"), year, 9).income), QStringLiteral("none"));
         QCOMPARE(figure(sectionTarget(db.conn(), QStringLiteral("7"), year - 1, 0).procedures), QStringLiteral("none"));
     }
