@@ -1,5 +1,6 @@
 #include "databases/databases.h"
 #include "databases/billreversal.h"
+#include "databases/sectiontargets.h"
 #include "platform/db/transaction.h"
 
 namespace lab::databases {
@@ -35,6 +36,7 @@ QList<db::Table> allTables()
     addCultureTables(t);
     addStatisticsTables(t);
     addFeeReportTables(t);
+    addSectionTargetTables(t);
     return t;
 }
 
@@ -72,6 +74,7 @@ void registerAllProcedures()
     registerMicroReportProcedures();
     registerStatisticsReportProcedures();
     registerAnnualReportProcedures();
+    registerPerformanceTargetProcedures();
     registerFeeReportProcedures();
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();
@@ -159,6 +162,7 @@ void loadDemoData(db::Connection& c)
     loadCultureDemoData(c);
     loadStatisticsDemoData(c);
     loadTurnaroundDemoData(c);
+    loadSectionTargetDemoData(c);
     tx.commit();
 }
 

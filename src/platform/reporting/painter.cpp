@@ -8,7 +8,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +29,8 @@
 #include <QPrinterInfo>
 #include <QProgressDialog>
 #include <QValueAxis>
+
+#include <cmath>
 
 namespace lab::reporting {
 
@@ -85,6 +92,80 @@ QFont chartFont(const Style* s, double factor)
     return f;
 }
 
+// A figure written beside a bar's end or a line's point, in the series' own
+// coordinates.
+struct Label {
+    QAbstractSeries* series;
+    QPointF at;
+    QString text;
+};
+
+QString labelFormat(const ChartData& d)
+{
+    if (d.axisFormat == QLatin1String("money"))
+        return QStringLiteral("money");
+    if (d.axisFormat == QLatin1String("count"))
+        return QStringLiteral("number");
+    return d.format;
+}
+
+// The value axis: plain numbers, or ticks written as money or counts. Its
+// range always holds zero, so that a negative figure reads below the axis.
+QAbstractAxis* valueAxis(const QString& format, double minV, double maxV, const QFont& font)
+{
+    double lo = minV < 0 ? minV * 1.1 : 0;
+    double hi = maxV > 0 ? maxV * 1.1 : (minV < 0 ? 0 : 1);
+    if (format.isEmpty()) {
+        auto* axis = new QValueAxis();
+        axis->setLabelsFont(font);
+        axis->setRange(lo, hi);
+        return axis;
+    }
+    // A step of 1, 2 or 5 times a power of ten, about five to the range; a
+    // count never steps by a fraction.
+    const double raw = (hi - lo) / 5;
+    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = mag * (raw / mag <= 1 ? 1 : raw / mag <= 2 ? 2 : raw / mag <= 5 ? 5 : 10);
+    if (format == QLatin1String("count"))
+        step = qMax(1.0, std::round(step));
+    lo = std::floor(lo / step) * step;
+    hi = std::ceil(hi / step) * step;
+    auto* axis = new QCategoryAxis();
+    axis->setLabelsFont(font);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(lo);
+    const QString f = format == QLatin1String("money") ? QStringLiteral("money") : QStringLiteral("number");
+    for (double t = lo; t <= hi + step / 2; t += step)
+        axis->append(formatValue(Value::units(qint64(std::llround(t / step) * std::llround(step * Value::kScale))), f), t);
+    axis->setRange(lo, hi);
+    return axis;
+}
+
+// The chart is laid out at its size in points, its labels placed where the
+// laid-out plot puts their figures, then scaled onto the page.
+void renderChart(QPainter& p, const Primitive& pr, const QRectF& rect, QChart* chart, const std::vector<Label>& labels, const QFont& font)
+{
+    const QSizeF logical(pr.rect.width() * 72.0 / 25.4, pr.rect.height() * 72.0 / 25.4);
+    QGraphicsScene scene;
+    scene.addItem(chart);
+    chart->resize(logical);
+    if (!labels.empty()) {
+        chart->layout()->activate();
+        const QFontMetricsF fm(font);
+        for (const Label& l : labels) {
+            const QPointF at = chart->mapToPosition(l.at, l.series);
+            auto* t = new QGraphicsSimpleTextItem(l.text, chart);
+            t->setFont(font);
+            const double w = fm.horizontalAdvance(l.text);
+            // Clear of a line's point marker; against a bar's end.
+            const double gap = qobject_cast<QXYSeries*>(l.series) ? 4 : 1;
+            t->setPos(at.x() - w / 2, l.at.y() < 0 ? at.y() + gap : at.y() - fm.height() - gap);
+        }
+    }
+    scene.setSceneRect(QRectF(QPointF(0, 0), logical));
+    scene.render(&p, rect, scene.sceneRect());
+}
+
 void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
 {
     const ChartData& d = *pr.chart();
@@ -112,49 +193,114 @@ void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
         chart->addSeries(s);
         chart->legend()->hide();
     } else {
+        // The sets drawn: a single series is named after the chart.
+        struct Set {
+            QString name;
+            const std::vector<Value>* values;
+        };
+        std::vector<Set> sets;
+        if (d.series.isEmpty())
+            sets.push_back({d.title, &d.values});
+        for (int i = 0; i < d.series.size(); ++i)
+            sets.push_back({d.series[i], &d.seriesValues[size_t(i)]});
+        double minV = 0, maxV = 0;
+        for (const Set& set : sets)
+            for (const Value& v : *set.values)
+                if (!v.isNull()) {
+                    minV = qMin(minV, v.toDouble());
+                    maxV = qMax(maxV, v.toDouble());
+                }
         auto* axisX = new QBarCategoryAxis();
         axisX->append(d.categories);
         axisX->setLabelsFont(chartFont(pr.style, 0.8));
-        auto* axisY = new QValueAxis();
-        axisY->setLabelsFont(chartFont(pr.style, 0.8));
-        double maxV = 0;
-        for (const Value& v : d.values)
-            maxV = qMax(maxV, v.toDouble());
-        axisY->setRange(0, maxV > 0 ? maxV * 1.1 : 1);
         chart->addAxis(axisX, Qt::AlignBottom);
+        QAbstractAxis* axisY = valueAxis(d.axisFormat, minV, maxV, chartFont(pr.style, 0.8));
         chart->addAxis(axisY, Qt::AlignLeft);
-        if (d.type == QLatin1String("line")) {
-            auto* s = new QLineSeries();
-            for (size_t i = 0; i < d.values.size(); ++i)
-                s->append(double(i) + 0.5, d.values[i].toDouble());
+        // Lines and the zero rule are placed on an axis of their own, a
+        // category's width per unit, so that points sit over the bars' middles.
+        const int n = int(d.categories.size());
+        QValueAxis* hidden = nullptr;
+        auto onHidden = [&](QXYSeries* s) {
+            if (!hidden) {
+                hidden = new QValueAxis();
+                hidden->setRange(0, qMax(1, n));
+                hidden->setVisible(false);
+                chart->addAxis(hidden, Qt::AlignTop);
+            }
             chart->addSeries(s);
-            auto* hidden = new QValueAxis();
-            hidden->setRange(0, double(d.values.size()));
-            hidden->setVisible(false);
-            chart->addAxis(hidden, Qt::AlignTop);
             s->attachAxis(hidden);
             s->attachAxis(axisY);
+        };
+        std::vector<Label> labels;
+        if (d.type == QLatin1String("line")) {
+            static const Qt::PenStyle dashes[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+            for (size_t k = 0; k < sets.size(); ++k) {
+                auto* s = new QLineSeries();
+                s->setName(sets[k].name);
+                for (size_t i = 0; i < sets[k].values->size(); ++i) {
+                    const Value& v = (*sets[k].values)[i];
+                    if (!v.isNull())
+                        s->append(double(i) + 0.5, v.toDouble());
+                }
+                onHidden(s);
+                if (!d.series.isEmpty()) {
+                    // Lines apart in black and white too (the theme's colour
+                    // is set once the series is in the chart).
+                    QPen pen = s->pen();
+                    pen.setWidthF(2);
+                    pen.setStyle(dashes[k % 4]);
+                    s->setPen(pen);
+                    s->setPointsVisible(true);
+                }
+                if (d.valueLabels)
+                    for (const QPointF& pt : s->points())
+                        labels.push_back({s, pt, formatValue(Value::units(qint64(std::llround(pt.y() * Value::kScale))), labelFormat(d))});
+            }
         } else {
-            auto* set = new QBarSet(d.title);
-            for (const Value& v : d.values)
-                *set << v.toDouble();
             auto* s = new QBarSeries();
-            s->append(set);
-            s->setLabelsVisible(true);
-            set->setLabelFont(chartFont(pr.style, 0.8));
+            for (const Set& set : sets) {
+                auto* bars = new QBarSet(set.name);
+                for (const Value& v : *set.values)
+                    *bars << (v.isNull() ? 0.0 : v.toDouble());
+                bars->setLabelFont(chartFont(pr.style, 0.8));
+                s->append(bars);
+            }
             chart->addSeries(s);
             s->attachAxis(axisX);
             s->attachAxis(axisY);
+            if (d.series.isEmpty() && d.axisFormat.isEmpty()) {
+                s->setLabelsVisible(d.valueLabels);
+            } else if (d.valueLabels) {
+                // Figures in the chart's own format, over each bar's middle
+                // (a group takes half a category, its bars side by side).
+                const double width = s->barWidth() / double(sets.size());
+                for (size_t k = 0; k < sets.size(); ++k)
+                    for (size_t i = 0; i < sets[k].values->size(); ++i) {
+                        const Value& v = (*sets[k].values)[i];
+                        if (v.isNull())
+                            continue;
+                        const double x = double(i) - s->barWidth() / 2 + width * (double(k) + 0.5);
+                        labels.push_back({s, QPointF(x, v.toDouble()), formatValue(v, labelFormat(d))});
+                    }
+            }
         }
-        chart->legend()->hide();
+        if (minV < 0) {
+            // A figure below zero hangs under this rule.
+            auto* zero = new QLineSeries();
+            zero->append(0, 0);
+            zero->append(qMax(1, n), 0);
+            zero->setPen(QPen(Qt::black, 1));
+            onHidden(zero);
+            for (QLegendMarker* m : chart->legend()->markers(zero))
+                m->setVisible(false);
+        }
+        chart->legend()->setVisible(d.legend);
+        chart->legend()->setAlignment(Qt::AlignBottom);
+        chart->legend()->setFont(chartFont(pr.style, 0.9));
+        if (!labels.empty())
+            return renderChart(p, pr, rect, chart, labels, chartFont(pr.style, 0.7));
     }
-    // The chart is laid out at its size in points, then scaled onto the page.
-    const QSizeF logical(pr.rect.width() * 72.0 / 25.4, pr.rect.height() * 72.0 / 25.4);
-    QGraphicsScene scene;
-    scene.addItem(chart);
-    chart->resize(logical);
-    scene.setSceneRect(QRectF(QPointF(0, 0), logical));
-    scene.render(&p, rect, scene.sceneRect());
+    renderChart(p, pr, rect, chart, {}, QFont());
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <zint.h>
 
+#include <optional>
+
 namespace lab::reporting {
 
 bool isKnownDatabase(const QString& name)
@@ -748,10 +750,28 @@ private:
                 Cell c;
                 c.x = it.x + m_x0;
                 c.w = r.width();
+                const ChartData& cd = *p.chart();
                 QStringList parts;
-                for (int k = 0; k < p.chart()->categories.size(); ++k)
-                    parts << QStringLiteral("%1=%2").arg(p.chart()->categories[k], formatValue(p.chart()->values[size_t(k)], it.format));
-                c.text = QStringLiteral("[chart %1 \"%2\": %3]").arg(it.chartType, it.title, parts.join(QStringLiteral("; ")));
+                if (cd.series.isEmpty()) {
+                    for (int k = 0; k < cd.categories.size(); ++k)
+                        parts << QStringLiteral("%1=%2").arg(cd.categories[k], formatValue(cd.values[size_t(k)], it.format));
+                    c.text = QStringLiteral("[chart %1 \"%2\": %3]").arg(it.chartType, it.title, parts.join(QStringLiteral("; ")));
+                } else {
+                    // Each series with its figures as the chart writes them;
+                    // "-" where it has none.
+                    QString fmt = it.format;
+                    if (fmt.isEmpty() && !it.axisFormat.isEmpty())
+                        fmt = it.axisFormat == QLatin1String("money") ? QStringLiteral("money") : QStringLiteral("number");
+                    for (int s = 0; s < cd.series.size(); ++s) {
+                        QStringList figures;
+                        for (int k = 0; k < cd.categories.size(); ++k) {
+                            const Value& v = cd.seriesValues[size_t(s)][size_t(k)];
+                            figures << QStringLiteral("%1=%2").arg(cd.categories[k], v.isNull() ? QStringLiteral("-") : formatValue(v, fmt));
+                        }
+                        parts << QStringLiteral("%1: %2").arg(cd.series[s], figures.join(QStringLiteral("; ")));
+                    }
+                    c.text = QStringLiteral("[chart %1 \"%2\" by series: %3]").arg(it.chartType, it.title, parts.join(QStringLiteral(" | ")));
+                }
                 c.kind = Cell::Kind::Chart;
                 c.y = it.y;
                 rec.cells.push_back(std::move(c));
@@ -785,6 +805,11 @@ private:
         data->type = it.chartType;
         data->title = it.title;
         data->format = it.format;
+        data->legend = it.legend;
+        data->valueLabels = it.valueLabels;
+        data->axisFormat = it.axisFormat;
+        if (it.series)
+            return seriesChartData(it, data);
         const RowRange r = scopeRange(it.scope, it.line);
         const int saved = m_row;
         QHash<QString, int> index;
@@ -807,6 +832,56 @@ private:
         m_row = saved;
         for (qint64 s : sums)
             data->values.push_back(Value::units(s));
+        return data;
+    }
+
+    // Sums per series and category; a category a series has no row for stays
+    // null, so that a missing target is not drawn as a target of zero.
+    std::shared_ptr<const ChartData> seriesChartData(const ItemDef& it, std::shared_ptr<ChartData> data)
+    {
+        const RowRange r = scopeRange(it.scope, it.line);
+        const int saved = m_row;
+        QHash<QString, int> catIndex;
+        QHash<QString, int> seriesIndex;
+        for (const QString& s : it.seriesOrder) {
+            if (seriesIndex.contains(s))
+                continue;
+            seriesIndex.insert(s, int(data->series.size()));
+            data->series << s;
+        }
+        std::vector<std::vector<std::optional<qint64>>> sums(size_t(data->series.size()));
+        for (int i = r.first; i < r.end; ++i) {
+            m_row = i;
+            const QString cat = it.category->eval(*this).toText();
+            const QString ser = it.series->eval(*this).toText();
+            qint64 u = Value::kScale;
+            if (it.value && !it.value->eval(*this).asNumber(&u))
+                u = 0;
+            int c = catIndex.value(cat, -1);
+            if (c < 0) {
+                c = int(data->categories.size());
+                catIndex.insert(cat, c);
+                data->categories << cat;
+            }
+            int sIdx = seriesIndex.value(ser, -1);
+            if (sIdx < 0) {
+                sIdx = int(data->series.size());
+                seriesIndex.insert(ser, sIdx);
+                data->series << ser;
+                sums.emplace_back();
+            }
+            auto& row = sums[size_t(sIdx)];
+            if (row.size() <= size_t(c))
+                row.resize(size_t(c) + 1);
+            row[size_t(c)] = row[size_t(c)].value_or(0) + u;
+        }
+        m_row = saved;
+        for (auto& row : sums) {
+            std::vector<Value> values;
+            for (int c = 0; c < data->categories.size(); ++c)
+                values.push_back(size_t(c) < row.size() && row[size_t(c)] ? Value::units(*row[size_t(c)]) : Value());
+            data->seriesValues.push_back(std::move(values));
+        }
         return data;
     }
 

@@ -34,8 +34,15 @@ struct ChartData {
     QString type;  // bar, line, pie
     QString title;
     QStringList categories;
-    std::vector<Value> values;
+    std::vector<Value> values;  // one series: the sum per category
     QString format;
+    // Several series: their names in order and, per series, a value per
+    // category (null where the series has no row for it).
+    QStringList series;
+    std::vector<std::vector<Value>> seriesValues;
+    bool legend = false;
+    bool valueLabels = true;
+    QString axisFormat;  // "", "money", "count"
 };
 
 // What few primitives carry beyond their text: a picture from the data, a

@@ -440,6 +440,21 @@ private:
                 it.value = expr(a.text("value"), n.line);
             it.scope = a.text("scope");
             it.format = a.text("format");
+            if (a.has("series"))
+                it.series = expr(a.text("series"), n.line);
+            for (const QString& s : a.text("seriesOrder").split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (!s.trimmed().isEmpty())
+                    it.seriesOrder << s.trimmed();
+            if (!it.seriesOrder.isEmpty() && !it.series)
+                fail(n.line, QStringLiteral("a chart's seriesOrder needs its series"));
+            // A single series keeps its look: no legend, labels on bars only.
+            it.legend = a.flag("legend", bool(it.series));
+            it.valueLabels = a.flag("labels", it.chartType == QLatin1String("bar") || it.chartType == QLatin1String("pie"));
+            it.axisFormat = a.text("axisFormat").trimmed().toLower();
+            if (!it.axisFormat.isEmpty() && it.axisFormat != QLatin1String("money") && it.axisFormat != QLatin1String("count"))
+                fail(n.line, QStringLiteral("a chart's axisFormat is money or count, not \"%1\"").arg(it.axisFormat));
+            if (it.series && it.chartType == QLatin1String("pie"))
+                fail(n.line, QStringLiteral("a pie chart has one series"));
         } else if (is(n, "subreport")) {
             it.kind = ItemKind::Subreport;
             it.name = a.required("name");

@@ -75,6 +75,14 @@ struct ItemDef {
     QString title;
     ExprPtr category;
     QString scope;
+    // Several series: one bar group or line per distinct value of series, in
+    // seriesOrder first and then as they come; a legend, value labels on the
+    // bars or points, and the value axis's format ("money", "count").
+    ExprPtr series;
+    QStringList seriesOrder;
+    bool legend = false;
+    bool valueLabels = true;
+    QString axisFormat;
     // Subreports: the template and the parameters taken from the parent row.
     std::shared_ptr<const Template> sub;
     std::vector<std::pair<QString, ExprPtr>> links;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -218,6 +219,15 @@ private slots:
                                                 << "Broken.rpt, line 3: the subreport file";
         QTest::newRow("bad parameter type") << QByteArray("<report><parameters>\n<parameter name=\"A\" type=\"money\"/></parameters></report>")
                                             << "Broken.rpt, line 2: a parameter's type is text, number or date, not \"money\".";
+        QTest::newRow("series order without series")
+            << QByteArray("<report><reportFooter>\n<chart category=\"A\" seriesOrder=\"X, Y\"/></reportFooter></report>")
+            << "Broken.rpt, line 2: a chart's seriesOrder needs its series.";
+        QTest::newRow("unknown axis format")
+            << QByteArray("<report><reportFooter>\n<chart category=\"A\" axisFormat=\"percent\"/></reportFooter></report>")
+            << "Broken.rpt, line 2: a chart's axisFormat is money or count, not \"percent\".";
+        QTest::newRow("pie of several series")
+            << QByteArray("<report><reportFooter>\n<chart type=\"pie\" category=\"A\" series=\"B\"/></reportFooter></report>")
+            << "Broken.rpt, line 2: a pie chart has one series.";
     }
     void templateErrors()
     {
@@ -285,6 +295,81 @@ private slots:
         QCOMPARE(footer, QStringLiteral("Page %1 of %1").arg(out->pageCount()));
         // A second render call answers the same pages.
         QCOMPARE(r->render(db.conn()).get(), out.get());
+    }
+
+    // A chart of several series: the stated series first, then the others as
+    // they come; a category a series has no row for stays empty (not zero);
+    // a negative sum is kept with its sign.
+    void seriesCharts_data()
+    {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stated order, a missing month")
+            << QStringLiteral("series=\"S\" seriesOrder=\"Target, Actual\" value=\"V\" format=\"money\"")
+            << QStringLiteral("[chart bar \"T\" by series: Target: Jan=100.00; Feb=-; Mar=100.00 | Actual: Jan=80.50; Feb=-20.00; Mar=-"
+                              " | Other: Jan=-; Feb=-; Mar=1.00]");
+        QTest::newRow("stated series without rows")
+            << QStringLiteral("series=\"S\" seriesOrder=\"Plan, Actual\" value=\"V\" format=\"money\"")
+            << QStringLiteral("[chart bar \"T\" by series: Plan: Jan=-; Feb=-; Mar=- | Actual: Jan=80.50; Feb=-20.00; Mar=- | Target: Jan=100.00;"
+                              " Feb=-; Mar=100.00 | Other: Jan=-; Feb=-; Mar=1.00]");
+        QTest::newRow("counts in the order the rows come")
+            << QStringLiteral("series=\"S\"")
+            << QStringLiteral("[chart bar \"T\" by series: Target: Jan=1; Feb=-; Mar=1 | Actual: Jan=2; Feb=1; Mar=- | Other: Jan=-; Feb=-; Mar=1]");
+        QTest::newRow("one series unchanged")
+            << QStringLiteral("value=\"V\" format=\"money\"")
+            << QStringLiteral("[chart bar \"T\": Jan=180.50; Feb=-20.00; Mar=101.00]");
+    }
+    void seriesCharts()
+    {
+        QFETCH(QString, attributes);
+        QFETCH(QString, expected);
+        test::TestDatabase db;
+        const QString rows = QStringLiteral(
+            "SELECT 1 AS N, 'Jan' AS M, 'Target' AS S, 100 AS V UNION ALL SELECT 2, 'Jan', 'Actual', 100.5 "
+            "UNION ALL SELECT 3, 'Jan', 'Actual', -20 UNION ALL SELECT 4, 'Feb', 'Actual', -20 "
+            "UNION ALL SELECT 5, 'Mar', 'Target', 100 UNION ALL SELECT 6, 'Mar', 'Other', 1");
+        const auto t = Template::parse(QStringLiteral("<report><data><query>%1 ORDER BY N</query></data>"
+                                                      "<reportFooter height=\"60\"><chart w=\"100\" h=\"60\" title=\"T\" category=\"M\" %2/>"
+                                                      "</reportFooter></report>")
+                                           .arg(rows, attributes)
+                                           .toUtf8(),
+                                       QStringLiteral("Series.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(out->bands.back().cells.back().text, expected);
+    }
+
+    // The feature template's charts of several series drawn: the page holds
+    // the two charts with their legends (LAB_REPORT_PNG=folder keeps the page
+    // as a picture to look at).
+    void seriesChartsDrawn()
+    {
+        test::TestDatabase db;
+        loadFixture(db.conn());
+        const auto out = featureReport()->render(db.conn());
+        int page = -1;
+        for (int p = 0; p < out->pageCount() && page < 0; ++p)
+            for (const Primitive& pr : out->pages[size_t(p)].items)
+                if (pr.chart() && !pr.chart()->series.isEmpty())
+                    page = p;
+        QVERIFY(page >= 0);
+        const QImage img = pageImage(*out, page, 4.0);
+        if (const QString dir = qEnvironmentVariable("LAB_REPORT_PNG"); !dir.isEmpty())
+            img.save(QDir(dir).filePath(QStringLiteral("Feature-series.png")));
+        // Each chart's area holds drawing in more than one colour: bars or
+        // lines of two series, not one.
+        for (const Primitive& pr : out->pages[size_t(page)].items) {
+            if (!pr.chart() || pr.chart()->series.isEmpty())
+                continue;
+            QSet<QRgb> colours;
+            const QRect area = QRectF(pr.rect.x() * 4, pr.rect.y() * 4, pr.rect.width() * 4, pr.rect.height() * 4).toRect();
+            for (int y = area.top(); y < area.bottom(); y += 2)
+                for (int x = area.left(); x < area.right(); x += 2) {
+                    const QColor c = QColor::fromRgb(img.pixel(x, y));
+                    if (c.saturation() > 120 && c.value() > 60)
+                        colours.insert(QColor::fromHsv(c.hue() / 20 * 20, 255, 255).rgb());
+                }
+            QVERIFY2(colours.size() >= 2, qPrintable(pr.chart()->title));
+        }
     }
 
     // A narrower parameter selects fewer rows (the parameters reach the query).
