@@ -3,6 +3,7 @@
 #include "accounts/frmreceivablesearch.h"
 #include "catalogue/pricing.h"
 #include "charging/common/counterposting.h"
+#include "charging/common/doctorlookup.h"
 #include "charging/common/entrylookup.h"
 #include "charging/common/entrysetup.h"
 #include "charging/common/examtable.h"
@@ -412,14 +413,7 @@ void frmReceivableEntry::cmdBrowse_Click()
 void frmReceivableEntry::LoadDoctor(const QString& text)
 {
     try {
-        bool cancelled = false;
-        if (const std::optional<PickedDoctor> d = SearchDoctor(text, &cancelled)) {
-            txtDoctorID->setText(d->code);
-            txtRequestEntry[1]->setText(inpatientDoctorName(d->lastName, d->firstName));
-            txtRequestEntry[1]->setCursorPosition(0);
-        } else if (cancelled) {
-            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
-        }
+        lookUpDoctor(text, txtDoctorID, txtRequestEntry[1], {}, this);
     } catch (const db::DbError& e) {
         showError(e.description());
     }

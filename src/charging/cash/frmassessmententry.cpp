@@ -4,6 +4,7 @@
 #include "catalogue/pricing.h"
 #include "charging/cash/assessmentprint.h"
 #include "charging/cash/packageexpansion.h"
+#include "charging/common/doctorlookup.h"
 #include "charging/posting/wardposting.h"
 #include "charging/posting/workslip.h"
 #include "lookup/requestform.h"
@@ -495,17 +496,9 @@ void frmAssessmentEntry::LoadDoctor(const QString& code)
         return;
     }
     try {
-        bool cancelled = false;
-        const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(code, &cancelled);
-        if (d) {
+        if (const auto d = entry::lookUpDoctor(code, txtDoctorID, txtDoctorName,
+                                               {.name = entry::DoctorLookupRules::Name::TitleFirstLast, .lockName = true}, this))
             SelectedDoctorID = d->code;
-            const QSignalBlocker block(txtDoctorID);
-            txtDoctorID->setText(d->code);
-            txtDoctorName->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
-            txtDoctorName->setEnabled(false);
-        } else if (cancelled) {
-            ui::message(L("Invalid Doctor!"), L("Invalid Code"), ui::Icon::Exclamation, this);
-        }
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
     }

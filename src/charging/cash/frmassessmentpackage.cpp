@@ -1,6 +1,7 @@
 #include "charging/cash/frmassessmentpackage.h"
 #include "charging/cash/packagebox.h"
 #include "charging/cash/packageexpansion.h"
+#include "charging/common/doctorlookup.h"
 #include "charging/common/entrylookup.h"
 #include "catalogue/clsloadexam.h"
 #include "lookup/admissioncheck.h"
@@ -312,20 +313,12 @@ void frmAssessmentPackage::LoadPatient()
 
 void frmAssessmentPackage::LoadDoctor()
 {
-    const auto& search = modMain().CodeSearch;
-    if (!search)
-        return;
     try {
         // A code that finds nobody leaves no earlier doctor's name behind
         // (the search says so).
-        const std::optional<entry::PickedDoctor> d = entry::SearchDoctor(txtDoctorID->text());
-        if (!d) {
-            txtDoctor->clear();
-            return;
-        }
-        txtDoctor->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
-        txtDoctorID->setText(d->code);
-        focusNextChild();
+        if (entry::lookUpDoctor(txtDoctorID->text(), txtDoctorID, txtDoctor,
+                                {.name = entry::DoctorLookupRules::Name::TitleFirstLast, .cancelSays = false, .missClearsName = true}, this))
+            focusNextChild();
     } catch (const db::DbError& e) {
         ui::message(e.description(), kTitle, ui::Icon::Exclamation, this);
     }

@@ -1,6 +1,7 @@
 #include "charging/cash/frmbacklogentry.h"
 #include "charging/cash/assessmentpatient.h"
 #include "charging/cash/packagebox.h"
+#include "charging/common/doctorlookup.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/workslip.h"
 #include "platform/db/dberror.h"
@@ -296,15 +297,13 @@ void frmBackLogEntry::txtDoctorID_Enter()
 {
     if (txtDoctorID->text() != entry::kUnlistedDoctor) {
         try {
-            if (const auto d = entry::SearchDoctor(txtDoctorID->text())) {
-                txtDoctorID->setText(d->code);  // first: a changed code empties the name box
-                txtDoctorName->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
-                txtDoctorName->setCursorPosition(0);
-                // With the table open, the exam codes are typed next.
-                if (grdInput->isVisible()) {
-                    grdInput->setFocus();
-                    return;
-                }
+            const bool found = entry::lookUpDoctor(txtDoctorID->text(), txtDoctorID, txtDoctorName,
+                                                   {.name = entry::DoctorLookupRules::Name::TitleFirstLast, .cancelSays = false}, this)
+                                   .has_value();
+            // With the table open, the exam codes are typed next.
+            if (found && grdInput->isVisible()) {
+                grdInput->setFocus();
+                return;
             }
         } catch (const db::DbError& e) {
             showError(e.description());
@@ -320,14 +319,7 @@ void frmBackLogEntry::LoadDoctor(const QString& searchText)
     if (txtDoctorID->text() == entry::kUnlistedDoctor)
         return;
     try {
-        bool cancelled = false;
-        if (const auto d = entry::SearchDoctor(searchText, &cancelled)) {
-            txtDoctorID->setText(d->code);
-            txtDoctorName->setText(entry::inpatientDoctorName(d->lastName, d->firstName));
-            txtDoctorName->setCursorPosition(0);
-        } else if (cancelled) {
-            ui::message(L("Invalid Doctor!"), L("Invalid Code"), ui::Icon::Exclamation, this);
-        }
+        entry::lookUpDoctor(searchText, txtDoctorID, txtDoctorName, {}, this);
     } catch (const db::DbError& e) {
         showError(e.description());
     }

@@ -289,6 +289,53 @@ void ChargeEntry::setReader(int index, const QString& code, const QString& name)
     recompute();
 }
 
+namespace {
+// The issued text as a number: nothing typed or no number reads 0.
+Money issuedNumber(const QString& typed)
+{
+    bool ok = false;
+    const Money q = Money::fromText(typed.trimmed(), &ok);
+    return ok && !typed.trimmed().isEmpty() ? q : Money();
+}
+} // namespace
+
+Issue issueOf(const QString& typed, qint64 requested)
+{
+    const Money q = issuedNumber(typed);
+    if (q.isZero())
+        return Issue::Nothing;
+    return q == Money::fromCents(requested * 100) ? Issue::Requested : Issue::Other;
+}
+
+QString issueRefusedMessage() { return L("You cannot issue quantity greater than or less than the requested quantity."); }
+
+void ChargeEntry::awaitIssue()
+{
+    for (ChargeLine& l : lines) {
+        l.requested = l.quantity;
+        l.quantity = 0;
+        l.fee = Money();
+    }
+    recompute();
+}
+
+Issue ChargeEntry::setIssued(int index, const QString& typed)
+{
+    ChargeLine& l = lines[index];
+    const Money q = issuedNumber(typed);
+    l.quantity = q.cents() % 100 == 0 ? q.cents() / 100 : 0;
+    recompute();
+    return issueOf(typed, l.requested);
+}
+
+bool ChargeEntry::anyIssued() const
+{
+    for (const ChargeLine& l : lines)
+        if (!l.delayed && l.requested > 0 && l.quantity == l.requested)
+            return true;
+    return false;
+}
+
 markups::MarkupEngine::Result ChargeEntry::followMarkups(const markups::MarkupEngine& frame)
 {
     const bool statChanged = engine.boxes.stat != frame.boxes.stat;
@@ -324,12 +371,19 @@ QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines)
         p.stat = l.type == L("STAT");
         p.specimenId = l.specimenId;
         p.quantity = QString::number(l.quantity);
+        if (l.requested > 0) {
+            p.requestedQuantity = QString::number(l.requested);
+            if (l.quantity == 0) {
+                p.quantity = L("1");
+                p.delayed = true;
+            }
+        }
         p.amount = l.amount;
         p.readerId = l.readerCode;
         p.readerFee = l.fee;
         p.remarks = l.remarks;
         p.stationRequestNum = l.stationRequestNum;
-        p.delayed = l.delayed;
+        p.delayed = p.delayed || l.delayed;
         out << p;
     }
     return out;

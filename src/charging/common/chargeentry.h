@@ -102,6 +102,9 @@ struct ChargeLine {
     QString remarks;
     QString stationRequestNum;  // empty: a line added at the laboratory
     bool delayed = false;       // ">>>": left for a later charge slip
+    // A blood-bank line: the quantity the station asked for, which the
+    // issued quantity (the line's quantity) must equal; 0 on other lines.
+    qint64 requested = 0;
     bool examFound = true;      // the exam is in the catalogue; a save refuses a line whose exam is not
 
     bool editablePrice() const { return !settings.fixedRate; }
@@ -123,6 +126,16 @@ QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines);
 // The first line whose exam code is not a number (-1: none): the save
 // refuses it with invalidExamCodeMessage.
 int firstInvalidCode(const QList<ChargeLine>& lines);
+
+// The quantity the blood bank issues on a line, as typed, against the one
+// requested.
+enum class Issue {
+    Nothing,    // nothing typed, 0, or no number
+    Requested,  // the requested quantity
+    Other,      // any other quantity: refused
+};
+Issue issueOf(const QString& typed, qint64 requested);
+QString issueRefusedMessage();  // "You cannot issue quantity greater than or less than the requested quantity."
 
 struct EntryMessage {
     QString text;
@@ -185,6 +198,18 @@ public:
     // The reader picked for a line; the fee by the preset's rule.
     void setReader(int index, const QString& code, const QString& name);
 
+    // The blood bank's lines as loaded: each waits for the quantity the
+    // blood bank issues (quantity 0, the station's quantity kept as
+    // requested). Its reader and fee are the posting's, by the admission's
+    // room class, so the lines carry no fee until then.
+    void awaitIssue();
+    // The quantity typed in a line's Issued cell becomes its quantity (a
+    // whole number; anything else issues nothing). Answers how it compares
+    // with the requested quantity.
+    Issue setIssued(int index, const QString& typed);
+    // Some line not delayed has its quantity issued.
+    bool anyIssued() const;
+
     // The window's markup frame changed (its options, clock or boxes): the
     // engine follows it; a change of the Stat box sets every line's Type
     // where the window's host says so. Recomputes.
@@ -198,7 +223,8 @@ public:
     QString totalCaption() const { return m_result.totalCaption; }
 
     // The filled lines up to the first without a code, as the posting takes
-    // them (the amounts and fees of the last recompute).
+    // them (the amounts and fees of the last recompute). A blood-bank line
+    // with nothing issued stays pending.
     QList<posting::PostingLine> postingLines() const { return charging::postingLines(lines); }
 
 private:

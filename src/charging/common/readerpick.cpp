@@ -1,15 +1,8 @@
 #include "charging/common/readerpick.h"
+#include "charging/common/doctorlookup.h"
 #include "lookup/frmlabsearchpf.h"
-#include "platform/ui/prompt.h"
 
 namespace lab::entry {
-
-namespace {
-void invalidDoctor(QWidget* parent)
-{
-    ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, parent);
-}
-} // namespace
 
 std::optional<PickedDoctor> pickReader(const QString& typed, const QString& pathoSelection, ReaderPickRules rules, QWidget* parent)
 {
@@ -23,14 +16,14 @@ std::optional<PickedDoctor> pickReader(const QString& typed, const QString& path
         if (!picked.isEmpty()) {
             text = picked;
         } else if (rules.pathologistRequired) {
-            invalidDoctor(parent);
+            sayInvalidDoctor(parent);
             return std::nullopt;
         }
     }
     bool cancelled = false;
     const std::optional<PickedDoctor> d = SearchDoctor(text, &cancelled);
     if (!d && cancelled)
-        invalidDoctor(parent);
+        sayInvalidDoctor(parent);
     return d;
 }
 

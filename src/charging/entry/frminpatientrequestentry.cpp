@@ -1,4 +1,5 @@
 #include "charging/entry/frminpatientrequestentry.h"
+#include "charging/common/doctorlookup.h"
 #include "charging/common/patientvip.h"
 #include "lookup/patientinfo.h"
 #include "platform/db/dberror.h"
@@ -206,14 +207,7 @@ void frmInpatientRequestEntry::cmdBrowse_Click() { LoadAdmission(QString()); }
 void frmInpatientRequestEntry::LoadDoctor(const QString& searchText)
 {
     try {
-        bool cancelled = false;
-        if (const auto d = entry::SearchDoctor(searchText, &cancelled)) {
-            txtDoctorID->setText(d->code);
-            txtRequestEntry[1]->setText(entry::inpatientDoctorName(d->lastName, d->firstName));
-            txtRequestEntry[1]->setCursorPosition(0);
-        } else if (cancelled) {
-            ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
-        }
+        entry::lookUpDoctor(searchText, txtDoctorID, txtRequestEntry[1], {}, this);
     } catch (const db::DbError& e) {
         showError(e.description());
     }

@@ -1,4 +1,5 @@
 #include "charging/entry/frmoutpatientrequestentry.h"
+#include "charging/common/doctorlookup.h"
 #include "lookup/frmdisplayoutpatient.h"
 #include "lookup/frmregisteropd.h"
 #include "lookup/patientinfo.h"
@@ -272,13 +273,9 @@ void frmOutpatientRequestEntry::cmdBrowse_Click()
 bool frmOutpatientRequestEntry::searchDoctor()
 {
     try {
-        const auto d = entry::SearchDoctor(txtDoctorID->text());
-        if (!d)
-            return false;
-        txtDoctorID->setText(d->code);
-        txtDoctorName->setText(entry::outpatientDoctorName(d->lastName, d->firstName));
-        txtDoctorName->setCursorPosition(0);
-        return true;
+        return entry::lookUpDoctor(txtDoctorID->text(), txtDoctorID, txtDoctorName,
+                                   {.name = entry::DoctorLookupRules::Name::TitleFirstLast, .cancelSays = false}, this)
+            .has_value();
     } catch (const db::DbError& e) {
         showError(e.description());
         return false;

@@ -1,5 +1,4 @@
 #include "charging/ward/frmcommbbk.h"
-#include "charging/markups/markupengine.h"
 #include "charging/posting/bloodbankposting.h"
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
@@ -37,23 +36,6 @@ enum Col { ColDelay = 0, ColCode = 1, ColExam = 2, ColType = 3, ColSpecimenId = 
            ColItemPrice = 8, ColPrice = 9, ColAmount = 10, ColRemarks = 11, ColSection = 13 };
 
 QString L(const char* s) { return QString::fromLatin1(s); }
-
-// "#####.00": two decimals, no grouping, no digit before the point below 1.
-QString unitText(Money m)
-{
-    QString t = m.toString();
-    if (t.startsWith(QLatin1String("0.")))
-        t.remove(0, 1);
-    return t;
-}
-
-// The issued quantity typed: not a number reads 0.
-Money issuedOf(const QString& text)
-{
-    bool ok = false;
-    const Money q = Money::fromText(text.trimmed(), &ok);
-    return ok && !text.trimmed().isEmpty() ? q : Money();
-}
 
 QLabel* valueLabel(QWidget* parent, const char* name)
 {
@@ -251,7 +233,7 @@ void frmCommBBK::LoadBloodBankRequests()
     in.rules = ward::StationRules::BloodBank;
     const ward::WardLoad load = ward::LoadRequests(in);
     lines = load.lines;
-    issued = QStringList(lines.size());
+    Entry.awaitIssue();
     if (!lines.isEmpty()) {
         lblRoom->setText(load.room);
         lblRoomClass->setText(load.roomClass);
@@ -265,9 +247,9 @@ void frmCommBBK::LoadBloodBankRequests()
             grdInput->SetCellText(r, ColType, l.type);
             grdInput->SetCellText(r, ColSpecimenId, l.specimenId);
             grdInput->SetCellText(r, ColSpecimen, l.specimen);
-            grdInput->SetCellText(r, ColRequested, QString::number(l.quantity));
-            grdInput->SetCellText(r, ColItemPrice, unitText(l.itemPrice));
-            grdInput->SetCellText(r, ColPrice, unitText(l.price));
+            grdInput->SetCellText(r, ColRequested, QString::number(l.requested));
+            grdInput->SetCellText(r, ColItemPrice, ward::unitPriceText(l.itemPrice));
+            grdInput->SetCellText(r, ColPrice, ward::unitPriceText(l.price));
             grdInput->SetCellText(r, ColRemarks, l.remarks);
             grdInput->SetCellText(r, ColSection, l.sectionId);
         }
@@ -280,21 +262,15 @@ void frmCommBBK::showAmount(int row)
 {
     if (row < 1 || row > lines.size())
         return;
-    ward::RequestLine& l = lines[row - 1];
-    const Money q = issuedOf(issued.at(row - 1));
-    l.amount = l.price.times(q.toString());
-    grdInput->SetCellText(row, ColAmount, q.isZero() && issued.at(row - 1).trimmed().isEmpty() ? QString() : l.amount.toString());
+    const bool typed = !grdInput->Get_CellText(row, ColIssued).trimmed().isEmpty();
+    grdInput->SetCellText(row, ColAmount, typed ? lines.at(row - 1).amount.toString() : QString());
 }
 
 void frmCommBBK::grdInput_CellEdited()
 {
     for (int i = 0; i < lines.size(); ++i)
-        issued[i] = grdInput->Get_CellText(i + 1, ColIssued);
-    Money total;
-    for (int i = 0; i < lines.size(); ++i)
-        if (!issued.at(i).trimmed().isEmpty())
-            total += lines.at(i).price.times(issuedOf(issued.at(i)).toString());
-    lblBatchTotal->setText(L("P ") + markups::MarkupEngine::groupedAmount(total));
+        Entry.setIssued(i, grdInput->Get_CellText(i + 1, ColIssued));
+    lblBatchTotal->setText(Entry.totalCaption());
 }
 
 void frmCommBBK::grdInput_KeyPressed(int& key)
@@ -306,11 +282,10 @@ void frmCommBBK::grdInput_KeyPressed(int& key)
         grdInput->SetCellText(row, ColIssued, QString());
         return;
     }
-    issued[row - 1] = grdInput->Get_CellText(row, ColIssued);
-    if (issuedOf(issued.at(row - 1)) != Money::fromCents(lines.at(row - 1).quantity * 100)) {
-        ui::message(L("You cannot issue quantity greater than or less than the requested quantity."), L("Invalid Entry"), ui::Icon::Critical, this);
-        issued[row - 1].clear();
+    if (Entry.setIssued(row - 1, grdInput->Get_CellText(row, ColIssued)) != charging::Issue::Requested) {
+        ui::message(charging::issueRefusedMessage(), L("Invalid Entry"), ui::Icon::Critical, this);
         grdInput->SetCellText(row, ColIssued, QString());
+        Entry.setIssued(row - 1, QString());
         showAmount(row);
         grdInput_CellEdited();
         key = 0;
@@ -356,14 +331,6 @@ void frmCommBBK::cmdRevoke_Click()
         close();
 }
 
-bool frmCommBBK::HasIssuedEntries() const
-{
-    for (int i = 0; i < lines.size(); ++i)
-        if (!lines.at(i).delayed && !issuedOf(issued.at(i)).isZero())
-            return true;
-    return false;
-}
-
 void frmCommBBK::cmdPrint_Click()
 {
     if (!loaded)
@@ -382,17 +349,15 @@ void frmCommBBK::cmdPrint_Click()
     // Every issued quantity is checked at Save, not only those confirmed
     // with Enter.
     for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).delayed || issued.at(i).trimmed().isEmpty())
+        if (lines.at(i).delayed)
             continue;
-        const Money q = issuedOf(issued.at(i));
-        if (!q.isZero() && q != Money::fromCents(lines.at(i).quantity * 100)) {
+        if (Entry.setIssued(i, grdInput->Get_CellText(i + 1, ColIssued)) == charging::Issue::Other) {
             grdInput->setCurrentCellRC(i + 1, ColIssued);
-            ui::message(L("You cannot issue quantity greater than or less than the requested quantity."), L("Invalid Entry"), ui::Icon::Critical,
-                        this);
+            ui::message(charging::issueRefusedMessage(), L("Invalid Entry"), ui::Icon::Critical, this);
             return;
         }
     }
-    if (!HasIssuedEntries()) {
+    if (!Entry.anyIssued()) {
         ui::message(L("There are no entries to be charged. Please input first the items' quantity."), L("Incomplete entry"), ui::Icon::Critical,
                     this);
         return;
@@ -411,14 +376,7 @@ void frmCommBBK::cmdPrint_Click()
     if (!charging)
         return;
     h.chargingEmployee = *charging;
-    QList<posting::PostingLine> posting = ward::toPostingLines(lines);
-    for (int i = 0; i < posting.size(); ++i) {
-        const Money q = issuedOf(issued.at(i));
-        posting[i].requestedQuantity = QString::number(lines.at(i).quantity);
-        posting[i].quantity = q.isZero() ? L("1") : issued.at(i).trimmed();
-        posting[i].amount = lines.at(i).price.times(q.toString());  // issued x price, computed now
-        posting[i].delayed = posting[i].delayed || q.isZero();
-    }
+    QList<posting::PostingLine> posting = Entry.postingLines();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     posting::PostingResult r;
     try {
@@ -447,13 +405,9 @@ void frmCommBBK::cmdPrint_Click()
 void frmCommBBK::FillPrintTables(const QStringList& requestNums)
 {
     QList<posting::PrintLine> print;
-    for (int i = 0; i < lines.size(); ++i) {
-        posting::PostingLine l = ward::toPostingLines({lines.at(i)}).first();
-        const Money q = issuedOf(issued.at(i));
-        if (q.isZero())
-            l.delayed = true;
-        l.quantity = issued.at(i).trimmed();
-        l.amount = lines.at(i).price.times(q.toString());
+    const QList<posting::PostingLine> charged = Entry.postingLines();
+    for (int i = 0; i < charged.size(); ++i) {
+        posting::PostingLine l = charged.at(i);
         l.stationRequestNum = requestNums.value(i, l.stationRequestNum);
         print << posting::PrintLine{l, lines.at(i).sectionId, lines.at(i).type};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "charging/common/chargeentry.h"
 #include "charging/ward/requestline.h"
 
 #include <QDateTime>
@@ -35,9 +36,10 @@ public:
     QString RequestingNurseId;
     QString StationID;
 
-    // The lines of this opening, by grid row; the issued text of each.
-    QList<ward::RequestLine> lines;
-    QStringList issued;
+    // The lines of this opening, by grid row, in the charge-entry model:
+    // the issued quantity is each line's quantity, the total the model's.
+    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::EntryWindow::BloodBank)};
+    QList<ward::RequestLine>& lines = Entry.lines;
     bool InPatient = false;
     bool Saved = false;
     bool loaded = false;
@@ -74,7 +76,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    bool HasIssuedEntries() const;
     void FillPrintTables(const QStringList& requestNums);
     void PrintRequestForm(const QString& requestType, const QString& sectionId);
     void showAmount(int row);

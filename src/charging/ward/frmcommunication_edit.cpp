@@ -11,6 +11,7 @@
 #include "catalogue/pricing.h"
 #include "charging/common/chargingrules.h"
 #include "charging/common/entrylookup.h"
+#include "charging/common/readerpick.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/pricing/exampricing.h"
 #include "charging/pricing/linecompletion.h"
@@ -18,7 +19,6 @@
 #include "charging/ward/frmpendinglist.h"
 #include "charging/ward/pendingrequests.h"
 #include "charging/ward/wardload.h"
-#include "mastertables/doctorpicker.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/prompt.h"
 #include "session/codesearch.h"
@@ -789,25 +789,12 @@ void frmCommunication::SearchReader(QString& readerText, const QString& examCode
     ward::RequestLine* l = lineAt(g, row);
     try {
         // The row's own exam decides whether a pathologist is picked first.
-        if (l && l->settings.pathoSelection.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) {
-            if (const auto picker = mastertables::makeDoctorPicker()) {
-                picker->setIsPathologist(true);
-                picker->setSearchText(readerText);
-                picker->ShowModal();
-                const QString picked = picker->ResultCode();
-                if (!picked.isEmpty())
-                    readerText = picked;
-            }
-        }
-        bool cancelled = false;
-        const auto d = entry::SearchDoctor(readerText, &cancelled);
-        if (!d) {
-            if (cancelled)
-                ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, this);
+        const auto d = entry::pickReader(readerText, l ? l->settings.pathoSelection : QString(), {}, this);
+        if (!d)
             return;
-        }
+        readerText = d->code;
         l = lineAt(g, row);
-        const QString name = d->lastName + QStringLiteral(",") + d->firstName;
+        const QString name = entry::inpatientDoctorName(d->lastName, d->firstName);
         g->SetCellText(row, ColReaderId, d->code);
         g->SetCellText(row, ColReader, name);
         if (!l)

@@ -12,6 +12,7 @@ using namespace lab;
 using namespace lab::charging;
 
 Q_DECLARE_METATYPE(lab::charging::EntryWindow)
+Q_DECLARE_METATYPE(lab::charging::Issue)
 
 namespace {
 
@@ -212,6 +213,55 @@ private slots:
         const Money before = e.total();
         e.remove(2);
         QCOMPARE(e.total(), before - m("100.00") - m("150.00"));
+    }
+
+    // The blood bank issues what the station requested (2 here) or nothing;
+    // the issued quantity prices the line, and a line with nothing issued
+    // stays pending at the station.
+    void bloodBankIssue_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Issue>("issue");
+        QTest::addColumn<Money>("total");
+        QTest::addColumn<QString>("posted");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("the requested quantity") << "2" << Issue::Requested << m("900.00") << "2" << false;
+        QTest::newRow("written with decimals") << " 2.00 " << Issue::Requested << m("900.00") << "2" << false;
+        QTest::newRow("nothing typed") << "" << Issue::Nothing << Money() << "1" << true;
+        QTest::newRow("zero") << "0" << Issue::Nothing << Money() << "1" << true;
+        QTest::newRow("no number") << "x" << Issue::Nothing << Money() << "1" << true;
+        QTest::newRow("more than requested") << "3" << Issue::Other << m("1350.00") << "3" << false;
+        QTest::newRow("less than requested") << "1" << Issue::Other << m("450.00") << "1" << false;
+        QTest::newRow("part of a unit") << "1.5" << Issue::Other << Money() << "1" << true;
+    }
+    void bloodBankIssue()
+    {
+        QFETCH(QString, typed);
+        QFETCH(Issue, issue);
+        QFETCH(Money, total);
+        QFETCH(QString, posted);
+        QFETCH(bool, pending);
+        ChargeEntry e(EntryPreset::of(EntryWindow::BloodBank));
+        ChargeLine l = readerLine(QStringLiteral("92"));
+        l.itemPrice = l.price = m("450.00");
+        l.quantity = 2;
+        l.readerCode = QStringLiteral("D003");
+        l.fee = m("150.00");
+        e.lines << l;
+        e.awaitIssue();
+        QCOMPARE(e.total(), Money());
+        QVERIFY(!e.anyIssued());
+        QCOMPARE(e.setIssued(0, typed), issue);
+        QCOMPARE(e.total(), total);
+        QCOMPARE(e.anyIssued(), issue == Issue::Requested);
+        const posting::PostingLine p = e.postingLines().first();
+        QCOMPARE(p.requestedQuantity, QStringLiteral("2"));
+        QCOMPARE(p.quantity, posted);
+        QCOMPARE(p.amount, total);
+        QCOMPARE(p.delayed, pending);
+        // A delayed line is never issued.
+        e.lines[0].delayed = true;
+        QVERIFY(!e.anyIssued());
     }
 
     // A duplicate is the same code without regard to case or blanks, on

@@ -1,0 +1,34 @@
+#include "charging/common/doctorlookup.h"
+#include "platform/ui/prompt.h"
+
+#include <QLineEdit>
+
+namespace lab::entry {
+
+void sayInvalidDoctor(QWidget* parent)
+{
+    ui::message(QStringLiteral("Invalid Doctor!"), QStringLiteral("Invalid Code"), ui::Icon::Exclamation, parent);
+}
+
+std::optional<PickedDoctor> lookUpDoctor(const QString& typed, QLineEdit* code, QLineEdit* name, const DoctorLookupRules& rules,
+                                         QWidget* parent)
+{
+    bool cancelled = false;
+    const std::optional<PickedDoctor> d = SearchDoctor(typed, &cancelled);
+    if (!d) {
+        if (cancelled && rules.cancelSays)
+            sayInvalidDoctor(parent);
+        if (rules.missClearsName)
+            name->clear();
+        return std::nullopt;
+    }
+    code->setText(d->code);
+    name->setText(rules.name == DoctorLookupRules::Name::LastFirst ? inpatientDoctorName(d->lastName, d->firstName)
+                                                                   : outpatientDoctorName(d->lastName, d->firstName));
+    name->setCursorPosition(0);
+    if (rules.lockName)
+        name->setEnabled(false);
+    return d;
+}
+
+} // namespace lab::entry
