@@ -8,6 +8,7 @@
 #include "charging/common/entrysetup.h"
 #include "charging/common/examtable.h"
 #include "charging/common/readerpick.h"
+#include "charging/common/specimenlist.h"
 #include "charging/posting/wardposting.h"
 #include "charging/pricing/exampricing.h"
 #include "lookup/patientinfo.h"
@@ -585,17 +586,7 @@ void frmReceivableEntry::LoadSpecimens(const QString& code, const QString& speci
             return;
         }
         fraTable->setEnabled(false);
-        lvwSpecimen->clear();
-        lvwSpecimen->setColumnCount(2);
-        lvwSpecimen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
-        lvwSpecimen->setColumnWidth(0, ui::twips(1000));
-        lvwSpecimen->setColumnWidth(1, ui::twips(4000));
-        fraSpecimen->show();
-        lvwSpecimen->setEnabled(true);
-        for (const pricing::Specimen& s : choice.specimens)
-            new QTreeWidgetItem(lvwSpecimen, {s.code, s.name});
-        lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
-        lvwSpecimen->setFocus();
+        entry::showSpecimenList(lvwSpecimen, fraSpecimen, choice.specimens);
     } catch (const db::DbError& e) {
         showError(e.description());
     }

@@ -5,6 +5,7 @@
 #include "charging/cash/assessmentprint.h"
 #include "charging/cash/packageexpansion.h"
 #include "charging/common/doctorlookup.h"
+#include "charging/common/specimenlist.h"
 #include "charging/posting/wardposting.h"
 #include "charging/posting/workslip.h"
 #include "lookup/requestform.h"
@@ -710,7 +711,7 @@ void frmAssessmentEntry::LoadSpecimens(const QString& examCode, const QString& f
     try {
         found = pricing::chooseSpecimens(examCode, filter);
     } catch (const db::DbError&) {
-        ui::message(L("Please assign a specimen to the exam."), L("No Specimen"), ui::Icon::Critical, this);
+        entry::sayNoSpecimen(this);
         return;
     }
     if (found.kind != pricing::SpecimenChoice::List) {
@@ -721,15 +722,7 @@ void frmAssessmentEntry::LoadSpecimens(const QString& examCode, const QString& f
     }
     m_specimenLine = line;
     fraTable->setEnabled(false);
-    lvwSpecimen->clear();
-    for (const pricing::Specimen& s : found.specimens) {
-        auto* item = new QTreeWidgetItem(lvwSpecimen, {s.code, s.name});
-        (void)item;
-    }
-    lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
-    fraSpecimen->show();
-    lvwSpecimen->setEnabled(true);
-    lvwSpecimen->setFocus();
+    entry::showSpecimenList(lvwSpecimen, fraSpecimen, found.specimens);
 }
 
 void frmAssessmentEntry::lvwSpecimen_KeyPress(int keyAscii)

@@ -3,6 +3,7 @@
 #include "charging/common/readerpick.h"
 #include "charging/common/requestheader.h"
 #include "catalogue/pricing.h"
+#include "charging/common/specimenlist.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/wardposting.h"
 #include "catalogue/clsloadexam.h"
@@ -872,16 +873,9 @@ void CounterEntryWindow::LoadSpecimens(const QString& examCode, const QString& s
             return;
         }
         fraTable->setEnabled(false);
-        lvwSpecimen->clear();
-        lvwSpecimen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
-        for (const pricing::Specimen& s : choice.specimens)
-            lvwSpecimen->addTopLevelItem(new QTreeWidgetItem(QStringList{s.code, s.name}));
-        lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
-        fraSpecimen->show();
-        lvwSpecimen->setEnabled(true);
-        lvwSpecimen->setFocus();
+        entry::showSpecimenList(lvwSpecimen, fraSpecimen, choice.specimens);
     } catch (const db::DbError&) {
-        ui::message(QStringLiteral("Please assign a specimen to the exam."), QStringLiteral("No Specimen"), ui::Icon::Critical, this);
+        entry::sayNoSpecimen(this);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "charging/common/chargingrules.h"
 #include "charging/common/entrylookup.h"
 #include "charging/common/readerpick.h"
+#include "charging/common/specimenlist.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/pricing/exampricing.h"
 #include "charging/pricing/linecompletion.h"
@@ -49,9 +50,6 @@ const QString kDelayed = QStringLiteral(">>>");
 enum Col { ColDelay = 0, ColCode = 1, ColExam = 2, ColType = 3, ColSpecimenId = 4, ColSpecimen = 5, ColQty = 6, ColItemPrice = 7,
            ColPrice = 8, ColAmount = 9, ColRemarks = 10, ColReader = 11, ColFee = 12, ColSection = 13, ColPriceFlag = 14,
            ColReaderId = 15, ColRequestNum = 16, ColCount = 17 };
-
-// Twips to pixels at the grid's 15 twips a pixel.
-int px(int twips) { return twips / 15; }
 
 // The settings of a station line: its quantity and price come from the
 // station and stay; its reader and fee follow its exam.
@@ -719,7 +717,7 @@ void frmCommunication::LoadSpecimens(const QString& examCode, const QString& spe
     try {
         choice = pricing::chooseSpecimens(examCode, specimen, g == grdInput);
     } catch (const db::DbError&) {
-        ui::message(QStringLiteral("Please assign a specimen to the exam."), QStringLiteral("No Specimen"), ui::Icon::Critical, this);
+        entry::sayNoSpecimen(this);
         return;
     }
     ward::RequestLine* l = lineAt(g, row);
@@ -737,21 +735,7 @@ void frmCommunication::LoadSpecimens(const QString& examCode, const QString& spe
     m_specimenGrid = g;
     m_specimenRow = row;
     (g == grdInput ? fraTable : fraNewTable)->setEnabled(false);
-    lvwSpecimen->clear();
-    lvwSpecimen->setColumnCount(2);
-    lvwSpecimen->setHeaderLabels({QStringLiteral("Code"), QStringLiteral("Description")});
-    lvwSpecimen->setColumnWidth(0, px(1000));
-    lvwSpecimen->setColumnWidth(1, px(4000));
-    lvwSpecimen->setRootIsDecorated(false);
-    fraSpecimen->show();
-    lvwSpecimen->setVisible(true);
-    lvwSpecimen->setEnabled(true);
-    for (const pricing::Specimen& s : choice.specimens) {
-        auto* item = new QTreeWidgetItem(lvwSpecimen, {s.code, s.name});
-        Q_UNUSED(item);
-    }
-    lvwSpecimen->setCurrentItem(lvwSpecimen->topLevelItem(0));
-    lvwSpecimen->setFocus();
+    entry::showSpecimenList(lvwSpecimen, fraSpecimen, choice.specimens);
 }
 
 void frmCommunication::lvwSpecimen_KeyPress(int key)
