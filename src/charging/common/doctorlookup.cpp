@@ -22,9 +22,19 @@ std::optional<PickedDoctor> lookUpDoctor(const QString& typed, QLineEdit* code, 
             name->clear();
         return std::nullopt;
     }
-    code->setText(d->code);
-    name->setText(rules.name == DoctorLookupRules::Name::LastFirst ? inpatientDoctorName(d->lastName, d->firstName)
-                                                                   : outpatientDoctorName(d->lastName, d->firstName));
+    if (code)
+        code->setText(d->code);
+    switch (rules.name) {
+    case DoctorLookupRules::Name::LastFirst:
+        name->setText(inpatientDoctorName(d->lastName, d->firstName));
+        break;
+    case DoctorLookupRules::Name::LastSpaceFirst:
+        name->setText(d->lastName + QStringLiteral(", ") + d->firstName);
+        break;
+    case DoctorLookupRules::Name::TitleFirstLast:
+        name->setText(outpatientDoctorName(d->lastName, d->firstName));
+        break;
+    }
     name->setCursorPosition(0);
     if (rules.lockName)
         name->setEnabled(false);

@@ -18,6 +18,7 @@ namespace lab::entry {
 struct DoctorLookupRules {
     enum class Name {
         LastFirst,       // "LAST,FIRST"
+        LastSpaceFirst,  // "LAST, FIRST"
         TitleFirstLast,  // "DR. FIRST LAST"
     };
     Name name = Name::LastFirst;
@@ -33,10 +34,11 @@ struct DoctorLookupRules {
 // "Invalid Doctor!": a doctor or reader search the user cancelled.
 void sayInvalidDoctor(QWidget* parent);
 
-// The doctor found for typed, written into code and name (the code first:
-// a window whose change handler empties the name on a new code keeps the
-// found name), the name shown from its start; or nothing. A text no doctor
-// answers to is told by the search. Database failures throw DbError.
+// The doctor found for typed, written into code (when the window has a code
+// box) and name (the code first: a window whose change handler empties the
+// name on a new code keeps the found name), the name shown from its start;
+// or nothing. A text no doctor answers to is told by the search. Database
+// failures throw DbError.
 std::optional<PickedDoctor> lookUpDoctor(const QString& typed, QLineEdit* code, QLineEdit* name, const DoctorLookupRules& rules,
                                          QWidget* parent);
 

@@ -10,6 +10,7 @@
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
 #include "charging/common/chargingrules.h"
+#include "charging/common/doctorlookup.h"
 #include "charging/common/entrylookup.h"
 #include "charging/common/readerpick.h"
 #include "charging/common/specimenlist.h"
@@ -683,11 +684,10 @@ void frmCommunication::txtRequestEntry_KeyPress(int index, int& key)
     if (index != 1 || txtRequestEntry[1]->text().trimmed().isEmpty())
         return;
     try {
-        if (const auto d = entry::SearchDoctor(txtRequestEntry[1]->text())) {
-            // Stored trimmed: the code compares as a code.
-            DoctorID = d->code.trimmed();
-            txtRequestEntry[1]->setText(d->lastName + QStringLiteral(", ") + d->firstName);
-        }
+        // The ward keeps the doctor's code, not in a box.
+        if (const auto d = entry::lookUpDoctor(txtRequestEntry[1]->text(), nullptr, txtRequestEntry[1],
+                                               {.name = entry::DoctorLookupRules::Name::LastSpaceFirst, .cancelSays = false}, this))
+            DoctorID = d->code.trimmed();  // trimmed: it compares as a code
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Critical, this);
     }
