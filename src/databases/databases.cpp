@@ -75,6 +75,7 @@ void registerAllProcedures()
     registerStatisticsReportProcedures();
     registerAnnualReportProcedures();
     registerPerformanceTargetProcedures();
+    registerPerformanceMeasurementProcedures();
     registerFeeReportProcedures();
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();

@@ -136,6 +136,8 @@ void addStatisticsTables(QList<db::Table>& tables);
 void registerStatisticsReportProcedures();
 void loadStatisticsDemoData(db::Connection& c);
 void registerAnnualReportProcedures();
+// The performance measurement of the annual statistics (procedures_reports_performance.cpp).
+void registerPerformanceMeasurementProcedures();
 // The thin earlier years of the demo history (run after loadDemoHistory).
 void loadAnnualDemoHistory(db::Connection& c);
 void registerFeeReportProcedures();
