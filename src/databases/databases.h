@@ -138,6 +138,8 @@ void loadStatisticsDemoData(db::Connection& c);
 void registerAnnualReportProcedures();
 // The thin earlier years of the demo history (run after loadDemoHistory).
 void loadAnnualDemoHistory(db::Connection& c);
+// The ten-year graphs' one row a year (procedures_reports_graphs.cpp).
+void registerAnnualGraphProcedures();
 void registerFeeReportProcedures();
 void addFeeReportTables(QList<db::Table>& tables);
 // The cashier's receipt dates of the demo history's official receipts,
