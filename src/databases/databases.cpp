@@ -74,6 +74,7 @@ void registerAllProcedures()
     registerMicroReportProcedures();
     registerStatisticsReportProcedures();
     registerAnnualReportProcedures();
+    registerAnnualGraphProcedures();
     registerPerformanceTargetProcedures();
     registerPerformanceMeasurementProcedures();
     registerFeeReportProcedures();

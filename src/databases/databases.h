@@ -140,6 +140,8 @@ void registerAnnualReportProcedures();
 void registerPerformanceMeasurementProcedures();
 // The thin earlier years of the demo history (run after loadDemoHistory).
 void loadAnnualDemoHistory(db::Connection& c);
+// The ten-year graphs' one row a year (procedures_reports_graphs.cpp).
+void registerAnnualGraphProcedures();
 void registerFeeReportProcedures();
 void addFeeReportTables(QList<db::Table>& tables);
 // The cashier's receipt dates of the demo history's official receipts,

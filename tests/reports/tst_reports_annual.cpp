@@ -6,7 +6,7 @@
 // golden/, the figures against the sources, and one launcher run on the
 // demo hospital.
 #include "databases/databases.h"
-#include "feefixture.h"
+#include "annualfixture.h"
 #include "launcherfixture.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
@@ -19,54 +19,11 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 const QString kGolden = QStringLiteral(LAB_REPORTS_TEST_DIR "/golden");
 
-QDateTime on(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(10, 0)); }
-
-// Reverses a charged line on a later day, as a cancellation writes it.
-void cancel(db::Connection& c, qint64 requestNum, const char* table, const char* refNum, const char* item, const QDateTime& when)
-{
-    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {requestNum});
-    const QVariant charged = c.scalar(QStringLiteral("SELECT MAX(BillLineID) FROM BILLING..%1 WHERE RefNum = ? AND ItemID = ?").arg(L(table)),
-                                      {QLatin1String(refNum), QLatin1String(item)});
-    const QVariant amount = c.scalar(QStringLiteral("SELECT Amount FROM BILLING..%1 WHERE BillLineID = ?").arg(L(table)), {charged});
-    c.execute(QStringLiteral("INSERT INTO BILLING..%1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID) "
-                             "SELECT HospNum, IdNum, ?, RevenueID, ItemID, -1, RefNum, ?, '1002', BillLineID FROM BILLING..%1 WHERE BillLineID = ?")
-                  .arg(L(table)),
-              {when, QVariant::fromValue(-Money::fromVariant(amount)), charged});
-}
-
-// The report fixture (December 2026: a count, a sugar cancelled the same
-// day, the emergency room's lipid profile, a cash sugar) and two years
-// around it.
-void loadTwoYears(db::Connection& c)
-{
-    test::loadReportFixture(c);
-    c.execute(L("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection) VALUES ('3', 'SEROLOGY')"));
-    c.execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status) VALUES "
-                "('70', 'HEPATITIS B SURFACE ANTIGEN', 'HBSAG', '3', 'A')"));
-    c.execute(L("INSERT INTO LABORATORY..tbLabDivisionSection (DivisionCode, Division, LabSectionID) VALUES "
-                "('ACP', 'CLINICAL PATHOLOGY', '2'), ('HTM', 'HEMATOLOGY AND SEROLOGY', '1'), ('HTM', 'HEMATOLOGY AND SEROLOGY', '3')"));
-    c.execute(L("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName) VALUES ('H4', 'TAN', 'LEO')"));
-    // Two years before: a count on the leap day.
-    test::chargeWithFee(c, "H1", "26001201", "C001L", "10", "280.00", "D1", "", "", "", on(2024, 2, 29));
-    // The year before: a count with its reader's fee, an out-patient's sugar
-    // on the last day of the first semester, an in-patient's sugar on the
-    // last day of the year cancelled after New Year.
-    test::chargeWithFee(c, "H1", "26001201", "C010L", "10", "300.00", "D1", "R1", "50.00", "RF", on(2025, 1, 15));
-    test::chargeWithFee(c, "H3", "26-0600A", "C011L", "20", "150.00", "D1", "", "", "", on(2025, 6, 30));
-    const qint64 sugar = test::chargeWithFee(c, "H1", "26001201", "C012L", "20", "150.00", "D1", "", "", "", on(2025, 12, 31));
-    cancel(c, sugar, "tbBillDailyBill", "C012L", "20", on(2026, 1, 3));
-    // The year: counts on each side of the semester boundary (one with a
-    // reader's fee), serology's first exam in May.
-    test::chargeWithFee(c, "H1", "26001201", "C020L", "10", "300.00", "D1", "R1", "60.00", "RF", on(2026, 6, 30));
-    test::chargeWithFee(c, "H3", "26-0600A", "C021L", "10", "300.00", "D1", "", "", "", on(2026, 7, 1));
-    test::chargeWithFee(c, "H3", "26-0600A", "C022L", "70", "400.00", "D1", "", "", "", on(2026, 5, 5));
-}
-
 std::unique_ptr<test::TestDatabase> twoYears()
 {
     auto db = std::make_unique<test::TestDatabase>();
     db->conn().pinClock(test::kReportNow);
-    loadTwoYears(db->conn());
+    test::loadTwoYears(db->conn());
     return db;
 }
 
