@@ -209,7 +209,7 @@ Recordset annual(Connection& c, int year, const QString& divisionValue, const QS
         if (Figures* f = place(when, r.text(wSectionId), r.text(wSection), r.text(wItem), r.text(wExam), r.text(wGroup)))
             f->procedures[when.year() - firstYear] += r.integer(L("LineCount"));
     }
-    const Recordset money = reportMoneyLines(c, MoneyQuery{moneySpan, QString(), QString(), QStringLiteral("SECTION"), QString()});
+    const Recordset money = reportMoneyLines(c, MoneyQuery{moneySpan, QString(), QString(), QStringLiteral("SECTION"), QString(), false});
     const int mDate = field(money, "LineDate"), mSectionId = field(money, "SectionID"), mSection = field(money, "Section"),
               mExamId = field(money, "ExamID"), mExam = field(money, "Exam"), mGroup = field(money, "PatientGroup"), mKind = field(money, "Kind"),
               mAmount = field(money, "Amount");

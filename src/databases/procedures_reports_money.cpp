@@ -25,7 +25,7 @@ QString key(const QString& s) { return s.trimmed().toUpper(); }
 // exam line posted just before it on the same slip, which is the exam the
 // fee was charged with. The look-ups are scalar subqueries on indexed
 // columns, so that a period costs the same whatever the table holds.
-Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p)
+Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p, bool readers)
 {
     QVariantList params;
     const QString when = reportPeriodCondition(L("b.TransDate"), p, params);
@@ -44,7 +44,8 @@ Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p)
               .arg(fee, examLine)
         + L("op.ER, ") + reportPatientNameSql(L("''"))
         + L(", (SELECT MAX(COALESCE(m.ORNum, '')) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) AS ORNum, ")
-        + L("CASE WHEN %1 THEN NULL ELSE (SELECT MAX(COALESCE(m.ReaderID, '')) %2) END AS MasterReader, ").arg(fee, onMaster)
+        + (readers ? L("CASE WHEN %1 THEN NULL ELSE (SELECT MAX(COALESCE(m.ReaderID, '')) %2) END AS MasterReader, ").arg(fee, onMaster)
+                   : L("NULL AS MasterReader, "))
         + L("CASE WHEN b.ReversesLineID IS NULL THEN 0 "
             "WHEN %1 THEN (SELECT COUNT(*) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum AND m.ReaderID = %2 "
             "AND m.RequestStatus IN ('C', 'c')) "
@@ -115,7 +116,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
 
     QList<QVariantList> rows;
     for (const auto& [table, ledger] : {std::pair{L("BILLING..tbBillDailyBill"), L("IN")}, std::pair{L("BILLING..tbBillOPDailyOut"), L("OUT")}}) {
-        const Recordset lines = billLines(c, table, q.period);
+        const Recordset lines = billLines(c, table, q.period, q.readers);
         // Fields by position: a look-up by name per field and line is a
         // good part of the cost of a long period.
         const auto field = [&](const char* name) { return lines.columnIndex(QLatin1String(name)); };
