@@ -161,11 +161,11 @@ Recordset annual(Connection& c, int year, const QString& divisionValue, const QS
     const ReportPeriod span{QDateTime(QDate(firstYear, 1, 1), QTime(0, 0)), QDateTime(QDate(year + 1, 1, 1), QTime(0, 0))};
     QHash<QString, QString> sectionNames;  // key -> name
     QHash<QString, QPair<RowKey, Figures>> rows;
-    const auto place = [&](const QDateTime& when, const QString& sectionId, const QString& section, const QString& examId,
+    const auto place = [&](const QDate& when, const QString& sectionId, const QString& section, const QString& examId,
                            const QString& exam, const QString& group) -> Figures* {
         if (!division.includes(sectionId) || !when.isValid())
             return nullptr;
-        const int at = when.date().year() - firstYear, month = when.date().month();
+        const int at = when.year() - firstYear, month = when.month();
         if (at < 0 || at >= years || month < months.first || month > months.second)
             return nullptr;
         RowKey k;
@@ -200,22 +200,27 @@ Recordset annual(Connection& c, int year, const QString& divisionValue, const QS
     const ReportPeriod moneySpan = which == Figure::Procedures ? lastTwo : span;
     const Recordset work = c.call(QStringLiteral("LABORATORY..Lab_ReportWorkload"),
                                   {QStringLiteral("PROCEDURES"), workSpan.from, workSpan.to.addSecs(-60), QString(), QString()});
+    // Fields by position: these loops see every line of up to ten years.
+    const auto field = [](const Recordset& rs, const char* name) { return rs.columnIndex(QLatin1String(name)); };
+    const int wSectionId = field(work, "SectionID"), wSection = field(work, "Section"), wItem = field(work, "ItemID"),
+              wExam = field(work, "Exam"), wGroup = field(work, "PatientGroup");
     for (const Row r : work) {
-        const QDateTime when = r.dateTime(L("ChargeDate"));
-        if (Figures* f = place(when, r.text(L("SectionID")), r.text(L("Section")), r.text(L("ItemID")), r.text(L("Exam")),
-                               r.text(L("PatientGroup"))))
-            f->procedures[when.date().year() - firstYear] += r.integer(L("LineCount"));
+        const QDate when = r.date(L("ChargeDate"));
+        if (Figures* f = place(when, r.text(wSectionId), r.text(wSection), r.text(wItem), r.text(wExam), r.text(wGroup)))
+            f->procedures[when.year() - firstYear] += r.integer(L("LineCount"));
     }
-    const Recordset money = reportMoneyLines(c, MoneyQuery{moneySpan, QString(), QString(), QStringLiteral("SECTION"), QString()});
+    const Recordset money = reportMoneyLines(c, MoneyQuery{moneySpan, QString(), QString(), QStringLiteral("SECTION"), QString(), false});
+    const int mDate = field(money, "LineDate"), mSectionId = field(money, "SectionID"), mSection = field(money, "Section"),
+              mExamId = field(money, "ExamID"), mExam = field(money, "Exam"), mGroup = field(money, "PatientGroup"), mKind = field(money, "Kind"),
+              mAmount = field(money, "Amount");
     for (const Row m : money) {
-        const QDateTime when(m.date(L("LineDate")), QTime(0, 0));
-        if (Figures* f = place(when, m.text(L("SectionID")), m.text(L("Section")), m.text(L("ExamID")), m.text(L("Exam")),
-                               m.text(L("PatientGroup")))) {
-            const int at = when.date().year() - firstYear;
-            if (m.text(L("Kind")) == QLatin1String("FEE"))
-                f->fees[at] += m.money(L("Amount"));
+        const QDate when = m.value(mDate).toDate();
+        if (Figures* f = place(when, m.text(mSectionId), m.text(mSection), m.text(mExamId), m.text(mExam), m.text(mGroup))) {
+            const int at = when.year() - firstYear;
+            if (m.text(mKind) == QLatin1String("FEE"))
+                f->fees[at] += Money::fromVariant(m.value(mAmount));
             else
-                f->income[at] += m.money(L("Amount"));
+                f->income[at] += Money::fromVariant(m.value(mAmount));
         }
     }
 

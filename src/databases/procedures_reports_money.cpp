@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace lab::databases {
 
@@ -24,7 +25,7 @@ QString key(const QString& s) { return s.trimmed().toUpper(); }
 // exam line posted just before it on the same slip, which is the exam the
 // fee was charged with. The look-ups are scalar subqueries on indexed
 // columns, so that a period costs the same whatever the table holds.
-Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p)
+Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p, bool readers)
 {
     QVariantList params;
     const QString when = reportPeriodCondition(L("b.TransDate"), p, params);
@@ -43,7 +44,8 @@ Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p)
               .arg(fee, examLine)
         + L("op.ER, ") + reportPatientNameSql(L("''"))
         + L(", (SELECT MAX(COALESCE(m.ORNum, '')) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) AS ORNum, ")
-        + L("CASE WHEN %1 THEN NULL ELSE (SELECT MAX(COALESCE(m.ReaderID, '')) %2) END AS MasterReader, ").arg(fee, onMaster)
+        + (readers ? L("CASE WHEN %1 THEN NULL ELSE (SELECT MAX(COALESCE(m.ReaderID, '')) %2) END AS MasterReader, ").arg(fee, onMaster)
+                   : L("NULL AS MasterReader, "))
         + L("CASE WHEN b.ReversesLineID IS NULL THEN 0 "
             "WHEN %1 THEN (SELECT COUNT(*) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum AND m.ReaderID = %2 "
             "AND m.RequestStatus IN ('C', 'c')) "
@@ -114,63 +116,74 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
 
     QList<QVariantList> rows;
     for (const auto& [table, ledger] : {std::pair{L("BILLING..tbBillDailyBill"), L("IN")}, std::pair{L("BILLING..tbBillOPDailyOut"), L("OUT")}}) {
-        for (const Row r : billLines(c, table, q.period)) {
-            const bool fee = key(r.text(L("RevenueID"))) != QLatin1String("LB");
+        const Recordset lines = billLines(c, table, q.period, q.readers);
+        // Fields by position: a look-up by name per field and line is a
+        // good part of the cost of a long period.
+        const auto field = [&](const char* name) { return lines.columnIndex(QLatin1String(name)); };
+        const int cAmount = field("Amount"), cBillLineID = field("BillLineID"), cER = field("ER"), cFeeExamDoctor = field("FeeExamDoctor"),
+                  cFeeExamItem = field("FeeExamItem"), cHospNum = field("HospNum"), cIdNum = field("IdNum"), cItemID = field("ItemID"),
+                  cLineDoctor = field("LineDoctor"), cMasterReader = field("MasterReader"), cORNum = field("ORNum"),
+                  cPatientName = field("PatientName"), cQuantity = field("Quantity"), cRefNum = field("RefNum"), cRefunded = field("Refunded"),
+                  cRevenueID = field("RevenueID"), cReversesLineID = field("ReversesLineID"), cSpecialFlag = field("SpecialFlag"),
+                  cTransDate = field("TransDate"), cUserID = field("UserID");
+        const auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+        for (const Row r : lines) {
+            const bool fee = key(r.text(cRevenueID)) != QLatin1String("LB");
             const QString kind = fee ? L("FEE") : L("EXAM");
             if (!kindWanted.isEmpty() && kindWanted != kind)
                 continue;
-            const QString patientGroupText = patientGroup(r.text(L("IdNum")), r.text(L("ORNum")), r.flag(L("ER")));
+            const QString patientGroupText = patientGroup(r.text(cIdNum), r.text(cORNum), variantToFlag(r.value(cER)));
             const QString incomeGroup = patientGroupText == QLatin1String("ER") ? L("OUT") : patientGroupText;
             if (!group.isEmpty() && group != QLatin1String("ALL")
                 && (group == QLatin1String("IN") || group == QLatin1String("OUT") || group == QLatin1String("ER") || group == QLatin1String("CASH"))
                 && group != patientGroupText && group != incomeGroup)
                 continue;
-            const QString examId = fee ? r.text(L("FeeExamItem")).trimmed() : r.text(L("ItemID")).trimmed();
+            const QString examId = fee ? r.text(cFeeExamItem).trimmed() : r.text(cItemID).trimmed();
             const ExamInfo exam = catalogue.value(key(examId));
             const QString sectionId = exam.sectionId;
             if (!section.isEmpty() && key(sectionId) != section)
                 continue;
 
-            const bool missing = r.isNull(L("Amount")) || r.isNull(L("Quantity"));
-            const Money amount = r.money(L("Amount"));
-            const Money quantity = Money::fromVariant(r.value(L("Quantity")));
+            const bool missing = isNull(r.value(cAmount)) || isNull(r.value(cQuantity));
+            const Money amount = Money::fromVariant(r.value(cAmount));
+            const Money quantity = Money::fromVariant(r.value(cQuantity));
             // A negative line that names no charged line (written before
             // reversals were linked) is still money given back, never a
             // charge.
-            const bool linked = !r.isNull(L("ReversesLineID"));
+            const bool linked = !isNull(r.value(cReversesLineID));
             const bool reversal = linked || amount < Money() || quantity < Money();
             QString entry = L("CHARGE");
             if (reversal)
-                entry = key(r.text(L("SpecialFlag"))) == QLatin1String("CM") ? L("CREDITED")
-                        : r.integer(L("Refunded")) > 0                       ? L("REFUNDED")
-                                                                               : L("CANCELLED");
+                entry = key(r.text(cSpecialFlag)) == QLatin1String("CM") ? L("CREDITED")
+                        : r.value(cRefunded).toLongLong() > 0                ? L("REFUNDED")
+                                                                              : L("CANCELLED");
             const QString examName = exam.name;
-            const QString feeExamDoctor = r.text(L("FeeExamDoctor")).trimmed();
-            const QString doctorId = fee && !feeExamDoctor.isEmpty() ? feeExamDoctor : r.text(L("LineDoctor")).trimmed();
-            const QString readerId = fee ? r.text(L("ItemID")).trimmed() : r.text(L("MasterReader")).trimmed();
-            const QDateTime at = r.dateTime(L("TransDate"));
-            const qint64 id = r.integer(L("BillLineID"));
+            const QString feeExamDoctor = r.text(cFeeExamDoctor).trimmed();
+            const QString doctorId = fee && !feeExamDoctor.isEmpty() ? feeExamDoctor : r.text(cLineDoctor).trimmed();
+            const QString readerId = fee ? r.text(cItemID).trimmed() : r.text(cMasterReader).trimmed();
+            const QDateTime at = variantToDateTime(r.value(cTransDate));
+            const qint64 id = r.value(cBillLineID).toLongLong();
             rows << QVariantList{id,
                                  ledger,
-                                 linked ? r.integer(L("ReversesLineID")) : id,
+                                 linked ? r.value(cReversesLineID).toLongLong() : id,
                                  kind,
                                  entry,
                                  at.isValid() ? QVariant(at) : QVariant(),
                                  at.isValid() ? QVariant(at.date()) : QVariant(),
-                                 r.text(L("RefNum")).trimmed(),
-                                 r.text(L("IdNum")).trimmed(),
-                                 r.text(L("HospNum")).trimmed(),
-                                 r.text(L("PatientName")).trimmed(),
+                                 r.text(cRefNum).trimmed(),
+                                 r.text(cIdNum).trimmed(),
+                                 r.text(cHospNum).trimmed(),
+                                 r.text(cPatientName).trimmed(),
                                  patientGroupText,
                                  incomeGroup,
-                                 r.text(L("ItemID")).trimmed(),
+                                 r.text(cItemID).trimmed(),
                                  examId,
                                  examName.isEmpty() ? examId : examName,
                                  sectionId,
                                  exam.section.isEmpty() ? L("NO SECTION") : exam.section,
                                  exam.divisionCode,
                                  exam.division,
-                                 r.text(L("RevenueID")).trimmed(),
+                                 r.text(cRevenueID).trimmed(),
                                  QVariant::fromValue(quantity),
                                  QVariant::fromValue(amount),
                                  QVariant::fromValue(reversal ? Money() : amount),
@@ -180,37 +193,46 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
                                  doctors.value(key(doctorId), doctorId),
                                  readerId,
                                  readerId.isEmpty() ? QString() : doctors.value(key(readerId), readerId),
-                                 r.text(L("UserID")).trimmed(),
-                                 r.text(L("SpecialFlag")).trimmed(),
-                                 r.text(L("ORNum")).trimmed()};
+                                 r.text(cUserID).trimmed(),
+                                 r.text(cSpecialFlag).trimmed(),
+                                 r.text(cORNum).trimmed()};
         }
     }
 
-    const int stampCol = column("TransDate"), dayCol = column("LineDate"), slipCol = column("RefNum");
-    const auto stamp = [&](const QVariantList& r) { return r.at(stampCol).toDateTime(); };
-    if (key(q.order) == QLatin1String("SECTION")) {
-        const QList<int> by{column("Kind"), column("Section"), column("Exam"), column("ExamID")};
-        std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-            for (const int k : by) {
-                const int byText = QString::compare(a.at(k).toString(), b.at(k).toString(), Qt::CaseInsensitive);
-                if (byText != 0)
-                    return byText < 0;
-            }
-            return stamp(a) < stamp(b);
-        });
-    } else {
-        std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
-            const QDate dayA = a.at(dayCol).toDate(), dayB = b.at(dayCol).toDate();
-            if (dayA != dayB)
-                return dayA < dayB;
-            const int bySlip = QString::compare(a.at(slipCol).toString(), b.at(slipCol).toString(), Qt::CaseInsensitive);
-            if (bySlip != 0)
-                return bySlip < 0;
-            return stamp(a) < stamp(b);
-        });
+    // The sort keys are taken out of the rows once: a comparison that
+    // converted its fields would do so a dozen times per line.
+    struct SortKey {
+        QString texts[4];
+        QDate day;
+        QDateTime stamp;
+    };
+    const bool bySection = key(q.order) == QLatin1String("SECTION");
+    const QList<int> textCols = bySection ? QList<int>{column("Kind"), column("Section"), column("Exam"), column("ExamID")}
+                                          : QList<int>{column("RefNum")};
+    std::vector<SortKey> keys(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        for (int k = 0; k < textCols.size(); ++k)
+            keys[i].texts[k] = rows[i].at(textCols[k]).toString();
+        keys[i].day = rows[i].at(column("LineDate")).toDate();
+        keys[i].stamp = rows[i].at(column("TransDate")).toDateTime();
     }
-    for (const QVariantList& r : rows)
-        out.appendRow(r);
+    std::vector<qsizetype> order(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype ia, qsizetype ib) {
+        const SortKey& a = keys[ia];
+        const SortKey& b = keys[ib];
+        if (!bySection && a.day != b.day)
+            return a.day < b.day;
+        for (int k = 0; k < textCols.size(); ++k) {
+            const int byText = QString::compare(a.texts[k], b.texts[k], Qt::CaseInsensitive);
+            if (byText != 0)
+                return byText < 0;
+        }
+        return a.stamp < b.stamp;
+    });
+    for (const qsizetype i : order)
+        out.appendRow(rows[i]);
     return out;
 }
 

@@ -35,6 +35,10 @@ struct MoneyQuery {
     // section, exam, day, line.
     QString order;
     QString kind;          // EXAM, FEE; empty: both
+    // False: an exam line's ReaderID and Reader stay empty, which spares a
+    // look-up of the laboratory master per line to a caller that never
+    // prints them (a fee line still names its reader).
+    bool readers = true;
 };
 
 // The columns of every row, in this order:

@@ -115,6 +115,33 @@ private slots:
         QCOMPARE(sum.first().money(QStringLiteral("Total")).cents(), qint64(123466));
     }
 
+    // Stored date texts read as a date and time and as a day: the usual
+    // form, other forms, and texts that are no date.
+    void dateTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("stamp");
+        const QDateTime march(QDate(2026, 3, 1), QTime(8, 5, 9));
+        QTest::newRow("stored form") << QStringLiteral("2026-03-01 08:05:09") << march;
+        QTest::newRow("blanks around") << QStringLiteral(" 2026-03-01 08:05:09 ") << march;
+        QTest::newRow("leap day") << QStringLiteral("2024-02-29 23:59:59") << QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59));
+        QTest::newRow("with T") << QStringLiteral("2026-03-01T08:05:09") << march;
+        QTest::newRow("with milliseconds") << QStringLiteral("2026-03-01 08:05:09.000") << march;
+        QTest::newRow("day alone") << QStringLiteral("2026-03-01") << QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+        QTest::newRow("no such day") << QStringLiteral("2026-02-30 08:00:00") << QDateTime();
+        QTest::newRow("no such hour") << QStringLiteral("2026-03-01 24:00:00") << QDateTime();
+        QTest::newRow("letters in it") << QStringLiteral("2026-0a-01 08:05:09") << QDateTime();
+    }
+
+    void dateTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, stamp);
+        const Recordset rs({QStringLiteral("Stamp")}, {{text}});
+        QCOMPARE(rs.first().dateTime(QStringLiteral("Stamp")), stamp);
+        QCOMPARE(rs.first().date(QStringLiteral("Stamp")), stamp.date());
+    }
+
     // An amount goes in and comes out to the cent on both engines, and a
     // bound amount compares with a money column as a number.
     void moneyRoundTrips_data()

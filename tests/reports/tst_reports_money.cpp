@@ -155,6 +155,33 @@ private slots:
         QVERIFY(seen > 0);
     }
 
+    // Without readers every line is the same but for an exam line's reader,
+    // which stays empty; a fee line still names whose fee it is.
+    void withoutReaders()
+    {
+        const databases::ReportPeriod december{QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QDateTime(QDate(2027, 1, 1), QTime(0, 0))};
+        const db::Recordset all = databases::reportMoneyLines(c(), databases::MoneyQuery{december, {}, {}, QStringLiteral("SECTION"), {}});
+        const db::Recordset lean = databases::reportMoneyLines(c(), databases::MoneyQuery{december, {}, {}, QStringLiteral("SECTION"), {}, false});
+        QCOMPARE(lean.rowCount(), all.rowCount());
+        const int reader = int(all.columnIndex(QStringLiteral("ReaderID"))), readerName = int(all.columnIndex(QStringLiteral("Reader")));
+        bool examReaders = false, feeReaders = false;
+        for (int i = 0; i < all.rowCount(); ++i) {
+            const db::Row a = all.row(i), b = lean.row(i);
+            const bool fee = a.text(QStringLiteral("Kind")) == QLatin1String("FEE");
+            for (int col = 0; col < all.columnCount(); ++col) {
+                if (!fee && (col == reader || col == readerName)) {
+                    examReaders = examReaders || !a.text(col).isEmpty();
+                    QCOMPARE(b.text(col), QString());
+                    continue;
+                }
+                QCOMPARE(b.text(col), a.text(col));
+            }
+            feeReaders = feeReaders || (fee && !b.text(reader).isEmpty());
+        }
+        QVERIFY(examReaders);
+        QVERIFY(feeReaders);
+    }
+
     // Each charged line and its reversals net through the link: a
     // cancelled charge and a memo followed by a cancellation to nothing,
     // exam and fee alike; a partial memo to what is left. ALL is IN + OUT +

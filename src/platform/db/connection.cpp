@@ -320,6 +320,11 @@ void Connection::applySessionSettings()
     rawExecOnce(QStringLiteral("SET search_path TO %1, public").arg(m_defaultDatabase.toLower()));
     rawExecOnce(QStringLiteral("SET statement_timeout = %1").arg(m_commandTimeout * 1000));
     rawExecOnce(QStringLiteral("SET client_min_messages TO warning"));
+    // The planner prices a report's per-line look-ups high enough to compile
+    // the statement to machine code, which then costs seconds where running
+    // it takes a fraction of one; no statement here is long enough to win it
+    // back.
+    rawExecOnce(QStringLiteral("SET jit = off"));
     if (!m_pinnedText.isEmpty()) {
         QSqlQuery q(m_db);
         q.prepare(QStringLiteral("SELECT set_config('lab.now', ?, false)"));

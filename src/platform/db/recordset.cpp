@@ -72,6 +72,29 @@ QDateTime variantToDateTime(const QVariant& v)
     const QString s = v.toString().trimmed();
     if (s.isEmpty())
         return QDateTime();
+    // The form the connection stores (see Connection), read by hand: the
+    // general parser costs several times more, which a report of many
+    // thousand lines feels.
+    if (s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-') && s[10] == QLatin1Char(' ') && s[13] == QLatin1Char(':')
+        && s[16] == QLatin1Char(':')) {
+        const auto number = [&](int from, int length) {
+            int n = 0;
+            for (int i = from; i < from + length; ++i) {
+                const char16_t ch = s[i].unicode();
+                if (ch < u'0' || ch > u'9')
+                    return -1;
+                n = n * 10 + (ch - u'0');
+            }
+            return n;
+        };
+        const QDate d(number(0, 4), number(5, 2), number(8, 2));
+        const QTime t(number(11, 2), number(14, 2), number(17, 2));
+        if (d.isValid() && t.isValid()) {
+            const QDateTime dt(d, t);
+            if (dt.isValid())
+                return dt;
+        }
+    }
     for (const char* fmt : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss",
                             "yyyy-MM-ddThh:mm:ss.zzz", "yyyy-MM-dd hh:mm", "MM/dd/yyyy hh:mm:ss",
                             "MM/dd/yyyy"}) {
@@ -149,6 +172,17 @@ double Row::number(const QString& field) const
 
 Money Row::money(const QString& field) const { return Money::fromVariant(value(field)); }
 QDateTime Row::dateTime(const QString& field) const { return variantToDateTime(value(field)); }
+QDate Row::date(const QString& field) const
+{
+    // A date or a date and time is read as it stands: a local date and time
+    // built only to be taken apart asks the system for its time zone.
+    const QVariant v = value(field);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return variantToDateTime(v).date();
+}
 bool Row::flag(const QString& field) const { return variantToFlag(value(field)); }
 
 } // namespace lab::db

@@ -28,7 +28,7 @@ public:
     double number(const QString& field) const;
     Money money(const QString& field) const;
     QDateTime dateTime(const QString& field) const;
-    QDate date(const QString& field) const { return dateTime(field).date(); }
+    QDate date(const QString& field) const;
     // True for a non-zero number and for the texts "1", "true", "y", "yes".
     bool flag(const QString& field) const;
 
