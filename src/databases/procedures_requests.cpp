@@ -363,23 +363,27 @@ void registerRequestProcedures()
            }});
 
     // Brings the label of a tube (barcode, RefNum, specimen, section) up to
-    // the lines saved under it. Running it again changes nothing.
+    // the lines saved under it. Running it again changes nothing. A posting
+    // writes each label once, after its last line: the label is added in one
+    // statement when it is new, and counted again when it stands already.
     r.add({QStringLiteral("LABORATORY.Lab_Barcode_Update"), 2, 4, true, [](Connection& c, const ProcArgs& a) {
                const QString barcode = required(a, 0, QStringLiteral("barcode"));
                const QString refNum = required(a, 1, QStringLiteral("charge slip number"));
                const QString count = QStringLiteral("(SELECT COUNT(*) FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND b.RefNum = ?)");
+               const int inserted = c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, "
+                                                             "LineCount, Printed, LastUpdate) SELECT ?, ?, ?, ?, ") + count
+                                                  + QStringLiteral(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b "
+                                                                   "WHERE b.Barcode = ? AND b.RefNum = ?) AND NOT EXISTS (SELECT 1 FROM "
+                                                                   "LABORATORY..tbLabBarcodeLabel l WHERE l.Barcode = ? AND l.RefNum = ?)"),
+                                              {barcode, refNum, a.text(2).trimmed(), a.text(3).trimmed(), barcode, refNum, barcode, refNum,
+                                               barcode, refNum});
+               if (inserted == 1)
+                   return Recordset();
                const int n = c.execute(QStringLiteral("UPDATE LABORATORY..tbLabBarcodeLabel SET LineCount = ") + count
                                            + QStringLiteral(", LastUpdate = getdate() WHERE Barcode = ? AND RefNum = ?"),
                                        {barcode, refNum, barcode, refNum});
-               if (n == 0) {
-                   const int inserted = c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, "
-                                                                 "LineCount, Printed, LastUpdate) SELECT ?, ?, ?, ?, ") + count
-                                                      + QStringLiteral(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b "
-                                                                       "WHERE b.Barcode = ? AND b.RefNum = ?)"),
-                                                  {barcode, refNum, a.text(2).trimmed(), a.text(3).trimmed(), barcode, refNum, barcode, refNum});
-                   if (inserted == 0)
-                       throw DbError(QStringLiteral("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
-               }
+               if (n == 0)
+                   throw DbError(QStringLiteral("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
                return Recordset();
            }});
 

@@ -118,15 +118,14 @@ QString applyLine(db::Connection& c, const LinePlan& lp, const QString& requestN
 // the first line, in slip order, that misses one.
 void verifyPlan(db::Connection& c, const PostingPlan& plan, const QString& idNum)
 {
-    const auto itemsOf = [&](const QString& table) {
-        QSet<QString> items;
-        for (const db::Row r : c.query(QStringLiteral("SELECT ItemID FROM %1 WHERE IdNum = ? AND RefNum = ? GROUP BY ItemID").arg(table),
-                                       {idNum.trimmed(), plan.refNum.trimmed()}))
-            items.insert(r.text(L("ItemID")).trimmed());
-        return items;
-    };
-    const QSet<QString> masterItems = itemsOf(L("LABORATORY..tbLabMaster"));
-    const QSet<QString> billItems = itemsOf(databases::billTableFor(idNum));
+    // Both tables in one read: a round trip fewer on a server of its own.
+    QSet<QString> masterItems, billItems;
+    for (const db::Row r : c.query(QStringLiteral("SELECT 'M' AS Place, ItemID FROM LABORATORY..tbLabMaster WHERE IdNum = ? AND RefNum = ? "
+                                                  "GROUP BY ItemID UNION ALL SELECT 'B' AS Place, ItemID FROM %1 WHERE IdNum = ? AND RefNum = ? "
+                                                  "GROUP BY ItemID")
+                                       .arg(databases::billTableFor(idNum)),
+                                   {idNum.trimmed(), plan.refNum.trimmed(), idNum.trimmed(), plan.refNum.trimmed()}))
+        (r.text(L("Place")) == L("M") ? masterItems : billItems).insert(r.text(L("ItemID")).trimmed());
     for (const LinePlan& lp : plan.lines) {
         for (const QString& m : lp.expectedMasters)
             if (!masterItems.contains(m.trimmed()))
