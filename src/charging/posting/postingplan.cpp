@@ -1,5 +1,4 @@
 #include "charging/posting/postingplan.h"
-#include "catalogue/clsloadexam.h"
 #include "databases/requestrules.h"
 
 #include <QSet>
@@ -11,7 +10,9 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-QString key(const QString& code) { return code.trimmed(); }
+// Codes compare without regard to letter case or trailing blanks, as the
+// databases compare them.
+QString key(const QString& code) { return code.trimmed().toUpper(); }
 
 // "?, ?, ?" for an IN list of n values.
 QString placeholders(qsizetype n)
@@ -30,43 +31,23 @@ QVariantList variants(const QStringList& values)
     return out;
 }
 
-// The catalogue's records of the codes not yet in the facts, a hundred at a
-// time; a code the batch does not answer (another letter case, say) is
-// asked alone, as the exam look-up would.
-void readExams(db::Connection& c, PostingFacts& facts, const QStringList& codes)
+// What the plan reads of an exam, with its section's barcode prefix (one
+// prefix at most per section).
+const char* const kExamFacts =
+    "e.LabExamID AS ExamID, COALESCE(e.SectionID, '') AS SectionID, COALESCE(e.Form, '') AS Form, "
+    "COALESCE(e.ProfFeeE, 0) AS ProfFeeE, COALESCE(e.RateE, 0) AS RateE, COALESCE(p.BarcodeID, '') AS BarcodePrefix ";
+const char* const kExamJoins =
+    "LEFT JOIN LABORATORY..tbLabBarcodePrefix p ON p.LabSectionID = e.SectionID ";
+
+ExamFacts examFacts(const db::Row& r)
 {
-    QStringList wanted;
-    for (const QString& code : codes) {
-        const QString k = key(code);
-        if (!k.isEmpty() && !facts.exams.contains(k) && !wanted.contains(k))
-            wanted << k;
-    }
-    QHash<QString, clsLoadExam> read;
-    for (qsizetype i = 0; i < wanted.size(); i += 100) {
-        const QHash<QString, clsLoadExam> part = clsLoadExam::LoadExams(c.shared_from_this(), wanted.mid(i, 100));
-        for (auto it = part.cbegin(); it != part.cend(); ++it)
-            read.insert(it.key(), it.value());
-    }
-    for (const QString& k : wanted) {
-        auto it = read.find(k);
-        clsLoadExam exam(c.shared_from_this());
-        if (it != read.end()) {
-            exam = it.value();
-        } else {
-            exam.LoadExam(k);
-        }
-        if (!exam.Found())
-            continue;
-        ExamFacts f;
-        f.examId = exam.ExamID();
-        f.sectionId = exam.SectionID();
-        f.profile = exam.Form().trimmed().compare(L("C"), Qt::CaseInsensitive) == 0;
-        bool ok = false;
-        const Money fee = Money::fromText(exam.ProfFeeE(), &ok);
-        f.profFeeE = ok ? fee : Money();
-        f.rateE = exam.RateE();
-        facts.exams.insert(k, f);
-    }
+    ExamFacts f;
+    f.examId = r.text(L("ExamID"));
+    f.sectionId = r.text(L("SectionID"));
+    f.profile = r.text(L("Form")).trimmed().compare(L("C"), Qt::CaseInsensitive) == 0;
+    f.profFeeE = r.money(L("ProfFeeE"));
+    f.rateE = r.money(L("RateE"));
+    return f;
 }
 
 // Rows of a two-column answer matched back to the asked keys, without
@@ -106,38 +87,60 @@ PostingFacts loadPostingFacts(db::Connection& c, const QList<PostingLine>& lines
 {
     PostingFacts facts;
     QStringList codes;
-    for (int i : postedLineIndexes(lines))
-        codes << lines.at(i).examCode;
-    readExams(c, facts, codes);
-
-    QStringList members;
-    for (const QString& code : codes) {
-        const ExamFacts* e = facts.exam(code);
-        const QString k = key(code);
-        if (!e || !e->profile || facts.profiles.contains(k))
-            continue;
-        QList<ProfileMember> list;
-        for (const db::Row r : c.call(L("laboratory..lab_getprofile"), {k})) {
-            const QString member = r.text(L("ExamID")).trimmed();
-            if (member.isEmpty())
-                break;
-            list << ProfileMember{member, r.integer(L("FixedSpecimen")) == 1, r.text(L("SpecimenID")).trimmed()};
-            members << member;
-        }
-        facts.profiles.insert(k, list);
+    for (int i : postedLineIndexes(lines)) {
+        const QString k = key(lines.at(i).examCode);
+        if (!codes.contains(k, Qt::CaseInsensitive))
+            codes << k;
     }
-    readExams(c, facts, members);
+    if (codes.isEmpty())
+        return facts;
+    const auto notePrefix = [&](const db::Row& r, const ExamFacts& f) {
+        if (options.barcodes && !facts.barcodePrefixes.contains(f.sectionId))
+            facts.barcodePrefixes.insert(f.sectionId, r.text(L("BarcodePrefix")));
+    };
 
-    if (options.barcodes) {
-        QStringList sections;
-        for (const ExamFacts& e : std::as_const(facts.exams))
-            if (!sections.contains(e.sectionId))
-                sections << e.sectionId;
-        if (!sections.isEmpty()) {
-            const db::Recordset rs = c.query(L("SELECT LabSectionID, BarcodeID FROM LABORATORY..tbLabBarcodePrefix WHERE LabSectionID IN (%1)")
-                                                 .arg(placeholders(sections.size())),
-                                             variants(sections));
-            facts.barcodePrefixes = byKey(rs, L("LabSectionID"), L("BarcodeID"), sections);
+    // The lines' exams, in one read.
+    for (const db::Row r : c.query(QStringLiteral("SELECT ") + QLatin1String(kExamFacts) + QStringLiteral("FROM BUILD_FILE..tbCoLabExam e ")
+                                       + QLatin1String(kExamJoins) + QStringLiteral("WHERE e.LabExamID IN (%1)").arg(placeholders(codes.size())),
+                                   variants(codes))) {
+        const QString k = key(r.text(L("ExamID")));
+        if (facts.exams.contains(k))
+            continue;
+        const ExamFacts f = examFacts(r);
+        facts.exams.insert(k, f);
+        notePrefix(r, f);
+    }
+    // Each profile's members in their order, with their own exams, in one
+    // read. A member code left empty ends the profile; a member the
+    // catalogue does not hold comes without its exam (the plan refuses it).
+    QStringList profiles;
+    for (auto it = facts.exams.cbegin(); it != facts.exams.cend(); ++it)
+        if (it.value().profile)
+            profiles << it.key();
+    if (!profiles.isEmpty()) {
+        QSet<QString> ended;
+        for (const db::Row r : c.query(QStringLiteral("SELECT d.ProfileID AS ProfileID, d.ExamID AS MemberID, d.SpecimenID AS MemberSpecimenID, "
+                                                      "d.FixedSpecimen AS FixedSpecimen, ")
+                                           + QLatin1String(kExamFacts)
+                                           + QStringLiteral("FROM BUILD_FILE..tbCoLabProfileDetail d LEFT JOIN BUILD_FILE..tbCoLabExam e "
+                                                            "ON e.LabExamID = d.ExamID ")
+                                           + QLatin1String(kExamJoins)
+                                           + QStringLiteral("WHERE d.ProfileID IN (%1) ORDER BY d.ProfileID, d.Counter").arg(placeholders(profiles.size())),
+                                       variants(profiles))) {
+            const QString profile = key(r.text(L("ProfileID")));
+            const QString member = r.text(L("MemberID")).trimmed();
+            if (ended.contains(profile))
+                continue;
+            if (member.isEmpty()) {
+                ended.insert(profile);
+                continue;
+            }
+            facts.profiles[profile] << ProfileMember{member, r.integer(L("FixedSpecimen")) == 1, r.text(L("MemberSpecimenID")).trimmed()};
+            if (!r.text(L("ExamID")).isEmpty() && !facts.exam(member)) {
+                const ExamFacts f = examFacts(r);
+                facts.exams.insert(key(member), f);
+                notePrefix(r, f);
+            }
         }
     }
 

@@ -36,8 +36,10 @@ struct ProfileMember {
 
 // Read once per slip before anything is written (loadPostingFacts).
 struct PostingFacts {
-    QHash<QString, ExamFacts> exams;                    // by trimmed code; missing: not in the catalogue
-    QHash<QString, QList<ProfileMember>> profiles;      // by trimmed profile code, in the profile's order
+    // Codes are keys trimmed and in capitals (compared as the databases
+    // compare them); see exam().
+    QHash<QString, ExamFacts> exams;                    // missing: not in the catalogue
+    QHash<QString, QList<ProfileMember>> profiles;      // by profile code, in the profile's order
     QHash<QString, QString> barcodePrefixes;            // by section
     QHash<QString, QString> readerRevenues;             // by trimmed reader code; missing: "MD"
 
@@ -142,8 +144,8 @@ struct PostingPlan {
 QList<int> postedLineIndexes(const QList<PostingLine>& lines);
 
 // Reads what planPosting needs of the catalogue for these lines: their
-// exams in one read, each profile's members and their exams, the barcode
-// prefixes of their sections and the readers' revenue codes in one read each.
+// exams with their sections' barcode prefixes in one read, every profile's
+// members with their exams in one more, the readers' revenue codes in a third.
 PostingFacts loadPostingFacts(db::Connection& c, const QList<PostingLine>& lines, const PostingOptions& options);
 
 // The rows of a slip under the given number and date. Pure: it reads only
