@@ -3,6 +3,7 @@
 #include "charging/posting/postingplan.h"
 #include "charging/posting/chargeslipseries.h"
 #include "charging/posting/postingcheck.h"
+#include "databases/postingwrites.h"
 #include "databases/requestrules.h"
 #include "charging/posting/stationclaim.h"
 #include "platform/db/transaction.h"
@@ -86,10 +87,23 @@ QString bloodBankStation(db::Connection& c, const BloodBankStationRow& row)
     return rs.isEmpty() ? QString() : rs.first().text(L("NurseRequestNum"));
 }
 
-// Writes the rows of one line; answers its station request number afterwards.
-QString applyLine(db::Connection& c, const LinePlan& lp, const QString& requestNum)
+// The bill procedures that write the plain bill line (the blood bank's
+// hands its values on unchanged): their lines go in together.
+bool plainBillProcedure(const QString& procedure)
 {
-    if (lp.claim) {
+    const QString name = procedure.section(QLatin1Char('.'), -1).trimmed().toLower();
+    return name == L("lab_appendbillingcharge_new") || name == L("lab_appendbillingcharge_newer");
+}
+
+// Writes the rows of the slip: each line's claim first, then its master
+// lines; the barcodes and bill lines of all lines together (a round trip per
+// table, not per line); the other rows line by line. Answers the station
+// request numbers of the lines, by their place among the lines given.
+void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestNums)
+{
+    for (const LinePlan& lp : plan.lines) {
+        if (!lp.claim)
+            continue;
         const StationClaimRow& claim = *lp.claim;
         const ClaimOutcome outcome = claimStationLine(c, claim.requestNum, claim.idNum, claim.refNum, claim.employee, claim.when);
         if (outcome == ClaimOutcome::NotFound)
@@ -98,19 +112,37 @@ QString applyLine(db::Connection& c, const LinePlan& lp, const QString& requestN
         if (outcome != ClaimOutcome::Claimed)
             throw Refusal{claimMessage(outcome), QString()};
     }
-    for (const MasterRow& m : lp.masters)
-        c.call(L("laboratory..lab_appendlabmaster"), masterArguments(m));
-    for (const BarcodeRow& b : lp.barcodes)
-        c.call(L("LABORATORY..Lab_Barcode_SaveMaster"), barcodeArguments(b));
-    if (lp.logbook)
-        c.call(L("laboratory..lab_appendnurselogbook"), logbookArguments(*lp.logbook));
-    if (lp.requestForm)
-        c.call(L("Laboratory..Lab_SaveRequestForm"), requestFormArguments(*lp.requestForm));
-    if (!lp.cashCommunicationOr.isEmpty())
-        c.call(L("Lab_UpdateCashCommunicationFile"), {lp.cashCommunicationOr});
-    for (const BillRow& b : lp.bills)
-        c.call(b.procedure, billArguments(b));
-    return lp.bloodBank ? bloodBankStation(c, *lp.bloodBank) : requestNum;
+    QList<QVariantList> barcodes, bills;
+    bool plainBills = true;
+    for (const LinePlan& lp : plan.lines) {
+        for (const MasterRow& m : lp.masters)
+            c.call(L("laboratory..lab_appendlabmaster"), masterArguments(m));
+        for (const BarcodeRow& b : lp.barcodes)
+            barcodes << barcodeArguments(b);
+        for (const BillRow& b : lp.bills) {
+            bills << billArguments(b);
+            plainBills = plainBills && plainBillProcedure(b.procedure);
+        }
+    }
+    databases::appendBarcodes(c, barcodes);
+    for (const LinePlan& lp : plan.lines) {
+        if (lp.logbook)
+            c.call(L("laboratory..lab_appendnurselogbook"), logbookArguments(*lp.logbook));
+        if (lp.requestForm)
+            c.call(L("Laboratory..Lab_SaveRequestForm"), requestFormArguments(*lp.requestForm));
+        if (!lp.cashCommunicationOr.isEmpty())
+            c.call(L("Lab_UpdateCashCommunicationFile"), {lp.cashCommunicationOr});
+    }
+    if (plainBills) {
+        databases::appendBillLines(c, bills);
+    } else {
+        for (const LinePlan& lp : plan.lines)
+            for (const BillRow& b : lp.bills)
+                c.call(b.procedure, billArguments(b));
+    }
+    for (const LinePlan& lp : plan.lines)
+        if (lp.bloodBank)
+            requestNums[lp.index] = bloodBankStation(c, *lp.bloodBank);
 }
 
 // Counts the slip back: every master line of every line, its bill line and
@@ -220,8 +252,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
         db::Transaction tx(c);
         if (!plan.requestFormCleanup.isEmpty())
             c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {plan.requestFormCleanup});
-        for (const LinePlan& lp : plan.lines)
-            result.stationRequestNums[lp.index] = applyLine(c, lp, lines.at(lp.index).stationRequestNum);
+        applyRows(c, plan, result.stationRequestNums);
         for (const LabelRow& l : plan.labels)
             c.call(L("LABORATORY..Lab_Barcode_Update"), labelArguments(l));
         if (plan.verify)

@@ -1,11 +1,13 @@
 #pragma once
 
-// The one charge posting of every charging window: a charge-slip number,
-// then in one transaction, line by line, the station claim, the laboratory
-// master line (or the member lines of a charging profile), the specimen
-// barcode and its label, the exam and reader bill lines, the nurse logbook
-// row or the cash-link update; then the check that every line reached the
-// master and the bill, the user-action log line and the commit. A refused or
+// The one charge posting of every charging window: the catalogue facts of
+// the slip read once, a charge-slip number (its own short transaction),
+// the plan of the rows (postingplan.h), then in one transaction the station
+// claims, the laboratory master lines (a charging profile by its members),
+// the specimen barcodes and their labels, the nurse logbook and request-form
+// rows, the exam and reader bill lines, the blood bank's station update;
+// then the check that every line reached the master and the bill, the
+// user-action log line and the commit. A refused or
 // incomplete posting rolls everything back: nothing of it stays, the station
 // lines stay pending. The number drawn is not given back.
 //

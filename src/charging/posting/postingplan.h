@@ -108,7 +108,7 @@ struct RequestFormRow {
     QString departmentId, itemId, specimenId, employeeCode, sectionId, requestType, accountName, userId2, refNum;
 };
 
-// The rows of one line of the slip, in the order they are written.
+// The rows of one line of the slip.
 struct LinePlan {
     int index = 0;  // the line's place among the lines given
     std::optional<StationClaimRow> claim;
