@@ -5,14 +5,17 @@
 //    the same rows written by raw prepared statements in one transaction,
 //    with a million lines already in every table of the posting.
 //  - ward_posting_vs_floor: the same 10-line slip, now with a 5-member
-//    profile and two reader lines, through ChargeSlipPosting against the
-//    raw-insert floor.
+//    profile and two reader lines, through ChargeSlipPosting against a
+//    floor that writes the same rows (PostingFloor: the number drawn the
+//    same way in its own short transaction, then the rows by statements
+//    prepared once in one transaction).
 //  - late_charge_vs_floor: a 10-line late charge (a 5-member profile, two
 //    readers) of a billed admission, numbered and posted as the late-charge
 //    window saves it, against the same raw-insert floor.
 //  - counter_posting_vs_floor: the same ten lines (the profile, the two
 //    readers) charged at the in-patient counter: request-form rows and
-//    nurse-logbook rows, no station lines, against the same floor.
+//    nurse-logbook rows, no station lines, against PostingFloor writing
+//    the counter's rows.
 //  - counter_add_exam (RESULT, ms): adding the 30th line at the in-patient
 //    counter with the million lines on file: the exam as the search
 //    answers it, the classification, the price and fee for the admission,
@@ -337,6 +340,129 @@ void BM_WardPosting(benchmark::State& state)
     }
 }
 
+// The floor of the ward and counter postings: the rows the posting writes
+// for the same ten lines, by plain statements prepared once. The number is
+// drawn as the posting draws it (the plain counter, a short transaction of
+// its own before the rows); then, in one transaction, the rows: the station
+// claims (ward), fourteen master lines and barcodes (the profile by its
+// five members), each tube's label once, the nurse-logbook and request-form
+// rows (counter), twelve bill lines (two readers) and the log line. No
+// reads: the floor knows its catalogue.
+class PostingFloor {
+public:
+    explicit PostingFloor(db::Connection& c)
+        : m_c(c)
+    {
+        claim = prepared(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X', ReferenceNum = ?, ProcessedDate = ?, "
+                                        "ProcessedBy = '1001' WHERE RequestNum = ? AND IdNum = ? AND (RecordStatus IS NULL OR RecordStatus = '')"));
+        master = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, DoctorID, "
+                                         "Stat, RefNum, Quantity, RequestDate, Remarks, Transplant, Dialysis, SpecimenID, NurseRequestNum, ProfileID, "
+                                         "ReaderID, ReaderFee, DoctorName, Extra22, Extra23, OPService, ORNum, GeneralRemarks, RequestStatus, "
+                                         "TransDate) VALUES (?, ?, ?, ?, '1001', 'I', '301', '101', 'N', ?, 1, ?, '', 0, 0, ?, ?, ?, ?, ?, '', '', '', "
+                                         "'', '', '', 'X', ?)"));
+        barcode = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, HospNum, Barcode, ItemID, SpecimenID, SectionID, "
+                                          "TransDate) VALUES (?, ?, ?, ?, ?, ?, '1', ?)"));
+        label = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, LineCount, Printed, "
+                                        "LastUpdate) VALUES (?, ?, ?, '1', ?, 0, ?)"));
+        bill = prepared(QStringLiteral("INSERT INTO BILLING..tbBillDailyBill (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, "
+                                       "Amount, UserID, RoomID, PatientType, DoctorID, SpecialFlag, StudyAccount, PostedDate) "
+                                       "VALUES (?, ?, ?, ?, ?, 1, ?, ?, '1001', '301', 'I', ?, 'False', '', ?)"));
+        logbook = prepared(QStringLiteral("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RequestDate, RevenueID, "
+                                          "UserID, RefNum, Description, PatientType, Stat, SpecimenID, Transplant, Dialysis, TransDate) "
+                                          "VALUES (?, ?, ?, ?, 1, ?, 'LB', '1001', ?, ?, 'I', 'N', '01', 0, 0, ?)"));
+        formCleanup = prepared(QStringLiteral("DELETE FROM LABORATORY..tbLabRequestForm WHERE EmployeeCode = ?"));
+        form = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabRequestForm (DepartmentID, ItemID, SpecimenID, EmployeeCode, SectionID, "
+                                       "RequestingNurse, RequestType, AccountName, RequestNum, Remarks, Extra11, UserID2, RefNum, TransDate) "
+                                       "VALUES ('LB', ?, '01', '1001', '1', '', 'N', '', '', '', '', '1001', ?, ?)"));
+        log = prepared(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
+                                      "VALUES ('1001', 'LB', ?, ?, 'bench')"));
+    }
+
+    // One slip of the ten lines (the last the five-member profile), the
+    // ward's rows or the in-patient counter's.
+    void post(const QString& idNum, const QStringList& requestNums, bool counter)
+    {
+        const QString refNum = posting::drawChargeSlipNumber(m_c, posting::ChargeSlipScheme::PlainCounter);
+        const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        db::Transaction tx(m_c);
+        if (counter)
+            run(formCleanup, {QStringLiteral("1001")});
+        const QString tube = QStringLiteral("H") + refNum + QStringLiteral("01");
+        const QString memberTube = QStringLiteral("H") + refNum;  // the members' own (empty) specimen
+        for (int i = 0; i < kLines; ++i) {
+            const bool profile = i == kLines - 1;
+            const QString item = profile ? QStringLiteral("PROF5") : QLatin1String(kItems[i]);
+            const QString requestNum = counter ? QString() : requestNums.value(i);
+            if (!counter)
+                run(claim, {refNum, when, requestNum, idNum});
+            const QString reader = i == 0 || i == 3 ? QStringLiteral("104") : QString();
+            const QString fee = reader.isEmpty() ? QStringLiteral("0") : QStringLiteral("150.00");
+            if (profile) {
+                for (int m = 1; m <= 5; ++m) {
+                    const QString member = QStringLiteral("MEM%1").arg(m);
+                    const QString specimen = counter ? QString() : QStringLiteral("01");
+                    run(master, {kHospNum, idNum, member, QStringLiteral("100.00"), refNum, when, specimen, requestNum, item, reader, fee, when});
+                    run(barcode, {refNum, idNum, kHospNum, counter ? memberTube : tube, member, specimen, when});
+                }
+            } else {
+                run(master, {kHospNum, idNum, item, QStringLiteral("350.00"), refNum, when, QStringLiteral("01"), requestNum, QString(), reader,
+                             fee, when});
+                run(barcode, {refNum, idNum, kHospNum, tube, item, QStringLiteral("01"), when});
+            }
+            if (counter) {
+                run(logbook, {kHospNum, idNum, item, QStringLiteral("350.00"), when, refNum, item, when});
+                run(form, {item, refNum, when});
+            }
+            run(bill, {kHospNum, idNum, when, QStringLiteral("LB"), item, refNum, QStringLiteral("350.00"), QStringLiteral("101"), when});
+            if (!reader.isEmpty())
+                run(bill, {kHospNum, idNum, when, QStringLiteral("PF"), reader, refNum, fee, counter ? QStringLiteral("101") : reader, when});
+        }
+        run(label, {tube, refNum, QStringLiteral("01"), counter ? 9 : 14, when});
+        if (counter)
+            run(label, {memberTube, refNum, QString(), 5, when});
+        run(log, {when, (counter ? QStringLiteral("CHARGED IPD ") : QStringLiteral("ACK COMM REQUEST ")) + refNum});
+        tx.commit();
+    }
+
+private:
+    QSqlQuery prepared(const QString& sql)
+    {
+        QSqlQuery q(m_c.qt());
+        if (!q.prepare(m_c.rewrite(sql)))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        return q;
+    }
+    static void run(QSqlQuery& q, const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+    db::Connection& m_c;
+    QSqlQuery claim, master, barcode, label, bill, logbook, formCleanup, form, log;
+};
+
+void BM_WardFloor(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    PostingFloor floor(c);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QStringList requestNums = addWardLines(c, kPatient);
+        state.ResumeTiming();
+        floor.post(kPatient, requestNums, false);
+    }
+}
+
+void BM_CounterFloor(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    PostingFloor floor(c);
+    for (auto _ : state)
+        floor.post(kPatient, {}, true);
+}
+
 void BM_LateCharge(benchmark::State& state)
 {
     db::Connection& c = g_big->conn();
@@ -371,7 +497,7 @@ void BM_LateCharge(benchmark::State& state)
 void BM_CounterPosting(benchmark::State& state)
 {
     db::Connection& c = g_big->conn();
-    const posting::PostingOptions counter = entry::counterPostingOptions(entry::Counter::Inpatient, true);
+    const posting::PostingOptions counter = posting::counterPostingOptions(true, true);
     for (auto _ : state) {
         const posting::PostingResult r = postWardSlip(c, kPatient, {}, counter);
         if (!r.posted())
@@ -515,6 +641,8 @@ BENCHMARK(BM_Posting_RawInserts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WardPosting)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LateCharge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CounterPosting)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WardFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CounterFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Poll_1M)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Poll_10k)->Unit(benchmark::kMicrosecond);
 
@@ -547,9 +675,9 @@ int main(int argc, char** argv)
         g_small = &small;
         std::vector<bench::Pair> ratios{
             {QStringLiteral("posting_vs_floor"), QStringLiteral("BM_Posting_Procedures"), QStringLiteral("BM_Posting_RawInserts")},
-            {QStringLiteral("ward_posting_vs_floor"), QStringLiteral("BM_WardPosting"), QStringLiteral("BM_Posting_RawInserts")},
+            {QStringLiteral("ward_posting_vs_floor"), QStringLiteral("BM_WardPosting"), QStringLiteral("BM_WardFloor")},
             {QStringLiteral("late_charge_vs_floor"), QStringLiteral("BM_LateCharge"), QStringLiteral("BM_Posting_RawInserts")},
-            {QStringLiteral("counter_posting_vs_floor"), QStringLiteral("BM_CounterPosting"), QStringLiteral("BM_Posting_RawInserts")},
+            {QStringLiteral("counter_posting_vs_floor"), QStringLiteral("BM_CounterPosting"), QStringLiteral("BM_CounterFloor")},
             {QStringLiteral("poll_1m_vs_10k"), QStringLiteral("BM_Poll_1M"), QStringLiteral("BM_Poll_10k")}};
         // SQLite has one writer at a time: eight workstations at once are
         // measured on the server engine only.

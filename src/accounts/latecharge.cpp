@@ -29,25 +29,6 @@ int firstInvalidLine(const QList<LateChargeLine>& lines)
 
 QString lateChargePatientType(const QString& idNum) { return databases::isInPatientId(idNum) ? L("I") : L("O"); }
 
-posting::PostingOptions lateChargeOptions(bool invoiceFormat)
-{
-    posting::PostingOptions o;
-    o.logText = lateChargeLogText();
-    o.station = posting::StationUpdate::None;
-    o.logbook = posting::NurseLogbook::EveryLine;
-    o.logbookCountOnly = true;
-    o.readerRevenue = posting::ReaderRevenue::AlwaysMD;
-    o.readerLineDoctor = posting::ReaderLineDoctor::RequestingDoctor;
-    o.barcodes = false;
-    o.masterLineRemarks = false;
-    o.masterStationRequest = false;
-    o.masterDoctorName = false;
-    o.memberSpecimen = posting::MemberSpecimen::Member;
-    o.verify = false;
-    o.scheme = posting::numberingScheme(charging::ChargingWindow::LateCharge, {false, invoiceFormat}).scheme;
-    return o;
-}
-
 QString lateChargeLogText() { return L("RECEIVABLE ENTRY "); }
 
 posting::PostingResult postLateCharge(db::Connection& c, const LateChargeHeader& header, const QList<LateChargeLine>& lines,
@@ -70,7 +51,7 @@ posting::PostingResult postLateCharge(db::Connection& c, const LateChargeHeader&
         p.specimenId = p.specimenId.trimmed();
         p.readerId = p.readerId.trimmed();
     }
-    return posting::ChargeSlipPosting(c, h, work, lateChargeOptions(invoiceFormat));
+    return posting::ChargeSlipPosting(c, h, work, posting::lateChargePostingOptions(lateChargeLogText(), invoiceFormat));
 }
 
 db::Recordset searchBilledPatients(db::Connection& c, const QString& text)

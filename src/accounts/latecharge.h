@@ -62,8 +62,6 @@ struct LateChargeHeader {
 // "I" when the id ends in two digits (an admission), else "O".
 QString lateChargePatientType(const QString& idNum);
 
-// The late charge's differences from the ward's posting.
-posting::PostingOptions lateChargeOptions(bool invoiceFormat);
 QString lateChargeLogText();  // "RECEIVABLE ENTRY "
 
 // Numbers and posts the filled lines (up to the first line without a code,

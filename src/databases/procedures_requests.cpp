@@ -6,6 +6,7 @@
 // Like every procedure they run inside the caller's transaction and never
 // commit; a refusal is an error (DbError) so that the caller rolls its whole
 // save back instead of going on with a line missing.
+#include "databases/postingwrites.h"
 #include "databases/databases.h"
 #include "databases/requestrules.h"
 #include "platform/db/likepattern.h"
@@ -208,7 +209,78 @@ Recordset pendingCounts(Connection& c, const QString& department, Kind kind, con
                    params);
 }
 
+// Rows of one table in as few statements as the engines take: a statement
+// binds at most 900 values (SQLite refuses more than 999).
+void insertRows(Connection& c, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows)
+{
+    const qsizetype perStatement = qMax(1, 900 / valuesPerRow);
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype n = qMin(perStatement, rows.size() - from);
+        QStringList marks;
+        QVariantList values;
+        for (qsizetype i = from; i < from + n; ++i) {
+            marks << rowMarks;
+            values << rows.at(i);
+        }
+        c.execute(head + marks.join(QStringLiteral(", ")), values);
+    }
+}
+
+QString placeholderRow(int count, const QString& tail)
+{
+    QStringList m(count, QStringLiteral("?"));
+    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + tail + QStringLiteral(")");
+}
+
 } // namespace
+
+void appendBarcodes(Connection& c, const QList<QVariantList>& argumentLists)
+{
+    QList<QVariantList> rows;
+    for (const QVariantList& values : argumentLists) {
+        const ProcArgs a(values);
+        rows << QVariantList{required(a, 0, QStringLiteral("charge slip number")), a.text(1).trimmed(), a.text(2).trimmed(),
+                             required(a, 3, QStringLiteral("barcode")), required(a, 4, QStringLiteral("exam code")), a.text(5).trimmed(),
+                             a.text(6).trimmed()};
+    }
+    insertRows(c,
+               QStringLiteral("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, HospNum, Barcode, ItemID, SpecimenID, SectionID, TransDate) "
+                              "VALUES "),
+               placeholderRow(7, QStringLiteral(", getdate()")), 7, rows);
+}
+
+void appendBillLines(Connection& c, const QList<QVariantList>& argumentLists)
+{
+    // Consecutive lines of one table go together: an admission's lines to
+    // the in-patient bill, a registration's to the out-patient one.
+    QString table;
+    QList<QVariantList> rows;
+    const auto flush = [&] {
+        if (!rows.isEmpty())
+            insertRows(c,
+                       QStringLiteral("INSERT INTO %1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, "
+                                      "PatientType, DoctorID, SpecialFlag, StudyAccount, PostedDate) VALUES ")
+                           .arg(table),
+                       placeholderRow(14, QStringLiteral(", getdate()")), 14, rows);
+        rows.clear();
+    };
+    for (const QVariantList& values : argumentLists) {
+        const ProcArgs a(values);
+        const QString idNum = required(a, 1, QStringLiteral("patient's admission or registration number"));
+        const QString item = required(a, 4, QStringLiteral("item code"));
+        const QString refNum = required(a, 6, QStringLiteral("charge slip number"));
+        const QString quantity = quantityArg(a, 5);
+        const QDateTime when = dateArg(c, a, 2, QStringLiteral("request date"));
+        if (billTableFor(idNum) != table) {
+            flush();
+            table = billTableFor(idNum);
+        }
+        rows << QVariantList{a.text(0).trimmed(), idNum, when, required(a, 3, QStringLiteral("revenue code")), item, quantity, refNum,
+                             QVariant::fromValue(amountArg(a, 7, QStringLiteral("amount"))), a.text(8).trimmed(), a.text(9).trimmed(),
+                             a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed(), a.text(13).trimmed()};
+    }
+    flush();
+}
 
 void registerRequestProcedures()
 {
@@ -354,32 +426,32 @@ void registerRequestProcedures()
     // A specimen barcode of a posted line (RefNum, IdNum, HospNum, barcode,
     // exam code, specimen, section).
     r.add({QStringLiteral("LABORATORY.Lab_Barcode_SaveMaster"), 5, 7, true, [](Connection& c, const ProcArgs& a) {
-               c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, HospNum, Barcode, ItemID, SpecimenID, SectionID, TransDate) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, getdate())"),
-                         {required(a, 0, QStringLiteral("charge slip number")), a.text(1).trimmed(), a.text(2).trimmed(),
-                          required(a, 3, QStringLiteral("barcode")), required(a, 4, QStringLiteral("exam code")), a.text(5).trimmed(),
-                          a.text(6).trimmed()});
+               appendBarcodes(c, {a.all()});
                return Recordset();
            }});
 
     // Brings the label of a tube (barcode, RefNum, specimen, section) up to
-    // the lines saved under it. Running it again changes nothing.
+    // the lines saved under it. Running it again changes nothing. A posting
+    // writes each label once, after its last line: the label is added in one
+    // statement when it is new, and counted again when it stands already.
     r.add({QStringLiteral("LABORATORY.Lab_Barcode_Update"), 2, 4, true, [](Connection& c, const ProcArgs& a) {
                const QString barcode = required(a, 0, QStringLiteral("barcode"));
                const QString refNum = required(a, 1, QStringLiteral("charge slip number"));
                const QString count = QStringLiteral("(SELECT COUNT(*) FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND b.RefNum = ?)");
+               const int inserted = c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, "
+                                                             "LineCount, Printed, LastUpdate) SELECT ?, ?, ?, ?, ") + count
+                                                  + QStringLiteral(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b "
+                                                                   "WHERE b.Barcode = ? AND b.RefNum = ?) AND NOT EXISTS (SELECT 1 FROM "
+                                                                   "LABORATORY..tbLabBarcodeLabel l WHERE l.Barcode = ? AND l.RefNum = ?)"),
+                                              {barcode, refNum, a.text(2).trimmed(), a.text(3).trimmed(), barcode, refNum, barcode, refNum,
+                                               barcode, refNum});
+               if (inserted == 1)
+                   return Recordset();
                const int n = c.execute(QStringLiteral("UPDATE LABORATORY..tbLabBarcodeLabel SET LineCount = ") + count
                                            + QStringLiteral(", LastUpdate = getdate() WHERE Barcode = ? AND RefNum = ?"),
                                        {barcode, refNum, barcode, refNum});
-               if (n == 0) {
-                   const int inserted = c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, "
-                                                                 "LineCount, Printed, LastUpdate) SELECT ?, ?, ?, ?, ") + count
-                                                      + QStringLiteral(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b "
-                                                                       "WHERE b.Barcode = ? AND b.RefNum = ?)"),
-                                                  {barcode, refNum, a.text(2).trimmed(), a.text(3).trimmed(), barcode, refNum, barcode, refNum});
-                   if (inserted == 0)
-                       throw DbError(QStringLiteral("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
-               }
+               if (n == 0)
+                   throw DbError(QStringLiteral("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
                return Recordset();
            }});
 
@@ -387,18 +459,7 @@ void registerRequestProcedures()
     // RefNum, amount, employee, room, patient type, doctor, flag text,
     // research-study account), in the in-patient or the out-patient table.
     r.add({QStringLiteral("LABORATORY.lab_appendbillingcharge_new"), 12, 14, true, [](Connection& c, const ProcArgs& a) {
-               const QString idNum = required(a, 1, QStringLiteral("patient's admission or registration number"));
-               const QString item = required(a, 4, QStringLiteral("item code"));
-               const QString refNum = required(a, 6, QStringLiteral("charge slip number"));
-               const QString quantity = quantityArg(a, 5);
-               const QDateTime when = dateArg(c, a, 2, QStringLiteral("request date"));
-               c.execute(QStringLiteral("INSERT INTO %1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, "
-                                        "PatientType, DoctorID, SpecialFlag, StudyAccount, PostedDate) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())")
-                             .arg(billTableFor(idNum)),
-                         {a.text(0).trimmed(), idNum, when, required(a, 3, QStringLiteral("revenue code")), item, quantity, refNum,
-                          QVariant::fromValue(amountArg(a, 7, QStringLiteral("amount"))), a.text(8).trimmed(), a.text(9).trimmed(),
-                          a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed(), a.text(13).trimmed()});
+               appendBillLines(c, {a.all()});
                return Recordset();
            }});
 

@@ -3,6 +3,7 @@
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/postingpresets.h"
 #include "platform/db/dberror.h"
 
 #include <QHash>
@@ -103,26 +104,6 @@ AssessmentSaveResult saveAssessment(db::Connection& c, const AssessmentHeader& h
     return r;
 }
 
-posting::PostingOptions paidAssessmentOptions(const AssessmentHeader& h, const QString& orNumber, bool invoiceFormat)
-{
-    posting::PostingOptions o;
-    o.logText = L("SAVE ASSESSMENT ");
-    o.station = posting::StationUpdate::None;
-    o.logbook = posting::NurseLogbook::Never;
-    o.readerLineDoctor = posting::ReaderLineDoctor::RequestingDoctor;
-    o.masterLineRemarks = false;
-    o.masterStationRequest = false;
-    o.masterDoctorName = true;
-    o.masterValue24 = QString::number(h.service);
-    o.masterValue25 = orNumber.trimmed();
-    o.billValue13 = L("0");
-    o.cashCommunicationOr = orNumber.trimmed();
-    const posting::Numbering n = assessmentNumbering(h.kind, invoiceFormat);
-    o.scheme = n.scheme;
-    o.invoiceSeries = n.series;
-    return o;
-}
-
 posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
                                           const QString& orNumber, bool invoiceFormat)
 {
@@ -150,7 +131,7 @@ posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHea
         p.readerFee = l.fee;
         pl << p;
     }
-    return posting::ChargeSlipPosting(c, ph, pl, paidAssessmentOptions(h, orNumber, invoiceFormat));
+    return posting::ChargeSlipPosting(c, ph, pl, posting::paidAssessmentPostingOptions(h.service, orNumber, assessmentNumbering(h.kind, invoiceFormat)));
 }
 
 } // namespace lab::cash

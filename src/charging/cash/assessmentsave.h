@@ -70,14 +70,6 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
 AssessmentSaveResult saveAssessment(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
                                     bool invoiceFormat);
 
-// The posting options of an assessment the cashier has been paid for: the
-// lines go to the laboratory master as out-patient ("O", room "OPD") lines
-// with the requesting doctor's name, the service flag and the OR number,
-// to the bill as "LB" lines ("OPD", "O", "0"; a reader's line names the
-// requesting doctor), and the OR's paid rows are marked posted; no station
-// line is touched; the log says "SAVE ASSESSMENT " + number.
-posting::PostingOptions paidAssessmentOptions(const AssessmentHeader& h, const QString& orNumber, bool invoiceFormat);
-
 // Posts the paid assessment's lines under a new number, whole or not at all.
 posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
                                           const QString& orNumber, bool invoiceFormat);

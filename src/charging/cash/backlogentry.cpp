@@ -10,29 +10,6 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 QString backlogNumber(const QString& csNum) { return L("M") + csNum + L("L"); }
 
-posting::PostingOptions backlogPostingOptions(const QString& number, bool forwardToService, const QString& orNumber)
-{
-    posting::PostingOptions o;
-    o.givenRefNum = number;
-    o.logText = L("SAVE MANUAL REQUEST  ");
-    o.station = posting::StationUpdate::None;
-    o.logbook = posting::NurseLogbook::Never;
-    o.bills = false;
-    o.barcodes = false;
-    o.requestFormRows = false;
-    o.memberAmount = posting::MemberAmount::RateE;
-    o.memberQuantity = posting::MemberQuantity::LineQuantity;
-    o.memberSpecimen = posting::MemberSpecimen::FixedElseLine;
-    o.masterLineRemarks = false;
-    o.masterStationRequest = false;
-    o.masterDoctorName = true;
-    o.masterValue24 = forwardToService ? L("1") : L("0");
-    o.masterValue25 = orNumber;
-    o.masterValueCount = 25;
-    o.verify = false;
-    return o;
-}
-
 QString BacklogNumberCheck::message() const
 {
     switch (outcome) {

@@ -9,6 +9,7 @@
 #include "charging/cash/assessmentprint.h"
 #include "charging/common/counterposting.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/postingpresets.h"
 #include "platform/db/connection.h"
 #include "suite/components.h"
 
@@ -21,13 +22,6 @@ namespace lab::cash {
 
 // The master's number of a typed charge-slip number: "M" + number + "L".
 QString backlogNumber(const QString& csNum);
-
-// The posting of a backlog under its number: master lines only (25 values,
-// no patient type, the doctor's name, the forward flag, the OR number),
-// profile members at their RateE with the line's quantity and, unless the
-// profile fixes it, the line's specimen; the log remark
-// "SAVE MANUAL REQUEST  " + number.
-posting::PostingOptions backlogPostingOptions(const QString& number, bool forwardToService, const QString& orNumber);
 
 // The check of a typed number before saving: an empty number is refused; a
 // number already in the master for another patient is refused naming that

@@ -393,7 +393,7 @@ bool frmBackLogEntry::PostRequests()
     if (check.outcome == cash::BacklogNumberCheck::SamePatient && !ui::ask(check.message(), check.title(), false, this))
         return false;
     const posting::PostingResult r = posting::ChargeSlipPosting(
-        c, postingHeader(), linesToPost(), cash::backlogPostingOptions(check.number, chkService->isChecked(), txtORNum->text()));
+        c, postingHeader(), linesToPost(), posting::backlogPostingOptions(check.number, chkService->isChecked(), txtORNum->text()));
     if (!r.posted()) {
         Posted = false;
         if (r.outcome == posting::PostingResult::Failed)

@@ -610,7 +610,7 @@ bool CounterEntryWindow::PostRequests()
     posting::PostingHeader h = postingHeader();
     h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
     h.chargingEmployee = m_chargingEmployee.isEmpty() ? h.signedInEmployee : m_chargingEmployee;
-    const posting::PostingOptions options = entry::counterPostingOptions(m_counter, GetPrintRequestOnPostChargeFlag(), forwardToService());
+    const posting::PostingOptions options = posting::counterPostingOptions(m_counter == entry::Counter::Inpatient, GetPrintRequestOnPostChargeFlag(), forwardToService());
     const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, linesToPost(), options);
     if (!r.refNum.isEmpty())
         ChargeSlipNo = r.refNum;

@@ -1,12 +1,13 @@
 #pragma once
 
 // What the two counter request-entry windows hand to the one charge posting
-// and to the print-outs, without widgets: the counter's posting options, the
-// lines read from the exam table's cells, the exam-code check of the save
-// commands and the values of the request form.
+// and to the print-outs, without widgets: the exam-code message of the save
+// commands, the quantity rules and the values of the request form. The
+// posting's preset is posting::counterPostingOptions.
 
 #include "charging/common/entrysetup.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/postingpresets.h"
 #include "charging/pricing/linecompletion.h"
 
 #include <QDate>
@@ -17,37 +18,8 @@
 
 namespace lab::entry {
 
-// The counter's options of the one posting: no station lines, the request
-// form's rows, the reader's line under the requesting doctor, the log
-// remark "CHARGED IPD " or "CHARGED OPD "; in-patient profile members at
-// their ProfFeeE, quantity 1, their own specimen, a nurse-logbook row for
-// every line; out-patient members at their RateE with the line's quantity
-// and (unless the profile fixes it) the line's specimen, a logbook row for
-// single exams only, the doctor's name and the forward flag on the master
-// line. A profile gets its request-form row only when the set-up prints the
-// request form on posting.
-posting::PostingOptions counterPostingOptions(Counter counter, bool printRequestOnPostCharge, bool forwardToService = false);
-
-// The cells of one line of the exam table, as typed or written.
-struct LineCells {
-    QString code, description, type, specimenId, quantity, amount, readerId, fee;
-};
-
-// The lines to post: every row up to the first without a code. The amount
-// of a line comes from `amounts` (the markup engine's figures, by row) when
-// it has one for the row, else from its cell; a fee cell is rounded to the
-// cent and an empty one is 0. An amount or fee that is not a number refuses
-// the lot with a message that names the line.
-struct CounterLines {
-    QList<posting::PostingLine> lines;
-    QString refusal;  // empty when every line reads
-};
-CounterLines counterPostingLines(const QList<LineCells>& rows, const QList<std::optional<Money>>& amounts = {});
-
-// The save commands' check of the lines: the first row whose code, or whose
-// quantity (in-patient) or amount (out-patient), is empty or not a number;
-// nothing when every line passes.
-std::optional<int> firstInvalidLine(Counter counter, const QList<LineCells>& rows);
+// The save commands' refusal of a line whose exam code is not a number
+// (charging::firstInvalidCode).
 QString invalidExamCodeMessage();  // "Please fill-in valid Exam Codes."
 QString invalidExamCodeTitle();    // "Invalid Exam Code"
 

@@ -13,21 +13,6 @@ void prepareBloodBankLines(db::Connection& c, QList<PostingLine>& lines, const Q
     });
 }
 
-PostingOptions bloodBankPostingOptions()
-{
-    PostingOptions o;
-    o.logText.clear();
-    o.station = StationUpdate::BloodBank;
-    o.readerRevenue = ReaderRevenue::AlwaysMD;
-    o.readerLine = ReaderLine::FeeAboveZero;
-    o.billProcedure = QStringLiteral("laboratory..Lab_AppendBillingCharge_Newer");
-    o.barcodes = false;
-    o.masterValueCount = 21;
-    o.verify = false;
-    o.scheme = numberingScheme(charging::ChargingWindow::BloodBank, {}).scheme;
-    return o;
-}
-
 QString FillBloodBankPrintTables(db::Connection& c, const QString& employeeCode, const QString& requestingNurse,
                                  const QList<PrintLine>& lines)
 {

@@ -14,11 +14,6 @@ namespace lab::posting {
 // is left as it is: the posting refuses it.
 void prepareBloodBankLines(db::Connection& c, QList<PostingLine>& lines, const QString& roomClass);
 
-// The plain counter, 21 master values, Lab_AppendBillingCharge_Newer, a
-// reader's line "MD" only with a fee, the blood bank's station update; no
-// barcodes, verification or log line.
-PostingOptions bloodBankPostingOptions();
-
 // The blood bank's work rows: the charged lines (PrintLine, each with the
 // station request number the posting answered for it) in the user's
 // charge-slip rows and request-form rows (Lab_SaveRequestForm_Communication_New),

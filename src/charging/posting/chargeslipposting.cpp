@@ -1,18 +1,15 @@
 #include "charging/posting/chargeslipposting.h"
 #include "charging/posting/numberingscheme.h"
-#include "catalogue/clsloadexam.h"
+#include "charging/posting/postingplan.h"
 #include "charging/posting/chargeslipseries.h"
 #include "charging/posting/postingcheck.h"
+#include "databases/postingwrites.h"
 #include "databases/requestrules.h"
 #include "charging/posting/stationclaim.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
-#include <QHash>
 #include <QSet>
-#include <algorithm>
-#include <map>
-#include <vector>
 
 namespace lab::posting {
 
@@ -41,9 +38,6 @@ PostingResult refused(const QString& message, const QString& title, const QStrin
     return r;
 }
 
-// Whole digits of the quantity columns a line is written to (NUMERIC(12,2)).
-constexpr int kQuantityDigits = 10;
-
 // Checks a line's typed values before any number is drawn.
 std::optional<Refusal> badInput(const PostingLine& l)
 {
@@ -67,10 +61,7 @@ std::optional<Refusal> badInput(const PostingLine& l)
     return std::nullopt;
 }
 
-Refusal examNotFound(const QString& code)
-{
-    return Refusal{L("Laboratory Exam does not exist!\n%1").arg(code.trimmed()), L("Invalid Exam")};
-}
+Refusal examNotFound(const QString& code) { return Refusal{examNotFoundMessage(code), examNotFoundTitle()}; }
 
 // A specimen's label from its section's prefix.
 QString labelText(const QString& prefix, const QString& refNum, const QString& specimenId) { return prefix + refNum + specimenId; }
@@ -81,304 +72,101 @@ QString barcodePrefix(db::Connection& c, const QString& sectionId)
     return rs.isEmpty() ? QString() : rs.first().text(L("BarcodeID"));
 }
 
-// The exam records a slip reads, each code once: the lines' exams in one
-// read before the number is drawn, a profile's members in one read as it is
-// expanded.
-class ExamCache {
-public:
-    explicit ExamCache(db::Connection& c)
-        : m_c(c)
-    {
+// The blood bank's station update; answers the request number the station
+// gives the charged exam.
+QString bloodBankStation(db::Connection& c, const BloodBankStationRow& row)
+{
+    try {
+        c.call(L("laboratory..Lab_UpdateNurse_BloodBank"), bloodBankStationArguments(row));
+    } catch (const db::DbError& e) {
+        if (e.description() == claimMessage(ClaimOutcome::Processed) || e.description() == claimMessage(ClaimOutcome::Cancelled))
+            throw Refusal{e.description(), QString()};
+        throw;
     }
-    // Reads the records of the codes not read yet, a hundred at a time. A
-    // code the read does not answer is left to load(), which asks for it
-    // alone.
-    void preload(const QStringList& codes)
-    {
-        QStringList wanted;
-        for (const QString& code : codes) {
-            const QString key = code.trimmed();
-            if (!key.isEmpty() && m_exams.find(key) == m_exams.end() && !wanted.contains(key))
-                wanted << key;
-        }
-        for (qsizetype i = 0; i < wanted.size(); i += 100) {
-            const QHash<QString, clsLoadExam> read = clsLoadExam::LoadExams(m_c.shared_from_this(), wanted.mid(i, 100));
-            for (auto it = read.cbegin(); it != read.cend(); ++it)
-                m_exams.emplace(it.key(), it.value());
-        }
+    const db::Recordset rs = c.call(L("Laboratory..Lab_GetNewNurseRequestNum"), {row.refNum, row.examCode});
+    return rs.isEmpty() ? QString() : rs.first().text(L("NurseRequestNum"));
+}
+
+// The bill procedures that write the plain bill line (the blood bank's
+// hands its values on unchanged): their lines go in together.
+bool plainBillProcedure(const QString& procedure)
+{
+    const QString name = procedure.section(QLatin1Char('.'), -1).trimmed().toLower();
+    return name == L("lab_appendbillingcharge_new") || name == L("lab_appendbillingcharge_newer");
+}
+
+// Writes the rows of the slip: each line's claim first, then its master
+// lines; the barcodes and bill lines of all lines together (a round trip per
+// table, not per line); the other rows line by line. Answers the station
+// request numbers of the lines, by their place among the lines given.
+void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestNums)
+{
+    for (const LinePlan& lp : plan.lines) {
+        if (!lp.claim)
+            continue;
+        const StationClaimRow& claim = *lp.claim;
+        const ClaimOutcome outcome = claimStationLine(c, claim.requestNum, claim.idNum, claim.refNum, claim.employee, claim.when);
+        if (outcome == ClaimOutcome::NotFound)
+            throw Refusal{L("The request %1 (%2) no longer exists at the station.").arg(claim.requestNum.trimmed(), claim.examCode),
+                          saveErrorTitle()};
+        if (outcome != ClaimOutcome::Claimed)
+            throw Refusal{claimMessage(outcome), QString()};
     }
-    const clsLoadExam& load(const QString& code)
-    {
-        const QString key = code.trimmed();
-        auto it = m_exams.find(key);
-        if (it == m_exams.end()) {
-            clsLoadExam exam(m_c.shared_from_this());
-            exam.LoadExam(key);
-            it = m_exams.emplace(key, exam).first;
-        }
-        return it->second;
-    }
-
-private:
-    db::Connection& m_c;
-    std::map<QString, clsLoadExam> m_exams;  // a record stays where it is while others are added
-};
-
-// Posts the lines of one slip. Within the slip it asks the catalogue once
-// per exam, section prefix and reader, and brings each tube's label up to
-// its lines once, after the last line: a posting of many lines on a server
-// of its own pays a round trip for every statement.
-struct Poster {
-    Poster(db::Connection& connection, const PostingHeader& header, const PostingOptions& options, ExamCache& catalogue)
-        : c(connection)
-        , h(header)
-        , o(options)
-        , exams(catalogue)
-    {
-    }
-    db::Connection& c;
-    const PostingHeader& h;
-    const PostingOptions& o;
-    ExamCache& exams;
-    QString refNum;
-    QDateTime when;
-    QString charging;
-    QStringList posted;
-    QString lastSection;
-    QHash<QString, QString> prefixes;   // by section
-    QHash<QString, QString> revenues;   // by reader
-    struct Label {
-        QString text, specimen, section;
-    };
-    QList<Label> labels;                // each tube once, in the order first written
-    QSet<QString> labelled;
-
-    QString stat(const PostingLine& l) const { return l.stat ? L("Y") : L("N"); }
-
-    // The 26 values of lab_appendlabmaster, by position.
-    void masterLine(const PostingLine& l, const QString& code, const Money& amount, const QString& quantity, const QString& specimen,
-                    const QString& profileCode)
-    {
-        const bool remarks = o.masterLineRemarks || (!profileCode.isEmpty() && o.memberLineRemarks);
-        QVariantList values{h.hospNum.trimmed(), h.idNum.trimmed(), code, QVariant::fromValue(amount), h.signedInEmployee.trimmed(),
-                h.patientType.trimmed(), h.room.trimmed(), h.doctorId.trimmed(), stat(l), refNum, quantity, when,
-                remarks ? l.remarks : QString(), QString::number(h.transplant), QString::number(h.dialysis), specimen,
-                o.masterStationRequest ? l.stationRequestNum.trimmed() : QString(), profileCode, l.readerId.trimmed(),
-                QVariant::fromValue(l.readerFee), o.masterDoctorName ? h.doctorName : QString(), QString(), QString(), o.masterValue24,
-                o.masterValue25, h.generalRemarks};
-        values = values.mid(0, o.masterValueCount);
-        c.call(L("laboratory..lab_appendlabmaster"), values);
-        posted << code.trimmed();
-    }
-
-    void barcode(const QString& code, const QString& specimen, const QString& section)
-    {
-        if (!o.barcodes)
-            return;
-        auto prefix = prefixes.find(section);
-        if (prefix == prefixes.end())
-            prefix = prefixes.insert(section, barcodePrefix(c, section));
-        const QString text = labelText(*prefix, refNum, specimen);
-        c.call(L("LABORATORY..Lab_Barcode_SaveMaster"), {refNum, h.idNum.trimmed(), h.hospNum.trimmed(), text, code, specimen, section});
-        if (!labelled.contains(text)) {
-            labelled.insert(text);
-            labels << Label{text, specimen, section};
+    QList<QVariantList> barcodes, bills;
+    bool plainBills = true;
+    for (const LinePlan& lp : plan.lines) {
+        for (const MasterRow& m : lp.masters)
+            c.call(L("laboratory..lab_appendlabmaster"), masterArguments(m));
+        for (const BarcodeRow& b : lp.barcodes)
+            barcodes << barcodeArguments(b);
+        for (const BillRow& b : lp.bills) {
+            bills << billArguments(b);
+            plainBills = plainBills && plainBillProcedure(b.procedure);
         }
     }
-
-    // The label of every tube the slip wrote, counting all its lines.
-    void updateLabels()
-    {
-        for (const Label& l : labels)
-            c.call(L("LABORATORY..Lab_Barcode_Update"), {l.text, refNum, l.specimen, l.section});
+    databases::appendBarcodes(c, barcodes);
+    for (const LinePlan& lp : plan.lines) {
+        if (lp.logbook)
+            c.call(L("laboratory..lab_appendnurselogbook"), logbookArguments(*lp.logbook));
+        if (lp.requestForm)
+            c.call(L("Laboratory..Lab_SaveRequestForm"), requestFormArguments(*lp.requestForm));
+        if (!lp.cashCommunicationOr.isEmpty())
+            c.call(L("Lab_UpdateCashCommunicationFile"), {lp.cashCommunicationOr});
     }
-
-    QString readerRevenue(const QString& reader)
-    {
-        auto it = revenues.find(reader);
-        if (it == revenues.end())
-            it = revenues.insert(reader, GetDoctorRevenueID(c, reader));
-        return *it;
+    if (plainBills) {
+        databases::appendBillLines(c, bills);
+    } else {
+        for (const LinePlan& lp : plan.lines)
+            for (const BillRow& b : lp.bills)
+                c.call(b.procedure, billArguments(b));
     }
+    for (const LinePlan& lp : plan.lines)
+        if (lp.bloodBank)
+            requestNums[lp.index] = bloodBankStation(c, *lp.bloodBank);
+}
 
-    // Member lines of a charging profile: one master line and barcode per
-    // member, the profile named in value 18, priced, counted and given their
-    // specimen as the options say. Answers the member codes; `section` is
-    // left at the last member's section.
-    QStringList profile(const PostingLine& l, const QString& lineQuantity, QString& section)
-    {
-        QStringList members;
-        const db::Recordset rs = c.call(L("laboratory..lab_getprofile"), {l.examCode.trimmed()});
-        QStringList codes;
-        for (const db::Row r : rs) {
-            const QString code = r.text(L("ExamID")).trimmed();
-            if (code.isEmpty())
-                break;
-            codes << code;
-        }
-        exams.preload(codes);
-        for (const db::Row r : rs) {
-            const QString code = r.text(L("ExamID")).trimmed();
-            if (code.isEmpty())
-                break;
-            const clsLoadExam& member = exams.load(code);
-            if (!member.Found())
-                throw examNotFound(code);
-            const bool ownSpecimen = o.memberSpecimen == MemberSpecimen::Member || r.integer(L("FixedSpecimen")) == 1;
-            const QString specimen = ownSpecimen ? r.text(L("SpecimenID")).trimmed() : l.specimenId.trimmed();
-            Money amount;
-            if (o.memberAmount == MemberAmount::RateE) {
-                amount = member.RateE();
-            } else {
-                bool ok = false;
-                const Money fee = Money::fromText(member.ProfFeeE(), &ok);
-                amount = ok ? fee : Money();
-            }
-            masterLine(l, member.ExamID(), amount, o.memberQuantity == MemberQuantity::One ? L("1") : lineQuantity, specimen, l.examCode);
-            barcode(member.ExamID(), specimen, member.SectionID());
-            section = member.SectionID();
-            members << member.ExamID().trimmed();
-        }
-        return members;
+// Counts the slip back: every master line of every line, its bill line and
+// its reader's line must stand under the number. Throws Incomplete naming
+// the first line, in slip order, that misses one.
+void verifyPlan(db::Connection& c, const PostingPlan& plan, const QString& idNum)
+{
+    // Both tables in one read: a round trip fewer on a server of its own.
+    QSet<QString> masterItems, billItems;
+    for (const db::Row r : c.query(QStringLiteral("SELECT 'M' AS Place, ItemID FROM LABORATORY..tbLabMaster WHERE IdNum = ? AND RefNum = ? "
+                                                  "GROUP BY ItemID UNION ALL SELECT 'B' AS Place, ItemID FROM %1 WHERE IdNum = ? AND RefNum = ? "
+                                                  "GROUP BY ItemID")
+                                       .arg(databases::billTableFor(idNum)),
+                                   {idNum.trimmed(), plan.refNum.trimmed(), idNum.trimmed(), plan.refNum.trimmed()}))
+        (r.text(L("Place")) == L("M") ? masterItems : billItems).insert(r.text(L("ItemID")).trimmed());
+    for (const LinePlan& lp : plan.lines) {
+        for (const QString& m : lp.expectedMasters)
+            if (!masterItems.contains(m.trimmed()))
+                throw Incomplete{lp.name};
+        for (const QString& b : lp.expectedBills)
+            if (!billItems.contains(b.trimmed()))
+                throw Incomplete{lp.name};
     }
-
-    void billLine(const QString& revenue, const QString& item, const QString& quantity, const Money& amount, const QString& doctor)
-    {
-        c.call(o.billProcedure, {h.hospNum.trimmed(), h.idNum.trimmed(), when, revenue, item, quantity, refNum, QVariant::fromValue(amount),
-                                 charging, h.room.trimmed(), h.patientType.trimmed(), doctor, o.billValue13, h.studyAccount.trimmed()});
-    }
-
-    void logbook(const PostingLine& l, const QString& quantity)
-    {
-        const bool count = o.logbookCountOnly;
-        c.call(L("laboratory..lab_appendnurselogbook"),
-               {h.hospNum.trimmed(), h.idNum.trimmed(), l.examCode.trimmed(), QVariant::fromValue(count ? Money() : l.amount),
-                count ? L("1") : quantity, when, count ? QString() : L("LB"), h.signedInEmployee.trimmed(), refNum,
-                count ? QString() : l.description, h.patientType.trimmed(), stat(l), l.specimenId.trimmed(),
-                QString::number(h.transplant), QString::number(h.dialysis)});
-    }
-
-    // The counter's request-form row: the type as stored there ("Y"/"N").
-    void requestFormRow(const PostingLine& l, const QString& section)
-    {
-        c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode.trimmed(), l.specimenId.trimmed(), h.signedInEmployee.trimmed(), section, QString(), stat(l),
-                h.requestFormAccount, QString(), QString(), QString(), h.signedInEmployee.trimmed(), refNum});
-    }
-
-    // The blood bank's station update: the line taken with its issued
-    // quantity, then the request number the station gives the charged exam.
-    QString bloodBankStation(const PostingLine& l, const QString& quantity)
-    {
-        try {
-            c.call(L("laboratory..Lab_UpdateNurse_BloodBank"),
-                   {h.signedInEmployee.trimmed(), l.stationRequestNum.trimmed(), l.requestedQuantity.trimmed(), quantity, refNum});
-        } catch (const db::DbError& e) {
-            if (e.description() == claimMessage(ClaimOutcome::Processed) || e.description() == claimMessage(ClaimOutcome::Cancelled))
-                throw Refusal{e.description(), QString()};
-            throw;
-        }
-        const db::Recordset rs = c.call(L("Laboratory..Lab_GetNewNurseRequestNum"), {refNum, l.examCode.trimmed()});
-        return rs.isEmpty() ? QString() : rs.first().text(L("NurseRequestNum"));
-    }
-
-    // Posts one line; answers its station request number afterwards.
-    QString line(const PostingLine& l, const clsLoadExam& exam)
-    {
-        const bool stationLine = !l.stationRequestNum.trimmed().isEmpty();
-        if (stationLine && o.station == StationUpdate::WardClaim) {
-            const ClaimOutcome claim = claimStationLine(c, l.stationRequestNum, h.idNum, refNum, h.signedInEmployee, when);
-            if (claim == ClaimOutcome::NotFound)
-                throw Refusal{L("The request %1 (%2) no longer exists at the station.").arg(l.stationRequestNum.trimmed(), l.examCode.trimmed()),
-                              saveErrorTitle()};
-            if (claim != ClaimOutcome::Claimed)
-                throw Refusal{claimMessage(claim), QString()};
-        }
-        // Bound as the whole number it is: never through a double, which
-        // keeps six significant digits in its text.
-        qint64 count = 0;
-        parseCount(l.quantity, kQuantityDigits, count);
-        const QString quantity = QString::number(count);
-        const bool isProfile = exam.Form().trimmed().compare(L("C"), Qt::CaseInsensitive) == 0;
-        QStringList masters;
-        QString section = exam.SectionID();
-        if (isProfile) {
-            masters = profile(l, quantity, section);
-        } else {
-            masterLine(l, l.examCode.trimmed(), l.amount, quantity, l.specimenId.trimmed(), QString());
-            barcode(l.examCode.trimmed(), l.specimenId.trimmed(), exam.SectionID());
-            masters << l.examCode.trimmed();
-        }
-        lastSection = section;
-        const bool noCashLink = o.cashLinkRefNum.trimmed().isEmpty();
-        if (o.logbook == NurseLogbook::EveryLine || (o.logbook == NurseLogbook::AddedLines && !stationLine && noCashLink)
-            || (o.logbook == NurseLogbook::SingleExams && !isProfile && noCashLink))
-            logbook(l, quantity);
-        if (o.requestFormRows && (!isProfile || o.requestFormProfiles))
-            requestFormRow(l, section);
-        const QString reader = l.readerId.trimmed();
-        if (!o.cashCommunicationOr.trimmed().isEmpty())
-            c.call(L("Lab_UpdateCashCommunicationFile"), {o.cashCommunicationOr.trimmed()});
-        if (!o.cashLinkRefNum.trimmed().isEmpty()) {
-            c.call(L("laboratory..lab_updatecashcommunication"), {l.examCode.trimmed(), o.cashLinkRefNum.trimmed()});
-        } else if (o.bills) {
-            billLine(L("LB"), l.examCode.trimmed(), quantity, l.amount, h.doctorId.trimmed());
-            if (!reader.isEmpty() && (o.readerLine == ReaderLine::WhenReader || l.readerFee > Money()))
-                billLine(o.readerRevenue == ReaderRevenue::AlwaysMD ? L("MD") : readerRevenue(reader), reader, L("1"), l.readerFee,
-                         o.readerLineDoctor == ReaderLineDoctor::Reader ? reader : h.doctorId.trimmed());
-        }
-        QString requestNum = l.stationRequestNum;
-        if (stationLine && o.station == StationUpdate::BloodBank)
-            requestNum = bloodBankStation(l, quantity);
-        if (o.verify)
-            verify(l, masters, reader);
-        return requestNum;
-    }
-
-    // Every master line of the line, its bill line and its reader's line
-    // must stand under the number; a cash-link line was checked by its
-    // update, which refuses when it takes up nothing. Noted per line and
-    // counted once for the whole slip before the commit (verifyAll).
-    struct Expected {
-        QString name;
-        QStringList masters, bills;
-    };
-    QList<Expected> expected;
-
-    void verify(const PostingLine& l, const QStringList& masters, const QString& reader)
-    {
-        Expected e{l.description.isEmpty() ? l.examCode : l.description, masters, {}};
-        if (o.cashLinkRefNum.trimmed().isEmpty() && o.bills) {
-            e.bills << l.examCode.trimmed();
-            if (!reader.isEmpty())
-                e.bills << reader;
-        }
-        expected << e;
-    }
-
-    // Throws Incomplete naming the first line, in slip order, that misses a
-    // master or bill line.
-    void verifyAll()
-    {
-        const auto itemsOf = [&](const QString& table) {
-            QSet<QString> items;
-            for (const db::Row r : c.query(QStringLiteral("SELECT ItemID FROM %1 WHERE IdNum = ? AND RefNum = ? GROUP BY ItemID").arg(table),
-                                           {h.idNum.trimmed(), refNum.trimmed()}))
-                items.insert(r.text(L("ItemID")).trimmed());
-            return items;
-        };
-        const QSet<QString> masterItems = itemsOf(L("LABORATORY..tbLabMaster"));
-        const QSet<QString> billItems = itemsOf(databases::billTableFor(h.idNum));
-        for (const Expected& e : expected) {
-            for (const QString& m : e.masters)
-                if (!masterItems.contains(m.trimmed()))
-                    throw Incomplete{e.name};
-            for (const QString& b : e.bills)
-                if (!billItems.contains(b.trimmed()))
-                    throw Incomplete{e.name};
-        }
-    }
-};
+}
 
 } // namespace
 
@@ -393,6 +181,8 @@ QString notSavedMessage(const QString& examDescription)
 {
     return L("Saving of Request: ") + examDescription + L(" is not successful. Please try again.");
 }
+QString examNotFoundMessage(const QString& code) { return L("Laboratory Exam does not exist!\n%1").arg(code.trimmed()); }
+QString examNotFoundTitle() { return L("Invalid Exam"); }
 QString noEntriesMessage() { return L("There are no entries to be charged."); }
 QString noEntriesTitle() { return L("Incomplete entry"); }
 
@@ -420,68 +210,55 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
 {
     // Everything that can refuse the slip without writing is asked before
     // the number is drawn: no entries, a bad value, an exam not in the
-    // catalogue.
-    QList<PostingLine> work;
-    QList<int> workIndex;  // each work line's place among the lines given
-    for (int i = 0; i < lines.size(); ++i)
-        if (!lines.at(i).delayed && !lines.at(i).examCode.trimmed().isEmpty()) {
-            work << lines.at(i);
-            workIndex << i;
-        }
+    // catalogue. The catalogue is read once for the whole slip.
+    const QList<int> work = postedLineIndexes(lines);
     if (work.isEmpty())
         return refused(noEntriesMessage(), noEntriesTitle());
-    ExamCache catalogue(c);
-    std::vector<clsLoadExam> exams;
+    PostingFacts facts;
     try {
-        // One read for every line's exam; a slip refused for a typed value
-        // reads as before, line by line up to the refused one.
-        QStringList codes;
-        for (const PostingLine& l : work)
-            codes << l.examCode;
-        if (std::none_of(work.cbegin(), work.cend(), [](const PostingLine& l) { return badInput(l).has_value(); }))
-            catalogue.preload(codes);
-        for (const PostingLine& l : work) {
-            if (const auto bad = badInput(l))
-                return refused(bad->message, bad->title);
-            const clsLoadExam& exam = catalogue.load(l.examCode);
-            if (!exam.Found()) {
-                const Refusal r = examNotFound(l.examCode);
-                return refused(r.message, r.title);
-            }
-            exams.push_back(exam);
-        }
+        facts = loadPostingFacts(c, lines, options);
     } catch (const db::DbError& e) {
         PostingResult r = refused(saveErrorMessage(), saveErrorTitle());
         r.outcome = PostingResult::Failed;
         r.detail = e.description();
         return r;
     }
+    // The first line, in slip order, with a bad value or an unknown exam.
+    for (int i : work) {
+        if (const auto bad = badInput(lines.at(i)))
+            return refused(bad->message, bad->title);
+        if (!facts.exam(lines.at(i).examCode)) {
+            const Refusal r = examNotFound(lines.at(i).examCode);
+            return refused(r.message, r.title);
+        }
+    }
 
     PostingResult result;
-    Poster p(c, header, options, catalogue);
-    p.charging = header.chargingEmployee.trimmed().isEmpty() ? header.signedInEmployee.trimmed() : header.chargingEmployee.trimmed();
+    for (const PostingLine& l : lines)
+        result.stationRequestNums << l.stationRequestNum;
+    PostingPlan plan;
     try {
-        if (options.givenRefNum.isEmpty()) {
+        QString refNum = options.givenRefNum;
+        if (refNum.isEmpty()) {
             const ChargeSlipScheme scheme = options.scheme ? *options.scheme : chargeSlipSchemeFromSetup(c);
-            p.refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum, options.invoiceSeries);
-        } else {
-            p.refNum = options.givenRefNum;
+            refNum = drawChargeSlipNumber(c, scheme, header.signedInEmployee, header.idNum, options.invoiceSeries);
         }
-        result.refNum = p.refNum;
-        p.when = c.serverNow();
-        result.requestDate = p.when;
+        result.refNum = refNum;
+        const QDateTime when = c.serverNow();
+        result.requestDate = when;
+        plan = planPosting(header, lines, options, facts, refNum, when);
+        if (!plan.refusal.isEmpty())
+            throw Refusal{plan.refusal, plan.refusalTitle};
         db::Transaction tx(c);
-        for (const PostingLine& l : lines)
-            result.stationRequestNums << l.stationRequestNum;
-        if (options.requestFormRows)
-            c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {header.signedInEmployee.trimmed()});
-        for (int i = 0; i < work.size(); ++i)
-            result.stationRequestNums[workIndex.at(i)] = p.line(work[i], exams[size_t(i)]);
-        p.updateLabels();
-        if (options.verify)
-            p.verifyAll();
-        if (!options.logText.isEmpty())
-            LogUserUpdate(c, p.charging, options.logText + p.refNum);
+        if (!plan.requestFormCleanup.isEmpty())
+            c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {plan.requestFormCleanup});
+        applyRows(c, plan, result.stationRequestNums);
+        for (const LabelRow& l : plan.labels)
+            c.call(L("LABORATORY..Lab_Barcode_Update"), labelArguments(l));
+        if (plan.verify)
+            verifyPlan(c, plan, header.idNum);
+        if (!plan.logLine.isEmpty())
+            LogUserUpdate(c, plan.chargingEmployee, plan.logLine);
         tx.commit();
     } catch (const Refusal& r) {
         result.outcome = PostingResult::Refused;
@@ -505,8 +282,8 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
         return result;
     }
     result.outcome = PostingResult::Posted;
-    result.postedExams = p.posted;
-    result.lastSection = p.lastSection;
+    result.postedExams = plan.postedExams;
+    result.lastSection = plan.lastSection;
     return result;
 }
 

@@ -1,35 +1,21 @@
 #pragma once
 
-// The one charge posting of every charging window: a charge-slip number,
-// then in one transaction, line by line, the station claim, the laboratory
-// master line (or the member lines of a charging profile), the specimen
-// barcode and its label, the exam and reader bill lines, the nurse logbook
-// row or the cash-link update; then the check that every line reached the
-// master and the bill, the user-action log line and the commit. A refused or
+// The one charge posting of every charging window: the catalogue facts of
+// the slip read once, a charge-slip number (its own short transaction),
+// the plan of the rows (postingplan.h), then in one transaction the station
+// claims, the laboratory master lines (a charging profile by its members),
+// the specimen barcodes and their labels, the nurse logbook and request-form
+// rows, the exam and reader bill lines, the blood bank's station update;
+// then the check that every line reached the master and the bill, the
+// user-action log line and the commit. A refused or
 // incomplete posting rolls everything back: nothing of it stays, the station
 // lines stay pending. The number drawn is not given back.
 //
-// The windows differ only in the options below:
-//
-// | option            | ward Charge & Print | edited ward posting | blood bank   | counter entry | backlog / paid assessment | late charges |
-// |-------------------|---------------------|---------------------|--------------|---------------|---------------------------|--------------|
-// | logText           | "ACK COMM REQUEST " | "ACK COMM REQUEST " | ""  (no log) | its own       | its own                   | its own      |
-// | station           | WardClaim           | WardClaim           | BloodBank    | None          | None                      | None         |
-// | logbook           | Never               | AddedLines          | Never        | EveryLine (I), SingleExams (O) | Never     | EveryLine, count only |
-// | readerRevenue     | DoctorChargeRevenue | DoctorChargeRevenue | AlwaysMD     | Doctor...     | Doctor...                 | AlwaysMD     |
-// | readerLineDoctor  | Reader              | RequestingDoctor    | Reader       | RequestingDoctor | Reader                 | RequestingDoctor |
-// | readerLine        | WhenReader          | WhenReader          | FeeAboveZero | WhenReader    | WhenReader                | WhenReader   |
-// | billProcedure     | ..._new             | ..._new             | ..._Newer    | ..._new       | ..._new                   | ..._new      |
-// | cashLinkRefNum    | ""                  | ""                  | ""           | ""            | paid assessment's number  | ""           |
-// | barcodes          | yes                 | yes                 | no           | yes           | yes                       | no           |
-// | requestFormRows   | no                  | no                  | no           | yes           | no                        | no           |
-// | master 13/17/21/24| remarks/station/""/"" | ""/""/doctor/"0"  | as ward      | ""/""/(O: doctor/service) | as edited       | all empty    |
-// | masterValueCount  | 26                  | 26                  | 21           | 26            | 26                        | 26           |
-// | verify            | yes                 | yes                 | no           | yes           | yes                       | no           |
-// | scheme            | set-up's            | set-up's            | PlainCounter | set-up's      | set-up's                  | invoice or plain counter |
-// | memberLineRemarks | (remarks anyway)    | yes                 | (as ward)    | no            | no                        | no           |
-// | descriptionInMsg  | no                  | yes                 | no           | no            | no                        | no           |
-// | profile members   | ProfFeeE, 1, fixed else line's specimen (every window but the counter and late charges)  | counter I and late charges: ProfFeeE, 1, member's; O: RateE, line's quantity, fixed else line's |
+// The windows differ only in their preset of the options below (one
+// function per window in postingpresets.h). What each preset writes for a
+// small slip is kept as a golden file of the posting plans
+// (tests/charging/posting/golden/posting_presets.txt): read it there, it is
+// checked on every test run.
 //
 // The charging employee (the supervisor who cleared the charge, or the
 // signed-in user) goes into the bill lines and the log line; the master line
@@ -53,14 +39,14 @@ struct PostingHeader {
     QString patientType;
     QString room;
     QString doctorId;     // requesting doctor
-    QString doctorName;   // master value 21 where the window sends it
+    QString doctorName;   // the master line's DoctorName where the window sends it
     int transplant = 0;
     int dialysis = 0;
-    QString generalRemarks;    // master value 26 (the window's remarks box)
+    QString generalRemarks;    // the master line's GeneralRemarks (the window's remarks box)
     QString signedInEmployee;  // master lines, station claim, the per-user series
     QString chargingEmployee;  // bill lines and the log line; empty: the signed-in user
-    QString studyAccount;      // the research-study account of the bill lines (value 14)
-    QString requestFormAccount;  // value 8 of the request-form rows (an account name or number)
+    QString studyAccount;      // the research-study account of the bill lines
+    QString requestFormAccount;  // the request-form rows' AccountName (an account name or number)
 };
 
 // One line to charge, with values the caller has already priced.
@@ -71,7 +57,7 @@ struct PostingLine {
     QString specimenId;
     QString quantity = QStringLiteral("1");  // typed text, refused unless a number above zero
     Money amount;                            // quantity x price with its markups
-    QString remarks;                         // the line's remarks (master value 13)
+    QString remarks;                         // the line's remarks (the master line's Remarks)
     QString readerId;
     Money readerFee;
     QString stationRequestNum;               // empty: a line added at the laboratory
@@ -92,19 +78,43 @@ enum class ReaderRevenue { DoctorChargeRevenue, AlwaysMD };
 enum class ReaderLineDoctor { Reader, RequestingDoctor };
 enum class ReaderLine { WhenReader, FeeAboveZero };
 
+// Which lines carry their remarks in the master line's Remarks.
+enum class MasterRemarks {
+    EveryLine,       // the line's remarks on every master line
+    ProfileMembers,  // only on the member lines of a charging profile
+    None,
+};
+
+// What a window puts in the master line's columns that not every window
+// fills.
+struct MasterColumns {
+    MasterRemarks remarks = MasterRemarks::EveryLine;
+    bool stationRequestNum = true;  // the line's station request number
+    bool doctorName = false;        // the requesting doctor's name
+    QString opService;              // "" (ward), "0" or "1" (forwarded to the service)
+    QString orNumber;               // "" or the paid assessment's OR number
+    bool generalRemarks = true;     // the window's remarks box (the header's)
+};
+
 struct PostingOptions {
     QString logText = QStringLiteral("ACK COMM REQUEST ");  // + the number; empty writes no log line
     StationUpdate station = StationUpdate::WardClaim;
     NurseLogbook logbook = NurseLogbook::Never;
+    // Late charges: the logbook row only counts the exam (amount 0,
+    // quantity 1, no revenue code or description).
+    bool logbookCountOnly = false;
     ReaderRevenue readerRevenue = ReaderRevenue::DoctorChargeRevenue;
     ReaderLineDoctor readerLineDoctor = ReaderLineDoctor::Reader;
     // When a line with a reader gets the reader's fee line: always, or only
     // with a fee above zero.
     ReaderLine readerLine = ReaderLine::WhenReader;
+    // False: no exam or reader bill lines (a backlog is never billed).
+    bool bills = true;
     QString billProcedure = QStringLiteral("laboratory..lab_appendbillingcharge_new");
-    // Set: the lines of this paid cash assessment are taken up
-    // (lab_updatecashcommunication) instead of being billed.
-    QString cashLinkRefNum;
+    QString billSpecialFlag = QStringLiteral("False");  // "0" for a paid assessment
+    // Set: every line marks the paid rows of this OR number posted
+    // (Lab_UpdateCashCommunicationFile) and is billed as usual.
+    QString cashCommunicationOr;
     bool barcodes = true;
     // The signed-in user's request-form rows, written with the posting: the
     // user's earlier rows are cleared first, then one row per single exam
@@ -115,41 +125,26 @@ struct PostingOptions {
     MemberAmount memberAmount = MemberAmount::ProfFeeE;
     MemberQuantity memberQuantity = MemberQuantity::One;
     MemberSpecimen memberSpecimen = MemberSpecimen::FixedElseLine;
-    // Master values 13, 17, 21 and 24.
-    bool masterLineRemarks = true;      // 13: the line's remarks, else empty
-    bool masterStationRequest = true;   // 17: the station request number, else empty
-    bool masterDoctorName = false;      // 21: the requesting doctor's name, else empty
-    QString masterValue24;              // 24: "" (ward) or "0" (edited posting)
-    int masterValueCount = 26;          // the blood bank sends the first 21
+    MasterColumns master;
     // Every line is counted back from the master and the bill before the
     // commit.
     bool verify = true;
-    QString masterValue25;              // 25: "" or the paid assessment's OR number
-    QString billValue13 = QStringLiteral("False");  // 13 of the bill lines ("0" for a paid assessment)
-    // Set: every line marks the paid rows of this OR number posted
-    // (Lab_UpdateCashCommunicationFile) and is billed as usual.
-    QString cashCommunicationOr;
+    // The numbering scheme; none: the set-up's (per-user series, invoice
+    // format or plain counter).
+    std::optional<ChargeSlipScheme> scheme;
     // The invoice series when the scheme is the invoice format.
     InvoiceSeries invoiceSeries = InvoiceSeries::ByPatientId;
-    // The member lines of a charging profile carry the line's remarks in
-    // value 13 even where the master line of a single exam leaves it empty.
-    bool memberLineRemarks = false;
+    // Set: the lines go under this number (one the user was given on
+    // paper); none is drawn.
+    QString givenRefNum;
     // A database failure's description follows the save error in its one
     // message ("Error encountered while saving data! " + description)
     // instead of coming as a second message.
     bool descriptionInMessage = false;
-    // The numbering scheme; none: the set-up's (per-user series, invoice
-    // format or plain counter).
-    std::optional<ChargeSlipScheme> scheme;
-    // Late charges: the logbook row only counts the exam (amount 0,
-    // quantity 1, no revenue code or description).
-    bool logbookCountOnly = false;
-    // Set: the lines go under this number (one the user was given on
-    // paper); none is drawn.
-    QString givenRefNum;
-    // False: no exam or reader bill lines (a backlog is never billed).
-    bool bills = true;
 };
+
+// Whole digits of the quantity columns a line is written to (NUMERIC(12,2)).
+inline constexpr int kQuantityDigits = 10;
 
 struct PostingResult {
     enum Outcome { Posted, Refused, Failed };
@@ -191,6 +186,8 @@ QString barcodeText(db::Connection& c, const QString& sectionId, const QString& 
 QString saveErrorMessage();
 QString saveErrorTitle();
 QString notSavedMessage(const QString& examDescription);
+QString examNotFoundMessage(const QString& code);  // "Laboratory Exam does not exist!\n" + code
+QString examNotFoundTitle();
 QString noEntriesMessage();
 QString noEntriesTitle();
 

@@ -80,28 +80,12 @@ void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFe
     });
 }
 
-PostingOptions wardPostingOptions() { return PostingOptions{}; }
-
 QString closedBillMessage()
 {
     return L("Cannot post charges because the patient's account has already been closed. ") + L("\n")
            + L("Please contact BILLING DEPARTMENT for further instructions.");
 }
 QString closedBillTitle() { return L("Closed Bill"); }
-
-PostingOptions editedWardPostingOptions()
-{
-    PostingOptions o;
-    o.logbook = NurseLogbook::AddedLines;
-    o.readerLineDoctor = ReaderLineDoctor::RequestingDoctor;
-    o.masterLineRemarks = false;
-    o.masterStationRequest = false;
-    o.masterDoctorName = true;
-    o.masterValue24 = L("0");
-    o.memberLineRemarks = true;
-    o.descriptionInMessage = true;
-    return o;
-}
 
 bool accountClosed(db::Connection& c, const QString& idNum, const QString& department)
 {

@@ -8,6 +8,7 @@
 
 #include "catalogue/clsloadexam.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/postingpresets.h"
 
 #include <QDate>
 #include <functional>
@@ -54,15 +55,6 @@ void forEachCatalogueLine(db::Connection& c, QList<PostingLine>& lines, const st
 // fee. A line whose exam is not in the catalogue is left as it is: the
 // posting refuses it.
 void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site);
-
-// The ward's posting options (the log text "ACK COMM REQUEST ").
-PostingOptions wardPostingOptions();
-// The options of the ward's editable grid: each line's own reader and fee,
-// a nurse logbook row for each line added at the laboratory, the reader's
-// bill line under the requesting doctor, master values 13 and 17 empty, 21
-// the doctor's name, 24 "0"; the failure's description in its message. The
-// cash link is never taken up here.
-PostingOptions editedWardPostingOptions();
 
 // ---- Charge & Print --------------------------------------------------
 

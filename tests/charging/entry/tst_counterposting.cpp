@@ -2,7 +2,8 @@
 // (profile members, request-form rows, logbook rows, master values, log
 // remark), each numbering scheme with a used number skipped, a failure on
 // line 3 that leaves nothing and costs the number, two workstations at once,
-// the lines read from the exam table, and the two print-outs (golden files).
+// the lines the exam table hands over, and the two print-outs (golden files).
+#include "charging/common/chargeentry.h"
 #include "charging/common/counterposting.h"
 #include "charging/posting/postingfixture.h"
 #include "charging/posting/wardposting.h"
@@ -105,7 +106,7 @@ private slots:
         // An earlier request form of the user goes; another user's stays.
         c().execute(L("INSERT INTO LABORATORY..tbLabRequestForm (EmployeeCode, ItemID, RefNum) VALUES ('1002', 'OLD', 'C1L'), ('1009', 'KEEP', 'C2L')"));
         const PostingResult r =
-            ChargeSlipPosting(c(), counterHeader(counter), counterSlip(), entry::counterPostingOptions(counter, printSwitch, true));
+            ChargeSlipPosting(c(), counterHeader(counter), counterSlip(), posting::counterPostingOptions(counter == Counter::Inpatient, printSwitch, true));
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
         QCOMPARE(r.refNum, L("C42L"));
         QCOMPARE(r.lastSection, L("3"));
@@ -212,7 +213,7 @@ private slots:
         PostingHeader h = counterHeader(Counter::Outpatient);
         h.idNum = idNum;
         const PostingResult r = ChargeSlipPosting(c(), h, {line("FBS", "FASTING BLOOD SUGAR", "", "100")},
-                                                  entry::counterPostingOptions(Counter::Outpatient, true));
+                                                  posting::counterPostingOptions(false, true));
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
         QCOMPARE(r.refNum, expected);
     }
@@ -223,7 +224,7 @@ private slots:
     void failureOnLineThreeLeavesNothing()
     {
         c().execute(L("INSERT INTO LABORATORY..tbLabRequestForm (EmployeeCode, ItemID, RefNum) VALUES ('1002', 'OLD', 'C1L')"));
-        PostingOptions o = entry::counterPostingOptions(Counter::Inpatient, true);
+        PostingOptions o = posting::counterPostingOptions(true, true);
         o.billProcedure = L("laboratory..lab_testbill_refusesua");
         const PostingResult r = ChargeSlipPosting(c(), counterHeader(Counter::Inpatient), counterSlip(), o);
         QCOMPARE(int(r.outcome), int(PostingResult::Failed));
@@ -237,7 +238,7 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRequestForm"), L("EmployeeCode = '1002' AND ItemID = 'OLD'")), 1);
         QCOMPARE(c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toInt(), 42);
         const PostingResult next =
-            ChargeSlipPosting(c(), counterHeader(Counter::Inpatient), counterSlip(), entry::counterPostingOptions(Counter::Inpatient, true));
+            ChargeSlipPosting(c(), counterHeader(Counter::Inpatient), counterSlip(), posting::counterPostingOptions(true, true));
         QVERIFY2(next.posted(), qPrintable(next.message + next.detail));
         QCOMPARE(next.refNum, L("C43L"));
     }
@@ -257,7 +258,7 @@ private slots:
                     std::this_thread::yield();
                 PostingHeader h = counterHeader(Counter::Outpatient);
                 h.signedInEmployee = QStringLiteral("100%1").arg(w + 3);
-                const PostingResult r = ChargeSlipPosting(*own, h, counterSlip(), entry::counterPostingOptions(Counter::Outpatient, true));
+                const PostingResult r = ChargeSlipPosting(*own, h, counterSlip(), posting::counterPostingOptions(false, true));
                 number[w] = r.refNum;
                 if (!r.posted())
                     failure[w] = r.message + r.detail;
@@ -275,81 +276,95 @@ private slots:
             QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ?"), {n}), 4);
     }
 
-    // The lines as the exam table holds them.
+    // The lines as the counter's exam table hands them to the posting: the
+    // charge-entry model's lines, what is typed read by the counter's rules.
+    // An amount is the model's (quantity x price), never a cell's text: a
+    // typed price that is no number is refused and the old one stays.
     void linesFromTheTable_data()
     {
-        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("inpatient");
+        QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("fee");
         QTest::addColumn<QString>("type");
         QTest::addColumn<qint64>("amountCents");
         QTest::addColumn<qint64>("feeCents");
         QTest::addColumn<bool>("stat");
-        QTest::addColumn<QString>("refusal");
-        QTest::newRow("fee rounded to the cent") << "300.00" << "150.456" << "STAT" << qint64(30000) << qint64(15046) << true << "";
-        QTest::newRow("empty fee reads 0") << ".50" << "" << "ROUTINE" << qint64(50) << qint64(0) << false << "";
-        QTest::newRow("stat in small letters is routine") << "10" << "0.00" << "stat" << qint64(1000) << qint64(0) << false << "";
-        QTest::newRow("amount not a number") << "abc" << "" << "ROUTINE" << qint64(0) << qint64(0) << false
-                                             << "The amount of URINALYSIS (line 2) is not a number.";
-        QTest::newRow("empty amount") << "" << "" << "ROUTINE" << qint64(0) << qint64(0) << false
-                                      << "The amount of URINALYSIS (line 2) is not a number.";
-        QTest::newRow("fee not a number") << "10" << "1O" << "ROUTINE" << qint64(0) << qint64(0) << false
-                                          << "The reader's fee of URINALYSIS (line 2) is not a number.";
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("fee rounded to the cent") << true << "150.00" << "150.456" << "STAT" << qint64(30000) << qint64(15046) << true << false;
+        QTest::newRow("empty fee reads 0") << false << ".25" << "" << "ROUTINE" << qint64(50) << qint64(0) << false << false;
+        QTest::newRow("stat in small letters is routine") << true << "5" << "0.00" << "stat" << qint64(1000) << qint64(0) << false << false;
+        QTest::newRow("price not a number") << false << "abc" << "20" << "ROUTINE" << qint64(2000) << qint64(2000) << false << true;
+        QTest::newRow("fee not a number") << true << "5" << "1O" << "ROUTINE" << qint64(1000) << qint64(2000) << false << true;
     }
     void linesFromTheTable()
     {
-        QFETCH(QString, amount);
+        QFETCH(bool, inpatient);
+        QFETCH(QString, price);
         QFETCH(QString, fee);
         QFETCH(QString, type);
         QFETCH(qint64, amountCents);
         QFETCH(qint64, feeCents);
         QFETCH(bool, stat);
-        QFETCH(QString, refusal);
-        const QList<entry::LineCells> rows{{L("1"), L("CBC"), L("ROUTINE"), L("01"), L("1"), L("99.00"), L(""), L("")},
-                                           {L("7"), L("URINALYSIS"), type, L("05"), L("2"), amount, L("D1"), fee},
-                                           {L(""), L(""), L(""), L(""), L(""), L(""), L(""), L("")},
-                                           {L("9"), L("AFTER A GAP"), L(""), L(""), L("1"), L("5"), L(""), L("")}};
-        // The markup engine's amount of line 1 wins over its cell.
-        const entry::CounterLines got = entry::counterPostingLines(rows, {Money::fromCents(12345)});
-        QCOMPARE(got.refusal, refusal);
-        if (!refusal.isEmpty()) {
-            QVERIFY(got.lines.isEmpty());
-            return;
-        }
-        QCOMPARE(got.lines.size(), 2);
-        QCOMPARE(got.lines[0].amount, Money::fromCents(12345));
-        QCOMPARE(got.lines[1].amount, Money::fromCents(amountCents));
-        QCOMPARE(got.lines[1].readerFee, Money::fromCents(feeCents));
-        QCOMPARE(got.lines[1].stat, stat);
-        QCOMPARE(got.lines[1].quantity, L("2"));
+        QFETCH(bool, refused);
+        charging::ChargeEntry e(charging::EntryPreset::of(inpatient ? charging::EntryWindow::CounterInPatient
+                                                                    : charging::EntryWindow::CounterOutPatient));
+        charging::ChargeLine first;
+        first.code = L("1");
+        first.exam = L("CBC");
+        first.itemPrice = first.price = Money::fromCents(9900);
+        e.append(first);
+        // Line 2 of 10.00 a unit, at quantity 2, with an open price and fee.
+        charging::ChargeLine l;
+        l.code = L("7");
+        l.exam = L("URINALYSIS");
+        l.specimenId = L("05");
+        l.itemPrice = l.price = Money::fromCents(1000);
+        l.settings.withReader = true;
+        l.settings.openFee = true;
+        l.settings.openQuantity = true;
+        l.settings.maxQuantity = 5;
+        l.feeRate = Money::fromCents(1000);
+        const int i = e.append(l);
+        e.setQuantity(i, L("2"));
+        e.setReader(i, L("D1"), L("REYES, ANA"));
+        const bool priceTaken = e.setItemPrice(i, price).isEmpty();
+        const bool feeTaken = e.setFee(i, fee).isEmpty();
+        QCOMPARE(!(priceTaken && feeTaken), refused);
+        // The Type the line holds, as the grid's cell set it.
+        e.lines[i].type = type;
+        e.append(charging::ChargeLine());
+        charging::ChargeLine after;
+        after.code = L("9");
+        after.exam = L("AFTER A GAP");
+        e.append(after);
+        const QList<PostingLine> got = e.postingLines();
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(got[0].amount, Money::fromCents(9900));
+        QCOMPARE(got[1].amount, Money::fromCents(amountCents));
+        QCOMPARE(got[1].readerFee, Money::fromCents(feeCents));
+        QCOMPARE(got[1].stat, stat);
+        QCOMPARE(got[1].quantity, L("2"));
     }
 
+    // The save commands refuse the first line whose exam code is not a
+    // number, an empty one between lines too.
     void examCodeCheck_data()
     {
-        QTest::addColumn<bool>("inpatient");
         QTest::addColumn<QString>("code2");
-        QTest::addColumn<QString>("qty2");
-        QTest::addColumn<QString>("amount2");
         QTest::addColumn<int>("bad");
-        QTest::newRow("all good") << true << "12" << "2" << "10.00" << -1;
-        QTest::newRow("code with letters") << true << "12A" << "2" << "10.00" << 1;
-        QTest::newRow("empty code between lines") << false << "" << "" << "" << 1;
-        QTest::newRow("in-patient: quantity not a number") << true << "12" << "x" << "10.00" << 1;
-        QTest::newRow("in-patient: amount not checked") << true << "12" << "2" << "" << -1;
-        QTest::newRow("out-patient: amount not a number") << false << "12" << "2" << "x" << 1;
-        QTest::newRow("out-patient: quantity not checked") << false << "12" << "" << "10.00" << -1;
+        QTest::newRow("all good") << "12" << -1;
+        QTest::newRow("code with letters") << "12A" << 1;
+        QTest::newRow("empty code between lines") << "" << 1;
     }
     void examCodeCheck()
     {
-        QFETCH(bool, inpatient);
         QFETCH(QString, code2);
-        QFETCH(QString, qty2);
-        QFETCH(QString, amount2);
         QFETCH(int, bad);
-        const QList<entry::LineCells> rows{{L("1"), L("CBC"), L("ROUTINE"), L("01"), L("1"), L("99.00"), L(""), L("")},
-                                           {code2, L("X"), L("ROUTINE"), L("01"), qty2, amount2, L(""), L("")},
-                                           {L("3"), L("Y"), L("ROUTINE"), L("01"), L("1"), L("5.00"), L(""), L("")}};
-        const std::optional<int> got = entry::firstInvalidLine(inpatient ? Counter::Inpatient : Counter::Outpatient, rows);
-        QCOMPARE(got.value_or(-1), bad);
+        QList<charging::ChargeLine> lines(3);
+        lines[0].code = L("1");
+        lines[1].code = code2;
+        lines[2].code = L("3");
+        QCOMPARE(charging::firstInvalidCode(lines), bad);
     }
 
     void quantityRule_data()
@@ -437,7 +452,7 @@ private slots:
         c().execute(L("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen) VALUES ('01', 'WHOLE BLOOD'), ('02', 'SERUM'), "
                       "('05', 'URINE')"));
         const PostingResult r = ChargeSlipPosting(c(), counterHeader(Counter::Outpatient), counterSlip(),
-                                                  entry::counterPostingOptions(Counter::Outpatient, true, true));
+                                                  posting::counterPostingOptions(false, true, true));
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
         test::compareGolden(goldenDir(), L("LabChargeslip_NewFormat_counter.txt"),
                             reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), L("LabChargeslip_NewFormat.rpt"),

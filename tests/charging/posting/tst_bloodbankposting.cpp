@@ -1,5 +1,5 @@
 // The blood bank's charge through the one charge posting: issued lines
-// charged under a plain counter number with 21 master values, a profile by
+// charged under a plain counter number without general remarks, a profile by
 // its members, a reader's fee line only with a fee, the station lines taken
 // with their issued quantities (a delayed one left pending), nothing of
 // barcodes or log; the work rows under the station's new request numbers;

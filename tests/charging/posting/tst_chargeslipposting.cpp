@@ -109,8 +109,8 @@ private slots:
     }
 
     // The edited posting's differences: an added line gets its logbook row,
-    // the reader line names the requesting doctor, master values 13, 17, 21
-    // and 24 as that window sends them; an empty revenue code bills "MD".
+    // the reader line names the requesting doctor, the master line's Remarks,
+    // NurseRequestNum, DoctorName and OPService as that window sends them; an empty revenue code bills "MD".
     void editedPostingOptions()
     {
         QList<PostingLine> lines = slip();
@@ -244,20 +244,6 @@ private slots:
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
         QCOMPARE(c().query(L("SELECT Quantity FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = 'FBS'"), {r.refNum}).first().integer(L("Quantity")), stored);
         QCOMPARE(c().query(L("SELECT Quantity FROM BILLING..tbBillDailyBill WHERE RefNum = ? AND ItemID = 'FBS'"), {r.refNum}).first().integer(L("Quantity")), stored);
-    }
-
-    // A paid assessment's lines are taken up, not billed.
-    void cashLinkTakesUpTheAssessment()
-    {
-        c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, RefNum, Amount, Quantity, Posted) VALUES ('UA', 'LB77', 120, 1, 0)"));
-        PostingOptions o;
-        o.cashLinkRefNum = L("LB77");
-        o.station = StationUpdate::None;
-        const PostingResult r = ChargeSlipPosting(c(), header(), {line("UA", "URINALYSIS", "", "120.00", "05")}, o);
-        QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
-        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill")), 0);
-        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("Posted = 1")), 1);
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ?"), {r.refNum}), 1);
     }
 };
 
