@@ -4,7 +4,10 @@
 //    (number, item and fee rows, log line, one transaction) against the
 //    floor, both at a million assessment rows. The floor draws its number
 //    the same way (the assessment's numbering, its own short transaction),
-//    then writes the thirteen rows as plain inserts in one transaction.
+//    then writes what the save writes in one transaction: it clears the
+//    user's request-form rows, inserts the thirteen assessment rows and the
+//    log line, all as plain statements and without reads (it knows the
+//    barcode prefix, the reader's revenue code and the date).
 #include "benchsupport.h"
 #include "charging/cash/assessmentsave.h"
 #include "databases/databases.h"
@@ -84,8 +87,9 @@ void BM_AssessmentSave(benchmark::State& state)
     }
 }
 
-// The floor: the number drawn as the save draws it, then the thirteen rows
-// written as plain inserts in one transaction.
+// The floor: the number drawn as the save draws it, then the save's writes
+// (request-form clean-up, thirteen rows, log line) as plain statements in one
+// transaction.
 void BM_AssessmentFloor(benchmark::State& state)
 {
     db::Connection& c = g_big->conn();
@@ -95,6 +99,7 @@ void BM_AssessmentFloor(benchmark::State& state)
     for (auto _ : state) {
         const QString ref = cash::drawAssessmentNumber(c, h.kind, false, h.charging());
         db::Transaction tx(c);
+        c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabRequestForm WHERE EmployeeCode = '1001'"));
         int i = 0;
         for (const cash::AssessmentLine& l : lines) {
             c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, LineNo, Quantity, "
@@ -108,6 +113,9 @@ void BM_AssessmentFloor(benchmark::State& state)
                           {l.readerCode, QVariant::fromValue(l.fee), i, ref});
             ++i;
         }
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
+                                 "VALUES ('1001', 'LB', getdate(), ?, 'bench')"),
+                  {QStringLiteral("SAVED ASSESSMENT ") + ref});
         tx.commit();
     }
 }
