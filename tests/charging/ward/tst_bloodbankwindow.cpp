@@ -135,6 +135,43 @@ private slots:
                  0);
     }
 
+    // The window closes by its Exit button, by Esc with the focus in the
+    // table and by the close box, each after the exit question.
+    void closesEveryWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Exit button") << "exit";
+        QTest::newRow("Esc in the table") << "escape";
+        QTest::newRow("close box") << "closebox";
+    }
+    void closesEveryWay()
+    {
+        QFETCH(QString, way);
+        c().execute(QStringLiteral("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR269002'"));
+        c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
+                                   "RevenueID, ItemID, Description, Stat, Quantity, Amount) "
+                                   "VALUES ('NR269002', '26001203', '100235', 'I', '310', '3E', 'BBK', '92', 'CROSSMATCHING', 'N', 1, 450)"));
+        ui::ScopedScriptedPrompts prompts;
+        frmCommBBK w;
+        w.IdNum = QStringLiteral("26001203");
+        w.PatientType = QStringLiteral("I");
+        w.show();
+        QVERIFY(w.loaded);
+        prompts->answer(ui::Answer::Yes);
+        if (way == QLatin1String("exit")) {
+            w.cmdExit->click();
+        } else if (way == QLatin1String("escape")) {
+            w.grdInput->setFocus();
+            w.grdInput->setCurrentCellRC(1, 7);
+            QTest::keyClick(w.grdInput, Qt::Key_Escape);
+        } else {
+            w.close();
+        }
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Are you sure you want to exit without saving?")});
+        QVERIFY(!w.isVisible());
+        c().execute(QStringLiteral("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR269002'"));
+    }
+
     void revokingTheLastLineCloses()
     {
         c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
