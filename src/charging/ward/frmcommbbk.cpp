@@ -100,7 +100,6 @@ frmCommBBK::frmCommBBK(QWidget* parent)
     grdInput->setObjectName(L("grdInput"));
     layout->addWidget(grdInput, 1);
     connect(grdInput, &ui::EntryGrid::KeyPressed, this, &frmCommBBK::grdInput_KeyPressed);
-    grdInput->installEventFilter(this);
     connect(grdInput, &ui::EntryGrid::CellEdited, this, &frmCommBBK::grdInput_CellEdited);
     connect(grdInput, &ui::EntryGrid::CellChanged, this, [this] {
         const int c = grdInput->CurrentColumn();
@@ -454,18 +453,6 @@ void frmCommBBK::PrintRequestForm(const QString& requestType, const QString& sec
     OpenReport(L("LabRequestForm.RPT"), L("LABORATORY"), posting::wardRequestFormValues(f));
     if (CurrentReport())
         ShowReport(false, L("LABORATORY REQUEST FORM"), true);
-}
-
-// The table takes Esc for itself; with no cell being typed in, Esc closes
-// the window from the table as it does from anywhere else (a cell being typed
-// in gets the key in its editor, which Esc only reverts).
-bool frmCommBBK::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == grdInput && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    return QDialog::eventFilter(o, e);
 }
 
 void frmCommBBK::keyPressEvent(QKeyEvent* e)

@@ -135,13 +135,14 @@ private slots:
                  0);
     }
 
-    // The window closes by its Exit button, by Esc with the focus in the
-    // table and by the close box, each after the exit question.
+    // The window closes by its Exit button, by Esc (in the table the first
+    // Esc leaves the table for the Print button, the next one closes) and by
+    // the close box, each after the exit question.
     void closesEveryWay_data()
     {
         QTest::addColumn<QString>("way");
         QTest::newRow("Exit button") << "exit";
-        QTest::newRow("Esc in the table") << "escape";
+        QTest::newRow("Esc from the table") << "escape";
         QTest::newRow("close box") << "closebox";
     }
     void closesEveryWay()
@@ -164,6 +165,9 @@ private slots:
             w.grdInput->setFocus();
             w.grdInput->setCurrentCellRC(1, 7);
             QTest::keyClick(w.grdInput, Qt::Key_Escape);
+            QVERIFY(w.isVisible());
+            QVERIFY(prompts->texts().isEmpty());
+            QTest::keyClick(w.cmdPrint, Qt::Key_Escape);
         } else {
             w.close();
         }
