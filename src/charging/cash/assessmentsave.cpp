@@ -3,6 +3,7 @@
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipposting.h"
+#include "charging/posting/postingplan.h"
 #include "charging/posting/postingpresets.h"
 #include "platform/db/dberror.h"
 
@@ -46,9 +47,13 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
     rh.date = serverDate;
     rh.number = number;
     QList<std::optional<posting::AssessmentItem>> items;
-    // One read per section's barcode prefix and per reader's revenue: the
-    // lines of one assessment share them.
-    QHash<QString, QString> prefixOfSection, revenueOfReader;
+    // One read per section's barcode prefix and one for every reader's
+    // revenue: the lines of one assessment share them.
+    QHash<QString, QString> prefixOfSection;
+    QStringList readers;
+    for (const AssessmentLine& l : lines)
+        readers << l.readerCode;
+    const QHash<QString, QString> revenueOfReader = posting::readerRevenueIds(c, readers);
     for (const AssessmentLine& l : lines) {
         const QString stat = l.type.trimmed() == L("STAT") ? L("Y") : L("N");
         if (lastSectionId)
@@ -61,12 +66,7 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
             const db::Recordset prefix = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {l.sectionId});
             prefixOfSection.insert(l.sectionId, prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID")));
         }
-        QString revenue;
-        if (!l.readerCode.trimmed().isEmpty()) {
-            if (!revenueOfReader.contains(l.readerCode))
-                revenueOfReader.insert(l.readerCode, posting::GetDoctorRevenueID(c, l.readerCode));
-            revenue = revenueOfReader.value(l.readerCode);
-        }
+        const QString revenue = revenueOfReader.value(l.readerCode.trimmed());
         const QString barcode = prefixOfSection.value(l.sectionId) + number + l.specimenId;
         items << posting::AssessmentItem{.code = l.code, .amount = l.amount, .quantity = l.quantity, .specimenId = l.specimenId,
                                          .stat = stat, .readerCode = l.readerCode, .fee = l.fee, .readerRevenueId = revenue,

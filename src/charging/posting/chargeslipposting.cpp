@@ -200,10 +200,7 @@ bool useInvoiceFormat(db::Connection& c)
 
 QString GetDoctorRevenueID(db::Connection& c, const QString& doctorId)
 {
-    const db::Recordset rs = c.query(L("SELECT DoctorID, COALESCE(ChargeRevenueID, '') AS RevenueID FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"),
-                                     {doctorId.trimmed()});
-    const QString revenue = rs.isEmpty() ? QString() : rs.first().text(L("RevenueID")).trimmed();
-    return revenue.isEmpty() ? L("MD") : revenue;
+    return readerRevenueIds(c, {doctorId}).value(doctorId.trimmed(), L("MD"));
 }
 
 PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, const QList<PostingLine>& lines, const PostingOptions& options)

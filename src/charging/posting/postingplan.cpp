@@ -83,6 +83,27 @@ QList<int> postedLineIndexes(const QList<PostingLine>& lines)
     return out;
 }
 
+QHash<QString, QString> readerRevenueIds(db::Connection& c, const QStringList& readerIds)
+{
+    QStringList readers;
+    for (const QString& id : readerIds)
+        if (const QString r = id.trimmed(); !r.isEmpty() && !readers.contains(r))
+            readers << r;
+    QHash<QString, QString> out;
+    if (readers.isEmpty())
+        return out;
+    const db::Recordset rs = c.query(L("SELECT DoctorID, COALESCE(ChargeRevenueID, '') AS RevenueID FROM BUILD_FILE..tbCoDoctor "
+                                       "WHERE DoctorID IN (%1)")
+                                         .arg(placeholders(readers.size())),
+                                     variants(readers));
+    const QHash<QString, QString> found = byKey(rs, L("DoctorID"), L("RevenueID"), readers);
+    for (const QString& r : readers) {
+        const QString revenue = found.value(r).trimmed();
+        out.insert(r, revenue.isEmpty() ? L("MD") : revenue);
+    }
+    return out;
+}
+
 PostingFacts loadPostingFacts(db::Connection& c, const QList<PostingLine>& lines, const PostingOptions& options)
 {
     PostingFacts facts;
@@ -146,21 +167,9 @@ PostingFacts loadPostingFacts(db::Connection& c, const QList<PostingLine>& lines
 
     if (options.bills && options.readerRevenue == ReaderRevenue::DoctorChargeRevenue) {
         QStringList readers;
-        for (int i : postedLineIndexes(lines)) {
-            const QString r = key(lines.at(i).readerId);
-            if (!r.isEmpty() && !readers.contains(r))
-                readers << r;
-        }
-        if (!readers.isEmpty()) {
-            const db::Recordset rs = c.query(L("SELECT DoctorID, COALESCE(ChargeRevenueID, '') AS RevenueID FROM BUILD_FILE..tbCoDoctor "
-                                               "WHERE DoctorID IN (%1)")
-                                                 .arg(placeholders(readers.size())),
-                                             variants(readers));
-            const QHash<QString, QString> revenues = byKey(rs, L("DoctorID"), L("RevenueID"), readers);
-            for (auto it = revenues.cbegin(); it != revenues.cend(); ++it)
-                if (!it.value().trimmed().isEmpty())
-                    facts.readerRevenues.insert(it.key(), it.value().trimmed());
-        }
+        for (int i : postedLineIndexes(lines))
+            readers << lines.at(i).readerId;
+        facts.readerRevenues = readerRevenueIds(c, readers);
     }
     return facts;
 }

@@ -41,7 +41,7 @@ struct PostingFacts {
     QHash<QString, ExamFacts> exams;                    // missing: not in the catalogue
     QHash<QString, QList<ProfileMember>> profiles;      // by profile code, in the profile's order
     QHash<QString, QString> barcodePrefixes;            // by section
-    QHash<QString, QString> readerRevenues;             // by trimmed reader code; missing: "MD"
+    QHash<QString, QString> readerRevenues;             // by trimmed reader code (readerRevenueIds)
 
     const ExamFacts* exam(const QString& code) const;
 };
@@ -142,6 +142,11 @@ struct PostingPlan {
 
 // The lines a posting writes: not delayed and with a code.
 QList<int> postedLineIndexes(const QList<PostingLine>& lines);
+
+// The revenue code of each reader's fee line, in one read: the doctor's
+// ChargeRevenueID, "MD" when the doctor is unknown or has none. Keyed by the
+// trimmed codes asked.
+QHash<QString, QString> readerRevenueIds(db::Connection& c, const QStringList& readerIds);
 
 // Reads what planPosting needs of the catalogue for these lines: their
 // exams with their sections' barcode prefixes in one read, every profile's
