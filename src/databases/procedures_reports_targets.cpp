@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QLocale>
-#include <QSet>
 #include <array>
 
 namespace lab::databases {
@@ -50,24 +49,22 @@ std::array<MonthFigures, 12> divisionMonths(Connection& c, int year, const QStri
     const Recordset annual =
         c.call(L("LABORATORY..Lab_Report_Annual"), {QString::number(year), division, QString(), code, L("MONTH,SECTION"), L("2")});
     any = !annual.isEmpty();
-    QSet<QString> sections;
+    QHash<QString, QString> sections;  // key -> the section's code as the annual figures give it
     for (const Row r : annual) {
         MonthFigures& f = m[size_t(r.integer(L("Month")) - 1)];
         f.procedures += r.integer(L("Procedures"));
         f.income += r.money(L("Income"));
-        sections.insert(key(r.text(L("SectionID"))));
+        sections.insert(key(r.text(L("SectionID"))), r.text(L("SectionID")).trimmed());
     }
-    const Recordset targets = c.query(L("SELECT LabSectionID, TargetMonth, Procedures, Income FROM LABORATORY..tbLabSectionTarget "
-                                        "WHERE TargetYear = ? AND TargetMonth BETWEEN 1 AND 12"),
-                                      {year});
-    for (const Row& r : targets) {
-        if (!sections.contains(key(r.text(L("LabSectionID")))))
-            continue;
-        SectionTarget& t = m[size_t(r.integer(L("TargetMonth")) - 1)].target;
-        if (!r.isNull(L("Procedures")))
-            t.procedures = t.procedures.value_or(0) + r.integer(L("Procedures"));
-        if (!r.isNull(L("Income")))
-            t.income = t.income.value_or(Money()) + r.money(L("Income"));
+    for (const QString& section : sections) {
+        for (int month = 1; month <= 12; ++month) {
+            const SectionTarget s = sectionTarget(c, section, year, month);
+            SectionTarget& t = m[size_t(month - 1)].target;
+            if (s.procedures)
+                t.procedures = t.procedures.value_or(0) + *s.procedures;
+            if (s.income)
+                t.income = t.income.value_or(Money()) + *s.income;
+        }
     }
     return m;
 }
