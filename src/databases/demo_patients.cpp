@@ -24,7 +24,7 @@ void loadPatientDemoData(Connection& c)
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoZipCode (ZipCode, Town, Province) VALUES (?, ?, ?)"),
                   {QLatin1String(z.zip), QLatin1String(z.town), QLatin1String(z.province)});
 
-    struct Doctor { const char* id; const char* last; const char* first; const char* middle; const char* spec; int patho; const char* revenue; };
+    struct Doctor { const char* id; const char* last; const char* first; const char* middle; const char* specialty; int patho; const char* revenue; };
     const Doctor doctors[] = {
         {"D001", "OCAMPO", "CARMELITA", "BAUTISTA", "PATHOLOGY", 1, "PF"},
         {"D002", "VILLAROMAN", "ERNESTO", "LIM", "PATHOLOGY", 1, nullptr},
@@ -39,7 +39,7 @@ void loadPatientDemoData(Connection& c)
     for (const Doctor& d : doctors)
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName, MiddleName, Specialization, Pathologist, "
                                  "ChargeRevenueID) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {QLatin1String(d.id), QLatin1String(d.last), QLatin1String(d.first), QLatin1String(d.middle), QLatin1String(d.spec),
+                  {QLatin1String(d.id), QLatin1String(d.last), QLatin1String(d.first), QLatin1String(d.middle), QLatin1String(d.specialty),
                    d.patho, d.revenue ? QVariant(QLatin1String(d.revenue)) : QVariant()});
 
     struct Room { const char* id; const char* description; const char* roomClass; const char* station; };

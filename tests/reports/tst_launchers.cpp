@@ -12,12 +12,12 @@ namespace {
 
 // "$SD" and "$ED" stand for the dialog's dates, "$EMP" for the user's name;
 // "#n" is a whole number, anything else a text.
-QVariantList expand(const QString& spec)
+QVariantList expand(const QString& pattern)
 {
     QVariantList out;
-    if (spec.isNull())
+    if (pattern.isNull())
         return out;
-    for (QString v : spec.split(QLatin1Char('|'))) {
+    for (QString v : pattern.split(QLatin1Char('|'))) {
         v.replace(QStringLiteral("$SD"), QStringLiteral("03/01/2024"))
             .replace(QStringLiteral("$ED"), QStringLiteral("03/31/2024"))
             .replace(QStringLiteral("$EMP"), QStringLiteral("TESTER, ANNA"));
