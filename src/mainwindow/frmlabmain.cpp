@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitbox.h"
 #include "session/frmlabmenu.h"
 #include "session/frmstandby.h"
 #include "session/modmain.h"
@@ -588,6 +589,16 @@ void frmLABMain::Form_Activate()
 {
     if (m_inActivation || m_unloading)
         return;
+    if (ui::waitingForStatement()) {
+        // Activated while a command's statement is waited for (a dialog
+        // that closed before its report was read): the activation's reads
+        // wait their turn.
+        ui::afterWait(this, [this] {
+            if (isActiveWindow())
+                Form_Activate();
+        });
+        return;
+    }
     m_inActivation = true;
     ModMain& m = modMain();
     try {

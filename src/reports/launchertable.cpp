@@ -58,12 +58,12 @@ Variant with(Variant v, const std::function<void(Variant&)>& change)
 
 Row row(const char* name, Variant v, QStringList aliases = {})
 {
-    return Row{q(name), std::move(aliases), {}, std::move(v)};
+    return Row{q(name), std::move(aliases), {}, std::move(v), QString()};
 }
 
 Row kinds(const char* name, QList<QPair<QVariant, Variant>> byKind, Variant other)
 {
-    return Row{q(name), {}, std::move(byKind), std::move(other)};
+    return Row{q(name), {}, std::move(byKind), std::move(other), QString()};
 }
 
 QList<Row> buildTable()

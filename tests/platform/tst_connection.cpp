@@ -32,6 +32,8 @@ private slots:
                   {}, {}},
             Table{QStringLiteral("BILLING"), QStringLiteral("tbScratchBill"),
                   {text(QStringLiteral("Code")), money(QStringLiteral("Amount"))}, {}, {}},
+            Table{QStringLiteral("BILLING"), QStringLiteral("tbScratchKeyed"),
+                  {text(QStringLiteral("Code")), text(QStringLiteral("Name"))}, {QStringLiteral("Code")}, {}},
             Table{QStringLiteral("BILLING"), QStringLiteral("tbScratchCounter"),
                   {text(QStringLiteral("Name")), bigint(QStringLiteral("LastNum"))}, {}, {}},
         });
@@ -250,6 +252,33 @@ private slots:
         ConnectionPtr other = m_db->connect();
         QCOMPARE(test::countRows(*other, QStringLiteral("Laboratory..tbScratch")), 1);
         QCOMPARE(test::countRows(*other, QStringLiteral("Billing..tbScratchBill")), 1);
+    }
+
+    // A failure the engine reports is said in words; what the engine said
+    // is kept beside it (the log, a message's Details), never in it.
+    void engineFailuresAreSaidInWords_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("a key stored twice") << "INSERT INTO Billing..tbScratchKeyed (Code, Name) VALUES ('K1', 'again')"
+                                            << "A record with the same code or number is already stored.";
+        QTest::newRow("no such table") << "SELECT * FROM Billing..tbNoSuchTable" << "The database could not carry out the request.";
+    }
+    void engineFailuresAreSaidInWords()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, words);
+        c().execute(QStringLiteral("INSERT INTO Billing..tbScratchKeyed (Code, Name) VALUES ('K1', 'first')"));
+        try {
+            c().execute(sql);
+            QFAIL("the statement went through");
+        } catch (const DbError& e) {
+            QCOMPARE(e.description(), words);
+            QVERIFY(!e.detail().isEmpty());
+            QVERIFY(!words.contains(e.detail()));
+            // A message that shows the description offers the engine's words as its details.
+            QCOMPARE(DbError::detailShownWith(QStringLiteral("Data was not saved! Error: [%1]").arg(e.description())), e.detail());
+        }
     }
 
     void savepointFailureKeepsTheSave()

@@ -10,13 +10,18 @@
 #include "platform/ui/waitbox.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/types.h>
+#include <thread>
 
 using namespace lab;
 using namespace lab::db;
@@ -58,6 +63,62 @@ struct Freeze {
         if (pid)
             ::kill(pid, SIGCONT);
         pid = 0;
+    }
+};
+
+// Another workstation's write lock on one database file (SQLite), held on a
+// thread of its own until release() plus a delay.
+struct HeldFile {
+    sqlite3* handle = nullptr;
+    std::thread thread;
+    std::atomic<qint64> releaseAfterMs{-1};
+    explicit HeldFile(const QString& path)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+            || sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qFatal("the test could not lock %s", qPrintable(path));
+    }
+    // Lets the lock go ms after now, from the holder's own thread.
+    void release(int ms)
+    {
+        thread = std::thread([this, ms] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    }
+    ~HeldFile()
+    {
+        if (thread.joinable())
+            thread.join();
+        else
+            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(handle);
+    }
+};
+
+// Clicks the wait box's Cancel as soon as it shows; answers when it did.
+struct CancelWhenShown {
+    QTimer script;
+    QElapsedTimer clock;
+    qint64 clickedAt = -1;
+    std::function<void()> onClick;
+    CancelWhenShown()
+    {
+        clock.start();
+        QObject::connect(&script, &QTimer::timeout, [this] {
+            if (clickedAt >= 0)
+                return;
+            for (QWidget* w : QApplication::allWidgets()) {
+                if (w->objectName() != QLatin1String("WaitBox") || !w->isVisible())
+                    continue;
+                clickedAt = clock.elapsed();
+                if (onClick)
+                    onClick();
+                QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+                return;
+            }
+        });
+        script.start(20);
     }
 };
 
@@ -195,6 +256,132 @@ private slots:
         QCOMPARE(test::countRows(*module, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'FROZEN'")), 0);
         insertLine(*module, QStringLiteral("AFTER"));
         QCOMPARE(test::countRows(*module, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'AFTER'")), 1);
+    }
+
+    // A statement of about two seconds that ends by itself keeps its answer
+    // and its save, whether the wait box shows inside a window or as a
+    // window of its own (no active window, or one smaller than the box).
+    void aSlowStatementThatEndsIsKept_data()
+    {
+        QTest::addColumn<bool>("inSave");
+        QTest::addColumn<int>("window");  // 0 none, 1 a small one, 2 a large one
+        QTest::newRow("read, no window") << false << 0;
+        QTest::newRow("save, no window") << true << 0;
+        QTest::newRow("read, small window") << false << 1;
+        QTest::newRow("save, small window") << true << 1;
+        QTest::newRow("save, large window") << true << 2;
+    }
+    void aSlowStatementThatEndsIsKept()
+    {
+        QFETCH(bool, inSave);
+        QFETCH(int, window);
+        ui::ScopedWaitBox waitBox;
+        ConnectionPtr module = m_db->connect();
+        std::unique_ptr<QWidget> w;
+        if (window > 0) {
+            w = std::make_unique<QWidget>();
+            w->resize(window == 1 ? QSize(200, 80) : QSize(800, 600));
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+            QApplication::setActiveWindow(w.get());
+        }
+        const QString slow = module->engine() == Engine::PostgreSQL
+            ? QStringLiteral("SELECT 7 AS c FROM (SELECT pg_sleep(1.8)) s")
+            : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000000) SELECT COUNT(*) / 857142 AS c FROM n");
+        bool boxShown = false;
+        QTimer look;
+        connect(&look, &QTimer::timeout, [&] {
+            for (QWidget* b : QApplication::allWidgets())
+                boxShown = boxShown || (b->objectName() == QLatin1String("WaitBox") && b->isVisible());
+        });
+        look.start(50);
+        QVariant answer;
+        try {
+            std::unique_ptr<Transaction> tx;
+            if (inSave) {
+                tx = std::make_unique<Transaction>(*module);
+                insertLine(*module, QStringLiteral("SLOW"));
+            }
+            answer = module->scalar(slow);
+            if (tx)
+                tx->commit();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.description()));
+        }
+        look.stop();
+        QVERIFY2(boxShown, "the statement ended before the box showed: make it slower");
+        QCOMPARE(answer.toInt(), 7);
+        QVERIFY(!module->inTransaction());
+        ConnectionPtr other = m_db->connect();
+        QCOMPARE(test::countRows(*other, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'SLOW'")), inSave ? 1 : 0);
+    }
+
+    // Cancel while a save waits for another workstation's lock (SQLite):
+    // the wait ends within a second however long the lock stays, the
+    // connection holds no transaction it does not know of, and the next
+    // save commits for every other connection to see.
+    void cancelEndsALockWait_data()
+    {
+        QTest::addColumn<bool>("begin");        // the cancelled statement: a save's BEGIN, else an insert of its own
+        QTest::addColumn<int>("freedAfterMs");  // the lock goes this long after the click
+        QTest::addColumn<bool>("nextInSave");
+        QTest::newRow("BEGIN, lock freed 300 ms after, next save in a transaction") << true << 300 << true;
+        QTest::newRow("BEGIN, lock freed 300 ms after, next insert on its own") << true << 300 << false;
+        QTest::newRow("BEGIN, lock freed 5 s after, next save in a transaction") << true << 5000 << true;
+        QTest::newRow("BEGIN, lock freed 5 s after, next insert on its own") << true << 5000 << false;
+        QTest::newRow("insert, lock freed 300 ms after") << false << 300 << true;
+        QTest::newRow("insert, lock freed 5 s after") << false << 5000 << false;
+    }
+    void cancelEndsALockWait()
+    {
+        QFETCH(bool, begin);
+        QFETCH(int, freedAfterMs);
+        QFETCH(bool, nextInSave);
+        ui::ScopedWaitBox waitBox;
+        ConnectionPtr module = m_db->connect();
+        if (module->engine() != Engine::SQLite)
+            QSKIP("a lock wait of another connection is SQLite's");
+        QString message;
+        qint64 endedAt = -1;
+        qint64 clickedAt = -1;
+        {
+            HeldFile held(QDir(m_db->settings().dataDir).filePath(QStringLiteral("BUILD_FILE.db")));
+            CancelWhenShown cancel;
+            cancel.onClick = [&] { held.release(freedAfterMs); };
+            try {
+                if (begin) {
+                    Transaction tx(*module);
+                    insertLine(*module, QStringLiteral("CANCELLED"));
+                    tx.commit();
+                } else {
+                    insertLine(*module, QStringLiteral("CANCELLED"));
+                }
+                QFAIL("the statement was not cancelled");
+            } catch (const DbError& e) {
+                message = e.description();
+            }
+            endedAt = cancel.clock.elapsed();
+            clickedAt = cancel.clickedAt;
+        }  // the other workstation's lock is gone here
+        QVERIFY(clickedAt >= 0);
+        QVERIFY2(endedAt - clickedAt < 2000, qPrintable(QString::number(endedAt - clickedAt)));
+        QCOMPARE(message, begin ? Connection::kCancelledSave : Connection::kCancelledRead);
+        QVERIFY(!module->inTransaction());
+
+        // The next save is kept and seen by another connection.
+        if (nextInSave) {
+            Transaction tx(*module);
+            insertLine(*module, QStringLiteral("NEXT"));
+            tx.commit();
+        } else {
+            insertLine(*module, QStringLiteral("NEXT"));
+        }
+        ConnectionPtr other = m_db->connect();
+        QCOMPARE(test::countRows(*other, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'NEXT'")), 1);
+        QCOMPARE(test::countRows(*other, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'CANCELLED'")), 0);
+        // And the other connection can write at once: nothing holds the file.
+        other->setCommandTimeout(1);
+        insertLine(*other, QStringLiteral("OTHER"));
     }
 
     // A statement that ends at once shows no box and processes no event.

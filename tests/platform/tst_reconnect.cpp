@@ -98,7 +98,12 @@ private slots:
                 attempt();
                 QFAIL("a statement ran with the server down");
             } catch (const DbError& e) {
-                QVERIFY2(!e.description().trimmed().isEmpty(), "an error without a description");
+                // Said in words naming the server; the client library's
+                // text is the detail, not the message.
+                QVERIFY2(e.description().contains(m_db->settings().describe()) || e.description() == Connection::kLostSave,
+                         qPrintable(e.description()));
+                for (const char* library : {"socket", "FATAL", "could not", "No such file", "Is the server running", "connection to server"})
+                    QVERIFY2(!e.description().contains(QLatin1String(library)), qPrintable(e.description()));
             }
         }
         QVERIFY(startServer());
@@ -158,7 +163,9 @@ private slots:
             message = e.description();
         }
         ::kill(pid_t(backend), SIGCONT);
-        QCOMPARE(message, QStringLiteral("The database server did not answer within 1 seconds; the request was given up."));
+        // Given up at the time the message states: the server's own time-out
+        // cannot end a frozen process, the link is cut a little later.
+        QCOMPARE(message, QStringLiteral("The database server did not answer within 3 seconds; the request was given up."));
         QVERIFY(module->scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoLabExam")).toInt() > 0);
     }
 };

@@ -177,9 +177,9 @@ EntryMessage ChargeEntry::setQuantity(int index, const QString& typed)
     EntryMessage m;
     const pricing::QuantityCheck q = pricing::checkQuantity(typed, l.settings.maxQuantity, m_preset.quantityRules);
     if (q.problem == pricing::QuantityProblem::Invalid)
-        m = {pricing::invalidQuantityMessage(), QString(), false};
+        m = {pricing::invalidQuantityMessage(), QString(), false, QString()};
     else if (q.problem == pricing::QuantityProblem::AboveMaximum)
-        m = {pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), true};
+        m = {pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), true, QString()};
     l.quantity = q.quantity;
     if (m_preset.readerFee == ReaderFeeRule::RateTimesQuantity && !l.feeTyped)
         l.fee = readerFee(l).value_or(l.fee);

@@ -34,19 +34,77 @@ namespace {
 std::atomic<int> g_connectionSerial{0};
 std::atomic<StatementWaiter*> g_waiter{nullptr};
 
-QString errorText(const QSqlError& e)
+// What the engine or its client library said, as it said it: for the log
+// and a message's Details, never for the message itself.
+QString engineText(const QSqlError& e)
 {
     QString t = e.databaseText().trimmed();
     if (t.isEmpty())
         t = e.driverText().trimmed();
     if (t.isEmpty())
         t = e.text().trimmed();
-    // A full disk says so in words, whichever engine met it (SQLite's
-    // SQLITE_FULL, PostgreSQL's disk_full).
-    const QString code = e.nativeErrorCode();
-    if (code == QLatin1String("53100") || code == QLatin1String("13") || t.contains(QLatin1String("database or disk is full")))
-        t = QStringLiteral("The disk is full: %1; nothing was saved.").arg(t);
     return t;
+}
+
+// The failure in words a user can act on, whichever engine met it (SQLite's
+// result codes, PostgreSQL's SQLSTATE).
+QString failureWords(const QSqlError& e, const ConnectionSettings& settings, int timeoutSeconds)
+{
+    const QString code = e.nativeErrorCode();
+    const QString t = engineText(e);
+    const bool postgres = settings.engine == Engine::PostgreSQL;
+    const auto has = [&t](const char* s) { return t.contains(QLatin1String(s), Qt::CaseInsensitive); };
+    if (code == QLatin1String("53100") || (!postgres && code == QLatin1String("13")) || has("database or disk is full"))
+        return QStringLiteral("The disk is full: the database could not write; nothing was saved.");
+    if (postgres) {
+        if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+            || code == QLatin1String("57P03") || e.type() == QSqlError::ConnectionError || has("server closed the connection")
+            || has("no connection to the server") || has("could not connect") || has("connection to server"))
+            return QStringLiteral("The database server (%1) cannot be reached. Try again when it answers.").arg(settings.describe());
+        if (code == QLatin1String("57014"))
+            return QStringLiteral("The database server did not finish the request within %1 seconds; it was given up.").arg(timeoutSeconds);
+        if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+            return QStringLiteral("Another workstation was changing the same records at the same time; nothing was changed. Try again.");
+        if (code == QLatin1String("55P03"))
+            return QStringLiteral("The records are in use by another workstation; try again.");
+        if (code == QLatin1String("23505"))
+            return QStringLiteral("A record with the same code or number is already stored.");
+        if (code == QLatin1String("23502"))
+            return QStringLiteral("A value the record needs is missing.");
+        if (code == QLatin1String("23503"))
+            return QStringLiteral("The record refers to one that is not stored, or others refer to it.");
+        if (code == QLatin1String("23514"))
+            return QStringLiteral("A value is outside what its field allows.");
+        if (code == QLatin1String("22001") || code == QLatin1String("54000"))
+            return QStringLiteral("A text is longer than its field can hold.");
+        if (code == QLatin1String("22003"))
+            return QStringLiteral("A number is larger than its field can hold.");
+        if (code.startsWith(QLatin1String("22")))
+            return QStringLiteral("A value is not in the form its field needs.");
+        if (code == QLatin1String("42501"))
+            return QStringLiteral("The database account of the program may not do this.");
+    } else {
+        if (code == QLatin1String("5") || code == QLatin1String("6") || has("database is locked") || has("database table is locked"))
+            return QStringLiteral("The database is in use by another workstation and did not become free within %1 seconds; try again.")
+                .arg(timeoutSeconds);
+        if (has("UNIQUE constraint failed"))
+            return QStringLiteral("A record with the same code or number is already stored.");
+        if (has("NOT NULL constraint failed"))
+            return QStringLiteral("A value the record needs is missing.");
+        if (has("FOREIGN KEY constraint failed"))
+            return QStringLiteral("The record refers to one that is not stored, or others refer to it.");
+        if (has("CHECK constraint failed") || code == QLatin1String("19"))
+            return QStringLiteral("A value is outside what its field allows.");
+        if (code == QLatin1String("8") || has("readonly database"))
+            return QStringLiteral("The database files in %1 cannot be written (they are read-only).").arg(settings.dataDir);
+        if (code == QLatin1String("10") || code == QLatin1String("11") || code == QLatin1String("26") || code == QLatin1String("14")
+            || has("disk I/O error") || has("malformed") || has("not a database") || has("unable to open"))
+            return QStringLiteral("The database files in %1 cannot be read or written; ask the administrator to check them (./lab check).")
+                .arg(settings.dataDir);
+        if (code == QLatin1String("18") || has("too big"))
+            return QStringLiteral("A text is longer than its field can hold.");
+    }
+    return QStringLiteral("The database could not carry out the request.");
 }
 
 // Statements that may run again on a new link when the old one dropped
@@ -220,9 +278,9 @@ void Connection::openSqlite(OpenMode mode)
 
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(d.filePath(QStringLiteral("LABORATORY.db")));
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_commandTimeout * 1000));
     if (!m_db.open())
-        throw DbError(QStringLiteral("The laboratory database cannot be opened: %1").arg(errorText(m_db.lastError())));
+        throw DbError(QStringLiteral("The laboratory database in %1 cannot be opened.").arg(dir), QString(), engineText(m_db.lastError()));
+    setSqliteBusyWait(m_commandTimeout * 1000);
 
     auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
     const QString err = registerSqliteExtensions(handle, m_clock.get());
@@ -241,7 +299,7 @@ void Connection::openSqlite(OpenMode mode)
             q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
             q.addBindValue(d.filePath(name + QStringLiteral(".db")));
             if (!q.exec())
-                throw DbError(QStringLiteral("The %1 database cannot be attached: %2").arg(name, errorText(q.lastError())));
+                throw DbError(QStringLiteral("The %1 database cannot be opened.").arg(name), QString(), engineText(q.lastError()));
             rawExec(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(name));
         }
         rawExec(QStringLiteral("PRAGMA synchronous=FULL"));
@@ -253,7 +311,7 @@ void Connection::openSqlite(OpenMode mode)
         // A quick read proves the files are databases and not something else.
         rawExec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("The laboratory databases in %1 cannot be used: %2").arg(dir, e.description()));
+        throw DbError(QStringLiteral("The laboratory databases in %1 cannot be used: %2").arg(dir, e.description()), QString(), e.detail());
     }
     removeStaleSuperJournals(d);
 }
@@ -270,8 +328,7 @@ void Connection::removeStaleSuperJournals(const QDir& dir)
     const QStringList found = dir.entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
     if (found.isEmpty())
         return;
-    auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
-    sqlite3_busy_timeout(handle, 0);
+    setSqliteBusyWait(0);
     try {
         rawExec(QStringLiteral("BEGIN EXCLUSIVE"));
         // Reading each file takes its lock and plays back a hot journal.
@@ -283,7 +340,52 @@ void Connection::removeStaleSuperJournals(const QDir& dir)
     } catch (const DbError&) {
         try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
     }
-    sqlite3_busy_timeout(handle, m_commandTimeout * 1000);
+    setSqliteBusyWait(m_commandTimeout * 1000);
+}
+
+int Connection::sqliteBusy(void* connection, int count)
+{
+    auto* c = static_cast<Connection*>(connection);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        c->m_sqliteBusySince = now;
+    // Cancel gives the wait up at once; sqlite3_interrupt does not reach it.
+    if (c->m_cancelRequested)
+        return 0;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - c->m_sqliteBusySince).count();
+    const qint64 left = c->m_sqliteBusyWaitMs - waited;
+    if (left <= 0)
+        return 0;
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50};
+    const int step = count < int(std::size(kSteps)) ? kSteps[count] : 50;
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(step, left)));
+    return 1;
+}
+
+void Connection::setSqliteBusyWait(int milliseconds)
+{
+    m_sqliteBusyWaitMs = std::max(0, milliseconds);
+    if (m_settings.engine != Engine::SQLite || !m_db.isOpen())
+        return;
+    auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
+    sqlite3_busy_handler(handle, &Connection::sqliteBusy, this);
+}
+
+void Connection::endUncountedTransaction()
+{
+    if (m_depth > 0 || !m_db.isOpen())
+        return;
+    bool open = false;
+    if (m_settings.engine == Engine::SQLite) {
+        auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
+        open = handle && !sqlite3_get_autocommit(handle);
+    } else if (PGconn* h = pgHandle(m_db)) {
+        const PGTransactionStatusType t = PQtransactionStatus(h);
+        open = t == PQTRANS_INTRANS || t == PQTRANS_INERROR;
+    }
+    if (open) {
+        try { rawExecOnce(QStringLiteral("ROLLBACK")); } catch (...) {}
+    }
 }
 
 void Connection::openPostgres()
@@ -309,8 +411,8 @@ void Connection::openPostgres()
                                             "keepalives_count=3;tcp_user_timeout=%1")
                                  .arg(m_commandTimeout * 1000));
     if (!m_db.open())
-        throw DbError(QStringLiteral("The database server cannot be reached (%1): %2")
-                          .arg(m_settings.describe(), errorText(m_db.lastError())));
+        throw DbError(QStringLiteral("The database server (%1) cannot be reached. Try again when it answers.").arg(m_settings.describe()),
+                      QString(), engineText(m_db.lastError()));
     m_watchdog = std::make_unique<Watchdog>();
     applySessionSettings();
 }
@@ -330,7 +432,7 @@ void Connection::applySessionSettings()
         q.prepare(QStringLiteral("SELECT set_config('lab.now', ?, false)"));
         q.addBindValue(m_pinnedText);
         if (!q.exec())
-            throw DbError(errorText(q.lastError()));
+            throw engineFailure(q.lastError(), QString());
     }
 }
 
@@ -363,8 +465,10 @@ void Connection::reopen()
     m_prepared.clear();
     m_db.close();
     if (!m_db.open())
-        throw DbError(QStringLiteral("The connection to the database server was lost and cannot be opened again (%1): %2")
-                          .arg(m_settings.describe(), errorText(m_db.lastError())));
+        throw DbError(QStringLiteral("The connection to the database server (%1) was lost and cannot be opened again. Try again when the "
+                                     "server answers.")
+                          .arg(m_settings.describe()),
+                      QString(), engineText(m_db.lastError()));
     applySessionSettings();
 }
 
@@ -411,26 +515,31 @@ bool Connection::recoverFromDrop(const QString& sql, const QString& error)
     if (m_depth > 0) {
         m_lostSave = kLostSave;
         throw DbError(cut ? QStringLiteral("The database server did not answer within %1 seconds; the save was given up and nothing of it was kept.")
-                                .arg(m_commandTimeout)
+                                .arg(watchdogSeconds(m_commandTimeout))
                           : kLostSave,
                       sql);
     }
     reopen();
     if (cut)
-        throw DbError(QStringLiteral("The database server did not answer within %1 seconds; the request was given up.").arg(m_commandTimeout), sql);
+        throw DbError(QStringLiteral("The database server did not answer within %1 seconds; the request was given up.").arg(watchdogSeconds(m_commandTimeout)), sql);
     if (safeToRepeat(sql))
         return true;
     throw DbError(QStringLiteral("The connection to the database server was lost and has been opened again; the change may not have "
-                                 "been made (%1). Check it and try again.")
-                      .arg(error),
-                  sql);
+                                 "been made. Check it and try again."),
+                  sql, error);
+}
+
+DbError Connection::engineFailure(const QSqlError& e, const QString& sql) const
+{
+    const int seconds = m_settings.engine == Engine::SQLite ? m_sqliteBusyWaitMs / 1000 : m_commandTimeout;
+    return DbError(failureWords(e, m_settings, seconds), sql, engineText(e));
 }
 
 void Connection::rawExecOnce(const QString& sql)
 {
     QSqlQuery q(m_db);
     if (!q.exec(sql))
-        throw DbError(errorText(q.lastError()), sql);
+        throw engineFailure(q.lastError(), sql);
 }
 
 bool Connection::waited(StatementWaiter& waiter, const QString& sql, const QString& what, const std::function<void()>& work)
@@ -491,6 +600,14 @@ bool Connection::waited(StatementWaiter& waiter, const QString& sql, const QStri
     return cancelled;
 }
 
+void Connection::endSaveIfCancelled(bool cancelledAfterEnd, const QString& sql)
+{
+    // Outside a save a statement that went through is kept: it is reported
+    // done, never "cancelled". Inside one the save is ended and rolled back.
+    if (cancelledAfterEnd && m_depth > 0)
+        throwCancelled(sql);
+}
+
 void Connection::throwCancelled(const QString& sql)
 {
     if (m_depth > 0) {
@@ -505,8 +622,7 @@ void Connection::rawExec(const QString& sql)
 {
     if (StatementWaiter* w = statementWaiter()) {
         static const QRegularExpression setting(QStringLiteral("^\\s*(SET|PRAGMA)\\b"), QRegularExpression::CaseInsensitiveOption);
-        if (waited(*w, sql, setting.match(sql).hasMatch() ? kReading : kSaving, [&] { rawExecNow(sql); }))
-            throwCancelled(sql);
+        endSaveIfCancelled(waited(*w, sql, setting.match(sql).hasMatch() ? kReading : kSaving, [&] { rawExecNow(sql); }), sql);
         return;
     }
     rawExecNow(sql);
@@ -524,11 +640,11 @@ void Connection::rawExecNow(const QString& sql)
             m_watchdog->disarm();
         if (ok)
             return;
-        const QString error = errorText(q.lastError());
-        if (attempt == 0 && recoverFromDrop(sql, error))
+        const DbError failure = engineFailure(q.lastError(), sql);
+        if (attempt == 0 && recoverFromDrop(sql, failure.detail()))
             continue;
-        noteFailure(error);
-        throw DbError(error, sql);
+        noteFailure(failure.description());
+        throw failure;
     }
 }
 
@@ -590,7 +706,7 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     try {
         return runOnce(sql, bound, highPrecision);
     } catch (const DbError& e) {
-        if (!recoverFromDrop(sql, e.description())) {
+        if (!recoverFromDrop(sql, e.detail())) {
             noteFailure(e.description());
             throw;
         }
@@ -618,7 +734,7 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
         if (highPrecision)
             q->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q->exec(text))
-            throw DbError(errorText(q->lastError()), sql);
+            throw engineFailure(q->lastError(), sql);
         return q;
     }
     // A statement with values is prepared once per connection and run again
@@ -633,7 +749,7 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
         if (highPrecision)
             q->setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!q->prepare(rewrite(sql)))
-            throw DbError(errorText(q->lastError()), sql);
+            throw engineFailure(q->lastError(), sql);
         if (m_prepared.size() >= kMaxPrepared)
             m_prepared.clear();
         m_prepared.insert(key, q);
@@ -641,10 +757,10 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
     for (int i = 0; i < params.size(); ++i)
         q->bindValue(i, params[i]);
     if (!q->exec()) {
-        const QString error = errorText(q->lastError());
+        const DbError failure = engineFailure(q->lastError(), sql);
         q->finish();
         m_prepared.remove(key);
-        throw DbError(error, sql);
+        throw failure;
     }
     return q;
 }
@@ -653,8 +769,7 @@ Recordset Connection::query(const QString& sql, const QVariantList& params)
 {
     if (StatementWaiter* w = statementWaiter()) {
         Recordset rs;
-        if (waited(*w, sql, m_depth > 0 ? kSaving : kReading, [&] { rs = queryNow(sql, params); }))
-            throwCancelled(sql);
+        endSaveIfCancelled(waited(*w, sql, m_depth > 0 ? kSaving : kReading, [&] { rs = queryNow(sql, params); }), sql);
         return rs;
     }
     return queryNow(sql, params);
@@ -678,9 +793,9 @@ Recordset Connection::queryNow(const QString& sql, const QVariantList& params)
             rs.appendRow(row);
         }
         if (q->lastError().isValid()) {
-            const QString error = errorText(q->lastError());
+            const DbError failure = engineFailure(q->lastError(), sql);
             q->finish();
-            throw DbError(error, sql);
+            throw failure;
         }
     }
     // A prepared statement that is kept must not hold its result open.
@@ -692,8 +807,7 @@ int Connection::execute(const QString& sql, const QVariantList& params)
 {
     if (StatementWaiter* w = statementWaiter()) {
         int n = 0;
-        if (waited(*w, sql, m_depth > 0 ? kSaving : kReading, [&] { n = executeNow(sql, params); }))
-            throwCancelled(sql);
+        endSaveIfCancelled(waited(*w, sql, m_depth > 0 ? kSaving : kReading, [&] { n = executeNow(sql, params); }), sql);
         return n;
     }
     return executeNow(sql, params);
@@ -786,17 +900,35 @@ void Connection::setCommandTimeout(int seconds)
     m_commandTimeout = seconds;
     if (m_settings.engine == Engine::PostgreSQL) {
         rawExec(QStringLiteral("SET statement_timeout = %1").arg(seconds * 1000));
-    } else if (m_db.isOpen()) {
-        auto* handle = *static_cast<sqlite3* const*>(m_db.driver()->handle().data());
-        sqlite3_busy_timeout(handle, seconds * 1000);
+    } else {
+        setSqliteBusyWait(seconds * 1000);
     }
 }
 
 void Connection::begin()
 {
-    if (m_depth == 0)
-        rawExec(m_settings.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
+    if (m_depth == 0) {
+        const QString sql = m_settings.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
+        bool cancelledAfterEnd = false;
+        try {
+            if (StatementWaiter* w = statementWaiter())
+                cancelledAfterEnd = waited(*w, sql, kSaving, [&] { rawExecNow(sql); });
+            else
+                rawExecNow(sql);
+        } catch (const DbError& e) {
+            // Whatever failed, the engine keeps no transaction of it.
+            endUncountedTransaction();
+            if (e.description() == kCancelledRead)
+                throw DbError(kCancelledSave, sql);
+            throw;
+        }
+        if (cancelledAfterEnd) {
+            // The BEGIN went through while the user cancelled (a lock that
+            // freed meanwhile): undone before the cancel is said.
+            endUncountedTransaction();
+            throw DbError(kCancelledSave, sql);
+        }
+    } else
         rawExec(QStringLiteral("SAVEPOINT lab_sp%1").arg(m_depth));
     ++m_depth;
 }
@@ -818,7 +950,7 @@ void Connection::commit()
         // COMMIT for nothing and answer success.
         if (linkDown())
             throw DbError(kLostSave, QStringLiteral("COMMIT"));
-        QString error;
+        std::optional<DbError> error;
         bool ok = false;
         const auto commitNow = [&] {
             if (m_watchdog)
@@ -828,7 +960,7 @@ void Connection::commit()
             if (m_watchdog)
                 m_watchdog->disarm();
             if (!ok)
-                error = errorText(q.lastError());
+                error = engineFailure(q.lastError(), QStringLiteral("COMMIT"));
         };
         bool cancelled = false;
         if (StatementWaiter* w = statementWaiter())
@@ -844,7 +976,9 @@ void Connection::commit()
                           QStringLiteral("COMMIT"));
         // The work is lost either way; leave the connection usable.
         try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
-        throw DbError(cancelled ? kCancelledSave : error, QStringLiteral("COMMIT"));
+        if (cancelled || !error)
+            throw DbError(kCancelledSave, QStringLiteral("COMMIT"));
+        throw *error;
     } else {
         rawExec(QStringLiteral("RELEASE SAVEPOINT lab_sp%1").arg(m_depth));
     }

@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariantList>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,7 +42,7 @@ enum class OpenMode {
 //    run on this connection inside the caller's transaction;
 //  - getdate() in a statement and serverNow() read the server clock, which a
 //    test may pin.
-// Failures throw DbError with the engine's description.
+// Failures throw DbError in words, with the engine's own text as its detail.
 //
 // A PostgreSQL link that dropped (a server restart, a network fault) is opened
 // again at the next statement outside a transaction, with the session's
@@ -119,6 +121,9 @@ private:
     // After a failed statement: notes a transaction that the engine ended.
     void noteFailure(const QString& error);
     void rawExecOnce(const QString& sql);
+    // A failed statement's error: words for the user, the engine's text as
+    // its detail.
+    DbError engineFailure(const QSqlError& e, const QString& sql) const;
     void begin();
     void commit();
     void rollback();
@@ -139,6 +144,18 @@ private:
     // statementwaiter.h). Answers whether the user cancelled although the
     // work ended; throws the cancel message when it failed after a cancel.
     bool waited(StatementWaiter& waiter, const QString& sql, const QString& what, const std::function<void()>& work);
+    // Inside a save, a statement that went through after the user's Cancel
+    // ends the save (its rollback undoes it); outside one it is done.
+    void endSaveIfCancelled(bool cancelledAfterEnd, const QString& sql);
+    // Rolls back a transaction the engine holds that this connection does
+    // not count (a BEGIN that went through after it was given up).
+    void endUncountedTransaction();
+    // SQLite: how long a statement waits for another connection's lock, in
+    // steps short enough that a cancel ends the wait at once.
+    static int sqliteBusy(void* connection, int count);
+    void setSqliteBusyWait(int milliseconds);
+    int m_sqliteBusyWaitMs = 0;
+    std::chrono::steady_clock::time_point m_sqliteBusySince;
     [[noreturn]] void throwCancelled(const QString& sql);
     static const QString kSaving;
     static const QString kReading;

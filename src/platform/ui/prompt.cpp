@@ -1,8 +1,11 @@
 #include "platform/ui/prompt.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/waitbox.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpacerItem>
 
 namespace lab::ui {
@@ -13,6 +16,15 @@ class MessageBoxPrompts : public PromptService {
 public:
     Answer prompt(const PromptRequest& r, QWidget* parent) override
     {
+        if (r.buttons == Buttons::Ok && waitingForStatement()) {
+            // A message raised while a statement is waited for (a timer's
+            // work, a window's activation) would run its loop inside the
+            // wait and hold it open until answered: it shows once the wait
+            // has ended. A question needs its answer now and shows at once.
+            QPointer<QWidget> owner(parent);
+            afterWait(nullptr, [r, owner, hadOwner = parent != nullptr] { prompts().prompt(r, hadOwner ? owner.data() : nullptr); });
+            return Answer::Ok;
+        }
         QMessageBox box(parent ? parent : QApplication::activeWindow());
         box.setText(r.text);
         box.setWindowTitle(r.title.isEmpty() ? applicationTitle() : r.title);
@@ -43,6 +55,11 @@ public:
             return QMessageBox::Ok;
         };
         box.setDefaultButton(toStd(r.defaultAnswer));
+        // What the database engine said stays out of the message, one click
+        // away for whoever looks into the fault.
+        const QString detail = db::DbError::detailShownWith(r.text);
+        if (!detail.isEmpty())
+            box.setDetailedText(detail);
         showTitleWhole(&box);
         // The prompt service is the one place that runs a message box's loop.
         const int b = box.exec();

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QList>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -27,6 +28,29 @@ namespace lab::ui {
 namespace {
 
 thread_local bool t_onWorker = false;
+
+// Work put off until the wait of the windows' thread ends.
+struct AfterWait {
+    QPointer<QObject> context;
+    bool hadContext = false;
+    std::function<void()> work;
+};
+QList<AfterWait>& afterWaitQueue()
+{
+    static QList<AfterWait> q;
+    return q;
+}
+
+void runAfterWaitQueue()
+{
+    // Work that starts another wait puts its own successors off again.
+    while (!afterWaitQueue().isEmpty() && !waitingForStatement()) {
+        AfterWait a = afterWaitQueue().takeFirst();
+        if (a.hadContext && !a.context)
+            continue;
+        a.work();
+    }
+}
 
 // The box: what is waited for, the seconds elapsed, Cancel. Shown inside the
 // active window where there is one, so that showing it moves neither the
@@ -225,6 +249,21 @@ WaitBoxWaiter::~WaitBoxWaiter() = default;
 
 bool WaitBoxWaiter::waiting() const { return m_waiting > 0 && !t_onWorker; }
 
+bool waitingForStatement()
+{
+    const db::StatementWaiter* w = db::statementWaiter();
+    return w && w->waiting();
+}
+
+void afterWait(QObject* context, std::function<void()> work)
+{
+    if (!waitingForStatement()) {
+        work();
+        return;
+    }
+    afterWaitQueue().append({context, context != nullptr, std::move(work)});
+}
+
 void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
 {
     // Only the windows' thread waits so; the statements of other threads
@@ -277,7 +316,9 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         show.setSingleShot(true);
         QObject::connect(&show, &QTimer::timeout, [&] {
             QWidget* parent = QApplication::activeWindow();
-            if (parent && (parent->width() < 380 || parent->height() < 120))
+            // Never over a window that opened during the wait (a question
+            // a timer's work asked): it must stay answerable.
+            if (parent && (parent->width() < 380 || parent->height() < 120 || !gate.before.contains(parent)))
                 parent = nullptr;
             box = new WaitBox(parent, wait.what);
             box->setElapsed(clock.elapsed());
@@ -303,10 +344,22 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
             }
             loop.exec();
         }
-        delete box;
+        // The gate goes first: the box's own close, sent while it is
+        // destroyed, is not the user closing it, and the statement has
+        // ended by now whatever was asked.
         app->removeEventFilter(&gate);
+        gate.box = nullptr;
+        gate.cancel = nullptr;
+        show.stop();
+        tick.stop();
+        grace.stop();
+        delete box;
         QApplication::restoreOverrideCursor();
         --m_waiting;
+        // What was put off runs once the windows' thread is back in its own
+        // loop, after the caller has taken the statement's answer.
+        if (m_waiting == 0 && !afterWaitQueue().isEmpty())
+            QTimer::singleShot(0, app, &runAfterWaitQueue);
     }
     std::exception_ptr failure;
     {

@@ -2,7 +2,10 @@
 
 #include "platform/db/statementwaiter.h"
 
+#include <functional>
 #include <memory>
+
+class QObject;
 
 namespace lab::ui {
 
@@ -31,6 +34,14 @@ private:
     std::unique_ptr<Worker> m_worker;
     int m_waiting = 0;
 };
+
+// Whether the windows' thread is waiting for a statement now: work that a
+// timer or a window's activation starts meanwhile would run inside the wait.
+bool waitingForStatement();
+// Runs work now, or once the statement waited for has ended (not while the
+// context is gone): a window's activation reads, a message box, which run
+// inside the wait would hold it open until the user answers them.
+void afterWait(QObject* context, std::function<void()> work);
 
 // Installs a waiter for the life of the object (the program's main, tests).
 class ScopedWaitBox {

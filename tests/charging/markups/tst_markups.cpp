@@ -92,7 +92,12 @@ private slots:
         auto with = [&](int i, const char* v) { QStringList r = plain; r[i] = QLatin1String(v); return r; };
         for (const char* host : {"entry", "assessment"}) {
             const QString h = QLatin1String(host);
-            auto name = [&](const char* what) { return qPrintable(h + QLatin1Char(' ') + QLatin1String(what)); };
+            // Qt Test copies the name: the bytes need only outlive the call.
+            QByteArray named;
+            auto name = [&](const char* what) {
+                named = (h + QLatin1Char(' ') + QLatin1String(what)).toUtf8();
+                return named.constData();
+            };
             QTest::newRow(name("limit replaces stat and er")) << h << "E" << "STAT" << "" << plain << false << "320.00" << 0;
             QTest::newRow(name("er exempt: no limit")) << h << "E" << "STAT" << "E" << plain << false << "360.00" << 0;
             QTest::newRow(name("stat and er exempt")) << h << "E" << "STAT" << "SE" << plain << false << "360.00" << 0;
