@@ -1,7 +1,8 @@
 // labgallery FOLDER: renders every report launcher and kind whose template
 // is in the Reports folder on the configured (demo) databases, answering
 // each dialog with fixed values, to one PDF per launcher and kind in FOLDER
-// (and pictures of the first pages with LAB_GALLERY_PNG=1);
+// (and pictures of the first pages with LAB_GALLERY_PNG=1), with what
+// would not read right on paper listed on the standard error;
 // then the sample result sheets of the format editor.
 // Report authors look at their print-outs here.
 #include "databases/databases.h"
@@ -110,18 +111,29 @@ int main(int argc, char** argv)
     // Fixed answers: the current month, the year before, the first section
     // and division, all doctors, all patients, all sections for send-outs.
     const QDate today = modMain().Connection->serverNow().date();
-    const QDate first(today.year(), today.month(), 1);
+    QDate first(today.year(), today.month(), 1);
+    // LAB_GALLERY_MONTH=yyyy-MM: that whole month in place of this one's days.
+    QDate last;
+    if (const QDate month = QDate::fromString(qEnvironmentVariable("LAB_GALLERY_MONTH") + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        month.isValid()) {
+        first = month;
+        last = month.addMonths(1).addDays(-1);
+    }
     QString current;  // the PDF being made
     int written = 0;
     ui::ScopedModalHandler answers([&](QWidget* w) -> int {
         if (auto* d = qobject_cast<frmDateEntry*>(w)) {
             d->dtStart->setDate(first);
+            if (last.isValid())
+                d->dtEnd->setDate(last);
             d->dtYear->setDate(today.addYears(-1));
             if (!d->cboSemester->isHidden())
                 d->cboSemester->setCurrentIndex(0);
             d->cmdDate_0->click();
         } else if (auto* d = qobject_cast<frmDoctorDate*>(w)) {
             d->dtStart->setDate(first);
+            if (last.isValid())
+                d->dtEnd->setDate(last);
             d->cmdDate_0->click();
         } else if (auto* d = qobject_cast<frmDailyReport*>(w)) {
             d->dtpReportDate->setDate(first);
@@ -148,6 +160,13 @@ int main(int argc, char** argv)
                             .save(QDir(out).filePath(QStringLiteral("%1-%2.png").arg(current).arg(p + 1)));
                 ++written;
                 std::printf("%s.pdf\n", qPrintable(current));
+                if (qEnvironmentVariable("LAB_GALLERY_DUMP") == current)
+                    for (const auto& b : rendered->bands)
+                        std::fprintf(stderr, "DUMP p%d k%d d%d %s\n", b.page, int(b.kind), b.depth,
+                                     qPrintable(b.cells.empty() ? QString() : b.cells.front().text.left(40)));
+                // What would not read right on paper.
+                for (const QString& problem : reporting::layoutProblems(*rendered))
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(current), qPrintable(problem));
             } catch (const reporting::ReportError& e) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(current), qPrintable(e.description()));
             }
