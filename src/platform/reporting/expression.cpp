@@ -423,7 +423,8 @@ public:
                 qint64 u = 0;
                 if (!v.asNumber(&u))
                     continue;
-                const QString t = unitsToText(u);
+                // A text keeps the zeros it was written with ("1.030").
+                const QString t = v.kind() == Value::Kind::Text ? v.toText().trimmed() : unitsToText(u);
                 const int dot = t.indexOf(QLatin1Char('.'));
                 if (dot >= 0)
                     most = qMax<qint64>(most, t.size() - dot - 1);
