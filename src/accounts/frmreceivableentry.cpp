@@ -8,7 +8,7 @@
 #include "charging/common/entrysetup.h"
 #include "charging/common/examtable.h"
 #include "charging/common/readerpick.h"
-#include "charging/common/samplepicklist.h"
+#include "charging/common/specimenlist.h"
 #include "charging/posting/wardposting.h"
 #include "charging/pricing/exampricing.h"
 #include "lookup/patientinfo.h"

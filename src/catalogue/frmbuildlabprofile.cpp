@@ -2,7 +2,7 @@
 #include "platform/ui/fit.h"
 #include "catalogue/examlistgrid.h"
 #include "catalogue/formhelpers.h"
-#include "catalogue/samples.h"
+#include "catalogue/specimens.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/codesearch.h"

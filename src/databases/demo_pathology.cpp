@@ -25,7 +25,7 @@ void loadPathologyDemoData(Connection& c)
            {L("26001203"), L("100235"), draw("1"), L("205"), L("GALLBLADDER"), L("LAPAROSCOPIC CHOLECYSTECTOMY"),
             L("DISTENDED GALLBLADDER WITH MULTIPLE STONES"), L("NONE"), L("NONE"), L("MENOPAUSE AT 50"),
             L("RIGHT UPPER QUADRANT PAIN FOR 2 WEEKS; HYPERTENSIVE FOR 5 YEARS"), L("CHOLELITHIASIS"),
-            L("R/O GALLBLADDER CARCINOMA"), QDateTime(now.date(), QTime(8, 30))});
+            L("R/O GALLBLADDER CARCINOMA"), qMin(QDateTime(now.date(), QTime(8, 30)), now.addSecs(-30 * 60))});
     c.call(QStringLiteral("LABORATORY..Lab_RequestForm_Renal_SaveRequest"),
            {L("26-0501B"), L("100234"), draw("2"), L("OPD"), L("45"), L("BROTHER"), L("180 NG/ML"),
             L("RISING CREATININE 6 MONTHS AFTER TRANSPLANT"), L("R/O ACUTE REJECTION"),

@@ -1,8 +1,8 @@
 // The demo hospital's result sheets as its history uses them: the items the
 // urinalysis, the fecalysis and the arterial blood gas are reported on (each
 // a result-entry profile of result-only items, with units and normal
-// values), the limits of the electrolytes, and values that read like a
-// laboratory's for those exams and the blood count. Electrolyte panels
+// values), the units and limits of the other exams, and values that read
+// like a laboratory's for every exam the history charges. Electrolyte panels
 // (sodium, potassium, chloride, ionised calcium of one patient, resulted
 // together) and more urinalyses, fecalyses and blood gases are charged on
 // their own slips, so that the logbooks that lay these items side by side
@@ -89,32 +89,165 @@ const Sheet kSheets[] = {
 };
 // clang-format on
 
-// Electrolytes and the blood count: the history's values for these exams.
-struct Drawn {
+// What every other exam of the catalogue reads like: a number in the exam's
+// unit, mostly within its limits and now and then above or below them, or a
+// text from the answers its bench gives. The exams whose result format sets
+// their unit and limits are drawn within those; the others are given theirs
+// here, so that the logbooks print a unit and a normal range beside each
+// value.
+struct Plausible {
     const char* exam;
     const char* unit;
-    const char* low;
+    const char* low;      // male (and female, unless given) limits; "" a text result
     const char* high;
-    int lowTimes100;   // the values are drawn from this range, in hundredths
-    int highTimes100;
+    const char* femaleLow;
+    const char* femaleHigh;
     int decimals;
+    const char* normal;   // a text result's normal value ("" none)
+    const char* answers;  // a text result's answers, "|" separated, the usual ones repeated
 };
 
-const Drawn kDrawn[] = {
-    {"42", "mmol/L", "135", "145", 12600, 15000, 0},  // sodium
-    {"43", "mmol/L", "3.5", "5.1", 300, 620, 1},      // potassium
-    {"44", "mmol/L", "98", "107", 9300, 11200, 0},    // chloride
-    {"46", "mmol/L", "1.12", "1.32", 104, 140, 2},    // ionised calcium
-    {"2", "", "", "", 1050, 1700, 1},                 // haemoglobin (the catalogue gives its limits)
-    {"3", "", "0.40", "0.54", 34, 52, 2},             // haematocrit
-    {"4", "", "", "", 380, 1650, 1},                  // white cells
-    {"5", "x10^9/L", "150", "400", 11000, 45000, 0},  // platelets
-    {"6", "", "0.20", "0.40", 15, 45, 2},             // lymphocytes
-    {"7", "", "0.02", "0.08", 1, 9, 2},               // monocytes
-    {"8", "", "0.50", "0.70", 45, 78, 2},             // neutrophils
-    {"9", "", "0.01", "0.04", 0, 6, 2},               // eosinophils
-    {"10", "", "0", "0.01", 0, 1, 2},                 // basophils
+// clang-format off
+const Plausible kPlausible[] = {
+    // Blood count and haematology
+    {"2", "g/dL", "13.5", "17.5", "12", "15.5", 1, "", ""},
+    {"3", "L/L", "0.40", "0.54", "0.37", "0.47", 2, "", ""},
+    {"4", "x10^9/L", "4.5", "11", "", "", 1, "", ""},
+    {"5", "x10^9/L", "150", "400", "", "", 0, "", ""},
+    {"6", "", "0.20", "0.40", "", "", 2, "", ""},
+    {"7", "", "0.02", "0.08", "", "", 2, "", ""},
+    {"8", "", "0.50", "0.70", "", "", 2, "", ""},
+    {"9", "", "0.01", "0.04", "", "", 2, "", ""},
+    {"10", "", "0", "0.01", "", "", 2, "", ""},
+    {"11", "%", "0.5", "2.5", "", "", 1, "", ""},
+    {"12", "mm/hr", "0", "15", "0", "20", 0, "", ""},
+    {"13", "", "", "", "", "", 0, "NORMOCYTIC, NORMOCHROMIC",
+     "NORMOCYTIC, NORMOCHROMIC|NORMOCYTIC, NORMOCHROMIC|MICROCYTIC, HYPOCHROMIC|MACROCYTIC|NORMOCYTIC, NORMOCHROMIC; TOXIC GRANULES SEEN"},
+    {"14", "min", "1", "3", "", "", 1, "", ""},
+    {"15", "min", "2", "8", "", "", 1, "", ""},
+    {"16", "sec", "11", "13.5", "", "", 1, "", ""},
+    {"17", "sec", "25", "35", "", "", 1, "", ""},
+    {"18", "g/L", "2", "4", "", "", 2, "", ""},
+    {"19", "ug/mL FEU", "0", "0.5", "", "", 2, "", ""},
+    {"20", "", "", "", "", "", 0, "NO MALARIAL PARASITE SEEN",
+     "NO MALARIAL PARASITE SEEN|NO MALARIAL PARASITE SEEN|NO MALARIAL PARASITE SEEN|PLASMODIUM FALCIPARUM RING FORMS SEEN|PLASMODIUM VIVAX SEEN"},
+    {"21", "fL", "80", "100", "", "", 0, "", ""},
+    // Clinical chemistry
+    {"22", "mmol/L", "3.9", "6.1", "", "", 1, "", ""},
+    {"23", "mmol/L", "3.9", "7.8", "", "", 1, "", ""},
+    {"24", "%", "4.0", "5.6", "", "", 1, "", ""},
+    {"25", "mmol/L", "3.9", "7.8", "", "", 1, "", ""},
+    {"26", "mmol/L", "2.5", "7.1", "", "", 1, "", ""},
+    {"27", "umol/L", "53", "115", "", "", 0, "", ""},
+    {"28", "mg/dL", "3.4", "7.0", "2.4", "6.0", 1, "", ""},
+    {"29", "mmol/L", "3.0", "5.2", "", "", 2, "", ""},
+    {"30", "mmol/L", "0.4", "1.7", "", "", 2, "", ""},
+    {"31", "mmol/L", "1.04", "1.55", "", "", 2, "", ""},
+    {"32", "mmol/L", "1.5", "3.4", "", "", 2, "", ""},
+    {"34", "U/L", "0", "40", "", "", 0, "", ""},
+    {"35", "U/L", "0", "41", "", "", 0, "", ""},
+    {"36", "U/L", "40", "129", "", "", 0, "", ""},
+    {"37", "umol/L", "3.4", "20.5", "", "", 1, "", ""},
+    {"38", "umol/L", "0", "5.1", "", "", 1, "", ""},
+    {"39", "g/L", "66", "87", "", "", 0, "", ""},
+    {"40", "g/L", "35", "52", "", "", 0, "", ""},
+    {"42", "mmol/L", "135", "145", "", "", 0, "", ""},
+    {"43", "mmol/L", "3.5", "5.1", "", "", 1, "", ""},
+    {"44", "mmol/L", "98", "107", "", "", 0, "", ""},
+    {"46", "mmol/L", "1.12", "1.32", "", "", 2, "", ""},
+    {"47", "mmol/L", "0.66", "1.07", "", "", 2, "", ""},
+    {"48", "mmol/L", "0.81", "1.45", "", "", 2, "", ""},
+    {"49", "U/L", "28", "100", "", "", 0, "", ""},
+    {"50", "U/L", "13", "60", "", "", 0, "", ""},
+    {"51", "U/L", "0", "24", "", "", 0, "", ""},
+    {"52", "ng/mL", "0", "0.04", "", "", 3, "", ""},
+    {"53", "U/L", "135", "225", "", "", 0, "", ""},
+    {"55", "umol/L", "10.7", "32.2", "9.0", "30.4", 1, "", ""},
+    {"56", "ng/mL", "30", "400", "13", "150", 0, "", ""},
+    // Clinical microscopy
+    {"59", "", "", "", "", "", 0, "NEGATIVE", "NEGATIVE|NEGATIVE|NEGATIVE|POSITIVE"},
+    {"60", "", "", "", "", "", 0, "NEGATIVE", "NEGATIVE|NEGATIVE|NEGATIVE|NEGATIVE|POSITIVE"},
+    {"61", "", "", "", "", "", 0, "", "NORMOZOOSPERMIA|NORMOZOOSPERMIA|OLIGOZOOSPERMIA|ASTHENOZOOSPERMIA"},
+    {"62", "g/24 h", "0", "0.15", "", "", 2, "", ""},
+    {"63", "mg/L", "0", "20", "", "", 1, "", ""},
+    {"64", "", "", "", "", "", 0, "", "COLORLESS, CLEAR, 2 /uL|COLORLESS, CLEAR, 0 /uL|SLIGHTLY TURBID, 45 /uL"},
+    // Serology and immunology
+    {"65", "", "0", "0.9", "", "", 2, "", ""},  // a signal over cut-off, reactive at 1.0
+    {"66", "", "", "", "", "", 0, "", "REACTIVE|REACTIVE|NON-REACTIVE"},
+    {"67", "", "", "", "", "", 0, "NON-REACTIVE", "NON-REACTIVE|NON-REACTIVE|NON-REACTIVE|NON-REACTIVE|REACTIVE"},
+    {"68", "", "", "", "", "", 0, "", "NON-REACTIVE|NON-REACTIVE|NON-REACTIVE|NON-REACTIVE|NON-REACTIVE|REACTIVE"},
+    {"69", "", "", "", "", "", 0, "", "NON-REACTIVE|NON-REACTIVE|NON-REACTIVE|NON-REACTIVE|REACTIVE 1:8|REACTIVE 1:32"},
+    {"70", "", "", "", "", "", 0, "", "IGM NEGATIVE, IGG NEGATIVE|IGM NEGATIVE, IGG NEGATIVE|IGM POSITIVE, IGG NEGATIVE|IGM NEGATIVE, IGG POSITIVE"},
+    {"71", "", "", "", "", "", 0, "NEGATIVE", "NEGATIVE|NEGATIVE|NEGATIVE|POSITIVE"},
+    {"72", "", "", "", "", "", 0, "IGG NEGATIVE, IGM NEGATIVE",
+     "IGG NEGATIVE, IGM NEGATIVE|IGG NEGATIVE, IGM NEGATIVE|IGG NEGATIVE, IGM POSITIVE|IGG POSITIVE, IGM POSITIVE|IGG POSITIVE, IGM NEGATIVE"},
+    {"73", "IU/mL", "0", "200", "", "", 0, "", ""},
+    {"74", "mg/L", "0", "5", "", "", 1, "", ""},
+    {"75", "IU/mL", "0", "14", "", "", 0, "", ""},
+    {"76", "uIU/mL", "0.27", "4.2", "", "", 2, "", ""},
+    {"77", "pmol/L", "12", "22", "", "", 1, "", ""},
+    {"78", "pmol/L", "3.1", "6.8", "", "", 2, "", ""},
+    {"79", "ng/mL", "0", "4", "", "", 2, "", ""},
+    {"80", "ng/mL", "0", "5", "", "", 2, "", ""},
+    {"81", "ng/mL", "0", "10", "", "", 1, "", ""},
+    {"82", "mIU/mL", "0", "5", "", "", 1, "", ""},
+    // Microbiology
+    {"83", "", "", "", "", "", 0, "", "NO ORGANISM SEEN|NO ORGANISM SEEN|GRAM-POSITIVE COCCI IN CLUSTERS|GRAM-NEGATIVE BACILLI|GRAM-POSITIVE COCCI IN CHAINS"},
+    {"84", "", "", "", "", "", 0, "NO ACID-FAST BACILLI SEEN", "NO ACID-FAST BACILLI SEEN|NO ACID-FAST BACILLI SEEN|NO ACID-FAST BACILLI SEEN|1+ (10-99 AFB/100 FIELDS)"},
+    {"85", "", "", "", "", "", 0, "", "NO GROWTH AFTER 5 DAYS|NO GROWTH AFTER 5 DAYS|NO GROWTH AFTER 5 DAYS|STAPHYLOCOCCUS AUREUS ISOLATED|ESCHERICHIA COLI ISOLATED"},
+    {"86", "", "", "", "", "", 0, "NO GROWTH", "NO GROWTH AFTER 48 HOURS|NO GROWTH AFTER 48 HOURS|ESCHERICHIA COLI ISOLATED|KLEBSIELLA PNEUMONIAE ISOLATED"},
+    {"87", "", "", "", "", "", 0, "NORMAL FLORA", "NORMAL RESPIRATORY FLORA|NORMAL RESPIRATORY FLORA|KLEBSIELLA PNEUMONIAE ISOLATED|PSEUDOMONAS AERUGINOSA ISOLATED"},
+    {"88", "", "", "", "", "", 0, "NO GROWTH", "NO GROWTH AFTER 48 HOURS|STAPHYLOCOCCUS AUREUS ISOLATED|STAPHYLOCOCCUS AUREUS ISOLATED|PROTEUS MIRABILIS ISOLATED"},
+    {"89", "", "", "", "", "", 0, "NO FUNGAL ELEMENTS SEEN", "NO FUNGAL ELEMENTS SEEN|NO FUNGAL ELEMENTS SEEN|FUNGAL HYPHAE SEEN|BUDDING YEAST CELLS SEEN"},
+    {"90", "", "", "", "", "", 0, "NO PATHOGEN ISOLATED", "NO SALMONELLA OR SHIGELLA ISOLATED|NO SALMONELLA OR SHIGELLA ISOLATED|SALMONELLA SPECIES ISOLATED"},
+    // Blood bank
+    {"91", "", "", "", "", "", 0, "", "O RH POSITIVE|O RH POSITIVE|A RH POSITIVE|B RH POSITIVE|B RH POSITIVE|AB RH POSITIVE|O RH NEGATIVE"},
+    {"92", "", "", "", "", "", 0, "", "COMPATIBLE|COMPATIBLE|COMPATIBLE|COMPATIBLE|INCOMPATIBLE"},
+    {"93", "", "", "", "", "", 0, "NEGATIVE", "NEGATIVE|NEGATIVE|NEGATIVE|POSITIVE (1+)"},
+    {"94", "", "", "", "", "", 0, "NEGATIVE", "NEGATIVE|NEGATIVE|NEGATIVE|POSITIVE (1+)"},
+    {"95", "", "", "", "", "", 0, "NO UNEXPECTED ANTIBODY DETECTED", "NO UNEXPECTED ANTIBODY DETECTED|NO UNEXPECTED ANTIBODY DETECTED|ANTI-E DETECTED"},
+    {"96", "", "", "", "", "", 0, "", "1 UNIT PACKED RED CELLS PROCESSED|1 UNIT WHOLE BLOOD PROCESSED|2 UNITS FRESH FROZEN PLASMA PROCESSED"},
+    // Histopathology
+    {"97", "", "", "", "", "", 0, "", "CHRONIC CHOLECYSTITIS|BENIGN SKIN TAG|LIPOMA|CHRONIC NONSPECIFIC INFLAMMATION"},
+    {"98", "", "", "", "", "", 0, "", "LEIOMYOMA UTERI|CHRONIC CHOLECYSTITIS WITH CHOLELITHIASIS|ACUTE SUPPURATIVE APPENDICITIS"},
+    {"99", "", "", "", "", "", 0, "NEGATIVE FOR INTRAEPITHELIAL LESION",
+     "NEGATIVE FOR INTRAEPITHELIAL LESION OR MALIGNANCY|NEGATIVE FOR INTRAEPITHELIAL LESION OR MALIGNANCY|ASC-US|LSIL"},
+    {"100", "", "", "", "", "", 0, "", "BENIGN FOLLICULAR NODULE|BENIGN FOLLICULAR NODULE|FIBROADENOMA|SUSPICIOUS FOR MALIGNANCY"},
+    {"101", "", "", "", "", "", 0, "", "BENIGN|BENIGN|MALIGNANT, FINAL REPORT TO FOLLOW"},
+    {"102", "", "", "", "", "", 0, "NO MALIGNANT CELLS SEEN", "NO MALIGNANT CELLS SEEN|NO MALIGNANT CELLS SEEN|ATYPICAL CELLS SEEN"},
 };
+// clang-format on
+
+const Plausible* plausibleOf(const QString& exam)
+{
+    for (const Plausible& p : kPlausible)
+        if (exam == QLatin1String(p.exam))
+            return &p;
+    return nullptr;
+}
+
+QString inDecimals(double v, int decimals) { return QString::number(qMax(0.0, v), 'f', decimals); }
+
+// One value of the exam: four in five within its limits, the rest a little
+// below or above them; or one of its answers. One draw of the history's
+// sequence each, whatever the exam.
+QString plausibleValue(QRandomGenerator& rng, const Plausible& p)
+{
+    QRandomGenerator own(rng.generate());
+    if (!*p.low && !*p.high) {
+        const QStringList answers = L(p.answers).split(QLatin1Char('|'));
+        return answers.at(int(own.bounded(quint32(answers.size()))));
+    }
+    const double low = QString::fromLatin1(p.low).toDouble(), high = QString::fromLatin1(p.high).toDouble();
+    const double width = high - low;
+    const double u = own.generateDouble();
+    const quint32 where = own.bounded(10u);
+    if (where == 0 && low > 0)
+        return inDecimals(low - width * 0.3 * u, p.decimals);
+    if (where <= 1)
+        return inDecimals(high + width * 0.6 * u, p.decimals);
+    return inDecimals(low + width * u, p.decimals);
+}
 
 const Sheet* sheetOf(const QString& exam)
 {
@@ -122,13 +255,6 @@ const Sheet* sheetOf(const QString& exam)
         if (exam == L(s.exam))
             return &s;
     return nullptr;
-}
-
-QString drawn(QRandomGenerator& rng, const Drawn& d)
-{
-    const int hundredths = d.lowTimes100 + int(rng.bounded(quint32(d.highTimes100 - d.lowTimes100 + 1)));
-    QString t = QString::number(hundredths / 100) + QLatin1Char('.') + QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
-    return d.decimals == 0 ? QString::number(hundredths / 100) : t.left(t.indexOf(QLatin1Char('.')) + 1 + d.decimals);
 }
 
 QStringList itemValues(QRandomGenerator& rng, const QString& exam)
@@ -143,14 +269,11 @@ QStringList itemValues(QRandomGenerator& rng, const QString& exam)
     }
     if (exam == QLatin1String("1")) {  // the blood count's members
         for (const char* member : {"2", "3", "4", "5", "6", "7", "8", "9", "10"})
-            for (const Drawn& d : kDrawn)
-                if (QLatin1String(member) == QLatin1String(d.exam))
-                    out << drawn(rng, d);
+            out << plausibleValue(rng, *plausibleOf(L(member)));
         return out;
     }
-    for (const Drawn& d : kDrawn)
-        if (exam == L(d.exam))
-            return {drawn(rng, d)};
+    if (const Plausible* p = plausibleOf(exam))
+        return {plausibleValue(rng, *p)};
     return out;
 }
 
@@ -187,11 +310,20 @@ void loadResultSheetDemoCatalogue(Connection& c)
     }
     // The blood gas logbook lists the exams of this report group.
     c.execute(L("UPDATE BUILD_FILE..tbCoLabExam SET ReportGroup = 'BLOOD GAS' WHERE LabExamID = '54'"));
-    for (const Drawn& d : kDrawn)
-        if (*d.low)
-            c.execute(L("UPDATE BUILD_FILE..tbCoLabExam SET FormType = 'P', ValueType = '1', cuUnit = COALESCE(NULLIF(?, ''), cuUnit), "
-                        "MaleMinValue = ?, MaleMaxValue = ?, FeMaleMinValue = ?, FeMaleMaxValue = ? WHERE LabExamID = ?"),
-                      {L(d.unit), L(d.low), L(d.high), L(d.low), L(d.high), L(d.exam)});
+    // Units and limits of the numeric exams, normal values of the text ones;
+    // an exam whose result format gives its own keeps them.
+    for (const Plausible& p : kPlausible) {
+        if (*p.low || *p.high) {
+            const QString femaleLow = *p.femaleLow ? L(p.femaleLow) : L(p.low), femaleHigh = *p.femaleHigh ? L(p.femaleHigh) : L(p.high);
+            c.execute(L("UPDATE BUILD_FILE..tbCoLabExam SET FormType = 'P', ValueType = '1', cuUnit = ?, "
+                        "MaleMinValue = ?, MaleMaxValue = ?, FeMaleMinValue = ?, FeMaleMaxValue = ? WHERE LabExamID = ? "
+                        "AND COALESCE(FormType, '') IN ('', 'P') AND COALESCE(ValueType, '') IN ('', '1')"),
+                      {L(p.unit), L(p.low), L(p.high), femaleLow, femaleHigh, L(p.exam)});
+        } else if (*p.normal) {
+            c.execute(L("UPDATE BUILD_FILE..tbCoLabExam SET DescriptiveMinValue = ? WHERE LabExamID = ? AND COALESCE(FormType, '') = ''"),
+                      {L(p.normal), L(p.exam)});
+        }
+    }
 }
 
 QVariantList demoResultValues(QRandomGenerator& rng, const QString& exam, const QString& otherwise)

@@ -245,12 +245,13 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
 // AssessDate, PatientName, HospNum, IdNum, ItemID, Kind (ITEM or FEE),
 // Description, Quantity, Amount, Missing (1 for an empty amount or
 // quantity, read as 0), Status, ORNumber, UserID, DoctorName, Paid, Unpaid,
-// Revoked (the amount under its status, else 0).
+// Revoked (the amount under its status, else 0), UserName (the name of the
+// employee who made the assessment, "" for an unknown code).
 static Recordset assessmentLines(Connection& c, const ReportPeriod& p, const QString& wanted)
 {
     Recordset out({L("AssessmentID"), L("RefNum"), L("TransDate"), L("AssessDate"), L("PatientName"), L("HospNum"), L("IdNum"), L("ItemID"),
                    L("Kind"), L("Description"), L("Quantity"), L("Amount"), L("Missing"), L("Status"), L("ORNumber"), L("UserID"),
-                   L("DoctorName"), L("Paid"), L("Unpaid"), L("Revoked")});
+                   L("DoctorName"), L("Paid"), L("Unpaid"), L("Revoked"), L("UserName")});
     if (p.from.isValid() && p.to.isValid() && p.from >= p.to)
         return out;
     QString status = key(wanted);
@@ -264,8 +265,9 @@ static Recordset assessmentLines(Connection& c, const ReportPeriod& p, const QSt
     QVariantList params;
     const QString when = reportPeriodCondition(L("a.TransDate"), p, params);
     for (const Row r : c.query(L("SELECT a.AssessmentID, a.RefNum, a.TransDate, a.PatientName, a.HospNum, a.IdNum, a.ItemID, a.RevenueID, "
-                                 "a.Quantity, a.Amount, a.Status, a.ORNumber, a.UserID, a.DoctorName, e.LabExam "
+                                 "a.Quantity, a.Amount, a.Status, a.ORNumber, a.UserID, a.DoctorName, e.LabExam, u.EmployeeName "
                                  "FROM BILLING..tbCashAssessment a LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = a.ItemID "
+                                 "LEFT JOIN PASSWORD..tbEmployee u ON u.EmployeeCode = a.UserID "
                                  "WHERE 1 = 1")
                                    + when + L(" ORDER BY a.TransDate, a.RefNum, a.LineNo, a.AssessmentID"),
                                params)) {
@@ -286,7 +288,8 @@ static Recordset assessmentLines(Connection& c, const ReportPeriod& p, const QSt
                        r.text(L("IdNum")).trimmed(), item, fee ? L("FEE") : L("ITEM"), description,
                        QVariant::fromValue(Money::fromVariant(r.value(L("Quantity")))), QVariant::fromValue(amount),
                        (r.isNull(L("Amount")) || r.isNull(L("Quantity"))) ? 1 : 0, rowStatus, orNumber, r.text(L("UserID")).trimmed(),
-                       r.text(L("DoctorName")).trimmed(), under("PAID"), under("UNPAID"), under("REVOKED")});
+                       r.text(L("DoctorName")).trimmed(), under("PAID"), under("UNPAID"), under("REVOKED"),
+                       r.text(L("EmployeeName")).trimmed()});
     }
     return out;
 }

@@ -46,7 +46,7 @@ const QList<SampleRoutine>& sampleRoutines()
             routine("PrintSampleCrossmatch", "LabPrint_Crossmatch.RPT", headerList(), "Crossmatch Result"),
             routine("PrintSampleFlowCytometry", "LabPrint_FlowCytometry.RPT", headerList(), "Flowcytometry Result"),
             routine("PrintSampleHLAScreening", "LabPrint_HLA_Screening.RPT", headerList(), "HLA Antibody Screening Result"),
-            routine("PrintSampleHLASpecific", "LabPrint_HLA_Identification.RPT", headerList(), "HLA Antibody Specific Result"),
+            routine("PrintSampleHLASpecific", "LabPrint_HLA_Specific.RPT", headerList(), "HLA Antibody Specific Result"),
             routine("PrintSampleCultureSensitivity", "LabPrint_CS.RPT", {fixed(""), address()}, "Kirby - Bauer Method",
                     {SampleSubReport{L("Antibiotic"), {fixed("")}}}),
             routine("PrintSampleHistopath", "LabPrint_Histopath.RPT", histopath, "Surgical Pathology / Cytology Report"),

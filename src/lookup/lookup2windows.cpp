@@ -1,6 +1,6 @@
 #include "lookup/lookup2windows.h"
 
-#include "lookup/frmchangesample.h"
+#include "lookup/frmchangespecimen.h"
 #include "lookup/frminpatientcensus.h"
 #include "lookup/frmpatientinfo.h"
 #include "lookup/frmsearchrequestform.h"

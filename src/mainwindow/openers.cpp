@@ -10,7 +10,7 @@
 #include "charging/cash/frmprintcashcomm.h"
 #include "charging/cash/frmbacklogentry.h"
 #include "catalogue/frmbuildlabprofile.h"
-#include "catalogue/frmbuildsampleexam.h"
+#include "catalogue/frmbuildspecimenexam.h"
 #include "formats/frmbuildlabforms.h"
 #include "formats/frmbuildagevalues.h"
 #include "formats/frmbuildreagentvalues.h"

@@ -93,7 +93,7 @@ QList<Row> buildTable()
                     {q("S"), comm("STAT Requests")}, {q("R"), comm("ROUTINE Requests")}},
                    comm(""));
     }
-    t << row("PrintExamsWithSpecimen", direct("LabExamsWithSamples.rpt", "Laboratory", {HA, text("Laboratory Exams With Specimen")},
+    t << row("PrintExamsWithSpecimen", direct("LabExamWithSpecimen.rpt", "Laboratory", {HA, text("Laboratory Exams With Specimen")},
                                               "Laboratory Exams With Specimen"))
       << row("PrintProfileExams", direct("LabProfileExams.rpt", "Laboratory", {HA, text("Laboratory Profile Exams With Specimen")},
                                          "Laboratory Profile Exams With Specimen"))

@@ -4,7 +4,7 @@
 #include "catalogue/examlistgrid.h"
 #include "catalogue/frmbuildlabexams.h"
 #include "catalogue/frmbuildlabprofile.h"
-#include "catalogue/frmbuildsampleexam.h"
+#include "catalogue/frmbuildspecimenexam.h"
 #include "catalogue/cataloguesearch.h"
 #include "catalogue/codelists.h"
 #include "catalogue/frmbrowselabcodes.h"

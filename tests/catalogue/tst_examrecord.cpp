@@ -3,7 +3,7 @@
 #include "catalogue/clsloadexam.h"
 #include "catalogue/examproperties.h"
 #include "catalogue/pricing.h"
-#include "catalogue/samples.h"
+#include "catalogue/specimens.h"
 #include "platform/db/procedures.h"
 #include "platform/db/transaction.h"
 #include "session/modmain.h"

@@ -692,7 +692,7 @@ private slots:
         row("PrintSampleCrossmatch", "LabPrint_Crossmatch.RPT", header, {}, "Crossmatch Result");
         row("PrintSampleFlowCytometry", "LabPrint_FlowCytometry.RPT", header, {}, "Flowcytometry Result");
         row("PrintSampleHLAScreening", "LabPrint_HLA_Screening.RPT", header, {}, "HLA Antibody Screening Result");
-        row("PrintSampleHLASpecific", "LabPrint_HLA_Identification.RPT", header, {}, "HLA Antibody Specific Result");
+        row("PrintSampleHLASpecific", "LabPrint_HLA_Specific.RPT", header, {}, "HLA Antibody Specific Result");
         row("PrintSampleCultureSensitivity", "LabPrint_CS.RPT", {"", "A"}, {"Antibiotic:"}, "Kirby - Bauer Method");
         row("PrintSampleHistopath", "LabPrint_Histopath.RPT", header + QStringList{"X", "False"}, {},
             "Surgical Pathology / Cytology Report");

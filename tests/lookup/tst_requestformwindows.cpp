@@ -2,7 +2,7 @@
 // the census and the corrections, driven through their controls on the demo
 // hospital.
 #include "lookup/corrections.h"
-#include "lookup/frmchangesample.h"
+#include "lookup/frmchangespecimen.h"
 #include "lookup/frminpatientcensus.h"
 #include "lookup/frmpatientinfo.h"
 #include "lookup/frmprintopdrequest.h"

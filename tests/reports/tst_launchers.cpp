@@ -83,7 +83,7 @@ private slots:
             add(qPrintable(QStringLiteral("comm request ") + QLatin1String(c[0])), "PrintCommRequest", QString::fromLatin1(c[0]), de,
                 "Communication Requests", "CommRequest.rpt", "Laboratory",
                 QLatin1String(c[0]) + QStringLiteral("|$SD|$ED|HNAME|HADDR|") + QLatin1String(c[1]), "", "Laboratory Communication Request");
-        add("exams with specimen", "PrintExamsWithSpecimen", none, "", "", "LabExamsWithSamples.rpt", "Laboratory",
+        add("exams with specimen", "PrintExamsWithSpecimen", none, "", "", "LabExamWithSpecimen.rpt", "Laboratory",
             "HADDR|Laboratory Exams With Specimen", "", "Laboratory Exams With Specimen");
         add("profile exams", "PrintProfileExams", none, "", "", "LabProfileExams.rpt", "Laboratory", "HADDR|Laboratory Profile Exams With Specimen", "",
             "Laboratory Profile Exams With Specimen");

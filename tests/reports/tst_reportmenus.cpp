@@ -58,7 +58,7 @@ private slots:
             {"mRep_PendingResults", "PendingResults.RPT", "HNAME"},
             {"mRep_ProcessedRequests", "LabReport_InpatientProcessedRequests.rpt", nullptr},
             {"mRep_Profile", "LabProfileExams.rpt", nullptr},
-            {"mRep_ListOfExamsSpecimen", "LabExamsWithSamples.rpt", nullptr},
+            {"mRep_ListOfExamsSpecimen", "LabExamWithSpecimen.rpt", nullptr},
             {"mRepNursing_Pending", "CommRequest.rpt", "U"},
             {"mRep_AllCommRequest", "CommRequest.rpt", "A"},
             {"mRep_CommRequest", "CommRequest.rpt", "P"},

@@ -55,8 +55,8 @@ private slots:
                                          << "LabReport_CommunicationPendingRequests.txt";
         QTest::newRow("station processed") << "LabReport_CommunicationProcessedRequests.RPT" << QStringList{sd, ed, kAddress}
                                            << "LabReport_CommunicationProcessedRequests.txt";
-        QTest::newRow("exams with specimen") << "LabExamsWithSamples.rpt" << QStringList{kAddress, "Laboratory Exams With Specimen"}
-                                             << "LabExamsWithSamples.txt";
+        QTest::newRow("exams with specimen") << "LabExamWithSpecimen.rpt" << QStringList{kAddress, "Laboratory Exams With Specimen"}
+                                             << "LabExamWithSpecimen.txt";
         QTest::newRow("profile exams") << "LabProfileExams.rpt" << QStringList{kAddress, "Laboratory Profile Exams With Specimen"}
                                        << "LabProfileExams.txt";
         QTest::newRow("result entry profiles") << "ResultEntryProfile.rpt" << QStringList{kName, kAddress} << "ResultEntryProfile.txt";

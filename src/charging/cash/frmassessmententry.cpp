@@ -5,7 +5,7 @@
 #include "charging/cash/assessmentprint.h"
 #include "charging/cash/packageexpansion.h"
 #include "charging/common/doctorlookup.h"
-#include "charging/common/samplepicklist.h"
+#include "charging/common/specimenlist.h"
 #include "charging/posting/wardposting.h"
 #include "charging/posting/workslip.h"
 #include "lookup/requestform.h"

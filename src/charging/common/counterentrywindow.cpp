@@ -3,7 +3,7 @@
 #include "charging/common/readerpick.h"
 #include "charging/common/requestheader.h"
 #include "catalogue/pricing.h"
-#include "charging/common/samplepicklist.h"
+#include "charging/common/specimenlist.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/wardposting.h"
 #include "catalogue/clsloadexam.h"

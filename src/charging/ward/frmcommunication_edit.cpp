@@ -13,7 +13,7 @@
 #include "charging/common/doctorlookup.h"
 #include "charging/common/entrylookup.h"
 #include "charging/common/readerpick.h"
-#include "charging/common/samplepicklist.h"
+#include "charging/common/specimenlist.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/pricing/exampricing.h"
 #include "charging/pricing/linecompletion.h"

@@ -414,6 +414,23 @@ public:
                 step *= 10;
             return Value::units(qint64(divRoundHalfAway(u, step)) * step);
         }
+        if (f == QLatin1String("decimals")) {
+            // The most digits after the point among the values as they are written,
+            // so that a figure derived from a stored range keeps the range's precision
+            // (a specific gravity of 1.005 - 1.030 has three, not one).
+            qint64 most = 0;
+            for (const Value& v : a) {
+                qint64 u = 0;
+                if (!v.asNumber(&u))
+                    continue;
+                // A text keeps the zeros it was written with ("1.030").
+                const QString t = v.kind() == Value::Kind::Text ? v.toText().trimmed() : unitsToText(u);
+                const int dot = t.indexOf(QLatin1Char('.'));
+                if (dot >= 0)
+                    most = qMax<qint64>(most, t.size() - dot - 1);
+            }
+            return Value::units(most * Value::kScale);
+        }
         if (f == QLatin1String("abs")) {
             qint64 u = 0;
             return a[0].asNumber(&u) ? Value::units(u < 0 ? -u : u) : Value();
@@ -458,7 +475,7 @@ struct FnSignature {
 const FnSignature kFunctions[] = {
     {"if", 2, 3}, {"iif", 2, 3}, {"coalesce", 1, 9}, {"isnull", 1, 1}, {"upper", 1, 1}, {"lower", 1, 1}, {"trim", 1, 1},
     {"len", 1, 1}, {"left", 2, 2}, {"right", 2, 2}, {"mid", 2, 3}, {"replace", 3, 3}, {"contains", 2, 2}, {"format", 2, 2},
-    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
+    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
     {"month", 1, 1}, {"day", 1, 1}, {"daysbetween", 2, 2},
 };
 

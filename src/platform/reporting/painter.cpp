@@ -143,7 +143,8 @@ QAbstractAxis* valueAxis(const QString& format, double minV, double maxV, const 
 
 // The chart is laid out at its size in points, its labels placed where the
 // laid-out plot puts their figures, then scaled onto the page.
-void renderChart(QPainter& p, const Primitive& pr, const QRectF& rect, QChart* chart, const std::vector<Label>& labels, const QFont& font)
+void renderChart(QPainter& p, const Primitive& pr, const QRectF& rect, QChart* chart, const std::vector<Label>& labels, const QFont& font,
+                 bool upright = false)
 {
     const QSizeF logical(pr.rect.width() * 72.0 / 25.4, pr.rect.height() * 72.0 / 25.4);
     QGraphicsScene scene;
@@ -159,7 +160,13 @@ void renderChart(QPainter& p, const Primitive& pr, const QRectF& rect, QChart* c
             const double w = fm.horizontalAdvance(l.text);
             // Clear of a line's point marker; against a bar's end.
             const double gap = qobject_cast<QXYSeries*>(l.series) ? 4 : 1;
-            t->setPos(at.x() - w / 2, l.at.y() < 0 ? at.y() + gap : at.y() - fm.height() - gap);
+            if (upright) {
+                // Read upwards from the bar's end, too wide to lie beside the next one.
+                t->setRotation(-90);
+                t->setPos(at.x() - fm.height() / 2, l.at.y() < 0 ? at.y() + gap + w : at.y() - gap);
+            } else {
+                t->setPos(at.x() - w / 2, l.at.y() < 0 ? at.y() + gap : at.y() - fm.height() - gap);
+            }
         }
     }
     scene.setSceneRect(QRectF(QPointF(0, 0), logical));
@@ -204,17 +211,42 @@ void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
         for (int i = 0; i < d.series.size(); ++i)
             sets.push_back({d.series[i], &d.seriesValues[size_t(i)]});
         double minV = 0, maxV = 0;
+        bool whole = true;  // every figure a whole number: the axis counts
         for (const Set& set : sets)
             for (const Value& v : *set.values)
                 if (!v.isNull()) {
                     minV = qMin(minV, v.toDouble());
                     maxV = qMax(maxV, v.toDouble());
+                    qint64 u = 0;
+                    whole = whole && v.asNumber(&u) && u % Value::kScale == 0;
                 }
         auto* axisX = new QBarCategoryAxis();
         axisX->append(d.categories);
         axisX->setLabelsFont(chartFont(pr.style, 0.8));
         chart->addAxis(axisX, Qt::AlignBottom);
-        QAbstractAxis* axisY = valueAxis(d.axisFormat, minV, maxV, chartFont(pr.style, 0.8));
+        const QString axisFormat = d.axisFormat.isEmpty() && whole ? QStringLiteral("count") : d.axisFormat;
+        // Figures wider than the room between two bars (or points) stand
+        // upright over them, the value axis made tall enough to hold them.
+        const bool ownLabels = d.valueLabels && (d.type == QLatin1String("line") || !d.series.isEmpty() || !d.axisFormat.isEmpty());
+        bool upright = false;
+        if (ownLabels && !d.categories.isEmpty()) {
+            const QFontMetricsF fm(chartFont(pr.style, 0.7));
+            double widest = 0;
+            for (const Set& set : sets)
+                for (const Value& v : *set.values)
+                    if (!v.isNull())
+                        widest = qMax(widest, fm.horizontalAdvance(formatValue(v, labelFormat(d))));
+            const QSizeF logical(pr.rect.width() * 72.0 / 25.4, pr.rect.height() * 72.0 / 25.4);
+            const double category = qMax(1.0, logical.width() - 70) / double(d.categories.size());
+            const double between = d.type == QLatin1String("line") || sets.size() < 2 ? category : category * 0.5 / double(sets.size());
+            upright = widest + 2 > between;
+            if (upright && maxV > 0) {
+                const double plot = qMax(20.0, logical.height() - 70);
+                const double share = qMin(0.6, (widest + 6) / plot);
+                maxV /= 1 - share;
+            }
+        }
+        QAbstractAxis* axisY = valueAxis(axisFormat, minV, maxV, chartFont(pr.style, 0.8));
         chart->addAxis(axisY, Qt::AlignLeft);
         // Lines and the zero rule are placed on an axis of their own, a
         // category's width per unit, so that points sit over the bars' middles.
@@ -298,7 +330,7 @@ void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
         chart->legend()->setAlignment(Qt::AlignBottom);
         chart->legend()->setFont(chartFont(pr.style, 0.9));
         if (!labels.empty())
-            return renderChart(p, pr, rect, chart, labels, chartFont(pr.style, 0.7));
+            return renderChart(p, pr, rect, chart, labels, chartFont(pr.style, 0.7), upright);
     }
     renderChart(p, pr, rect, chart, {}, QFont());
 }
@@ -320,7 +352,7 @@ void paintPage(QPainter& p, const RenderedReport& r, int page, double pxPerMm)
         case Primitive::Kind::Text: {
             if (pr.text.isEmpty())
                 break;
-            p.setFont(fontFor(pr.style, fontScale));
+            p.setFont(fontFor(pr.style, fontScale * pr.fit));
             p.setPen(pr.style ? pr.style->color : QColor(Qt::black));
             Qt::Alignment a = pr.style ? pr.style->align : Qt::AlignLeft;
             int flags = int(a) | (pr.wrap ? int(Qt::AlignTop | Qt::TextWordWrap) : int(Qt::AlignVCenter));

@@ -197,6 +197,30 @@ public:
                 lines += qMax(1, int((para.size() + perLine - 1) / perLine));
             return lines * s.size * 1.2 * kPtToMm;
         }
+        const QRectF r = metrics(s).boundingRect(QRectF(0, 0, widthMm / kPtToMm, 1e6), Qt::TextWordWrap, text);
+        return r.height() * kPtToMm;
+    }
+
+    // The widest line of the text, or (words) its widest word, at the style's size.
+    double widthMm(const Style& s, const QString& text, bool words = false)
+    {
+        double most = 0;
+        const QFontMetricsF& fm = metrics(s);
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (words) {
+                for (const QString& w : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    most = qMax(most, fm.horizontalAdvance(w));
+            } else {
+                most = qMax(most, fm.horizontalAdvance(line));
+            }
+        return most * kPtToMm;
+    }
+
+    double lineMm(const Style& s) { return metrics(s).lineSpacing() * kPtToMm; }
+
+private:
+    const QFontMetricsF& metrics(const Style& s)
+    {
         auto it = m_metrics.find(&s);
         if (it == m_metrics.end()) {
             QFont f(s.family);
@@ -205,11 +229,9 @@ public:
             f.setItalic(s.italic);
             it = m_metrics.emplace(&s, std::make_unique<QFontMetricsF>(f, &device())).first;
         }
-        const QRectF r = it->second->boundingRect(QRectF(0, 0, widthMm / kPtToMm, 1e6), Qt::TextWordWrap, text);
-        return r.height() * kPtToMm;
+        return *it->second;
     }
 
-private:
     static QImage& device()
     {
         static QImage img = [] {
@@ -545,6 +567,7 @@ private:
         m_y = m_t.margins.top();
         m_pageFirstRow = -1;
         m_bodyUsed = false;
+        m_marks.clear();
         if (!m_deferPageHeader)
             emitPageHeader();
         // Groups that run on from the page before say so again.
@@ -599,13 +622,144 @@ private:
             breakPage();
     }
 
+    // The room a group header needs below it: the headers of the groups
+    // inside it and one row, so that a heading never ends a page alone.
+    double followingHeight(int level) const
+    {
+        double h = 0;
+        for (size_t g = size_t(level) + 1; g < m_t.groups.size(); ++g)
+            if (m_t.groups[g].header.present)
+                h += m_t.groups[g].header.height;
+        if (m_t.detail.present)
+            h += m_t.detail.height;
+        return h;
+    }
+
+    // Makes room for a footer (a group's or the report's total). When it does
+    // not fit, the last row, with the heading it opens under, goes over to the
+    // next page with it, so that no page holds a total alone.
+    void ensureSpaceForFooter(double height, int level)
+    {
+        if (m_y + height <= pageBottom() + 0.001 || !m_bodyUsed)
+            return;
+        // The last row: a detail, or in a report of totals only, the last
+        // total of a group inside this one.
+        int k = -1;
+        for (int i = int(m_marks.size()) - 1; i >= 0 && k < 0; --i)
+            if (m_marks[size_t(i)].kind == BandKind::Detail)
+                k = i;
+        int deepest = level;
+        for (const Mark& mk : m_marks)
+            if (mk.kind == BandKind::GroupFooter)
+                deepest = qMax(deepest, mk.level);
+        for (int i = int(m_marks.size()) - 1; i >= 0 && k < 0 && deepest > level; --i)
+            if (m_marks[size_t(i)].kind == BandKind::GroupFooter && m_marks[size_t(i)].level == deepest)
+                k = i;
+        while (k > 0 && m_marks[size_t(k - 1)].kind == BandKind::GroupHeader)
+            --k;
+        const double room = pageBottom() - m_t.margins.top();
+        if (k <= 0 || (m_y - m_marks[size_t(k)].top) + height > room / 2) {
+            breakPage();
+            return;
+        }
+        const Mark from = m_marks[size_t(k)];
+        int firstRow = -1, headerLevel = m_openLevels;
+        for (size_t i = size_t(k); i < m_marks.size(); ++i) {
+            if (m_marks[i].kind == BandKind::Detail && firstRow < 0)
+                firstRow = m_marks[i].row;
+            if (m_marks[i].kind == BandKind::GroupHeader)
+                headerLevel = qMin(headerLevel, m_marks[i].level);
+        }
+        Page& page = m_out.pages.back();
+        std::vector<Primitive> items(std::make_move_iterator(page.items.begin() + long(from.item)),
+                                     std::make_move_iterator(page.items.end()));
+        page.items.erase(page.items.begin() + long(from.item), page.items.end());
+        std::vector<BandRecord> bands(std::make_move_iterator(m_out.bands.begin() + long(from.band)),
+                                      std::make_move_iterator(m_out.bands.end()));
+        m_out.bands.erase(m_out.bands.begin() + long(from.band), m_out.bands.end());
+        const double moved = m_y - from.top;
+        const int oldPage = m_page;
+        const int lastRow = m_lastRow;
+        if (firstRow >= 0)
+            m_lastRow = firstRow - 1;
+        // A heading that goes over is not said again above itself.
+        const int open = m_openLevels;
+        m_openLevels = qMin(m_openLevels, headerLevel);
+        m_y = from.top;
+        breakPage();
+        m_openLevels = open;
+        const double dy = m_y - from.top;
+        Page& next = m_out.pages.back();
+        for (Primitive& pr : items) {
+            pr.rect.translate(0, dy);
+            next.items.push_back(std::move(pr));
+        }
+        for (BandRecord& b : bands) {
+            b.page = m_page;
+            m_out.bands.push_back(std::move(b));
+        }
+        for (GroupNode& n : m_out.tree)
+            if (n.page == oldPage && n.y >= from.top - 0.001) {
+                n.page = m_page;
+                n.y += dy;
+            }
+        m_y += moved;
+        m_pageFirstRow = firstRow;
+        m_lastRow = lastRow;
+        m_bodyUsed = true;
+    }
+
     struct Laid {
         const ItemDef* def;
         QRectF rect;  // relative to the band
         Value value;
         QString text;
         bool wrapped = false;  // the text needed more than its one line
+        float fit = 1.0f;      // the font's scale that makes the text fit its box
+        bool cut = false;      // even so, it does not
     };
+
+    // The smallest a text shrinks to, to fit its box, before it wraps or is cut.
+    static constexpr double kMinFit = 0.7;
+
+    // A text wider than its box shrinks to fit it (a figure keeps all its
+    // digits); one that would have to shrink below kMinFit wraps within the
+    // box when the box is tall enough for its lines, else it is cut.
+    void fitText(Laid& l, double w, double h)
+    {
+        if (!qGuiApp || l.text.isEmpty() || w <= 0)
+            return;
+        // A little room to spare: a printer's or a screen's font may run a
+        // little wider than the measuring one.
+        w *= 0.96;
+        Measurer& m = m_root->m_measure;
+        const Style& st = l.def->style;
+        if (l.def->grow) {
+            // Growing text wraps at spaces; a word wider than the box shrinks.
+            const double word = m.widthMm(st, l.text, true);
+            if (word > w + 0.01) {
+                l.fit = float(qMax(kMinFit, w / word));
+                l.cut = w / word < kMinFit;
+            }
+            return;
+        }
+        const double natural = m.widthMm(st, l.text);
+        if (natural <= w + 0.01)
+            return;
+        if (w / natural >= kMinFit) {
+            l.fit = float(w / natural);
+            return;
+        }
+        for (double f = 1.0; f >= kMinFit - 0.001; f -= 0.1) {
+            if (m.widthMm(st, l.text, true) * f <= w + 0.01 && m.heightMm(st, l.text, w / f) * f <= h + 0.01) {
+                l.fit = float(f);
+                l.wrapped = true;
+                return;
+            }
+        }
+        l.fit = float(kMinFit);
+        l.cut = true;
+    }
 
     void emitBand(const BandDef& b, BandKind kind, int level, bool pageBand = false)
     {
@@ -622,7 +776,7 @@ private:
         for (const ItemDef& it : b.items) {
             if (it.visible && !it.visible->eval(*this).truthy())
                 continue;
-            Laid l{&it, {}, {}, {}, false};
+            Laid l{&it, {}, {}, {}, false, 1.0f, false};
             const double w = it.w >= 0 ? it.w : qMax(0.0, width - it.x);
             double h = it.h >= 0 ? it.h : qMax(0.0, b.height - it.y);
             if (it.kind == ItemKind::Text || it.kind == ItemKind::Field) {
@@ -633,6 +787,7 @@ private:
                     l.wrapped = needed > h + 0.01;
                     h = qMax(h, needed);
                 }
+                fitText(l, w, h);
             } else if (it.kind == ItemKind::Barcode || it.kind == ItemKind::Picture) {
                 if (it.value)
                     l.value = it.value->eval(*this);
@@ -648,7 +803,15 @@ private:
         if (!pageBand) {
             if (b.newPageBefore && root.m_bodyUsed)
                 root.breakPage();
-            root.ensureSpace(height);
+            const bool top = m_root == this && m_depth == 0;
+            if (top && kind == BandKind::GroupHeader && !m_repeating)
+                root.ensureSpace(height + followingHeight(level));
+            else if (top && (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter))
+                root.ensureSpaceForFooter(height, level);
+            else
+                root.ensureSpace(height);
+            if (top)
+                root.m_marks.push_back({root.m_out.pages.back().items.size(), root.m_out.bands.size(), root.m_y, kind, level, m_row});
             m_bandKind = kind;
             m_bandLevel = level;
             if (kind == BandKind::GroupHeader && m_treeLevel == level && !m_repeating) {
@@ -687,7 +850,9 @@ private:
                 p.kind = Primitive::Kind::Text;
                 p.text = l.text;
                 p.wrap = l.wrapped;
+                p.fit = l.fit;
                 Cell c;
+                c.cut = l.cut;
                 c.x = it.x + m_x0;
                 c.w = r.width();
                 c.text = l.text;
@@ -929,8 +1094,97 @@ private:
     bool m_deferPageHeader = false;
     int m_pageFirstRow = -1;
     int m_lastRow = -1;
+    // Where each band of the report's own body starts on the current page.
+    struct Mark {
+        size_t item;  // index of its first primitive on the page
+        size_t band;  // index of its record
+        double top;
+        BandKind kind;
+        int level;
+        int row;
+    };
+    std::vector<Mark> m_marks;
     Measurer m_measure;
 };
+
+QStringList layoutProblems(const RenderedReport& r)
+{
+    QStringList out;
+    // Text cut by its box.
+    for (const BandRecord& b : r.bands)
+        for (const Cell& c : b.cells)
+            if (c.cut)
+                out << QStringLiteral("page %1: \"%2\" does not fit its box").arg(b.page + 1).arg(c.text.simplified());
+    // Texts over each other: the ink of each single-line text as its
+    // alignment places it in its box, on the same line as another's.
+    if (qGuiApp) {
+        Measurer m;
+        for (int pg = 0; pg < r.pageCount(); ++pg) {
+            struct Ink {
+                QRectF rect;
+                QString text;
+            };
+            std::vector<Ink> inks;
+            for (const Primitive& p : r.pages[size_t(pg)].items) {
+                if (p.kind != Primitive::Kind::Text || p.wrap || p.text.trimmed().isEmpty() || !p.style || p.text.contains(QLatin1Char('\n')))
+                    continue;
+                const double w = qMin(p.rect.width(), m.widthMm(*p.style, p.text) * p.fit);
+                const double h = qMin(p.rect.height(), m.lineMm(*p.style) * p.fit);
+                double x = p.rect.left();
+                if (p.style->align & Qt::AlignRight)
+                    x = p.rect.right() - w;
+                else if (p.style->align & Qt::AlignHCenter)
+                    x = p.rect.left() + (p.rect.width() - w) / 2;
+                const double y = p.rect.top() + (p.rect.height() - h) / 2;
+                inks.push_back({QRectF(x, y, w, h), p.text.simplified()});
+            }
+            // Two texts closer than a wide space read as one.
+            constexpr double kGap = 1.2;
+            for (size_t i = 0; i < inks.size(); ++i)
+                for (size_t j = i + 1; j < inks.size(); ++j) {
+                    const QRectF both = inks[i].rect.adjusted(-kGap / 2, 0, kGap / 2, 0).intersected(inks[j].rect.adjusted(-kGap / 2, 0, kGap / 2, 0));
+                    if (both.width() > 0.01 && both.height() > 0.5 * qMin(inks[i].rect.height(), inks[j].rect.height()))
+                        out << QStringLiteral("page %1: \"%2\" runs into \"%3\"").arg(pg + 1).arg(inks[i].text, inks[j].text);
+                }
+        }
+    }
+    // A page of nothing but totals or a heading, after a page of the body.
+    // The rows are the details, or in a report of totals only, the totals
+    // of its innermost group.
+    bool details = false;
+    int innermost = -1;
+    for (const BandRecord& b : r.bands)
+        if (b.depth == 0) {
+            details = details || b.kind == BandKind::Detail;
+            if (b.kind == BandKind::GroupFooter)
+                innermost = qMax(innermost, b.level);
+        }
+    const auto isRow = [&](const BandRecord& b) {
+        return b.kind == BandKind::Detail || (!details && b.kind == BandKind::GroupFooter && b.level == innermost);
+    };
+    for (int pg = 1; pg < r.pageCount(); ++pg) {
+        int body = 0, lone = 0;
+        for (const BandRecord& b : r.bands) {
+            if (b.page != pg || b.repeated || b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)
+                continue;
+            if (b.depth > 0) {  // a subreport's rows under a heading
+                body += b.kind == BandKind::Detail ? 1 : 0;
+                continue;
+            }
+            ++body;
+            if (!isRow(b) && (b.kind == BandKind::GroupFooter || b.kind == BandKind::ReportFooter || b.kind == BandKind::GroupHeader))
+                ++lone;
+        }
+        if (body > 0 && body == lone) {
+            bool detailBefore = false;
+            for (const BandRecord& b : r.bands)
+                detailBefore = detailBefore || (b.page == pg - 1 && b.depth == 0 && isRow(b));
+            if (detailBefore)
+                out << QStringLiteral("page %1 holds only totals or a heading").arg(pg + 1);
+        }
+    }
+    return out;
+}
 
 std::shared_ptr<const RenderedReport> Report::render(db::Connection& c, const Progress& progress)
 {

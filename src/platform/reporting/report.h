@@ -59,6 +59,7 @@ struct Primitive {
     enum class Kind : quint8 { Text, Line, Box, Image, Barcode, Chart };
     Kind kind = Kind::Text;
     bool wrap = false;
+    float fit = 1.0f;  // the text's font scaled down so that it fits its box
     QRectF rect;
     QString text;
     const Style* style = nullptr;   // in the template the rendered report keeps
@@ -90,6 +91,7 @@ struct Cell {
     Value value;       // the field's value before formatting (numbers stay numbers in Excel)
     QString format;
     bool isField = false;
+    bool cut = false;  // the text does not fit its box even at the smallest size it may shrink to
     // What the table outputs (CSV, Excel) hold: texts, fields and barcodes' data.
     bool inTable() const { return kind == Kind::Text || kind == Kind::Field || kind == Kind::Barcode; }
 };
@@ -192,6 +194,12 @@ private:
     std::map<QString, std::shared_ptr<Report>> m_subs;  // lower-case names
     std::shared_ptr<const RenderedReport> m_rendered;
 };
+
+// What a reader of the pages could not read right, one line each: a text cut
+// by its box (a figure losing digits), two texts printed over each other, a
+// page that holds nothing but totals or a heading. Needs the fonts of a GUI
+// application (with none, only the pages are looked at).
+QStringList layoutProblems(const RenderedReport& r);
 
 // Encodes a barcode with libzint (the shape is in the encoder's units).
 std::shared_ptr<const BarcodeShape> encodeBarcode(const QString& symbology, const QString& data);

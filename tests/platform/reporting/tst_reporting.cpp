@@ -451,6 +451,111 @@ private slots:
         QCOMPARE(headers, (QStringList{QStringLiteral("A page 1"), QStringLiteral("B page 2")}));
     }
 
+    // A total or a heading never stands alone on a page: a footer that does
+    // not fit takes the last row (with the heading it opens under) with it;
+    // a heading that fits but leaves no room for its first row goes over.
+    // The page is 50 mm of body: ten rows of 5 mm fill it.
+    void noTotalOrHeadingAlone_data()
+    {
+        QTest::addColumn<QString>("bands");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("pages");  // the page of each row band, in order
+        QTest::newRow("report footer") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
+                                                         "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
+                                       << 10 << QStringLiteral("1111111112");
+        QTest::newRow("group footer") << QStringLiteral("<group name=\"G\" by=\"'A'\"><footer height=\"8\"><field value=\"sum(N)\"/></footer></group>"
+                                                        "<detail height=\"5\"><field value=\"N\"/></detail>")
+                                      << 10 << QStringLiteral("1111111112");
+        QTest::newRow("totals only") << QStringLiteral("<group name=\"G\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
+                                                       "<detail height=\"0\" visible=\"false\"/>"
+                                                       "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
+                                     << 10 << QStringLiteral("1111111112");
+        QTest::newRow("heading with its row") << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 9, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
+                                                                "<detail height=\"5\"><field value=\"N\"/></detail>")
+                                              << 10 << QStringLiteral("1111111122");
+    }
+    void noTotalOrHeadingAlone()
+    {
+        QFETCH(QString, bands);
+        QFETCH(int, rows);
+        QFETCH(QString, pages);
+        test::TestDatabase db;
+        QString data = QStringLiteral("SELECT 1 AS N");
+        for (int n = 2; n <= rows; ++n)
+            data += QStringLiteral(" UNION ALL SELECT %1").arg(n);
+        const auto t = Template::parse(QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\">"
+                                                      "<data><query>%1 ORDER BY N</query></data>%2</report>")
+                                           .arg(data, bands)
+                                           .toUtf8(),
+                                       QStringLiteral("Alone.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QString got;
+        for (const BandRecord& b : out->bands)
+            if (b.kind == BandKind::Detail || (b.kind == BandKind::GroupFooter && bands.contains(QLatin1String("by=\"N\""))))
+                got += QString::number(b.page + 1);
+        QCOMPARE(got, pages);
+        QCOMPARE(layoutProblems(*out), QStringList());
+        // What went over is drawn on its new page, below the page's top.
+        for (const Primitive& pr : out->pages.back().items)
+            QVERIFY(pr.rect.top() >= 5 - 0.01 && pr.rect.bottom() <= 55 + 0.01);
+    }
+
+    // A text wider than its box shrinks to fit it, so that a figure keeps
+    // every digit; one that cannot fit even so is reported, as are two texts
+    // printed into each other.
+    void textThatWouldBeCut_data()
+    {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<bool>("shrunk");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("fits") << QStringLiteral("<field x=\"0\" w=\"40\" value=\"1234567.89\" format=\"money\" align=\"right\"/>") << false << QString();
+        QTest::newRow("a little too wide") << QStringLiteral("<field x=\"0\" w=\"16\" value=\"1234567.89\" format=\"money\" align=\"right\"/>") << true
+                                           << QString();
+        QTest::newRow("far too wide") << QStringLiteral("<field x=\"0\" w=\"6\" value=\"1234567.89\" format=\"money\" align=\"right\"/>") << true
+                                      << QStringLiteral("page 1: \"1,234,567.89\" does not fit its box");
+        QTest::newRow("words wrap in a tall box") << QStringLiteral("<text x=\"0\" w=\"24\" h=\"16\">SEROLOGY AND IMMUNOLOGY</text>") << false << QString();
+        QTest::newRow("into each other") << QStringLiteral("<field x=\"0\" w=\"30\" value=\"1234567.89\" format=\"money\" align=\"right\"/>"
+                                                           "<text x=\"30.5\" w=\"30\">OR-A01137</text>")
+                                         << false << QStringLiteral("page 1: \"1,234,567.89\" runs into \"OR-A01137\"");
+    }
+    void textThatWouldBeCut()
+    {
+        QFETCH(QString, items);
+        QFETCH(bool, shrunk);
+        QFETCH(QString, problem);
+        test::TestDatabase db;
+        const auto t = Template::parse(QStringLiteral("<report size=\"9\"><reportHeader height=\"16\">%1</reportHeader></report>").arg(items).toUtf8(),
+                                       QStringLiteral("Fit.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        const Primitive& first = out->pages.front().items.front();
+        QCOMPARE(first.fit < 1.0f, shrunk);
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), problem);
+        // The text output keeps the whole figure whatever the box.
+        QVERIFY(toText(*out).contains(first.text));
+    }
+
+    // A figure derived from stored limits keeps their precision.
+    void decimalsOfStoredFigures_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("specific gravity") << QStringLiteral("round((1.005 + 1.030) / 2, decimals(1.005, 1.030, 0.1))") << QStringLiteral("1.018");
+        QTest::newRow("whole limits") << QStringLiteral("round((70 + 110) / 2, decimals(70, 110, 0.1))") << QStringLiteral("90");
+        QTest::newRow("text limits") << QStringLiteral("decimals('3.5', '5.10', 'n/a')") << QStringLiteral("2");
+        QTest::newRow("none") << QStringLiteral("decimals(null)") << QStringLiteral("0");
+    }
+    void decimalsOfStoredFigures()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        test::TestDatabase db;
+        const auto t = Template::parse(QStringLiteral("<report><reportHeader height=\"5\"><field value=\"%1\"/></reportHeader></report>")
+                                           .arg(expression.toHtmlEscaped())
+                                           .toUtf8(),
+                                       QStringLiteral("Decimals.rpt"), templatesDir());
+        QCOMPARE(toText(*Report::fromTemplate(t)->render(db.conn())).trimmed(), QStringLiteral("REPORT HEADER: ") + expected);
+    }
+
     // The viewer control: page navigation, zoom, and the group tree that
     // goes to the page of the group clicked.
     void viewerControl()

@@ -1,4 +1,4 @@
-#include "catalogue/samples.h"
+#include "catalogue/specimens.h"
 #include "catalogue/examproperties.h"
 #include "platform/db/transaction.h"
 

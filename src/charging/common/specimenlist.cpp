@@ -1,4 +1,4 @@
-#include "charging/common/samplepicklist.h"
+#include "charging/common/specimenlist.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 

@@ -1,4 +1,4 @@
-#include "lookup/frmchangesample.h"
+#include "lookup/frmchangespecimen.h"
 
 #include "lookup/corrections.h"
 #include "lookup/lookupwindows.h"
