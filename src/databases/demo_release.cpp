@@ -6,6 +6,7 @@
 #include "databases/databases.h"
 #include "platform/core/money.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace lab::databases {
@@ -32,9 +33,12 @@ void loadReleaseDemoData(Connection& c)
         {1, "LB2600302", "26001202", "100233", "310", "D012", "NR260061", "74", "C-REACTIVE PROTEIN", "4", "450.00", "12", false, false, false},
         {1, "LB2600302", "26001202", "100233", "310", "D012", "NR260062", "52", "TROPONIN I", "2", "1500.00", "", false, false, false},
     };
-    const QDate today = c.serverNow().date();
+    const QDateTime now = c.serverNow();
+    const QDate today = now.date();
     for (const Line& l : lines) {
-        const QDateTime when(today.addDays(-l.daysAgo), QTime(7, 40));
+        // Today's requests came in at twenty to eight, or an hour ago when
+        // the demo is written earlier in the morning: never after the clock.
+        const QDateTime when = std::min(QDateTime(today.addDays(-l.daysAgo), QTime(7, 40)), now.addSecs(-3600));
         const Money amount = Money::fromText(QLatin1String(l.amount));
         c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
                                  "RevenueID, DoctorID, RequestDate, ItemID, Description, SectionID, Quantity, Amount, RecordStatus, "
