@@ -82,22 +82,33 @@ struct CashLine {
     bool missing = false;
 };
 
-// The receipts of the laboratory master that reached a bill line.
-QSet<QString> billedReceipts(Connection& c)
+// Which of the receipts reached a bill line through the laboratory master
+// lines posted under them.
+QSet<QString> billedReceipts(Connection& c, const QStringList& receipts)
 {
     QSet<QString> out;
-    for (const Row r : c.query(L("SELECT DISTINCT m.ORNum FROM LABORATORY..tbLabMaster m WHERE COALESCE(m.ORNum, '') <> '' "
-                                 "AND (EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut b WHERE b.RefNum = m.RefNum) "
-                                 "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill b WHERE b.RefNum = m.RefNum))")))
-        out.insert(key(r.text(0)));
+    constexpr qsizetype kChunk = 200;
+    for (qsizetype at = 0; at < receipts.size(); at += kChunk) {
+        const QStringList part = receipts.mid(at, kChunk);
+        QStringList marks;
+        QVariantList params;
+        for (const QString& r : part) {
+            marks << L("?");
+            params << r;
+        }
+        for (const Row r : c.query(L("SELECT DISTINCT m.ORNum FROM LABORATORY..tbLabMaster m WHERE m.ORNum IN (%1) "
+                                     "AND (EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut b WHERE b.RefNum = m.RefNum) "
+                                     "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill b WHERE b.RefNum = m.RefNum))")
+                                       .arg(marks.join(L(", "))),
+                                   params))
+            out.insert(key(r.text(0)));
+    }
     return out;
 }
 
 QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
 {
     QList<CashLine> out;
-    QSet<QString> billed;
-    bool billedRead = false;
     // Paid items taken up, on the day assessed (a walk-in pays the day he
     // is assessed), each with its assessment's exam for a reader's fee.
     QVariantList params;
@@ -107,12 +118,18 @@ QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
                                      "WHERE COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') <> 'R' AND a.Posted = 1")
                                        + when + L(" ORDER BY a.RefNum, a.AssessmentID"),
                                    params);
-    QString lastRef, lastExam, lastReader;
+    QStringList receipts;
+    QSet<QString> seen;
     for (const Row r : paid) {
-        if (!billedRead) {
-            billed = billedReceipts(c);
-            billedRead = true;
+        const QString receipt = r.text(L("ORNumber")).trimmed();
+        if (!seen.contains(receipt)) {
+            seen.insert(receipt);
+            receipts << receipt;
         }
+    }
+    const QSet<QString> billed = billedReceipts(c, receipts);
+    QString lastRef, lastExam;
+    for (const Row r : paid) {
         const QString ref = r.text(L("RefNum")).trimmed();
         if (ref != lastRef) {
             lastRef = ref;
