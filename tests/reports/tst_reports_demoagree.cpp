@@ -156,9 +156,11 @@ private slots:
         QCOMPARE(groups.toDisplay(), net);
     }
 
-    // One count: each request line done is a procedure (a profile's
-    // members each; cancelled and refunded lines none), in the census, the
-    // statistical count, the health department's form and both statistics.
+    // One count: each request line charged in the period is a procedure,
+    // whatever its quantity, billed or credited or not (a profile's members
+    // each; cancelled and refunded lines none), in the census, the monthly
+    // census, the statistical count, the health department's form and both
+    // statistics. (The procedure count counts as billed and says so.)
     void oneCount_data() { periods(); }
     void oneCount()
     {
@@ -169,6 +171,8 @@ private slots:
         QCOMPARE(footerFigure(L("Monthly_Report.RPT"), {from, to, L("L"), kName, kAddress, QString()}, L("Grand Total"), 5), statistical);
         QCOMPARE(footerFigure(L("Monthly_Report_Summarized.RPT"), {from, to, L("L"), kName, kAddress, QString()}, L("Grand Total"), 5), statistical);
         QCOMPARE(footerFigure(L("DOH_Monthly_Report.RPT"), {from, to, L("L"), kName, kAddress}, L("GRAND TOTAL"), 3), statistical);
+        QCOMPARE(footerFigure(L("Lab_MonthlyReport.rpt"), {kAddress, kName, from, to, L("1"), QString(), L("1001")}, L("Total of the period"), 6),
+                 statistical);
         const int stat = footerFigure(L("TEB Report Census.rpt"), {L("Census Report-STAT Procedures"), from, to, QString(), L("Y")},
                                       L("Total of the period"), 5).remove(QLatin1Char(',')).toInt();
         const int routine = footerFigure(L("TEB Report Census.rpt"), {L("Census Report-ROUTINE Procedures"), from, to, QString(), L("N")},
