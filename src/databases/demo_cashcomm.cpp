@@ -35,8 +35,15 @@ void loadCashCommunicationDemoData(Connection& c)
                                  "RefNum, TransDate) VALUES (?, ?, ?, ?, 1, ?, 'LB', '1001', ?, ?)"),
                   {QLatin1String(l.hospNum), QLatin1String(l.idNum), QLatin1String(l.item), QVariant::fromValue(Money::fromText(QLatin1String(l.amount))), when,
                    QLatin1String(l.refNum), when});
-        // The package admission's charges stand on its bill; the prepaid
+        // The package admission's charges stand on its bill and in the
+        // laboratory, a bill line for every request line; the prepaid
         // request's slip is its assessment until the posting.
+        if (QLatin1String(l.refNum) != QLatin1String("C1196L"))
+            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, DoctorID, "
+                                     "Stat, RefNum, Quantity, RequestDate, RequestStatus, TransDate, PrintStatus, OPService) "
+                                     "VALUES (?, ?, ?, ?, '1001', 'I', '205', 'D010', 'N', ?, 1, ?, 'X', ?, '', 'N')"),
+                      {QLatin1String(l.hospNum), QLatin1String(l.idNum), QLatin1String(l.item),
+                       QVariant::fromValue(Money::fromText(QLatin1String(l.amount))), QLatin1String(l.refNum), when, when});
         if (QLatin1String(l.refNum) != QLatin1String("C1196L"))
             c.execute(QStringLiteral("INSERT INTO BILLING..tbBillDailyBill (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, "
                                      "UserID, RoomID, PatientType, DoctorID, PostedDate) VALUES (?, ?, ?, 'LB', ?, 1, ?, ?, '1001', '205', 'I', "

@@ -185,14 +185,16 @@ void loadDemoHistory(Connection& c)
                 // verified. The last two days keep some lines waiting.
                 const int fate = int(rng.bounded(100u));
                 const bool recent = d.daysTo(today) <= 2;
-                if (fate >= 3 && !orNum.isEmpty() && moneyRoll >= 10 && moneyRoll < 16) {
+                if (fate >= 3 && !orNum.isEmpty() && moneyRoll >= 10 && moneyRoll < 16 && charged.addSecs(3600) < now) {
                     // A walk-in's line refunded at the counter the next hour.
                     c.pinClock(charged.addSecs(3600));
                     c.call(QStringLiteral("Laboratory..Lab_Cancel_ForRefund"),
                            {QString::number(requestNum), employee, QStringLiteral("RA-%1").arg(requestNum), QStringLiteral("1001")});
                     continue;
                 }
-                if (fate >= 3 && orNum.isEmpty() && moneyRoll >= 96) {
+                // (Nothing of the history happens after the clock: a memo
+                // due later than now is not written.)
+                if (fate >= 3 && orNum.isEmpty() && moneyRoll >= 96 && charged.addDays(1) < now) {
                     // A partial credit memo the next day: one of three
                     // charged at a rate that a third does not divide.
                     c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET Quantity = 3, Amount = ? WHERE RequestNum = ?"),
@@ -203,11 +205,14 @@ void loadDemoHistory(Connection& c)
                     c.call(QStringLiteral("Laboratory..Lab_Cancel_CreditMemo"), {idNum, refNum, e.id, QStringLiteral("1001"), QStringLiteral("1")});
                 }
                 if (fate < 3) {
-                    c.pinClock(charged.addSecs(60 * (10 + int(rng.bounded(120u)))));
-                    c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests"),
-                           {QStringLiteral("N"), QString::number(requestNum), refNum, QStringLiteral("1001"), charged});
-                    c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests_reason"),
-                           {QString::number(requestNum), employee, QStringLiteral("WRONG EXAM REQUESTED")});
+                    const QDateTime cancelled = charged.addSecs(60 * (10 + int(rng.bounded(120u))));
+                    if (cancelled < now) {
+                        c.pinClock(cancelled);
+                        c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests"),
+                               {QStringLiteral("N"), QString::number(requestNum), refNum, QStringLiteral("1001"), charged});
+                        c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests_reason"),
+                               {QString::number(requestNum), employee, QStringLiteral("WRONG EXAM REQUESTED")});
+                    }
                 } else if (!recent || fate < 60) {
                     // STAT lines in 20 to 80 minutes; routine lines mostly
                     // within three hours, one in six far later.
@@ -220,8 +225,11 @@ void loadDemoHistory(Connection& c)
                     c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"),
                            QVariantList{requestNum, QStringLiteral("1002")} + demoResultValues(valuesRng, e.id, pick(rng, results)));
                     if (fate < 92) {
-                        c.pinClock(resulted.addSecs(60 * (10 + int(rng.bounded(50u)))));
-                        c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Verify"), {requestNum, QStringLiteral("1001")});
+                        const QDateTime verified = resulted.addSecs(60 * (10 + int(rng.bounded(50u))));
+                        if (verified < now) {
+                            c.pinClock(verified);
+                            c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Verify"), {requestNum, QStringLiteral("1001")});
+                        }
                     }
                 }
             }

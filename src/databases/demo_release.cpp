@@ -6,6 +6,7 @@
 #include "databases/databases.h"
 #include "platform/core/money.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace lab::databases {
@@ -35,8 +36,9 @@ void loadReleaseDemoData(Connection& c)
     const QDateTime now = c.serverNow();
     const QDate today = now.date();
     for (const Line& l : lines) {
-        // This morning's round, or a little before now when the day is younger.
-        const QDateTime when = qMin(QDateTime(today.addDays(-l.daysAgo), QTime(7, 40)), now.addSecs(-20 * 60));
+        // Today's requests came in at twenty to eight, or an hour ago when
+        // the demo is written earlier in the morning: never after the clock.
+        const QDateTime when = std::min(QDateTime(today.addDays(-l.daysAgo), QTime(7, 40)), now.addSecs(-3600));
         const Money amount = Money::fromText(QLatin1String(l.amount));
         c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
                                  "RevenueID, DoctorID, RequestDate, ItemID, Description, SectionID, Quantity, Amount, RecordStatus, "

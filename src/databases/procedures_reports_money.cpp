@@ -7,6 +7,7 @@
 #include "platform/db/procedures.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -59,6 +60,167 @@ Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p, 
               .arg(table)
         + when + L(" ORDER BY b.BillLineID");
     return c.query(sql, params);
+}
+
+// What the cashier took that no bill line carries: the paid items of the
+// cash assessments the laboratory took up without a bill (a cash link: the
+// request lines stand under the assessment's number and receipt), and the
+// refunds of lines that were never billed. A receipt whose assessment was
+// posted as charged lines is counted by its bill lines, so no money counts
+// twice; a paid item the laboratory has not taken up yet is no procedure
+// and no income of the laboratory until it is (posted from the paid cash
+// assessments), so that the income and the procedure counts agree.
+struct CashLine {
+    qint64 id = 0;
+    QString table;       // CASH (a paid assessment item) or REFUND (a refund line)
+    qint64 chargedId = 0;
+    bool fee = false;
+    QString entry;
+    QDateTime at;
+    QString refNum, idNum, hospNum, patientName, itemId, examId, revenueId, doctorId, readerId, userId, orNum;
+    Money quantity, amount;
+    bool missing = false;
+};
+
+// Which of the receipts reached a bill line through the laboratory master
+// lines posted under them.
+QSet<QString> billedReceipts(Connection& c, const QStringList& receipts)
+{
+    QSet<QString> out;
+    constexpr qsizetype kChunk = 200;
+    for (qsizetype at = 0; at < receipts.size(); at += kChunk) {
+        const QStringList part = receipts.mid(at, kChunk);
+        QStringList marks;
+        QVariantList params;
+        for (const QString& r : part) {
+            marks << L("?");
+            params << r;
+        }
+        for (const Row r : c.query(L("SELECT DISTINCT m.ORNum FROM LABORATORY..tbLabMaster m WHERE m.ORNum IN (%1) "
+                                     "AND (EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut b WHERE b.RefNum = m.RefNum) "
+                                     "OR EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill b WHERE b.RefNum = m.RefNum))")
+                                       .arg(marks.join(L(", "))),
+                                   params))
+            out.insert(key(r.text(0)));
+    }
+    return out;
+}
+
+QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
+{
+    QList<CashLine> out;
+    // Paid items taken up, on the day assessed (a walk-in pays the day he
+    // is assessed), each with its assessment's exam for a reader's fee.
+    QVariantList params;
+    const QString when = reportPeriodCondition(L("a.TransDate"), p, params);
+    const Recordset paid = c.query(L("SELECT a.AssessmentID, a.RefNum, a.IdNum, a.HospNum, a.PatientName, a.ItemID, a.RevenueID, a.Quantity, "
+                                     "a.Amount, a.UserID, a.DoctorID, a.ORNumber, a.TransDate FROM BILLING..tbCashAssessment a "
+                                     "WHERE COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') <> 'R' AND a.Posted = 1")
+                                       + when + L(" ORDER BY a.RefNum, a.AssessmentID"),
+                                   params);
+    QStringList receipts;
+    QSet<QString> seen;
+    for (const Row r : paid) {
+        const QString receipt = r.text(L("ORNumber")).trimmed();
+        if (!seen.contains(receipt)) {
+            seen.insert(receipt);
+            receipts << receipt;
+        }
+    }
+    const QSet<QString> billed = billedReceipts(c, receipts);
+    QString lastRef, lastExam;
+    for (const Row r : paid) {
+        const QString ref = r.text(L("RefNum")).trimmed();
+        if (ref != lastRef) {
+            lastRef = ref;
+            lastExam.clear();
+        }
+        CashLine l;
+        l.id = r.integer(L("AssessmentID"));
+        l.table = L("CASH");
+        l.chargedId = l.id;
+        l.revenueId = r.text(L("RevenueID")).trimmed();
+        l.fee = !l.revenueId.isEmpty() && key(l.revenueId) != QLatin1String("LB");
+        l.itemId = r.text(L("ItemID")).trimmed();
+        if (!l.fee)
+            lastExam = l.itemId;
+        if (billed.contains(key(r.text(L("ORNumber")))))
+            continue;
+        l.entry = L("CHARGE");
+        l.at = r.dateTime(L("TransDate"));
+        l.refNum = ref;
+        l.idNum = r.text(L("IdNum")).trimmed();
+        l.hospNum = r.text(L("HospNum")).trimmed();
+        l.patientName = r.text(L("PatientName")).trimmed();
+        l.examId = l.fee ? lastExam : l.itemId;
+        l.doctorId = r.text(L("DoctorID")).trimmed();
+        l.readerId = l.fee ? l.itemId : QString();
+        l.userId = r.text(L("UserID")).trimmed();
+        l.orNum = r.text(L("ORNumber")).trimmed();
+        l.missing = r.isNull(L("Amount")) || r.isNull(L("Quantity"));
+        l.quantity = Money::fromVariant(r.value(L("Quantity")));
+        l.amount = r.money(L("Amount"));
+        out << l;
+    }
+
+    // Refunds of lines no bill line carries (a billed line's refund is its
+    // reversal line), on the day given back.
+    QVariantList refundParams;
+    const QString refundWhen = reportPeriodCondition(L("f.TransDate"), p, refundParams);
+    for (const Row r : c.query(L("SELECT f.LineID, f.RefNum, f.RequestNum, f.IdNum, f.ItemID, f.RevenueID, f.Quantity, f.Amount, f.ORNumber, "
+                                 "f.EmployeeCode, f.TransDate FROM LABORATORY..tbLabRefund f WHERE f.Kind = 'R'")
+                                   + refundWhen + L(" ORDER BY f.LineID"),
+                               refundParams)) {
+        CashLine l;
+        l.revenueId = r.text(L("RevenueID")).trimmed();
+        l.fee = key(l.revenueId) != QLatin1String("LB");
+        l.refNum = r.text(L("RefNum")).trimmed();
+        const QString billedLine = l.fee ? L("SELECT 1 FROM %1 b WHERE b.RefNum = ? AND COALESCE(b.RevenueID, '') <> 'LB' LIMIT 1")
+                                         : L("SELECT 1 FROM %1 b WHERE b.RefNum = ? AND b.ItemID = ? AND COALESCE(b.RevenueID, '') = 'LB' LIMIT 1");
+        const QVariantList billedArgs = l.fee ? QVariantList{l.refNum} : QVariantList{l.refNum, r.text(L("ItemID")).trimmed()};
+        if (!c.query(billedLine.arg(L("BILLING..tbBillOPDailyOut")), billedArgs).isEmpty()
+            || !c.query(billedLine.arg(L("BILLING..tbBillDailyBill")), billedArgs).isEmpty())
+            continue;
+        bool isNumber = false;
+        const qint64 requestNum = r.text(L("RequestNum")).trimmed().toLongLong(&isNumber);
+        const Recordset master = isNumber ? c.query(L("SELECT HospNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, DoctorID, ReaderID "
+                                                      "FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                                    {requestNum})
+                                          : Recordset();
+        const auto fromMaster = [&](const char* field) { return master.isEmpty() ? QString() : master.first().text(L(field)).trimmed(); };
+        l.id = r.integer(L("LineID"));
+        l.table = L("REFUND");
+        l.entry = L("REFUNDED");
+        l.at = r.dateTime(L("TransDate"));
+        l.idNum = r.text(L("IdNum")).trimmed();
+        l.hospNum = fromMaster("HospNum");
+        l.itemId = r.text(L("ItemID")).trimmed();
+        const QString masterExam = fromMaster("ProfileID").isEmpty() ? fromMaster("ItemID") : fromMaster("ProfileID");
+        l.examId = l.fee ? masterExam : l.itemId;
+        l.doctorId = fromMaster("DoctorID");
+        l.readerId = l.fee ? fromMaster("ReaderID") : QString();
+        l.userId = r.text(L("EmployeeCode")).trimmed();
+        l.orNum = r.text(L("ORNumber")).trimmed();
+        l.missing = r.isNull(L("Amount")) || r.isNull(L("Quantity"));
+        // Stored as given back (positive); a refund is read with its sign.
+        l.quantity = -Money::fromVariant(r.value(L("Quantity")));
+        l.amount = -r.money(L("Amount"));
+        // The paid item it gives back, when the assessment holds it.
+        const Recordset item = c.query(L("SELECT MIN(AssessmentID) AS AssessmentID, MAX(PatientName) AS PatientName FROM BILLING..tbCashAssessment "
+                                         "WHERE RefNum = ? AND ItemID = ? AND ORNumber = ?"),
+                                       {l.refNum, l.fee ? l.readerId : l.itemId, l.orNum});
+        l.chargedId = item.isEmpty() || item.first().isNull(L("AssessmentID")) ? l.id : item.first().integer(L("AssessmentID"));
+        l.patientName = item.isEmpty() ? QString() : item.first().text(L("PatientName")).trimmed();
+        if (l.patientName.isEmpty() && !l.hospNum.isEmpty()) {
+            const Recordset name = c.query(L("SELECT ") + reportPatientNameSql(L("''"))
+                                               + L(" FROM PATIENT_DATA..tbCashPatient cp LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = cp.HospNum "
+                                                   "WHERE cp.HospNum = ?"),
+                                           {l.hospNum});
+            l.patientName = name.isEmpty() ? QString() : name.first().text(L("PatientName")).trimmed();
+        }
+        out << l;
+    }
+    return out;
 }
 
 // The exams of the catalogue with their section and division.
@@ -196,6 +358,54 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
                                  r.text(cUserID).trimmed(),
                                  r.text(cSpecialFlag).trimmed(),
                                  r.text(cORNum).trimmed()};
+        }
+    }
+
+    // What the cashier took that no bill line carries: every such line is a
+    // cash patient's.
+    if (group.isEmpty() || group == QLatin1String("ALL") || group == QLatin1String("CASH")
+        || (group != QLatin1String("IN") && group != QLatin1String("OUT") && group != QLatin1String("ER"))) {
+        for (const CashLine& l : cashLines(c, q.period)) {
+            const QString kind = l.fee ? L("FEE") : L("EXAM");
+            if (!kindWanted.isEmpty() && kindWanted != kind)
+                continue;
+            const ExamInfo exam = catalogue.value(key(l.examId));
+            if (!section.isEmpty() && key(exam.sectionId) != section)
+                continue;
+            const bool reversal = l.entry != QLatin1String("CHARGE");
+            rows << QVariantList{l.id,
+                                 l.table,
+                                 l.chargedId,
+                                 kind,
+                                 l.entry,
+                                 l.at.isValid() ? QVariant(l.at) : QVariant(),
+                                 l.at.isValid() ? QVariant(l.at.date()) : QVariant(),
+                                 l.refNum,
+                                 l.idNum,
+                                 l.hospNum,
+                                 l.patientName,
+                                 L("CASH"),
+                                 L("CASH"),
+                                 l.itemId,
+                                 l.examId,
+                                 exam.name.isEmpty() ? l.examId : exam.name,
+                                 exam.sectionId,
+                                 exam.section.isEmpty() ? L("NO SECTION") : exam.section,
+                                 exam.divisionCode,
+                                 exam.division,
+                                 l.revenueId,
+                                 QVariant::fromValue(l.quantity),
+                                 QVariant::fromValue(l.amount),
+                                 QVariant::fromValue(reversal ? Money() : l.amount),
+                                 QVariant::fromValue(reversal ? l.amount : Money()),
+                                 l.missing ? 1 : 0,
+                                 l.doctorId,
+                                 doctors.value(key(l.doctorId), l.doctorId),
+                                 !l.fee && !q.readers ? QString() : l.readerId,
+                                 l.readerId.isEmpty() || (!l.fee && !q.readers) ? QString() : doctors.value(key(l.readerId), l.readerId),
+                                 l.userId,
+                                 QString(),
+                                 l.orNum};
         }
     }
 

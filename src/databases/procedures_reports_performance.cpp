@@ -30,29 +30,6 @@ struct SectionFigures {
     qint64 lines = 0, cancelled = 0;  // lines charged, and those cancelled or refunded since
 };
 
-// A section's target over the months of the period: the year's own target
-// for the whole year; for a part of it, the sum of its months' targets, each
-// figure only when every month gives it (a semester never gets half of a
-// yearly target).
-SectionTarget periodTarget(Connection& c, const QString& sectionId, int year, const QList<int>& months)
-{
-    if (months.size() == 12)
-        return sectionTarget(c, sectionId, year, 0);
-    SectionTarget sum{qint64(0), Money()};
-    for (const int m : months) {
-        const SectionTarget t = sectionTarget(c, sectionId, year, m);
-        if (sum.procedures && t.procedures)
-            *sum.procedures += *t.procedures;
-        else
-            sum.procedures.reset();
-        if (sum.income && t.income)
-            *sum.income += *t.income;
-        else
-            sum.income.reset();
-    }
-    return sum;
-}
-
 // A count per thousand to one decimal, rounded half away from zero; "n/a"
 // when nothing was charged. Per thousand is ten times the per cent.
 QString perThousand(qint64 count, qint64 of) { return percentOfTarget(count * 10, std::optional<qint64>(of)); }
@@ -123,8 +100,7 @@ Recordset performance(Connection& c, const QString& yearText, const QString& div
     // lowers nor raises them.
     SectionFigures total;
     total.name = L("TOTAL");
-    qint64 procedureActual = 0;
-    Money incomeActual;
+    GroupTarget group;
     for (SectionFigures& s : sections) {
         s.target = periodTarget(c, s.id, year, months);
         total.procedures += s.procedures;
@@ -133,15 +109,9 @@ Recordset performance(Connection& c, const QString& yearText, const QString& div
         total.within += s.within;
         total.lines += s.lines;
         total.cancelled += s.cancelled;
-        if (s.target.procedures) {
-            total.target.procedures = total.target.procedures.value_or(0) + *s.target.procedures;
-            procedureActual += s.procedures;
-        }
-        if (s.target.income) {
-            total.target.income = total.target.income.value_or(Money()) + *s.target.income;
-            incomeActual += s.income;
-        }
+        addToGroupTarget(group, s.target, s.procedures, s.income);
     }
+    total.target = group.target;
     const auto put = [&](const SectionFigures& s, const char* kind, qint64 procedures, Money income) {
         out.appendRow({year, L(kind), s.id, s.name, s.procedures, s.target.procedures ? QVariant(*s.target.procedures) : QVariant(),
                        percentOfTarget(procedures, s.target.procedures), QVariant::fromValue(s.income),
@@ -151,7 +121,7 @@ Recordset performance(Connection& c, const QString& yearText, const QString& div
     };
     for (const SectionFigures& s : sections)
         put(s, "SECTION", s.procedures, s.income);
-    put(total, "TOTAL", procedureActual, incomeActual);
+    put(total, "TOTAL", group.proceduresWithTarget, group.incomeWithTarget);
     return out;
 }
 

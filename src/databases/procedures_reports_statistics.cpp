@@ -168,6 +168,7 @@ struct StatRow {
     QString examId, exam;  // empty for a section's own row
     Counts counts;
     Money income;
+    Money fees;  // the readers' fees charged with the exams, apart
 };
 
 // The statistics of a period by section and patient group: per exam (one
@@ -175,7 +176,9 @@ struct StatRow {
 // section of the list, with or without work); nothing when the section
 // value names no section. With income, each row carries the net income of
 // the money source's exam lines (charges and their reversals with their
-// signs; readers' fees are not the laboratory's income). A profile's income
+// signs) and, apart, that of the readers' fees charged with its exams, so
+// that a page can state the exams' income and the net income every money
+// report states (exams and fees) side by side. A profile's income
 // stands on the profile and its counts on its members, so an exam may show
 // income without counts or counts without income; every total is the sum of
 // its rows.
@@ -186,17 +189,21 @@ QList<StatRow> statistics(Connection& c, const ReportPeriod& period, const Repor
         return out;
     QList<WorkLine> lines = ofSection(workload(c, period), wanted);
     QHash<QString, QHash<QString, Money>> income;  // section, exam
+    QHash<QString, QHash<QString, Money>> fees;    // section, exam
     if (withIncome) {
         const Recordset money = reportMoneyLines(c, MoneyQuery{period, QString(), wanted.all() ? QString() : wanted.code,
-                                                               QStringLiteral("SECTION"), QStringLiteral("EXAM")});
+                                                               QStringLiteral("SECTION"), QString(), false});
+        QHash<QString, QSet<QString>> rowed;  // section, exam: a row is there
+        for (const WorkLine& l : lines)
+            rowed[key(l.sectionId)].insert(key(l.examId));
         for (const Row m : money) {
             const QString section = m.text(L("SectionID")).trimmed();
             if (!wanted.includes(section))
                 continue;
             const QString exam = m.text(L("ExamID")).trimmed();
-            QHash<QString, Money>& ofSection = income[key(section)];
-            if (!ofSection.contains(key(exam))) {
+            if (!rowed[key(section)].contains(key(exam))) {
                 // An exam that only earned (a profile) gets its row too.
+                rowed[key(section)].insert(key(exam));
                 WorkLine earned;
                 earned.sectionId = section;
                 earned.section = m.text(L("Section")).trimmed();
@@ -205,17 +212,19 @@ QList<StatRow> statistics(Connection& c, const ReportPeriod& period, const Repor
                 earned.count = 0;
                 lines << earned;
             }
+            QHash<QString, Money>& ofSection = (m.text(L("Kind")) == QLatin1String("FEE") ? fees : income)[key(section)];
             ofSection[key(exam)] = ofSection.value(key(exam)) + m.money(L("Amount"));
         }
     }
     for (const auto& [s, exams] : countByExam(reportSections(c, wanted, lines), lines)) {
-        StatRow whole{s, QString(), QString(), Counts(), Money()};
+        StatRow whole{s, QString(), QString(), Counts(), Money(), Money()};
         bool printed = false;
         for (const ExamCounts& e : exams) {
             const Money earned = income.value(key(s.code)).value(key(e.examId));
+            const Money fee = fees.value(key(s.code)).value(key(e.examId));
             // An exam whose every charge was reversed in the period did
             // nothing and earned nothing.
-            if (e.counts.total() == 0 && earned.isZero())
+            if (e.counts.total() == 0 && earned.isZero() && fee.isZero())
                 continue;
             printed = true;
             whole.counts.in += e.counts.in;
@@ -223,13 +232,14 @@ QList<StatRow> statistics(Connection& c, const ReportPeriod& period, const Repor
             whole.counts.er += e.counts.er;
             whole.counts.cash += e.counts.cash;
             whole.income = whole.income + earned;
+            whole.fees = whole.fees + fee;
             if (byExam)
-                out << StatRow{s, e.examId, e.exam, e.counts, earned};
+                out << StatRow{s, e.examId, e.exam, e.counts, earned, fee};
         }
         if (!byExam)
             out << whole;
         else if (!printed)
-            out << StatRow{s, QString(), QString(), Counts(), Money()};
+            out << StatRow{s, QString(), QString(), Counts(), Money(), Money()};
     }
     return out;
 }
@@ -320,14 +330,17 @@ void registerStatisticsReportProcedures()
     // EXAM unless SECTION is asked) with their net income. The department is
     // the laboratory's ("L"), the only one these sources hold. Columns:
     // SectionID, Section, ExamID, Exam, InCount, OutCount, ErCount,
-    // CashCount, Total, NetIncome.
+    // CashCount, Total, NetIncome (the exams' own), Fees (the readers' fees
+    // charged with them) and TotalIncome (both, the net income every money
+    // report states).
     r.add({QStringLiteral("LABORATORY.Lab_Report_MonthlyStatistics"), 2, 5, false, [](Connection& c, const ProcArgs& a) {
                Recordset out({L("SectionID"), L("Section"), L("ExamID"), L("Exam"), L("InCount"), L("OutCount"), L("ErCount"), L("CashCount"),
-                              L("Total"), L("NetIncome")});
+                              L("Total"), L("NetIncome"), L("Fees"), L("TotalIncome")});
                for (const StatRow& row : statistics(c, reportPeriodOf(a, 0, 1), reportSectionOf(c, a.text(3)),
                                                     key(a.text(4)) != QLatin1String("SECTION"), true))
                    out.appendRow(QVariantList{row.section.code, row.section.name, row.examId, row.exam} + countColumns(row.counts)
-                                 + QVariantList{QVariant::fromValue(row.income)});
+                                 + QVariantList{QVariant::fromValue(row.income), QVariant::fromValue(row.fees),
+                                                QVariant::fromValue(row.income + row.fees)});
                return out;
            }});
 

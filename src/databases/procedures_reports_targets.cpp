@@ -24,49 +24,59 @@ struct MonthFigures {
     SectionTarget target;
 };
 
-// The year's figures of the department (no division): the annual months and
-// the department's month targets.
-std::array<MonthFigures, 12> departmentMonths(Connection& c, int year, const QString& code, bool& any)
-{
-    std::array<MonthFigures, 12> m{};
-    const Recordset annual = c.call(L("LABORATORY..Lab_Report_Annual"), {QString::number(year), QString(), QString(), code, L("MONTH"), L("2")});
-    any = !annual.isEmpty();
-    for (const Row r : annual) {
-        MonthFigures& f = m[size_t(r.integer(L("Month")) - 1)];
-        f.procedures = r.integer(L("Procedures"));
-        f.income = r.money(L("Income"));
-        f.target = departmentTarget(c, year, int(r.integer(L("Month"))));
-    }
-    return m;
-}
+struct GroupFigures {
+    std::array<MonthFigures, 12> months{};
+    GroupTarget year;  // the year's targets, the measurement's rule
+    bool any = false;
+};
 
-// A division's: the annual months of its sections, and per month the sum of
-// the month targets its sections give, each figure apart (no target when no
-// section of the division gives one for that month).
-std::array<MonthFigures, 12> divisionMonths(Connection& c, int year, const QString& division, const QString& code, bool& any)
+// The year's figures of a division (empty: the department, every section):
+// the annual months of its sections; per month the sum of the month targets
+// its sections give, each figure apart (no target when no section gives one
+// for that month); for the year, each section's year target as the
+// performance measurement reads it, so that the graphs, the division's table
+// and the measurement state one target for the same year.
+GroupFigures groupFigures(Connection& c, int year, const QString& division, const QString& code)
 {
-    std::array<MonthFigures, 12> m{};
+    GroupFigures g;
     const Recordset annual =
         c.call(L("LABORATORY..Lab_Report_Annual"), {QString::number(year), division, QString(), code, L("MONTH,SECTION"), L("2")});
-    any = !annual.isEmpty();
-    QHash<QString, QString> sections;  // key -> the section's code as the annual figures give it
+    g.any = !annual.isEmpty();
+    struct SectionYear {
+        QString id;
+        qint64 procedures = 0;
+        Money income;
+    };
+    QList<SectionYear> sections;
+    QHash<QString, int> at;  // section key -> index
     for (const Row r : annual) {
-        MonthFigures& f = m[size_t(r.integer(L("Month")) - 1)];
+        MonthFigures& f = g.months[size_t(r.integer(L("Month")) - 1)];
         f.procedures += r.integer(L("Procedures"));
         f.income += r.money(L("Income"));
-        sections.insert(key(r.text(L("SectionID"))), r.text(L("SectionID")).trimmed());
+        const QString k = key(r.text(L("SectionID")));
+        auto it = at.constFind(k);
+        if (it == at.constEnd()) {
+            it = at.insert(k, int(sections.size()));
+            SectionYear y;
+            y.id = r.text(L("SectionID")).trimmed();
+            sections << y;
+        }
+        sections[*it].procedures += r.integer(L("Procedures"));
+        sections[*it].income += r.money(L("Income"));
     }
-    for (const QString& section : sections) {
+    const QList<int> wholeYear{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    for (const SectionYear& section : sections) {
         for (int month = 1; month <= 12; ++month) {
-            const SectionTarget s = sectionTarget(c, section, year, month);
-            SectionTarget& t = m[size_t(month - 1)].target;
+            const SectionTarget s = sectionTarget(c, section.id, year, month);
+            SectionTarget& t = g.months[size_t(month - 1)].target;
             if (s.procedures)
                 t.procedures = t.procedures.value_or(0) + *s.procedures;
             if (s.income)
                 t.income = t.income.value_or(Money()) + *s.income;
         }
+        addToGroupTarget(g.year, periodTarget(c, section.id, year, wholeYear), section.procedures, section.income);
     }
-    return m;
+    return g;
 }
 
 QVariant orNull(const std::optional<qint64>& v) { return v ? QVariant(*v) : QVariant(); }
@@ -81,36 +91,23 @@ Recordset performanceTarget(Connection& c, int year, const QString& code, const 
 {
     const bool income = code.trimmed() == QLatin1String("2");
     const QString annualCode = income ? L("2") : L("1");
-    bool any = false;
-    const std::array<MonthFigures, 12> months =
-        division.trimmed().isEmpty() ? departmentMonths(c, year, annualCode, any) : divisionMonths(c, year, division, annualCode, any);
+    const GroupFigures group = groupFigures(c, year, division.trimmed(), annualCode);
+    const std::array<MonthFigures, 12>& months = group.months;
     Recordset out({L("ForYear"), L("Month"), L("MonthName"), L("Series"), L("Figure"), L("Target"), L("HasTarget"), L("Actual"),
                    L("Percent"), L("ProcedureTarget"), L("Procedures"), L("ProcedurePercent"), L("IncomeTarget"), L("Income"),
-                   L("IncomePercent"), L("YearProcedurePercent"), L("YearIncomePercent"), L("Division"), L("Period")});
-    if (!any)
+                   L("IncomePercent"), L("YearProcedurePercent"), L("YearIncomePercent"), L("Division"), L("Period"),
+                   L("YearProcedureTarget"), L("YearIncomeTarget"), L("YearTarget"), L("YearPercent")});
+    if (!group.any)
         return out;
     // The heading's words, on every row, for a template that prints them
     // above its graph (a subreport would print beneath it).
     const Recordset heading = c.call(L("LABORATORY..Lab_Report_AnnualHeading"), {QString::number(year), division, QString()});
     const QString divisionName = heading.isEmpty() ? QString() : heading.first().text(L("Division"));
     const QString period = heading.isEmpty() ? QString() : heading.first().text(L("Period"));
-    // The year's per cents, over the months that have a target.
-    std::optional<qint64> yearProcedureTarget;
-    std::optional<Money> yearIncomeTarget;
-    qint64 procedures = 0;
-    Money money;
-    for (const MonthFigures& f : months) {
-        if (f.target.procedures) {
-            yearProcedureTarget = yearProcedureTarget.value_or(0) + *f.target.procedures;
-            procedures += f.procedures;
-        }
-        if (f.target.income) {
-            yearIncomeTarget = yearIncomeTarget.value_or(Money()) + *f.target.income;
-            money += f.income;
-        }
-    }
-    const QString yearProcedurePercent = percentOfTarget(procedures, yearProcedureTarget);
-    const QString yearIncomePercent = percentOfTarget(money, yearIncomeTarget);
+    const QString yearProcedurePercent = group.year.procedurePercent();
+    const QString yearIncomePercent = group.year.incomePercent();
+    const QVariant yearProcedureTarget = orNull(group.year.target.procedures);
+    const QVariant yearIncomeTarget = orNull(group.year.target.income);
     for (int month = 1; month <= 12; ++month) {
         const MonthFigures& f = months[size_t(month - 1)];
         const QVariant target = income ? orNull(f.target.income) : orNull(f.target.procedures);
@@ -121,7 +118,8 @@ Recordset performanceTarget(Connection& c, int year, const QString& code, const 
         const QString name = QLocale::c().standaloneMonthName(month).toUpper();
         const QVariantList both{orNull(f.target.procedures), f.procedures, procedurePercent, orNull(f.target.income),
                                 QVariant::fromValue(f.income), incomePercent, yearProcedurePercent, yearIncomePercent,
-                                divisionName, period};
+                                divisionName, period, yearProcedureTarget, yearIncomeTarget,
+                                income ? yearIncomeTarget : yearProcedureTarget, income ? yearIncomePercent : yearProcedurePercent};
         const QString percent = income ? incomePercent : procedurePercent;
         if (has)
             out.appendRow(QVariantList{year, month, name, L("TARGET"), target, target, 1, actual, percent} + both);
@@ -141,10 +139,14 @@ void registerPerformanceTargetProcedures()
     // (NULL without one), HasTarget, Actual, Percent (the actual as per cent
     // of the target, "no target" or "n/a" for a target of zero); then both
     // figures of the month whatever the code: ProcedureTarget, Procedures,
-    // ProcedurePercent, IncomeTarget, Income, IncomePercent; and the year's
-    // per cents over the months that have a target, YearProcedurePercent and
-    // YearIncomePercent; the heading's Division ("ALL DIVISIONS" without
-    // one) and Period (Lab_Report_AnnualHeading).
+    // ProcedurePercent, IncomeTarget, Income, IncomePercent; the year's
+    // per cents, YearProcedurePercent and YearIncomePercent; the heading's
+    // Division ("ALL DIVISIONS" without one) and Period
+    // (Lab_Report_AnnualHeading); the year's targets, YearProcedureTarget and
+    // YearIncomeTarget (NULL without one), and YearTarget and YearPercent of
+    // the figure the code selects. The year's target is the sum of the
+    // sections' year targets and its per cent is over the sections that give
+    // one, as in the performance measurement (sectiontargets.h).
     ProcedureRegistry::instance().add({L("LABORATORY.Lab_Report_PerformanceTarget"), 1, 3, false, [](Connection& c, const ProcArgs& a) {
                                            return performanceTarget(c, a.text(0).trimmed().toInt(), a.text(1), a.text(2));
                                        }});

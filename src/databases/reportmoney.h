@@ -1,6 +1,7 @@
 // The money source of the financial reports: every bill line of both bill
 // tables in a period, each charge and each reversal with its sign, on its own
-// date. Every financial print-out reads it (or the assessment source), so
+// date, and what the cashier took that no bill line carries (a paid item
+// taken up as a cash link, the refund of a line never billed). Every financial print-out reads it (or the assessment source), so
 // that the daily transactions, the income reports and the monthly income
 // agree to the cent for the same period; none sums the bill tables itself.
 //
@@ -43,7 +44,10 @@ struct MoneyQuery {
 
 // The columns of every row, in this order:
 //  BillLineID     the line's own id (ids are per bill table, see BillTable)
-//  BillTable      IN for the in-patients' daily bill, OUT for the other table
+//  BillTable      IN for the in-patients' daily bill, OUT for the other table;
+//                 CASH for a paid assessment item the laboratory took up
+//                 without a bill line (a cash link), REFUND for the refund
+//                 of a line never billed (both of patient group CASH)
 //  ChargedLineID  for a charge its own id, for a reversal the line it reverses
 //                 (a negative line that names none: its own id, read as a
 //                 cancellation)

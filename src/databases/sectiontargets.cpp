@@ -85,22 +85,41 @@ SectionTarget sectionTarget(Connection& c, const QString& sectionId, int year, i
     return t;
 }
 
-SectionTarget departmentTarget(Connection& c, int year, int month)
+SectionTarget periodTarget(Connection& c, const QString& sectionId, int year, const QList<int>& months)
 {
-    SectionTarget t;
-    const Recordset rs = c.query(QStringLiteral("SELECT COUNT(Procedures) AS ProcedureTargets, SUM(Procedures) AS Procedures, "
-                                                "COUNT(Income) AS IncomeTargets, SUM(Income) AS Income FROM LABORATORY..tbLabSectionTarget "
-                                                "WHERE TargetYear = ? AND TargetMonth = ?"),
-                                 {year, month});
-    if (rs.isEmpty())
-        return t;
-    const Row r = rs.first();
-    if (r.integer(QStringLiteral("ProcedureTargets")) > 0)
-        t.procedures = r.integer(QStringLiteral("Procedures"));
-    if (r.integer(QStringLiteral("IncomeTargets")) > 0)
-        t.income = r.money(QStringLiteral("Income"));
-    return t;
+    if (months.size() == 12)
+        return sectionTarget(c, sectionId, year, 0);
+    if (months.isEmpty())
+        return {};
+    SectionTarget sum{qint64(0), Money()};
+    for (const int m : months) {
+        const SectionTarget t = sectionTarget(c, sectionId, year, m);
+        if (sum.procedures && t.procedures)
+            *sum.procedures += *t.procedures;
+        else
+            sum.procedures.reset();
+        if (sum.income && t.income)
+            *sum.income += *t.income;
+        else
+            sum.income.reset();
+    }
+    return sum;
 }
+
+void addToGroupTarget(GroupTarget& group, const SectionTarget& section, qint64 procedures, const Money& income)
+{
+    if (section.procedures) {
+        group.target.procedures = group.target.procedures.value_or(0) + *section.procedures;
+        group.proceduresWithTarget += procedures;
+    }
+    if (section.income) {
+        group.target.income = group.target.income.value_or(Money()) + *section.income;
+        group.incomeWithTarget += income;
+    }
+}
+
+QString GroupTarget::procedurePercent() const { return percentOfTarget(proceduresWithTarget, target.procedures); }
+QString GroupTarget::incomePercent() const { return percentOfTarget(incomeWithTarget, target.income); }
 
 QString percentOfTarget(qint64 actual, std::optional<qint64> target)
 {

@@ -34,10 +34,25 @@ void loadSectionTargetDemoData(db::Connection& c);
 // when all twelve give it.
 SectionTarget sectionTarget(db::Connection& c, const QString& sectionId, int year, int month);
 
-// The department's target for a month (1 to 12): the sum of the month
-// targets its sections give, each figure apart; no target when no section
-// gives one for that month.
-SectionTarget departmentTarget(db::Connection& c, int year, int month);
+// A section's target over months of a year (1 to 12, in any order): all
+// twelve, the year's target (month 0 above); a part of the year, the sum of
+// its months' own targets, each figure only when every month gives it (a
+// semester never gets half of a yearly target).
+SectionTarget periodTarget(db::Connection& c, const QString& sectionId, int year, const QList<int>& months);
+
+// A group of sections' targets over a period (a division, or the department
+// as every section), the one rule of every report of targets: each figure's
+// target is the sum of the sections' that give one, and its actual the sum of
+// those sections' actuals, so that a section without a target neither lowers
+// nor raises the per cent.
+struct GroupTarget {
+    SectionTarget target;
+    qint64 proceduresWithTarget = 0;   // the actual over the sections with a procedure target
+    Money incomeWithTarget;            // the actual over the sections with an income target
+    QString procedurePercent() const;
+    QString incomePercent() const;
+};
+void addToGroupTarget(GroupTarget& group, const SectionTarget& section, qint64 procedures, const Money& income);
 
 // The procedure of the performance-target graphs (Lab_Report_PerformanceTarget).
 void registerPerformanceTargetProcedures();

@@ -317,6 +317,10 @@ private slots:
         QCOMPARE(netIncome(QStringLiteral("LabReport_IncomeAllSections.rpt"), {sd, ed, kName, kAddress}), net);
         QCOMPARE(netIncome(QStringLiteral("LabReportStatistical_PerSection.rpt"), {sd, ed, kName, kAddress, ""}), net);
         QCOMPARE(netIncome(QStringLiteral("DailyReport.RPT"), {sd, ed, "3", kName, kAddress, ""}), net);
+        // The statistics print the exams' income in their column and state
+        // the net income with the readers' fees beneath.
+        QCOMPARE(netIncome(QStringLiteral("Monthly_Report.RPT"), {sd, ed, "L", kName, kAddress, ""}), net);
+        QCOMPARE(netIncome(QStringLiteral("Monthly_Report_Summarized.RPT"), {sd, ed, "L", kName, kAddress, ""}), net);
         Money groups;
         for (const char* type : {"0", "1", "2"})
             groups += Money::fromText(netIncome(QStringLiteral("DailyReport.RPT"), {sd, ed, QLatin1String(type), kName, kAddress, ""}));

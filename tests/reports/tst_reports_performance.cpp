@@ -161,6 +161,22 @@ private slots:
             QCOMPARE(r.integer(L("Procedures")), a.integer(L("Procedures")));
             QCOMPARE(r.money(L("Income")), a.money(L("Income")));
         }
+
+        // One target for the year: the graphs' and the division's Year row
+        // state the measurement's total target and per cent, whichever
+        // figure they draw.
+        for (const QString& code : {L("1"), L("2")}) {
+            const db::Recordset graph = c.call(L("LABORATORY..Lab_Report_PerformanceTarget"), {L("2026"), code, division});
+            QVERIFY(!graph.isEmpty());
+            const db::Row g = graph.first();
+            QCOMPARE(g.value(L("YearProcedureTarget")).isNull(), total.isNull(L("ProcedureTarget")));
+            QCOMPARE(g.value(L("YearIncomeTarget")).isNull(), total.isNull(L("IncomeTarget")));
+            QCOMPARE(g.integer(L("YearProcedureTarget")), total.integer(L("ProcedureTarget")));
+            QCOMPARE(g.money(L("YearIncomeTarget")), total.money(L("IncomeTarget")));
+            QCOMPARE(g.text(L("YearProcedurePercent")), total.text(L("ProcedurePercent")));
+            QCOMPARE(g.text(L("YearIncomePercent")), total.text(L("IncomePercent")));
+            QCOMPARE(g.text(L("YearPercent")), code == QLatin1String("1") ? total.text(L("ProcedurePercent")) : total.text(L("IncomePercent")));
+        }
     }
 
     // Each launcher, run as the gallery runs it, prints its template on the

@@ -2,7 +2,8 @@
 
 // "Cash Communication": the paid cash assessments whose items wait to be
 // posted. Process opens the assessment window in paid mode for the OR
-// number of the chosen row. Nothing in the program opens it.
+// number of the chosen row. The paid walk-in list (Post Paid Items) opens
+// it for the receipt of its chosen row.
 
 #include <QDialog>
 

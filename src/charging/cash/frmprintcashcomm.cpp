@@ -1,9 +1,11 @@
 #include "charging/cash/frmprintcashcomm.h"
 #include "charging/cash/acknowledgement.h"
 #include "charging/cash/ackwindow.h"
+#include "charging/cash/frmcashcommunication.h"
 #include "lookup/frmsearchrequestform.h"
 #include "platform/core/money.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/modalrunner.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
@@ -71,12 +73,22 @@ frmPrintCashComm::frmPrintCashComm(QWidget* parent)
     cmdPrint = commands.chargeSlip;
     cmdPrintRequest = commands.requestForm;
     cmdClose = commands.close;
+    // A paid walk-in becomes the laboratory's request lines (result entry,
+    // pending list, logbook, refund) only once its items are posted.
+    cmdPostPaid = new QPushButton(L("P&ost Paid Items"), this);
+    cmdPostPaid->setObjectName(L("cmdPostPaid"));
+    cmdPostPaid->setAutoDefault(false);
+    cmdPostPaid->setEnabled(false);
+    // The command row is the last the acknowledgement commands added.
+    if (auto* row = qobject_cast<QBoxLayout*>(layout->itemAt(layout->count() - 1)->layout()))
+        row->insertWidget(row->indexOf(cmdClose), cmdPostPaid);
 
     connect(chkNotPrinted, &QCheckBox::clicked, this, [this] { chkNotPrinted_Click(); });
     connect(grdList, &QTableWidget::cellClicked, this, [this](int, int) { EnablePrintButtons(); });
     connect(grdList, &QTableWidget::currentCellChanged, this, [this](int, int, int, int) { EnablePrintButtons(); });
     connect(cmdPrint, &QPushButton::clicked, this, &frmPrintCashComm::cmdPrint_Click);
     connect(cmdPrintRequest, &QPushButton::clicked, this, &frmPrintCashComm::cmdPrintRequest_Click);
+    connect(cmdPostPaid, &QPushButton::clicked, this, &frmPrintCashComm::cmdPostPaid_Click);
     resize(1300, 640);
     Form_Load();
 }
@@ -109,6 +121,7 @@ void frmPrintCashComm::FormatGrid()
         grdList->setColumnWidth(c, ui::twips(kWidths[c]));
     cmdPrint->setEnabled(false);
     cmdPrintRequest->setEnabled(false);
+    cmdPostPaid->setEnabled(false);
 }
 
 void frmPrintCashComm::LoadList(const QString& searchText)
@@ -161,6 +174,19 @@ void frmPrintCashComm::EnablePrintButtons()
     const bool printable = row >= 0 && !grdList->isRowHidden(row) && !cell(row, ColRefNum).trimmed().isEmpty();
     cmdPrint->setEnabled(printable);
     cmdPrintRequest->setEnabled(printable);
+    cmdPostPaid->setEnabled(printable && !cell(row, ColOrNumber).trimmed().isEmpty());
+}
+
+void frmPrintCashComm::cmdPostPaid_Click()
+{
+    const int row = grdList->currentRow();
+    if (row < 0)
+        return;
+    frmCashCommunication paid(this);
+    paid.txtSearch->setText(cell(row, ColOrNumber).trimmed());
+    paid.LoadList();
+    ui::runModal(&paid);
+    chkNotPrinted_Click();
 }
 
 void frmPrintCashComm::cmdPrint_Click()

@@ -23,7 +23,7 @@ public:
     // The printed colour: every cell of a printed row, and the legend.
     static QColor printedColour() { return QColor(255, 192, 128); }
     // Columns of the list (column 0 is a narrow one without data).
-    enum Column { ColHospNum = 2, ColAmount = 7, ColRefNum = 8, ColPrinted = 12, ColumnCount = 13 };
+    enum Column { ColHospNum = 2, ColAmount = 7, ColRefNum = 8, ColOrNumber = 10, ColPrinted = 12, ColumnCount = 13 };
 
     QLabel* lblHeader = nullptr;
     QLineEdit* txtSearch = nullptr;
@@ -33,6 +33,9 @@ public:
     QPushButton* cmdPrint = nullptr;
     QPushButton* cmdPrintRequest = nullptr;
     QPushButton* cmdClose = nullptr;
+    // Opens the paid cash assessments of the chosen row's receipt, from
+    // which its items are posted as the laboratory's request lines.
+    QPushButton* cmdPostPaid = nullptr;
 
     void Form_Load();
     void LoadList(const QString& searchText);
@@ -40,6 +43,7 @@ public:
     void EnablePrintButtons();
     void cmdPrint_Click();
     void cmdPrintRequest_Click();
+    void cmdPostPaid_Click();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -3,6 +3,8 @@
 // assessment's rows), prepaid and package requests in theirs (the header,
 // the logbook stamp, the messages), the polls, and the charge slip both
 // print.
+#include "charging/cash/frmassessmententry.h"
+#include "charging/cash/frmcashcommunication.h"
 #include "charging/cash/frmprepaidrequest.h"
 #include "charging/cash/frmprintcashcomm.h"
 #include "lookup/frmrequestform.h"
@@ -220,6 +222,39 @@ private slots:
         QCOMPARE(logLines(L("ACK CASH-CS C1197L")), 1);
         QCOMPARE(column(w.grdList, frmPrintCashComm::ColRefNum, true), QStringList{L("C1191L")});
         QCOMPARE(c().call(L("Lab_CashCommunication"), {L("LB"), QString(), 1}).first().integer(L("Count")), 1);
+    }
+
+    // A paid walk-in is posted from the list: Post Paid Items lists the
+    // paid items of the chosen row's receipt, and Process opens the
+    // assessment window in paid mode for that receipt.
+    void postPaidItemsOfTheChosenReceipt()
+    {
+        addPaidWalkIn();
+        frmPrintCashComm w;
+        QVERIFY(!w.cmdPostPaid->isEnabled());
+        w.grdList->setCurrentCell(rowOf(w.grdList, frmPrintCashComm::ColRefNum, L("C1197L")), 1);
+        QVERIFY(w.cmdPostPaid->isEnabled());
+        QStringList listed;
+        QString paidOr;
+        bool paidMode = false;
+        {
+            ui::ScopedModalHandler h([&](QWidget* v) {
+                if (auto* list = qobject_cast<frmCashCommunication*>(v)) {
+                    for (int r = 0; r < list->grdListing->rowCount(); ++r)
+                        listed << list->grdListing->item(r, 3)->text().trimmed() + L("/") + list->grdListing->item(r, 4)->text().trimmed();
+                    list->grdListing->setCurrentCell(0, 2);
+                    list->cmdProcess->click();
+                } else if (auto* entry = qobject_cast<frmAssessmentEntry*>(v)) {
+                    paidOr = entry->PaidOrNumber;
+                    paidMode = entry->IsPaid;
+                }
+                return 0;
+            });
+            w.cmdPostPaid->click();
+        }
+        QCOMPARE(listed, (QStringList{L("778990/22"), L("778990/27")}));
+        QCOMPARE(paidOr, L("778990"));
+        QVERIFY(paidMode);
     }
 
     // The request form of a walk-in is found from its assessment; a form not
