@@ -1,5 +1,5 @@
 #include "charging/common/entrysetup.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 
 namespace lab::entry {
 

@@ -1,7 +1,7 @@
 #include "charging/ward/frmcommunication.h"
 #include "charging/posting/numberingscheme.h"
 #include "catalogue/pricing.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/chargeslipposting.h"
 #include "charging/posting/sendforpayment.h"
