@@ -326,7 +326,7 @@ private slots:
     {
         QList<LateChargeLine> lines{lateLine("10", "100", 3), lateLine("11", "50.25")};
         lines[1].fee = Money::fromCents(20000);
-        charging::ChargeEntry entry(charging::EntryPreset::of(charging::EntryWindow::LateCharge));
+        charging::ChargeEntry entry(charging::EntryPreset::of(charging::ChargingWindow::LateCharge));
         entry.lines = lines;
         entry.recompute();
         QCOMPARE(totalText(entry.total()), L("P 550.25"));

@@ -22,23 +22,13 @@
 #include "charging/pricing/exampricing.h"
 #include "charging/pricing/linecompletion.h"
 #include "platform/core/money.h"
+#include "rules/chargingrules.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
 namespace lab::charging {
-
-enum class EntryWindow {
-    Ward,               // the ward request window's Add Exam
-    WardEditedGrid,     // a code typed on the ward's request grid
-    BloodBank,
-    CounterInPatient,
-    CounterOutPatient,
-    CashAssessment,
-    Backlog,
-    LateCharge,
-};
 
 // When a line's reader's fee is worked out from its fee rate.
 enum class ReaderFeeRule {
@@ -63,7 +53,7 @@ std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed, QStri
 
 // How the windows differ in the operations of their lines.
 struct EntryPreset {
-    EntryWindow window = EntryWindow::CashAssessment;
+    ChargingWindow window = ChargingWindow::CashAssessment;
     markups::HostSettings host = markups::HostSettings::assessment();
     pricing::TypeRules typeRules = pricing::TypeRules::counter();
     pricing::QuantityRules quantityRules{.textReadsOne = true};
@@ -75,7 +65,7 @@ struct EntryPreset {
     // prices over at 0.00: the price is typed again for the new quantity.
     bool quantityResetsOpenPrice = false;
 
-    static EntryPreset of(EntryWindow window);
+    static EntryPreset of(ChargingWindow window);
 };
 
 struct ChargeLine {
