@@ -179,9 +179,9 @@ EntryMessage ChargeEntry::setQuantity(int index, const QString& typed)
     EntryMessage m;
     const pricing::QuantityCheck q = pricing::checkQuantity(typed, l.settings.maxQuantity, m_preset.quantityRules);
     if (q.problem == pricing::QuantityProblem::Invalid)
-        m = {pricing::invalidQuantityMessage(), QString(), false};
+        m = {pricing::invalidQuantityMessage(), QString(), false, QString()};
     else if (q.problem == pricing::QuantityProblem::AboveMaximum)
-        m = {pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), true};
+        m = {pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), true, QString()};
     l.quantity = q.quantity;
     if (m_preset.readerFee == ReaderFeeRule::RateTimesQuantity && !l.feeTyped)
         l.fee = readerFee(l).value_or(l.fee);
@@ -316,6 +316,7 @@ void ChargeEntry::awaitIssue()
     for (ChargeLine& l : lines) {
         l.requested = l.quantity;
         l.quantity = 0;
+        l.feeRate = l.fee;
         l.fee = Money();
     }
     recompute();
@@ -326,6 +327,7 @@ Issue ChargeEntry::setIssued(int index, const QString& typed)
     ChargeLine& l = lines[index];
     const Money q = issuedNumber(typed);
     l.quantity = q.cents() % 100 == 0 ? q.cents() / 100 : 0;
+    l.fee = l.quantity > 0 ? l.feeRate : Money();
     recompute();
     return issueOf(typed, l.requested);
 }
@@ -359,6 +361,16 @@ markups::MarkupEngine::Result ChargeEntry::recompute()
     for (int i = 0; i < lines.size(); ++i)
         lines[i].amount = ml.at(i).amount;
     return m_result;
+}
+
+void ChargeEntry::retotal()
+{
+    Money total;
+    for (const ChargeLine& l : lines)
+        total += l.amount + l.fee;
+    m_result = {};
+    m_result.total = total;
+    m_result.totalCaption = engine.totalCaption(total);
 }
 
 QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines)

@@ -190,12 +190,13 @@ public:
 
     // The blood bank's lines as loaded: each waits for the quantity the
     // blood bank issues (quantity 0, the station's quantity kept as
-    // requested). Its reader and fee are the posting's, by the admission's
-    // room class, so the lines carry no fee until then.
+    // requested). The fee a line was loaded with (its room class's) is kept
+    // as its fee rate: the line carries it once something is issued.
     void awaitIssue();
     // The quantity typed in a line's Issued cell becomes its quantity (a
-    // whole number; anything else issues nothing). Answers how it compares
-    // with the requested quantity.
+    // whole number; anything else issues nothing), with its fee when
+    // something is issued. Answers how it compares with the requested
+    // quantity.
     Issue setIssued(int index, const QString& typed);
     // Some line not delayed has its quantity issued.
     bool anyIssued() const;
@@ -208,6 +209,10 @@ public:
     // Recomputes every line's amount through the markup engine and the
     // total; answers the operator messages.
     markups::MarkupEngine::Result recompute();
+    // The total of the lines as they stand (amounts plus fees), without
+    // running the markups again: a loaded ward grid shows the amounts its
+    // station lines were priced at.
+    void retotal();
     const markups::MarkupEngine::Result& lastResult() const { return m_result; }
     Money total() const { return m_result.total; }
     QString totalCaption() const { return m_result.totalCaption; }

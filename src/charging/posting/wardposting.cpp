@@ -44,6 +44,18 @@ WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, 
         r.readerId = lineReader.trimmed();
         r.fee = lineFee;
     }
+    // A fee without a reader is billed to nobody: the line carries none.
+    if (r.readerId.isEmpty())
+        r.fee = Money();
+    return r;
+}
+
+WardReader bloodBankReaderAndFee(const clsLoadExam& exam, const QString& roomClass)
+{
+    WardReader r;
+    r.readerId = exam.ProfID1().trimmed();
+    if (!r.readerId.isEmpty())
+        r.fee = roomClassFee(exam, roomClass).value_or(Money());
     return r;
 }
 
@@ -57,27 +69,6 @@ WardFeeSite wardFeeSite(db::Connection& c, bool pav, const QString& idNum, const
                                        {idNum})
                                    .isEmpty();
     return site;
-}
-
-void forEachCatalogueLine(db::Connection& c, QList<PostingLine>& lines, const std::function<void(PostingLine&, const clsLoadExam&)>& fn)
-{
-    clsLoadExam exam(c.shared_from_this());
-    for (PostingLine& l : lines) {
-        if (l.delayed || l.examCode.trimmed().isEmpty())
-            continue;
-        exam.LoadExam(l.examCode.trimmed());
-        if (exam.Found())
-            fn(l, exam);
-    }
-}
-
-void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site)
-{
-    forEachCatalogueLine(c, lines, [&](PostingLine& l, const clsLoadExam& exam) {
-        const WardReader r = wardReaderAndFee(exam, l.readerId, l.readerFee, site);
-        l.readerId = r.readerId;
-        l.readerFee = r.fee;
-    });
 }
 
 QString closedBillMessage()

@@ -216,29 +216,32 @@ private slots:
     }
 
     // The blood bank issues what the station requested (2 here) or nothing;
-    // the issued quantity prices the line, and a line with nothing issued
-    // stays pending at the station.
+    // the issued quantity prices the line, an issued line carries its
+    // reader's fee (in the total as in the posting), and a line with nothing
+    // issued stays pending at the station with no fee.
     void bloodBankIssue_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<Issue>("issue");
-        QTest::addColumn<Money>("total");
+        QTest::addColumn<Money>("amount");
+        QTest::addColumn<Money>("fee");
         QTest::addColumn<QString>("posted");
         QTest::addColumn<bool>("pending");
-        QTest::newRow("the requested quantity") << "2" << Issue::Requested << m("900.00") << "2" << false;
-        QTest::newRow("written with decimals") << " 2.00 " << Issue::Requested << m("900.00") << "2" << false;
-        QTest::newRow("nothing typed") << "" << Issue::Nothing << Money() << "1" << true;
-        QTest::newRow("zero") << "0" << Issue::Nothing << Money() << "1" << true;
-        QTest::newRow("no number") << "x" << Issue::Nothing << Money() << "1" << true;
-        QTest::newRow("more than requested") << "3" << Issue::Other << m("1350.00") << "3" << false;
-        QTest::newRow("less than requested") << "1" << Issue::Other << m("450.00") << "1" << false;
-        QTest::newRow("part of a unit") << "1.5" << Issue::Other << Money() << "1" << true;
+        QTest::newRow("the requested quantity") << "2" << Issue::Requested << m("900.00") << m("150.00") << "2" << false;
+        QTest::newRow("written with decimals") << " 2.00 " << Issue::Requested << m("900.00") << m("150.00") << "2" << false;
+        QTest::newRow("nothing typed") << "" << Issue::Nothing << Money() << Money() << "1" << true;
+        QTest::newRow("zero") << "0" << Issue::Nothing << Money() << Money() << "1" << true;
+        QTest::newRow("no number") << "x" << Issue::Nothing << Money() << Money() << "1" << true;
+        QTest::newRow("more than requested") << "3" << Issue::Other << m("1350.00") << m("150.00") << "3" << false;
+        QTest::newRow("less than requested") << "1" << Issue::Other << m("450.00") << m("150.00") << "1" << false;
+        QTest::newRow("part of a unit") << "1.5" << Issue::Other << Money() << Money() << "1" << true;
     }
     void bloodBankIssue()
     {
         QFETCH(QString, typed);
         QFETCH(Issue, issue);
-        QFETCH(Money, total);
+        QFETCH(Money, amount);
+        QFETCH(Money, fee);
         QFETCH(QString, posted);
         QFETCH(bool, pending);
         ChargeEntry e(EntryPreset::of(ChargingWindow::BloodBank));
@@ -252,12 +255,13 @@ private slots:
         QCOMPARE(e.total(), Money());
         QVERIFY(!e.anyIssued());
         QCOMPARE(e.setIssued(0, typed), issue);
-        QCOMPARE(e.total(), total);
+        QCOMPARE(e.total(), amount + fee);
         QCOMPARE(e.anyIssued(), issue == Issue::Requested);
         const posting::PostingLine p = e.postingLines().first();
         QCOMPARE(p.requestedQuantity, QStringLiteral("2"));
         QCOMPARE(p.quantity, posted);
-        QCOMPARE(p.amount, total);
+        QCOMPARE(p.amount, amount);
+        QCOMPARE(p.readerFee, fee);
         QCOMPARE(p.delayed, pending);
         // A delayed line is never issued.
         e.lines[0].delayed = true;

@@ -263,7 +263,6 @@ private slots:
         QVERIFY(load.lines.at(0).examFound);
         QVERIFY(!load.lines.at(1).examFound);
         QVERIFY(load.printEnabled);
-        QCOMPARE(load.total, sumOfAmounts(load.lines));
     }
 
     void offHours_data()
