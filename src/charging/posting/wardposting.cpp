@@ -1,5 +1,6 @@
 #include "charging/posting/wardposting.h"
 #include "charging/posting/workslip.h"
+#include "databases/postingwrites.h"
 #include "lookup/patientrecord.h"
 #include "lookup/requestform.h"
 #include "platform/db/transaction.h"
@@ -8,6 +9,24 @@ namespace lab::posting {
 
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
+
+// A station line's request-form row under a reference (the charge slip, or
+// the patient for Print Only).
+databases::RequestFormRow requestFormRow(const PrintLine& p, const QString& employeeCode, const QString& requestingNurse,
+                                         const QString& reference, const QString& remarks)
+{
+    databases::RequestFormRow f;
+    f.itemId = p.line.examCode.trimmed();
+    f.specimenId = p.line.specimenId;
+    f.employeeCode = employeeCode;
+    f.sectionId = p.sectionId;
+    f.requestingNurse = requestingNurse;
+    f.requestType = p.typeText;
+    f.requestNum = p.line.stationRequestNum.trimmed();
+    f.remarks = remarks;
+    f.refNum = reference;
+    return f;
+}
 
 Money feeText(const QString& t)
 {
@@ -145,9 +164,7 @@ QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QS
 {
     return replaceWorkRows(c, employeeCode, lines, [&](const PrintLine& p) {
         const PostingLine& l = p.line;
-        c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, QString(),
-                l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum.trimmed()});
+        databases::writeRequestForm(c, requestFormRow(p, employeeCode, requestingNurse, refNum.trimmed(), l.remarks));
     });
 }
 
@@ -161,9 +178,10 @@ QString FillPrintOnlyRows(db::Connection& c, const QString& employeeCode, const 
         const PostingLine& l = p.line;
         if (l.examCode.trimmed().isEmpty())
             continue;
-        c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, accountNo,
-                l.stationRequestNum.trimmed(), QString(), QString(), employeeCode, patientId.trimmed()});
+        databases::RequestFormRow f = requestFormRow(p, employeeCode, requestingNurse, patientId.trimmed(), QString());
+        f.accountName = accountNo;
+        f.userId2 = employeeCode;
+        databases::writeRequestForm(c, f);
         section = p.sectionId;
     }
     tx.commit();
