@@ -51,7 +51,7 @@ qint64 loadOnce()
     QElapsedTimer t;
     t.start();
     ward::WardLoad load = ward::LoadRequests({QStringLiteral("2026000501"), QStringLiteral("I"), QStringLiteral("3A")});
-    charging::ChargeEntry entry(charging::EntryPreset::of(charging::EntryWindow::Ward));
+    charging::ChargeEntry entry(charging::EntryPreset::of(charging::ChargingWindow::Ward));
     entry.lines = load.lines;
     entry.engine.options.load(*modMain().Connection);
     entry.engine.boxes = {true, true, true};

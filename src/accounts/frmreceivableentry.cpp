@@ -289,9 +289,9 @@ void frmReceivableEntry::Initialize_TableInput()
 {
     const QString greeting = GetHolidayGreeting();
     lblToday->setText(greeting);
-    SurchargeFlag = surchargeAtSetUp(Counter::Inpatient, greeting, greeting.isEmpty() ? SharedDateSettings().GetDatePart(5) : QString());
+    SurchargeFlag = surchargeAtSetUp(charging::ChargingWindow::LateCharge, greeting, greeting.isEmpty() ? SharedDateSettings().GetDatePart(5) : QString());
 
-    applyGridSetup(*grdInput, gridSetup(Counter::Inpatient), cmdSaveNext);
+    applyGridSetup(*grdInput, gridSetup(charging::ChargingWindow::LateCharge), cmdSaveNext);
     Entry.surchargeTime = SurchargeFlag;
     Entry.clear();
     CurrentExamCode.clear();

@@ -75,7 +75,7 @@ public:
     // The lines of the grid, row r at index r - 1; a row the user typed
     // without an accepted exam holds an empty line. The model prices and
     // totals them; the grid only shows them.
-    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::EntryWindow::LateCharge)};
+    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::ChargingWindow::LateCharge)};
     // The room class of the picked admission (empty for a registration).
     QString RoomClass;
 

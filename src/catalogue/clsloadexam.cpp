@@ -1,5 +1,5 @@
 #include "catalogue/clsloadexam.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "session/modmain.h"
 
 namespace lab {

@@ -7,6 +7,7 @@
 // stations' request lines are written as a station writes them, already
 // processed under the charge slip that took them.
 #include "databases/databases.h"
+#include "databases/postingwrites.h"
 #include "databases/requestrules.h"
 #include "platform/core/money.h"
 #include "platform/db/transaction.h"
@@ -157,13 +158,36 @@ void loadDemoHistory(Connection& c)
                                e.specimen, QVariant::fromValue(e.rate), stationProcessedStatus(), charged, employee, refNum});
                 }
                 c.pinClock(charged);
-                c.call(QStringLiteral("LABORATORY..lab_appendlabmaster"),
-                       {hospNum, idNum, e.id, QVariant::fromValue(e.rate), employee, type, room, doctor, stat ? QStringLiteral("Y") : QStringLiteral("N"),
-                        refNum, QStringLiteral("1"), charged, QString(), 0, 0, e.specimen, stationNum, QString(), QString(), QVariant::fromValue(Money()),
-                        QString(), QString(), QString(), QString(), orNum, QString()});
-                c.call(QStringLiteral("LABORATORY..lab_appendbillingcharge_new"),
-                       {hospNum, idNum, charged, QStringLiteral("LB"), e.id, QStringLiteral("1"), refNum, QVariant::fromValue(e.rate), employee, room,
-                        type, doctor, orNum.isEmpty() ? QStringLiteral("False") : QStringLiteral("0")});
+                MasterRow master;
+                master.hospNum = hospNum;
+                master.idNum = idNum;
+                master.itemId = e.id;
+                master.amount = e.rate;
+                master.userId = employee;
+                master.patientType = type;
+                master.roomId = room;
+                master.doctorId = doctor;
+                master.stat = stat ? QStringLiteral("Y") : QStringLiteral("N");
+                master.refNum = refNum;
+                master.requestDate = charged;
+                master.specimenId = e.specimen;
+                master.nurseRequestNum = stationNum;
+                master.orNum = orNum;
+                writeMaster(c, master);
+                BillRow bill;
+                bill.hospNum = hospNum;
+                bill.idNum = idNum;
+                bill.transDate = charged;
+                bill.revenueId = QStringLiteral("LB");
+                bill.itemId = e.id;
+                bill.refNum = refNum;
+                bill.amount = e.rate;
+                bill.userId = employee;
+                bill.roomId = room;
+                bill.patientType = type;
+                bill.doctorId = doctor;
+                bill.specialFlag = orNum.isEmpty() ? QStringLiteral("False") : QStringLiteral("0");
+                writeBillLines(c, {bill});
                 const qint64 requestNum =
                     c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"), {refNum, e.id})
                         .toLongLong();
@@ -175,9 +199,12 @@ void loadDemoHistory(Connection& c)
                     const Money fee = Money::fromCents(15000);
                     c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET ReaderID = ?, ReaderFee = ? WHERE RequestNum = ?"),
                               {reader.first, QVariant::fromValue(fee), requestNum});
-                    c.call(QStringLiteral("LABORATORY..lab_appendbillingcharge_new"),
-                           {hospNum, idNum, charged, reader.second, reader.first, QStringLiteral("1"), refNum, QVariant::fromValue(fee), employee,
-                            room, type, reader.first, orNum.isEmpty() ? QStringLiteral("False") : QStringLiteral("0")});
+                    BillRow readerBill = bill;
+                    readerBill.revenueId = reader.second;
+                    readerBill.itemId = reader.first;
+                    readerBill.amount = fee;
+                    readerBill.doctorId = reader.first;
+                    writeBillLines(c, {readerBill});
                 }
 
                 // A few lines are cancelled before any result; most of the

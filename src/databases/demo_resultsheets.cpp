@@ -11,6 +11,7 @@
 // The base demo keeps its single-item urinalysis: the windows' tests read
 // it. These items come with the history (./lab demo).
 #include "databases/databases.h"
+#include "databases/postingwrites.h"
 #include "platform/core/money.h"
 
 #include <QHash>
@@ -390,15 +391,37 @@ void loadResultSheetDemoHistory(Connection& c, const QDate& first, const QDate& 
             for (const QString& exam : lines) {
                 const QString specimen =
                     c.scalar(L("SELECT MIN(SpecimenID) FROM BUILD_FILE..tbCoLabExamSpecimen WHERE LabExamID = ?"), {exam}).toString();
-                const QVariant rate = QVariant::fromValue(Money::fromVariant(
-                    c.scalar(L("SELECT ") + (type == L("I") ? L("RateA") : L("RateE")) + L(" FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {exam})));
+                const Money rate = Money::fromVariant(
+                    c.scalar(L("SELECT ") + (type == L("I") ? L("RateA") : L("RateE")) + L(" FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {exam}));
                 c.pinClock(charged);
-                c.call(L("LABORATORY..lab_appendlabmaster"),
-                       {hospNum, idNum, exam, rate, L("1002"), type, room, doctor, L("N"), refNum, L("1"), charged, QString(), 0, 0, specimen,
-                        QString(), QString(), QString(), QVariant::fromValue(Money()), QString(), QString(), QString(), QString(), QString(),
-                        QString()});
-                c.call(L("LABORATORY..lab_appendbillingcharge_new"),
-                       {hospNum, idNum, charged, L("LB"), exam, L("1"), refNum, rate, L("1002"), room, type, doctor, L("False")});
+                MasterRow master;
+                master.hospNum = hospNum;
+                master.idNum = idNum;
+                master.itemId = exam;
+                master.amount = rate;
+                master.userId = L("1002");
+                master.patientType = type;
+                master.roomId = room;
+                master.doctorId = doctor;
+                master.stat = L("N");
+                master.refNum = refNum;
+                master.requestDate = charged;
+                master.specimenId = specimen;
+                writeMaster(c, master);
+                BillRow bill;
+                bill.hospNum = hospNum;
+                bill.idNum = idNum;
+                bill.transDate = charged;
+                bill.revenueId = L("LB");
+                bill.itemId = exam;
+                bill.refNum = refNum;
+                bill.amount = rate;
+                bill.userId = L("1002");
+                bill.roomId = room;
+                bill.patientType = type;
+                bill.doctorId = doctor;
+                bill.specialFlag = L("False");
+                writeBillLines(c, {bill});
                 // A panel's results are entered together; the last days'
                 // results may still wait.
                 if (resulted >= now || (d.daysTo(today) <= 1 && rng.bounded(2u) == 0))

@@ -1,13 +1,19 @@
 #pragma once
 
-// The rows of a charge posting that a slip writes many of: specimen barcodes
-// and bill lines. Each argument list is the one the posting procedure takes
-// (Lab_Barcode_SaveMaster, lab_appendbillingcharge_new), checked as the
-// procedure checks it; the rows
-// go in as few statements as the engines take, so that a slip of many lines
-// pays a round trip per table instead of one per line. The procedures write
-// their one row through these too.
+// The writers of the rows a charge posting writes: one function per row
+// type, taking its typed row. The posting's apply, the demo data and the
+// registered procedures of the same names (lab_appendlabmaster,
+// Lab_Barcode_SaveMaster, Lab_Barcode_Update, lab_appendbillingcharge_new,
+// lab_appendnurselogbook, Lab_SaveRequestForm) all write through these, so
+// a row is checked and stored one way whoever writes it. Each runs inside
+// the caller's transaction and never commits; a row it refuses throws
+// DbError, so that the caller rolls its whole save back.
+//
+// The rows a slip writes many of (barcodes, bill lines) go in as few
+// statements as the engines take: a slip of many lines pays a round trip
+// per table instead of one per line.
 
+#include "databases/postingrows.h"
 #include "platform/db/connection.h"
 
 #include <QList>
@@ -15,7 +21,26 @@
 
 namespace lab::databases {
 
-void appendBarcodes(db::Connection& c, const QList<QVariantList>& argumentLists);
-void appendBillLines(db::Connection& c, const QList<QVariantList>& argumentLists);
+void writeMaster(db::Connection& c, const MasterRow& row);
+void writeBarcodes(db::Connection& c, const QList<BarcodeRow>& rows);
+// Brings the label of a tube up to the lines saved under it; running it
+// again changes nothing.
+void writeLabel(db::Connection& c, const LabelRow& row);
+// The plain bill lines (BillRow::procedure is not read).
+void writeBillLines(db::Connection& c, const QList<BillRow>& rows);
+void writeLogbook(db::Connection& c, const LogbookRow& row);
+void writeRequestForm(db::Connection& c, const RequestFormRow& row);
+
+// A bill line as the 14 values a bill procedure takes, for a window whose
+// bill procedure is not a plain one (lab_appendbillingcharge_new reads them
+// back in the same order).
+QVariantList billProcedureArguments(const BillRow& row);
+
+// A request-form row as the 13 values of Lab_SaveRequestForm, for a save
+// that hands its statements on as procedure calls (the cash assessment).
+QVariantList requestFormArguments(const RequestFormRow& row);
+
+// Refuses a quantity not above zero or too large for its column.
+void checkQuantity(const Quantity& q);
 
 } // namespace lab::databases

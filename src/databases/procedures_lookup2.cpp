@@ -1,5 +1,6 @@
 // Procedures of the request form, its search and print list, the census and
 // the request information corrections.
+#include "databases/postingwrites.h"
 #include "databases/databases.h"
 #include "platform/core/patientkind.h"
 #include "platform/core/requeststatus.h"
@@ -178,14 +179,10 @@ void registerLookup2Procedures()
            }});
 
     r.add({L("LABORATORY.Lab_SaveRequestForm"), 13, 13, true, [](Connection& c, const ProcArgs& a) {
-               if (a.text(3).trimmed().isEmpty())
-                   throw DbError(L("A request-form row needs the employee code of its owner."));
-               c.execute(L("INSERT INTO LABORATORY..tbLabRequestForm (DepartmentID, ItemID, SpecimenID, EmployeeCode, SectionID, "
-                           "RequestingNurse, RequestType, AccountName, RequestNum, Remarks, Extra11, UserID2, RefNum, TransDate) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                         {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
-                          a.text(5), a.text(6).trimmed().toUpper(), a.text(7), a.text(8).trimmed(), a.text(9), a.text(10),
-                          a.text(11).trimmed(), a.text(12).trimmed()});
+               writeRequestForm(c, RequestFormRow{.departmentId = a.text(0), .itemId = a.text(1), .specimenId = a.text(2),
+                                                  .employeeCode = a.text(3), .sectionId = a.text(4), .requestingNurse = a.text(5),
+                                                  .requestType = a.text(6), .accountName = a.text(7), .requestNum = a.text(8),
+                                                  .remarks = a.text(9), .extra11 = a.text(10), .userId2 = a.text(11), .refNum = a.text(12)});
                return Recordset();
            }});
 

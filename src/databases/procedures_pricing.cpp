@@ -6,7 +6,7 @@
 // room), any other number (a registration or a walk-in: class "A"), or a
 // number followed by "_Cash" for the cash price, which is the class "A"
 // rate whatever the number.
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "databases/databases.h"
 #include "platform/db/procedures.h"
 

@@ -57,9 +57,8 @@ Money feeArg(const ProcArgs& a, int i, const QString& what)
 }
 
 // A quantity: a decimal number that is above zero once rounded to the two
-// places a quantity column keeps ("0.001" would be stored as 0), answered
-// so rounded that both engines store the same.
-QString quantityArg(const ProcArgs& a, int i)
+// places a quantity column keeps ("0.001" would be stored as 0).
+Quantity quantityArg(const ProcArgs& a, int i)
 {
     const QString t = a.text(i).trimmed();
     bool ok = false;
@@ -68,9 +67,9 @@ QString quantityArg(const ProcArgs& a, int i)
         throw DbError(QStringLiteral("Error converting the quantity '%1' to a number.").arg(t));
     if (hundredths.cents() <= 0)
         throw DbError(QStringLiteral("The quantity must be above zero (%1).").arg(t));
-    if (hundredths.cents() > 999'999'999'999)
-        throw DbError(QStringLiteral("The quantity %1 is too large.").arg(t));
-    return hundredths.cents() % 100 == 0 ? QString::number(hundredths.cents() / 100) : hundredths.toString();
+    const Quantity q = Quantity::hundredths(hundredths.cents());
+    checkQuantity(q);
+    return q;
 }
 
 // A whole number such as a list position (-1 when nothing was chosen);
@@ -108,6 +107,40 @@ QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
     if (!dt.isValid())
         throw DbError(QStringLiteral("Error converting the %1 '%2' to a date and time.").arg(what, v.toString()));
     return dt;
+}
+
+// A date argument for a writer: empty is none (the writer takes now).
+QDateTime optionalDateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
+{
+    const QVariant v = a.value(i);
+    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+        return QDateTime();
+    return dateArg(c, a, i, what);
+}
+
+BarcodeRow barcodeRowOf(const ProcArgs& a)
+{
+    return BarcodeRow{a.text(0), a.text(1), a.text(2), a.text(3), a.text(4), a.text(5), a.text(6)};
+}
+
+BillRow billRowOf(Connection& c, const ProcArgs& a)
+{
+    BillRow b;
+    b.hospNum = a.text(0);
+    b.idNum = a.text(1);
+    b.transDate = optionalDateArg(c, a, 2, QStringLiteral("request date"));
+    b.revenueId = a.text(3);
+    b.itemId = a.text(4);
+    b.quantity = quantityArg(a, 5);
+    b.refNum = a.text(6);
+    b.amount = amountArg(a, 7, QStringLiteral("amount"));
+    b.userId = a.text(8);
+    b.roomId = a.text(9);
+    b.patientType = a.text(10);
+    b.doctorId = a.text(11);
+    b.specialFlag = a.text(12);
+    b.studyAccount = a.text(13);
+    return b;
 }
 
 // Why a station line cannot be taken: it was processed or revoked, or there
@@ -209,78 +242,7 @@ Recordset pendingCounts(Connection& c, const QString& department, Kind kind, con
                    params);
 }
 
-// Rows of one table in as few statements as the engines take: a statement
-// binds at most 900 values (SQLite refuses more than 999).
-void insertRows(Connection& c, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows)
-{
-    const qsizetype perStatement = qMax(1, 900 / valuesPerRow);
-    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
-        const qsizetype n = qMin(perStatement, rows.size() - from);
-        QStringList marks;
-        QVariantList values;
-        for (qsizetype i = from; i < from + n; ++i) {
-            marks << rowMarks;
-            values << rows.at(i);
-        }
-        c.execute(head + marks.join(QStringLiteral(", ")), values);
-    }
-}
-
-QString placeholderRow(int count, const QString& tail)
-{
-    QStringList m(count, QStringLiteral("?"));
-    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + tail + QStringLiteral(")");
-}
-
 } // namespace
-
-void appendBarcodes(Connection& c, const QList<QVariantList>& argumentLists)
-{
-    QList<QVariantList> rows;
-    for (const QVariantList& values : argumentLists) {
-        const ProcArgs a(values);
-        rows << QVariantList{required(a, 0, QStringLiteral("charge slip number")), a.text(1).trimmed(), a.text(2).trimmed(),
-                             required(a, 3, QStringLiteral("barcode")), required(a, 4, QStringLiteral("exam code")), a.text(5).trimmed(),
-                             a.text(6).trimmed()};
-    }
-    insertRows(c,
-               QStringLiteral("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, HospNum, Barcode, ItemID, SpecimenID, SectionID, TransDate) "
-                              "VALUES "),
-               placeholderRow(7, QStringLiteral(", getdate()")), 7, rows);
-}
-
-void appendBillLines(Connection& c, const QList<QVariantList>& argumentLists)
-{
-    // Consecutive lines of one table go together: an admission's lines to
-    // the in-patient bill, a registration's to the out-patient one.
-    QString table;
-    QList<QVariantList> rows;
-    const auto flush = [&] {
-        if (!rows.isEmpty())
-            insertRows(c,
-                       QStringLiteral("INSERT INTO %1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, "
-                                      "PatientType, DoctorID, SpecialFlag, StudyAccount, PostedDate) VALUES ")
-                           .arg(table),
-                       placeholderRow(14, QStringLiteral(", getdate()")), 14, rows);
-        rows.clear();
-    };
-    for (const QVariantList& values : argumentLists) {
-        const ProcArgs a(values);
-        const QString idNum = required(a, 1, QStringLiteral("patient's admission or registration number"));
-        const QString item = required(a, 4, QStringLiteral("item code"));
-        const QString refNum = required(a, 6, QStringLiteral("charge slip number"));
-        const QString quantity = quantityArg(a, 5);
-        const QDateTime when = dateArg(c, a, 2, QStringLiteral("request date"));
-        if (billTableFor(idNum) != table) {
-            flush();
-            table = billTableFor(idNum);
-        }
-        rows << QVariantList{a.text(0).trimmed(), idNum, when, required(a, 3, QStringLiteral("revenue code")), item, quantity, refNum,
-                             QVariant::fromValue(amountArg(a, 7, QStringLiteral("amount"))), a.text(8).trimmed(), a.text(9).trimmed(),
-                             a.text(10).trimmed(), a.text(11).trimmed(), a.text(12).trimmed(), a.text(13).trimmed()};
-    }
-    flush();
-}
 
 void registerRequestProcedures()
 {
@@ -401,32 +363,45 @@ void registerRequestProcedures()
     // One laboratory master line; the 26 arguments in the order the charging
     // windows send them (later ones may be left out).
     r.add({QStringLiteral("LABORATORY.lab_appendlabmaster"), 12, 26, true, [](Connection& c, const ProcArgs& a) {
-               const QString idNum = required(a, 1, QStringLiteral("patient's admission or registration number"));
-               const QString item = required(a, 2, QStringLiteral("exam code"));
-               const QString refNum = required(a, 9, QStringLiteral("charge slip number"));
-               const Money amount = amountArg(a, 3, QStringLiteral("amount"));
-               if (amount < Money())
-                   throw DbError(QStringLiteral("The amount of %1 cannot be below zero.").arg(item));
-               const QString quantity = quantityArg(a, 10);
-               const QDateTime requestDate = dateArg(c, a, 11, QStringLiteral("request date"));
-               c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, "
-                                        "DoctorID, Stat, RefNum, Quantity, RequestDate, Remarks, Transplant, Dialysis, SpecimenID, "
-                                        "NurseRequestNum, ProfileID, ReaderID, ReaderFee, DoctorName, Extra22, Extra23, OPService, ORNum, "
-                                        "GeneralRemarks, RequestStatus, TransDate) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                         {a.text(0).trimmed(), idNum, item, QVariant::fromValue(amount), a.text(4).trimmed(), a.text(5).trimmed(),
-                          a.text(6).trimmed(), a.text(7).trimmed(), a.text(8).trimmed(), refNum, quantity, requestDate, a.text(12),
-                          wholeArg(a, 13, QStringLiteral("transplant value")), wholeArg(a, 14, QStringLiteral("dialysis value")),
-                          a.text(15).trimmed(), a.text(16).trimmed(), a.text(17).trimmed(), a.text(18).trimmed(),
-                          QVariant::fromValue(feeArg(a, 19, QStringLiteral("reader's fee"))), a.text(20).trimmed(), a.text(21),
-                          a.text(22), a.text(23).trimmed(), a.text(24).trimmed(), a.text(25), stationProcessedStatus()});
+               MasterRow m;
+               m.hospNum = a.text(0);
+               m.idNum = a.text(1);
+               m.itemId = a.text(2);
+               m.refNum = a.text(9);
+               if (m.idNum.trimmed().isEmpty() || m.itemId.trimmed().isEmpty() || m.refNum.trimmed().isEmpty()) {
+                   writeMaster(c, m);  // refuses the row, naming what is missing
+                   return Recordset();
+               }
+               m.amount = amountArg(a, 3, QStringLiteral("amount"));
+               m.userId = a.text(4);
+               m.patientType = a.text(5);
+               m.roomId = a.text(6);
+               m.doctorId = a.text(7);
+               m.stat = a.text(8);
+               m.quantity = quantityArg(a, 10);
+               m.requestDate = optionalDateArg(c, a, 11, QStringLiteral("request date"));
+               m.remarks = a.text(12);
+               m.transplant = wholeArg(a, 13, QStringLiteral("transplant value"));
+               m.dialysis = wholeArg(a, 14, QStringLiteral("dialysis value"));
+               m.specimenId = a.text(15);
+               m.nurseRequestNum = a.text(16);
+               m.profileId = a.text(17);
+               m.readerId = a.text(18);
+               m.readerFee = amountArg(a, 19, QStringLiteral("reader's fee"));
+               m.doctorName = a.text(20);
+               m.extra22 = a.text(21);
+               m.extra23 = a.text(22);
+               m.opService = a.text(23);
+               m.orNum = a.text(24);
+               m.generalRemarks = a.text(25);
+               writeMaster(c, m);
                return Recordset();
            }});
 
     // A specimen barcode of a posted line (RefNum, IdNum, HospNum, barcode,
     // exam code, specimen, section).
     r.add({QStringLiteral("LABORATORY.Lab_Barcode_SaveMaster"), 5, 7, true, [](Connection& c, const ProcArgs& a) {
-               appendBarcodes(c, {a.all()});
+               writeBarcodes(c, {barcodeRowOf(a)});
                return Recordset();
            }});
 
@@ -435,23 +410,7 @@ void registerRequestProcedures()
     // writes each label once, after its last line: the label is added in one
     // statement when it is new, and counted again when it stands already.
     r.add({QStringLiteral("LABORATORY.Lab_Barcode_Update"), 2, 4, true, [](Connection& c, const ProcArgs& a) {
-               const QString barcode = required(a, 0, QStringLiteral("barcode"));
-               const QString refNum = required(a, 1, QStringLiteral("charge slip number"));
-               const QString count = QStringLiteral("(SELECT COUNT(*) FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND b.RefNum = ?)");
-               const int inserted = c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, "
-                                                             "LineCount, Printed, LastUpdate) SELECT ?, ?, ?, ?, ") + count
-                                                  + QStringLiteral(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b "
-                                                                   "WHERE b.Barcode = ? AND b.RefNum = ?) AND NOT EXISTS (SELECT 1 FROM "
-                                                                   "LABORATORY..tbLabBarcodeLabel l WHERE l.Barcode = ? AND l.RefNum = ?)"),
-                                              {barcode, refNum, a.text(2).trimmed(), a.text(3).trimmed(), barcode, refNum, barcode, refNum,
-                                               barcode, refNum});
-               if (inserted == 1)
-                   return Recordset();
-               const int n = c.execute(QStringLiteral("UPDATE LABORATORY..tbLabBarcodeLabel SET LineCount = ") + count
-                                           + QStringLiteral(", LastUpdate = getdate() WHERE Barcode = ? AND RefNum = ?"),
-                                       {barcode, refNum, barcode, refNum});
-               if (n == 0)
-                   throw DbError(QStringLiteral("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
+               writeLabel(c, LabelRow{a.text(0), a.text(1), a.text(2), a.text(3)});
                return Recordset();
            }});
 
@@ -459,22 +418,37 @@ void registerRequestProcedures()
     // RefNum, amount, employee, room, patient type, doctor, flag text,
     // research-study account), in the in-patient or the out-patient table.
     r.add({QStringLiteral("LABORATORY.lab_appendbillingcharge_new"), 12, 14, true, [](Connection& c, const ProcArgs& a) {
-               appendBillLines(c, {a.all()});
+               if (a.text(1).trimmed().isEmpty() || a.text(4).trimmed().isEmpty() || a.text(6).trimmed().isEmpty()) {
+                   BillRow missing;
+                   missing.idNum = a.text(1);
+                   missing.itemId = a.text(4);
+                   missing.refNum = a.text(6);
+                   writeBillLines(c, {missing});  // refuses the row, naming what is missing
+                   return Recordset();
+               }
+               writeBillLines(c, {billRowOf(c, a)});
                return Recordset();
            }});
 
     // A nurse logbook row for an exam charged without a station request.
     r.add({QStringLiteral("LABORATORY.lab_appendnurselogbook"), 12, 15, true, [](Connection& c, const ProcArgs& a) {
-               const QString idNum = required(a, 1, QStringLiteral("patient's admission or registration number"));
-               c.execute(QStringLiteral("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RequestDate, RevenueID, UserID, "
-                                        "RefNum, Description, PatientType, Stat, SpecimenID, Transplant, Dialysis, TransDate) "
-                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                         {a.text(0).trimmed(), idNum, required(a, 2, QStringLiteral("exam code")),
-                          QVariant::fromValue(amountArg(a, 3, QStringLiteral("amount"))), quantityArg(a, 4),
-                          dateArg(c, a, 5, QStringLiteral("request date")), a.text(6).trimmed(), a.text(7).trimmed(),
-                          required(a, 8, QStringLiteral("charge slip number")), a.text(9).trimmed(), a.text(10).trimmed(),
-                          a.text(11).trimmed(), a.text(12).trimmed(), wholeArg(a, 13, QStringLiteral("transplant value")),
-                          wholeArg(a, 14, QStringLiteral("dialysis value"))});
+               LogbookRow l;
+               l.hospNum = a.text(0);
+               l.idNum = a.text(1);
+               l.itemId = a.text(2);
+               l.amount = amountArg(a, 3, QStringLiteral("amount"));
+               l.quantity = quantityArg(a, 4);
+               l.requestDate = optionalDateArg(c, a, 5, QStringLiteral("request date"));
+               l.revenueId = a.text(6);
+               l.userId = a.text(7);
+               l.refNum = a.text(8);
+               l.description = a.text(9);
+               l.patientType = a.text(10);
+               l.stat = a.text(11);
+               l.specimenId = a.text(12);
+               l.transplant = wholeArg(a, 13, QStringLiteral("transplant value"));
+               l.dialysis = wholeArg(a, 14, QStringLiteral("dialysis value"));
+               writeLogbook(c, l);
                return Recordset();
            }});
 
@@ -506,7 +480,7 @@ void registerRequestProcedures()
                                         "DoctorName, Extra20, Fee, Service, Barcode, Remarks, PackageID, Posted) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
                          {a.text(0).trimmed(), required(a, 1, QStringLiteral("exam code")), QVariant::fromValue(amount), a.text(3).trimmed(),
-                          dateArg(c, a, 4, QStringLiteral("entry date")), wholeArg(a, 5, QStringLiteral("line number")), quantityArg(a, 6),
+                          dateArg(c, a, 4, QStringLiteral("entry date")), wholeArg(a, 5, QStringLiteral("line number")), quantityArg(a, 6).text(),
                           a.text(7).trimmed(), a.text(8), a.text(9), a.text(10).trimmed(), a.text(11).trimmed(),
                           wholeArg(a, 12, QStringLiteral("transplant value")), wholeArg(a, 13, QStringLiteral("dialysis value")),
                           a.text(14).trimmed(), required(a, 15, QStringLiteral("charge slip number")), a.text(16).trimmed(),
@@ -521,7 +495,7 @@ void registerRequestProcedures()
     r.add({QStringLiteral("LABORATORY.lab_savechargeslip2"), 6, 6, true, [](Connection& c, const ProcArgs& a) {
                c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabChargeSlip (UserID, ItemID, Description, Quantity, Amount, Remarks) "
                                         "VALUES (?, ?, ?, ?, ?, ?)"),
-                         {required(a, 5, QStringLiteral("employee code")), a.text(0).trimmed(), a.text(1).trimmed(), quantityArg(a, 2),
+                         {required(a, 5, QStringLiteral("employee code")), a.text(0).trimmed(), a.text(1).trimmed(), quantityArg(a, 2).text(),
                           QVariant::fromValue(amountArg(a, 3, QStringLiteral("amount"))), a.text(4)});
                return Recordset();
            }});

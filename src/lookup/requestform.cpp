@@ -1,4 +1,5 @@
 #include "lookup/requestform.h"
+#include "databases/postingwrites.h"
 
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
@@ -61,10 +62,19 @@ void saveRequestFormRows(db::Connection& c, const QString& employeeCode, const Q
         throw db::DbError(L("Charge slip %1 has no line to print.").arg(chargeSlip.trimmed()));
     db::Transaction tx(c);
     c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {employeeCode});
-    for (const RequestFormLine& l : lines)
-        c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode, l.specimenCode, employeeCode, l.sectionCode, l.nurse, l.requestType, l.accountName,
-                l.requestNum, QString(), QString(), QString(), chargeSlip.trimmed()});
+    for (const RequestFormLine& l : lines) {
+        databases::RequestFormRow f;
+        f.itemId = l.examCode;
+        f.specimenId = l.specimenCode;
+        f.employeeCode = employeeCode;
+        f.sectionId = l.sectionCode;
+        f.requestingNurse = l.nurse;
+        f.requestType = l.requestType;
+        f.accountName = l.accountName;
+        f.requestNum = l.requestNum;
+        f.refNum = chargeSlip.trimmed();
+        databases::writeRequestForm(c, f);
+    }
     tx.commit();
 }
 

@@ -252,17 +252,11 @@ private slots:
     // number is spent.
     void failureOnThirdRowRollsBack()
     {
-        const QString name = L("LABORATORY.lab_appendnurselogbook");
-        const Procedure original = *ProcedureRegistry::instance().find(name);
-        Procedure failing = original;
-        failing.body = [original](Connection& c, const ProcArgs& a) {
-            if (a.text(2).trimmed() == QLatin1String("FBS"))
-                throw DbError(QStringLiteral("logbook refused"));
-            return original.body(c, a);
-        };
-        ProcedureRegistry::instance().add(failing);
-        const posting::PostingResult r = postLateCharge(c(), lateHeader(), lateLines(), false);
-        ProcedureRegistry::instance().add(original);
+        posting::PostingResult r;
+        {
+            const test::ScopedInsertRefusal failing(c(), L("STATION..tbNurseLogbook"), L("ItemID"), L("FBS"), L("logbook refused"));
+            r = postLateCharge(c(), lateHeader(), lateLines(), false);
+        }
         QVERIFY(!r.posted());
         QCOMPARE(r.message, L("Error encountered while saving data!"));
         QCOMPARE(r.title, L("Save Error"));
@@ -326,7 +320,7 @@ private slots:
     {
         QList<LateChargeLine> lines{lateLine("10", "100", 3), lateLine("11", "50.25")};
         lines[1].fee = Money::fromCents(20000);
-        charging::ChargeEntry entry(charging::EntryPreset::of(charging::EntryWindow::LateCharge));
+        charging::ChargeEntry entry(charging::EntryPreset::of(charging::ChargingWindow::LateCharge));
         entry.lines = lines;
         entry.recompute();
         QCOMPARE(totalText(entry.total()), L("P 550.25"));

@@ -17,15 +17,6 @@ using namespace lab;
 
 namespace {
 
-// Called by the program but written by a subsystem not built yet: the
-// procedure comes with the tables it reads. Each subsystem takes its names
-// off this list when it registers them.
-const QMap<QString, QString>& expectedMissing()
-{
-    static const QMap<QString, QString> m;
-    return m;
-}
-
 struct Literal {
     QString text;
     QString codeBefore;  // the code (no strings, no comments) just before it
@@ -195,23 +186,9 @@ private slots:
         const db::ProcedureRegistry& registry = db::ProcedureRegistry::instance();
         QStringList missing;
         for (auto it = m_called.cbegin(); it != m_called.cend(); ++it)
-            if (!registry.find(it.key()) && !expectedMissing().contains(it.key()))
+            if (!registry.find(it.key()))
                 missing << QStringLiteral("%1 (called in %2)").arg(it.key(), it.value().join(QStringLiteral(", ")));
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not registered:\n  ") + missing.join(QStringLiteral("\n  "))));
-    }
-
-    // A name stays on the list only while it is both called and missing.
-    void expectedMissingListIsCurrent()
-    {
-        const db::ProcedureRegistry& registry = db::ProcedureRegistry::instance();
-        QStringList stale;
-        for (auto it = expectedMissing().cbegin(); it != expectedMissing().cend(); ++it) {
-            if (registry.find(it.key()))
-                stale << it.key() + QStringLiteral(" is registered now");
-            else if (!m_called.contains(it.key()))
-                stale << it.key() + QStringLiteral(" is no longer called");
-        }
-        QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("take off the expected-missing list:\n  ") + stale.join(QStringLiteral("\n  "))));
     }
 };
 

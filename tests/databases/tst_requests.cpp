@@ -3,6 +3,7 @@
 // the acknowledgement of a cancellation notice, the refusals of the posting
 // procedures, the charge-slip series and the used-number test, the account
 // test, cash assessment items, and the demo hospital's waiting work.
+#include "databases/postingwrites.h"
 #include "databases/databases.h"
 #include "platform/db/procedures.h"
 #include "platform/db/transaction.h"
@@ -315,6 +316,65 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, c().call(QStringLiteral("laboratory..") + procedure, args));
         QCOMPARE(test::countRows(c(), table), 0);
         QVERIFY(!c().inTransaction());
+    }
+
+    // The master procedure reads its 26 positions into the typed row the
+    // posting writes: both store the same line.
+    void masterProcedureWritesTheTypedRow()
+    {
+        QVariantList args;
+        for (int i = 0; i < 26; ++i)
+            args << QStringLiteral("V%1").arg(i);
+        args[3] = QStringLiteral("350.25");
+        args[10] = QStringLiteral("2");
+        args[11] = QStringLiteral("12/12/2026 09:30 AM");
+        args[13] = QStringLiteral("1");
+        args[14] = QStringLiteral("2");
+        args[19] = QStringLiteral("75.5");
+        c().call(QStringLiteral("laboratory..lab_appendlabmaster"), args);
+
+        databases::MasterRow m;
+        m.hospNum = QStringLiteral("V0");
+        m.idNum = QStringLiteral("V1");
+        m.itemId = QStringLiteral("V2");
+        m.amount = Money::fromCents(35025);
+        m.userId = QStringLiteral("V4");
+        m.patientType = QStringLiteral("V5");
+        m.roomId = QStringLiteral("V6");
+        m.doctorId = QStringLiteral("V7");
+        m.stat = QStringLiteral("V8");
+        m.refNum = QStringLiteral("W9");
+        m.quantity = databases::Quantity::whole(2);
+        m.requestDate = QDateTime(QDate(2026, 12, 12), QTime(9, 30));
+        m.remarks = QStringLiteral("V12");
+        m.transplant = 1;
+        m.dialysis = 2;
+        m.specimenId = QStringLiteral("V15");
+        m.nurseRequestNum = QStringLiteral("V16");
+        m.profileId = QStringLiteral("V17");
+        m.readerId = QStringLiteral("V18");
+        m.readerFee = Money::fromCents(7550);
+        m.doctorName = QStringLiteral("V20");
+        m.extra22 = QStringLiteral("V21");
+        m.extra23 = QStringLiteral("V22");
+        m.opService = QStringLiteral("V23");
+        m.orNum = QStringLiteral("V24");
+        m.generalRemarks = QStringLiteral("V25");
+        databases::writeMaster(c(), m);
+
+        const Recordset rs = c().query(QStringLiteral("SELECT * FROM LABORATORY..tbLabMaster ORDER BY RequestNum"));
+        QCOMPARE(rs.rowCount(), 2);
+        QStringList differ;
+        for (const QString& column : rs.columns()) {
+            const QString k = column.toLower();
+            if (k == QLatin1String("requestnum") || k == QLatin1String("refnum") || k == QLatin1String("transdate"))
+                continue;
+            if (rs.row(0).text(column) != rs.row(1).text(column))
+                differ << column;
+        }
+        QCOMPARE(differ, QStringList());
+        QCOMPARE(rs.row(1).text(QStringLiteral("RefNum")), QStringLiteral("W9"));
+        QCOMPARE(rs.row(0).money(QStringLiteral("ReaderFee")), Money::fromCents(7550));
     }
 
     void masterLineKeepsTrailingArgumentsOptional()

@@ -108,14 +108,12 @@ private slots:
         QCOMPARE(test::countRows(c(), table, QStringLiteral("EmployeeCode = '1001' AND RefNum = 'LB2600103'")), 2);
 
         {
-            int calls = 0;
-            ScopedProcedure failing({QStringLiteral("LABORATORY.Lab_SaveRequestForm"), 13, 13, true, [&](Connection&, const ProcArgs&) {
-                                         if (++calls == 2)
-                                             throw DbError(QStringLiteral("disk full"));
-                                         return Recordset();
-                                     }});
-            QVERIFY_THROWS_EXCEPTION(DbError, saveRequestFormRows(c(), QStringLiteral("1001"), QStringLiteral("LB2600101"),
-                                                                  lines("26001201", "LB2600101")));
+            // The second row refused: the rows before it and the clean-up go back.
+            const auto rows = lines("26001201", "LB2600101");
+            QVERIFY(rows.size() >= 2 && rows.at(0).examCode != rows.at(1).examCode);
+            const test::ScopedInsertRefusal failing(c(), QStringLiteral("LABORATORY..tbLabRequestForm"), QStringLiteral("ItemID"),
+                                                    rows.at(1).examCode, QStringLiteral("disk full"));
+            QVERIFY_THROWS_EXCEPTION(DbError, saveRequestFormRows(c(), QStringLiteral("1001"), QStringLiteral("LB2600101"), rows));
         }
         QCOMPARE(test::countRows(c(), table, QStringLiteral("EmployeeCode = '1001' AND RefNum = 'LB2600103'")), 2);
         QVERIFY_THROWS_EXCEPTION(DbError, saveRequestFormRows(c(), QStringLiteral("1001"), QStringLiteral("LB2600102"), {}));

@@ -201,4 +201,39 @@ void compareGolden(const QString& dir, const QString& name, const QString& actua
     QCOMPARE(got.size(), expected.size());
 }
 
+ScopedInsertRefusal::ScopedInsertRefusal(db::Connection& c, const QString& table, const QString& column, const QString& value,
+                                         const QString& message)
+    : m_c(c), m_table(table)
+{
+    static int made = 0;
+    m_name = QStringLiteral("lab_refuse_insert_%1").arg(++made);
+    const auto quoted = [](QString t) { return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    const QString condition = column.isEmpty() ? QStringLiteral("1 = 1") : QStringLiteral("NEW.%1 = %2").arg(column, quoted(value));
+    if (c.engine() == db::Engine::PostgreSQL) {
+        const QString schema = table.section(QStringLiteral(".."), 0, 0);
+        c.execute(QStringLiteral("CREATE FUNCTION %1..%2() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF %3 THEN "
+                                 "RAISE EXCEPTION %4; END IF; RETURN NEW; END $$")
+                      .arg(schema, m_name, condition, quoted(message)));
+        c.execute(QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON %2 FOR EACH ROW EXECUTE FUNCTION %3..%1()").arg(m_name, table, schema));
+    } else {
+        c.execute(QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE INSERT ON %2 WHEN %3 BEGIN SELECT RAISE(ABORT, %4); END")
+                      .arg(m_name, table, condition, quoted(message)));
+    }
+}
+
+ScopedInsertRefusal::~ScopedInsertRefusal()
+{
+    try {
+        if (m_c.engine() == db::Engine::PostgreSQL) {
+            const QString schema = m_table.section(QStringLiteral(".."), 0, 0);
+            m_c.execute(QStringLiteral("DROP TRIGGER %1 ON %2").arg(m_name, m_table));
+            m_c.execute(QStringLiteral("DROP FUNCTION %1..%2()").arg(schema, m_name));
+        } else {
+            m_c.execute(QStringLiteral("DROP TRIGGER temp.%1").arg(m_name));
+        }
+    } catch (const db::DbError& e) {
+        qWarning("the refusal %s stays: %s", qPrintable(m_name), qPrintable(e.description()));
+    }
+}
+
 } // namespace lab::test

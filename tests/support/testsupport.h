@@ -62,6 +62,22 @@ QStringList atOnce(const TestDatabase& db, int workstations, const std::function
 // the diff before committing it).
 void compareGolden(const QString& dir, const QString& name, const QString& actual);
 
+// While it lives, the engine refuses to insert a row whose column holds the
+// value into the table ("STATION..tbNurseLogbook"), with the message (an
+// empty column: every row): a failure inside a save, as a server gives one,
+// whoever writes the row.
+class ScopedInsertRefusal {
+public:
+    ScopedInsertRefusal(db::Connection& c, const QString& table, const QString& column, const QString& value, const QString& message);
+    ~ScopedInsertRefusal();
+    ScopedInsertRefusal(const ScopedInsertRefusal&) = delete;
+    ScopedInsertRefusal& operator=(const ScopedInsertRefusal&) = delete;
+
+private:
+    db::Connection& m_c;
+    QString m_table, m_name;
+};
+
 // Counts rows of a table (a quick check that a failed operation wrote nothing).
 int countRows(db::Connection& c, const QString& table, const QString& where = QString(), const QVariantList& params = {});
 

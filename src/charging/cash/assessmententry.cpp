@@ -1,6 +1,6 @@
 #include "charging/cash/assessmententry.h"
 #include "catalogue/pricing.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "charging/pricing/linecompletion.h"
 
 

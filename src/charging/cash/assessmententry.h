@@ -54,7 +54,7 @@ inline Money readerFee(const AssessmentLine& line) { return charging::readerFee(
 
 class AssessmentEntry : public charging::ChargeEntry {
 public:
-    AssessmentEntry() : ChargeEntry(charging::EntryPreset::of(charging::EntryWindow::CashAssessment)) {}
+    AssessmentEntry() : ChargeEntry(charging::EntryPreset::of(charging::ChargingWindow::CashAssessment)) {}
 };
 
 } // namespace lab::cash

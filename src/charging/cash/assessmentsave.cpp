@@ -1,4 +1,5 @@
 #include "charging/cash/assessmentsave.h"
+#include "databases/postingwrites.h"
 #include "charging/posting/numberingscheme.h"
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/assessmentwriter.h"
@@ -58,10 +59,17 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
         const QString stat = l.type.trimmed() == L("STAT") ? L("Y") : L("N");
         if (lastSectionId)
             *lastSectionId = l.sectionId;
-        if (h.requestFormRows)
-            calls << ProcedureCall{L("Lab_SaveRequestForm"),
-                                   {L("LB"), l.code.trimmed(), l.specimenId, h.signedInEmployee, l.sectionId, QString(), stat, QString(),
-                                    QString(), QString(), QString(), h.signedInEmployee, number.trimmed()}};
+        if (h.requestFormRows) {
+            databases::RequestFormRow f;
+            f.itemId = l.code.trimmed();
+            f.specimenId = l.specimenId;
+            f.employeeCode = h.signedInEmployee;
+            f.sectionId = l.sectionId;
+            f.requestType = stat;
+            f.userId2 = h.signedInEmployee;
+            f.refNum = number.trimmed();
+            calls << ProcedureCall{L("Lab_SaveRequestForm"), databases::requestFormArguments(f)};
+        }
         if (!prefixOfSection.contains(l.sectionId)) {
             const db::Recordset prefix = c.call(L("Laboratory..Lab_Barcode_GetPrefix"), {l.sectionId});
             prefixOfSection.insert(l.sectionId, prefix.isEmpty() ? QString() : prefix.first().text(L("BarcodeID")));

@@ -38,7 +38,7 @@ int upperKey(int k) { return int(QChar(k).toUpper().unicode()); }
 } // namespace
 
 frmBackLogEntry::frmBackLogEntry(QWidget* parent)
-    : CounterEntryWindow(entry::Counter::Outpatient, parent, charging::EntryWindow::Backlog)
+    : CounterEntryWindow(charging::ChargingWindow::CounterOutpatient, parent, charging::ChargingWindow::Backlog)
 {
     setObjectName(L("frmBackLogEntry"));
     setWindowTitle(L("Manual Request Entry"));

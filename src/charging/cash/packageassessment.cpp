@@ -1,6 +1,6 @@
 #include "charging/cash/packageassessment.h"
 #include "charging/posting/numberingscheme.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "charging/posting/assessmentwriter.h"
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/workslip.h"

@@ -27,31 +27,33 @@ std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed, QStri
     return v;
 }
 
-EntryPreset EntryPreset::of(EntryWindow window)
+EntryPreset EntryPreset::of(ChargingWindow window)
 {
     EntryPreset p;
     p.window = window;
     switch (window) {
-    case EntryWindow::CashAssessment:
+    case ChargingWindow::CashAssessment:
+    case ChargingWindow::PackageAssessment:
         break;
-    case EntryWindow::CounterInPatient:
-    case EntryWindow::CounterOutPatient:
+    case ChargingWindow::CounterInpatient:
+    case ChargingWindow::CounterOutpatient:
         p.host = markups::HostSettings::counterEntry();
         p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
-        p.readerFee = window == EntryWindow::CounterInPatient ? ReaderFeeRule::RateOnReader : ReaderFeeRule::RateOnce;
+        p.readerFee = window == ChargingWindow::CounterInpatient ? ReaderFeeRule::RateOnReader : ReaderFeeRule::RateOnce;
         p.feeOnAdd = true;
         p.typedMoney = TypedMoney::AnyNumber;
         break;
-    case EntryWindow::Ward:
-    case EntryWindow::WardEditedGrid:
-    case EntryWindow::BloodBank:
+    case ChargingWindow::Ward:
+    case ChargingWindow::WardEdited:
+    case ChargingWindow::BloodBank:
+    case ChargingWindow::SendForPayment:
         p.host = markups::HostSettings::ward();
         p.typeRules = pricing::TypeRules::ward();
         p.quantityRules = {};
         p.readerFee = ReaderFeeRule::PatientKey;
         p.typedMoney = TypedMoney::AnyNumber;
         break;
-    case EntryWindow::Backlog:
+    case ChargingWindow::Backlog:
         p.host = markups::HostSettings::counterEntry();
         p.typeRules = pricing::TypeRules::backlog();
         p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
@@ -60,7 +62,7 @@ EntryPreset EntryPreset::of(EntryWindow window)
         p.typedMoney = TypedMoney::AnyNumber;
         p.quantityResetsOpenPrice = true;
         break;
-    case EntryWindow::LateCharge:
+    case ChargingWindow::LateCharge:
         p.host = markups::HostSettings::counterEntry();
         p.typeRules = pricing::TypeRules::lateCharge();
         p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
@@ -314,6 +316,7 @@ void ChargeEntry::awaitIssue()
     for (ChargeLine& l : lines) {
         l.requested = l.quantity;
         l.quantity = 0;
+        l.feeRate = l.fee;
         l.fee = Money();
     }
     recompute();
@@ -324,6 +327,7 @@ Issue ChargeEntry::setIssued(int index, const QString& typed)
     ChargeLine& l = lines[index];
     const Money q = issuedNumber(typed);
     l.quantity = q.cents() % 100 == 0 ? q.cents() / 100 : 0;
+    l.fee = l.quantity > 0 ? l.feeRate : Money();
     recompute();
     return issueOf(typed, l.requested);
 }
@@ -357,6 +361,16 @@ markups::MarkupEngine::Result ChargeEntry::recompute()
     for (int i = 0; i < lines.size(); ++i)
         lines[i].amount = ml.at(i).amount;
     return m_result;
+}
+
+void ChargeEntry::retotal()
+{
+    Money total;
+    for (const ChargeLine& l : lines)
+        total += l.amount + l.fee;
+    m_result = {};
+    m_result.total = total;
+    m_result.totalCaption = engine.totalCaption(total);
 }
 
 QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines)

@@ -22,23 +22,13 @@
 #include "charging/pricing/exampricing.h"
 #include "charging/pricing/linecompletion.h"
 #include "platform/core/money.h"
+#include "rules/chargingrules.h"
 
 #include <QList>
 #include <QString>
 #include <optional>
 
 namespace lab::charging {
-
-enum class EntryWindow {
-    Ward,               // the ward request window's Add Exam
-    WardEditedGrid,     // a code typed on the ward's request grid
-    BloodBank,
-    CounterInPatient,
-    CounterOutPatient,
-    CashAssessment,
-    Backlog,
-    LateCharge,
-};
 
 // When a line's reader's fee is worked out from its fee rate.
 enum class ReaderFeeRule {
@@ -63,7 +53,7 @@ std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed, QStri
 
 // How the windows differ in the operations of their lines.
 struct EntryPreset {
-    EntryWindow window = EntryWindow::CashAssessment;
+    ChargingWindow window = ChargingWindow::CashAssessment;
     markups::HostSettings host = markups::HostSettings::assessment();
     pricing::TypeRules typeRules = pricing::TypeRules::counter();
     pricing::QuantityRules quantityRules{.textReadsOne = true};
@@ -75,7 +65,7 @@ struct EntryPreset {
     // prices over at 0.00: the price is typed again for the new quantity.
     bool quantityResetsOpenPrice = false;
 
-    static EntryPreset of(EntryWindow window);
+    static EntryPreset of(ChargingWindow window);
 };
 
 struct ChargeLine {
@@ -200,12 +190,13 @@ public:
 
     // The blood bank's lines as loaded: each waits for the quantity the
     // blood bank issues (quantity 0, the station's quantity kept as
-    // requested). Its reader and fee are the posting's, by the admission's
-    // room class, so the lines carry no fee until then.
+    // requested). The fee a line was loaded with (its room class's) is kept
+    // as its fee rate: the line carries it once something is issued.
     void awaitIssue();
     // The quantity typed in a line's Issued cell becomes its quantity (a
-    // whole number; anything else issues nothing). Answers how it compares
-    // with the requested quantity.
+    // whole number; anything else issues nothing), with its fee when
+    // something is issued. Answers how it compares with the requested
+    // quantity.
     Issue setIssued(int index, const QString& typed);
     // Some line not delayed has its quantity issued.
     bool anyIssued() const;
@@ -218,6 +209,10 @@ public:
     // Recomputes every line's amount through the markup engine and the
     // total; answers the operator messages.
     markups::MarkupEngine::Result recompute();
+    // The total of the lines as they stand (amounts plus fees), without
+    // running the markups again: a loaded ward grid shows the amounts its
+    // station lines were priced at.
+    void retotal();
     const markups::MarkupEngine::Result& lastResult() const { return m_result; }
     Money total() const { return m_result.total; }
     QString totalCaption() const { return m_result.totalCaption; }

@@ -53,13 +53,12 @@ bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 
 void CounterEntryWindow::setWindowOpener(std::function<void(const QString&)> opener) { windowOpener() = std::move(opener); }
 
-CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent, std::optional<charging::EntryWindow> preset)
+CounterEntryWindow::CounterEntryWindow(charging::ChargingWindow counter, QWidget* parent, std::optional<charging::ChargingWindow> preset)
     : QDialog(parent)
-    , Entry(charging::EntryPreset::of(preset.value_or(counter == entry::Counter::Inpatient ? charging::EntryWindow::CounterInPatient
-                                                                                           : charging::EntryWindow::CounterOutPatient)))
+    , Entry(charging::EntryPreset::of(preset.value_or(counter)))
     , m_counter(counter)
 {
-    const bool in = counter == entry::Counter::Inpatient;
+    const bool in = counter == charging::ChargingWindow::CounterInpatient;
     setWindowTitle(in ? QStringLiteral("Inpatient Request Entry") : QStringLiteral("Outpatient Request Entry"));
     lblHeader_0 = makeHeaderLabel(in ? QStringLiteral("In-Patient Request Entry") : QStringLiteral("Out-Patient Request Entry"), this);
     lblToday = new QLabel(this);
@@ -151,7 +150,7 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent, 
     connect(cmdCDF, &QPushButton::clicked, this, [this] { cmdCDF_Click(); });
     connect(cmdBrowseStudy, &QPushButton::clicked, this, [this] {
         // Only the in-patient window's study button searches.
-        if (m_counter == entry::Counter::Inpatient)
+        if (m_counter == charging::ChargingWindow::CounterInpatient)
             SearchStudyAccount();
     });
 
@@ -391,7 +390,7 @@ void CounterEntryWindow::Initialize_TableInput()
     const QString greeting = GetHolidayGreeting();
     lblToday->setText(greeting);
     SurchargeFlag = entry::surchargeAtSetUp(m_counter, greeting, greeting.isEmpty() ? SharedDateSettings().GetDatePart(5) : QString());
-    if (m_counter == entry::Counter::Outpatient)
+    if (m_counter == charging::ChargingWindow::CounterOutpatient)
         fillLists();
 
     entry::applyGridSetup(*grdInput, entry::gridSetup(m_counter), cmdSaveNext);
@@ -483,7 +482,7 @@ void CounterEntryWindow::runSave(SaveCommand command)
 {
     const auto noEntries = [this] { ui::message(QStringLiteral("No Entries"), QStringLiteral("NOTIFICATION"), ui::Icon::Information, this); };
     // The in-patient Save/Print looks at its lines before anything else.
-    if (m_counter == entry::Counter::Inpatient && command == SaveCommand::Print && !HasEntries()) {
+    if (m_counter == charging::ChargingWindow::CounterInpatient && command == SaveCommand::Print && !HasEntries()) {
         noEntries();
         return;
     }
@@ -589,7 +588,7 @@ bool CounterEntryWindow::ValidateExamCodes()
     const int bad = charging::firstInvalidCode(Entry.lines);
     if (bad < 0) {
         if (!Entry.lines.isEmpty())
-            grdInput->setCurrentCellRC(int(Entry.lines.size()), m_counter == entry::Counter::Inpatient ? entry::colQty : entry::colAmount);
+            grdInput->setCurrentCellRC(int(Entry.lines.size()), m_counter == charging::ChargingWindow::CounterInpatient ? entry::colQty : entry::colAmount);
         return true;
     }
     grdInput->setCurrentCellRC(bad + 1, entry::colCode);
@@ -610,7 +609,7 @@ bool CounterEntryWindow::PostRequests()
     posting::PostingHeader h = postingHeader();
     h.signedInEmployee = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
     h.chargingEmployee = m_chargingEmployee.isEmpty() ? h.signedInEmployee : m_chargingEmployee;
-    const posting::PostingOptions options = posting::counterPostingOptions(m_counter == entry::Counter::Inpatient, GetPrintRequestOnPostChargeFlag(), forwardToService());
+    const posting::PostingOptions options = posting::counterPostingOptions(m_counter == charging::ChargingWindow::CounterInpatient, GetPrintRequestOnPostChargeFlag(), forwardToService());
     const posting::PostingResult r = posting::ChargeSlipPosting(*modMain().Connection, h, linesToPost(), options);
     if (!r.refNum.isEmpty())
         ChargeSlipNo = r.refNum;
@@ -683,7 +682,7 @@ void CounterEntryWindow::applyLineLocks(int row)
 void CounterEntryWindow::grdInput_CellChanged()
 {
     applyLineLocks(grdInput->CurrentRow());
-    const bool in = m_counter == entry::Counter::Inpatient;
+    const bool in = m_counter == charging::ChargingWindow::CounterInpatient;
     const int column = grdInput->CurrentColumn();
     const QList<int> valuesOnly = in ? QList<int>{entry::colSection, entry::colPrice, entry::colAmount, entry::colDescription, entry::colSpecimenId}
                                      : QList<int>{16, 15, entry::colPrice, entry::colAmount, entry::colDescription, entry::colSpecimenId};
@@ -724,7 +723,7 @@ void CounterEntryWindow::grdInput_CellEdited()
 
 void CounterEntryWindow::grdInput_KeyPressed(int& key)
 {
-    if (m_counter == entry::Counter::Inpatient)
+    if (m_counter == charging::ChargingWindow::CounterInpatient)
         key = BlockApostrophe(key);
     if (key != 13)
         return;
@@ -782,7 +781,7 @@ void CounterEntryWindow::itemPriceTyped(int row)
 
 void CounterEntryWindow::AddExam(const QString& code)
 {
-    const bool in = m_counter == entry::Counter::Inpatient;
+    const bool in = m_counter == charging::ChargingWindow::CounterInpatient;
     const int row = grdInput->CurrentRow();
     if (!in) {
         ReturnToCode = false;
@@ -826,7 +825,7 @@ void CounterEntryWindow::AddExam(const QString& code)
 
 int CounterEntryWindow::placeLine(int row, const pricing::AddedExam& a)
 {
-    const bool in = m_counter == entry::Counter::Inpatient;
+    const bool in = m_counter == charging::ChargingWindow::CounterInpatient;
     ReturnToCode = false;
     ExamAccepted = true;
     charging::ChargeLine line = charging::chargeLine(a);
@@ -898,7 +897,7 @@ void CounterEntryWindow::lvwSpecimen_KeyPress(int key)
 void CounterEntryWindow::SearchReader(const QString& readerText, const QString& examCode)
 {
     (void)examCode;  // the line's own exam
-    const bool in = m_counter == entry::Counter::Inpatient;
+    const bool in = m_counter == charging::ChargingWindow::CounterInpatient;
     const int line = lineOf(grdInput->CurrentRow());
     if (line < 0)
         return;
@@ -1014,7 +1013,7 @@ bool CounterEntryWindow::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    if (o == fraMarkups && e->type() == QEvent::MouseButtonDblClick && m_counter == entry::Counter::Inpatient)
+    if (o == fraMarkups && e->type() == QEvent::MouseButtonDblClick && m_counter == charging::ChargingWindow::CounterInpatient)
         fraMarkups->hide();
     return QDialog::eventFilter(o, e);
 }

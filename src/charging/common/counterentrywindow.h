@@ -112,7 +112,7 @@ public:
     void setDonorName(const QString& v) { m_donorName = v; }
     bool WithDonor() const { return m_withDonor; }
 
-    entry::Counter counter() const { return m_counter; }
+    charging::ChargingWindow counter() const { return m_counter; }
 
     // --- procedures -----------------------------------------------------
     // The load: the set-up and series check, the lists, the exam table, the
@@ -206,9 +206,9 @@ public:
     QString GetDefaultPathologist();
 
 protected:
-    // preset: the model's rules, the counter's own unless a window passes
-    // another (the backlog).
-    CounterEntryWindow(entry::Counter counter, QWidget* parent, std::optional<charging::EntryWindow> preset = std::nullopt);
+    // counter: CounterInpatient or CounterOutpatient; preset: the model's
+    // rules, the counter's own unless a window passes another (the backlog).
+    CounterEntryWindow(charging::ChargingWindow counter, QWidget* parent, std::optional<charging::ChargingWindow> preset = std::nullopt);
     // The line of a grid row, -1 for the entry row and beyond.
     int lineOf(int row) const { return row >= 1 && row <= Entry.lines.size() ? row - 1 : -1; }
     // Shows the model's operator messages of its last recompute.
@@ -314,7 +314,7 @@ private:
     // Reader Name and Fee, set whenever the cursor comes to a line.
     void applyLineLocks(int row);
     QString m_chargingEmployee;
-    entry::Counter m_counter;
+    charging::ChargingWindow m_counter;
     QString m_getSpecimen, m_getSpecimenId, m_donorName;
     bool m_cancelled = false;
     bool m_withDonor = false;

@@ -34,8 +34,8 @@ QVariantList counterRequestFormValues(const CounterRequestForm& f)
     p.header.patientName = shown(f.patientName);
     p.header.age = shown(f.age);
     p.header.sex = shown(f.sex);
-    p.header.roomNum = f.counter == Counter::Inpatient ? shown(f.room) : L("OPD");
-    p.header.roomClass = f.counter == Counter::Inpatient ? f.roomClass : QString();
+    p.header.roomNum = f.counter == charging::ChargingWindow::CounterInpatient ? shown(f.room) : L("OPD");
+    p.header.roomClass = f.counter == charging::ChargingWindow::CounterInpatient ? f.roomClass : QString();
     p.header.orNum = site ? f.chargeSlipNo : QString();
     p.requestType = f.surchargeText;
     p.transplant = f.transplant;
@@ -51,9 +51,9 @@ QVariantList counterRequestFormValues(const CounterRequestForm& f)
     return lookup::requestFormParameters(p);
 }
 
-QString chargeSlipCaption(Counter counter)
+QString chargeSlipCaption(charging::ChargingWindow counter)
 {
-    return counter == Counter::Inpatient ? L("In-Patient Charge Slip") : L("Out-Patient Charge Slip");
+    return counter == charging::ChargingWindow::CounterInpatient ? L("In-Patient Charge Slip") : L("Out-Patient Charge Slip");
 }
 
 } // namespace lab::entry

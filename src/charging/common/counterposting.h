@@ -33,7 +33,7 @@ inline constexpr pricing::QuantityRules counterQuantityRules{.textReadsOne = tru
 // "LabRequestForm.rpt"; elsewhere the general form, header values trimmed,
 // value 10 empty, "LabRequestForm.RPT".
 struct CounterRequestForm {
-    Counter counter = Counter::Inpatient;
+    charging::ChargingWindow counter = charging::ChargingWindow::CounterInpatient;
     QString clientName;
     QString hospitalAddress, formBlank;
     QString hospNum, idNum, patientName, age, sex, room, roomClass;
@@ -48,6 +48,6 @@ QString requestFormTemplate(const QString& clientName);
 QVariantList counterRequestFormValues(const CounterRequestForm& f);
 
 // The charge slip's caption of each window.
-QString chargeSlipCaption(Counter counter);  // "In-Patient Charge Slip", "Out-Patient Charge Slip"
+QString chargeSlipCaption(charging::ChargingWindow counter);  // "In-Patient Charge Slip", "Out-Patient Charge Slip"
 
 } // namespace lab::entry

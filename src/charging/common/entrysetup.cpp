@@ -1,12 +1,12 @@
 #include "charging/common/entrysetup.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 
 namespace lab::entry {
 
-GridSetup gridSetup(Counter counter)
+GridSetup gridSetup(charging::ChargingWindow counter)
 {
     GridSetup s;
-    const bool out = counter == Counter::Outpatient;
+    const bool out = counter == charging::ChargingWindow::CounterOutpatient;
     s.columns = out ? 17 : 15;
     s.headings = {QString(), QStringLiteral("Code"), QStringLiteral("Exam Description"), QStringLiteral("Type"),
                   QStringLiteral("Sp.ID"), QStringLiteral("Specimen"), QStringLiteral("Qty"), QStringLiteral("Item Price"),
@@ -26,11 +26,9 @@ GridSetup gridSetup(Counter counter)
     return s;
 }
 
-bool surchargeAtSetUp(Counter counter, const QString& greeting, const QString& serverHour)
+bool surchargeAtSetUp(charging::ChargingWindow window, const QString& greeting, const QString& serverHour)
 {
-    const charging::ChargingWindow w =
-        counter == Counter::Outpatient ? charging::ChargingWindow::CounterOutpatient : charging::ChargingWindow::CounterInpatient;
-    return charging::isAfterHours(w, !greeting.isEmpty(), serverHour);
+    return charging::isAfterHours(window, !greeting.isEmpty(), serverHour);
 }
 
 } // namespace lab::entry

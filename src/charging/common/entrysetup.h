@@ -4,13 +4,13 @@
 // surcharge flag each set-up computes. Widget-free: the windows apply the
 // set-up to their EntryGrid.
 
+#include "rules/chargingrules.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace lab::entry {
-
-enum class Counter { Inpatient, Outpatient };
 
 // Columns of the exam table.
 enum Column {
@@ -28,12 +28,14 @@ struct GridSetup {
     QList<int> locked;           // read-only after set-up
     QString typeList;            // the Type column's drop-down, CR LF after each item
 };
-GridSetup gridSetup(Counter counter);
+// The out-patient counter's grid has two more columns; every other window
+// that shows this table (the in-patient counter, late charges) the plain one.
+GridSetup gridSetup(charging::ChargingWindow counter);
 
 // The surcharge flag of a set-up: on with a holiday or Sunday greeting,
 // otherwise after the window's hours (charging::isAfterHours: from 17:00 in
 // the in-patient window, 19:00 in the out-patient one, to 05:59). An hour
 // that is not a number surcharges nothing.
-bool surchargeAtSetUp(Counter counter, const QString& greeting, const QString& serverHour);
+bool surchargeAtSetUp(charging::ChargingWindow window, const QString& greeting, const QString& serverHour);
 
 } // namespace lab::entry

@@ -24,7 +24,7 @@
 namespace lab {
 
 frmInpatientRequestEntry::frmInpatientRequestEntry(QWidget* parent)
-    : CounterEntryWindow(entry::Counter::Inpatient, parent)
+    : CounterEntryWindow(charging::ChargingWindow::CounterInpatient, parent)
 {
     setObjectName(QStringLiteral("frmInpatientRequestEntry"));
     for (int i = 0; i < 2; ++i) {

@@ -33,7 +33,7 @@ const QString kListHelp = QStringLiteral("Up,Down,PgUp & PgDown Keys to Scroll")
 }
 
 frmOutpatientRequestEntry::frmOutpatientRequestEntry(QWidget* parent)
-    : CounterEntryWindow(entry::Counter::Outpatient, parent)
+    : CounterEntryWindow(charging::ChargingWindow::CounterOutpatient, parent)
 {
     setObjectName(QStringLiteral("frmOutpatientRequestEntry"));
     txtRequestEntry_0 = lineBox("txtRequestEntry_0");

@@ -1,17 +1,7 @@
 #include "charging/posting/bloodbankposting.h"
-#include "charging/posting/numberingscheme.h"
-#include "catalogue/clsloadexam.h"
 #include "charging/posting/wardposting.h"
 
 namespace lab::posting {
-
-void prepareBloodBankLines(db::Connection& c, QList<PostingLine>& lines, const QString& roomClass)
-{
-    forEachCatalogueLine(c, lines, [&](PostingLine& l, const clsLoadExam& exam) {
-        l.readerId = exam.ProfID1().trimmed();
-        l.readerFee = roomClassFee(exam, roomClass).value_or(Money());
-    });
-}
 
 QString FillBloodBankPrintTables(db::Connection& c, const QString& employeeCode, const QString& requestingNurse,
                                  const QList<PrintLine>& lines)

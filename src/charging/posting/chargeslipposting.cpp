@@ -77,7 +77,7 @@ QString barcodePrefix(db::Connection& c, const QString& sectionId)
 QString bloodBankStation(db::Connection& c, const BloodBankStationRow& row)
 {
     try {
-        c.call(L("laboratory..Lab_UpdateNurse_BloodBank"), bloodBankStationArguments(row));
+        c.call(L("laboratory..Lab_UpdateNurse_BloodBank"), {row.employee, row.requestNum, row.requestedQuantity, row.quantity, row.refNum});
     } catch (const db::DbError& e) {
         if (e.description() == claimMessage(ClaimOutcome::Processed) || e.description() == claimMessage(ClaimOutcome::Cancelled))
             throw Refusal{e.description(), QString()};
@@ -112,33 +112,32 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
         if (outcome != ClaimOutcome::Claimed)
             throw Refusal{claimMessage(outcome), QString()};
     }
-    QList<QVariantList> barcodes, bills;
+    QList<BarcodeRow> barcodes;
+    QList<BillRow> bills;
     bool plainBills = true;
     for (const LinePlan& lp : plan.lines) {
         for (const MasterRow& m : lp.masters)
-            c.call(L("laboratory..lab_appendlabmaster"), masterArguments(m));
-        for (const BarcodeRow& b : lp.barcodes)
-            barcodes << barcodeArguments(b);
+            databases::writeMaster(c, m);
+        barcodes << lp.barcodes;
         for (const BillRow& b : lp.bills) {
-            bills << billArguments(b);
+            bills << b;
             plainBills = plainBills && plainBillProcedure(b.procedure);
         }
     }
-    databases::appendBarcodes(c, barcodes);
+    databases::writeBarcodes(c, barcodes);
     for (const LinePlan& lp : plan.lines) {
         if (lp.logbook)
-            c.call(L("laboratory..lab_appendnurselogbook"), logbookArguments(*lp.logbook));
+            databases::writeLogbook(c, *lp.logbook);
         if (lp.requestForm)
-            c.call(L("Laboratory..Lab_SaveRequestForm"), requestFormArguments(*lp.requestForm));
+            databases::writeRequestForm(c, *lp.requestForm);
         if (!lp.cashCommunicationOr.isEmpty())
             c.call(L("Lab_UpdateCashCommunicationFile"), {lp.cashCommunicationOr});
     }
     if (plainBills) {
-        databases::appendBillLines(c, bills);
+        databases::writeBillLines(c, bills);
     } else {
-        for (const LinePlan& lp : plan.lines)
-            for (const BillRow& b : lp.bills)
-                c.call(b.procedure, billArguments(b));
+        for (const BillRow& b : bills)
+            c.call(b.procedure, databases::billProcedureArguments(b));
     }
     for (const LinePlan& lp : plan.lines)
         if (lp.bloodBank)
@@ -251,7 +250,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
             c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {plan.requestFormCleanup});
         applyRows(c, plan, result.stationRequestNums);
         for (const LabelRow& l : plan.labels)
-            c.call(L("LABORATORY..Lab_Barcode_Update"), labelArguments(l));
+            databases::writeLabel(c, l);
         if (plan.verify)
             verifyPlan(c, plan, header.idNum);
         if (!plan.logLine.isEmpty())

@@ -3,7 +3,7 @@
 // Which counter each charging window draws its number from under the
 // numbering set-up: written once here instead of in every window.
 
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "charging/posting/chargeslipnumbers.h"
 
 namespace lab::posting {

@@ -203,9 +203,9 @@ PostingPlan planPosting(const PostingHeader& h, const QList<PostingLine>& lines,
         // Written as the whole number it is, never through a double.
         qint64 count = 0;
         parseCount(l.quantity, kQuantityDigits, count);
-        const QString quantity = QString::number(count);
+        const Quantity quantity = Quantity::whole(count);
 
-        auto master = [&](const QString& code, const Money& amount, const QString& qty, const QString& specimen, const QString& profileCode) {
+        auto master = [&](const QString& code, const Money& amount, const Quantity& qty, const QString& specimen, const QString& profileCode) {
             const bool remarks = o.master.remarks == MasterRemarks::EveryLine
                                  || (o.master.remarks == MasterRemarks::ProfileMembers && !profileCode.isEmpty());
             MasterRow m;
@@ -260,7 +260,7 @@ PostingPlan planPosting(const PostingHeader& h, const QList<PostingLine>& lines,
                 const bool ownSpecimen = o.memberSpecimen == MemberSpecimen::Member || pm.fixedSpecimen;
                 const QString specimen = ownSpecimen ? pm.specimenId : l.specimenId.trimmed();
                 const Money amount = o.memberAmount == MemberAmount::RateE ? member->rateE : member->profFeeE;
-                master(member->examId, amount, o.memberQuantity == MemberQuantity::One ? L("1") : quantity, specimen, l.examCode);
+                master(member->examId, amount, o.memberQuantity == MemberQuantity::One ? Quantity::whole(1) : quantity, specimen, l.examCode);
                 barcode(member->examId, specimen, member->sectionId);
                 section = member->sectionId;
             }
@@ -277,7 +277,7 @@ PostingPlan planPosting(const PostingHeader& h, const QList<PostingLine>& lines,
                                     h.idNum.trimmed(),
                                     l.examCode.trimmed(),
                                     countOnly ? Money() : l.amount,
-                                    countOnly ? L("1") : quantity,
+                                    countOnly ? Quantity::whole(1) : quantity,
                                     when,
                                     countOnly ? QString() : L("LB"),
                                     signedIn,
@@ -289,13 +289,22 @@ PostingPlan planPosting(const PostingHeader& h, const QList<PostingLine>& lines,
                                     h.transplant,
                                     h.dialysis};
         }
-        if (o.requestFormRows && (!exam->profile || o.requestFormProfiles))
-            lp.requestForm = RequestFormRow{L("LB"), l.examCode.trimmed(), l.specimenId.trimmed(), signedIn, section, stat(l), h.requestFormAccount,
-                                            signedIn, refNum};
+        if (o.requestFormRows && (!exam->profile || o.requestFormProfiles)) {
+            RequestFormRow f;
+            f.itemId = l.examCode.trimmed();
+            f.specimenId = l.specimenId.trimmed();
+            f.employeeCode = signedIn;
+            f.sectionId = section;
+            f.requestType = stat(l);
+            f.accountName = h.requestFormAccount;
+            f.userId2 = signedIn;
+            f.refNum = refNum;
+            lp.requestForm = f;
+        }
         lp.cashCommunicationOr = o.cashCommunicationOr.trimmed();
         const QString reader = l.readerId.trimmed();
         if (o.bills) {
-            auto bill = [&](const QString& revenue, const QString& item, const QString& qty, const Money& amount, const QString& doctor) {
+            auto bill = [&](const QString& revenue, const QString& item, const Quantity& qty, const Money& amount, const QString& doctor) {
                 lp.bills << BillRow{o.billProcedure, h.hospNum.trimmed(), h.idNum.trimmed(), when, revenue, item, qty, refNum, amount,
                                     plan.chargingEmployee, h.room.trimmed(), h.patientType.trimmed(), doctor, o.billSpecialFlag,
                                     h.studyAccount.trimmed()};
@@ -304,54 +313,17 @@ PostingPlan planPosting(const PostingHeader& h, const QList<PostingLine>& lines,
             lp.expectedBills << l.examCode.trimmed();
             if (!reader.isEmpty() && (o.readerLine == ReaderLine::WhenReader || l.readerFee > Money())) {
                 const QString revenue = o.readerRevenue == ReaderRevenue::AlwaysMD ? L("MD") : facts.readerRevenues.value(reader, L("MD"));
-                bill(revenue, reader, L("1"), l.readerFee, o.readerLineDoctor == ReaderLineDoctor::Reader ? reader : h.doctorId.trimmed());
+                bill(revenue, reader, Quantity::whole(1), l.readerFee, o.readerLineDoctor == ReaderLineDoctor::Reader ? reader : h.doctorId.trimmed());
             }
             if (!reader.isEmpty())
                 lp.expectedBills << reader;
         }
         if (stationLine && o.station == StationUpdate::BloodBank)
-            lp.bloodBank = BloodBankStationRow{signedIn, l.stationRequestNum.trimmed(), l.requestedQuantity.trimmed(), quantity, refNum,
+            lp.bloodBank = BloodBankStationRow{signedIn, l.stationRequestNum.trimmed(), l.requestedQuantity.trimmed(), quantity.text(), refNum,
                                                l.examCode.trimmed()};
         plan.lines << lp;
     }
     return plan;
-}
-
-// ---- The procedures' argument orders ----------------------------------------
-
-QVariantList masterArguments(const MasterRow& r)
-{
-    return {r.hospNum, r.idNum, r.itemId, QVariant::fromValue(r.amount), r.userId, r.patientType, r.roomId, r.doctorId, r.stat, r.refNum,
-            r.quantity, r.requestDate, r.remarks, QString::number(r.transplant), QString::number(r.dialysis), r.specimenId, r.nurseRequestNum,
-            r.profileId, r.readerId, QVariant::fromValue(r.readerFee), r.doctorName, QString(), QString(), r.opService, r.orNum,
-            r.generalRemarks};
-}
-
-QVariantList barcodeArguments(const BarcodeRow& r) { return {r.refNum, r.idNum, r.hospNum, r.barcode, r.itemId, r.specimenId, r.sectionId}; }
-
-QVariantList labelArguments(const LabelRow& r) { return {r.barcode, r.refNum, r.specimenId, r.sectionId}; }
-
-QVariantList billArguments(const BillRow& r)
-{
-    return {r.hospNum, r.idNum, r.transDate, r.revenueId, r.itemId, r.quantity, r.refNum, QVariant::fromValue(r.amount),
-            r.userId, r.roomId, r.patientType, r.doctorId, r.specialFlag, r.studyAccount};
-}
-
-QVariantList logbookArguments(const LogbookRow& r)
-{
-    return {r.hospNum, r.idNum, r.itemId, QVariant::fromValue(r.amount), r.quantity, r.requestDate, r.revenueId, r.userId, r.refNum,
-            r.description, r.patientType, r.stat, r.specimenId, QString::number(r.transplant), QString::number(r.dialysis)};
-}
-
-QVariantList requestFormArguments(const RequestFormRow& r)
-{
-    return {r.departmentId, r.itemId, r.specimenId, r.employeeCode, r.sectionId, QString(), r.requestType, r.accountName, QString(),
-            QString(), QString(), r.userId2, r.refNum};
-}
-
-QVariantList bloodBankStationArguments(const BloodBankStationRow& r)
-{
-    return {r.employee, r.requestNum, r.requestedQuantity, r.quantity, r.refNum};
 }
 
 // ---- The plan as text ---------------------------------------------------------
@@ -382,7 +354,7 @@ QString describePlan(const PostingPlan& p)
         // dialysis) are the header's in every window: left out.
         for (const MasterRow& m : lp.masters)
             row("  master", {field(L("ItemID"), m.itemId), field(L("Amount"), money(m.amount)), field(L("UserID"), m.userId),
-                             field(L("DoctorID"), m.doctorId), field(L("Stat"), m.stat), field(L("Quantity"), m.quantity),
+                             field(L("DoctorID"), m.doctorId), field(L("Stat"), m.stat), field(L("Quantity"), m.quantity.text()),
                              field(L("Remarks"), m.remarks), field(L("SpecimenID"), m.specimenId), field(L("NurseRequestNum"), m.nurseRequestNum),
                              field(L("ProfileID"), m.profileId), field(L("ReaderID"), m.readerId), field(L("ReaderFee"), money(m.readerFee)),
                              field(L("DoctorName"), m.doctorName), field(L("OPService"), m.opService), field(L("ORNum"), m.orNum),
@@ -392,7 +364,7 @@ QString describePlan(const PostingPlan& p)
                               field(L("SectionID"), b.sectionId)});
         if (lp.logbook) {
             const LogbookRow& r = *lp.logbook;
-            row("  logbook", {field(L("ItemID"), r.itemId), field(L("Amount"), money(r.amount)), field(L("Quantity"), r.quantity),
+            row("  logbook", {field(L("ItemID"), r.itemId), field(L("Amount"), money(r.amount)), field(L("Quantity"), r.quantity.text()),
                               field(L("RevenueID"), r.revenueId), field(L("UserID"), r.userId), field(L("Description"), r.description),
                               field(L("PatientType"), r.patientType), field(L("Stat"), r.stat), field(L("SpecimenID"), r.specimenId)});
         }
@@ -406,7 +378,7 @@ QString describePlan(const PostingPlan& p)
             row("  cash communication posted", {field(L("ORNum"), lp.cashCommunicationOr)});
         for (const BillRow& b : lp.bills)
             row("  bill", {field(L("Procedure"), b.procedure), field(L("RevenueID"), b.revenueId), field(L("ItemID"), b.itemId),
-                           field(L("Quantity"), b.quantity), field(L("Amount"), money(b.amount)), field(L("UserID"), b.userId),
+                           field(L("Quantity"), b.quantity.text()), field(L("Amount"), money(b.amount)), field(L("UserID"), b.userId),
                            field(L("DoctorID"), b.doctorId), field(L("SpecialFlag"), b.specialFlag), field(L("StudyAccount"), b.studyAccount)});
         if (lp.bloodBank)
             row("  blood-bank station", {field(L("RequestNum"), lp.bloodBank->requestNum), field(L("Requested"), lp.bloodBank->requestedQuantity),

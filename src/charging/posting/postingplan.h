@@ -9,6 +9,7 @@
 // the catalogue once per slip instead of once per line.
 
 #include "charging/posting/chargeslipposting.h"
+#include "databases/postingrows.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -48,65 +49,16 @@ struct PostingFacts {
 
 // ---- The rows ---------------------------------------------------------------
 
-// The claim of a pending ward station line by the slip.
-struct StationClaimRow {
-    QString requestNum, idNum, refNum, employee, examCode;
-    QDateTime when;
-};
-
-// The blood bank's station update: the line taken with its issued quantity;
-// the station answers the request number of the charged exam.
-struct BloodBankStationRow {
-    QString employee, requestNum, requestedQuantity, quantity, refNum, examCode;
-};
-
-// One laboratory master line (tbLabMaster).
-struct MasterRow {
-    QString hospNum, idNum, itemId;
-    Money amount;
-    QString userId, patientType, roomId, doctorId, stat, refNum, quantity;
-    QDateTime requestDate;
-    QString remarks;
-    int transplant = 0, dialysis = 0;
-    QString specimenId, nurseRequestNum, profileId, readerId;
-    Money readerFee;
-    QString doctorName, opService, orNum, generalRemarks;
-};
-
-// One specimen barcode of a master line (tbLabBarcode).
-struct BarcodeRow {
-    QString refNum, idNum, hospNum, barcode, itemId, specimenId, sectionId;
-};
-
-// A tube's label, brought up to the lines saved under it after the last line.
-struct LabelRow {
-    QString barcode, refNum, specimenId, sectionId;
-};
-
-// One bill line, through the window's bill procedure.
-struct BillRow {
-    QString procedure;
-    QString hospNum, idNum;
-    QDateTime transDate;
-    QString revenueId, itemId, quantity, refNum;
-    Money amount;
-    QString userId, roomId, patientType, doctorId, specialFlag, studyAccount;
-};
-
-// One nurse-logbook row.
-struct LogbookRow {
-    QString hospNum, idNum, itemId;
-    Money amount;
-    QString quantity;
-    QDateTime requestDate;
-    QString revenueId, userId, refNum, description, patientType, stat, specimenId;
-    int transplant = 0, dialysis = 0;
-};
-
-// One request-form row of the signed-in user.
-struct RequestFormRow {
-    QString departmentId, itemId, specimenId, employeeCode, sectionId, requestType, accountName, userId2, refNum;
-};
+// The rows, typed, as the writers take them (databases/postingwrites.h).
+using databases::BarcodeRow;
+using databases::BillRow;
+using databases::BloodBankStationRow;
+using databases::LabelRow;
+using databases::LogbookRow;
+using databases::MasterRow;
+using databases::Quantity;
+using databases::RequestFormRow;
+using databases::StationClaimRow;
 
 // The rows of one line of the slip.
 struct LinePlan {
@@ -162,15 +114,5 @@ PostingPlan planPosting(const PostingHeader& header, const QList<PostingLine>& l
 // The plan as text, one row a line with its named fields (the golden file of
 // the presets).
 QString describePlan(const PostingPlan& plan);
-
-// The stored procedures' argument lists, in their order: the one place that
-// knows the positions.
-QVariantList masterArguments(const MasterRow& r);
-QVariantList barcodeArguments(const BarcodeRow& r);
-QVariantList labelArguments(const LabelRow& r);
-QVariantList billArguments(const BillRow& r);
-QVariantList logbookArguments(const LogbookRow& r);
-QVariantList requestFormArguments(const RequestFormRow& r);
-QVariantList bloodBankStationArguments(const BloodBankStationRow& r);
 
 } // namespace lab::posting

@@ -1,5 +1,6 @@
 #include "charging/posting/wardposting.h"
 #include "charging/posting/workslip.h"
+#include "databases/postingwrites.h"
 #include "lookup/patientrecord.h"
 #include "lookup/requestform.h"
 #include "platform/db/transaction.h"
@@ -8,6 +9,24 @@ namespace lab::posting {
 
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
+
+// A station line's request-form row under a reference (the charge slip, or
+// the patient for Print Only).
+databases::RequestFormRow requestFormRow(const PrintLine& p, const QString& employeeCode, const QString& requestingNurse,
+                                         const QString& reference, const QString& remarks)
+{
+    databases::RequestFormRow f;
+    f.itemId = p.line.examCode.trimmed();
+    f.specimenId = p.line.specimenId;
+    f.employeeCode = employeeCode;
+    f.sectionId = p.sectionId;
+    f.requestingNurse = requestingNurse;
+    f.requestType = p.typeText;
+    f.requestNum = p.line.stationRequestNum.trimmed();
+    f.remarks = remarks;
+    f.refNum = reference;
+    return f;
+}
 
 Money feeText(const QString& t)
 {
@@ -44,6 +63,18 @@ WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, 
         r.readerId = lineReader.trimmed();
         r.fee = lineFee;
     }
+    // A fee without a reader is billed to nobody: the line carries none.
+    if (r.readerId.isEmpty())
+        r.fee = Money();
+    return r;
+}
+
+WardReader bloodBankReaderAndFee(const clsLoadExam& exam, const QString& roomClass)
+{
+    WardReader r;
+    r.readerId = exam.ProfID1().trimmed();
+    if (!r.readerId.isEmpty())
+        r.fee = roomClassFee(exam, roomClass).value_or(Money());
     return r;
 }
 
@@ -57,27 +88,6 @@ WardFeeSite wardFeeSite(db::Connection& c, bool pav, const QString& idNum, const
                                        {idNum})
                                    .isEmpty();
     return site;
-}
-
-void forEachCatalogueLine(db::Connection& c, QList<PostingLine>& lines, const std::function<void(PostingLine&, const clsLoadExam&)>& fn)
-{
-    clsLoadExam exam(c.shared_from_this());
-    for (PostingLine& l : lines) {
-        if (l.delayed || l.examCode.trimmed().isEmpty())
-            continue;
-        exam.LoadExam(l.examCode.trimmed());
-        if (exam.Found())
-            fn(l, exam);
-    }
-}
-
-void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site)
-{
-    forEachCatalogueLine(c, lines, [&](PostingLine& l, const clsLoadExam& exam) {
-        const WardReader r = wardReaderAndFee(exam, l.readerId, l.readerFee, site);
-        l.readerId = r.readerId;
-        l.readerFee = r.fee;
-    });
 }
 
 QString closedBillMessage()
@@ -154,9 +164,7 @@ QString FillPrintTables(db::Connection& c, const QString& employeeCode, const QS
 {
     return replaceWorkRows(c, employeeCode, lines, [&](const PrintLine& p) {
         const PostingLine& l = p.line;
-        c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, QString(),
-                l.stationRequestNum.trimmed(), l.remarks, QString(), QString(), refNum.trimmed()});
+        databases::writeRequestForm(c, requestFormRow(p, employeeCode, requestingNurse, refNum.trimmed(), l.remarks));
     });
 }
 
@@ -170,9 +178,10 @@ QString FillPrintOnlyRows(db::Connection& c, const QString& employeeCode, const 
         const PostingLine& l = p.line;
         if (l.examCode.trimmed().isEmpty())
             continue;
-        c.call(L("Laboratory..Lab_SaveRequestForm"),
-               {L("LB"), l.examCode.trimmed(), l.specimenId, employeeCode, p.sectionId, requestingNurse, p.typeText, accountNo,
-                l.stationRequestNum.trimmed(), QString(), QString(), employeeCode, patientId.trimmed()});
+        databases::RequestFormRow f = requestFormRow(p, employeeCode, requestingNurse, patientId.trimmed(), QString());
+        f.accountName = accountNo;
+        f.userId2 = employeeCode;
+        databases::writeRequestForm(c, f);
         section = p.sectionId;
     }
     tx.commit();

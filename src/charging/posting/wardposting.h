@@ -1,7 +1,7 @@
 #pragma once
 
 // What the ward request window does around the one charge posting, without
-// its widgets: the reader and fee of each line, Charge & Print (clearance,
+// its widgets: the rule of a loaded line's reader and fee, Charge & Print (clearance,
 // package question, closed bill, posting, printing, success), and the print
 // side (the user's work rows, the printed mark, the templates' values).
 // The window maps its lines onto PostingLine and calls these.
@@ -35,26 +35,23 @@ struct WardReader {
     Money fee;
 };
 
-// A line's reader and fee, from that line's own exam: with EditNurseRequest
-// "Y" the reader and fee of the line (grid columns 15 and 12); otherwise
-// the exam's ProfID1 with ProfFeeA, and no fee without a reader. Then the
-// PAV rule. A reader typed on a line whose exam names none is taken with the
-// line's fee.
+// A loaded ward line's reader and fee, from that line's own exam: with
+// EditNurseRequest "Y" the reader and fee the line came with; otherwise the
+// exam's ProfID1 with ProfFeeA. Then the PAV rule. A reader on a line whose
+// exam names none is taken with the line's fee. No reader, no fee. The
+// window's lines carry what this answers from their load on, so that what
+// the window shows is what the posting charges.
 WardReader wardReaderAndFee(const clsLoadExam& exam, const QString& lineReader, Money lineFee, const WardFeeSite& site);
+
+// A blood-bank line's reader is its exam's ProfID1, its fee the exam's fee
+// of the admission's room class (A to E); another class, or an
+// out-patient, who has no room class, gets fee 0, as does a line without a
+// reader.
+WardReader bloodBankReaderAndFee(const clsLoadExam& exam, const QString& roomClass);
 
 // The fee rule of this admission: at PAV, whether registration's second
 // patient record gives it admission type 9. Reads nothing elsewhere.
 WardFeeSite wardFeeSite(db::Connection& c, bool pav, const QString& idNum, const QString& roomClass);
-
-// Runs fn on each line to charge whose exam is in the catalogue, with that
-// exam loaded into a record of the call's own; other lines are left as they
-// are (the posting refuses a line whose exam is not in the catalogue).
-void forEachCatalogueLine(db::Connection& c, QList<PostingLine>& lines, const std::function<void(PostingLine&, const clsLoadExam&)>& fn);
-
-// Loads each line's exam into a record of its own and sets its reader and
-// fee. A line whose exam is not in the catalogue is left as it is: the
-// posting refuses it.
-void prepareWardLines(db::Connection& c, QList<PostingLine>& lines, const WardFeeSite& site);
 
 // ---- Charge & Print --------------------------------------------------
 

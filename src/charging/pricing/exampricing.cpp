@@ -1,5 +1,5 @@
 #include "charging/pricing/exampricing.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
 #include "session/formrules.h"

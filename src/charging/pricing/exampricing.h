@@ -30,7 +30,7 @@
 // edited come from its own exam, never from the exam added before. The
 // window's off-hours state is an input and is never changed by a line.
 
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "platform/core/money.h"
 
 #include <QString>

@@ -231,6 +231,10 @@ void frmCommBBK::LoadBloodBankRequests()
     in.patientType = PatientType;
     in.revenue = L("BBK");
     in.rules = ward::StationRules::BloodBank;
+    const QString roomClass = InPatient ? RoomClassID : QString();
+    in.readerAndFee = [roomClass](const clsLoadExam& exam, const posting::WardReader&) {
+        return posting::bloodBankReaderAndFee(exam, roomClass);
+    };
     const ward::WardLoad load = ward::LoadRequests(in);
     lines = load.lines;
     Entry.awaitIssue();
@@ -380,7 +384,6 @@ void frmCommBBK::cmdPrint_Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     posting::PostingResult r;
     try {
-        posting::prepareBloodBankLines(c, posting, InPatient ? RoomClassID : QString());
         r = posting::ChargeSlipPosting(c, h, posting, posting::bloodBankPostingOptions());
     } catch (const db::DbError& e) {
         r.outcome = posting::PostingResult::Failed;

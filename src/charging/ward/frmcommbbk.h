@@ -38,7 +38,7 @@ public:
 
     // The lines of this opening, by grid row, in the charge-entry model:
     // the issued quantity is each line's quantity, the total the model's.
-    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::EntryWindow::BloodBank)};
+    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::ChargingWindow::BloodBank)};
     QList<ward::RequestLine>& lines = Entry.lines;
     bool InPatient = false;
     bool Saved = false;

@@ -1,7 +1,7 @@
 #include "charging/ward/frmcommunication.h"
 #include "charging/posting/numberingscheme.h"
 #include "catalogue/pricing.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "charging/markups/markupcontrols.h"
 #include "charging/posting/chargeslipposting.h"
 #include "charging/posting/sendforpayment.h"
@@ -357,6 +357,12 @@ void frmCommunication::LoadRequests()
     in.idNum = IdNum;
     in.patientType = PatientType;
     in.station = RequestDepartmentID;
+    // The reader and fee each line shows are the ones it is charged with.
+    const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
+    const posting::WardFeeSite site = posting::wardFeeSite(*modMain().Connection, IsClientSite(QStringLiteral("PAV")), IdNum, roomClass);
+    in.readerAndFee = [site](const clsLoadExam& exam, const posting::WardReader& d) {
+        return posting::wardReaderAndFee(exam, d.readerId, d.fee, site);
+    };
     const ward::WardLoad load = ward::LoadRequests(in);
     lines = load.lines;
     if (lines.isEmpty())
@@ -403,7 +409,8 @@ void frmCommunication::LoadRequests()
         cmdPrintRequestForm->setEnabled(true);
     }
     grdInput->setCurrentCellRC(grdInput->Rows() - 1, 1);
-    lblBatchTotal->setText(QStringLiteral("P ") + markups::MarkupEngine::groupedAmount(load.total));
+    Entry.retotal();
+    lblBatchTotal->setText(Entry.totalCaption());
 }
 
 void frmCommunication::showLines()
@@ -501,12 +508,7 @@ void frmCommunication::cmdPrint_Click()
     posting::ChargeAndPrintOutcome outcome = posting::ChargeAndPrintOutcome::NotPosted;
     posting::PostingResult result;
     try {
-        QList<posting::PostingLine> postingLines = ward::toPostingLines(lines);
-        const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
-        // The editable grid's lines carry their own reader and fee.
-        if (!EditGridActive)
-            posting::prepareWardLines(c, postingLines, posting::wardFeeSite(c, IsClientSite(QStringLiteral("PAV")), IdNum, roomClass));
-        outcome = posting::PostWithClearanceCheck(c, h, postingLines, options, steps, &result);
+        outcome = posting::PostWithClearanceCheck(c, h, ward::toPostingLines(lines), options, steps, &result);
     } catch (const db::DbError& e) {
         restore();
         ui::message(posting::saveErrorMessage() + QStringLiteral("\n") + e.description(), posting::saveErrorTitle(), ui::Icon::Critical, this);

@@ -47,7 +47,7 @@ public:
     // The window's state of this opening. The lines (the station's, then
     // those added here) live in the charge-entry model, which prices and
     // totals them; the grids only show them.
-    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::EntryWindow::Ward)};
+    charging::ChargeEntry Entry{charging::EntryPreset::of(charging::ChargingWindow::Ward)};
     QList<ward::RequestLine>& lines = Entry.lines;
     bool EditGridActive = false;
     bool PostingDone = false;

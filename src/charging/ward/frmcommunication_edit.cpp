@@ -9,7 +9,7 @@
 // the line's own (RequestLine::settings), never those of the exam added last.
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "charging/common/doctorlookup.h"
 #include "charging/common/entrylookup.h"
 #include "charging/common/readerpick.h"

@@ -69,12 +69,16 @@ WardLoad LoadRequests(const WardLoadInput& in)
         l.amount = l.price * l.quantity;
         load.printEnabled = load.printEnabled || p.chargeable;
         load.printOnlyVisible = load.printOnlyVisible || p.printOnly;
-        if (l.examFound && exam.WithPF()) {
-            l.readerCode = exam.ProfID1();
-            l.fee = Money::fromText(exam.ProfFeeA());
+        if (l.examFound) {
+            posting::WardReader reader;
+            if (exam.WithPF())
+                reader = {exam.ProfID1(), Money::fromText(exam.ProfFeeA())};
+            if (in.readerAndFee)
+                reader = in.readerAndFee(exam, reader);
+            l.readerCode = reader.readerId;
+            l.fee = reader.fee;
         }
         load.lastStat = f.stat;
-        load.total += l.amount;
         load.lines << l;
     }
     return load;

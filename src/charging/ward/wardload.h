@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace lab::ward {
 
@@ -20,6 +21,11 @@ struct WardLoadInput {
     QString station;             // the requesting station (RequestDepartmentID)
     QString revenue = QStringLiteral("LB");
     StationRules rules = StationRules::Ward;  // the blood bank prices by its own
+    // The reader and fee of a line whose exam is in the catalogue, from its
+    // exam and the exam's default (ProfID1 with ProfFeeA when it has a
+    // reader's fee): the window's rule (posting::wardReaderAndFee,
+    // posting::bloodBankReaderAndFee). None: the default as it stands.
+    std::function<posting::WardReader(const clsLoadExam& exam, const posting::WardReader& examDefault)> readerAndFee = {};
 };
 
 struct WardLoad {
@@ -29,7 +35,6 @@ struct WardLoad {
     bool printEnabled = false;   // some line has a price: Charge & Print
     bool printOnlyVisible = false;
     QString lastStat;            // the Stat of the last line loaded
-    Money total;                 // the lines' amounts before the markups
 };
 
 WardLoad LoadRequests(const WardLoadInput& in);

@@ -287,16 +287,9 @@ private slots:
             c().execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestDate) "
                           "VALUES (?, ?, '91', 150, ?, 1, ?)"),
                         {setup == QLatin1String("other") ? L("W5") : L("W7"), setup == QLatin1String("other") ? L("W5") : L("W7"), number, kNow});
-        std::optional<ScopedProcedure> failing;
+        std::optional<test::ScopedInsertRefusal> failing;
         if (setup == QLatin1String("fail"))
-            failing.emplace(Procedure{L("LABORATORY.lab_appendlabmaster"), 12, 26, true, [](Connection& c, const ProcArgs& a) {
-                                              if (a.text(2).trimmed() == QLatin1String("91"))
-                                                  throw DbError(L("the master refused the line"));
-                                              c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, "
-                                                          "RequestDate) VALUES (?, ?, ?, 0, ?, 1, getdate())"),
-                                                        {a.text(0), a.text(1), a.text(2), a.text(9)});
-                                              return Recordset();
-                                          }});
+            failing.emplace(c(), L("LABORATORY..tbLabMaster"), L("ItemID"), L("91"), L("the master refused the line"));
         const int logsBefore = test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'SAVE MANUAL REQUEST%'"));
 
         frmBackLogEntry w;

@@ -11,7 +11,7 @@
 using namespace lab;
 using namespace lab::charging;
 
-Q_DECLARE_METATYPE(lab::charging::EntryWindow)
+Q_DECLARE_METATYPE(lab::charging::ChargingWindow)
 Q_DECLARE_METATYPE(lab::charging::Issue)
 
 namespace {
@@ -44,23 +44,23 @@ private slots:
     // and after its quantity becomes 3.
     void readerFee_data()
     {
-        QTest::addColumn<EntryWindow>("window");
+        QTest::addColumn<ChargingWindow>("window");
         QTest::addColumn<Money>("added");
         QTest::addColumn<Money>("withReader");
         QTest::addColumn<Money>("threeUnits");
         QTest::addColumn<Money>("total");
         // Cash: the fee is the rate per unit once a reader is named, and
         // follows the quantity.
-        QTest::newRow("cash assessment") << EntryWindow::CashAssessment << Money() << m("150.00") << m("450.00") << m("750.00");
+        QTest::newRow("cash assessment") << ChargingWindow::CashAssessment << Money() << m("150.00") << m("450.00") << m("750.00");
         // The counters carry the priced fee from the start; the in-patient
         // reader brings rate × quantity, the out-patient reader the rate;
         // a later quantity leaves the fee as it is.
-        QTest::newRow("counter in-patient") << EntryWindow::CounterInPatient << m("150.00") << m("150.00") << m("150.00") << m("450.00");
-        QTest::newRow("counter out-patient") << EntryWindow::CounterOutPatient << m("150.00") << m("150.00") << m("150.00") << m("450.00");
+        QTest::newRow("counter in-patient") << ChargingWindow::CounterInpatient << m("150.00") << m("150.00") << m("150.00") << m("450.00");
+        QTest::newRow("counter out-patient") << ChargingWindow::CounterOutpatient << m("150.00") << m("150.00") << m("150.00") << m("450.00");
     }
     void readerFee()
     {
-        QFETCH(EntryWindow, window);
+        QFETCH(ChargingWindow, window);
         QFETCH(Money, added);
         QFETCH(Money, withReader);
         QFETCH(Money, threeUnits);
@@ -79,7 +79,7 @@ private slots:
     // A fee typed on the line stays when the quantity changes afterwards.
     void typedFeeStays()
     {
-        ChargeEntry e(EntryPreset::of(EntryWindow::CashAssessment));
+        ChargeEntry e(EntryPreset::of(ChargingWindow::CashAssessment));
         const int i = e.append(readerLine());
         e.setReader(i, QStringLiteral("D003"), QStringLiteral("REYES,ANA"));
         QVERIFY(e.setFee(i, QStringLiteral("80")).isEmpty());
@@ -93,28 +93,28 @@ private slots:
     // 0 is a limit.
     void quantity_data()
     {
-        QTest::addColumn<EntryWindow>("window");
+        QTest::addColumn<ChargingWindow>("window");
         QTest::addColumn<qint64>("maximum");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("quantity");
         QTest::addColumn<bool>("told");
-        for (const EntryWindow w : {EntryWindow::CashAssessment, EntryWindow::CounterInPatient, EntryWindow::CounterOutPatient}) {
-            const char* name = w == EntryWindow::CashAssessment ? "cash" : w == EntryWindow::CounterInPatient ? "in-patient" : "out-patient";
+        for (const ChargingWindow w : {ChargingWindow::CashAssessment, ChargingWindow::CounterInpatient, ChargingWindow::CounterOutpatient}) {
+            const char* name = w == ChargingWindow::CashAssessment ? "cash" : w == ChargingWindow::CounterInpatient ? "in-patient" : "out-patient";
             QTest::addRow("%s within", name) << w << qint64(5) << "4" << qint64(4) << false;
             QTest::addRow("%s above", name) << w << qint64(5) << "6" << qint64(1) << true;
             QTest::addRow("%s decimal", name) << w << qint64(5) << "2.5" << qint64(1) << true;
             QTest::addRow("%s zero", name) << w << qint64(5) << "0" << qint64(1) << true;
             QTest::addRow("%s text", name) << w << qint64(5) << "two" << qint64(1) << false;
         }
-        QTest::newRow("cash, no maximum on file") << EntryWindow::CashAssessment << qint64(0) << "3" << qint64(1) << true;
-        QTest::newRow("counter, no maximum on file") << EntryWindow::CounterInPatient << qint64(0) << "3" << qint64(3) << false;
+        QTest::newRow("cash, no maximum on file") << ChargingWindow::CashAssessment << qint64(0) << "3" << qint64(1) << true;
+        QTest::newRow("counter, no maximum on file") << ChargingWindow::CounterInpatient << qint64(0) << "3" << qint64(3) << false;
         // The ward tells the user of text that is no number.
-        QTest::newRow("ward text") << EntryWindow::Ward << qint64(5) << "two" << qint64(1) << true;
-        QTest::newRow("ward within") << EntryWindow::Ward << qint64(5) << "5" << qint64(5) << false;
+        QTest::newRow("ward text") << ChargingWindow::Ward << qint64(5) << "two" << qint64(1) << true;
+        QTest::newRow("ward within") << ChargingWindow::Ward << qint64(5) << "5" << qint64(5) << false;
     }
     void quantity()
     {
-        QFETCH(EntryWindow, window);
+        QFETCH(ChargingWindow, window);
         QFETCH(qint64, maximum);
         QFETCH(QString, typed);
         QFETCH(qint64, quantity);
@@ -133,29 +133,29 @@ private slots:
     // rounded to the cent. A refused text keeps the old value.
     void typedMoney_data()
     {
-        QTest::addColumn<EntryWindow>("window");
+        QTest::addColumn<ChargingWindow>("window");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<Money>("value");
-        QTest::newRow("cash plain") << EntryWindow::CashAssessment << "75.5" << true << m("75.50");
-        QTest::newRow("cash three decimals") << EntryWindow::CashAssessment << "75.555" << false << Money();
-        QTest::newRow("cash grouped") << EntryWindow::CashAssessment << "1,075.50" << false << Money();
-        QTest::newRow("cash negative") << EntryWindow::CashAssessment << "-5" << false << Money();
-        QTest::newRow("counter three decimals") << EntryWindow::CounterOutPatient << "75.555" << true << m("75.56");
-        QTest::newRow("counter grouped") << EntryWindow::CounterInPatient << "1,075.50" << true << m("1075.50");
-        QTest::newRow("counter negative") << EntryWindow::CounterInPatient << "-5" << false << Money();
-        QTest::newRow("counter text") << EntryWindow::CounterOutPatient << "abc" << false << Money();
-        QTest::newRow("counter empty reads 0") << EntryWindow::CounterInPatient << "" << true << Money();
-        QTest::newRow("late charge empty") << EntryWindow::LateCharge << "" << false << Money();
-        QTest::newRow("late charge grouped") << EntryWindow::LateCharge << "1,075.50" << true << m("1075.50");
+        QTest::newRow("cash plain") << ChargingWindow::CashAssessment << "75.5" << true << m("75.50");
+        QTest::newRow("cash three decimals") << ChargingWindow::CashAssessment << "75.555" << false << Money();
+        QTest::newRow("cash grouped") << ChargingWindow::CashAssessment << "1,075.50" << false << Money();
+        QTest::newRow("cash negative") << ChargingWindow::CashAssessment << "-5" << false << Money();
+        QTest::newRow("counter three decimals") << ChargingWindow::CounterOutpatient << "75.555" << true << m("75.56");
+        QTest::newRow("counter grouped") << ChargingWindow::CounterInpatient << "1,075.50" << true << m("1075.50");
+        QTest::newRow("counter negative") << ChargingWindow::CounterInpatient << "-5" << false << Money();
+        QTest::newRow("counter text") << ChargingWindow::CounterOutpatient << "abc" << false << Money();
+        QTest::newRow("counter empty reads 0") << ChargingWindow::CounterInpatient << "" << true << Money();
+        QTest::newRow("late charge empty") << ChargingWindow::LateCharge << "" << false << Money();
+        QTest::newRow("late charge grouped") << ChargingWindow::LateCharge << "1,075.50" << true << m("1075.50");
         // A negative price or fee would charge the patient less than
         // nothing: every window refuses it, the ward's edited grid too.
-        QTest::newRow("ward negative") << EntryWindow::Ward << "-5" << false << Money();
-        QTest::newRow("ward grouped") << EntryWindow::WardEditedGrid << "1,075.50" << true << m("1075.50");
+        QTest::newRow("ward negative") << ChargingWindow::Ward << "-5" << false << Money();
+        QTest::newRow("ward grouped") << ChargingWindow::WardEdited << "1,075.50" << true << m("1075.50");
     }
     void typedMoney()
     {
-        QFETCH(EntryWindow, window);
+        QFETCH(ChargingWindow, window);
         QFETCH(QString, typed);
         QFETCH(bool, taken);
         QFETCH(Money, value);
@@ -176,7 +176,7 @@ private slots:
     // stays, whatever is typed.
     void lockedCellsChangeNothing()
     {
-        ChargeEntry e(EntryPreset::of(EntryWindow::CounterInPatient));
+        ChargeEntry e(EntryPreset::of(ChargingWindow::CounterInpatient));
         ChargeLine l = readerLine();
         l.settings.fixedRate = true;
         l.settings.openFee = false;
@@ -191,7 +191,7 @@ private slots:
     // with the model's amounts and fees, never a text of the grid.
     void postingLines()
     {
-        ChargeEntry e(EntryPreset::of(EntryWindow::CounterOutPatient));
+        ChargeEntry e(EntryPreset::of(ChargingWindow::CounterOutpatient));
         ChargeLine a = readerLine(QStringLiteral("2"));
         a.type = QStringLiteral("STAT");
         a.specimenId = QStringLiteral("01");
@@ -216,32 +216,35 @@ private slots:
     }
 
     // The blood bank issues what the station requested (2 here) or nothing;
-    // the issued quantity prices the line, and a line with nothing issued
-    // stays pending at the station.
+    // the issued quantity prices the line, an issued line carries its
+    // reader's fee (in the total as in the posting), and a line with nothing
+    // issued stays pending at the station with no fee.
     void bloodBankIssue_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<Issue>("issue");
-        QTest::addColumn<Money>("total");
+        QTest::addColumn<Money>("amount");
+        QTest::addColumn<Money>("fee");
         QTest::addColumn<QString>("posted");
         QTest::addColumn<bool>("pending");
-        QTest::newRow("the requested quantity") << "2" << Issue::Requested << m("900.00") << "2" << false;
-        QTest::newRow("written with decimals") << " 2.00 " << Issue::Requested << m("900.00") << "2" << false;
-        QTest::newRow("nothing typed") << "" << Issue::Nothing << Money() << "1" << true;
-        QTest::newRow("zero") << "0" << Issue::Nothing << Money() << "1" << true;
-        QTest::newRow("no number") << "x" << Issue::Nothing << Money() << "1" << true;
-        QTest::newRow("more than requested") << "3" << Issue::Other << m("1350.00") << "3" << false;
-        QTest::newRow("less than requested") << "1" << Issue::Other << m("450.00") << "1" << false;
-        QTest::newRow("part of a unit") << "1.5" << Issue::Other << Money() << "1" << true;
+        QTest::newRow("the requested quantity") << "2" << Issue::Requested << m("900.00") << m("150.00") << "2" << false;
+        QTest::newRow("written with decimals") << " 2.00 " << Issue::Requested << m("900.00") << m("150.00") << "2" << false;
+        QTest::newRow("nothing typed") << "" << Issue::Nothing << Money() << Money() << "1" << true;
+        QTest::newRow("zero") << "0" << Issue::Nothing << Money() << Money() << "1" << true;
+        QTest::newRow("no number") << "x" << Issue::Nothing << Money() << Money() << "1" << true;
+        QTest::newRow("more than requested") << "3" << Issue::Other << m("1350.00") << m("150.00") << "3" << false;
+        QTest::newRow("less than requested") << "1" << Issue::Other << m("450.00") << m("150.00") << "1" << false;
+        QTest::newRow("part of a unit") << "1.5" << Issue::Other << Money() << Money() << "1" << true;
     }
     void bloodBankIssue()
     {
         QFETCH(QString, typed);
         QFETCH(Issue, issue);
-        QFETCH(Money, total);
+        QFETCH(Money, amount);
+        QFETCH(Money, fee);
         QFETCH(QString, posted);
         QFETCH(bool, pending);
-        ChargeEntry e(EntryPreset::of(EntryWindow::BloodBank));
+        ChargeEntry e(EntryPreset::of(ChargingWindow::BloodBank));
         ChargeLine l = readerLine(QStringLiteral("92"));
         l.itemPrice = l.price = m("450.00");
         l.quantity = 2;
@@ -252,12 +255,13 @@ private slots:
         QCOMPARE(e.total(), Money());
         QVERIFY(!e.anyIssued());
         QCOMPARE(e.setIssued(0, typed), issue);
-        QCOMPARE(e.total(), total);
+        QCOMPARE(e.total(), amount + fee);
         QCOMPARE(e.anyIssued(), issue == Issue::Requested);
         const posting::PostingLine p = e.postingLines().first();
         QCOMPARE(p.requestedQuantity, QStringLiteral("2"));
         QCOMPARE(p.quantity, posted);
-        QCOMPARE(p.amount, total);
+        QCOMPARE(p.amount, amount);
+        QCOMPARE(p.readerFee, fee);
         QCOMPARE(p.delayed, pending);
         // A delayed line is never issued.
         e.lines[0].delayed = true;
@@ -268,7 +272,7 @@ private slots:
     // another line than the one being replaced.
     void duplicates()
     {
-        ChargeEntry e(EntryPreset::of(EntryWindow::CashAssessment));
+        ChargeEntry e(EntryPreset::of(ChargingWindow::CashAssessment));
         e.append(readerLine(QStringLiteral("A7")));
         QVERIFY(e.contains(QStringLiteral(" a7 ")));
         QVERIFY(!e.contains(QStringLiteral("A7"), 0));

@@ -17,7 +17,7 @@ using namespace lab;
 using namespace lab::db;
 using namespace lab::posting;
 using namespace lab::test::postingfixture;
-using lab::entry::Counter;
+using lab::charging::ChargingWindow;
 
 namespace {
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
@@ -39,10 +39,10 @@ QList<PostingLine> counterSlip()
     return lines;
 }
 
-PostingHeader counterHeader(Counter counter)
+PostingHeader counterHeader(charging::ChargingWindow counter)
 {
     PostingHeader h = header();
-    const bool in = counter == Counter::Inpatient;
+    const bool in = counter == charging::ChargingWindow::CounterInpatient;
     h.patientType = in ? L("I") : L("O");
     h.room = in ? L("301") : L("OPD");
     h.doctorName = L("DR. JOSE O'NEIL");
@@ -102,11 +102,11 @@ private slots:
     {
         QFETCH(bool, inpatient);
         QFETCH(bool, printSwitch);
-        const Counter counter = inpatient ? Counter::Inpatient : Counter::Outpatient;
+        const charging::ChargingWindow counter = inpatient ? charging::ChargingWindow::CounterInpatient : charging::ChargingWindow::CounterOutpatient;
         // An earlier request form of the user goes; another user's stays.
         c().execute(L("INSERT INTO LABORATORY..tbLabRequestForm (EmployeeCode, ItemID, RefNum) VALUES ('1002', 'OLD', 'C1L'), ('1009', 'KEEP', 'C2L')"));
         const PostingResult r =
-            ChargeSlipPosting(c(), counterHeader(counter), counterSlip(), posting::counterPostingOptions(counter == Counter::Inpatient, printSwitch, true));
+            ChargeSlipPosting(c(), counterHeader(counter), counterSlip(), posting::counterPostingOptions(counter == charging::ChargingWindow::CounterInpatient, printSwitch, true));
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
         QCOMPARE(r.refNum, L("C42L"));
         QCOMPARE(r.lastSection, L("3"));
@@ -210,7 +210,7 @@ private slots:
         c().execute(L("INSERT INTO LABORATORY..tbChargeslip (EmployeeID, ChargeSlip) VALUES ('1002', 41)"));
         if (!used.isEmpty())
             c().execute(L("INSERT INTO LABORATORY..tbLabMaster (IdNum, ItemID, RefNum) VALUES ('X1', 'FBS', ?)"), {used});
-        PostingHeader h = counterHeader(Counter::Outpatient);
+        PostingHeader h = counterHeader(charging::ChargingWindow::CounterOutpatient);
         h.idNum = idNum;
         const PostingResult r = ChargeSlipPosting(c(), h, {line("FBS", "FASTING BLOOD SUGAR", "", "100")},
                                                   posting::counterPostingOptions(false, true));
@@ -226,7 +226,7 @@ private slots:
         c().execute(L("INSERT INTO LABORATORY..tbLabRequestForm (EmployeeCode, ItemID, RefNum) VALUES ('1002', 'OLD', 'C1L')"));
         PostingOptions o = posting::counterPostingOptions(true, true);
         o.billProcedure = L("laboratory..lab_testbill_refusesua");
-        const PostingResult r = ChargeSlipPosting(c(), counterHeader(Counter::Inpatient), counterSlip(), o);
+        const PostingResult r = ChargeSlipPosting(c(), counterHeader(charging::ChargingWindow::CounterInpatient), counterSlip(), o);
         QCOMPARE(int(r.outcome), int(PostingResult::Failed));
         QCOMPARE(r.message, L("Error encountered while saving data!"));
         QCOMPARE(r.title, L("Save Error"));
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRequestForm"), L("EmployeeCode = '1002' AND ItemID = 'OLD'")), 1);
         QCOMPARE(c().scalar(L("SELECT ChargeSlip FROM LABORATORY..tbLabSlip")).toInt(), 42);
         const PostingResult next =
-            ChargeSlipPosting(c(), counterHeader(Counter::Inpatient), counterSlip(), posting::counterPostingOptions(true, true));
+            ChargeSlipPosting(c(), counterHeader(charging::ChargingWindow::CounterInpatient), counterSlip(), posting::counterPostingOptions(true, true));
         QVERIFY2(next.posted(), qPrintable(next.message + next.detail));
         QCOMPARE(next.refNum, L("C43L"));
     }
@@ -256,7 +256,7 @@ private slots:
                 ++ready;
                 while (ready.load() < 2)
                     std::this_thread::yield();
-                PostingHeader h = counterHeader(Counter::Outpatient);
+                PostingHeader h = counterHeader(charging::ChargingWindow::CounterOutpatient);
                 h.signedInEmployee = QStringLiteral("100%1").arg(w + 3);
                 const PostingResult r = ChargeSlipPosting(*own, h, counterSlip(), posting::counterPostingOptions(false, true));
                 number[w] = r.refNum;
@@ -306,8 +306,8 @@ private slots:
         QFETCH(qint64, feeCents);
         QFETCH(bool, stat);
         QFETCH(bool, refused);
-        charging::ChargeEntry e(charging::EntryPreset::of(inpatient ? charging::EntryWindow::CounterInPatient
-                                                                    : charging::EntryWindow::CounterOutPatient));
+        charging::ChargeEntry e(charging::EntryPreset::of(inpatient ? charging::ChargingWindow::CounterInpatient
+                                                                    : charging::ChargingWindow::CounterOutpatient));
         charging::ChargeLine first;
         first.code = L("1");
         first.exam = L("CBC");
@@ -421,7 +421,7 @@ private slots:
         QFETCH(QString, room);
         QFETCH(QString, value10);
         entry::CounterRequestForm f;
-        f.counter = inpatient ? Counter::Inpatient : Counter::Outpatient;
+        f.counter = inpatient ? charging::ChargingWindow::CounterInpatient : charging::ChargingWindow::CounterOutpatient;
         f.clientName = client;
         f.idNum = L(" 2026000501 ");
         f.room = L(" 301");
@@ -451,14 +451,14 @@ private slots:
                       "('2', 'CLINICAL CHEMISTRY'), ('3', 'CLINICAL MICROSCOPY')"));
         c().execute(L("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen) VALUES ('01', 'WHOLE BLOOD'), ('02', 'SERUM'), "
                       "('05', 'URINE')"));
-        const PostingResult r = ChargeSlipPosting(c(), counterHeader(Counter::Outpatient), counterSlip(),
+        const PostingResult r = ChargeSlipPosting(c(), counterHeader(charging::ChargingWindow::CounterOutpatient), counterSlip(),
                                                   posting::counterPostingOptions(false, true, true));
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
         test::compareGolden(goldenDir(), L("LabChargeslip_NewFormat_counter.txt"),
                             reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), L("LabChargeslip_NewFormat.rpt"),
                                                                     L("Laboratory"), chargeSlipValues(L("12 MABINI ST., MANILA"), kId, r.refNum))));
         entry::CounterRequestForm f;
-        f.counter = Counter::Outpatient;
+        f.counter = charging::ChargingWindow::CounterOutpatient;
         f.clientName = L("CAPITOL");
         f.hospitalAddress = L("12 MABINI ST., MANILA");
         f.hospNum = L("H0501");

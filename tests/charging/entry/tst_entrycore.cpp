@@ -240,8 +240,8 @@ private slots:
 
     void gridSetUps()
     {
-        const GridSetup in = gridSetup(Counter::Inpatient);
-        const GridSetup out = gridSetup(Counter::Outpatient);
+        const GridSetup in = gridSetup(charging::ChargingWindow::CounterInpatient);
+        const GridSetup out = gridSetup(charging::ChargingWindow::CounterOutpatient);
         QCOMPARE(in.columns, 15);
         QCOMPARE(out.columns, 17);
         QCOMPARE(in.headings.size(), 15);
@@ -263,7 +263,7 @@ private slots:
         QTest::addColumn<QString>("greeting");
         QTest::addColumn<QString>("hour");
         QTest::addColumn<bool>("surcharge");
-        const int in = int(Counter::Inpatient), out = int(Counter::Outpatient);
+        const int in = int(charging::ChargingWindow::CounterInpatient), out = int(charging::ChargingWindow::CounterOutpatient);
         QTest::newRow("in 16") << in << "" << "16" << false;
         QTest::newRow("in 17") << in << "" << "17" << true;
         QTest::newRow("out 18") << out << "" << "18" << false;
@@ -278,7 +278,7 @@ private slots:
         QFETCH(QString, greeting);
         QFETCH(QString, hour);
         QFETCH(bool, surcharge);
-        QCOMPARE(surchargeAtSetUp(Counter(counter), greeting, hour), surcharge);
+        QCOMPARE(surchargeAtSetUp(charging::ChargingWindow(counter), greeting, hour), surcharge);
     }
 };
 

@@ -626,10 +626,9 @@ private slots:
             w->txtStudyName->setText(QStringLiteral("DENGUE STUDY"));
             prompts->answer(ui::Answer::No);
         }
-        std::optional<db::ScopedProcedure> broken;
+        std::optional<test::ScopedInsertRefusal> broken;
         if (situation == QLatin1String("fails"))
-            broken.emplace(db::Procedure{QStringLiteral("LABORATORY.lab_appendnurselogbook"), 12, 15, true,
-                                            [](Connection&, const db::ProcArgs&) -> Recordset { throw DbError(QStringLiteral("logbook offline")); }});
+            broken.emplace(c(), QStringLiteral("STATION..tbNurseLogbook"), QString(), QString(), QStringLiteral("logbook offline"));
         QSignalSpy closes(w.get(), &QDialog::rejected);
         QStringList shownWindows;
         ui::ScopedModalHandler h([&](QWidget* shown) {

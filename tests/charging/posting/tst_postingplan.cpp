@@ -116,20 +116,6 @@ private slots:
         QCOMPARE(p.refusal, L("Laboratory Exam does not exist!\nTRIG"));
         QCOMPARE(p.refusalTitle, L("Invalid Exam"));
     }
-
-    // The procedures' argument lists keep their positions: the ones the
-    // stored data is read back by.
-    void masterArgumentPositions()
-    {
-        const PostingPlan p = planPosting(header(), slip(), editedWardPostingOptions(), facts(), L("C900L"), QDateTime());
-        const QVariantList a = masterArguments(p.lines.first().masters.first());
-        QCOMPARE(a.size(), 26);
-        QCOMPARE(a.at(2).toString(), L("CBC"));
-        QCOMPARE(a.at(9).toString(), L("C900L"));
-        QCOMPARE(a.at(20).toString(), L("DR. REYES"));
-        QCOMPARE(a.at(23).toString(), L("0"));
-        QCOMPARE(a.at(25).toString(), L("FASTING"));
-    }
 };
 
 LAB_TEST_MAIN(TestPostingPlan)

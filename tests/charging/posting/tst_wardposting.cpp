@@ -84,12 +84,11 @@ private slots:
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET EditNurseRequest = ?, ProfID1 = ?, ProfFeeA = 150, ProfFeeB = 160, "
                                    "ProfFeeC = 170, ProfFeeD = 180, ProfFeeE = 190, RateF = 99 WHERE LabExamID = 'FBS'"),
                     {editNurse, profId});
-        QList<PostingLine> lines{line("FBS", "FASTING BLOOD SUGAR", "NR2", "100")};
-        lines[0].readerId = lineReader;
-        lines[0].readerFee = Money::fromCents(2500);
-        prepareWardLines(c(), lines, WardFeeSite{pav, type9, roomClass});
-        QCOMPARE(lines[0].readerId, reader);
-        QCOMPARE(lines[0].readerFee, Money::fromCents(fee));
+        clsLoadExam exam(c().shared_from_this());
+        exam.LoadExam(QStringLiteral("FBS"));
+        const WardReader r = wardReaderAndFee(exam, lineReader, Money::fromCents(2500), WardFeeSite{pav, type9, roomClass});
+        QCOMPARE(r.readerId, reader);
+        QCOMPARE(r.fee, Money::fromCents(fee));
     }
 
     // Refused clearance, a package answered No and a closed bill keep the

@@ -176,6 +176,44 @@ private slots:
         c().execute(QStringLiteral("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR269002'"));
     }
 
+    // What the window shows is what it charges: an issued line carries its
+    // reader's fee of the admission's room class in the total, a line not
+    // issued adds nothing, and the total is the sum of the bill lines.
+    void totalShownIsTheSumPosted()
+    {
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargingAuth = '0'"));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET ProfID1 = 'D010', ProfFeeA = 120, ProfFeeB = 120, ProfFeeC = 120, "
+                                   "ProfFeeD = 120, ProfFeeE = 120 WHERE LabExamID = '92'"));
+        for (const char* num : {"NR269003", "NR269004"})
+            c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "
+                                       "RevenueID, ItemID, Description, Stat, Quantity, Amount) "
+                                       "VALUES (?, '26001203', '100235', 'I', '310', '3E', 'BBK', '92', 'CROSSMATCHING', 'N', 1, 450)"),
+                        {QString::fromLatin1(num)});
+        ui::ScopedScriptedPrompts prompts;
+        QTemporaryDir prints;
+        reporting::setDirectPrintFolder(prints.path());
+        frmCommBBK w;
+        w.IdNum = QStringLiteral("26001203");
+        w.PatientType = QStringLiteral("I");
+        w.show();
+        QVERIFY(w.loaded);
+        QCOMPARE(w.lines.size(), 2);
+        enter(w, 1, QStringLiteral("1"));
+        w.grdInput_CellEdited();
+        QCOMPARE(w.lines.at(0).fee, Money::fromCents(12000));
+        QCOMPARE(w.lines.at(1).fee, Money());
+        QCOMPARE(w.lblBatchTotal->text(), QStringLiteral("P 570.00"));
+        w.cmdPrint->click();
+        reporting::setDirectPrintFolder(QString());
+        QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
+        Money posted;
+        for (const Row r : c().query(QStringLiteral("SELECT Amount FROM BILLING..tbBillDailyBill WHERE RefNum = ?"), {w.RefNum}))
+            posted += r.money(QStringLiteral("Amount"));
+        QCOMPARE(posted, Money::fromCents(57000));
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET ProfID1 = NULL WHERE LabExamID = '92'"));
+        c().execute(QStringLiteral("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum IN ('NR269003', 'NR269004')"));
+    }
+
     void revokingTheLastLineCloses()
     {
         c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, StationID, "

@@ -438,8 +438,13 @@ private slots:
         c().execute(QStringLiteral("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR269999'"));
     }
 
+    // What the window shows is what it charges: a line's reader's fee is in
+    // the total as loaded, and the total is the sum of the bill lines.
     void chargeAndPrintPostsAndCloses()
     {
+        const QString withReader =
+            c().scalar(QStringLiteral("SELECT MIN(ItemID) FROM STATION..tbNurseCommunicationFile WHERE IdNum = '26001201' AND RevenueID = 'LB'")).toString();
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 1, ProfID1 = 'D010', ProfFeeA = 175 WHERE LabExamID = ?"), {withReader});
         ui::ScopedScriptedPrompts prompts;
         Viewers viewers;
         frmCommunication w;
@@ -447,10 +452,22 @@ private slots:
         w.show();
         QVERIFY(w.loaded);
         QCOMPARE(w.lines.size(), 4);
+        Money amounts;
+        for (const ward::RequestLine& l : w.lines)
+            amounts += l.amount;
+        QCOMPARE(w.lblBatchTotal->text(), QStringLiteral("P ") + markups::MarkupEngine::groupedAmount(amounts + Money::fromCents(17500)));
+        const QString shown = w.lblBatchTotal->text();
         w.cmdPrint->click();
         QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
         QVERIFY(!w.isVisible());
         QVERIFY(w.PostingDone);
+        Money posted;
+        for (const Row r : c().query(QStringLiteral("SELECT Amount FROM BILLING..tbBillDailyBill WHERE RefNum = ?"), {w.RefNum}))
+            posted += r.money(QStringLiteral("Amount"));
+        QCOMPARE(QStringLiteral("P ") + markups::MarkupEngine::groupedAmount(posted), shown);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("RefNum = ? AND ItemID = 'D010' AND Amount = 175"), {w.RefNum}),
+                 1);
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET WithPF = 0, ProfID1 = NULL WHERE LabExamID = ?"), {withReader});
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("ReferenceNum = ?"), {w.RefNum}), 4);
         QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("RefNum = ? AND RevenueID = 'LB'"), {w.RefNum}), 4);
         // The set-up prints: the charge slip, then the request form, from

@@ -1,4 +1,4 @@
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 
 namespace lab::charging {
 

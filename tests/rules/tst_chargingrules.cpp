@@ -1,6 +1,6 @@
 // The charging rules every window asks: after hours by window and hour (an
 // unreadable hour surcharges nothing) and the room class's amount column.
-#include "charging/common/chargingrules.h"
+#include "rules/chargingrules.h"
 #include "support/testsupport.h"
 
 #include <QTest>

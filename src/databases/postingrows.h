@@ -1,0 +1,103 @@
+#pragma once
+
+// The rows a charge posting writes, with named and typed fields: the
+// posting plans them (charging/posting/postingplan.h), the writers of
+// postingwrites.h put them in their tables, and the registered procedures of
+// the same names read their positional values into these rows and hand them
+// to the same writers.
+
+#include "platform/core/money.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace lab::databases {
+
+// A charged quantity, kept to the two places of the quantity columns (a
+// posting charges whole numbers; a procedure's caller may send "1.5").
+class Quantity {
+public:
+    Quantity() = default;
+    static Quantity whole(qint64 n) { return Quantity(n * 100); }
+    static Quantity hundredths(qint64 n) { return Quantity(n); }
+    qint64 inHundredths() const { return m_hundredths; }
+    // "2", "1.50": the text bound into the quantity columns, the same on
+    // both engines.
+    QString text() const;
+    bool operator==(const Quantity&) const = default;
+
+private:
+    explicit Quantity(qint64 hundredths) : m_hundredths(hundredths) {}
+    qint64 m_hundredths = 100;
+};
+
+// The claim of a pending ward station line by a charge slip.
+struct StationClaimRow {
+    QString requestNum, idNum, refNum, employee, examCode;
+    QDateTime when;
+};
+
+// The blood bank's station update: the line taken with its issued quantity;
+// the station answers the request number of the charged exam.
+struct BloodBankStationRow {
+    QString employee, requestNum, requestedQuantity, quantity, refNum, examCode;
+};
+
+// One laboratory master line (tbLabMaster).
+struct MasterRow {
+    QString hospNum, idNum, itemId;
+    Money amount;
+    QString userId, patientType, roomId, doctorId, stat, refNum;
+    Quantity quantity;
+    QDateTime requestDate;  // invalid: now on the server's clock
+    QString remarks;
+    int transplant = 0, dialysis = 0;
+    QString specimenId, nurseRequestNum, profileId, readerId;
+    Money readerFee;
+    QString doctorName, extra22, extra23, opService, orNum, generalRemarks;
+};
+
+// One specimen barcode of a master line (tbLabBarcode).
+struct BarcodeRow {
+    QString refNum, idNum, hospNum, barcode, itemId, specimenId, sectionId;
+};
+
+// A tube's label, brought up to the lines saved under it after the last line.
+struct LabelRow {
+    QString barcode, refNum, specimenId, sectionId;
+};
+
+// One bill line: the in-patient bill for an admission, the out-patient one
+// for a registration. procedure names the window's bill procedure; the
+// plain ones write through writeBillLines.
+struct BillRow {
+    QString procedure;
+    QString hospNum, idNum;
+    QDateTime transDate;  // invalid: now on the server's clock
+    QString revenueId, itemId;
+    Quantity quantity;
+    QString refNum;
+    Money amount;
+    QString userId, roomId, patientType, doctorId, specialFlag, studyAccount;
+};
+
+// One nurse-logbook row.
+struct LogbookRow {
+    QString hospNum, idNum, itemId;
+    Money amount;
+    Quantity quantity;
+    QDateTime requestDate;  // invalid: now on the server's clock
+    QString revenueId, userId, refNum, description, patientType, stat, specimenId;
+    int transplant = 0, dialysis = 0;
+};
+
+// One request-form row of a user (tbLabRequestForm): what the request form
+// and the charge slip print.
+struct RequestFormRow {
+    QString departmentId = QStringLiteral("LB");
+    QString itemId, specimenId, employeeCode, sectionId, requestingNurse;
+    QString requestType;  // stored in capitals
+    QString accountName, requestNum, remarks, extra11, userId2, refNum;
+};
+
+} // namespace lab::databases

@@ -1,0 +1,205 @@
+#include "databases/postingwrites.h"
+#include "databases/databases.h"
+#include "databases/requestrules.h"
+#include "platform/db/dberror.h"
+
+namespace lab::databases {
+
+using db::Connection;
+using db::DbError;
+
+namespace {
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+QString required(const QString& value, const QString& what)
+{
+    const QString v = value.trimmed();
+    if (v.isEmpty())
+        throw DbError(L("The %1 is missing.").arg(what));
+    return v;
+}
+
+// An amount that fits a money column; a fee besides is never below zero.
+QVariant amount(const Money& m, const QString& what)
+{
+    if (!m.fitsColumn())
+        throw DbError(L("The %1 %2 is too large: an amount is at most 999,999,999,999.99.").arg(what, m.toDisplay()));
+    return QVariant::fromValue(m);
+}
+QVariant fee(const Money& m, const QString& what)
+{
+    if (m < Money())
+        throw DbError(L("The %1 cannot be below zero (%2).").arg(what, m.toDisplay()));
+    return amount(m, what);
+}
+
+QVariant quantity(const Quantity& q)
+{
+    checkQuantity(q);
+    return q.text();
+}
+
+QDateTime dateOr(Connection& c, const QDateTime& d) { return d.isValid() ? d : c.serverNow(); }
+
+const QString kAdmission = QStringLiteral("patient's admission or registration number");
+const QString kChargeSlip = QStringLiteral("charge slip number");
+const QString kExamCode = QStringLiteral("exam code");
+
+// Rows of one table in as few statements as the engines take: a statement
+// binds at most 900 values (SQLite refuses more than 999).
+void insertRows(Connection& c, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows)
+{
+    const qsizetype perStatement = qMax(1, 900 / valuesPerRow);
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype n = qMin(perStatement, rows.size() - from);
+        QStringList marks;
+        QVariantList values;
+        for (qsizetype i = from; i < from + n; ++i) {
+            marks << rowMarks;
+            values << rows.at(i);
+        }
+        c.execute(head + marks.join(QStringLiteral(", ")), values);
+    }
+}
+
+QString placeholderRow(int count, const QString& tail)
+{
+    QStringList m(count, QStringLiteral("?"));
+    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + tail + QStringLiteral(")");
+}
+
+} // namespace
+
+QString Quantity::text() const
+{
+    return m_hundredths % 100 == 0 ? QString::number(m_hundredths / 100) : Money::fromCents(m_hundredths).toString();
+}
+
+void checkQuantity(const Quantity& q)
+{
+    if (q.inHundredths() <= 0)
+        throw DbError(L("The quantity must be above zero (%1).").arg(q.text()));
+    if (q.inHundredths() > 999'999'999'999)
+        throw DbError(L("The quantity %1 is too large.").arg(q.text()));
+}
+
+void writeMaster(Connection& c, const MasterRow& r)
+{
+    const QString idNum = required(r.idNum, kAdmission);
+    const QString item = required(r.itemId, kExamCode);
+    const QString refNum = required(r.refNum, kChargeSlip);
+    if (r.amount < Money())
+        throw DbError(L("The amount of %1 cannot be below zero.").arg(item));
+    c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, DoctorID, Stat, RefNum, "
+                "Quantity, RequestDate, Remarks, Transplant, Dialysis, SpecimenID, NurseRequestNum, ProfileID, ReaderID, ReaderFee, "
+                "DoctorName, Extra22, Extra23, OPService, ORNum, GeneralRemarks, RequestStatus, TransDate) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+              {r.hospNum.trimmed(), idNum, item, amount(r.amount, L("amount")), r.userId.trimmed(), r.patientType.trimmed(), r.roomId.trimmed(),
+               r.doctorId.trimmed(), r.stat.trimmed(), refNum, quantity(r.quantity), dateOr(c, r.requestDate), r.remarks, r.transplant,
+               r.dialysis, r.specimenId.trimmed(), r.nurseRequestNum.trimmed(), r.profileId.trimmed(), r.readerId.trimmed(),
+               fee(r.readerFee, L("reader's fee")), r.doctorName.trimmed(), r.extra22, r.extra23, r.opService.trimmed(), r.orNum.trimmed(),
+               r.generalRemarks, stationProcessedStatus()});
+}
+
+void writeBarcodes(Connection& c, const QList<BarcodeRow>& barcodes)
+{
+    QList<QVariantList> rows;
+    rows.reserve(barcodes.size());
+    for (const BarcodeRow& b : barcodes)
+        rows << QVariantList{required(b.refNum, kChargeSlip), b.idNum.trimmed(), b.hospNum.trimmed(), required(b.barcode, L("barcode")),
+                             required(b.itemId, kExamCode), b.specimenId.trimmed(), b.sectionId.trimmed()};
+    insertRows(c,
+               L("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, HospNum, Barcode, ItemID, SpecimenID, SectionID, TransDate) VALUES "),
+               placeholderRow(7, L(", getdate()")), 7, rows);
+}
+
+void writeLabel(Connection& c, const LabelRow& r)
+{
+    // The label is added in one statement when it is new, and counted again
+    // when it stands already.
+    const QString barcode = required(r.barcode, L("barcode"));
+    const QString refNum = required(r.refNum, kChargeSlip);
+    const QString count = L("(SELECT COUNT(*) FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND b.RefNum = ?)");
+    const int inserted = c.execute(L("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, LineCount, Printed, "
+                                     "LastUpdate) SELECT ?, ?, ?, ?, ")
+                                       + count
+                                       + L(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND "
+                                           "b.RefNum = ?) AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcodeLabel l WHERE l.Barcode = ? "
+                                           "AND l.RefNum = ?)"),
+                                   {barcode, refNum, r.specimenId.trimmed(), r.sectionId.trimmed(), barcode, refNum, barcode, refNum, barcode,
+                                    refNum});
+    if (inserted == 1)
+        return;
+    const int n = c.execute(L("UPDATE LABORATORY..tbLabBarcodeLabel SET LineCount = ") + count
+                                + L(", LastUpdate = getdate() WHERE Barcode = ? AND RefNum = ?"),
+                            {barcode, refNum, barcode, refNum});
+    if (n == 0)
+        throw DbError(L("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
+}
+
+void writeBillLines(Connection& c, const QList<BillRow>& bills)
+{
+    // Consecutive lines of one table go together: an admission's lines to
+    // the in-patient bill, a registration's to the out-patient one.
+    QString table;
+    QList<QVariantList> rows;
+    const auto flush = [&] {
+        if (!rows.isEmpty())
+            insertRows(c,
+                       L("INSERT INTO %1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, "
+                         "PatientType, DoctorID, SpecialFlag, StudyAccount, PostedDate) VALUES ")
+                           .arg(table),
+                       placeholderRow(14, L(", getdate()")), 14, rows);
+        rows.clear();
+    };
+    for (const BillRow& b : bills) {
+        const QString idNum = required(b.idNum, kAdmission);
+        const QString item = required(b.itemId, L("item code"));
+        const QString refNum = required(b.refNum, kChargeSlip);
+        if (billTableFor(idNum) != table) {
+            flush();
+            table = billTableFor(idNum);
+        }
+        rows << QVariantList{b.hospNum.trimmed(), idNum, dateOr(c, b.transDate), required(b.revenueId, L("revenue code")), item,
+                             quantity(b.quantity), refNum, amount(b.amount, L("amount")), b.userId.trimmed(), b.roomId.trimmed(),
+                             b.patientType.trimmed(), b.doctorId.trimmed(), b.specialFlag.trimmed(), b.studyAccount.trimmed()};
+    }
+    flush();
+}
+
+QVariantList billProcedureArguments(const BillRow& b)
+{
+    return {b.hospNum, b.idNum, b.transDate, b.revenueId, b.itemId, b.quantity.text(), b.refNum, QVariant::fromValue(b.amount),
+            b.userId, b.roomId, b.patientType, b.doctorId, b.specialFlag, b.studyAccount};
+}
+
+QVariantList requestFormArguments(const RequestFormRow& r)
+{
+    return {r.departmentId, r.itemId, r.specimenId, r.employeeCode, r.sectionId, r.requestingNurse, r.requestType, r.accountName,
+            r.requestNum, r.remarks, r.extra11, r.userId2, r.refNum};
+}
+
+void writeLogbook(Connection& c, const LogbookRow& r)
+{
+    c.execute(L("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RequestDate, RevenueID, UserID, RefNum, "
+                "Description, PatientType, Stat, SpecimenID, Transplant, Dialysis, TransDate) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+              {r.hospNum.trimmed(), required(r.idNum, kAdmission), required(r.itemId, kExamCode), amount(r.amount, L("amount")),
+               quantity(r.quantity), dateOr(c, r.requestDate), r.revenueId.trimmed(), r.userId.trimmed(), required(r.refNum, kChargeSlip),
+               r.description.trimmed(), r.patientType.trimmed(), r.stat.trimmed(), r.specimenId.trimmed(), r.transplant, r.dialysis});
+}
+
+void writeRequestForm(Connection& c, const RequestFormRow& r)
+{
+    if (r.employeeCode.trimmed().isEmpty())
+        throw DbError(L("A request-form row needs the employee code of its owner."));
+    c.execute(L("INSERT INTO LABORATORY..tbLabRequestForm (DepartmentID, ItemID, SpecimenID, EmployeeCode, SectionID, RequestingNurse, "
+                "RequestType, AccountName, RequestNum, Remarks, Extra11, UserID2, RefNum, TransDate) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+              {r.departmentId.trimmed(), r.itemId.trimmed(), r.specimenId.trimmed(), r.employeeCode.trimmed(), r.sectionId.trimmed(),
+               r.requestingNurse, r.requestType.trimmed().toUpper(), r.accountName, r.requestNum.trimmed(), r.remarks, r.extra11,
+               r.userId2.trimmed(), r.refNum.trimmed()});
+}
+
+} // namespace lab::databases
