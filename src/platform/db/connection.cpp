@@ -3,6 +3,7 @@
 #include "platform/db/sqlite_ext.h"
 #include "platform/db/sqlrewrite.h"
 #include "platform/db/statementwaiter.h"
+#include "platform/db/textlimits.h"
 #include "platform/db/transaction.h"
 #include "platform/db/typedtext.h"
 #include "platform/core/text.h"
@@ -46,7 +47,7 @@ QString errorText(const QSqlError& e)
     const QString code = e.nativeErrorCode();
     if (code == QLatin1String("53100") || code == QLatin1String("13") || t.contains(QLatin1String("database or disk is full")))
         t = QStringLiteral("The disk is full: %1; nothing was saved.").arg(t);
-    return t;
+    return keyClashInWords(t, code);
 }
 
 // Statements that may run again on a new link when the old one dropped
@@ -284,6 +285,15 @@ void Connection::removeStaleSuperJournals(const QDir& dir)
         try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
     }
     sqlite3_busy_timeout(handle, m_commandTimeout * 1000);
+}
+
+void Connection::removeSuperJournalsAfterSave()
+{
+    if (m_settings.engine != Engine::SQLite || m_depth > 0 || !m_db.isOpen())
+        return;
+    const QDir dir(m_settings.dataDir);
+    if (!dir.entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden).isEmpty())
+        removeStaleSuperJournals(dir);
 }
 
 void Connection::openPostgres()
@@ -582,6 +592,8 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     if (!m_db.isOpen() && m_settings.engine != Engine::PostgreSQL)
         throw DbError(QStringLiteral("The connection is closed."), sql);
     // Values are made ready (and refused) before anything reaches the server.
+    if (const QString refused = refusedValues(sql, params); !refused.isEmpty())
+        throw DbError(refused);
     QVariantList bound;
     bound.reserve(params.size());
     for (const QVariant& p : params)
@@ -726,13 +738,17 @@ Recordset Connection::call(const QString& routine, const QVariantList& args)
         throw DbError(QStringLiteral("Procedure or function '%1' expects parameter %2, which was not supplied.")
                           .arg(p->name).arg(args.size() + 1));
     const ProcArgs a(args);
-    if (p->writes && !inTransaction()) {
-        Transaction tx(*this);
-        Recordset rs = p->body(*this, a);
-        tx.commit();
-        return rs;
+    try {
+        if (p->writes && !inTransaction()) {
+            Transaction tx(*this);
+            Recordset rs = p->body(*this, a);
+            tx.commit();
+            return rs;
+        }
+        return p->body(*this, a);
+    } catch (const DbError& e) {
+        throw DbError(shortenedRefusal(e.description(), args), e.statement());
     }
-    return p->body(*this, a);
 }
 
 QDateTime Connection::serverNow()
