@@ -146,6 +146,9 @@ private slots:
                 QVERIFY(!c->inTransaction());
                 QCOMPARE(saved(*c, remark), 0);
                 QCOMPARE(saved(*c, remark + QStringLiteral("-LOG")), 0);
+                // The refused commit leaves no super-journal behind.
+                const QStringList left = dir.entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+                QVERIFY2(left.isEmpty(), qPrintable(remark + QStringLiteral(": ") + left.join(QStringLiteral(", "))));
             }
         }
         QVERIFY2(refused > 0, "the file system never filled up");
