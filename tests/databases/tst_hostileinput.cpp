@@ -265,13 +265,22 @@ private slots:
     {
         test::TestDatabase db;
         Connection& c = db.conn();
-        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen) VALUES ('S1', 'BLOOD')"));
+        const auto save = [&](const QString& name) {
+            c.call(QStringLiteral("Laboratory..Lab_SaveSpecimen"),
+                   {QStringLiteral("1"), QString(), QStringLiteral("S1"), name, QStringLiteral("1"), QStringLiteral("A"), QString()});
+        };
+        save(QStringLiteral("BLOOD"));
         try {
-            c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen) VALUES ('S1', 'URINE')"));
+            save(QStringLiteral("URINE"));
             QFAIL("the clash was saved");
         } catch (const DbError& e) {
             QCOMPARE(e.description(), QStringLiteral("A record with the same specimen ID is already saved; nothing was saved."));
         }
+        QCOMPARE(c.scalar(QStringLiteral("SELECT Specimen FROM BUILD_FILE..tbCoLabSpecimen WHERE SpecimenID = 'S1'")).toString(),
+                 QStringLiteral("BLOOD"));
+        // A clash of a unique index of several columns names them all.
+        QCOMPARE(db::keyClashInWords(QStringLiteral("UNIQUE constraint failed: tbCoLabExamSpecimen.LabExamID, tbCoLabExamSpecimen.SpecimenID")),
+                 QStringLiteral("A record with the same lab exam ID and specimen ID is already saved; nothing was saved."));
     }
 };
 
