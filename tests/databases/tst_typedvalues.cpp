@@ -89,6 +89,16 @@ private slots:
                                                        << "LABORATORY..tbLabCreditMemo";
         QTest::newRow("line quantity 1,5") << line << masterLine(10, QStringLiteral("1,5"))
                                            << QStringLiteral("The quantity \"1,5\" %1").arg(QLatin1String(comma)) << "LABORATORY..tbLabMaster";
+        const QString antibiotic = QStringLiteral("Laboratory..Lab_BF_SaveAntibiotic");
+        const auto antibioticLine = [](const QString& name) {
+            return QVariantList{QStringLiteral("7"), name, QString(), QStringLiteral("A"), QStringLiteral("1001"), QStringLiteral("0"), QStringLiteral("0")};
+        };
+        QTest::newRow("antibiotic without a name") << antibiotic << antibioticLine(QStringLiteral("  "))
+                                                   << "The description cannot be empty: type a name." << "BUILD_FILE..tbCoAntibiotic";
+        QTest::newRow("antibiotic name of 10,000")
+            << antibiotic << antibioticLine(QString(10000, QLatin1Char('B')))
+            << QStringLiteral("The description \"%1…\" is too long: it keeps at most 200 characters, and 10,000 were typed.").arg(QString(40, QLatin1Char('B')))
+            << "BUILD_FILE..tbCoAntibiotic";
         QTest::newRow("negative right code") << QStringLiteral("Laboratory..Lab_LabUserSave")
                                              << QVariantList{QStringLiteral("1001"), QStringLiteral("-3"), true}
                                              << "A right code cannot be below zero (-3)." << "Laboratory..tbLabPasswordMain";

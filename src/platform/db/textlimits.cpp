@@ -60,23 +60,29 @@ bool holdsCode(const QString& lower)
     return false;
 }
 
-int lengthOf(const Column& c, bool indexed)
+int lengthOf(const Column& c, bool indexed, bool isName)
 {
     const QString lower = c.name.toLower();
-    int n = holdsCode(lower) ? kCodeLength : holdsLongText(lower) ? kLongTextLength : kNameLength;
+    int n = holdsCode(lower) ? kCodeLength : holdsLongText(lower) && !isName ? kLongTextLength : kNameLength;
     if (indexed)
         n = std::min(n, kIndexedLength);
     return n;
 }
 
-// A table's name column is named as the table without its prefix:
-// tbCoLabSpecimen.Specimen, tbCoLabExam.LabExam.
+// The name of an entry of a code list (a "tbCo" table): the column named as
+// the table without its prefix (tbCoLabSpecimen.Specimen, tbCoLabExam.LabExam),
+// the Description of a code and description list (antibiotics, bacteria),
+// the LastName of a person.
 bool isNameOf(const Table& t, const Column& c)
 {
     const QString table = t.name.toLower();
     const QString col = c.name.toLower();
-    for (const char* prefix : {"tbcolab", "tbco", "tblab", "tb"})
-        if (table.startsWith(QLatin1String(prefix)) && table.mid(int(qstrlen(prefix))) == col)
+    if (!table.startsWith(QLatin1String("tbco")))
+        return false;
+    if (col == QLatin1String("description") || col == QLatin1String("lastname"))
+        return true;
+    for (const char* prefix : {"tbcolab", "tbco"})
+        if (table.mid(int(qstrlen(prefix))) == col)
             return true;
     return false;
 }
@@ -326,7 +332,7 @@ bool writes(const QString& sql)
     return false;
 }
 
-QString number(int n) { return QLocale::c().toString(n); }
+QString number(int n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
 
 } // namespace
 
@@ -344,7 +350,8 @@ void declareTextLimits(const QList<Table>& tables)
         for (const Column& c : t.columns) {
             if (c.type != ColType::Text)
                 continue;
-            limits.columns.insert(c.name.toLower(), ColumnLimit{c.name, lengthOf(c, indexed.contains(c.name.toLower())), isNameOf(t, c)});
+            const bool isName = isNameOf(t, c);
+            limits.columns.insert(c.name.toLower(), ColumnLimit{c.name, lengthOf(c, indexed.contains(c.name.toLower()), isName), isName});
         }
         all.insert(t.database.toLower() + QLatin1Char('.') + t.name.toLower(), limits);
         // A table written without its database: the first declared holds.
