@@ -105,7 +105,17 @@ QString ProcArgs::quantity(int i, const QString& field, int precision, int scale
 QDateTime ProcArgs::dateTime(int i, const QString& field) const
 {
     const QVariant v = value(i);
-    const QDateTime dt = variantToDateTime(v);
+    QDateTime dt = variantToDateTime(v);
+    if (!dt.isValid() && v.typeId() == QMetaType::QString) {
+        // The forms the windows hand dates on in: month/day/year, with or
+        // without a 12-hour or 24-hour time.
+        const QString t = v.toString().trimmed();
+        for (const char* fmt : {"M/d/yyyy", "M/d/yyyy h:mm AP", "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm", "M/d/yyyy h:mm:ss"}) {
+            dt = QDateTime::fromString(t, QLatin1String(fmt));
+            if (dt.isValid())
+                break;
+        }
+    }
     if (!dt.isValid()) {
         if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
             return QDateTime();
