@@ -2,6 +2,7 @@
 #include "databases/billreversal.h"
 #include "databases/sectiontargets.h"
 #include "platform/db/transaction.h"
+#include "platform/db/textlimits.h"
 
 namespace lab::databases {
 
@@ -87,6 +88,7 @@ void createSchema(db::Connection& c)
 {
     const QList<db::Table> tables = allTables();
     db::declareMoneyColumns(tables);
+    db::declareTextLimits(tables);
     db::SchemaBuilder(c).ensure(tables);
     db::Transaction tx(c);
     c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbSchemaInfo WHERE InfoKey = 'Fingerprint'"));
@@ -107,6 +109,7 @@ void checkSchema(db::Connection& c)
     }
     const QList<db::Table> tables = allTables();
     db::declareMoneyColumns(tables);
+    db::declareTextLimits(tables);
     if (stored != db::SchemaBuilder::fingerprint(tables))
         throw db::DbError(QStringLiteral("The databases at %1 were made for another version of this program. "
                                          "Upgrade them (./lab upgrade) and start again.")

@@ -21,7 +21,7 @@ Money quantityOf(const ProcArgs& a, int i, const QString& what)
     bool ok = false;
     const Money q = Money::fromText(a.text(i).trimmed(), &ok);
     if (!ok || a.text(i).trimmed().isEmpty())
-        throw DbError(QStringLiteral("Error converting the %1 '%2' to a number.").arg(what, a.text(i)));
+        throw DbError(notANumber(what, a.text(i)));
     return q;
 }
 

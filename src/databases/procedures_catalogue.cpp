@@ -4,6 +4,7 @@
 #include "platform/core/money.h"
 #include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
+#include "platform/db/textlimits.h"
 
 namespace lab::databases {
 
@@ -40,7 +41,7 @@ QString decimalArg(const ProcArgs& a, int i)
         return QStringLiteral("0");
     Decimal d;
     if (!Decimal::parse(t, d))
-        throw DbError(QStringLiteral("Error converting data type varchar to numeric ('%1').").arg(t));
+        throw DbError(notANumber(QStringLiteral("value"), t));
     return t;
 }
 
@@ -52,7 +53,7 @@ int smallIntArg(const ProcArgs& a, int i)
     bool ok = false;
     const int v = t.toInt(&ok);
     if (!ok || v < -32768 || v > 32767)
-        throw DbError(QStringLiteral("Conversion failed when converting the varchar value '%1' to data type smallint.").arg(t));
+        throw DbError(QStringLiteral("The value \"%1\" is not a whole number from -32768 to 32767.").arg(quotedStart(t)));
     return v;
 }
 

@@ -223,8 +223,8 @@ void registerCorrectionProcedures()
                c.execute(L("INSERT INTO BILLING..tbCashCMAdvice (Department, AdviceNum, ORNumber, PatientName, ItemID, Amount, Quantity, Refund, "
                            "EmployeeCode, AdviceDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
                          {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
-                          QVariant::fromValue(Money::fromVariant(a.value(5))), a.text(6).trimmed().isEmpty() ? QVariant(1) : QVariant(a.text(6).trimmed()),
-                          QVariant::fromValue(Money::fromVariant(a.value(7))), a.text(8).trimmed()});
+                          QVariant::fromValue(a.amount(5, L("amount"))), a.quantity(6, L("quantity"), 10, 2, L("1")),
+                          QVariant::fromValue(a.amount(7, L("refund"))), a.text(8).trimmed()});
                return Recordset();
            }});
 

@@ -168,12 +168,13 @@ void registerCreditMemoProcedures()
                const QList<ChargedBillLine> lines = chargedBillLines(c, idNum, refNum, code, kind, true);
                const Recordset items = chargedItems(c, refNum, code, true);
                const Row item = items.first();
-               bool whole = false;
-               const double typed = a.text(4).trimmed().toDouble(&whole);
-               const qint64 quantity = qint64(typed);
+               qint64 quantity = 0;
+               const CountText counted = parseCount(a.text(4), 9, quantity);
+               if (counted == CountText::NotANumber || counted == CountText::TooLarge)
+                   a.quantity(4, L("quantity to credit"), 9, 0);  // says why it is no number
                const qint64 charged = item.integer(L("Quantity"));
                const qint64 credited = item.integer(L("CreditedQuantity"));
-               if (!whole || typed != double(quantity) || charged <= 0 || !creditQuantityValid(charged, credited, quantity))
+               if (counted != CountText::Whole || charged <= 0 || !creditQuantityValid(charged, credited, quantity))
                    throw DbError(L(kQuantityMessage));
                const Money amount = creditAmount(item.money(L("Amount")), charged, item.money(L("CreditedAmount")), credited, quantity);
                const QString revenue = item.text(L("RevenueID"));
@@ -227,8 +228,7 @@ void registerCreditMemoProcedures()
                c.execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, Quantity, Amount, "
                            "TransDate) VALUES (?, ?, (SELECT MAX(IdNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ?), ?, ?, ?, ?, ?, getdate())"),
                          {a.text(0).trimmed(), a.text(1).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed(),
-                          a.text(4).trimmed(), a.text(6).trimmed().isEmpty() ? QVariant(0) : QVariant(a.text(6).trimmed()),
-                          QVariant::fromValue(Money::fromVariant(a.value(5)))});
+                          a.text(4).trimmed(), a.quantity(6, L("quantity"), 10, 2), QVariant::fromValue(a.amount(5, L("amount")))});
                return Recordset();
            }});
 }

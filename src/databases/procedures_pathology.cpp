@@ -5,6 +5,7 @@
 #include "databases/databases.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "platform/db/textlimits.h"
 
 namespace lab::databases {
 
@@ -67,6 +68,8 @@ QVariant typedDate(const ProcArgs& a, int i, const QString& field)
     }
     if (!dt.isValid())
         throw DbError(L("The %1 \"%2\" is not a date (mm/dd/yyyy).").arg(field, s));
+    if (const QString outside = refusedDate(dt.date(), field); !outside.isEmpty())
+        throw DbError(outside);
     return dt;
 }
 

@@ -5,6 +5,7 @@
 #include "databases/databases.h"
 #include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
+#include "platform/db/textlimits.h"
 
 #include <QRegularExpression>
 
@@ -55,6 +56,8 @@ QVariant birthDateValue(const QString& typed)
         return QVariant();
     for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
         const QDate d = QDate::fromString(t, QLatin1String(format));
+        if (const QString outside = refusedDate(d, QStringLiteral("birth date")); !outside.isEmpty())
+            throw DbError(outside);
         if (d.isValid())
             return QDateTime(d, QTime(0, 0));
     }

@@ -11,6 +11,7 @@
 #include "databases/requestrules.h"
 #include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
+#include "platform/db/textlimits.h"
 
 namespace lab::databases {
 
@@ -64,7 +65,7 @@ Quantity quantityArg(const ProcArgs& a, int i)
     bool ok = false;
     const Money hundredths = t.isEmpty() ? Money() : Money::fromText(t, &ok);
     if (!ok)
-        throw DbError(QStringLiteral("Error converting the quantity '%1' to a number.").arg(t));
+        throw DbError(notANumber(QStringLiteral("quantity"), t));
     if (hundredths.cents() <= 0)
         throw DbError(QStringLiteral("The quantity must be above zero (%1).").arg(t));
     const Quantity q = Quantity::hundredths(hundredths.cents());
@@ -82,7 +83,7 @@ int wholeArg(const ProcArgs& a, int i, const QString& what)
     bool ok = false;
     const int n = t.toInt(&ok);
     if (!ok)
-        throw DbError(QStringLiteral("Error converting the %1 '%2' to a whole number.").arg(what, t));
+        throw DbError(QStringLiteral("The %1 \"%2\" is not a whole number.").arg(what, quotedStart(t)));
     return n;
 }
 
@@ -105,7 +106,9 @@ QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
         }
     }
     if (!dt.isValid())
-        throw DbError(QStringLiteral("Error converting the %1 '%2' to a date and time.").arg(what, v.toString()));
+        throw DbError(QStringLiteral("The %1 \"%2\" is not a date.").arg(what, quotedStart(v.toString())));
+    if (const QString outside = refusedDate(dt.date(), what); !outside.isEmpty())
+        throw DbError(outside);
     return dt;
 }
 

@@ -14,7 +14,8 @@ namespace lab::databases {
 
 // The period [from, to) of a report's two dates. An end at midnight means its
 // whole day; an end with a time of day includes its minute (11:59 PM reaches
-// the end of the day). An empty date leaves that side open.
+// the end of the day). An empty date leaves that side open; a date that is
+// not one or lies outside 1900 to 2100 is refused in words.
 struct ReportPeriod {
     QDateTime from;
     QDateTime to;
@@ -23,8 +24,10 @@ struct ReportPeriod {
 inline ReportPeriod reportPeriodOf(const db::ProcArgs& a, int startArg, int endArg)
 {
     ReportPeriod p;
-    p.from = a.dateTime(startArg);
-    const QDateTime end = a.dateTime(endArg);
+    // A date that cannot be read, or one outside the calendar, is refused
+    // (never read as an open side).
+    p.from = a.dateTime(startArg, QStringLiteral("start date"));
+    const QDateTime end = a.dateTime(endArg, QStringLiteral("end date"));
     if (end.isValid()) {
         if (end.time() == QTime(0, 0))
             p.to = QDateTime(end.date().addDays(1), QTime(0, 0));

@@ -3,6 +3,7 @@
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
+#include "platform/ui/calendarrange.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,6 +100,7 @@ frmAddWalkIn::frmAddWalkIn(QWidget* parent)
     mskBdate->setObjectName(QStringLiteral("mskBdate"));
     mskBdate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     mskBdate->setCalendarPopup(true);
+    ui::holdToCalendar(mskBdate);
     mskBdate->installEventFilter(this);
     chkBdate = new QCheckBox(other);
     chkBdate->setObjectName(QStringLiteral("chkBdate"));

@@ -5,6 +5,7 @@
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
+#include "platform/ui/calendarrange.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -105,6 +106,7 @@ frmWalkInUpdate::frmWalkInUpdate(QWidget* parent)
     dtpBirthDate->setObjectName(QStringLiteral("dtpBirthDate"));
     dtpBirthDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     dtpBirthDate->setCalendarPopup(true);
+    ui::holdToCalendar(dtpBirthDate);
     dtpBirthDate->installEventFilter(this);
     chkBirthDate = new QCheckBox(edit);
     chkBirthDate->setObjectName(QStringLiteral("chkBirthDate"));

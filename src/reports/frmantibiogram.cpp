@@ -6,6 +6,7 @@
 #include "reports/reportdialogtext.h"
 #include "session/modmain.h"
 #include "session/reportengine.h"
+#include "platform/ui/calendarrange.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -40,6 +41,7 @@ QDateTimeEdit* picker(QWidget* parent, const char* name, int top)
     auto* d = place(new QDateTimeEdit(parent), name, 1470, top, 3000, 345);
     d->setDisplayFormat(QStringLiteral("MM/dd/yyyy hh:mm AP"));
     d->setCalendarPopup(true);
+    ui::holdToCalendar(d);
     return d;
 }
 

@@ -6,6 +6,7 @@
 #include "reports/reportdialogs.h"
 #include "reports/reportdialogtext.h"
 #include "session/modmain.h"
+#include "platform/ui/calendarrange.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,6 +52,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, int left, int top)
     auto* d = place(new QDateEdit(parent), name, left, top, 2300, 345);
     d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     d->setCalendarPopup(true);
+    ui::holdToCalendar(d);
     return d;
 }
 
@@ -103,6 +105,7 @@ frmDateEntry::frmDateEntry(QWidget* parent)
     for (QDateTimeEdit* d : {dtStartWithTime, dtEndWithTime}) {
         d->setDisplayFormat(QStringLiteral("MM/dd/yyyy hh:mm AP"));
         d->setCalendarPopup(true);
+        ui::holdToCalendar(d);
     }
     fraWithTime->hide();
 

@@ -6,6 +6,7 @@
 #include "platform/ui/prompt.h"
 #include "reports/reportdialogtext.h"
 #include "session/modmain.h"
+#include "platform/ui/calendarrange.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
@@ -34,6 +35,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name)
     d->setObjectName(QLatin1String(name));
     d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
     d->setCalendarPopup(true);
+    ui::holdToCalendar(d);
     return d;
 }
 

@@ -7,6 +7,7 @@
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
 #include "suite/components.h"
+#include "platform/ui/calendarrange.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,6 +94,7 @@ frmRequestStatus::frmRequestStatus(QWidget* parent) : QDialog(parent)
     for (QDateEdit* d : {dtStartDate, DTEndDate}) {
         d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
         d->setCalendarPopup(true);
+        ui::holdToCalendar(d);
     }
     search->addWidget(dtStartDate);
     search->addWidget(new QLabel(QStringLiteral("to"), this));

@@ -7,6 +7,7 @@
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
 #include "session/userlogs.h"
+#include "platform/ui/calendarrange.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -45,6 +46,7 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
         d->setObjectName(name);
         d->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
         d->setCalendarPopup(true);
+        ui::holdToCalendar(d);
         return d;
     };
     dtStartDate = date(QStringLiteral("dtStartDate"));

@@ -55,6 +55,50 @@ private slots:
                                           << "LABORATORY..tbLabMaster";
         QTest::newRow("negative reader's fee") << line << masterLine(19, QStringLiteral("-0.01"))
                                                << "The reader's fee cannot be below zero (-0.01)." << "LABORATORY..tbLabMaster";
+        const QString advice = QStringLiteral("BILLING..spCash_SaveCMAdvise");
+        const auto adviceLine = [](int index, const QString& value) {
+            QVariantList v{QStringLiteral("LB"), QStringLiteral("CM1"), QStringLiteral("OR1"), QStringLiteral("CRUZ, ANA"), QStringLiteral("CBC"),
+                           QStringLiteral("150.00"), QStringLiteral("1"), QStringLiteral("150.00"), QStringLiteral("1001")};
+            v[index] = value;
+            return v;
+        };
+        const QString memo = QStringLiteral("Laboratory..Lab_Cancel_CreditMemoDump");
+        const auto memoLine = [](int index, const QString& value) {
+            QVariantList v{QStringLiteral("1001"), QStringLiteral("CS1"), QStringLiteral("CBC"), QStringLiteral("CBC"), QStringLiteral("LB"),
+                           QStringLiteral("150.00"), QStringLiteral("1")};
+            v[index] = value;
+            return v;
+        };
+        const char* comma = "is not a number: a comma only separates thousands (1,234.50).";
+        QTest::newRow("advice amount 1,5") << advice << adviceLine(5, QStringLiteral("1,5"))
+                                           << QStringLiteral("The amount \"1,5\" %1").arg(QLatin1String(comma)) << "BILLING..tbCashCMAdvice";
+        QTest::newRow("advice refund AB") << advice << adviceLine(7, QStringLiteral("AB")) << "The refund \"AB\" is not a number."
+                                          << "BILLING..tbCashCMAdvice";
+        QTest::newRow("advice quantity 1,5") << advice << adviceLine(6, QStringLiteral("1,5"))
+                                             << QStringLiteral("The quantity \"1,5\" %1").arg(QLatin1String(comma)) << "BILLING..tbCashCMAdvice";
+        QTest::newRow("advice quantity 1e30") << advice << adviceLine(6, QStringLiteral("1e30"))
+                                              << "The quantity \"1e30\" is too large: it has at most 8 digits before the decimal point."
+                                              << "BILLING..tbCashCMAdvice";
+        QTest::newRow("memo amount 1e30") << memo << memoLine(5, QStringLiteral("1e30"))
+                                          << "The amount \"1e30\" is too large: an amount is at most 999,999,999,999.99."
+                                          << "LABORATORY..tbLabCreditMemo";
+        QTest::newRow("memo quantity AB") << memo << memoLine(6, QStringLiteral("AB")) << "The quantity \"AB\" is not a number."
+                                          << "LABORATORY..tbLabCreditMemo";
+        QTest::newRow("memo quantity of three places") << memo << memoLine(6, QStringLiteral("1.005"))
+                                                       << "The quantity 1.005 has more decimal places than the 2 it keeps."
+                                                       << "LABORATORY..tbLabCreditMemo";
+        QTest::newRow("line quantity 1,5") << line << masterLine(10, QStringLiteral("1,5"))
+                                           << QStringLiteral("The quantity \"1,5\" %1").arg(QLatin1String(comma)) << "LABORATORY..tbLabMaster";
+        const QString antibiotic = QStringLiteral("Laboratory..Lab_BF_SaveAntibiotic");
+        const auto antibioticLine = [](const QString& name) {
+            return QVariantList{QStringLiteral("7"), name, QString(), QStringLiteral("A"), QStringLiteral("1001"), QStringLiteral("0"), QStringLiteral("0")};
+        };
+        QTest::newRow("antibiotic without a name") << antibiotic << antibioticLine(QStringLiteral("  "))
+                                                   << "The description cannot be empty: type a name." << "BUILD_FILE..tbCoAntibiotic";
+        QTest::newRow("antibiotic name of 10,000")
+            << antibiotic << antibioticLine(QString(10000, QLatin1Char('B')))
+            << QStringLiteral("The description \"%1…\" is too long: it keeps at most 200 characters, and 10,000 were typed.").arg(QString(40, QLatin1Char('B')))
+            << "BUILD_FILE..tbCoAntibiotic";
         QTest::newRow("negative right code") << QStringLiteral("Laboratory..Lab_LabUserSave")
                                              << QVariantList{QStringLiteral("1001"), QStringLiteral("-3"), true}
                                              << "A right code cannot be below zero (-3)." << "Laboratory..tbLabPasswordMain";
@@ -83,6 +127,14 @@ private slots:
         db.conn().call(QStringLiteral("Laboratory..Lab_BF_Save_ExamProperties"), examValues(4, QStringLiteral("1,234.505")));
         QCOMPARE(db.conn().query(QStringLiteral("SELECT RateA FROM BUILD_FILE..tbCoLabExam")).first().money(QStringLiteral("RateA")).cents(),
                  qint64(123451));
+        db.conn().call(QStringLiteral("BILLING..spCash_SaveCMAdvise"),
+                       {QStringLiteral("LB"), QStringLiteral("CM1"), QStringLiteral("OR1"), QStringLiteral("CRUZ, ANA"), QStringLiteral("CBC"),
+                        QStringLiteral("1,234.50"), QStringLiteral("2.50"), QVariant::fromValue(Money::fromCents(123450)), QStringLiteral("1001")});
+        const Recordset adviceLines = db.conn().query(QStringLiteral("SELECT Amount, Quantity, Refund FROM BILLING..tbCashCMAdvice"));
+        const Row advice = adviceLines.first();
+        QCOMPARE(advice.money(QStringLiteral("Amount")).cents(), qint64(123450));
+        QCOMPARE(advice.money(QStringLiteral("Refund")).cents(), qint64(123450));
+        QCOMPARE(advice.money(QStringLiteral("Quantity")).cents(), qint64(250));
         db.conn().call(QStringLiteral("Laboratory..lab_appendlabmaster"), masterLine(10, QStringLiteral("1.005")));
         QCOMPARE(db.conn().query(QStringLiteral("SELECT Quantity FROM LABORATORY..tbLabMaster")).first().text(QStringLiteral("Quantity")).toDouble(),
                  1.01);

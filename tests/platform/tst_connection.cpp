@@ -261,7 +261,7 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("words");
         QTest::newRow("a key stored twice") << "INSERT INTO Billing..tbScratchKeyed (Code, Name) VALUES ('K1', 'again')"
-                                            << "A record with the same code or number is already stored.";
+                                            << "A record with the same code is already saved; nothing was saved.";
         QTest::newRow("no such table") << "SELECT * FROM Billing..tbNoSuchTable" << "The database could not carry out the request.";
     }
     void engineFailuresAreSaidInWords()

@@ -17,16 +17,17 @@ namespace {
 
 const QString kFull = QStringLiteral("The disk is full: ");
 
-void insertLine(Connection& c, const QString& remark, const QString& host = QString())
+// A line marked by `mark` (in its host name) that carries `bulk` in its remarks.
+void insertLine(Connection& c, const QString& mark, const QString& bulk = QString())
 {
-    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, HostName, Remarks) "
                              "VALUES ('1001', 'LB', getdate(), ?, ?)"),
-              {remark, host});
+              {mark, bulk});
 }
 
-int saved(Connection& c, const QString& remark)
+int saved(Connection& c, const QString& mark)
 {
-    return test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = ?"), {remark});
+    return test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("HostName = ?"), {mark});
 }
 
 // A save of several lines with a log line in a savepoint of its own, whose
@@ -43,6 +44,8 @@ void saveWithLog(Connection& c, const QString& remark, int lines, const QString&
     } catch (...) {
     }
     insertLine(c, remark, bulk);
+    // A second file in the same save: its commit writes a super-journal.
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, Description) VALUES ('1001', ?)"), {bulk});
     tx.commit();
 }
 
@@ -76,7 +79,8 @@ private slots:
                 // The file may not grow by a page: the next write that needs one fails.
                 const int pages = c.scalar(QStringLiteral("PRAGMA BUILD_FILE.page_count")).toInt();
                 c.scalar(QStringLiteral("PRAGMA BUILD_FILE.max_page_count = %1").arg(pages));
-                insertLine(c, QStringLiteral("FULL"), QString(200000, QLatin1Char('x')));
+                for (int i = 0; i < 25; ++i)
+                    insertLine(c, QStringLiteral("FULL"), QString(8000, QLatin1Char('x')));
             }
             tx.commit();
             QFAIL("the save went through");
@@ -93,9 +97,23 @@ private slots:
 
     // A real file system that fills up under a run of saves: every save is
     // either kept whole or refused with the disk-full message and kept not
-    // at all, never "no transaction is active" and never half.
+    // at all, never "no transaction is active" and never half, and leaves no
+    // super-journal behind. The disk fills in the middle of a save (a small
+    // page cache spills to the file) or at its commit (the files grow only
+    // then), room given back in large or small steps.
+    void aFileSystemThatFillsUp_data()
+    {
+        QTest::addColumn<int>("cachePages");
+        QTest::addColumn<int>("stepKb");
+        QTest::addColumn<int>("savesPerStep");
+        QTest::newRow("full in the middle of a save") << 5 << 160 << 6;
+        QTest::newRow("full at the commit") << 0 << 8 << 1;
+    }
     void aFileSystemThatFillsUp()
     {
+        QFETCH(int, cachePages);
+        QFETCH(int, stepKb);
+        QFETCH(int, savesPerStep);
         if (test::testEngine() != Engine::SQLite)
             QSKIP("the data folder of a PostgreSQL server is the server's");
         test::TestDatabase source;
@@ -119,7 +137,8 @@ private slots:
         // A small page cache spills to the file in the middle of a save, as a
         // large posting does: a write that fails then ends the whole
         // transaction on the engine's side.
-        c->scalar(QStringLiteral("PRAGMA BUILD_FILE.cache_size = 5"));
+        if (cachePages > 0)
+            c->scalar(QStringLiteral("PRAGMA BUILD_FILE.cache_size = %1").arg(cachePages));
 
         // Fill the file system, then give back a little room at a time.
         QFile filler(dir.filePath(QStringLiteral("filler")));
@@ -132,8 +151,8 @@ private slots:
         const QString bulk(3000, QLatin1Char('b'));
         int kept = 0, refused = 0;
         for (int n = 0; n < 60; ++n) {
-            if (n % 6 == 0)
-                QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - 160 * 1024)));
+            if (n % savesPerStep == 0)
+                QVERIFY(filler.resize(std::max<qint64>(0, filler.size() - stepKb * 1024)));
             const QString remark = QStringLiteral("SAVE%1").arg(n);
             try {
                 saveWithLog(*c, remark, 20, bulk);
@@ -146,6 +165,9 @@ private slots:
                 QVERIFY(!c->inTransaction());
                 QCOMPARE(saved(*c, remark), 0);
                 QCOMPARE(saved(*c, remark + QStringLiteral("-LOG")), 0);
+                // The refused commit leaves no super-journal behind.
+                const QStringList left = dir.entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden);
+                QVERIFY2(left.isEmpty(), qPrintable(remark + QStringLiteral(": ") + left.join(QStringLiteral(", "))));
             }
         }
         QVERIFY2(refused > 0, "the file system never filled up");

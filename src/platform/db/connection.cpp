@@ -3,6 +3,7 @@
 #include "platform/db/sqlite_ext.h"
 #include "platform/db/sqlrewrite.h"
 #include "platform/db/statementwaiter.h"
+#include "platform/db/textlimits.h"
 #include "platform/db/transaction.h"
 #include "platform/db/typedtext.h"
 #include "platform/core/text.h"
@@ -68,7 +69,7 @@ QString failureWords(const QSqlError& e, const ConnectionSettings& settings, int
         if (code == QLatin1String("55P03"))
             return QStringLiteral("The records are in use by another workstation; try again.");
         if (code == QLatin1String("23505"))
-            return QStringLiteral("A record with the same code or number is already stored.");
+            return keyClashInWords(t, code);
         if (code == QLatin1String("23502"))
             return QStringLiteral("A value the record needs is missing.");
         if (code == QLatin1String("23503"))
@@ -88,7 +89,7 @@ QString failureWords(const QSqlError& e, const ConnectionSettings& settings, int
             return QStringLiteral("The database is in use by another workstation and did not become free within %1 seconds; try again.")
                 .arg(timeoutSeconds);
         if (has("UNIQUE constraint failed"))
-            return QStringLiteral("A record with the same code or number is already stored.");
+            return keyClashInWords(t, code);
         if (has("NOT NULL constraint failed"))
             return QStringLiteral("A value the record needs is missing.");
         if (has("FOREIGN KEY constraint failed"))
@@ -386,6 +387,15 @@ void Connection::endUncountedTransaction()
     if (open) {
         try { rawExecOnce(QStringLiteral("ROLLBACK")); } catch (...) {}
     }
+}
+
+void Connection::removeSuperJournalsAfterSave()
+{
+    if (m_settings.engine != Engine::SQLite || m_depth > 0 || !m_db.isOpen())
+        return;
+    const QDir dir(m_settings.dataDir);
+    if (!dir.entryList({QStringLiteral("*-mj*")}, QDir::Files | QDir::Hidden).isEmpty())
+        removeStaleSuperJournals(dir);
 }
 
 void Connection::openPostgres()
@@ -698,6 +708,8 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     if (!m_db.isOpen() && m_settings.engine != Engine::PostgreSQL)
         throw DbError(QStringLiteral("The connection is closed."), sql);
     // Values are made ready (and refused) before anything reaches the server.
+    if (const QString refused = refusedValues(sql, params); !refused.isEmpty())
+        throw DbError(refused);
     QVariantList bound;
     bound.reserve(params.size());
     for (const QVariant& p : params)
@@ -840,13 +852,17 @@ Recordset Connection::call(const QString& routine, const QVariantList& args)
         throw DbError(QStringLiteral("Procedure or function '%1' expects parameter %2, which was not supplied.")
                           .arg(p->name).arg(args.size() + 1));
     const ProcArgs a(args);
-    if (p->writes && !inTransaction()) {
-        Transaction tx(*this);
-        Recordset rs = p->body(*this, a);
-        tx.commit();
-        return rs;
+    try {
+        if (p->writes && !inTransaction()) {
+            Transaction tx(*this);
+            Recordset rs = p->body(*this, a);
+            tx.commit();
+            return rs;
+        }
+        return p->body(*this, a);
+    } catch (const DbError& e) {
+        throw DbError(shortenedRefusal(e.description(), args), e.statement());
     }
-    return p->body(*this, a);
 }
 
 QDateTime Connection::serverNow()

@@ -105,6 +105,10 @@ private:
     explicit Connection(const ConnectionSettings& settings);
     void openSqlite(OpenMode mode);
     void removeStaleSuperJournals(const QDir& dir);
+    // SQLite, once no save is open: removes the super-journal a failed
+    // commit of several files left behind (a full disk), so that none stays
+    // in the data folder until the next start.
+    void removeSuperJournalsAfterSave();
     void openPostgres();
     // PostgreSQL only: the session settings that a reopened link needs again.
     void applySessionSettings();

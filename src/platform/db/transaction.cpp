@@ -28,7 +28,12 @@ void Transaction::commit()
     if (m_connection.m_depth != m_level)
         throw DbError(QStringLiteral("An inner transaction is still open."));
     m_active = false;
-    m_connection.commit();
+    try {
+        m_connection.commit();
+    } catch (...) {
+        m_connection.removeSuperJournalsAfterSave();
+        throw;
+    }
 }
 
 void Transaction::rollback()
@@ -40,6 +45,7 @@ void Transaction::rollback()
     while (m_connection.m_depth > m_level)
         m_connection.rollback();
     m_connection.rollback();
+    m_connection.removeSuperJournalsAfterSave();
 }
 
 qint64 advanceCounter(Connection& connection, const QString& table, const QString& column,

@@ -10,6 +10,7 @@
 #include "session/modmain.h"
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
+#include "platform/ui/calendarrange.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -49,6 +50,7 @@ QDateTimeEdit* datePicker(QWidget* parent, const char* name)
     p->setObjectName(QLatin1String(name));
     p->setDisplayFormat(L("MM/dd/yyyy"));
     p->setCalendarPopup(true);
+    ui::holdToCalendar(p);
     return p;
 }
 
