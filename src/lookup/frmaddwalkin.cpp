@@ -3,6 +3,7 @@
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
+#include "platform/ui/forms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -145,6 +146,7 @@ frmAddWalkIn::frmAddWalkIn(QWidget* parent)
     chkBdate->setChecked(false);
     mskBdate->setEnabled(false);
     txtLastName->setFocus();
+    ui::tabInReadingOrder(this);
 }
 
 void frmAddWalkIn::boxChanged(const QString& text)

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -316,6 +317,7 @@ void frmLABMain::buildControls()
     txtPrepaid = new QLineEdit(QStringLiteral(" Prepaid Requests"), requests);
     txtPrepaid->setObjectName(QStringLiteral("txtPrepaid"));
     txtPrepaid->setReadOnly(true);
+    txtPrepaid->setFocusPolicy(Qt::NoFocus);  // a caption, not a field
     txtPrepaid->setFrame(false);
     txtPrepaid->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* lblRequestStatus = new QLabel(QStringLiteral("Request Status"), requests);

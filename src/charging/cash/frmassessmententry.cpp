@@ -98,6 +98,7 @@ frmAssessmentEntry::frmAssessmentEntry(QWidget* parent)
     chkHoliday->setChecked(modMain().HolidayFlag);
     DisableEntry();
     txtDoctorID->setEnabled(false);
+    ui::tabInReadingOrder(this);
 }
 
 frmAssessmentEntry::~frmAssessmentEntry() { ui::detachChildSignals(this); }

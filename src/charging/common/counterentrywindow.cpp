@@ -351,6 +351,7 @@ void CounterEntryWindow::finishLayout(QGridLayout* header)
         bottom->addWidget(b);
     layout->addLayout(bottom);
     resize(1340, 700);
+    ui::tabInReadingOrder(this);
 }
 
 void CounterEntryWindow::loadSetup()
