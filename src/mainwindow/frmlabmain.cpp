@@ -752,7 +752,10 @@ bool frmLABMain::eventFilter(QObject* o, QEvent* e)
         if (w && w->window() == this && isActiveWindow()) {
             auto* k = static_cast<QKeyEvent*>(e);
             QWidget* firstReceiver = focusWidget() ? focusWidget() : this;
-            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat() && o == firstReceiver)
+            // Escape on the menu bar (after a menu closed) only leaves the
+            // menu bar: it never asks to end the program.
+            const bool leavesMenuBar = k->key() == Qt::Key_Escape && qobject_cast<QMenuBar*>(firstReceiver);
+            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat() && o == firstReceiver && !leavesMenuBar)
                 Form_KeyDown(k->key(), k->modifiers());
             else if (e->type() == QEvent::ShortcutOverride)
                 stampActivity();

@@ -409,7 +409,8 @@ void frmAssessmentEntry::ClearEntry()
     txtRemarks->clear();
     m_patient = cash::AssessmentPatient();
     m_patientLoaded = false;
-    // The next patient's entry is unsaved work again: closing asks.
+    // The next patient's exams are unsaved work again: closing asks once
+    // there are some.
     HasSaved = false;
     ExamAdded = AddExamFailed = false;
     CurrentExamID.clear();
@@ -1127,7 +1128,9 @@ bool frmAssessmentEntry::eventFilter(QObject* o, QEvent* e)
 
 void frmAssessmentEntry::reject()
 {
-    if (!HasSaved && !confirmExitWithoutSaving(this))
+    // Only exams entered and not saved are lost by closing: an empty
+    // window (untouched, or cleared after its save) closes without asking.
+    if (!HasSaved && !Entry.lines.isEmpty() && !confirmExitWithoutSaving(this))
         return;
     if (m_search)
         m_search.reset();

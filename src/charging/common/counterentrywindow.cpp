@@ -977,7 +977,10 @@ QString CounterEntryWindow::GetDefaultPathologist()
 
 void CounterEntryWindow::reject()
 {
-    if (!SkipExitPrompt && !confirmExitWithoutSaving(this)) {
+    // Only exams entered and not saved are lost by closing: a window left
+    // untouched, or emptied by its last save, closes without the question.
+    const bool unsaved = !Entry.lines.isEmpty();
+    if (!SkipExitPrompt && unsaved && !confirmExitWithoutSaving(this)) {
         afterExitQuestion();
         return;
     }
