@@ -74,8 +74,11 @@ CounterEntryWindow::CounterEntryWindow(entry::Counter counter, QWidget* parent, 
     cboDialysis->setObjectName(QStringLiteral("cboDialysis"));
     txtAccountName = lineBox("txtAccountName");
     txtPhilhealth = lineBox("txtPhilhealth");
-    txtAccountName->setReadOnly(true);
-    txtPhilhealth->setReadOnly(true);
+    // Shown, not typed: Tab and the opening focus pass them by.
+    for (QLineEdit* shown : {txtAccountName, txtPhilhealth}) {
+        shown->setReadOnly(true);
+        shown->setFocusPolicy(Qt::ClickFocus);
+    }
     lblPackage = new QLabel(this);
     lblPackage->setObjectName(QStringLiteral("lblPackage"));
     lblPackage->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));

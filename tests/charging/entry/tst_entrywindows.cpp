@@ -306,6 +306,11 @@ private slots:
         QVERIFY(prompts->shown().isEmpty());
         QVERIFY(!w->lblPackage->isVisible());
         QVERIFY(w->grdInput->isVisible());
+        // The typing goes on in the doctor's code or the exam table, never
+        // in the account name shown.
+        QWidget* focus = w->focusWidget();
+        QVERIFY2(focus == w->txtDoctorID || focus == w->grdInput, qPrintable(focus ? focus->objectName() : QStringLiteral("nothing")));
+        QVERIFY(!(w->txtAccountName->focusPolicy() & Qt::TabFocus));
     }
 
     void packageQuestion()
