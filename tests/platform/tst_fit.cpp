@@ -26,8 +26,12 @@ private slots:
         QTest::newRow("id") << "ItemID" << "Item ID";
         QTest::newRow("two words") << "SortGroup" << "Sort Group";
         QTest::newRow("three") << "LabExamID" << "Lab Exam ID";
-        QTest::newRow("capitals first") << "ORNumber" << "OR Number";
-        QTest::newRow("small first") << "idnum" << "Idnum";
+        QTest::newRow("capitals first") << "ORNumber" << "OR #";
+        QTest::newRow("capitals, then words") << "ORNumberPaid" << "OR Number Paid";
+        QTest::newRow("hospital number") << "HospNum" << "Hospital #";
+        QTest::newRow("admission number, small") << "idnum" << "Adm. #";
+        QTest::newRow("middle name") << "MiddleName" << "Middle Name";
+        QTest::newRow("birth date") << "BirthDate" << "Birth Date";
         QTest::newRow("underscores") << "LAB_SECTION" << "Lab Section";
         QTest::newRow("word") << "Amount" << "Amount";
     }

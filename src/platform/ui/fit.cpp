@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -138,6 +139,15 @@ QString plainHeading(const QString& field)
     QString f = field.trimmed();
     if (f.isEmpty())
         return f;
+    // The laboratory's own short names for its numbers.
+    static const QHash<QString, QString> known{
+        {QStringLiteral("hospnum"), QStringLiteral("Hospital #")},   {QStringLiteral("idnum"), QStringLiteral("Adm. #")},
+        {QStringLiteral("refnum"), QStringLiteral("Charge Slip #")}, {QStringLiteral("requestnum"), QStringLiteral("Request #")},
+        {QStringLiteral("ornum"), QStringLiteral("OR #")},           {QStringLiteral("ornumber"), QStringLiteral("OR #")},
+        {QStringLiteral("csnum"), QStringLiteral("CS #")},           {QStringLiteral("labexam"), QStringLiteral("Exam")},
+    };
+    if (const auto it = known.constFind(f.toLower()); it != known.cend())
+        return *it;
     QStringList words;
     if (f.contains(QLatin1Char('_')) || f == f.toUpper()) {
         for (const QString& w : f.split(QLatin1Char('_'), Qt::SkipEmptyParts))
