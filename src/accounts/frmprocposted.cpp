@@ -8,6 +8,7 @@
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "suite/factory.h"
+#include "platform/ui/forms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,6 +133,7 @@ frmProcPosted::frmProcPosted(QWidget* parent) : QDialog(parent)
     cmdView->setEnabled(false);
     modMain().DisplayerPrintMode = true;
     resize(600, 380);
+    ui::tabInReadingOrder(this);
 }
 
 frmProcPosted::~frmProcPosted() { unload(); }

@@ -3,6 +3,7 @@
 #include "mainwindow/frmlabmain.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/gridtabs.h"
 #include "platform/ui/waitbox.h"
 #include "session/frmsplash.h"
 #include "session/windowhooks.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     lab::wireModule();
     lab::ui::showTextsFromStart(&app);
     lab::ui::commitEditsBeforeCommands(&app);
+    lab::ui::tabLeavesGrids(&app);
     // Where a print or export went, for a while in the main window's bar.
     lab::hooks::setShowStatus([](const QString& text) {
         if (!text.isEmpty())

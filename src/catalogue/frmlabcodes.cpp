@@ -5,6 +5,7 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
+#include "platform/ui/forms.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -154,6 +155,7 @@ frmLABCodes::frmLABCodes(QWidget* parent) : QDialog(parent)
         TreeView1->setFocus();
     });
     resize(640, 360);
+    ui::tabInReadingOrder(this);
 }
 
 QLineEdit* frmLABCodes::codeBox(int tab) const { return tab == 0 ? txtOva[0] : tab == 1 ? txtAntibiotic[0] : txtAmoeba[0]; }

@@ -188,6 +188,7 @@ frmInterpretBuild::frmInterpretBuild(QWidget* parent)
     cmdRefresh_Click();
     FillCriteria();
     resize(1000, 620);
+    ui::tabInReadingOrder(this);
 }
 
 QString frmInterpretBuild::CriterionName(int code) { return formats::criterionName(code); }

@@ -4,6 +4,7 @@
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
 #include "platform/ui/calendarrange.h"
+#include "platform/ui/forms.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -147,6 +148,7 @@ frmAddWalkIn::frmAddWalkIn(QWidget* parent)
     chkBdate->setChecked(false);
     mskBdate->setEnabled(false);
     txtLastName->setFocus();
+    ui::tabInReadingOrder(this);
 }
 
 void frmAddWalkIn::boxChanged(const QString& text)

@@ -3,6 +3,7 @@
 #include "lookup/lookupwindows.h"
 #include "lookup/patientsearch.h"
 #include "platform/db/connection.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -136,9 +137,9 @@ void frmPatientList::ShowList(const QString& text)
     const lookup::ListCall call = lookup::spPatientList(PatientQuery, current, type, text);
     const db::Recordset rs = modMain().Connection->call(call.routine, call.args);
     grdTable->setColumnCount(qMax(6, rs.columnCount() + 1));
+    // Headed in words ("Hospital #", "Last Name"), not by the field names.
     QStringList headings{QString()};
-    for (const QString& c : rs.columns())
-        headings << c;
+    headings << ui::plainHeadings(rs.columns());
     grdTable->setHorizontalHeaderLabels(headings);
     if (rs.isEmpty()) {
         grdTable->clearContents();

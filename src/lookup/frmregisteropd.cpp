@@ -127,6 +127,7 @@ frmRegisterOPD::frmRegisterOPD(QWidget* parent)
     cboCivilStatus->setCurrentIndex(0);
     // An opening that ends without a save never reports an earlier one.
     modMain().PatientPicked = false;
+    ui::tabInReadingOrder(this);
 }
 
 void frmRegisterOPD::showEvent(QShowEvent* e)

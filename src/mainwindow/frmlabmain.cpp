@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -317,6 +318,7 @@ void frmLABMain::buildControls()
     txtPrepaid = new QLineEdit(QStringLiteral(" Prepaid Requests"), requests);
     txtPrepaid->setObjectName(QStringLiteral("txtPrepaid"));
     txtPrepaid->setReadOnly(true);
+    txtPrepaid->setFocusPolicy(Qt::NoFocus);  // a caption, not a field
     txtPrepaid->setFrame(false);
     txtPrepaid->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* lblRequestStatus = new QLabel(QStringLiteral("Request Status"), requests);
@@ -761,7 +763,10 @@ bool frmLABMain::eventFilter(QObject* o, QEvent* e)
         if (w && w->window() == this && isActiveWindow()) {
             auto* k = static_cast<QKeyEvent*>(e);
             QWidget* firstReceiver = focusWidget() ? focusWidget() : this;
-            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat() && o == firstReceiver)
+            // Escape on the menu bar (after a menu closed) only leaves the
+            // menu bar: it never asks to end the program.
+            const bool leavesMenuBar = k->key() == Qt::Key_Escape && qobject_cast<QMenuBar*>(firstReceiver);
+            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat() && o == firstReceiver && !leavesMenuBar)
                 Form_KeyDown(k->key(), k->modifiers());
             else if (e->type() == QEvent::ShortcutOverride)
                 stampActivity();

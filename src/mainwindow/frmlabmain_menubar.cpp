@@ -77,7 +77,7 @@ const Item kTree[] = {
     {2, "mRep_ListOfExamsSpecimen", "&List of Exams and Specimen", "Ctrl+Q", Shown},
     {2, "mnuDoh", "DOH ", "", Shown},
     {3, "mnuDohLabExam", "Monthly Report of Laboratory Examinations", "", Shown},
-    {2, "mRep_PendingResults", "List of &Requests Without Results", "Ctrl+X", Shown},
+    {2, "mRep_PendingResults", "List of Requests &Without Results", "Ctrl+X", Shown},
     {2, "mRep_FinishedResults", "List of &Requests With Results", "Ctrl+Y", Shown},
     {2, "mRep_Nursing", "Requests from &Nursing", "", Shown},
     {3, "mRepNursing_Pending", "&Pending Requests", "Ctrl+F5", Shown},

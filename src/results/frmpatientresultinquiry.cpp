@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -226,11 +227,22 @@ void frmPatientResultInquiry::SetListColumns()
     lvwLookUp->setEnabled(false);
 }
 
+namespace {
+
+bool movedThere(Qt::FocusReason reason)
+{
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+} // namespace
+
 bool frmPatientResultInquiry::eventFilter(QObject* watched, QEvent* event)
 {
     for (QLineEdit* box : txtSearchCategory) {
-        // Focusing a box empties all five: a search carries one criterion.
-        if (watched == box && event->type() == QEvent::FocusIn) {
+        // Going to a box empties all five: a search carries one criterion.
+        // The focus coming back with the window (it opened, a message
+        // closed) is no going: what was typed stays.
+        if (watched == box && event->type() == QEvent::FocusIn && movedThere(static_cast<QFocusEvent*>(event)->reason())) {
             for (QLineEdit* other : txtSearchCategory)
                 other->clear();
         }

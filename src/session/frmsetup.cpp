@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include "platform/ui/fit.h"
+#include "platform/ui/forms.h"
 
 #include <QAbstractSpinBox>
 #include <QEvent>
@@ -251,6 +252,7 @@ frmSetup::frmSetup(QWidget* parent)
     resize(1180, 720);
     EmbossHeader(this);
     Form_Load();
+    ui::tabInReadingOrder(this);
 }
 
 void frmSetup::enableMarkUpRow(int i)

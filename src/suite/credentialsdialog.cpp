@@ -66,7 +66,10 @@ void CredentialsDialog::cmdOK_Click()
     }
     ui::message(v.message, windowTitle(), ui::Icon::Exclamation, this);
     txtPassword->clear();
-    if (v.codeProblem && txtEmployeeCode->text().trimmed().isEmpty()) {
+    if (v.personRefused) {
+        txtEmployeeCode->clear();
+        txtEmployeeCode->setFocus();
+    } else if (v.codeProblem && txtEmployeeCode->text().trimmed().isEmpty()) {
         txtEmployeeCode->setFocus();
     } else {
         txtPassword->setFocus();

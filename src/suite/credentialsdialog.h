@@ -19,6 +19,9 @@ public:
     struct Verdict {
         QString message;         // empty: accepted
         bool codeProblem = false;
+        // The person is known but may not give this clearance: the next try
+        // is another person's, from an empty form.
+        bool personRefused = false;
     };
     using Check = std::function<Verdict(const QString& code, const QString& password)>;
 

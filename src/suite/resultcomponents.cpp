@@ -139,6 +139,11 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
         }
         if (auto* culture = CultureEntry::forLine(m_c, m_requestNum, this))
             layout->insertWidget(2, culture);
+        // The typing starts in the first result, never on an exam's name.
+        if (grdItems->rowCount() > 0) {
+            grdItems->setCurrentCell(0, 1);
+            grdItems->setFocus();
+        }
         m_ready = true;
     } catch (const db::DbError& e) {
         ui::message(e.description(), windowTitle(), ui::Icon::Exclamation);

@@ -32,7 +32,7 @@ void clsSupervisorCheck::ShowMain()
                                  try {
                                      const SupervisorOutcome o = checkSupervisor(*connection, code, password, PasswordDeptCode, PasswordRightCode);
                                      if (!o.granted)
-                                         return {o.message, !o.credentialsValid};
+                                         return {o.message, !o.credentialsValid, o.credentialsValid};
                                      granted = true;
                                      who = o.employeeCode;
                                      return {};

@@ -5,6 +5,7 @@
 #include "windowtable.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
+#include "platform/ui/fit.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
@@ -39,15 +40,23 @@ QStringList faultsOf(QWidget* w)
 {
     QStringList faults;
     const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    QSize min = w->minimumSize();
-    if (w->layout())
-        min = min.expandedTo(w->minimumSizeHint());
+    const QSize min = ui::smallestSize(w);
     if (min.width() > kScreenWidth || min.height() > kClientHeight)
         faults << QStringLiteral("%1: cannot be made smaller than %2x%3").arg(name).arg(min.width()).arg(min.height());
     if (w->windowTitle().trimmed().isEmpty())
         faults << QStringLiteral("%1: blank title bar").arg(name);
-    // As a user sees it: no larger than the screen.
-    const QSize shown = w->size().boundedTo(QSize(kScreenWidth, kClientHeight)).expandedTo(min);
+    // As a user sees it: sized and placed as the program opens it, centred
+    // on a maximised main window, title bar and borders on the screen.
+    const QRect desktop(0, 0, kScreenWidth, kScreenHeight - 32);
+    const QSize shown = ui::fittedSize(w->size(), min, desktop);
+    const QRect frame = ui::framedPlace(shown, desktop, desktop);
+    if (!desktop.contains(frame))
+        faults << QStringLiteral("%1: ends at x = %2, y = %3 on a %4x%5 screen")
+                      .arg(name)
+                      .arg(frame.right() + 1)
+                      .arg(frame.bottom() + 1)
+                      .arg(kScreenWidth)
+                      .arg(kScreenHeight);
     w->resize(shown);
     w->show();
     QApplication::processEvents();

@@ -1,7 +1,8 @@
 // Every window the main window can open, and those that only other windows
-// open: each closes by Esc and by the close box, no two of its commands
-// answer to one Alt letter, and its grids are headed with words rather than
-// column names. The windows are found through the openers, so a window wired
+// open: each closes by Esc and by the close box, no two of its enabled
+// commands (nor two items of one menu) answer to one Alt letter, Tab follows
+// its layout and leaves every grid, and its grids are headed with words
+// rather than column names. The windows are found through the openers, so a window wired
 // in later is checked without touching this test.
 #include "app/wiring.h"
 #include "corrections/frmresultsreports.h"
@@ -17,10 +18,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QRegularExpression>
@@ -70,6 +75,9 @@ QString closeFails(QWidget* w, Way way)
         yes->onNext([](const ui::PromptRequest& r) {
             return r.buttons == ui::Buttons::YesNo || r.buttons == ui::Buttons::YesNoCancel ? ui::Answer::Yes : ui::Answer::Ok;
         });
+    // A window that deletes itself on closing is gone once closed.
+    QPointer<QWidget> window(w);
+    const QString name = nameOf(w);
     if (way == ByEscape) {
         QWidget* target = w->focusWidget() ? w->focusWidget() : w;
         QTest::keyClick(target, Qt::Key_Escape);
@@ -77,10 +85,10 @@ QString closeFails(QWidget* w, Way way)
         w->close();
     }
     QApplication::processEvents();
-    if (!w->isVisible())
+    if (!window || !window->isVisible())
         return QString();
-    w->hide();
-    return nameOf(w);
+    window->hide();
+    return name;
 }
 
 // The Alt letter of a caption ("&Save" is S), or nothing.
@@ -98,39 +106,222 @@ QChar mnemonicOf(const QString& text)
     return QChar();
 }
 
-// Alt letters that two or more visible commands of the window answer to.
+// Alt letters that two or more enabled commands of one place answer to: the
+// window's buttons, boxes' labels, frames and tabs, its menu bar, and each
+// of its menus (a menu's letters are its own).
 QStringList mnemonicClashes(QWidget* w)
 {
     showActive(w);
+    QStringList clashes;
+    auto check = [&](const QMap<QChar, QStringList>& owners, const QString& place) {
+        for (auto it = owners.cbegin(); it != owners.cend(); ++it)
+            if (it.value().size() > 1)
+                clashes << QStringLiteral("%1: Alt+%2 is %3").arg(place, QString(it.key()), it.value().join(QStringLiteral(", ")));
+    };
     QMap<QChar, QStringList> owners;
-    auto note = [&](const QString& text, const QString& who) {
+    auto note = [](QMap<QChar, QStringList>& in, const QString& text, const QString& who) {
         const QChar m = mnemonicOf(text);
         if (!m.isNull())
-            owners[m] << QStringLiteral("%1 \"%2\"").arg(who, text);
+            in[m] << QStringLiteral("%1 \"%2\"").arg(who, text);
     };
+    auto live = [w](QWidget* c) { return c->isVisibleTo(w) && c->isEnabled() && c->window() == w; };
     for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(w) && b->window() == w)
-            note(b->text(), b->objectName());
+        if (live(b))
+            note(owners, b->text(), b->objectName());
     for (QGroupBox* g : w->findChildren<QGroupBox*>())
-        if (g->isVisibleTo(w) && g->window() == w)
-            note(g->title(), g->objectName());
+        if (live(g))
+            note(owners, g->title(), g->objectName());
     for (QLabel* l : w->findChildren<QLabel*>())
-        if (l->buddy() && l->isVisibleTo(w) && l->window() == w)
-            note(l->text(), l->objectName());
+        if (l->buddy() && live(l) && l->buddy()->isEnabled())
+            note(owners, l->text(), l->objectName());
     for (QTabBar* t : w->findChildren<QTabBar*>())
-        if (t->isVisibleTo(w) && t->window() == w)
+        if (live(t))
             for (int i = 0; i < t->count(); ++i)
-                note(t->tabText(i), t->objectName());
+                if (t->isTabEnabled(i))
+                    note(owners, t->tabText(i), t->objectName());
+    std::function<void(QMenu*, const QString&)> checkMenu = [&](QMenu* menu, const QString& path) {
+        QMap<QChar, QStringList> items;
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible() || !a->isEnabled() || a->isSeparator())
+                continue;
+            note(items, a->text(), QStringLiteral("item"));
+            if (a->menu())
+                checkMenu(a->menu(), path + QStringLiteral(" > ") + QString(a->text()).remove(QLatin1Char('&')));
+        }
+        check(items, path);
+    };
     for (QMenuBar* bar : w->findChildren<QMenuBar*>())
         for (QAction* a : bar->actions())
-            if (a->isVisible())
-                note(a->text(), QStringLiteral("menu"));
-    QStringList clashes;
-    for (auto it = owners.cbegin(); it != owners.cend(); ++it)
-        if (it.value().size() > 1)
-            clashes << QStringLiteral("%1: Alt+%2 is %3").arg(nameOf(w), QString(it.key()), it.value().join(QStringLiteral(", ")));
+            if (a->isVisible() && a->isEnabled()) {
+                note(owners, a->text(), QStringLiteral("menu"));
+                if (a->menu())
+                    checkMenu(a->menu(), nameOf(w) + QStringLiteral(" menu ") + QString(a->text()).remove(QLatin1Char('&')));
+            }
+    check(owners, nameOf(w));
     w->hide();
     return clashes;
+}
+
+// The fields and commands Tab visits, in its order.
+QList<QWidget*> tabChain(QWidget* w)
+{
+    QList<QWidget*> chain;
+    QWidget* c = w;
+    for (int i = 0; i < 5000; ++i) {
+        c = c->nextInFocusChain();
+        if (!c || c == w)
+            break;
+        if (c->window() == w && c->isVisibleTo(w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !chain.contains(c))
+            chain << c;
+    }
+    return chain;
+}
+
+// The items of a layout in the orders a reader may take them: a box's items
+// in turn; a form's rows, label before field; a grid's rows from the top,
+// each from the left, or, where the grid is columns of fields (two columns
+// or more holding two fields or more), its columns from the left, each from
+// the top.
+QList<QList<QWidget*>> readingOrders(QLayout* layout, const QList<QWidget*>& chain)
+{
+    struct Placed {
+        int row, column;
+        QWidget* widget;
+    };
+    QList<Placed> placed;
+    auto take = [&](int row, int column, QLayoutItem* item) {
+        if (QWidget* c = item ? item->widget() : nullptr) {
+            // A field with parts (a spin box's text) is visited as itself.
+            QWidget* visited = c->focusProxy() ? c->focusProxy() : c;
+            if (chain.contains(visited))
+                placed.append({row, column, visited});
+        }
+    };
+    const auto grid = qobject_cast<QGridLayout*>(layout);
+    if (grid) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            take(row, column, grid->itemAt(i));
+        }
+    } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        for (int i = 0; i < form->count(); ++i) {
+            int row = 0;
+            QFormLayout::ItemRole role{};
+            form->getItemPosition(i, &row, &role);
+            take(row, int(role), form->itemAt(i));
+        }
+    } else if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+        const bool reversed = box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop;
+        for (int i = 0; i < box->count(); ++i)
+            take(reversed ? -i : i, 0, box->itemAt(i));
+    }
+    auto ordered = [&](bool byColumns) {
+        QList<Placed> p = placed;
+        std::stable_sort(p.begin(), p.end(), [byColumns](const Placed& a, const Placed& b) {
+            return byColumns ? std::pair(a.column, a.row) < std::pair(b.column, b.row) : std::pair(a.row, a.column) < std::pair(b.row, b.column);
+        });
+        QList<QWidget*> widgets;
+        for (const Placed& x : p)
+            widgets << x.widget;
+        return widgets;
+    };
+    QList<QList<QWidget*>> orders{ordered(false)};
+    if (grid) {
+        // Every field of a column counts, enabled or not yet.
+        QMap<int, int> perColumn;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            if (QWidget* c = grid->itemAt(i)->widget(); c && !c->isHidden() && (c->focusPolicy() & Qt::TabFocus))
+                ++perColumn[column];
+        }
+        int columnsOfTwo = 0;
+        for (int n : perColumn)
+            columnsOfTwo += n >= 2 ? 1 : 0;
+        const bool columnsOfFields = columnsOfTwo >= 2;
+        if (columnsOfFields)
+            orders << ordered(true);
+    }
+    return orders;
+}
+
+// Places where Tab leaves the layout's reading order: of the fields and
+// commands that stand side by side in one layout, Tab visits each before
+// the ones after it.
+QStringList tabOrderAgainstLayout(QWidget* w)
+{
+    showActive(w);
+    const QList<QWidget*> chain = tabChain(w);
+    QStringList found;
+    for (QLayout* layout : w->findChildren<QLayout*>()) {
+        if (!layout->parentWidget() || layout->parentWidget()->window() != w || !layout->parentWidget()->isVisibleTo(w))
+            continue;
+        QStringList faults;
+        bool followed = false;
+        for (const QList<QWidget*>& order : readingOrders(layout, chain)) {
+            faults.clear();
+            for (int i = 1; i < order.size(); ++i)
+                if (chain.indexOf(order.at(i)) < chain.indexOf(order.at(i - 1)))
+                    faults << QStringLiteral("%1: Tab reaches %2 before %3, which comes first on screen")
+                                  .arg(nameOf(w), nameOf(order.at(i)), nameOf(order.at(i - 1)));
+            followed = followed || faults.isEmpty();
+        }
+        if (!followed)
+            found << faults;
+    }
+    w->hide();
+    return found;
+}
+
+// Grids that keep the Tab key: Tab from the last cell and Ctrl+Tab from the
+// first must hand the focus on to the next field.
+QStringList gridsThatKeepTab(QWidget* w)
+{
+    showActive(w);
+    QStringList found;
+    for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>()) {
+        // A window that closed itself on opening (nothing to show) has no
+        // focus to hand on.
+        if (!w->isVisible())
+            break;
+        if (view->window() != w || !view->isVisibleTo(w) || !view->isEnabled() || !(view->focusPolicy() & Qt::TabFocus)
+            || !view->model())
+            continue;
+        // Only a grid that has somewhere else to send the focus.
+        const QList<QWidget*> chain = tabChain(w);
+        bool elsewhere = false;
+        for (QWidget* c : chain)
+            elsewhere = elsewhere || (c != view && !view->isAncestorOf(c));
+        if (!elsewhere)
+            continue;
+        const QAbstractItemModel* m = view->model();
+        const int rows = m->rowCount(view->rootIndex()), columns = m->columnCount(view->rootIndex());
+        auto tryLeaving = [&](const QModelIndex& from, Qt::KeyboardModifiers mods, const char* how) {
+            view->setFocus(Qt::OtherFocusReason);
+            if (from.isValid())
+                view->setCurrentIndex(from);
+            QApplication::processEvents();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : view, Qt::Key_Tab, mods);
+            QApplication::processEvents();
+            QWidget* now = QApplication::focusWidget();
+            if (now == view || view->isAncestorOf(now))
+                found << QStringLiteral("%1: %2 keeps the focus after %3").arg(nameOf(w), nameOf(view), QLatin1String(how));
+        };
+        int lastColumn = -1;
+        if (auto* table = qobject_cast<QTableView*>(view))
+            for (int c = 0; c < columns; ++c)
+                if (!table->isColumnHidden(c) && table->columnWidth(c) > 0)
+                    lastColumn = c;
+        const QModelIndex last = rows > 0 && lastColumn >= 0 ? m->index(rows - 1, lastColumn, view->rootIndex()) : QModelIndex();
+        if (last.isValid() || rows == 0)
+            tryLeaving(last, Qt::NoModifier, "Tab on its last cell");
+        // Where Tab moves from cell to cell, Ctrl+Tab leaves at once.
+        if (view->tabKeyNavigation())
+            tryLeaving(rows > 0 && columns > 0 ? m->index(0, 0, view->rootIndex()) : QModelIndex(), Qt::ControlModifier, "Ctrl+Tab");
+    }
+    w->hide();
+    return found;
 }
 
 // A heading written as a column name: "LabExam", "HospNum", "ITEM_ID", or
@@ -303,6 +494,22 @@ private slots:
         int seen = 0;
         const QStringList clashes = visitRow(mnemonicClashes, seen);
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
+    }
+
+    void tabFollowsTheLayout_data() { rows(); }
+    void tabFollowsTheLayout()
+    {
+        int seen = 0;
+        const QStringList found = visitRow(tabOrderAgainstLayout, seen);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    void tabLeavesEveryGrid_data() { rows(); }
+    void tabLeavesEveryGrid()
+    {
+        int seen = 0;
+        const QStringList found = visitRow(gridsThatKeepTab, seen);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     void everyWindowOpensWithTheFocusInAField_data() { rows(); }

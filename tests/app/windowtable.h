@@ -9,6 +9,8 @@
 #include "catalogue/frmlabcodes.h"
 #include "catalogue/frmlaboratoryprofile.h"
 #include "catalogue/frmsearchexam.h"
+#include "charging/ward/frmcommbbk.h"
+#include "charging/ward/frmcommunication.h"
 #include "lookup/frmaddwalkin.h"
 #include "lookup/frmdisplayoutpatient.h"
 #include "lookup/frmprintopdrequest.h"
@@ -83,6 +85,27 @@ inline QMap<QString, std::function<QWidget*()>> madeWindows()
         {QStringLiteral("frmReceivablePatientList"), made<frmReceivablePatientList>},
         {QStringLiteral("frmPatientListNew"), made<frmPatientListNew>},
         {QStringLiteral("frmRePrinting"), made<frmRePrinting>},
+        // The ward windows, as the pending list opens them on a demo
+        // patient of station 2W.
+        {QStringLiteral("frmCommunication"), [] {
+             auto* w = new frmCommunication;
+             w->IdNum = QStringLiteral("26001203");
+             w->DoctorID = QStringLiteral("D010");
+             w->PatientType = QStringLiteral("I");
+             w->RequestingNurse = QStringLiteral("CRUZ, MAY");
+             w->RequestDepartmentID = QStringLiteral("2W");
+             w->Form_Load();
+             return static_cast<QWidget*>(w);
+         }},
+        {QStringLiteral("frmCommBBK"), [] {
+             auto* w = new frmCommBBK;
+             w->IdNum = QStringLiteral("26001203");
+             w->DoctorID = QStringLiteral("D010");
+             w->PatientType = QStringLiteral("I");
+             w->RequestingNurse = QStringLiteral("CRUZ, MAY");
+             w->Form_Load();
+             return static_cast<QWidget*>(w);
+         }},
     };
 }
 

@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QApplication>
+#include <QMenuBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -762,6 +763,28 @@ private slots:
         control->clearFocus();
         QTest::keyClick(&w, Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(w.OpenLog, (QStringList{QStringLiteral("frmAddLabUser"), QStringLiteral("frmAutoLock")}));
+    }
+
+    // Escape on the menu bar, after a menu closed by Escape, leaves the menu
+    // bar only: the one after it asks to end the program.
+    void escapeOnTheMenuBarNeverAsksToExit()
+    {
+        frmLABMain& w = window();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QMenuBar* bar = w.menuBar();
+        QVERIFY(!bar->actions().isEmpty());
+        ui::ScopedScriptedPrompts prompts;
+        prompts->answer(ui::Answer::No);
+        QWidget* before = QApplication::focusWidget();
+        bar->setFocus(Qt::MenuBarFocusReason);  // as a menu closed by Escape leaves it
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QVERIFY(prompts->texts().isEmpty());
+        if (before)
+            before->setFocus();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w), Qt::Key_Escape);
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Are you sure you want to exit?")});
     }
 
     void worklistListsTheSectionsPendingWork()

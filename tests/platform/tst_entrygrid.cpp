@@ -1,5 +1,5 @@
 // The entry grid: the entry row, silent program moves and writes, editors,
-// column locks, key codes by reference and F3 line deletion.
+// column locks, key codes by reference, F3 line deletion and Tab.
 #include "platform/ui/entrygrid.h"
 #include "support/testsupport.h"
 
@@ -214,6 +214,63 @@ private slots:
         g->setCurrentCellRC(1, 0);
         QTest::keyClick(g, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(before));
+    }
+
+    // The ward's entry row: Tab in an open cell editor keeps the typed text
+    // and goes on, out of the grid from its last cell; Ctrl+Tab leaves from
+    // any cell; a window that puts the cursor back in its column does not
+    // trap Tab.
+    void tabLeavesFromEditorsAndByCtrlTab()
+    {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* g = new EntryGrid(&window);
+        auto* after = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(g);
+        layout->addWidget(after);
+        g->setColumnCount(2);
+        g->setRows(2);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        g->setFocus();
+        g->setCurrentCellRC(1, 1);
+        QTest::keyClick(g, Qt::Key_A);  // opens the editor; the entry row grows
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_B);
+        QCOMPARE(g->Rows(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(g->Get_CellText(1, 1), QStringLiteral("ab"));
+        QCOMPARE(g->CurrentRow(), 2);  // on to the new entry row
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(g));
+        g->setCurrentCellRC(2, 1);
+        QTest::keyClick(g, Qt::Key_C);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(g->CurrentRow(), 3);
+        g->setCurrentCellRC(3, 1);
+        QTest::keyClick(g, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+
+        g->setFocus();
+        g->setCurrentCellRC(1, 0);
+        QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+        g->setFocus();
+        g->setCurrentCellRC(2, 1);
+        QTest::keyClick(g, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(before));
+
+        // The window keeps the cursor in column 1.
+        connect(g, &EntryGrid::CellChanged, g, [g] {
+            if (g->CurrentColumn() != 1)
+                g->setCurrentColumn(1);
+        });
+        g->setFocus();
+        g->setCurrentCellRC(1, 1);
+        for (int i = 0; i < 4 && QApplication::focusWidget() == g; ++i)
+            QTest::keyClick(g, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
     }
 
     void columnSumAndCellNumbers_data()

@@ -26,8 +26,12 @@ private slots:
         QTest::newRow("id") << "ItemID" << "Item ID";
         QTest::newRow("two words") << "SortGroup" << "Sort Group";
         QTest::newRow("three") << "LabExamID" << "Lab Exam ID";
-        QTest::newRow("capitals first") << "ORNumber" << "OR Number";
-        QTest::newRow("small first") << "idnum" << "Idnum";
+        QTest::newRow("capitals first") << "ORNumber" << "OR #";
+        QTest::newRow("capitals, then words") << "ORNumberPaid" << "OR Number Paid";
+        QTest::newRow("hospital number") << "HospNum" << "Hospital #";
+        QTest::newRow("admission number, small") << "idnum" << "Adm. #";
+        QTest::newRow("middle name") << "MiddleName" << "Middle Name";
+        QTest::newRow("birth date") << "BirthDate" << "Birth Date";
         QTest::newRow("underscores") << "LAB_SECTION" << "Lab Section";
         QTest::newRow("word") << "Amount" << "Amount";
     }
@@ -93,13 +97,38 @@ private slots:
         child.resize(200, 100);
         ui::fitToScreen(&child);
         ui::centreOnParent(&child);
-        QCOMPARE(child.frameGeometry().center().x() / 10, parent.frameGeometry().center().x() / 10);
-        QCOMPARE(child.frameGeometry().center().y() / 10, parent.frameGeometry().center().y() / 10);
+        // Centred as the frame the desktop will add is reckoned (a title bar
+        // the test's platform does not draw).
+        QVERIFY(qAbs(child.frameGeometry().center().x() - parent.frameGeometry().center().x()) <= ui::kWindowFrame.left());
+        QVERIFY(qAbs(child.frameGeometry().center().y() - parent.frameGeometry().center().y()) <= ui::kWindowFrame.top());
         QDialog huge;
         huge.resize(5000, 5000);
         ui::fitToScreen(&huge);
         const QRect screen = huge.screen()->availableGeometry();
         QVERIFY(huge.width() <= screen.width() && huge.height() <= screen.height());
+    }
+
+    // The title bar and borders count: on a 1366x768 counter screen the
+    // ward window (1300x700) and a report viewer (1000x760) end on the
+    // screen, centred on a maximised main window.
+    void framesStayOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("ward window") << QSize(1300, 700);
+        QTest::newRow("report viewer") << QSize(1000, 760);
+        QTest::newRow("taller than the screen") << QSize(800, 2000);
+        QTest::newRow("small dialog") << QSize(300, 200);
+    }
+    void framesStayOnTheScreen()
+    {
+        QFETCH(QSize, size);
+        const QRect screen(0, 0, 1366, 768);
+        const QSize shown = ui::fittedSize(size, QSize(200, 100), screen);
+        const QRect frame = ui::framedPlace(shown, screen, screen);
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QCOMPARE(frame.size(), shown.grownBy(ui::kWindowFrame));
+        if (size.height() < 700)
+            QCOMPARE(frame.center(), screen.center());  // centred when there is room
     }
 
     // Fields that scroll let a tall window fit while its commands stay put.

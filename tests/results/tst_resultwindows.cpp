@@ -294,6 +294,25 @@ private slots:
         QCOMPARE(inquiry.txtSearchCategory[0]->text(), QStringLiteral("ONEIL"));
     }
 
+    // What is typed while the inquiry opens stays when the window takes the
+    // focus back; going to another box empties the boxes (one criterion).
+    void inquiryKeepsTypingAcrossActivation()
+    {
+        frmPatientResultInquiry w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit* name = w.txtSearchCategory[0];
+        name->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(name, QStringLiteral("dela cruz"));
+        w.txtSearchCategory[1]->setFocus(Qt::ActiveWindowFocusReason);
+        name->setFocus(Qt::ActiveWindowFocusReason);  // the window active again
+        QCOMPARE(name->text(), QStringLiteral("DELA CRUZ"));
+        w.txtSearchCategory[1]->setFocus(Qt::TabFocusReason);
+        QCOMPARE(name->text(), QString());
+        w.hide();
+    }
+
     void verificationListClosesWhenNothingIsLeft()
     {
         ModMain& m = modMain();
@@ -588,6 +607,26 @@ private slots:
         QTest::newRow("Verify, Alt+V") << false << true << int(Qt::Key_V) << QStringLiteral("V");
         QTest::newRow("Accept Results, Alt+A") << true << false << int(Qt::Key_A) << QStringLiteral("W");
     }
+    // The window opens on the first result: what is typed at once lands there.
+    void resultEntryOpensOnTheFirstResult()
+    {
+        const QString n = lineOf(c(), "LB2600103", "33");
+        ui::ScopedScriptedPrompts prompts;
+        suite::ResultEntryDialog d(c().shared_from_this(), n, QStringLiteral("1001"), QStringLiteral("ANGELES, MARICEL R."), false, false);
+        QVERIFY(d.ready());
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(d.grdItems));
+        QCOMPARE(d.grdItems->currentColumn(), 1);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(".4"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(d.grdItems->item(0, 1)->text(), QStringLiteral("5.4"));
+        prompts->answer(ui::Answer::Yes);
+        d.hide();
+    }
+
     void commandKeysStoreTheCellBeingTyped()
     {
         QFETCH(bool, analyser);

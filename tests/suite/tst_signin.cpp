@@ -211,6 +211,49 @@ private slots:
         QCOMPARE(check.Employeecode(), valid ? code : QString());
     }
 
+    // After a refusal the prompt is ready for the next try: a person without
+    // the right leaves an empty form with the typing in the code; a wrong
+    // password keeps the code and empties the password.
+    void supervisorPromptAfterARefusal_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("codeLeft");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("does not hold this right") << "1002" << "lab1002" << "" << "txtEmployeeCode";
+        QTest::newRow("wrong password") << "1001" << "nope" << "1001" << "txtPassword";
+    }
+    void supervisorPromptAfterARefusal()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QString, codeLeft);
+        QFETCH(QString, focus);
+        ui::ScopedScriptedPrompts prompts;
+        QString codeAfter, passwordAfter, focusAfter;
+        ui::ScopedModalHandler handler([&](QWidget* w) {
+            auto* d = qobject_cast<suite::CredentialsDialog*>(w);
+            if (!d)
+                return 0;
+            d->txtEmployeeCode->setText(code);
+            d->txtPassword->setText(password);
+            d->cmdOK->click();
+            codeAfter = d->txtEmployeeCode->text();
+            passwordAfter = d->txtPassword->text();
+            focusAfter = d->focusWidget() ? d->focusWidget()->objectName() : QString();
+            d->cmdCancel->click();
+            return d->result();
+        });
+        suite::clsSupervisorCheck check;
+        check.PasswordDeptCode = QStringLiteral("3");
+        check.PasswordRightCode = QStringLiteral("6");
+        check.ShowMain();
+        QVERIFY(!check.Valid());
+        QCOMPARE(codeAfter, codeLeft);
+        QCOMPARE(passwordAfter, QString());
+        QCOMPARE(focusAfter, focus);
+    }
+
     // Wrong credentials are logged with the code as typed and counted; after
     // five in a row each attempt waits longer by the server's clock (1, 2,
     // 4 ... 30 seconds) and says so. An unknown code is treated alike; a

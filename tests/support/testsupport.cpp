@@ -3,6 +3,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/gridtabs.h"
 #include "suite/factory.h"
 
 #include <QApplication>
@@ -89,6 +90,7 @@ void initTestRegistries()
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         ui::showTextsFromStart(app);
         ui::commitEditsBeforeCommands(app);
+        ui::tabLeavesGrids(app);
     }
 }
 

@@ -98,6 +98,7 @@ frmAssessmentEntry::frmAssessmentEntry(QWidget* parent)
     chkHoliday->setChecked(modMain().HolidayFlag);
     DisableEntry();
     txtDoctorID->setEnabled(false);
+    ui::tabInReadingOrder(this);
 }
 
 frmAssessmentEntry::~frmAssessmentEntry() { ui::detachChildSignals(this); }
@@ -408,7 +409,8 @@ void frmAssessmentEntry::ClearEntry()
     txtRemarks->clear();
     m_patient = cash::AssessmentPatient();
     m_patientLoaded = false;
-    // The next patient's entry is unsaved work again: closing asks.
+    // The next patient's exams are unsaved work again: closing asks once
+    // there are some.
     HasSaved = false;
     ExamAdded = AddExamFailed = false;
     CurrentExamID.clear();
@@ -1126,7 +1128,9 @@ bool frmAssessmentEntry::eventFilter(QObject* o, QEvent* e)
 
 void frmAssessmentEntry::reject()
 {
-    if (!HasSaved && !confirmExitWithoutSaving(this))
+    // Only exams entered and not saved are lost by closing: an empty
+    // window (untouched, or cleared after its save) closes without asking.
+    if (!HasSaved && !Entry.lines.isEmpty() && !confirmExitWithoutSaving(this))
         return;
     if (m_search)
         m_search.reset();

@@ -63,8 +63,11 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     txtRoomClassId = lineBox("txtRoomClassId");
     txtAccountNum = lineBox("txtAccountNum");
     txtAccount = lineBox("txtAccount");
-    for (QLineEdit* b : {txtHospNum, txtIdNumber, txtSex, txtAge, txtStatus, txtRoom, txtRoomClassId, txtAccountNum, txtAccount})
+    // The patient's details are shown, not typed: Tab passes them by.
+    for (QLineEdit* b : {txtHospNum, txtIdNumber, txtSex, txtAge, txtStatus, txtRoom, txtRoomClassId, txtAccountNum, txtAccount}) {
         b->setReadOnly(true);
+        b->setFocusPolicy(Qt::ClickFocus);
+    }
     txtDoctorName = lineBox("txtDoctorName");
     m_doctorName = txtDoctorName;
     installKeyRule(txtDoctorName, upperKey);

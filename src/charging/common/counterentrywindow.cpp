@@ -73,8 +73,11 @@ CounterEntryWindow::CounterEntryWindow(charging::ChargingWindow counter, QWidget
     cboDialysis->setObjectName(QStringLiteral("cboDialysis"));
     txtAccountName = lineBox("txtAccountName");
     txtPhilhealth = lineBox("txtPhilhealth");
-    txtAccountName->setReadOnly(true);
-    txtPhilhealth->setReadOnly(true);
+    // Shown, not typed: Tab and the opening focus pass them by.
+    for (QLineEdit* shown : {txtAccountName, txtPhilhealth}) {
+        shown->setReadOnly(true);
+        shown->setFocusPolicy(Qt::ClickFocus);
+    }
     lblPackage = new QLabel(this);
     lblPackage->setObjectName(QStringLiteral("lblPackage"));
     lblPackage->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
@@ -350,6 +353,7 @@ void CounterEntryWindow::finishLayout(QGridLayout* header)
         bottom->addWidget(b);
     layout->addLayout(bottom);
     resize(1340, 700);
+    ui::tabInReadingOrder(this);
 }
 
 void CounterEntryWindow::loadSetup()
@@ -975,7 +979,10 @@ QString CounterEntryWindow::GetDefaultPathologist()
 
 void CounterEntryWindow::reject()
 {
-    if (!SkipExitPrompt && !confirmExitWithoutSaving(this)) {
+    // Only exams entered and not saved are lost by closing: a window left
+    // untouched, or emptied by its last save, closes without the question.
+    const bool unsaved = !Entry.lines.isEmpty();
+    if (!SkipExitPrompt && unsaved && !confirmExitWithoutSaving(this)) {
         afterExitQuestion();
         return;
     }

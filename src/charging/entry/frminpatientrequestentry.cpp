@@ -185,6 +185,11 @@ void frmInpatientRequestEntry::txtRequestEntry_Enter(int index)
     if (!confirmPackage(txtRequestEntry[0]->text()))
         return;
     EnableEntry();
+    focusAfterPatient();
+}
+
+void frmInpatientRequestEntry::focusAfterPatient()
+{
     // The doctor is typed next, unless the admission brought one: then the
     // exam codes are.
     if (txtDoctorID->isEnabled() && txtRequestEntry[1]->text().trimmed().isEmpty())
@@ -202,7 +207,13 @@ bool frmInpatientRequestEntry::isVIP(const QString& idNum)
     return vip;
 }
 
-void frmInpatientRequestEntry::cmdBrowse_Click() { LoadAdmission(QString()); }
+void frmInpatientRequestEntry::cmdBrowse_Click()
+{
+    // A patient picked from the list goes on as one typed: the typing then
+    // belongs in the doctor's code or the exam table.
+    if (LoadAdmission(QString()))
+        focusAfterPatient();
+}
 
 void frmInpatientRequestEntry::LoadDoctor(const QString& searchText)
 {

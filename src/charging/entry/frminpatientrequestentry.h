@@ -37,6 +37,8 @@ public:
     // Enter in a header box (0 admission, 1 doctor's name).
     void txtRequestEntry_Enter(int index);
     void cmdBrowse_Click();
+    // After a patient is taken: the focus where the next typing belongs.
+    void focusAfterPatient();
     void LoadDoctor(const QString& searchText);
     void txtDoctorID_Enter();
     void cmdBrowseDoctor_Click();

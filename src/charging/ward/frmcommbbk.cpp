@@ -198,7 +198,7 @@ void frmCommBBK::InitRequestGrid()
     grdInput->Relayout();
     grdInput->setRows(2);
     grdInput->Relayout();
-    grdInput->SetColumnWidths({500, 600, 3400, 1000, 10, 2200, 1000, 1000, 1000, 10, 1000, 10, 10, 10, 10});
+    grdInput->SetColumnWidths({500, 600, 3400, 1000, 10, 2200, 1150, 1000, 1000, 10, 1000, 10, 10, 10, 10});
     QStringList headings(14);
     headings[ColCode] = L("Code");
     headings[ColExam] = L("Exam Description");

@@ -124,7 +124,7 @@ frmCommunication::frmCommunication(QWidget* parent)
     }
     layout->addLayout(header);
 
-    fraTable = new QGroupBox(QStringLiteral("E&xamination Table"), this);
+    fraTable = new QGroupBox(QStringLiteral("Examination &Table"), this);
     fraTable->setObjectName(QStringLiteral("fraTable"));
     auto* tl = new QVBoxLayout(fraTable);
     grdInput = new EntryGrid(fraTable);
@@ -132,7 +132,7 @@ frmCommunication::frmCommunication(QWidget* parent)
     tl->addWidget(grdInput);
     connect(grdInput, &EntryGrid::RowCommand, this, &frmCommunication::cmdDelay_Click);
     layout->addWidget(fraTable, 1);
-    fraNewTable = new QGroupBox(QStringLiteral("E&xamination Table"), this);
+    fraNewTable = new QGroupBox(QStringLiteral("Examination &Table"), this);
     fraNewTable->setObjectName(QStringLiteral("fraNewTable"));
     auto* nl = new QVBoxLayout(fraNewTable);
     grdNewInput = new EntryGrid(fraNewTable);

@@ -384,6 +384,11 @@ void EntryGrid::mouseDoubleClickEvent(QMouseEvent* e)
 
 void EntryGrid::keyPressEvent(QKeyEvent* e)
 {
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        // Plain Tab reaches focusNextPrevChild; with Ctrl held it lands here.
+        tabFromCell(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier), e->modifiers() & Qt::ControlModifier);
+        return;
+    }
     int code = keyCode(e);
     const int row = CurrentRow(), column = CurrentColumn();
     const bool locked = m_locked.contains(column);
@@ -426,18 +431,43 @@ void EntryGrid::keyPressEvent(QKeyEvent* e)
 
 bool EntryGrid::focusNextPrevChild(bool next)
 {
-    int first = -1, last = -1;
+    tabFromCell(next, false);
+    return true;
+}
+
+void EntryGrid::tabFromCell(bool next, bool leave)
+{
+    QList<int> shown;
     for (int c = 0; c < columnCount(); ++c)
-        if (!isColumnHidden(c) && columnWidth(c) > 0) {
-            if (first < 0)
-                first = c;
-            last = c;
+        if (!isColumnHidden(c) && columnWidth(c) > 0)
+            shown << c;
+    const int row = currentRow();
+    const int at = shown.indexOf(currentColumn());
+    int toRow = row, toAt = at;
+    if (!leave && row >= 0 && at >= 0 && rowCount() > 0) {
+        toAt += next ? 1 : -1;
+        if (toAt >= shown.size()) {
+            toAt = 0;
+            ++toRow;
+        } else if (toAt < 0) {
+            toAt = shown.size() - 1;
+            --toRow;
         }
-    const int row = currentRow(), column = currentColumn();
-    const bool atEnd = next ? (row < 0 || (row == rowCount() - 1 && column >= last)) : (row <= 0 && column <= first);
-    if (atEnd)
-        return QWidget::focusNextPrevChild(next);
-    return QTableWidget::focusNextPrevChild(next);
+    }
+    if (!leave && row >= 0 && at >= 0 && toRow >= 0 && toRow < rowCount()) {
+        userMoveTo(toRow + 1, shown.at(toAt));
+        // A window that keeps the cursor to some columns may move it back:
+        // a Tab that went nowhere leaves the grid.
+        const int nowRow = currentRow(), nowAt = shown.indexOf(currentColumn());
+        const bool moved = next ? (nowRow > row || (nowRow == row && nowAt > at)) : (nowRow < row || (nowRow == row && nowAt < at));
+        if (moved)
+            return;
+    }
+    // Out of the grid, as any field is left: the focus goes on from the grid
+    // itself, never from a cell editor inside it.
+    if (QApplication::focusWidget() != this && isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+    QWidget::focusNextPrevChild(next);
 }
 
 bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
@@ -450,6 +480,13 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
     const int row = CurrentRow();
     if (e == m_forwarded)
         return false;  // the key that opened the editor was raised already
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        // The typed text is kept, then Tab goes on as from the cell.
+        emit itemDelegate()->commitData(editor);
+        emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        tabFromCell(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier), e->modifiers() & Qt::ControlModifier);
+        return true;
+    }
     if (code == 13) {
         emit itemDelegate()->commitData(editor);
         emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::NoHint);

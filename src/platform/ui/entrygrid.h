@@ -134,7 +134,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab moves from cell to cell and, from the last cell (Shift+Tab from
-    // the first), on to the window's next field: the grid never keeps it.
+    // the first), on to the window's next field; Ctrl+Tab (Ctrl+Shift+Tab)
+    // leaves the grid from any cell, an open editor's text kept. The grid
+    // never keeps the focus.
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -153,6 +155,9 @@ private:
     void paste();
     void placeSearchButton();
     void commitFromEditor(int row, int column, const QString& text);
+    // One Tab: to the next (previous) shown cell, or out of the grid from
+    // the last (first) one, or out at once when leave is set.
+    void tabFromCell(bool next, bool leave);
 
     QSet<int> m_locked;
     QHash<int, Editor> m_editors;

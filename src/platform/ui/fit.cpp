@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFrame>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
@@ -60,16 +61,38 @@ QRect available(const QWidget* w)
 
 } // namespace
 
+QSize smallestSize(const QWidget* window)
+{
+    QSize min = window->minimumSize();
+    if (window->layout())
+        min = min.expandedTo(window->minimumSizeHint());
+    return min;
+}
+
+QSize fittedSize(QSize size, QSize minimum, const QRect& screen)
+{
+    const QSize room(std::max(200, screen.width() - kWindowFrame.left() - kWindowFrame.right()),
+                     std::max(200, screen.height() - kWindowFrame.top() - kWindowFrame.bottom()));
+    return size.boundedTo(room).expandedTo(minimum);
+}
+
+QRect framedPlace(QSize size, const QRect& around, const QRect& screen, const QMargins& frame)
+{
+    QRect r(QPoint(0, 0), size.grownBy(frame));
+    r.moveCenter(around.center());
+    // Never off the screen: the title bar stays reachable.
+    r.moveLeft(std::clamp(r.left(), screen.left(), std::max(screen.left(), screen.right() - r.width() + 1)));
+    r.moveTop(std::clamp(r.top(), screen.top(), std::max(screen.top(), screen.bottom() - r.height() + 1)));
+    return r;
+}
+
 void fitToScreen(QWidget* window)
 {
     // A window never sized by its code takes the size its layout asks for
     // when shown; take it now, so that it is bounded and centred as shown.
     if (!window->testAttribute(Qt::WA_Resized))
         window->adjustSize();
-    const QRect screen = available(window);
-    // The title bar is outside the window's own area.
-    const QSize room(screen.width(), std::max(200, screen.height() - 30));
-    const QSize size = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    const QSize size = fittedSize(window->size(), smallestSize(window), available(window));
     if (size != window->size())
         window->resize(size);
 }
@@ -81,12 +104,13 @@ void centreOnParent(QWidget* window)
         parent = nullptr;
     const QRect screen = available(window);
     const QRect around = parent && parent->isVisible() ? parent->frameGeometry() : screen;
-    QRect r(QPoint(0, 0), window->size());
-    r.moveCenter(around.center());
-    // Never off the screen: the title bar stays reachable.
-    r.moveLeft(std::clamp(r.left(), screen.left(), std::max(screen.left(), screen.right() - r.width())));
-    r.moveTop(std::clamp(r.top(), screen.top(), std::max(screen.top(), screen.bottom() - r.height())));
-    window->move(r.topLeft());
+    // A window shown before has its real frame; a new one the usual one.
+    QMargins frame = kWindowFrame;
+    if (window->isVisible()) {
+        const QRect outer = window->frameGeometry(), inner = window->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    window->move(framedPlace(window->size(), around, screen, frame).topLeft());
 }
 
 void restoreWindowPlace(QWidget* window, const QString& key, QSize preferred)
@@ -115,6 +139,15 @@ QString plainHeading(const QString& field)
     QString f = field.trimmed();
     if (f.isEmpty())
         return f;
+    // The laboratory's own short names for its numbers.
+    static const QHash<QString, QString> known{
+        {QStringLiteral("hospnum"), QStringLiteral("Hospital #")},   {QStringLiteral("idnum"), QStringLiteral("Adm. #")},
+        {QStringLiteral("refnum"), QStringLiteral("Charge Slip #")}, {QStringLiteral("requestnum"), QStringLiteral("Request #")},
+        {QStringLiteral("ornum"), QStringLiteral("OR #")},           {QStringLiteral("ornumber"), QStringLiteral("OR #")},
+        {QStringLiteral("csnum"), QStringLiteral("CS #")},           {QStringLiteral("labexam"), QStringLiteral("Exam")},
+    };
+    if (const auto it = known.constFind(f.toLower()); it != known.cend())
+        return *it;
     QStringList words;
     if (f.contains(QLatin1Char('_')) || f == f.toUpper()) {
         for (const QString& w : f.split(QLatin1Char('_'), Qt::SkipEmptyParts))

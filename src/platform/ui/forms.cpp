@@ -1,7 +1,15 @@
 #include "platform/ui/forms.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QMap>
+#include <QScrollArea>
 #include <QWidget>
+#include <algorithm>
 
 namespace lab::ui {
 
@@ -17,6 +25,88 @@ void detachChildSignals(QWidget* window)
 {
     for (QObject* child : window->findChildren<QObject*>())
         QObject::disconnect(child, nullptr, window, nullptr);
+}
+
+namespace {
+
+void inReadingOrder(QLayout* layout, QList<QWidget*>& out);
+
+void widgetInReadingOrder(QWidget* w, QList<QWidget*>& out)
+{
+    if (!w || w->isWindow())
+        return;
+    if (auto* area = qobject_cast<QScrollArea*>(w)) {
+        widgetInReadingOrder(area->widget(), out);
+        return;
+    }
+    if (w->focusPolicy() & Qt::TabFocus)
+        out << w;
+    // A box with parts of its own (a spin box's text) is one field.
+    if (qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w))
+        return;
+    if (w->layout()) {
+        inReadingOrder(w->layout(), out);
+        return;
+    }
+    // A container without a layout of its own (tabs, a splitter): its parts
+    // in the order they were made.
+    for (QObject* child : w->children())
+        if (auto* c = qobject_cast<QWidget*>(child))
+            widgetInReadingOrder(c, out);
+}
+
+void inReadingOrder(QLayout* layout, QList<QWidget*>& out)
+{
+    struct Placed {
+        int row, column;
+        QLayoutItem* item;
+    };
+    QList<Placed> placed;
+    bool byColumns = false;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+        QMap<int, int> perColumn;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            placed.append({row, column, grid->itemAt(i)});
+            if (QWidget* c = grid->itemAt(i)->widget(); c && !c->isHidden() && (c->focusPolicy() & Qt::TabFocus))
+                ++perColumn[column];
+        }
+        // Columns of fields (two or more in each) read down, column by column.
+        byColumns = perColumn.size() > 1 && std::all_of(perColumn.cbegin(), perColumn.cend(), [](int n) { return n >= 2; });
+    } else if (auto* form = qobject_cast<QFormLayout*>(layout)) {
+        for (int i = 0; i < form->count(); ++i) {
+            int row = 0;
+            QFormLayout::ItemRole role{};
+            form->getItemPosition(i, &row, &role);
+            placed.append({row, int(role), form->itemAt(i)});
+        }
+    } else {
+        const auto* box = qobject_cast<QBoxLayout*>(layout);
+        const bool reversed = box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop);
+        for (int i = 0; i < layout->count(); ++i)
+            placed.append({reversed ? -i : i, 0, layout->itemAt(i)});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [byColumns](const Placed& a, const Placed& b) {
+        return byColumns ? std::pair(a.column, a.row) < std::pair(b.column, b.row) : std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+    for (const Placed& p : placed) {
+        if (QWidget* c = p.item->widget())
+            widgetInReadingOrder(c, out);
+        else if (QLayout* inner = p.item->layout())
+            inReadingOrder(inner, out);
+    }
+}
+
+} // namespace
+
+void tabInReadingOrder(QWidget* window)
+{
+    QList<QWidget*> order;
+    if (window->layout())
+        inReadingOrder(window->layout(), order);
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
 }
 
 } // namespace lab::ui

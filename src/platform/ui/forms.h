@@ -18,4 +18,11 @@ QWidget* findTopLevel(const char* objectName);
 // handler on freed members.
 void detachChildSignals(QWidget* window);
 
+// Sets the Tab order of the window's fields and commands to their places in
+// its layouts, as a reader takes them: a grid row by row from the left (or,
+// where it is columns of fields, column by column from the top), a form row
+// by row, a box item by item, a frame's fields where the frame stands. A
+// window calls it once its layout is built.
+void tabInReadingOrder(QWidget* window);
+
 } // namespace lab::ui

@@ -306,6 +306,11 @@ private slots:
         QVERIFY(prompts->shown().isEmpty());
         QVERIFY(!w->lblPackage->isVisible());
         QVERIFY(w->grdInput->isVisible());
+        // The typing goes on in the doctor's code or the exam table, never
+        // in the account name shown.
+        QWidget* focus = w->focusWidget();
+        QVERIFY2(focus == w->txtDoctorID || focus == w->grdInput, qPrintable(focus ? focus->objectName() : QStringLiteral("nothing")));
+        QVERIFY(!(w->txtAccountName->focusPolicy() & Qt::TabFocus));
     }
 
     void packageQuestion()
@@ -335,20 +340,40 @@ private slots:
         QCOMPARE(otherClosed.count(), 1);
     }
 
+    // The exit question guards exams entered and not saved: a window left
+    // untouched, or emptied by its save, closes without it.
     void exitQuestion()
     {
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
         ui::ScopedScriptedPrompts prompts;
+        const auto addExam = [](frmInpatientRequestEntry* w) {
+            ui::EntryGrid* g = w->grdInput;
+            g->userMoveTo(1, entry::colCode);
+            g->userSetText(1, entry::colCode, QStringLiteral("2"));
+            g->userKey(Qt::Key_Return);
+            QCOMPARE(w->Entry.lines.size(), 1);
+        };
+        {
+            auto untouched = loaded<frmInpatientRequestEntry>();
+            QSignalSpy closed(untouched.get(), &QDialog::rejected);
+            QTest::keyClick(untouched.get(), Qt::Key_Escape);
+            QVERIFY(prompts->shown().isEmpty());
+            QCOMPARE(closed.count(), 1);
+        }
         auto w = loaded<frmInpatientRequestEntry>();
         QSignalSpy closed(w.get(), &QDialog::rejected);
-        // Escape in a fresh window asks; No leaves it open and usable.
+        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
+        enter(w->txtRequestEntry[0]);
+        QVERIFY(w->grdInput->isVisible());
+        addExam(w.get());
+        // Escape with an exam entered asks; No leaves it open and usable.
+        prompts->answer(ui::Answer::No);
         QTest::keyClick(w.get(), Qt::Key_Escape);
         QCOMPARE(prompts->lastText(), QStringLiteral("Are you sure you want to exit without saving?"));
         QCOMPARE(prompts->shown().last().title, QStringLiteral("Message"));
         QCOMPARE(prompts->shown().last().defaultAnswer, ui::Answer::No);
         QCOMPARE(closed.count(), 0);
-        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001201"));
-        enter(w->txtRequestEntry[0]);
-        QVERIFY(w->grdInput->isVisible());
+        QCOMPARE(w->Entry.lines.size(), 1);
 
         // After a posting the window closes without asking ...
         prompts->clear();
@@ -358,7 +383,7 @@ private slots:
         QVERIFY(prompts->shown().isEmpty());
         QCOMPARE(closed.count(), 1);
 
-        // ... until the next patient is in place: lines typed for them are
+        // ... until the next patient is in place: exams typed for them are
         // not dropped without the question.
         auto next = loaded<frmInpatientRequestEntry>();
         QSignalSpy nextClosed(next.get(), &QDialog::rejected);
@@ -366,22 +391,23 @@ private slots:
         QTest::keyClicks(next->txtRequestEntry[0], QStringLiteral("26001202"));
         enter(next->txtRequestEntry[0]);
         QVERIFY(!next->SkipExitPrompt);
+        addExam(next.get());
         prompts->answer(ui::Answer::Yes);
         next->cmdExit->click();
         QCOMPARE(prompts->shown().size(), 1);
         QCOMPARE(nextClosed.count(), 1);
 
-        // The out-patient window also arms the question at every activation.
+        // The out-patient window arms the question at every activation, yet
+        // without an exam there is nothing to ask about.
         auto out = loaded<frmOutpatientRequestEntry>();
+        QSignalSpy outClosed(out.get(), &QDialog::rejected);
         out->SkipExitPrompt = true;
         out->Form_Activate();
         QVERIFY(!out->SkipExitPrompt);
-        // Either answer of its question leaves it cleared.
         prompts->clear();
-        prompts->answer(ui::Answer::No);
         out->cmdExit->click();
-        QCOMPARE(prompts->shown().size(), 1);
-        QVERIFY(!out->SkipExitPrompt);
+        QVERIFY(prompts->shown().isEmpty());
+        QCOMPARE(outClosed.count(), 1);
     }
 
     void inpatientDoctorAndKeys()
