@@ -100,6 +100,7 @@ Slip post(Connection& c, const Case& k, const QString& slip)
 {
     const QString idNum = L(k.idNum);
     Slip out{slip, {}, {}, {}};
+    Transaction tx(c);   // one commit: the engine's syncs are most of a run's time
     int stationNo = 0;
     for (const Posted& p : k.lines) {
         const QStringList masters = p.members.isEmpty() ? QStringList{L(p.exam)} : p.members;
@@ -136,6 +137,7 @@ Slip post(Connection& c, const Case& k, const QString& slip)
         if (*p.reader)
             out.feeLines[i] = billLine(L(p.readerRevenue), L(p.reader), L("1"), L(p.fee));
     }
+    tx.commit();
     return out;
 }
 
@@ -246,8 +248,10 @@ void checkSlip(Connection& c, const Case& k, const Slip& slip, const QString& st
     if (status == L("R") || status == L("C"))
         QVERIFY2(openOf.value(examLine).isZero(), qPrintable(step + L(": exam still billed ") + openOf.value(examLine).toString()));
     // The money source reads each reversal as the kind it was written.
+    // The slip's own day (each slip of a run is written on a day of its own).
+    const QDate day = variantToDateTime(c.scalar(L("SELECT MIN(TransDate) FROM ") + bill + L(" WHERE RefNum = ?"), {slip.number})).date();
     databases::MoneyQuery q;
-    q.period = {QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2100, 1, 1), QTime(0, 0))};
+    q.period = {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))};
     q.readers = false;
     QHash<qint64, QString> read;
     const Recordset money = databases::reportMoneyLines(c, q);
@@ -331,6 +335,8 @@ private slots:
             }
         int slipNo = 0;
         for (const QList<Op>& order : orders) {
+            // A day of its own, so that the money source reads this slip alone.
+            c().pinClock(QDateTime(QDate(2026, 1, 1).addDays(slipNo), QTime(9, 0)));
             const Slip slip = post(c(), k, L("C%1L").arg(++slipNo));
             QString steps;
             bool takenBack = false;
