@@ -26,7 +26,7 @@ struct ChargedItem {
     bool found = false;
     // Its charged lines in the order billed: a memo of part of it is taken
     // from them in that order, each line at its own price.
-    QList<databases::CreditableLine> lines;
+    QList<databases::CreditableLine> lines = {};
 };
 
 // The item of a slip (clsChargeProperties.GetDetailsProp); found is false
