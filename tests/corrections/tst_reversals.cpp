@@ -46,6 +46,8 @@ struct Case {
     const char* memoItem;
     bool station;           // charged from a station line, else from the counter
     bool billsBackwards = false;   // the bill lines posted in the other order
+    bool feesLast = false;         // every exam line first, then every fee line
+    bool shortestOnly = false;     // not run through every order
 };
 
 const Case kCases[] = {
@@ -74,6 +76,11 @@ const Case kCases[] = {
     // another: each reversal keeps its own kind.
     {"memo of one line, cancellation of another", "2026000501",
      {{"X999", "1", "999.00", "RMD", "MD", "100.00", {}}, {"X333", "1", "333.00", "RMD", "MD", "33.30", {}}}, 1, "X999", true},
+    // The reader's fees posted after every exam line: the fee of the
+    // request's amount.
+    {"reader's fees posted after the exams", "2026000501",
+     {{"P2", "1", "333.34", "RMD", "MD", "333.33", {L("M1"), L("M2")}}, {"X999", "1", "99.99", "RMD", "MD", "99.99", {}}}, 0, "RMD", true, true, true,
+     true},
 };
 
 enum Op { Cancel, MemoOne, MemoAll, Refund };
@@ -130,12 +137,17 @@ Slip post(Connection& c, const Case& k, const QString& slip)
         return c.scalar(L("SELECT MAX(BillLineID) FROM ") + billOf(idNum)).toLongLong();
     };
     out.examLines = out.feeLines = QList<qint64>(k.lines.size(), 0);
-    for (qsizetype n = 0; n < k.lines.size(); ++n) {
-        const qsizetype i = k.billsBackwards ? k.lines.size() - 1 - n : n;
-        const Posted& p = k.lines.at(i);
-        out.examLines[i] = billLine(L("LB"), L(p.exam), L(p.quantity), L(p.amount));
-        if (*p.reader)
-            out.feeLines[i] = billLine(L(p.readerRevenue), L(p.reader), L("1"), L(p.fee));
+    for (const bool fees : {false, true}) {
+        for (qsizetype n = 0; n < k.lines.size(); ++n) {
+            const qsizetype i = k.billsBackwards ? k.lines.size() - 1 - n : n;
+            const Posted& p = k.lines.at(i);
+            if (!fees)
+                out.examLines[i] = billLine(L("LB"), L(p.exam), L(p.quantity), L(p.amount));
+            if (*p.reader && fees == k.feesLast)
+                out.feeLines[i] = billLine(L(p.readerRevenue), L(p.reader), L("1"), L(p.fee));
+        }
+        if (!k.feesLast)
+            break;
     }
     tx.commit();
     return out;
@@ -318,7 +330,8 @@ private slots:
     {
         QTest::addColumn<int>("kase");
         for (int i = 0; i < int(std::size(kCases)); ++i)
-            QTest::newRow(kCases[i].name) << i;
+            if (!kCases[i].shortestOnly)
+                QTest::newRow(kCases[i].name) << i;
     }
     // Every order of two and of three operations (repeats included) on a
     // slip of its own, checked after each step.
@@ -372,6 +385,8 @@ private slots:
             << 6 << QList<int>{Cancel} << QStringList{L("P2/LB/-333.34"), L("RMD/MD/-333.33")};
         QTest::newRow("cancel a profile whose fees were posted in another order")
             << 7 << QList<int>{Cancel} << QStringList{L("P2/LB/-333.34"), L("RMD/MD/-333.33")};
+        QTest::newRow("cancel a profile whose fees were posted after the exams")
+            << 10 << QList<int>{Cancel} << QStringList{L("P2/LB/-333.34"), L("RMD/MD/-333.33")};
         QTest::newRow("memo of one unit of a fee item of two lines") << 8 << QList<int>{MemoOne} << QStringList{L("RPF/PF/-200.00")};
         QTest::newRow("memo of one line whole, cancellation of another")
             << 9 << QList<int>{MemoOne, Cancel} << QStringList{L("X999/LB/-999.00"), L("X333/LB/-333.00"), L("RMD/MD/-33.30")};
