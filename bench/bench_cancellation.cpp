@@ -75,7 +75,11 @@ void cancelSlip(benchmark::State& state, test::TestDatabase* d)
         state.ResumeTiming();
         c.call(QStringLiteral("Laboratory..Lab_Cancel_GetRequestInfo"), {slip});
         const db::Recordset lines = c.call(QStringLiteral("Lab_Cancel_GetRequests"), {slip});
-        corrections::CancelRun run{slip, QStringLiteral("1002"), clearance, QStringLiteral("BENCHMARK"), false, {}};
+        corrections::CancelRun run;
+        run.chargeSlip = slip;
+        run.employee = QStringLiteral("1002");
+        run.clearance = clearance;
+        run.reason = QStringLiteral("BENCHMARK");
         for (const db::Row r : lines)
             run.lines << corrections::TaggedLine{r.text(QStringLiteral("RequestNum")), r.text(QStringLiteral("RequestStatus")), QString()};
         const corrections::CancelOutcome out = corrections::cancelRequests(c, run);
