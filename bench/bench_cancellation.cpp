@@ -6,7 +6,9 @@
 #include "benchsupport.h"
 #include "corrections/cancellation.h"
 #include "databases/databases.h"
+#include "platform/core/passwordhash.h"
 #include "platform/db/transaction.h"
+#include "suite/userdirectory.h"
 #include "support/testsupport.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +19,24 @@ namespace {
 
 test::TestDatabase* g_big = nullptr;
 test::TestDatabase* g_small = nullptr;
+
+// The supervisor 9001 who clears the reversals, and the clearance the
+// supervisor check gives that supervisor (made once: the check is slow on
+// purpose).
+void addSupervisor(db::Connection& c)
+{
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) "
+                             "VALUES ('9001', 'SUPERVISOR', 'S', 'lab9001', ?, 1)"),
+              {passwords::hash(QStringLiteral("lab9001"))});
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('9001', '3', '11')"));
+}
+
+const suite::SupervisorClearance& cleared(db::Connection& c)
+{
+    static const suite::SupervisorClearance clearance =
+        suite::checkSupervisor(c, QStringLiteral("9001"), QStringLiteral("lab9001"), QStringLiteral("3"), QStringLiteral("11")).clearance;
+    return clearance;
+}
 
 // Posted lines ten to a slip, each with its bill line.
 void fillLines(db::Connection& c, int count)
@@ -51,10 +71,15 @@ void cancelSlip(benchmark::State& state, test::TestDatabase* d)
             }
             tx.commit();
         }
+        const suite::SupervisorClearance& clearance = cleared(c);
         state.ResumeTiming();
         c.call(QStringLiteral("Laboratory..Lab_Cancel_GetRequestInfo"), {slip});
         const db::Recordset lines = c.call(QStringLiteral("Lab_Cancel_GetRequests"), {slip});
-        corrections::CancelRun run{slip, QStringLiteral("1002"), QStringLiteral("9001"), QStringLiteral("BENCHMARK"), false, {}};
+        corrections::CancelRun run;
+        run.chargeSlip = slip;
+        run.employee = QStringLiteral("1002");
+        run.clearance = clearance;
+        run.reason = QStringLiteral("BENCHMARK");
         for (const db::Row r : lines)
             run.lines << corrections::TaggedLine{r.text(QStringLiteral("RequestNum")), r.text(QStringLiteral("RequestStatus")), QString()};
         const corrections::CancelOutcome out = corrections::cancelRequests(c, run);
@@ -77,6 +102,7 @@ int main(int argc, char** argv)
         argc, argv,
         [](db::Connection& c, int rows) {
             fillLines(c, rows);
+            addSupervisor(c);
             if (c.engine() == db::Engine::PostgreSQL)
                 c.execute(QStringLiteral("VACUUM ANALYZE"));
         },

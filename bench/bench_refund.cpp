@@ -9,7 +9,9 @@
 #include "benchsupport.h"
 #include "corrections/refund.h"
 #include "databases/databases.h"
+#include "platform/core/passwordhash.h"
 #include "platform/db/transaction.h"
+#include "suite/userdirectory.h"
 #include "support/testsupport.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +22,24 @@ namespace {
 
 test::TestDatabase* g_big = nullptr;
 test::TestDatabase* g_small = nullptr;
+
+// The supervisor 9001 who clears the reversals, and the clearance the
+// supervisor check gives that supervisor (made once: the check is slow on
+// purpose).
+void addSupervisor(db::Connection& c)
+{
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) "
+                             "VALUES ('9001', 'SUPERVISOR', 'S', 'lab9001', ?, 1)"),
+              {passwords::hash(QStringLiteral("lab9001"))});
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('9001', '3', '11')"));
+}
+
+const suite::SupervisorClearance& cleared(db::Connection& c)
+{
+    static const suite::SupervisorClearance clearance =
+        suite::checkSupervisor(c, QStringLiteral("9001"), QStringLiteral("lab9001"), QStringLiteral("3"), QStringLiteral("11")).clearance;
+    return clearance;
+}
 
 void fillLines(db::Connection& c, int count)
 {
@@ -60,11 +80,14 @@ void BM_Refund(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const QString slip = QStringLiteral("R%1").arg(++g_next);
-        const QStringList requests = postSlip(c, slip);
+        QList<corrections::TaggedLine> requests;
+        for (const QString& r : postSlip(c, slip))
+            requests << corrections::TaggedLine{r, QString(), QString()};
+        const suite::SupervisorClearance& clearance = cleared(c);
         state.ResumeTiming();
         const corrections::RefundOutcome out =
             corrections::refundRequests(c, {slip, QStringLiteral("OR2"), QStringLiteral("BENCH, PATIENT"), QStringLiteral("1002"), requests,
-                                                QStringLiteral("9001")});
+                                                clearance});
         if (!out.ok())
             state.SkipWithError(qPrintable(out.error));
     }
@@ -105,6 +128,7 @@ int main(int argc, char** argv)
         argc, argv,
         [](db::Connection& c, int rows) {
             fillLines(c, rows);
+            addSupervisor(c);
             if (c.engine() == db::Engine::PostgreSQL)
                 c.execute(QStringLiteral("VACUUM ANALYZE"));
         },

@@ -37,6 +37,9 @@ std::optional<QString> statusText(const PanelRules& rules, const QString& code)
     return requeststatus::word(code, panelWords(rules.creditMemoStatus));
 }
 
+QString clearanceDept() { return L("3"); }
+QString clearanceRight() { return L("11"); }
+
 PanelRules requestCancellationRules()
 {
     return PanelRules{{L("X"), L("P"), QString()}, true, true, true};
@@ -125,39 +128,81 @@ QHash<QString, OpenRequest> openRequests(db::Connection& c, const QString& charg
     const db::Recordset masters = c.query(L("SELECT RequestNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, IdNum FROM LABORATORY..tbLabMaster "
                                             "WHERE RefNum = ? ORDER BY RequestNum"),
                                           {slip});
-    // The bill key of each line: its profile, else its exam when no other
-    // line of the slip bills the same exam.
-    QHash<QString, int> keyCount;
-    for (const db::Row r : masters) {
-        const QString profile = r.text(L("ProfileID")).trimmed();
-        if (profile.isEmpty())
-            ++keyCount[r.text(L("ItemID")).trimmed()];
-    }
-    QHash<QString, std::optional<Money>> billed;   // by key: open amount, or none when not billed
+    if (masters.isEmpty())
+        return out;
+    const QHash<qint64, databases::RequestBillLines> ids = databases::requestBillLines(c, slip);
+    // What is open on each exam line of the slip, read once per item.
+    QHash<qint64, Money> open;
+    QSet<QString> read;
     for (const db::Row r : masters) {
         const QString profile = r.text(L("ProfileID")).trimmed();
         const QString key = profile.isEmpty() ? r.text(L("ItemID")).trimmed() : profile;
-        if (profile.isEmpty() && keyCount.value(key) != 1)
+        if (read.contains(key))
             continue;
-        OpenRequest o{profile, !billed.contains(key), Money()};
-        if (o.first) {
-            const QList<databases::ChargedBillLine> lines =
-                databases::chargedBillLines(c, r.text(L("IdNum")).trimmed(), slip, key, databases::BillLineKind::Exam, false);
-            std::optional<Money> open;
-            if (!lines.isEmpty()) {
-                open = Money();
-                for (const databases::ChargedBillLine& l : lines)
-                    *open += l.openAmount;
-            }
-            billed.insert(key, open);
-        }
-        const std::optional<Money> open = billed.value(key);
-        if (!open)
+        read.insert(key);
+        for (const databases::ChargedBillLine& l :
+             databases::chargedBillLines(c, r.text(L("IdNum")).trimmed(), slip, key, databases::BillLineKind::Exam, false))
+            open.insert(l.id, l.openAmount);
+    }
+    QSet<qint64> shown;
+    for (const db::Row r : masters) {
+        const databases::RequestBillLines lines = ids.value(r.value(L("RequestNum")).toLongLong());
+        if (lines.examLine <= 0 || !open.contains(lines.examLine))
             continue;
-        o.openAmount = o.first ? *open : Money();
+        OpenRequest o{r.text(L("ProfileID")).trimmed(), !shown.contains(lines.examLine), Money(), lines.examLine, lines.feeLine};
+        shown.insert(lines.examLine);
+        o.openAmount = o.first ? open.value(lines.examLine) : Money();
         out.insert(r.text(L("RequestNum")).trimmed(), o);
     }
     return out;
+}
+
+namespace {
+
+// Runs a reversal; one that the engine gave up for a deadlock or a
+// serialization failure runs once more (outside any caller's transaction,
+// where its own transaction is the whole of it).
+template <typename Run>
+void withOneRetry(db::Connection& c, Run run)
+{
+    const bool mayRetry = !c.inTransaction();
+    try {
+        run();
+    } catch (const db::DbError& e) {
+        if (!mayRetry || !databases::isReversalConflict(e))
+            throw;
+        run();
+    }
+}
+
+} // namespace
+
+QList<TaggedLine> inClaimOrder(db::Connection& c, const QString& chargeSlip, QList<TaggedLine> lines)
+{
+    QHash<qint64, databases::RequestBillLines> posted;
+    bool read = false;
+    for (TaggedLine& l : lines) {
+        if (l.billLineId > 0 || l.feeLineId > 0)
+            continue;
+        if (!read) {
+            posted = databases::requestBillLines(c, chargeSlip);
+            read = true;
+        }
+        const databases::RequestBillLines ids = posted.value(l.requestNum.trimmed().toLongLong());
+        l.billLineId = ids.examLine;
+        l.feeLineId = ids.feeLine;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const TaggedLine& a, const TaggedLine& b) {
+        const auto first = [](const TaggedLine& l) { return l.billLineId > 0 ? l.billLineId : l.feeLineId; };
+        return first(a) != first(b) ? first(a) < first(b) : a.requestNum.trimmed().toLongLong() < b.requestNum.trimmed().toLongLong();
+    });
+    QList<qint64> ids;
+    for (const TaggedLine& l : lines)
+        ids << l.billLineId << l.feeLineId;
+    const QString idNum = c.scalar(L("SELECT MAX(IdNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {chargeSlip}).toString().trimmed();
+    if (!idNum.isEmpty())
+        databases::claimBillLines(c, idNum, ids);
+    return lines;
 }
 
 CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run)
@@ -165,34 +210,46 @@ CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run)
     CancelOutcome out;
     const QString slip = run.chargeSlip.trimmed();
     const QString reason = run.reason.trimmed();
+    if (!run.clearance.grants(clearanceDept(), clearanceRight())) {
+        out.error = L("A cancellation needs the clearance of a supervisor.");
+        return out;
+    }
+    const QString supervisor = run.clearance.supervisor();
     try {
-        db::Transaction tx(c);
-        for (const TaggedLine& line : withProfileSiblings(c, slip, run.lines)) {
-            if (line.status == L("W")) {
-                out.passedOver << L("Cannot cancel requests with result.");
-                continue;
+        withOneRetry(c, [&] {
+            out = CancelOutcome();
+            db::Transaction tx(c);
+            // A profile's siblings join the tagged lines; the run's bill lines
+            // are claimed before any request line, in the order of their ids.
+            const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines));
+            for (const TaggedLine& line : lines) {
+                if (line.status == L("W")) {
+                    out.passedOver << L("Cannot cancel requests with result.");
+                    continue;
+                }
+                const QString request = line.requestNum.trimmed();
+                const db::Recordset answer =
+                    c.call(L("Laboratory..Lab_Cancel_Requests"), {run.cash ? L("Y") : L("N"), request, slip, supervisor, line.requestDate.trimmed(),
+                                                                  line.billLineId, line.feeLineId});
+                if (answer.isEmpty() || answer.first().integer(L("Cancelled")) != 1) {
+                    out.passedOver << (answer.isEmpty() ? QString() : answer.first().text(L("Message")));
+                    continue;
+                }
+                QVariantList reasonArgs{request, run.employee, reason};
+                if (run.cash)
+                    reasonArgs << L("C");
+                c.call(L("Laboratory..Lab_Cancel_Requests_reason"), reasonArgs);
+                out.cancelled << request;
             }
-            const QString request = line.requestNum.trimmed();
-            const db::Recordset answer = c.call(L("Laboratory..Lab_Cancel_Requests"),
-                                                {run.cash ? L("Y") : L("N"), request, slip, run.supervisor, line.requestDate.trimmed()});
-            if (answer.isEmpty() || answer.first().integer(L("Cancelled")) != 1) {
-                out.passedOver << (answer.isEmpty() ? QString() : answer.first().text(L("Message")));
-                continue;
-            }
-            QVariantList reasonArgs{request, run.employee, reason};
-            if (run.cash)
-                reasonArgs << L("C");
-            c.call(L("Laboratory..Lab_Cancel_Requests_reason"), reasonArgs);
-            out.cancelled << request;
-        }
-        tx.commit();
+            tx.commit();
+        });
     } catch (const db::DbError& e) {
-        out.cancelled.clear();
+        out = CancelOutcome();
         out.error = e.description();
         return out;
     }
     // The log follows the commit and names every request it took back.
-    const QString logUser = run.logUser.isEmpty() ? run.employee + L("-") + run.supervisor + L(" ") : run.logUser;
+    const QString logUser = run.logUser.isEmpty() ? run.employee + L("-") + supervisor + L(" ") : run.logUser;
     for (const QString& request : out.cancelled)
         LogUserUpdate(c, logUser, L("CANCEL REQUESTS ") + run.chargeSlip + run.logSeparator + request);
     return out;

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 
 #include "platform/core/money.h"
+#include "suite/supervisorclearance.h"
 
 #include <QHash>
 #include <QString>
@@ -59,17 +60,26 @@ QuantityCheck checkCancelQuantity(const QString& entered, int charged);
 // The patient-type caption names a cash patient for the statements.
 bool isCashCaption(const QString& patientType);
 
-// One tagged line of a charge slip.
+// One tagged line of a charge slip, with the ids of the bill lines it was
+// charged on as the panel read them when the user tagged it (0: none read;
+// the reversal then takes the ones the slip's posting gives the line).
 struct TaggedLine {
     QString requestNum;
     QString status;
     QString requestDate;   // handed on, not relied on
+    qint64 billLineId = 0;
+    qint64 feeLineId = 0;
 };
+
+// The department and right of the cancellations' and refunds' supervisor
+// clearance ("3", "11").
+QString clearanceDept();
+QString clearanceRight();
 
 struct CancelRun {
     QString chargeSlip;
     QString employee;      // the signed-in user
-    QString supervisor;    // who cleared the cancellation
+    suite::SupervisorClearance clearance;   // who cleared the cancellation
     QString reason;
     bool cash = false;     // mode "Y" and the reason's "C"
     QList<TaggedLine> lines;
@@ -91,23 +101,37 @@ struct CancelOutcome {
 QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
                                       const QStringList& statuses = {});
 
+// The lines of one reversal in the order it claims them: each with the ids of
+// its bill lines (a line tagged without them gets those the slip's posting
+// gives it), sorted by bill line id, and every one of those bill lines
+// claimed in that order (call it inside the reversal's transaction), so that
+// two reversals of one slip never wait on each other in a circle.
+QList<TaggedLine> inClaimOrder(db::Connection& c, const QString& chargeSlip, QList<TaggedLine> lines);
+
 // What the cancellation grids show of each request line of a slip, read
 // from the bill as every reversal leaves it: a line shows what is still open
-// on its bill line (a memo's part taken off, nothing once taken back). A
+// on its own bill line (a memo's part taken off, nothing once taken back). A
 // charged profile shows once, on its first member, at what its one bill line
 // still carries (its members' list prices are not what was billed), and its
-// members go together. Keyed by request number; a line without a bill line
-// of its own (a cash link, an exam charged twice on the slip) is not keyed.
+// members go together. Each carries the ids of its bill line and its
+// reader's fee line, which go with the line when it is tagged. Keyed by
+// request number; a line without a bill line (a cash link) is not keyed.
 struct OpenRequest {
     QString profile;         // the profile a member belongs to, else empty
     bool first = false;      // the line that shows the amount
     Money openAmount;        // what its bill line still carries
+    qint64 billLineId = 0;
+    qint64 feeLineId = 0;
 };
 QHash<QString, OpenRequest> openRequests(db::Connection& c, const QString& chargeSlip);
 
 // Cancels the lines in one transaction: a line with a result ("W") is passed
 // over, the rest are reversed with their reason; a failure rolls everything
-// back. After the commit one log line per cancelled request.
+// back. The bill lines of the run are claimed first, in the order of their
+// ids, and a run that the engine gave up for a deadlock or a serialization
+// failure is tried once more before its failure is told. A run without the
+// supervisor's clearance writes nothing. After the commit one log line per
+// cancelled request.
 CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run);
 
 // Sets the official-receipt number of a charge slip's laboratory lines and

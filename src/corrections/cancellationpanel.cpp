@@ -188,18 +188,18 @@ void applyTypingRule(QLineEdit* box, const PanelRules& rules)
     });
 }
 
-bool supervisorGrants(const QString& title, QString& supervisor)
+bool supervisorGrants(const QString& title, suite::SupervisorClearance& clearance)
 {
     auto& check = modMain().SupervisorCheck;
     if (!check)
         return false;
-    check->PasswordDeptCode = L("3");
-    check->PasswordRightCode = L("11");
+    check->PasswordDeptCode = clearanceDept();
+    check->PasswordRightCode = clearanceRight();
     check->Passwordtitle = title;
     check->ShowMain();
     if (!check->Valid())
         return false;
-    supervisor = check->Employeecode();
+    clearance = check->Clearance();
     return true;
 }
 
@@ -429,9 +429,20 @@ QList<TaggedLine> CancellationPanel::taggedLines(bool* refused)
                 *refused = true;
             return {};
         }
-        out << TaggedLine{cell(row, kRequestNum).trimmed(), cell(row, kStatusCode).trimmed(), cell(row, kRequestDate).trimmed()};
+        out << lineAt(row);
     }
     return out;
+}
+
+TaggedLine CancellationPanel::lineAt(int row) const
+{
+    TaggedLine line{cell(row, kRequestNum).trimmed(), cell(row, kStatusCode).trimmed(), cell(row, kRequestDate).trimmed()};
+    const auto o = m_open.constFind(line.requestNum);
+    if (o != m_open.constEnd()) {
+        line.billLineId = o->billLineId;
+        line.feeLineId = o->feeLineId;
+    }
+    return line;
 }
 
 bool CancellationPanel::eventFilter(QObject* o, QEvent* e)
@@ -486,13 +497,13 @@ void CancellationPanel::ReloadAfterCancel()
     }
 }
 
-std::optional<CancelOutcome> CancellationPanel::CancelAndTell(const QList<TaggedLine>& lines, const QString& supervisor,
+std::optional<CancelOutcome> CancellationPanel::CancelAndTell(const QList<TaggedLine>& lines, const suite::SupervisorClearance& clearance,
                                                               const QString& reason, const QString& logSeparator, const QString& logUser)
 {
     CancelRun run;
     run.chargeSlip = txtCSNum->text();
     run.employee = signedInEmployee();
-    run.supervisor = supervisor;
+    run.clearance = clearance;
     run.reason = reason;
     run.cash = isCashCaption(patientType());
     run.lines = lines;

@@ -53,6 +53,9 @@ public:
     // The tagged lines; empty with a message shown when a tagged line has a
     // cancel quantity below its charged one.
     QList<TaggedLine> taggedLines(bool* refused = nullptr);
+    // The line of a row as it is tagged: request, status, date and the ids
+    // of the bill lines the slip was read with.
+    TaggedLine lineAt(int row) const;
     QString cell(int row, int col) const;
     bool CashPatient() const { return m_cashPatient; }
     QString patientType() const;
@@ -67,7 +70,7 @@ public:
     // The cancellation of the lines of the panel's slip by the signed-in
     // user under the supervisor, each line passed over and a failure told
     // to the user; nothing after a failure.
-    std::optional<CancelOutcome> CancelAndTell(const QList<TaggedLine>& lines, const QString& supervisor, const QString& reason,
+    std::optional<CancelOutcome> CancelAndTell(const QList<TaggedLine>& lines, const suite::SupervisorClearance& clearance, const QString& reason,
                                                const QString& logSeparator, const QString& logUser);
 
 signals:
@@ -90,10 +93,10 @@ private:
 };
 
 // What the cancel windows ask alike: the supervisor's clearance (department
-// "3", right "11", under the window's title; the supervisor's code when
-// granted), the admission's billed-cancellation permission, and the
-// closed-account message.
-bool supervisorGrants(const QString& title, QString& supervisor);
+// "3", right "11", under the window's title; the clearance when granted),
+// the admission's billed-cancellation permission, and the closed-account
+// message.
+bool supervisorGrants(const QString& title, suite::SupervisorClearance& clearance);
 // Every character typed into the box follows the window's rule (capitals;
 // an apostrophe a back-quote where the window says so).
 void applyTypingRule(QLineEdit* box, const PanelRules& rules);

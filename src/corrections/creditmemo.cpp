@@ -1,5 +1,6 @@
 #include "corrections/creditmemo.h"
 
+#include "databases/billreversal.h"
 #include "databases/creditrules.h"
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
@@ -25,6 +26,19 @@ ChargedItem itemOf(const db::Row& r, const QString& chargeSlip, const QString& c
     return i;
 }
 
+// The item's charged lines, with what is open on each.
+void readLines(db::Connection& c, ChargedItem& item, const QString& idNum)
+{
+    const databases::BillLineKind kind = item.revenueId == L("LB") ? databases::BillLineKind::Exam : databases::BillLineKind::Fee;
+    for (const databases::ChargedBillLine& l : databases::chargedBillLines(c, idNum, item.chargeSlip, item.code, kind, false))
+        item.lines << databases::CreditableLine{l.quantity.cents() / 100, l.amount, l.openQuantity.cents() / 100, l.openAmount};
+}
+
+QString admissionOf(db::Connection& c, const QString& chargeSlip)
+{
+    return c.scalar(L("SELECT MAX(IdNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {chargeSlip}).toString().trimmed();
+}
+
 } // namespace
 
 ChargedItem chargedItem(db::Connection& c, const QString& chargeSlip, const QString& code)
@@ -32,14 +46,18 @@ ChargedItem chargedItem(db::Connection& c, const QString& chargeSlip, const QStr
     const db::Recordset rs = c.call(L("Laboratory..Lab_Cancel_GetCharges_PerItem"), {chargeSlip.trimmed(), code.trimmed()});
     if (rs.isEmpty())
         return {};
-    return itemOf(rs.first(), chargeSlip.trimmed(), code.trimmed(), "Examination");
+    ChargedItem item = itemOf(rs.first(), chargeSlip.trimmed(), code.trimmed(), "Examination");
+    readLines(c, item, admissionOf(c, chargeSlip.trimmed()));
+    return item;
 }
 
 QList<ChargedItem> chargedItems(db::Connection& c, const QString& chargeSlip)
 {
     QList<ChargedItem> out;
-    for (const db::Row r : c.call(L("Laboratory..Lab_Cancel_CreditMemoGetCharges"), {chargeSlip.trimmed()}))
+    for (const db::Row r : c.call(L("Laboratory..Lab_Cancel_CreditMemoGetCharges"), {chargeSlip.trimmed()})) {
         out << itemOf(r, chargeSlip.trimmed(), r.text(L("Code")), "Description");
+        readLines(c, out.last(), r.text(L("IdNum")).trimmed());
+    }
     return out;
 }
 
@@ -53,6 +71,8 @@ Money CreditLine::price() const { return databases::creditPrice(item.amount, ite
 
 Money CreditLine::credit() const
 {
+    if (!item.lines.isEmpty())
+        return databases::spreadCreditAmount(item.lines, quantity);
     return databases::creditAmount(item.amount, item.quantity, item.creditedAmount, item.creditedQuantity, quantity);
 }
 
@@ -65,12 +85,24 @@ QString saveCreditMemo(db::Connection& c, const QString& admission, const QStrin
 {
     if (lines.isEmpty())
         return L("No items are posted in the list for Credit Memo generation.");
-    try {
+    const auto attempt = [&] {
         db::Transaction tx(c);
         for (const CreditLine& l : lines)
             c.call(L("Laboratory..Lab_Cancel_CreditMemo"), {admission.trimmed(), l.item.chargeSlip, l.item.code, employee, QString::number(l.quantity),
                                                             QVariant::fromValue(l.credit()), QString::number(l.item.quantity)});
         tx.commit();
+    };
+    // A memo that the engine gave up for a deadlock or a serialization
+    // failure is tried once more before its failure is told.
+    const bool mayRetry = !c.inTransaction();
+    try {
+        try {
+            attempt();
+        } catch (const db::DbError& e) {
+            if (!mayRetry || !databases::isReversalConflict(e))
+                throw;
+            attempt();
+        }
     } catch (const db::DbError& e) {
         return e.description();
     }

@@ -3,6 +3,7 @@
 // Credit memos without widgets: the charged items of an admission's charge
 // slips, the money of a memo line and the save and print of a memo.
 
+#include "databases/creditrules.h"
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
 
@@ -23,6 +24,9 @@ struct ChargedItem {
     qint64 creditedQuantity = 0; // by earlier memos
     Money creditedAmount;
     bool found = false;
+    // Its charged lines in the order billed: a memo of part of it is taken
+    // from them in that order, each line at its own price.
+    QList<databases::CreditableLine> lines = {};
 };
 
 // The item of a slip (clsChargeProperties.GetDetailsProp); found is false
@@ -37,7 +41,7 @@ struct CreditLine {
     ChargedItem item;
     qint64 quantity = 1;
     Money price() const;   // the unit price, to the cent
-    Money credit() const;  // what the line credits
+    Money credit() const;  // what the line credits (spread over the item's lines)
     bool quantityValid() const;
 };
 

@@ -120,7 +120,7 @@ void frmCancellation::cmdCancel_Click()
 {
     if (!cmdCancel->isEnabled())
         return;
-    QString supervisor;
+    suite::SupervisorClearance supervisor;
     try {
         CancelBilledAllowed = false;
         CancelBilledAllowed = corrections::canCancelBilled(panel->txtAdmNum->text());
@@ -138,7 +138,7 @@ void frmCancellation::cmdCancel_Click()
     CheckAndCancel(supervisor);
 }
 
-void frmCancellation::CheckAndCancel(const QString& supervisor)
+void frmCancellation::CheckAndCancel(const suite::SupervisorClearance& supervisor)
 {
     if (!panel->ReadyToCancel(false))
         return;
@@ -147,7 +147,7 @@ void frmCancellation::CheckAndCancel(const QString& supervisor)
     cmdCancel->setEnabled(false);
 }
 
-void frmCancellation::CancelTaggedRequests(QString supervisor)
+void frmCancellation::CancelTaggedRequests(suite::SupervisorClearance supervisor)
 {
     bool refused = false;
     const QList<corrections::TaggedLine> lines = panel->taggedLines(&refused);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corrections/cancelwindow.h"
+#include "suite/supervisorclearance.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -45,8 +46,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    void CheckAndCancel(const QString& supervisor);
-    void CancelTaggedRequests(QString supervisor);
+    void CheckAndCancel(const suite::SupervisorClearance& supervisor);
+    void CancelTaggedRequests(suite::SupervisorClearance supervisor);
 };
 
 } // namespace lab

@@ -82,7 +82,7 @@ void frmCashCancellationRequest::cmdCancel_Click()
     }
     // Giving money back needs the same clearance as a cancellation, before
     // anything is written; the supervisor is recorded with the refund.
-    QString supervisor;
+    suite::SupervisorClearance supervisor;
     if (!corrections::supervisorGrants(L("Request For Refund"), supervisor))
         return;
     if (!CancelForRefund(supervisor))
@@ -97,7 +97,7 @@ void frmCashCancellationRequest::cmdCancel_Click()
     cmdCancel->setEnabled(false);
 }
 
-bool frmCashCancellationRequest::CancelForRefund(const QString& supervisor)
+bool frmCashCancellationRequest::CancelForRefund(const suite::SupervisorClearance& supervisor)
 {
     bool refused = false;
     const QList<corrections::TaggedLine> lines = panel->taggedLines(&refused);
@@ -108,9 +108,8 @@ bool frmCashCancellationRequest::CancelForRefund(const QString& supervisor)
     run.orNumber = panel->txtORNum->text();
     run.patientName = panel->txtPatientName->text();
     run.employee = corrections::signedInEmployee();
-    run.supervisor = supervisor;
-    for (const corrections::TaggedLine& l : lines)
-        run.requests << l.requestNum;
+    run.clearance = supervisor;
+    run.lines = lines;
     const corrections::RefundOutcome out = corrections::refundRequests(*modMain().Connection, run);
     if (!out.adviceNumber.isEmpty())
         CMAdviceNumber = out.adviceNumber;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corrections/cancelwindow.h"
+#include "suite/supervisorclearance.h"
 
 class QPushButton;
 
@@ -33,7 +34,7 @@ public:
 protected:
 
 private:
-    bool CancelForRefund(const QString& supervisor);
+    bool CancelForRefund(const suite::SupervisorClearance& supervisor);
     void PrintRefundForm(const QString& templateName);
 };
 

@@ -87,7 +87,7 @@ void frmResultsReports::cmdCancel_Click()
         return;
     }
     // A closed account asks no reason: the supervisor's clearance is enough.
-    QString supervisor;
+    suite::SupervisorClearance supervisor;
     if (CancelBilledAllowed && corrections::supervisorGrants(L(kPrompt), supervisor))
         CheckAndCancel(supervisor);
     else
@@ -99,7 +99,7 @@ void frmResultsReports::txtReason_Enter() { askReasonAndCancel(); }
 void frmResultsReports::askReasonAndCancel()
 {
     const QString reason = txtReason->text();
-    QString supervisor;
+    suite::SupervisorClearance supervisor;
     if (reason.isEmpty() || reason == L(" ")) {
         ui::message(L("Input a valid reason before cancellation"), QString(), ui::Icon::None, this);
     } else if (!corrections::supervisorGrants(L(kPrompt), supervisor)) {
@@ -114,7 +114,7 @@ void frmResultsReports::askReasonAndCancel()
     txtReason->setFocus();
 }
 
-void frmResultsReports::CheckAndCancel(const QString& supervisor)
+void frmResultsReports::CheckAndCancel(const suite::SupervisorClearance& supervisor)
 {
     // A slip of one request goes on without a tag (Enter in the reason box
     // does not look at the command).
@@ -125,7 +125,7 @@ void frmResultsReports::CheckAndCancel(const QString& supervisor)
     cmdCancel->setEnabled(false);
 }
 
-void frmResultsReports::CancelTaggedRequests(QString supervisor)
+void frmResultsReports::CancelTaggedRequests(suite::SupervisorClearance supervisor)
 {
     try {
         if (corrections::accountBilled(panel->txtAdmNum->text())
@@ -143,7 +143,7 @@ void frmResultsReports::CancelTaggedRequests(QString supervisor)
     if (refused)
         return;
     if (lines.isEmpty() && panel->grdRequests->rowCount() == 1)
-        lines << corrections::TaggedLine{panel->cell(0, 7).trimmed(), panel->cell(0, 8).trimmed(), panel->cell(0, 12).trimmed()};
+        lines << panel->lineAt(0);
 
     const std::optional<corrections::CancelOutcome> out =
         panel->CancelAndTell(lines, supervisor, txtReason->text(), L("/"), corrections::signedInEmployee());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corrections/cancelwindow.h"
+#include "suite/supervisorclearance.h"
 
 class QLineEdit;
 class QPushButton;
@@ -36,8 +37,8 @@ protected:
 
 private:
     void askReasonAndCancel();
-    void CheckAndCancel(const QString& supervisor);
-    void CancelTaggedRequests(QString supervisor);
+    void CheckAndCancel(const suite::SupervisorClearance& supervisor);
+    void CancelTaggedRequests(suite::SupervisorClearance supervisor);
 };
 
 } // namespace lab

@@ -2,6 +2,7 @@
 
 #include "charging/posting/chargeslipnumbers.h"
 #include "corrections/cancellation.h"
+#include "databases/billreversal.h"
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
@@ -30,25 +31,26 @@ QString nothingLeftToRefundMessage() { return L("Nothing is left to refund: the 
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
 {
     RefundOutcome out;
-    if (run.supervisor.trimmed().isEmpty()) {
+    // Nothing, not even a number, is drawn before the supervisor cleared it.
+    if (!run.clearance.grants(clearanceDept(), clearanceRight())) {
         out.error = L("A refund needs the clearance of a supervisor.");
         return out;
     }
-    try {
-        out.adviceNumber = drawAdviceNumber(c);
+    const QString supervisor = run.clearance.supervisor();
+    const QString slip = run.chargeSlip.trimmed();
+    const bool mayRetry = !c.inTransaction();
+    const auto attempt = [&] {
         db::Transaction tx(c);
         c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
         int advised = 0;
-        QList<TaggedLine> tagged;
-        for (const QString& request : run.requests)
-            tagged << TaggedLine{request.trimmed(), QString(), QString()};
-        for (const TaggedLine& t : withProfileSiblings(c, run.chargeSlip, tagged, refundRules().taggableCodes)) {
+        const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes));
+        for (const TaggedLine& t : lines) {
             // One advice line per refund line (a reader's fee is one of its
             // own, so that billing's advice and the form agree). The refund
-            // of a line is what was still open of it, never a price times a
-            // quantity or the grid's text.
+            // of a line is what was still open of its own bill lines, never a
+            // price times a quantity or the grid's text.
             for (const db::Row l : c.call(L("Laboratory..Lab_Cancel_ForRefund"),
-                                          {t.requestNum, run.employee, out.adviceNumber, run.supervisor.trimmed()})) {
+                                          {t.requestNum.trimmed(), run.employee, out.adviceNumber, supervisor, t.billLineId, t.feeLineId})) {
                 ++advised;
                 c.call(L("BILLING..spCash_SaveCMAdvise"),
                        {L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(), l.text(L("ItemID")),
@@ -61,6 +63,16 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         // was committed, and its own failure cannot undo the refund.
         LogUserUpdate(c, run.employee, L("CANCEL REQUESTS ") + run.chargeSlip);
         tx.commit();
+    };
+    try {
+        out.adviceNumber = drawAdviceNumber(c);
+        try {
+            attempt();
+        } catch (const db::DbError& e) {
+            if (!mayRetry || !databases::isReversalConflict(e))
+                throw;
+            attempt();
+        }
     } catch (const db::DbError& e) {
         out.error = e.description();
         return out;

@@ -4,7 +4,9 @@
 // an official receipt are taken back for a refund under one credit-memo
 // advice number, with an advice line to billing per request.
 
+#include "corrections/cancellation.h"
 #include "platform/db/connection.h"
+#include "suite/supervisorclearance.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,8 +32,8 @@ struct RefundRun {
     QString orNumber;
     QString patientName;
     QString employee;
-    QStringList requests;  // the tagged request numbers
-    QString supervisor;    // who cleared the refund: none, no refund
+    QList<TaggedLine> lines;   // the tagged request lines, with their bill lines
+    suite::SupervisorClearance clearance;   // who cleared the refund: none, no refund
 };
 
 struct RefundOutcome {
@@ -41,10 +43,14 @@ struct RefundOutcome {
 };
 
 // Draws the advice number, then in one transaction clears the employee's
-// refund work rows, takes back each request and sends its advice line
-// (what was still open of the charge) and logs it; commits. A run without a
-// supervisor, or one that finds nothing left to give back, writes nothing.
-// Any refusal or failure rolls everything back and is answered in error.
+// refund work rows, claims the run's bill lines in the order of their ids,
+// takes back each request's own lines and sends its advice line (what was
+// still open of the charge) and logs it; commits. A run without the
+// supervisor's clearance writes nothing (not even the advice number); one
+// that finds nothing left to give back writes nothing but the number. A run
+// that the engine gave up for a deadlock or a serialization failure is tried
+// once more under the same number. Any refusal or failure rolls everything
+// back and is answered in error.
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run);
 
 // The seven values of the refund form and of its reprint.

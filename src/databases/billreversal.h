@@ -18,16 +18,35 @@
 //
 // Exam lines are billed under "LB"; any other revenue code ("PF", "MD" or
 // whatever the reader's doctor record says) marks a reader's fee line.
+//
+// A reversal's kind is written on the reversal line itself (SpecialFlag):
+// "CM" a credit memo, "RF" a cash refund, anything else a cancellation.
+//
+// The lines of one reversal are claimed in one order, by bill line id, so
+// that two reversals never wait on each other in a circle.
 
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 namespace lab::databases {
 
 enum class BillLineKind { Exam, Fee };
+
+// The SpecialFlag of a credit memo's and of a cash refund's reversal line.
+QString creditedFlag();   // "CM"
+QString refundedFlag();   // "RF"
+// CREDITED, REFUNDED or CANCELLED: the kind of a reversal line by its flag.
+QString reversalEntry(const QString& specialFlag);
+
+// Whether a failure is the engine giving up one of two transactions that
+// waited on each other (a deadlock or a serialization failure): the whole
+// reversal may be tried once more.
+bool isReversalConflict(const db::DbError& e);
 
 // The SQL condition that a bill line (of alias) is of the kind.
 QString billLineKindCondition(BillLineKind kind, const QString& alias = QString());
@@ -55,6 +74,23 @@ struct ChargedBillLine {
 QList<ChargedBillLine> chargedBillLines(db::Connection& c, const QString& idNum, const QString& refNum, const QString& item, BillLineKind kind,
                                         bool claim);
 
+// The bill lines a slip's request lines were charged on, by request number,
+// matched once from what was posted: an exam to the slip's next line of its
+// item (of its quantity and amount where two lines bill one exam), every
+// member of a profile to the profile's one line, and a reader's fee to the
+// reader's fee line posted with its exam (of the request's fee where a
+// reader has several lines; a profile's one fee for all its members). 0: not
+// billed (a cash link), or no fee line.
+struct RequestBillLines {
+    qint64 examLine = 0;
+    qint64 feeLine = 0;
+};
+QHash<qint64, RequestBillLines> requestBillLines(db::Connection& c, const QString& refNum);
+
+// Claims the charged lines (by id, of the admission's bill table) in
+// ascending order of id; call it inside the reversal's transaction.
+void claimBillLines(db::Connection& c, const QString& idNum, QList<qint64> ids);
+
 // Writes one reversal line of a claimed charged line: quantity and amount
 // given back (positive, never above what is open: a larger one throws),
 // employee (empty: the charged line's user) and flag ("CM" for a credit
@@ -70,13 +106,15 @@ struct Reversed {
     bool any() const { return !amount.isZero() || !quantity.isZero(); }
 };
 
-// Takes back whatever is still open of one charged line of an item of a slip
-// (the first with anything open; a fee line of the given amount first, when
-// one is named): a cancellation's or a refund's reversal. Answers what it
-// took back; nothing when nothing is open (a profile's one line reversed with
-// an earlier member, an item credited whole).
-Reversed reverseWhatIsOpen(db::Connection& c, const QString& idNum, const QString& refNum, const QString& item, BillLineKind kind,
-                           const Money& preferredAmount = Money());
+// Takes back whatever is still open of one charged line of a slip, named by
+// its id (a line that is no charge of the item and kind on the slip is
+// refused):
+// a cancellation's or a refund's reversal, written with the flag (empty: the
+// charged line's). Claims the line first. Answers what it took back; nothing
+// when nothing is open (a profile's one line reversed with an earlier
+// member, a line credited whole).
+Reversed reverseLine(db::Connection& c, const QString& idNum, const QString& refNum, qint64 lineId, BillLineKind kind, const QString& item,
+                     const QString& flag = QString());
 
 // The upgrade of existing data: links each unlinked reversal line to the
 // charged line it answers where exactly one charged line of the same slip,

@@ -22,27 +22,49 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
+// The clearance of a refund: the department and right the supervisor check
+// asks, held by an active employee.
+const char* const kClearanceDept = "3";
+const char* const kClearanceRight = "11";
+
+bool holdsClearanceRight(Connection& c, const QString& supervisor)
+{
+    return !c.query(L("SELECT 1 FROM PASSWORD..tbEmployee e JOIN PASSWORD..tbEmployeeRight r ON r.EmployeeCode = e.EmployeeCode "
+                      "WHERE e.EmployeeCode = ? AND COALESCE(e.Active, 0) <> 0 AND r.DeptCode = ? AND r.RightCode = ?"),
+                    {supervisor, L(kClearanceDept), L(kClearanceRight)})
+                .isEmpty();
+}
+
+// The bill lines of a request line: those the caller tagged it with (the
+// ids the charge-slip panel read), else the ones its slip's posting gives it.
+RequestBillLines billLinesOf(Connection& c, qint64 requestNum, const QString& refNum, const ProcArgs& a, int examArg)
+{
+    RequestBillLines ids{a.value(examArg).toLongLong(), a.value(examArg + 1).toLongLong()};
+    if (ids.examLine <= 0 && ids.feeLine <= 0)
+        ids = requestBillLines(c, refNum).value(requestNum);
+    return ids;
+}
+
 // What a cancellation and a refund both do to a claimed master line: the
-// reversal of what is still open of its bill line (a profile's one line
-// once, with its first member) and of its reader's fee line, whatever the
-// fee's revenue code, and its station line revoked or its logbook row
-// marked. Answers the item the bill carries (the profile for a member) and
-// what was taken back of each line.
+// reversal of what is still open of its own bill line (a profile's one line
+// once, with its first member) and of its own reader's fee line, and its
+// station line revoked or its logbook row marked. Answers the item the bill
+// carries (the profile for a member) and what was taken back of each line.
 struct TakenBack {
     QString billItem;
     Reversed exam;
     Reversed fee;
 };
 
-TakenBack takeBack(Connection& c, const Row& l, const QString& refNum)
+TakenBack takeBack(Connection& c, const Row& l, const QString& refNum, const RequestBillLines& ids, const QString& flag)
 {
     TakenBack out;
     const QString idNum = l.text(L("IdNum")).trimmed();
     out.billItem = l.text(L("ProfileID")).trimmed().isEmpty() ? l.text(L("ItemID")).trimmed() : l.text(L("ProfileID")).trimmed();
-    out.exam = reverseWhatIsOpen(c, idNum, refNum, out.billItem, BillLineKind::Exam);
-    const QString reader = l.text(L("ReaderID")).trimmed();
-    if (!reader.isEmpty())
-        out.fee = reverseWhatIsOpen(c, idNum, refNum, reader, BillLineKind::Fee, l.money(L("ReaderFee")));
+    if (ids.examLine > 0)
+        out.exam = reverseLine(c, idNum, refNum, ids.examLine, BillLineKind::Exam, out.billItem, flag);
+    if (ids.feeLine > 0)
+        out.fee = reverseLine(c, idNum, refNum, ids.feeLine, BillLineKind::Fee, l.text(L("ReaderID")), flag);
 
     const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
     if (!stationLine.isEmpty()) {
@@ -68,12 +90,14 @@ void registerCorrectionProcedures()
 
     // Cancels one charged request line (mode "Y" for a cash patient, else
     // "N"; the line's RequestNum; the charge slip; the supervisor who cleared
-    // it; the request date the grid shows, which is not needed). The line is
-    // claimed by one conditional update, so that of two workstations only one
-    // cancels it; a line that got a result or was cancelled since it was
-    // loaded is passed over and the answer says why. One row: Cancelled (1
-    // or 0) and Message.
-    r.add({L("LABORATORY.Lab_Cancel_Requests"), 4, 5, true, [](Connection& c, const ProcArgs& a) {
+    // it; the request date the grid shows, which is not needed; the ids of
+    // its bill line and its reader's fee line as the grid read them, else
+    // none). Its bill lines are claimed first, then the line itself by one
+    // conditional update, so that of two workstations only one cancels it;
+    // a line that got a result or was cancelled since it was loaded is
+    // passed over and the answer says why. One row: Cancelled (1 or 0) and
+    // Message.
+    r.add({L("LABORATORY.Lab_Cancel_Requests"), 4, 7, true, [](Connection& c, const ProcArgs& a) {
                const bool cash = a.text(0).trimmed().compare(L("Y"), Qt::CaseInsensitive) == 0;
                const QString requestText = a.text(1).trimmed();
                const QString refNum = a.text(2).trimmed();
@@ -91,6 +115,9 @@ void registerCorrectionProcedures()
                    throw DbError(L("Request %1 of charge slip %2 was not found.").arg(requestText, refNum));
                if (supervisor.isEmpty())
                    throw DbError(L("A cancellation needs the code of the supervisor who cleared it."));
+               const Row l = line.first();
+               const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 5);
+               claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
                const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ? AND RefNum = ? "
                                                "AND COALESCE(RequestStatus, '') IN ('X', 'P', '')"),
                                              {requestNum, refNum});
@@ -106,8 +133,7 @@ void registerCorrectionProcedures()
                            "VALUES (?, ?, getdate(), ?, ?)"),
                          {requestText, refNum, supervisor, cash ? L("C") : QString()});
 
-               const Row l = line.first();
-               const QString billItem = takeBack(c, l, refNum).billItem;
+               const QString billItem = takeBack(c, l, refNum, ids, QString()).billItem;
                if (cash)
                    c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ? AND ItemID = ? "
                                "AND COALESCE(ORNumber, '') = '' AND COALESCE(Status, '') <> 'R'"),
@@ -118,7 +144,10 @@ void registerCorrectionProcedures()
 
     // Takes back one request line of a charge slip paid against an official
     // receipt, for a refund (RequestNum, the refunding employee, the advice
-    // number, the supervisor who cleared it). The line is claimed while still "1", "X", "P" or unpaid and
+    // number, the supervisor who cleared it, the ids of its bill line and its
+    // reader's fee line as the grid read them, else none). The supervisor
+    // must hold the clearance right; the bill lines are claimed first, then
+    // the line while still "1", "X", "P" or unpaid and
     // marked "C"; its bill and reader's lines are reversed, its station line
     // revoked, the paid assessment item marked refunded, and its refund line
     // (a reader's fee as a line of its own) written for the employee's form
@@ -127,7 +156,7 @@ void registerCorrectionProcedures()
     // Amount (what was still open of the bill line; a profile's with its
     // first member) and RevenueID ("LB", "MD" for the reader's fee); none
     // for a profile's later member or a line credited whole.
-    r.add({L("LABORATORY.Lab_Cancel_ForRefund"), 2, 4, true, [](Connection& c, const ProcArgs& a) {
+    r.add({L("LABORATORY.Lab_Cancel_ForRefund"), 2, 6, true, [](Connection& c, const ProcArgs& a) {
                const QString requestText = a.text(0).trimmed();
                const QString employee = a.text(1).trimmed();
                const QString advice = a.text(2).trimmed();
@@ -149,10 +178,14 @@ void registerCorrectionProcedures()
                    throw DbError(L("A refund needs the code of the employee who gives it."));
                if (supervisor.isEmpty())
                    throw DbError(L("A refund needs the code of the supervisor who cleared it."));
+               if (!holdsClearanceRight(c, supervisor))
+                   throw DbError(L("%1 is not a supervisor who may clear a refund.").arg(supervisor));
                const Row l = line.first();
                const QString refNum = l.text(L("RefNum")).trimmed();
                if (l.text(L("ORNum")).trimmed().isEmpty())
                    throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
+               const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 4);
+               claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
                const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? "
                                                "AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
                                              {requestNum});
@@ -161,7 +194,7 @@ void registerCorrectionProcedures()
                                                    {requestNum}).toString().trimmed();
                    throw DbError(status == L("W") || status == L("V") ? L("Cannot cancel requests with result.") : cancelledMessage());
                }
-               const TakenBack taken = takeBack(c, l, refNum);
+               const TakenBack taken = takeBack(c, l, refNum, ids, refundedFlag());
                c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ? "
                            "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F')"),
                          {refNum, taken.billItem});

@@ -176,28 +176,21 @@ void registerCreditMemoProcedures()
                const qint64 credited = item.integer(L("CreditedQuantity"));
                if (counted != CountText::Whole || charged <= 0 || !creditQuantityValid(charged, credited, quantity))
                    throw DbError(L(kQuantityMessage));
-               const Money amount = creditAmount(item.money(L("Amount")), charged, item.money(L("CreditedAmount")), credited, quantity);
                const QString revenue = item.text(L("RevenueID"));
                // The credit is taken from the item's lines in the order billed,
-               // each never beyond what is open on it.
-               qint64 leftQuantity = quantity;
-               Money leftAmount = amount;
-               for (const ChargedBillLine& line : lines) {
-                   const qint64 open = line.openQuantity.cents() / 100;
-                   if (leftQuantity <= 0 || open <= 0)
-                       continue;
-                   const qint64 q = std::min(open, leftQuantity);
-                   Money part = q == leftQuantity ? leftAmount
-                                                  : creditAmount(line.amount, line.quantity.cents() / 100, line.amount - line.openAmount,
-                                                                 line.quantity.cents() / 100 - open, q);
-                   if (part > line.openAmount)
-                       part = line.openAmount;
-                   writeReversal(c, idNum, line, Money::fromCents(q * 100), part, employee, L("CM"));
-                   leftQuantity -= q;
-                   leftAmount -= part;
-               }
-               if (leftQuantity > 0 || leftAmount.cents() != 0)
+               // each at its own price and never beyond what is open on it:
+               // the same spread the memo window shows.
+               QList<CreditableLine> creditable;
+               for (const ChargedBillLine& line : lines)
+                   creditable << CreditableLine{line.quantity.cents() / 100, line.amount, line.openQuantity.cents() / 100, line.openAmount};
+               const QList<CreditPart> parts = spreadCredit(creditable, quantity);
+               if (parts.isEmpty())
                    throw DbError(L(kQuantityMessage));
+               Money amount;
+               for (const CreditPart& part : parts) {
+                   writeReversal(c, idNum, lines.at(part.line), Money::fromCents(part.quantity * 100), part.amount, employee, creditedFlag());
+                   amount += part.amount;
+               }
                c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, "
                            "Amount, AdviceNum, ORNumber, EmployeeCode, TransDate) VALUES ('M', ?, '', ?, ?, ?, ?, ?, ?, '', '', ?, getdate())"),
                          {refNum, idNum, code, item.text(L("Description")), revenue, quantity, QVariant::fromValue(amount), employee});

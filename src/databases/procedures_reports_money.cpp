@@ -1,5 +1,6 @@
 // The money source of the financial reports (see reportmoney.h) and the
 // assessment source of the assessment reports.
+#include "databases/billreversal.h"
 #include "databases/databases.h"
 #include "databases/reportmoney.h"
 #include "databases/reportsources.h"
@@ -45,13 +46,8 @@ Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p, 
               .arg(fee, examLine)
         + L("op.ER, ") + reportPatientNameSql(L("''"))
         + L(", (SELECT MAX(COALESCE(m.ORNum, '')) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) AS ORNum, ")
-        + (readers ? L("CASE WHEN %1 THEN NULL ELSE (SELECT MAX(COALESCE(m.ReaderID, '')) %2) END AS MasterReader, ").arg(fee, onMaster)
-                   : L("NULL AS MasterReader, "))
-        + L("CASE WHEN b.ReversesLineID IS NULL THEN 0 "
-            "WHEN %1 THEN (SELECT COUNT(*) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum AND m.ReaderID = %2 "
-            "AND m.RequestStatus IN ('C', 'c')) "
-            "ELSE (SELECT COUNT(*) %3 AND m.RequestStatus IN ('C', 'c')) END AS Refunded ")
-              .arg(fee, item, onMaster)
+        + (readers ? L("CASE WHEN %1 THEN NULL ELSE (SELECT MAX(COALESCE(m.ReaderID, '')) %2) END AS MasterReader ").arg(fee, onMaster)
+                   : L("NULL AS MasterReader "))
         + L("FROM %1 b LEFT JOIN %1 o ON o.BillLineID = b.ReversesLineID "
             "LEFT JOIN PATIENT_DATA..tbOutPatient op ON op.IdNum = b.IdNum "
             "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = b.HospNum "
@@ -285,7 +281,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
         const int cAmount = field("Amount"), cBillLineID = field("BillLineID"), cER = field("ER"), cFeeExamDoctor = field("FeeExamDoctor"),
                   cFeeExamItem = field("FeeExamItem"), cHospNum = field("HospNum"), cIdNum = field("IdNum"), cItemID = field("ItemID"),
                   cLineDoctor = field("LineDoctor"), cMasterReader = field("MasterReader"), cORNum = field("ORNum"),
-                  cPatientName = field("PatientName"), cQuantity = field("Quantity"), cRefNum = field("RefNum"), cRefunded = field("Refunded"),
+                  cPatientName = field("PatientName"), cQuantity = field("Quantity"), cRefNum = field("RefNum"),
                   cRevenueID = field("RevenueID"), cReversesLineID = field("ReversesLineID"), cSpecialFlag = field("SpecialFlag"),
                   cTransDate = field("TransDate"), cUserID = field("UserID");
         const auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
@@ -315,10 +311,10 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
             const bool linked = !isNull(r.value(cReversesLineID));
             const bool reversal = linked || amount < Money() || quantity < Money();
             QString entry = L("CHARGE");
+            // A reversal says itself what it was: its own flag, never the
+            // state of the request lines it once came from.
             if (reversal)
-                entry = key(r.text(cSpecialFlag)) == QLatin1String("CM") ? L("CREDITED")
-                        : r.value(cRefunded).toLongLong() > 0                ? L("REFUNDED")
-                                                                              : L("CANCELLED");
+                entry = reversalEntry(r.text(cSpecialFlag));
             const QString examName = exam.name;
             const QString feeExamDoctor = r.text(cFeeExamDoctor).trimmed();
             const QString doctorId = fee && !feeExamDoctor.isEmpty() ? feeExamDoctor : r.text(cLineDoctor).trimmed();

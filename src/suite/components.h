@@ -6,6 +6,7 @@
 
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
+#include "suite/supervisorclearance.h"
 
 #include <QDateTime>
 
@@ -66,6 +67,8 @@ public:
     virtual void ShowMain() = 0;
     virtual bool Valid() const = 0;
     virtual QString Employeecode() const = 0;
+    // The clearance of the last prompt (none unless it was granted).
+    virtual SupervisorClearance Clearance() const { return {}; }
 };
 
 // Searches of sections, exams, doctors and addresses.

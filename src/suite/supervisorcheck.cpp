@@ -14,6 +14,7 @@ void clsSupervisorCheck::ShowMain()
     // an earlier grant standing.
     m_valid = false;
     m_employeeCode.clear();
+    m_clearance = SupervisorClearance();
 
     db::ConnectionPtr connection;
     try {
@@ -27,6 +28,7 @@ void clsSupervisorCheck::ShowMain()
     const QString title = Passwordtitle.trimmed().isEmpty() ? QStringLiteral("Supervisor Check") : Passwordtitle;
     bool granted = false;
     QString who;
+    SupervisorClearance clearance;
     CredentialsDialog dialog(title, QStringLiteral("Supervisor's clearance"),
                              [&](const QString& code, const QString& password) -> CredentialsDialog::Verdict {
                                  try {
@@ -35,6 +37,7 @@ void clsSupervisorCheck::ShowMain()
                                          return {o.message, !o.credentialsValid, o.credentialsValid};
                                      granted = true;
                                      who = o.employeeCode;
+                                     clearance = o.clearance;
                                      return {};
                                  } catch (const db::DbError& e) {
                                      return {QStringLiteral("The supervisor check failed: %1").arg(e.description()), false};
@@ -45,6 +48,7 @@ void clsSupervisorCheck::ShowMain()
     if (granted && dialog.result() == QDialog::Accepted) {
         m_valid = true;
         m_employeeCode = who;
+        m_clearance = clearance;
     }
 }
 

@@ -11,10 +11,12 @@ public:
     void ShowMain() override;
     bool Valid() const override { return m_valid; }
     QString Employeecode() const override { return m_employeeCode; }
+    SupervisorClearance Clearance() const override { return m_clearance; }
 
 private:
     bool m_valid = false;
     QString m_employeeCode;
+    SupervisorClearance m_clearance;
 };
 
 } // namespace lab::suite

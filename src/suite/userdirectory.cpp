@@ -178,7 +178,9 @@ SupervisorOutcome checkSupervisor(db::Connection& c, const QString& code, const 
                                                        "WHERE EmployeeCode = ? AND DeptCode = ? AND RightCode = ?"),
                                         {out.employeeCode, deptCode.trimmed(), rightCode.trimmed()});
     out.granted = !right.isEmpty();
-    if (!out.granted)
+    if (out.granted)
+        out.clearance = SupervisorClearance(out.employeeCode, deptCode.trimmed(), rightCode.trimmed());
+    else
         out.message = QStringLiteral("%1 does not hold this right.").arg(emp.first().text(QStringLiteral("EmployeeName")));
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/connection.h"
+#include "suite/supervisorclearance.h"
 
 #include <QString>
 
@@ -41,6 +42,7 @@ struct SupervisorOutcome {
     bool granted = false;
     QString message;
     QString employeeCode;
+    SupervisorClearance clearance;   // made only when granted
 };
 
 // Checks a supervisor's code and password and whether that employee holds

@@ -8,8 +8,10 @@
 #include "corrections/creditmemo.h"
 #include "corrections/refund.h"
 #include "databases/databases.h"
+#include "platform/core/passwordhash.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "suite/userdirectory.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
 
@@ -84,12 +86,27 @@ TaggedLine tag(Connection& c, const char* item, const char* status = "X")
     return TaggedLine{requestOf(c, item), L(status), QString()};
 }
 
+// The clearance of supervisor 9001, made by the supervisor check in init.
+suite::SupervisorClearance& cleared()
+{
+    static suite::SupervisorClearance c;
+    return c;
+}
+
+QList<TaggedLine> requests(const QStringList& numbers)
+{
+    QList<TaggedLine> out;
+    for (const QString& n : numbers)
+        out << TaggedLine{n, QString(), QString()};
+    return out;
+}
+
 CancelRun run(QList<TaggedLine> lines, bool cash = false)
 {
     CancelRun r;
     r.chargeSlip = kSlip;
     r.employee = L("1002");
-    r.supervisor = L("9001");
+    r.clearance = cleared();
     r.reason = L("  wrong exam  ").toUpper();
     r.cash = cash;
     r.lines = std::move(lines);
@@ -122,6 +139,12 @@ private slots:
     {
         m_db = std::make_unique<test::TestDatabase>();
         postSlip(c());
+        c().execute(L("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) "
+                      "VALUES ('9001', 'REYES, ANA', 'AR', 'lab9001', ?, 1)"),
+                    {passwords::hash(L("lab9001"))});
+        c().execute(L("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('9001', '3', '11')"));
+        cleared() = suite::checkSupervisor(c(), L("9001"), L("lab9001"), L("3"), L("11")).clearance;
+        QVERIFY(cleared().grants(clearanceDept(), clearanceRight()));
     }
     void cleanup() { m_db.reset(); }
 
@@ -390,7 +413,7 @@ private slots:
         c().call(L("laboratory..lab_savechargeslip2"), {L("X1"), L("OLD"), L("1"), L("1"), QString(), L("1002")});
         c().execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, ItemID) VALUES ('1002', 'OLD'), ('1003', 'OTHER')"));
 
-        RefundRun run{L("C100L "), L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "FBS"), requestOf(c(), "CREA")}, L("9001")};
+        RefundRun run{L("C100L "), L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), requests({requestOf(c(), "FBS"), requestOf(c(), "CREA")}), cleared()};
         const RefundOutcome first = refundRequests(c(), run);
         QCOMPARE(first.error, QString());
         QCOMPARE(first.adviceNumber, L("LB57"));
@@ -431,7 +454,7 @@ private slots:
         // A profile member takes its siblings along; the profile is refunded
         // once at its billed price. The reprint then shows every refund of
         // the slip, whatever the user's rows hold.
-        run.requests = {requestOf(c(), "UA"), requestOf(c(), "TG")};
+        run.lines = requests({requestOf(c(), "UA"), requestOf(c(), "TG")});
         QCOMPARE(refundRequests(c(), run).adviceNumber, L("LB58"));
         QCOMPARE(statusOf(c(), "CHOL"), L("C"));
         QCOMPARE(net(c(), L("LIPID")).second, 0);
@@ -443,7 +466,7 @@ private slots:
         postSlip(c(), kAdm, L("C200L"));
         c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-990' WHERE RefNum = 'C200L'"));
         const QString other = c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = 'C200L' AND ItemID = 'CBC'")).toString();
-        QVERIFY(refundRequests(c(), RefundRun{L("C200L"), L("OR-990"), QString(), L("1002"), {other}, L("9001")}).ok());
+        QVERIFY(refundRequests(c(), RefundRun{L("C200L"), L("OR-990"), QString(), L("1002"), requests({other}), cleared()}).ok());
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002' AND RefNum = 'C200L'")), 1);
         test::compareGolden(dir, L("LabFormRefund_reprint.txt"),
                             reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("LabFormRefund_reprint.rpt"),
@@ -466,13 +489,13 @@ private slots:
         QFETCH(QString, message);
         c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, 57)"));
         c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
-        const RefundRun run{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), {requestOf(c(), "CBC"), requestOf(c(), "FBS")}, L("9001")};
+        const RefundRun run{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), requests({requestOf(c(), "CBC"), requestOf(c(), "FBS")}), cleared()};
         std::optional<ScopedProcedure> failing;
         if (case_ == L("no receipt"))
             c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = NULL WHERE ItemID = 'FBS'"));
         if (case_ == L("refunded elsewhere")) {
             ConnectionPtr other = m_db->connect();
-            QVERIFY(refundRequests(*other, RefundRun{kSlip, L("OR-881"), QString(), L("1003"), {requestOf(c(), "FBS")}, L("9001")}).ok());
+            QVERIFY(refundRequests(*other, RefundRun{kSlip, L("OR-881"), QString(), L("1003"), requests({requestOf(c(), "FBS")}), cleared()}).ok());
         }
         if (case_ == L("advice fails")) {
             const Procedure original = *ProcedureRegistry::instance().find(L("BILLING.spCash_SaveCMAdvise"));

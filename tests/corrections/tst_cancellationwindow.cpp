@@ -12,6 +12,7 @@
 #include "platform/ui/entrygrid.h"
 #include "mainwindow/mainwindowcore.h"
 #include "platform/core/money.h"
+#include "platform/core/passwordhash.h"
 #include "platform/db/dberror.h"
 #include "results/resultscore.h"
 #include "platform/ui/modalrunner.h"
@@ -35,15 +36,28 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// Each prompt is cleared by the next supervisor: 9001, then 9002.
+// Each prompt is cleared by the next supervisor: 9001, then 9002, each with
+// a real clearance of the supervisor check.
 class TakingTurns : public test::FakeSupervisorCheck {
 public:
     void ShowMain() override
     {
         supervisor = QStringLiteral("900") + QString::number(asked.size() + 1);
+        password = QStringLiteral("lab") + supervisor;
         FakeSupervisorCheck::ShowMain();
     }
 };
+
+// The supervisors the prompts name, each with the cancellations' right.
+void addSupervisors(db::Connection& c)
+{
+    for (const char* code : {"9001", "9002", "9009"}) {
+        c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) "
+                                 "VALUES (?, ?, 'S', ?, ?, 1)"),
+                  {L(code), L("SUPERVISOR ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code))});
+        c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES (?, '3', '11')"), {L(code)});
+    }
+}
 
 int rowOf(corrections::CancellationPanel* p, const char* exam)
 {
@@ -92,7 +106,9 @@ private slots:
         m_user = std::make_shared<test::FakeCurrentUser>();
         m_user->code = L("1002");
         m.CurrentUser = m_user;
+        addSupervisors(c());
         m_supervisor = std::make_shared<TakingTurns>();
+        m_supervisor->connection = m_db->connection();
         m.SupervisorCheck = m_supervisor;
     }
     void cleanup()
@@ -500,6 +516,8 @@ private slots:
         auto supervisor = std::make_shared<test::FakeSupervisorCheck>();
         supervisor->grant = grant;
         supervisor->supervisor = L("9009");
+        supervisor->password = L("lab9009");
+        supervisor->connection = m_db->connection();
         modMain().SupervisorCheck = supervisor;
         frmCashCancellationRequest w;
         w.panel->txtCSNum->setText(L("LB2600906"));

@@ -8,8 +8,12 @@
 #include "corrections/creditmemo.h"
 #include "corrections/refund.h"
 #include "databases/billreversal.h"
+#include "databases/reportmoney.h"
 #include "platform/core/money.h"
+#include "platform/core/passwordhash.h"
 #include "platform/db/dberror.h"
+#include "platform/db/transaction.h"
+#include "suite/userdirectory.h"
 #include "support/testsupport.h"
 
 using namespace lab;
@@ -20,146 +24,278 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 
-// One charged line and what its bill carries.
-struct Case {
-    const char* name;
-    const char* idNum;      // an admission (two final digits) bills to the daily bill
-    const char* exam;       // the exam, or the profile the members make up
+// One charged line of a slip: the exam (or the profile its members make up)
+// and the reader's fee posted with it.
+struct Posted {
+    const char* exam;
     const char* quantity;
     const char* amount;     // billed for the exam (the profile's one price)
-    const char* reader;     // the reader's fee: doctor, revenue code, fee
+    const char* reader;     // empty: no reader
     const char* readerRevenue;
     const char* fee;
     QStringList members;    // a profile's members (each at its own list price)
+};
+
+// A slip and what is done to it: the line a cancellation or a refund tags,
+// the item a memo of one unit credits.
+struct Case {
+    const char* name;
+    const char* idNum;      // an admission (two final digits) bills to the daily bill
+    QList<Posted> lines;
+    int target;
+    const char* memoItem;
     bool station;           // charged from a station line, else from the counter
+    bool billsBackwards = false;   // the bill lines posted in the other order
+    bool feesLast = false;         // every exam line first, then every fee line
+    bool shortestOnly = false;     // not run through every order
 };
 
 const Case kCases[] = {
-    {"reader's fee under PF", "2026000501", "CREA", "2", "312.00", "104", "PF", "150.00", {}, true},
-    {"reader's fee under MD", "2026000501", "FBS", "2", "240.00", "D002", "MD", "200.00", {}, true},
-    {"profile with its fee", "2026000501", "LIPID", "1", "1248.00", "104", "PF", "100.00", {L("TG"), L("CHOL"), L("HDL"), L("LDL")}, true},
-    {"late charge", "2026000501", "C1201", "2", "240.00", "D002", "MD", "200.00", {}, false},
-    {"blood bank", "OPD-7781", "XMATCH", "2", "900.00", "D007", "BB", "300.00", {}, true},
+    {"reader's fee under PF", "2026000501", {{"CREA", "2", "312.00", "104", "PF", "150.00", {}}}, 0, "CREA", true},
+    {"reader's fee under MD", "2026000501", {{"FBS", "2", "240.00", "D002", "MD", "200.00", {}}}, 0, "FBS", true},
+    {"profile with its fee", "2026000501", {{"LIPID", "1", "1248.00", "104", "PF", "100.00", {L("TG"), L("CHOL"), L("HDL"), L("LDL")}}}, 0,
+     "LIPID", true},
+    {"late charge", "2026000501", {{"C1201", "2", "240.00", "D002", "MD", "200.00", {}}}, 0, "C1201", false},
+    {"blood bank", "OPD-7781", {{"XMATCH", "2", "900.00", "D007", "BB", "300.00", {}}}, 0, "XMATCH", true},
+    // The same exam charged twice on one slip: the second line is its own.
+    {"exam charged twice", "2026000501", {{"X100", "1", "100.00", "", "", "", {}}, {"X100", "2", "200.00", "D002", "MD", "80.00", {}}}, 1,
+     "X100", true},
+    // A reader on a profile and on another line: the profile's fee is the
+    // one posted with it.
+    {"reader on a profile and a line", "2026000501",
+     {{"P2", "1", "333.34", "RMD", "MD", "333.33", {L("M1"), L("M2")}}, {"X999", "1", "99.99", "RMD", "MD", "99.99", {}}}, 0, "RMD", true},
+    // The same with the bill lines posted in the other order: the fee of the
+    // request's amount posted with its exam, not the reader's first.
+    {"reader's fees posted in another order", "2026000501",
+     {{"P2", "1", "333.34", "RMD", "MD", "333.33", {L("M1"), L("M2")}}, {"X999", "1", "99.99", "RMD", "MD", "99.99", {}}}, 0, "RMD", true, true},
+    // A reader's fee item of two lines that differ: a memo of one unit takes
+    // the first line's.
+    {"fee item of two lines", "2026000501",
+     {{"X200", "2", "400.00", "RPF", "PF", "200.00", {}}, {"X333", "1", "333.33", "RPF", "PF", "333.33", {}}}, 1, "RPF", true},
+    // A memo credits one of the reader's lines whole, a cancellation takes
+    // another: each reversal keeps its own kind.
+    {"memo of one line, cancellation of another", "2026000501",
+     {{"X999", "1", "999.00", "RMD", "MD", "100.00", {}}, {"X333", "1", "333.00", "RMD", "MD", "33.30", {}}}, 1, "X999", true},
+    // The reader's fees posted after every exam line: the fee of the
+    // request's amount.
+    {"reader's fees posted after the exams", "2026000501",
+     {{"P2", "1", "333.34", "RMD", "MD", "333.33", {L("M1"), L("M2")}}, {"X999", "1", "99.99", "RMD", "MD", "99.99", {}}}, 0, "RMD", true, true, true,
+     true},
 };
 
 enum Op { Cancel, MemoOne, MemoAll, Refund };
 const char* const kOpNames[] = {"cancel", "memo 1", "memo all", "refund"};
+const char* const kOpEntries[] = {"CANCELLED", "CREDITED", "CREDITED", "REFUNDED"};
 
 QString billOf(const QString& idNum)
 {
     return idNum.back().isDigit() ? L("BILLING..tbBillDailyBill") : L("BILLING..tbBillOPDailyOut");
 }
 
-// Posts the case under a slip: master lines (the profile's members), the
-// station lines or logbook rows, the exam's bill line and its fee line.
-void post(Connection& c, const Case& k, const QString& slip)
+// What a posted slip is made of: each line's first request and the ids of
+// its exam and fee bill lines as they were written.
+struct Slip {
+    QString number;
+    QStringList requests;
+    QList<qint64> examLines, feeLines;
+};
+
+// Posts the case under a slip: master lines (a profile's members), the
+// station lines or logbook rows, each exam's bill line followed by its fee
+// line (in the other order of lines where the case says so).
+Slip post(Connection& c, const Case& k, const QString& slip)
 {
     const QString idNum = L(k.idNum);
-    const QStringList masters = k.members.isEmpty() ? QStringList{L(k.exam)} : k.members;
-    for (int i = 0; i < masters.size(); ++i) {
-        const QString station = k.station ? slip + L("-") + QString::number(i) : QString();
-        const bool withReader = i == 0;
-        c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestDate, NurseRequestNum, "
-                    "ProfileID, ReaderID, ReaderFee, RequestStatus, ORNum, TransDate) "
-                    "VALUES ('H0501', ?, ?, ?, ?, ?, getdate(), ?, ?, ?, ?, 'X', 'OR-1', getdate())"),
-                  {idNum, masters.at(i), k.members.isEmpty() ? L(k.amount) : L("225.00"), slip, k.members.isEmpty() ? L(k.quantity) : L("1"),
-                   station, k.members.isEmpty() ? QString() : L(k.exam), withReader ? L(k.reader) : QString(), withReader ? L(k.fee) : L("0")});
-        if (k.station)
-            c.execute(L("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, ItemID, RecordStatus, ReferenceNum) "
-                        "VALUES (?, ?, 'H0501', ?, 'X', ?)"),
-                      {station, idNum, masters.at(i), slip});
-        else
-            c.execute(L("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RefNum) VALUES ('H0501', ?, ?, ?, ?, ?)"),
-                      {idNum, masters.at(i), L(k.amount), L(k.quantity), slip});
+    Slip out{slip, {}, {}, {}};
+    Transaction tx(c);   // one commit: the engine's syncs are most of a run's time
+    int stationNo = 0;
+    for (const Posted& p : k.lines) {
+        const QStringList masters = p.members.isEmpty() ? QStringList{L(p.exam)} : p.members;
+        for (int i = 0; i < masters.size(); ++i) {
+            const QString station = k.station ? slip + L("-") + QString::number(stationNo++) : QString();
+            const bool withReader = i == 0 && *p.reader;
+            c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestDate, NurseRequestNum, "
+                        "ProfileID, ReaderID, ReaderFee, RequestStatus, ORNum, TransDate) "
+                        "VALUES ('H0501', ?, ?, ?, ?, ?, getdate(), ?, ?, ?, ?, 'X', 'OR-1', getdate())"),
+                      {idNum, masters.at(i), p.members.isEmpty() ? L(p.amount) : L("225.00"), slip, p.members.isEmpty() ? L(p.quantity) : L("1"),
+                       station, p.members.isEmpty() ? QString() : L(p.exam), withReader ? L(p.reader) : QString(), withReader ? L(p.fee) : L("0")});
+            if (i == 0)
+                out.requests << c.scalar(L("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {slip}).toString();
+            if (k.station)
+                c.execute(L("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, ItemID, RecordStatus, ReferenceNum) "
+                            "VALUES (?, ?, 'H0501', ?, 'X', ?)"),
+                          {station, idNum, masters.at(i), slip});
+            else
+                c.execute(L("INSERT INTO STATION..tbNurseLogbook (HospNum, IdNum, ItemID, Amount, Quantity, RefNum) VALUES ('H0501', ?, ?, ?, ?, ?)"),
+                          {idNum, masters.at(i), L(p.amount), L(p.quantity), slip});
+        }
     }
     const auto billLine = [&](const QString& revenue, const QString& item, const QString& qty, const QString& amount) {
         c.execute(L("INSERT INTO ") + billOf(idNum) + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) "
                                                         "VALUES ('H0501', ?, getdate(), ?, ?, ?, ?, ?, '1002')"),
                   {idNum, revenue, item, qty, slip, amount});
+        return c.scalar(L("SELECT MAX(BillLineID) FROM ") + billOf(idNum)).toLongLong();
     };
-    billLine(L("LB"), L(k.exam), L(k.quantity), L(k.amount));
-    billLine(L(k.readerRevenue), L(k.reader), L("1"), L(k.fee));
+    out.examLines = out.feeLines = QList<qint64>(k.lines.size(), 0);
+    for (const bool fees : {false, true}) {
+        for (qsizetype n = 0; n < k.lines.size(); ++n) {
+            const qsizetype i = k.billsBackwards ? k.lines.size() - 1 - n : n;
+            const Posted& p = k.lines.at(i);
+            if (!fees)
+                out.examLines[i] = billLine(L("LB"), L(p.exam), L(p.quantity), L(p.amount));
+            if (*p.reader && fees == k.feesLast)
+                out.feeLines[i] = billLine(L(p.readerRevenue), L(p.reader), L("1"), L(p.fee));
+        }
+        if (!k.feesLast)
+            break;
+    }
+    tx.commit();
+    return out;
 }
 
-Money charged(const Case& k) { return Money::fromText(L(k.amount)) + Money::fromText(L(k.fee)); }
-
-QString firstRequest(Connection& c, const QString& slip)
+Money charged(const Case& k)
 {
-    return c.scalar(L("SELECT MIN(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {slip}).toString();
+    Money m;
+    for (const Posted& p : k.lines)
+        m += Money::fromText(L(p.amount)) + (*p.reader ? Money::fromText(L(p.fee)) : Money());
+    return m;
+}
+
+// A request line as the charge-slip panel tags it: with the ids of its bill
+// lines read when the slip was loaded.
+TaggedLine tagged(Connection& c, const QString& slip, const QString& request)
+{
+    TaggedLine t{request, L("X"), QString()};
+    const OpenRequest o = openRequests(c, slip).value(request);
+    t.billLineId = o.billLineId;
+    t.feeLineId = o.feeLineId;
+    return t;
 }
 
 // Runs one operation; answers its refusal ("" when it went through).
-QString run(Connection& c, const Case& k, const QString& slip, Op op)
+QString run(Connection& c, const Case& k, const Slip& slip, Op op, const suite::SupervisorClearance& clearance)
 {
-    const QString request = firstRequest(c, slip);
+    const QString request = slip.requests.at(k.target);
     switch (op) {
     case Cancel: {
         CancelRun r;
-        r.chargeSlip = slip;
+        r.chargeSlip = slip.number;
         r.employee = L("1002");
-        r.supervisor = L("9001");
+        r.clearance = clearance;
         r.reason = L("WRONG EXAM");
-        r.lines = {TaggedLine{request, L("X"), QString()}};
+        r.lines = {tagged(c, slip.number, request)};
         const CancelOutcome out = cancelRequests(c, r);
         return !out.error.isEmpty() ? out.error : out.cancelled.isEmpty() ? out.passedOver.join(L("; ")) : QString();
     }
     case MemoOne:
     case MemoAll: {
         QList<CreditLine> lines;
-        for (const ChargedItem& i : chargedItems(c, slip)) {
-            if (op == MemoOne && i.revenueId != L("LB"))
+        for (const ChargedItem& i : chargedItems(c, slip.number)) {
+            if (op == MemoOne && i.code != L(k.memoItem))
                 continue;
             lines << CreditLine{i, op == MemoOne ? 1 : i.quantity - i.creditedQuantity};
         }
         return saveCreditMemo(c, L(k.idNum), L("1002"), lines);
     }
     case Refund:
-        return refundRequests(c, RefundRun{slip, L("OR-1"), L("SANTOS, MARIA"), L("1002"), {request}, L("9001")}).error;
+        return refundRequests(c, RefundRun{slip.number, L("OR-1"), L("SANTOS, MARIA"), L("1002"), {tagged(c, slip.number, request)}, clearance})
+            .error;
     }
     return QString();
 }
 
-// What the bill and the refund records say of a slip after each step.
-void checkSlip(Connection& c, const Case& k, const QString& slip, const QString& step, bool takenBack)
+Money sum(Connection& c, const QString& sql, const QVariantList& params) { return Money::fromVariant(c.scalar(sql, params)); }
+
+// What the bill, the refund records and the money source say of a slip after
+// each step. entries: the kind each reversal line was written as.
+void checkSlip(Connection& c, const Case& k, const Slip& slip, const QString& step, bool takenBack, const QHash<qint64, QString>& entries)
 {
     const QString bill = billOf(L(k.idNum));
     const QByteArray whereText = step.toUtf8();
     const char* where = whereText.constData();
     Money open;
+    QHash<qint64, Money> openOf;
     for (const Row line : c.query(L("SELECT b.BillLineID, b.Amount, ") + databases::openAmountSql(bill, L("b")) + L(" AS OpenAmount FROM ") + bill
                                   + L(" b WHERE b.RefNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0"),
-                                  {slip})) {
+                                  {slip.number})) {
         const Money lineOpen = Money::fromVariant(line.value(L("OpenAmount")));
         QVERIFY2(lineOpen >= Money() && lineOpen <= line.money(L("Amount")), where);
         open += lineOpen;
+        openOf.insert(line.value(L("BillLineID")).toLongLong(), lineOpen);
     }
     // Every reversal names its line: the bill's sum is what is open.
-    const Money billed = Money::fromVariant(c.scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM ") + bill + L(" WHERE RefNum = ?"), {slip}));
+    const Money billed = sum(c, L("SELECT COALESCE(SUM(Amount), 0) FROM ") + bill + L(" WHERE RefNum = ?"), {slip.number});
     QCOMPARE(billed.toString(), open.toString());
-    QCOMPARE(test::countRows(c, bill, L("RefNum = ? AND Quantity < 0 AND ReversesLineID IS NULL"), {slip}), 0);
+    QCOMPARE(test::countRows(c, bill, L("RefNum = ? AND Quantity < 0 AND ReversesLineID IS NULL"), {slip.number}), 0);
     // Taken back or reversed: never more than was charged, never below zero.
     QVERIFY2(billed >= Money() && billed <= charged(k), where);
     // Given back to the patient (refund advices and memos) is part of what
     // the bill took back, so nothing is given twice.
-    const Money given = Money::fromVariant(c.scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE RefNum = ?"), {slip}));
+    const Money given = sum(c, L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE RefNum = ?"), {slip.number});
     QVERIFY2(given <= charged(k) - billed, qPrintable(step + L(": given ") + given.toString() + L(", billed ") + billed.toString()));
-    const Money advised = Money::fromVariant(c.scalar(L("SELECT COALESCE(SUM(Refund), 0) FROM BILLING..tbCashCMAdvice WHERE ORNumber LIKE 'OR-1%' "
-                                                        "AND AdviceNum IN (SELECT AdviceNum FROM LABORATORY..tbLabRefund WHERE RefNum = ?)"),
-                                                      {slip}));
-    const Money refunded = Money::fromVariant(
-        c.scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND Kind = 'R'"), {slip}));
+    const Money advised = sum(c, L("SELECT COALESCE(SUM(Refund), 0) FROM BILLING..tbCashCMAdvice WHERE ORNumber LIKE 'OR-1%' "
+                                   "AND AdviceNum IN (SELECT AdviceNum FROM LABORATORY..tbLabRefund WHERE RefNum = ?)"),
+                              {slip.number});
+    const Money refunded = sum(c, L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND Kind = 'R'"), {slip.number});
     QCOMPARE(advised.toString(), refunded.toString());
-    // A line cancelled or refunded nets to zero, fee and all; an exam
-    // credited whole (its line marked) nets to zero, its fee being an item
-    // of the memo of its own.
-    if (takenBack)
-        QVERIFY2(billed.isZero(), qPrintable(step + L(": still billed ") + billed.toString()));
-    const QString status = c.scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {firstRequest(c, slip)}).toString();
-    if (status == L("R") || status == L("C")) {
-        const Money exam = Money::fromVariant(
-            c.scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM ") + bill + L(" WHERE RefNum = ? AND RevenueID = 'LB'"), {slip}));
-        QVERIFY2(exam.isZero(), qPrintable(step + L(": exam still billed ") + exam.toString()));
+    // A cancellation or refund takes back the tagged line's own exam and fee
+    // lines whole, and of the other lines nothing but what memos credited.
+    const qint64 examLine = slip.examLines.at(k.target), feeLine = slip.feeLines.at(k.target);
+    if (takenBack) {
+        QVERIFY2(openOf.value(examLine).isZero(), qPrintable(step + L(": tagged exam still billed ") + openOf.value(examLine).toString()));
+        if (feeLine)
+            QVERIFY2(openOf.value(feeLine).isZero(), qPrintable(step + L(": tagged line's fee still billed ") + openOf.value(feeLine).toString()));
     }
+    for (qsizetype i = 0; i < k.lines.size(); ++i) {
+        if (i == k.target)
+            continue;
+        for (const qint64 id : {slip.examLines.at(i), slip.feeLines.at(i)})
+            if (id)
+                QVERIFY2(test::countRows(c, bill, L("ReversesLineID = ? AND COALESCE(SpecialFlag, '') <> 'CM'"), {id}) == 0,
+                         qPrintable(step + L(": line %1 of another request was taken back").arg(id)));
+    }
+    // A tagged line cancelled or refunded, or credited whole (its line
+    // marked), nets to zero.
+    const QString status = c.scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {slip.requests.at(k.target)}).toString();
+    if (status == L("R") || status == L("C"))
+        QVERIFY2(openOf.value(examLine).isZero(), qPrintable(step + L(": exam still billed ") + openOf.value(examLine).toString()));
+    // The money source reads each reversal as the kind it was written.
+    // The slip's own day (each slip of a run is written on a day of its own).
+    const QDate day = variantToDateTime(c.scalar(L("SELECT MIN(TransDate) FROM ") + bill + L(" WHERE RefNum = ?"), {slip.number})).date();
+    databases::MoneyQuery q;
+    q.period = {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))};
+    q.readers = false;
+    QHash<qint64, QString> read;
+    const Recordset money = databases::reportMoneyLines(c, q);
+    for (const Row r : money)
+        if (r.text(L("RefNum")).trimmed() == slip.number && r.text(L("Entry")) != L("CHARGE"))
+            read.insert(r.value(L("BillLineID")).toLongLong(), r.text(L("Kind")) + L("/") + r.text(L("Entry")));
+    QCOMPARE(read.size(), entries.size());
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        QVERIFY2(read.value(it.key()).endsWith(L("/") + it.value()),
+                 qPrintable(step + L(": line %1 read as %2, written as %3").arg(it.key()).arg(read.value(it.key()), it.value())));
+}
+
+// The reversal lines of a slip written since the last one seen, as the kind
+// the step wrote them.
+void noteReversals(Connection& c, const Case& k, const Slip& slip, Op op, QHash<qint64, QString>& entries)
+{
+    for (const Row r : c.query(L("SELECT BillLineID FROM ") + billOf(L(k.idNum)) + L(" WHERE RefNum = ? AND ReversesLineID IS NOT NULL"), {slip.number})) {
+        const qint64 id = r.value(L("BillLineID")).toLongLong();
+        if (!entries.contains(id))
+            entries.insert(id, QLatin1String(kOpEntries[op]));
+    }
+}
+
+// The supervisor 1001 (password "lab1001") holds the clearance right; 1002 and
+// 1003 hold none, 1004 holds only the release of results ("14").
+void addEmployees(Connection& c)
+{
+    for (const char* code : {"1001", "1002", "1003", "1004"})
+        c.execute(L("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) VALUES (?, ?, 'X', ?, ?, 1)"),
+                  {L(code), L("EMPLOYEE ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code))});
+    c.execute(L("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1001', '3', '11'), ('1001', '3', '14'), "
+                "('1004', '3', '14')"));
 }
 
 } // namespace
@@ -169,6 +305,13 @@ class TestReversals : public QObject {
 
     std::unique_ptr<test::TestDatabase> m_db;
     Connection& c() { return m_db->conn(); }
+    // The supervisor's clearance, made once: the check is slow on purpose.
+    suite::SupervisorClearance m_clearance;
+
+    suite::SupervisorClearance clearance(const char* code, const char* password, const char* right = "11")
+    {
+        return suite::checkSupervisor(c(), L(code), L(password), L("3"), L(right)).clearance;
+    }
 
 private slots:
     void init()
@@ -176,7 +319,10 @@ private slots:
         m_db = std::make_unique<test::TestDatabase>();
         c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (100, 1)"));
         c().execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL'), "
-                      "('D002', 'ANA', 'CRUZ'), ('D007', 'PEDRO', 'REYES')"));
+                      "('D002', 'ANA', 'CRUZ'), ('D007', 'PEDRO', 'REYES'), ('RMD', 'ROSA', 'MEDINA'), ('RPF', 'PAZ', 'FLORES')"));
+        addEmployees(c());
+        m_clearance = clearance("1001", "lab1001");
+        QVERIFY(m_clearance.grants(clearanceDept(), clearanceRight()));
     }
     void cleanup() { m_db.reset(); }
 
@@ -184,7 +330,8 @@ private slots:
     {
         QTest::addColumn<int>("kase");
         for (int i = 0; i < int(std::size(kCases)); ++i)
-            QTest::newRow(kCases[i].name) << i;
+            if (!kCases[i].shortestOnly)
+                QTest::newRow(kCases[i].name) << i;
     }
     // Every order of two and of three operations (repeats included) on a
     // slip of its own, checked after each step.
@@ -201,13 +348,15 @@ private slots:
             }
         int slipNo = 0;
         for (const QList<Op>& order : orders) {
-            const QString slip = L("C%1L").arg(++slipNo);
-            post(c(), k, slip);
+            // A day of its own, so that the money source reads this slip alone.
+            c().pinClock(QDateTime(QDate(2026, 1, 1).addDays(slipNo), QTime(9, 0)));
+            const Slip slip = post(c(), k, L("C%1L").arg(++slipNo));
             QString steps;
             bool takenBack = false;
+            QHash<qint64, QString> entries;
             for (const Op op : order) {
                 steps += (steps.isEmpty() ? QString() : L(", ")) + QLatin1String(kOpNames[op]);
-                const QString refused = run(c(), k, slip, op);
+                const QString refused = run(c(), k, slip, op, m_clearance);
                 // What may be refused is refused for what was done before.
                 if (!refused.isEmpty())
                     QVERIFY2(refused == L("Quantity should not be greater than or less than the quantity issued.")
@@ -215,31 +364,71 @@ private slots:
                                  || refused.contains(L("CANCELLED")) || refused == nothingLeftToRefundMessage(),
                              qPrintable(steps + L(": ") + refused));
                 takenBack = takenBack || ((op == Cancel || op == Refund) && refused.isEmpty());
-                checkSlip(c(), k, slip, steps, takenBack);
+                noteReversals(c(), k, slip, op, entries);
+                checkSlip(c(), k, slip, L("%1 (%2)").arg(steps, slip.number), takenBack, entries);
                 if (QTest::currentTestFailed())
                     return;
             }
         }
     }
 
-    // A memo of half an item, then the rest by a cancellation or a refund:
+    // The shortest sequences that once reversed the wrong line or refused a
+    // right one, each with exactly what it must leave.
+    void shortestSequences_data()
+    {
+        QTest::addColumn<int>("kase");
+        QTest::addColumn<QList<int>>("ops");
+        QTest::addColumn<QStringList>("reversals");   // item/kind/entry amount, in the order written
+        QTest::newRow("cancel the second of an exam charged twice") << 5 << QList<int>{Cancel}
+                                                                    << QStringList{L("X100/LB/-200.00"), L("D002/MD/-80.00")};
+        QTest::newRow("cancel a profile whose reader has another line")
+            << 6 << QList<int>{Cancel} << QStringList{L("P2/LB/-333.34"), L("RMD/MD/-333.33")};
+        QTest::newRow("cancel a profile whose fees were posted in another order")
+            << 7 << QList<int>{Cancel} << QStringList{L("P2/LB/-333.34"), L("RMD/MD/-333.33")};
+        QTest::newRow("cancel a profile whose fees were posted after the exams")
+            << 10 << QList<int>{Cancel} << QStringList{L("P2/LB/-333.34"), L("RMD/MD/-333.33")};
+        QTest::newRow("memo of one unit of a fee item of two lines") << 8 << QList<int>{MemoOne} << QStringList{L("RPF/PF/-200.00")};
+        QTest::newRow("memo of one line whole, cancellation of another")
+            << 9 << QList<int>{MemoOne, Cancel} << QStringList{L("X999/LB/-999.00"), L("X333/LB/-333.00"), L("RMD/MD/-33.30")};
+    }
+    void shortestSequences()
+    {
+        QFETCH(int, kase);
+        QFETCH(QList<int>, ops);
+        QFETCH(QStringList, reversals);
+        const Case& k = kCases[kase];
+        const Slip slip = post(c(), k, L("S1L"));
+        QHash<qint64, QString> entries;
+        for (const int op : ops) {
+            QCOMPARE(run(c(), k, slip, Op(op), m_clearance), QString());
+            noteReversals(c(), k, slip, Op(op), entries);
+        }
+        QStringList written;
+        for (const Row r : c().query(L("SELECT ItemID, RevenueID, Amount FROM ") + billOf(L(k.idNum))
+                                         + L(" WHERE RefNum = 'S1L' AND ReversesLineID IS NOT NULL ORDER BY BillLineID")))
+            written << r.text(L("ItemID")).trimmed() + L("/") + r.text(L("RevenueID")).trimmed() + L("/") + r.money(L("Amount")).toString();
+        QCOMPARE(written, reversals);
+        checkSlip(c(), k, slip, L("shortest"), ops.contains(Cancel), entries);
+    }
+
+    // A memo half of an item, then the rest by a cancellation or a refund:
     // the rest is what is taken, and a refund advises only that.
     void partThenRest()
     {
         const Case& k = kCases[0];
-        post(c(), k, L("C1L"));
-        QCOMPARE(run(c(), k, L("C1L"), MemoOne), QString());
-        QCOMPARE(run(c(), k, L("C1L"), Refund), QString());
+        const Slip first = post(c(), k, L("C1L"));
+        QCOMPARE(run(c(), k, first, MemoOne, m_clearance), QString());
+        QCOMPARE(run(c(), k, first, Refund, m_clearance), QString());
         QCOMPARE(Money::fromVariant(c().scalar(L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice WHERE ItemID = 'CREA'"))).toString(), L("156.00"));
         QCOMPARE(Money::fromVariant(c().scalar(L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice WHERE ItemID = '104J'"))).toString(), L("150.00"));
         QCOMPARE(Money::fromVariant(c().scalar(L("SELECT SUM(Amount) FROM BILLING..tbBillDailyBill WHERE RefNum = 'C1L'"))).toString(), L("0.00"));
 
         // Credited whole: the refund has nothing left and writes nothing.
-        post(c(), k, L("C2L"));
-        QCOMPARE(run(c(), k, L("C2L"), MemoAll), QString());
+        const Slip second = post(c(), k, L("C2L"));
+        QCOMPARE(run(c(), k, second, MemoAll, m_clearance), QString());
         c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'X' WHERE RefNum = 'C2L'"));   // as if it had a result no more
         const int advised = test::countRows(c(), L("BILLING..tbCashCMAdvice"));
-        QCOMPARE(run(c(), k, L("C2L"), Refund), nothingLeftToRefundMessage());
+        QCOMPARE(run(c(), k, second, Refund, m_clearance), nothingLeftToRefundMessage());
         QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice")), advised);
         QCOMPARE(c().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = 'C2L'")).toString(), L("X"));
     }
@@ -250,19 +439,64 @@ private slots:
     {
         const Case& k = kCases[1];
         for (int round = 0; round < 3; ++round) {
-            const QString slip = L("R%1L").arg(round);
-            post(c(), k, slip);
+            const Slip slip = post(c(), k, L("R%1L").arg(round));
             const QStringList failures = test::atOnce(*m_db, 8, [&](Connection& own, int w) {
                 const Op op = w < 4 ? MemoOne : w < 6 ? Refund : Cancel;
-                const QString refused = run(own, k, slip, op);
+                const QString refused = run(own, k, slip, op, m_clearance);
                 if (!refused.isEmpty())
                     throw DbError(refused);
             });
             const bool takenBack = failures.at(4).isEmpty() || failures.at(5).isEmpty() || failures.at(6).isEmpty() || failures.at(7).isEmpty();
-            checkSlip(c(), k, slip, L("round %1: %2").arg(round).arg(failures.join(L(" | "))), takenBack);
+            QHash<qint64, QString> entries;
+            for (const Row r : c().query(L("SELECT BillLineID, COALESCE(SpecialFlag, '') AS Flag FROM BILLING..tbBillDailyBill WHERE RefNum = ? "
+                                           "AND ReversesLineID IS NOT NULL"),
+                                         {slip.number}))
+                entries.insert(r.value(L("BillLineID")).toLongLong(), databases::reversalEntry(r.text(L("Flag"))));
+            checkSlip(c(), k, slip, L("round %1: %2").arg(round).arg(failures.join(L(" | "))), takenBack, entries);
             const Money memos = Money::fromVariant(
-                c().scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND Kind = 'M'"), {slip}));
-            QVERIFY(memos <= Money::fromText(L(k.amount)));
+                c().scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND Kind = 'M'"), {slip.number}));
+            QVERIFY(memos <= Money::fromText(L(k.lines.first().amount)));
+        }
+    }
+
+    // Eight connections reversing the lines of one slip in every order, round
+    // after round: no engine deadlock ever reaches the user; what is refused
+    // is refused for being taken already.
+    void eightReversingOneSlip()
+    {
+        const Case& k = kCases[6];
+        for (int round = 0; round < 12; ++round) {
+            const Slip slip = post(c(), k, L("D%1L").arg(round));
+            const QStringList failures = test::atOnce(*m_db, 8, [&](Connection& own, int w) {
+                QString refused;
+                if (w % 4 == 3) {
+                    refused = run(own, k, slip, MemoAll, m_clearance);
+                } else {
+                    // Both request lines, in one order or the other.
+                    CancelRun r;
+                    r.chargeSlip = slip.number;
+                    r.employee = L("1002");
+                    r.clearance = m_clearance;
+                    r.reason = L("DUPLICATE");
+                    const TaggedLine a = tagged(own, slip.number, slip.requests.at(0)), b = tagged(own, slip.number, slip.requests.at(1));
+                    r.lines = w % 2 ? QList<TaggedLine>{b, a} : QList<TaggedLine>{a, b};
+                    if (w % 4 == 2) {
+                        refused = refundRequests(own, RefundRun{slip.number, L("OR-1"), QString(), L("1002"), r.lines, m_clearance}).error;
+                    } else {
+                        const CancelOutcome out = cancelRequests(own, r);
+                        refused = out.error.isEmpty() && out.cancelled.isEmpty() ? out.passedOver.join(L("; ")) : out.error;
+                    }
+                }
+                if (!refused.isEmpty())
+                    throw DbError(refused);
+            });
+            for (const QString& f : failures)
+                QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f == nothingLeftToRefundMessage()
+                             || f == L("No items are posted in the list for Credit Memo generation.")
+                             || f == L("Quantity should not be greater than or less than the quantity issued."),
+                         qPrintable(L("round %1: %2").arg(round).arg(f)));
+            QCOMPARE(sum(c(), L("SELECT COALESCE(SUM(Amount), 0) FROM BILLING..tbBillDailyBill WHERE RefNum = ?"), {slip.number}).toString(),
+                     L("0.00"));
         }
     }
 
@@ -271,9 +505,9 @@ private slots:
     void eightMemosOfTwoUnits()
     {
         const Case& k = kCases[0];
-        post(c(), k, L("M1L"));
+        const Slip slip = post(c(), k, L("M1L"));
         const QStringList failures = test::atOnce(*m_db, 8, [&](Connection& own, int) {
-            const QString refused = run(own, k, L("M1L"), MemoOne);
+            const QString refused = run(own, k, slip, MemoOne, m_clearance);
             if (!refused.isEmpty())
                 throw DbError(refused);
         });
@@ -283,7 +517,86 @@ private slots:
                 QCOMPARE(f, L("Quantity should not be greater than or less than the quantity issued."));
         QCOMPARE(Money::fromVariant(c().scalar(L("SELECT SUM(Amount) FROM LABORATORY..tbLabRefund WHERE RefNum = 'M1L' AND Kind = 'M'"))).toString(),
                  L("312.00"));
-        checkSlip(c(), k, L("M1L"), L("eight memos"), false);
+        QHash<qint64, QString> entries;
+        noteReversals(c(), k, slip, MemoOne, entries);
+        checkSlip(c(), k, slip, L("eight memos"), false, entries);
+    }
+
+    // Giving money back needs a supervisor's clearance below the window too:
+    // none, an unknown code, a code without the right, a wrong password or a
+    // clearance of another right is refused before anything is written, not
+    // even the advice number.
+    void refundNeedsClearance_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("right");
+        QTest::newRow("none") << QString() << QString() << L("11");
+        QTest::newRow("unknown code") << L("9999") << L("lab9999") << L("11");
+        QTest::newRow("clerk") << L("1002") << L("lab1002") << L("11");
+        QTest::newRow("another clerk") << L("1003") << L("lab1003") << L("11");
+        QTest::newRow("supervisor without password") << L("1001") << QString() << L("11");
+        QTest::newRow("supervisor, wrong password") << L("1001") << L("lab1002") << L("11");
+        QTest::newRow("cleared for the release of results") << L("1001") << L("lab1001") << L("14");
+    }
+    void refundNeedsClearance()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QString, right);
+        const Case& k = kCases[1];
+        const Slip slip = post(c(), k, L("F1L"));
+        const suite::SupervisorClearance given =
+            code.isEmpty() ? suite::SupervisorClearance() : suite::checkSupervisor(c(), code, password, L("3"), right).clearance;
+        const QString counter = c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toString();
+        const RefundOutcome out = refundRequests(c(), RefundRun{slip.number, L("OR-1"), QString(), L("1002"), {tagged(c(), slip.number, slip.requests.first())}, given});
+        QCOMPARE(out.error, L("A refund needs the clearance of a supervisor."));
+        QVERIFY(out.adviceNumber.isEmpty());
+        QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toString(), counter);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund")), 0);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill"), L("Quantity < 0")), 0);
+        QCOMPARE(c().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {slip.requests.first()}).toString(), L("X"));
+
+        // The cancellation asks the same clearance.
+        CancelRun r;
+        r.chargeSlip = slip.number;
+        r.employee = L("1002");
+        r.clearance = given;
+        r.reason = L("WRONG EXAM");
+        r.lines = {tagged(c(), slip.number, slip.requests.first())};
+        QCOMPARE(cancelRequests(c(), r).error, L("A cancellation needs the clearance of a supervisor."));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation")), 0);
+    }
+
+    // The refund procedure itself refuses a supervisor code that holds no
+    // clearance right, writing nothing; a real supervisor is recorded.
+    void refundProcedureChecksTheSupervisor_data()
+    {
+        QTest::addColumn<QString>("supervisor");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("unknown") << L("9999") << false;
+        QTest::newRow("clerk") << L("1002") << false;
+        QTest::newRow("right of another kind") << L("1004") << false;
+        QTest::newRow("supervisor") << L("1001") << true;
+    }
+    void refundProcedureChecksTheSupervisor()
+    {
+        QFETCH(QString, supervisor);
+        QFETCH(bool, cleared);
+        const Case& k = kCases[1];
+        const Slip slip = post(c(), k, L("F1L"));
+        QString refused;
+        try {
+            Transaction tx(c());
+            c().call(L("Laboratory..Lab_Cancel_ForRefund"), {slip.requests.first(), L("1002"), L("LB1"), supervisor});
+            tx.commit();
+        } catch (const DbError& e) {
+            refused = e.description();
+        }
+        QCOMPARE(refused.isEmpty(), cleared);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("SupervisorID = ?"), {supervisor}), cleared ? 2 : 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund")), cleared ? 2 : 0);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill"), L("Quantity < 0")), cleared ? 2 : 0);
     }
 
     // The memo lists each charged line as what it is: a reader's fee billed

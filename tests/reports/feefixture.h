@@ -99,6 +99,9 @@ inline void loadFeeFixture(db::Connection& c)
                              "('OR-9002', ?, 400, 'C1')"),
               {feeAt(8, 15), feeAt(8, 9, 30)});
     c.pinClock(feeAt(9, 16));
+    // Cleared by 1003, a supervisor who holds the refund's clearance.
+    c.execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET Active = 1 WHERE EmployeeCode = '1003'"));
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1003', '3', '11')"));
     c.call(QStringLiteral("Laboratory..Lab_Cancel_ForRefund"),
            {QString::number(stain), QStringLiteral("1002"), QStringLiteral("CM-77"), QStringLiteral("1003")});
 

@@ -100,7 +100,7 @@ inline void loadMoneyFixture(db::Connection& c)
     // A200: a walk-in's sugar against a receipt, refunded.
     addMoneyMaster(c, "W1", "T0001C", "20", "A200", "120.00", at(2, 15), "C", "", "OR555");
     const qint64 a200 = addMoneyLine(c, "tbBillOPDailyOut", "T0001C", "W1", "A200", "LB", "20", "1", "120.00", at(2, 15));
-    addMoneyLine(c, "tbBillOPDailyOut", "T0001C", "W1", "A200", "LB", "20", "-1", "-120.00", at(3, 10), "D1", a200);
+    addMoneyLine(c, "tbBillOPDailyOut", "T0001C", "W1", "A200", "LB", "20", "-1", "-120.00", at(3, 10), "D1", a200, "RF");
     // C6: an amount never stored.
     addMoneyMaster(c, "H3", "26-0600A", "20", "C6", "0.00", at(6, 8), "X");
     addMoneyLine(c, "tbBillOPDailyOut", "26-0600A", "H3", "C6", "LB", "20", "1", nullptr, at(6, 8));

@@ -4,6 +4,7 @@
 // names with suite::ScopedComponent.
 
 #include "suite/components.h"
+#include "suite/userdirectory.h"
 
 #include <QHash>
 #include <QStringList>
@@ -51,17 +52,27 @@ public:
     bool grant = true;
     QString supervisor = QStringLiteral("1001");
     QStringList asked;  // "dept|right|title" per prompt
+    // A granted prompt's clearance is the real check's of supervisor and
+    // password on this connection (none without one): what gives money or a
+    // charge back asks for it.
+    db::ConnectionPtr connection;
+    QString password;
 
     void ShowMain() override
     {
         asked << PasswordDeptCode + QLatin1Char('|') + PasswordRightCode + QLatin1Char('|') + Passwordtitle;
         m_valid = grant;
+        m_clearance = grant && connection
+                          ? suite::checkSupervisor(*connection, supervisor, password, PasswordDeptCode, PasswordRightCode).clearance
+                          : suite::SupervisorClearance();
     }
     bool Valid() const override { return m_valid; }
     QString Employeecode() const override { return m_valid ? supervisor : QString(); }
+    suite::SupervisorClearance Clearance() const override { return m_clearance; }
 
 private:
     bool m_valid = false;
+    suite::SupervisorClearance m_clearance;
 };
 
 // The item list answers the queued picks in order ("" once they run out)
