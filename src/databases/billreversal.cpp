@@ -42,7 +42,9 @@ QString reversalEntry(const QString& specialFlag)
 
 bool isReversalConflict(const DbError& e)
 {
-    const QString d = e.description();
+    // The engine's own words are the error's detail; the description is
+    // what the user reads.
+    const QString d = e.description() + QLatin1Char('\n') + e.detail();
     return d.contains(L("deadlock detected"), Qt::CaseInsensitive) || d.contains(L("could not serialize access"), Qt::CaseInsensitive)
            || d.contains(L("40P01")) || d.contains(L("40001"));
 }
