@@ -657,6 +657,8 @@ void frmAssessmentEntry::AddExam(const QString& code)
             return;
         }
         const pricing::AddedExam priced = pricer()(examId, std::nullopt);
+        if (priced.outcome == pricing::AddOutcome::NoPrice)
+            ui::message(pricing::noPriceMessage(priced), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (priced.outcome != pricing::AddOutcome::Added) {
             fail();
             return;

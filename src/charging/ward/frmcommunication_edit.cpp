@@ -511,6 +511,8 @@ void frmCommunication::AddExam(const QString& code)
             g->setCurrentCellRC(qMax(1, g->Rows() - 2), ColAmount);
             return;
         }
+        if (r.outcome == pricing::AddOutcome::NoPrice)
+            ui::message(pricing::noPriceMessage(r), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (r.outcome != pricing::AddOutcome::Added)
             return;  // not chargeable: refused without a word
         ward::RequestLine l = ward::addedLine(r, rec.text(QStringLiteral("LabExam")));
@@ -561,6 +563,8 @@ void frmCommunication::AddExamByCode(const QString& code)
         const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
         const pricing::AddedExam r =
             pricing::priceAddedExam(examCode, {}, pricing::AddOptions::wardRequestGrid(IsInPatient, roomClass, OffHours));
+        if (r.outcome == pricing::AddOutcome::NoPrice)
+            ui::message(pricing::noPriceMessage(r), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (r.outcome != pricing::AddOutcome::Added) {
             CodeRejected = true;
             CodeAccepted = false;
