@@ -1,5 +1,6 @@
 #include "platform/ui/listgrid.h"
 
+#include "platform/core/text.h"
 #include "platform/db/schema.h"
 
 #include <QTableWidget>
@@ -20,6 +21,25 @@ QString amountText(const QString& column, const QVariant& value, bool* isAmount)
     if (isAmount)
         *isAmount = true;
     return m.toDisplay();
+}
+
+QString listText(const QString& column, const QVariant& value, bool* isAmount)
+{
+    const QString text = amountText(column, value, isAmount);
+    if (value.typeId() == QMetaType::QDateTime && !value.isNull())
+        return text::dateTimeText(value.toDateTime());
+    return text;
+}
+
+void setAmountCell(QTableWidget* grid, int row, int column, Money amount)
+{
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, column, item);
+    }
+    item->setText(amount.toDisplay());
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void showAmounts(QTableWidget* grid, const db::Recordset& rs, int firstColumn, int firstRow)

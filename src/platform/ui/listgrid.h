@@ -3,6 +3,7 @@
 // Amounts in list grids read alike in every window: a window that binds a
 // result to a grid calls showAmounts once after filling it.
 
+#include "platform/core/money.h"
 #include "platform/db/recordset.h"
 
 class QTableWidget;
@@ -18,5 +19,13 @@ void showAmounts(QTableWidget* grid, const db::Recordset& rs, int firstColumn = 
 
 // The text a list shows for one value of a result column.
 QString amountText(const QString& column, const QVariant& value, bool* isAmount = nullptr);
+
+// The text a list shows for any value of a result column: an amount as
+// "#,##0.00" (isAmount set: the cell is right-aligned), a date and time as
+// text::dateTimeText, anything else as delivered.
+QString listText(const QString& column, const QVariant& value, bool* isAmount = nullptr);
+
+// Puts an amount into a list grid's cell: "#,##0.00", right-aligned.
+void setAmountCell(QTableWidget* grid, int row, int column, Money amount);
 
 } // namespace lab::ui
