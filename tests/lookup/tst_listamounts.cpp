@@ -80,6 +80,16 @@ private slots:
         const QDateTime when(QDate(2026, 12, 13), QTime(7, 5, 26));
         QCOMPARE(text::dateTimeText(when), QStringLiteral("12/13/2026 07:05 AM"));
         QCOMPARE(ui::listText(QStringLiteral("TransDate"), when), text::dateTimeText(when));
+        // A bound list: the moment as above, a day without a time as the day.
+        const Recordset rs({QStringLiteral("TransDate"), QStringLiteral("BirthDate"), QStringLiteral("Amount")},
+                           {{when, QDateTime(QDate(1952, 1, 30), QTime(0, 0)), QVariant(5000.0)}});
+        QTableWidget bound(1, 3);
+        for (int c = 0; c < 3; ++c)
+            bound.setItem(0, c, new QTableWidgetItem(rs.row(0).text(c)));
+        ui::showAmounts(&bound, rs);
+        QCOMPARE(bound.item(0, 0)->text(), QStringLiteral("12/13/2026 07:05 AM"));
+        QCOMPARE(bound.item(0, 1)->text(), QStringLiteral("01/30/1952"));
+        QCOMPARE(bound.item(0, 2)->text(), QStringLiteral("5,000.00"));
         bool amount = false;
         QCOMPARE(ui::listText(QStringLiteral("Amount"), QVariant(qlonglong(250)), &amount), QStringLiteral("250.00"));
         QVERIFY(amount);
