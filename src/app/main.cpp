@@ -52,9 +52,9 @@ int main(int argc, char** argv)
     try {
         lab::databases::openChecked(lab::db::ConnectionSettings::configured());
     } catch (const lab::db::DbError& e) {
+        std::fprintf(stderr, "labmodule: %s\n", qPrintable(e.description()));
         lab::ui::message(QStringLiteral("The laboratory module could not start.\n\n%1").arg(e.description()), lab::ui::applicationTitle(),
                          lab::ui::Icon::Critical);
-        std::fprintf(stderr, "labmodule: %s\n", qPrintable(e.description()));
         return 1;
     }
 
