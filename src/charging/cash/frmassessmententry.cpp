@@ -355,6 +355,7 @@ void frmAssessmentEntry::Initialize_TableInput()
     grdInput->SetColumnFormat(ColFee, ui::EntryGrid::FormatNumber);
     grdInput->SetColumnFormat(ColAmount, ui::EntryGrid::FormatAmount);
     grdInput->SetColumnFormat(ColItemPrice, ui::EntryGrid::FormatNumber);
+    grdInput->SetColumnFormat(ColPrice, ui::EntryGrid::FormatNumber);
     for (int c : {ColExam, ColSpecimenId, ColAmount, ColPrice, ColItemPrice, ColQty, ColReaderCode, ColReaderName, ColFee,
                   ColSection, ColEditablePrice})
         grdInput->LockColumn(c);

@@ -196,7 +196,7 @@ void frmCommunication::Initialize_TableInput_CanEdit()
         g->setColumnHidden(c, true);
     g->SetColumnEditor(1, ColCode, EntryGrid::EditorSearchButton);
     g->SetColumnEditor(1, ColType, EntryGrid::EditorDropDown, kRoutineOrStat);
-    for (int c : {ColQty, ColAmount, ColFee})
+    for (int c : {ColQty, ColAmount, ColFee, ColItemPrice, ColPrice})
         g->SetColumnFormat(c, EntryGrid::FormatNumber);
     for (int c : {ColDelay, ColExam, ColSpecimenId, ColQty, ColAmount, ColPrice, ColItemPrice, ColSection, ColReaderId, ColReader, ColFee,
                   ColPriceFlag, ColRequestNum, ColRemarks})
