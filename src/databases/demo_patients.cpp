@@ -49,7 +49,6 @@ void loadPatientDemoData(Connection& c)
         {"201", "ROOM 201 - PRIVATE", "A", "2W"}, {"202", "ROOM 202 - PRIVATE", "A", "2W"},
         {"205", "ROOM 205 - SEMI-PRIVATE", "B", "2W"}, {"301", "ROOM 301 - SUITE", "A", "3E"},
         {"310", "ROOM 310 - WARD", "C", "3E"}, {"311", "ROOM 311 - WARD", "C", "3E"},
-        {"312", "ROOM 312 - SERVICE WARD", "F", "3E"},
         {"ICU1", "INTENSIVE CARE 1", "D", "ICU"}, {"NUR1", "NURSERY 1", "E", "NUR"},
     };
     for (const Room& r : rooms)
