@@ -130,6 +130,10 @@ frmProcPosted::frmProcPosted(QWidget* parent) : QDialog(parent)
         ui::message(e.message(), QString(), ui::Icon::Exclamation, this);
     }
     m_finder->load(Inpatient);
+    // What the user types first is the patient's number: the window opens
+    // with the focus in its box, never in the type list that would swallow
+    // the digits.
+    txtRequestEntry->setFocus();
     cmdView->setEnabled(false);
     modMain().DisplayerPrintMode = true;
     resize(600, 380);
@@ -162,15 +166,25 @@ void frmProcPosted::Find()
 
 void frmProcPosted::findInpatient()
 {
-    if (!m_search || !m_search->ValidateAdmission(txtRequestEntry->text()))
+    const QString typed = txtRequestEntry->text().trimmed();
+    if (!m_search || typed.isEmpty())
         return;
-    txtRequestEntry->clear();
-    const QString idNum = m_search->Admission.Idnumber;
+    // A number or name that finds no admission is said, and stays in the box
+    // to be corrected; the patient shown before stays.
+    const auto notFound = [&] {
+        ui::message(QStringLiteral("No admission was found for \"%1\".").arg(typed), windowTitle(), ui::Icon::Exclamation, this);
+        txtRequestEntry->setText(typed);
+        txtRequestEntry->selectAll();
+        txtRequestEntry->setFocus();
+    };
+    if (!m_search->ValidateAdmission(typed))
+        return notFound();
+    const QString idNum = m_search->Admission.Idnumber;  // a copy: the look-up empties its record first
     if (!m_search->openadmission(idNum))
-        return;
+        return notFound();
     const db::Recordset header = accounts::AdmissionHeader(moduleConnection(), m_search->Admission.HospitalNumber, m_search->Admission.Idnumber);
     if (header.isEmpty())
-        return;
+        return notFound();
     const db::Row r = header.first();
     txtRequestEntry->setText(m_search->Admission.Idnumber);
     lblRequestEntry[2]->setText(r.text(L("PatientName")));

@@ -532,6 +532,8 @@ void frmReceivableEntry::AddExam(const QString& code)
             grdInput->setCurrentCellRC(grdInput->Rows() - 2, colAmount);
             return;
         }
+        if (added.outcome == pricing::AddOutcome::NoPrice)
+            ui::message(pricing::noPriceMessage(added), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (added.outcome != pricing::AddOutcome::Added) {
             // A refused code leaves no line behind on its row.
             line(row) = LateChargeLine();

@@ -1,5 +1,6 @@
 #include "accounts/patientfinder.h"
 #include "lookup/frmdisplayoutpatient.h"
+#include "platform/ui/listgrid.h"
 #include "platform/ui/modalrunner.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
@@ -91,8 +92,13 @@ void showRows(QTableWidget* grid, const db::Recordset& rows, const QStringList& 
     grid->setRowCount(rows.rowCount());
     int r = 0;
     for (const db::Row row : rows) {
-        for (int c = 0; c < columns.size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(row.text(columns.at(c))));
+        for (int c = 0; c < columns.size(); ++c) {
+            bool amount = false;
+            auto* item = new QTableWidgetItem(ui::listText(columns.at(c), row.value(c), &amount));
+            if (amount)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(r, c, item);
+        }
         ++r;
     }
     if (rows.rowCount() > 0)

@@ -1,5 +1,9 @@
 // The laboratory module: signs the user in and opens the main window.
 #include "app/wiring.h"
+#include "databases/databases.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "platform/ui/prompt.h"
 #include "mainwindow/frmlabmain.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
@@ -11,6 +15,7 @@
 #include <QApplication>
 #include <QStatusBar>
 #include <QWidget>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -42,6 +47,18 @@ int main(int argc, char** argv)
         w->raise();
         w->activateWindow();
     });
+
+    // Databases that cannot be used (a read-only data folder, a missing
+    // file, a server that does not answer) end the program at once with the
+    // reason and a failure status, before anyone signs in.
+    try {
+        lab::databases::openChecked(lab::db::ConnectionSettings::configured());
+    } catch (const lab::db::DbError& e) {
+        std::fprintf(stderr, "labmodule: %s\n", qPrintable(e.description()));
+        lab::ui::message(QStringLiteral("The laboratory module could not start.\n\n%1").arg(e.description()), lab::ui::applicationTitle(),
+                         lab::ui::Icon::Critical);
+        return 1;
+    }
 
     auto* splash = new lab::frmSplash;
     splash->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #include "corrections/cancellationpanel.h"
 
 #include "platform/core/money.h"
+#include "platform/core/text.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
@@ -263,7 +264,7 @@ bool CancellationPanel::LoadChargeSlip()
     txtAge->setText(r.text(L("Age")));
     txtSex->setText(r.text(L("Sex")));
     const QDateTime when = r.dateTime(L("Transdate"));
-    txtRequestDate->setText(when.isValid() ? when.toString(L("MM/dd/yyyy hh:mm AP")) : r.text(L("Transdate")));
+    txtRequestDate->setText(when.isValid() ? text::dateTimeText(when) : r.text(L("Transdate")));
     txtDoctor->setText(r.text(L("Doctor")));
     txtRoom->setText(r.text(L("Room")));
     txtORNum->setText(r.text(L("ORNum")));
@@ -291,15 +292,22 @@ bool CancellationPanel::LoadChargeSlip()
             setCell(row, kQuantity, QString::number(chargedQuantity(cell(row, kQuantity))));
             const QDateTime requested = lines.row(row).dateTime(lines.columnName(kRequestDate));
             if (requested.isValid())
-                setCell(row, kRequestDate, requested.toString(L("MM/dd/yyyy hh:mm AP")));
+                setCell(row, kRequestDate, text::dateTimeText(requested));
         }
         // Each line shows what its bill line still carries; a billed profile
-        // shows once, on its first member.
+        // shows once, on its first member, under the profile's own name: the
+        // name it was billed as.
         m_open = openRequests(c, slip);
         for (int row = 0; row < grdRequests->rowCount(); ++row) {
             const auto o = m_open.constFind(cell(row, kRequestNum).trimmed());
-            if (o != m_open.constEnd())
-                setCell(row, 5, m_rules.formatAmount ? o->openAmount.toDisplay() : o->openAmount.toString());
+            if (o == m_open.constEnd())
+                continue;
+            setCell(row, 5, m_rules.formatAmount ? o->openAmount.toDisplay() : o->openAmount.toString());
+            if (o->first && !o->profile.isEmpty()) {
+                const QString name = c.scalar(L("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {o->profile}).toString().trimmed();
+                if (!name.isEmpty())
+                    setCell(row, 3, name);
+            }
         }
         FormatRequestGrid();
         fraRequests->setEnabled(true);

@@ -1,5 +1,6 @@
 #include "corrections/frmlistcharges.h"
 
+#include "platform/core/text.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
@@ -144,7 +145,7 @@ void frmListCharges::Form_Load()
         for (int row = 0; row < slips.rowCount(); ++row) {
             const db::Row r = slips.row(row);
             setRow(grdCSList, row, {r.text(0)});
-            grdCSList->item(row, 0)->setData(Qt::UserRole, r.dateTime(slips.columnName(1)).toString(L("MM/dd/yyyy hh:mm AP")));
+            grdCSList->item(row, 0)->setData(Qt::UserRole, text::dateTimeText(r.dateTime(slips.columnName(1))));
             grdCSList->item(row, 0)->setData(Qt::UserRole + 1, r.text(2));
             grdCSList->item(row, 0)->setTextAlignment(Qt::AlignCenter);
         }

@@ -275,11 +275,11 @@ void frmRefund::fillLine(int row, const corrections::ChargedItem& item)
     grdInput->SetCellText(row, Code, item.code);
     grdInput->SetCellText(row, Description, item.description);
     grdInput->SetCellText(row, Issued, QString::number(item.quantity));
-    grdInput->SetCellText(row, Charged, item.amount.toString());
+    grdInput->SetCellText(row, Charged, QVariant::fromValue(item.amount));
     grdInput->SetCellText(row, Dept, item.revenueId);
     grdInput->SetCellText(row, Quantity, L("1"));
-    grdInput->SetCellText(row, Price, line.price().toString());
-    grdInput->SetCellText(row, Credit, line.credit().toString());
+    grdInput->SetCellText(row, Price, QVariant::fromValue(line.price()));
+    grdInput->SetCellText(row, Credit, QVariant::fromValue(line.credit()));
     grdInput->setCurrentCellRC(row, Quantity);
     updateTotals();
 }
@@ -356,7 +356,7 @@ bool frmRefund::acceptQuantity(int row)
     line.quantity = numeric && typed == double(qint64(typed)) ? qint64(typed) : 0;
     const bool valid = line.quantityValid();
     if (valid)
-        grdInput->SetCellText(row, Credit, line.credit().toString());
+        grdInput->SetCellText(row, Credit, QVariant::fromValue(line.credit()));
     updateTotals();
     return valid;
 }

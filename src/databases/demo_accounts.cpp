@@ -9,9 +9,11 @@ using namespace lab::db;
 
 void loadAccountDemoData(Connection& c)
 {
-    // Daily room rates by room class, for the statement of account.
-    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoRoom SET RoomRate = CASE RoomClassID WHEN 'A' THEN 3500 WHEN 'B' THEN 2200 WHEN 'S' THEN 5000 "
+    // Daily room rates by room class, for the statement of account; the
+    // suite above the private rooms of its class.
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoRoom SET RoomRate = CASE RoomClassID WHEN 'A' THEN 3500 WHEN 'B' THEN 2200 "
                              "WHEN 'C' THEN 1200 WHEN 'D' THEN 6000 ELSE 800 END"));
+    c.execute(QStringLiteral("UPDATE BUILD_FILE..tbCoRoom SET RoomRate = 5000 WHERE RoomID = '301'"));
     const QDateTime now = c.serverNow();
     struct Notice { const char* id; const char* nurse; const char* remarks; int minutesAgo; bool cleared; };
     const Notice notices[] = {

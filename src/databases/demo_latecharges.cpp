@@ -1,6 +1,6 @@
 // Demo billed patients for late charges: admissions whose bill is produced
-// in rooms of every rate class (A to E, and a suite, whose class carries no
-// reader's fee), beside the billed admissions and registrations the patient
+// in rooms of every rate class (A to E, and the suite, at the private
+// rate), beside the billed admissions and registrations the patient
 // demo already has.
 #include "databases/databases.h"
 
@@ -16,7 +16,7 @@ void loadLateChargeDemoData(Connection& c)
         {"26001111", "100238", 12, "205", "AC-0101", "D010"},   // B
         {"26001112", "100242", 15, "310", "AC-0102", "D013"},   // C
         {"26001113", "100239", 8, "NUR1", "AC-0101", "D011"},   // E
-        {"26001114", "100250", 20, "301", "AC-0103", "D012"},   // S: no class fee
+        {"26001114", "100250", 20, "301", "AC-0103", "D012"},   // A: the suite
         {"26001115", "100246", 6, "201", "AC-0104", "D014"},    // A
     };
     for (const Billed& b : billed) {

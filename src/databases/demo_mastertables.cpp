@@ -23,8 +23,10 @@ void loadMasterTableDemoData(Connection& c)
 
     struct MedTech { const char* code; const char* initial; const char* last; const char* first; const char* middle;
                      const char* licence; const char* section; const char* sectionName; };
+    // The supervisor (station ALL) works in no one section: with the
+    // section filter on she still reaches every section.
     const MedTech medtechs[] = {
-        {"1001", "MRA", "ANGELES", "MARICEL", "RAMOS", "0045871", "1", "HEMATOLOGY"},
+        {"1001", "MRA", "ANGELES", "MARICEL", "RAMOS", "0045871", nullptr, nullptr},
         {"1002", "JSB", "BAUTISTA", "JOHN PAUL", "SANTOS", "0052214", "3", "CLINICAL MICROSCOPY"},
         {"1004", "KLD", "DELA ROSA", "KRISTINE", "LIM", "0061930", "2", "CLINICAL CHEMISTRY"},
     };
@@ -32,7 +34,8 @@ void loadMasterTableDemoData(Connection& c)
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoMedTech (MedTechID, Initial, LastName, FirstName, MiddleName, LicenseNo, "
                                  "SectionID, SectionName, EmployeeCode) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '1001')"),
                   {QLatin1String(m.code), QLatin1String(m.initial), QLatin1String(m.last), QLatin1String(m.first),
-                   QLatin1String(m.middle), QLatin1String(m.licence), QLatin1String(m.section), QLatin1String(m.sectionName)});
+                   QLatin1String(m.middle), QLatin1String(m.licence), m.section ? QVariant(QLatin1String(m.section)) : QVariant(),
+                   m.sectionName ? QVariant(QLatin1String(m.sectionName)) : QVariant()});
 
     // Exams 1 and 2 of the catalogue: results within the day, a morning
     // cut-off for the routine run.

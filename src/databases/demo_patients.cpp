@@ -42,10 +42,12 @@ void loadPatientDemoData(Connection& c)
                   {QLatin1String(d.id), QLatin1String(d.last), QLatin1String(d.first), QLatin1String(d.middle), QLatin1String(d.specialty),
                    d.patho, d.revenue ? QVariant(QLatin1String(d.revenue)) : QVariant()});
 
+    // Every room's class has a rate column in the exam table (A to F): a
+    // suite pays the private rate.
     struct Room { const char* id; const char* description; const char* roomClass; const char* station; };
     const Room rooms[] = {
         {"201", "ROOM 201 - PRIVATE", "A", "2W"}, {"202", "ROOM 202 - PRIVATE", "A", "2W"},
-        {"205", "ROOM 205 - SEMI-PRIVATE", "B", "2W"}, {"301", "ROOM 301 - SUITE", "S", "3E"},
+        {"205", "ROOM 205 - SEMI-PRIVATE", "B", "2W"}, {"301", "ROOM 301 - SUITE", "A", "3E"},
         {"310", "ROOM 310 - WARD", "C", "3E"}, {"311", "ROOM 311 - WARD", "C", "3E"},
         {"ICU1", "INTENSIVE CARE 1", "D", "ICU"}, {"NUR1", "NURSERY 1", "E", "NUR"},
     };

@@ -35,14 +35,19 @@ QString rateClassOfKey(Connection& c, const QString& key)
 }
 
 // One row with the exam's amount in `column` for the key's class, named
-// `field`; no row for an exam not in the catalogue; 0 for a class the exam
-// has no column for.
+// `field`, and the class it was read for (RateClass); no row for an exam not
+// in the catalogue; 0 for a class the exam has no column for.
 Recordset examAmount(Connection& c, const ProcArgs& a, const QString& prefix, QStringView classes, const QString& field)
 {
-    const QString column = charging::roomClassColumn(prefix, rateClassOfKey(c, a.text(0)), classes);
+    const QString rateClass = rateClassOfKey(c, a.text(0));
+    const QString column = charging::roomClassColumn(prefix, rateClass, classes);
     const QString value = column.isEmpty() ? L("0") : QStringLiteral("COALESCE(%1, 0)").arg(column);
-    return c.query(QStringLiteral("SELECT %1 AS %2 FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?").arg(value, field),
-                   {a.text(1).trimmed()});
+    Recordset amount = c.query(QStringLiteral("SELECT %1 AS %2 FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?").arg(value, field),
+                               {a.text(1).trimmed()});
+    Recordset out({field, L("RateClass")});
+    for (const Row r : amount)
+        out.appendRow({r.value(field), rateClass});
+    return out;
 }
 
 } // namespace
@@ -60,7 +65,8 @@ void registerPricingProcedures()
                               {a.text(0).trimmed()});
            }});
 
-    // The exam's rate (Price) for the patient key: rates A to G and I.
+    // The exam's rate (Price) for the patient key: rates A to G and I; the
+    // key's room class beside it.
     r.add({L("LABORATORY.fn_LabGetPrice"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
                return examAmount(c, a, L("Rate"), charging::kExamRateClasses, L("Price"));
            }});

@@ -2,6 +2,7 @@
 // print-outs, the one request source the working lists read, the one source
 // of the result logbooks, and the check and lines of a cost-center slip.
 #include "databases/databases.h"
+#include "databases/resultflag.h"
 #include "databases/reportsources.h"
 #include "databases/requestrules.h"
 #include "databases/resultformats.h"
@@ -423,47 +424,6 @@ const QStringList& logbookColumns()
                                                   QStringLiteral("Technologist"), QStringLiteral("Verifier"),   QStringLiteral("Pathologist"),
                                                   QStringLiteral("FormCode"),    QStringLiteral("Membership")};
     return cols;
-}
-
-// A plain decimal number ("4.8", "-0.25", "310") in millionths; false for
-// anything else ("NEGATIVE", "1:8", "< 5").
-bool decimalMillionths(const QString& text, qint64& out)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?)(\\d{1,12})(?:\\.(\\d{1,6})\\d*)?\\s*$"));
-    const auto m = number.match(text);
-    if (!m.hasMatch())
-        return false;
-    out = m.captured(2).toLongLong() * 1000000 + m.captured(3).leftJustified(6, QLatin1Char('0')).toLongLong();
-    if (m.captured(1) == QLatin1String("-"))
-        out = -out;
-    return true;
-}
-
-// "H" above the normal range, "L" below, empty within it, for a result
-// that is not a number, or for a range that gives no limits. A range reads
-// "low - high" (units after it are ignored), "< high", "<= high", "> low" or
-// ">= low".
-QString resultFlag(const QString& result, const QString& range)
-{
-    qint64 value = 0;
-    if (!decimalMillionths(result, value))
-        return QString();
-    static const QRegularExpression between(QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d+)?)\\s*-\\s*([-+]?\\d+(?:\\.\\d+)?)\\b"));
-    static const QRegularExpression bound(QStringLiteral("^\\s*([<>])=?\\s*([-+]?\\d+(?:\\.\\d+)?)\\b"));
-    qint64 low = 0, high = 0;
-    if (const auto m = between.match(range); m.hasMatch() && decimalMillionths(m.captured(1), low) && decimalMillionths(m.captured(2), high)) {
-        if (value < low)
-            return QStringLiteral("L");
-        return value > high ? QStringLiteral("H") : QString();
-    }
-    if (const auto m = bound.match(range); m.hasMatch() && decimalMillionths(m.captured(2), low)) {
-        const bool below = m.captured(1) == QLatin1String("<");
-        const bool inclusive = range.trimmed().mid(1, 1) == QLatin1String("=");
-        if (below)
-            return (inclusive ? value > low : value >= low) ? QStringLiteral("H") : QString();
-        return (inclusive ? value < low : value <= low) ? QStringLiteral("L") : QString();
-    }
-    return QString();
 }
 
 // Whether a line's entry layout belongs to the kind of result sheet asked

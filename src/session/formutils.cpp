@@ -104,6 +104,14 @@ public:
         if (o != m_box || e->type() != QEvent::KeyPress)
             return false;
         auto* k = static_cast<QKeyEvent*>(e);
+        // A command key is no typing: the box's own Ctrl keys (copy, paste)
+        // pass, and an Alt key that reached it (the mnemonic of a disabled
+        // button) leaves no letter in it.
+        const Qt::KeyboardModifiers mods = k->modifiers();
+        if (mods & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        if (mods & Qt::AltModifier)
+            return k->text().size() == 1 && k->text().at(0).isPrint();
         int code = 0;
         if (k->key() == Qt::Key_Backspace)
             code = 8;

@@ -1,4 +1,6 @@
 #include "suite/resultcomponents.h"
+#include "databases/resultflag.h"
+#include "platform/ui/commandguard.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -69,14 +71,15 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
     lblHeader->setTextFormat(Qt::PlainText);
     lblHeader->setWordWrap(true);
     layout->addWidget(lblHeader);
-    grdItems = new QTableWidget(0, 4, this);
+    grdItems = new QTableWidget(0, kColumns, this);
     grdItems->setObjectName(QStringLiteral("grdItems"));
     grdItems->setHorizontalHeaderLabels({QStringLiteral("Examination"), QStringLiteral("Result"), QStringLiteral("Units"),
-                                         QStringLiteral("Normal Range")});
+                                         QStringLiteral("Normal Range"), QStringLiteral("Flag")});
     grdItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     grdItems->setColumnWidth(1, 160);
     grdItems->setColumnWidth(2, 90);
     grdItems->setColumnWidth(3, 140);
+    grdItems->setColumnWidth(kFlagColumn, 50);
     layout->addWidget(grdItems);
     auto* buttons = new QHBoxLayout;
     cmdSave = new QPushButton(fromAnalyser ? QStringLiteral("&Accept Results") : QStringLiteral("&Save"), this);
@@ -94,6 +97,11 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdVerify, &QPushButton::clicked, this, [this] { cmdVerify_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+    // The flag follows the result as it is typed.
+    connect(grdItems, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() == kResultColumn)
+            showFlag(item->row());
+    });
     resize(760, 480);
 
     try {
@@ -128,13 +136,17 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
             const QString fromMachine = sent.value(r.text(QStringLiteral("ItemID")).trimmed().toUpper());
             if (fromAnalyser && !fromMachine.isEmpty())
                 value = fromMachine;
-            const QStringList cells{r.text(QStringLiteral("ItemName")), value, r.text(QStringLiteral("Units")), r.text(QStringLiteral("NormalRange"))};
-            for (int col = 0; col < 4; ++col) {
+            const QStringList cells{r.text(QStringLiteral("ItemName")), value, r.text(QStringLiteral("Units")), r.text(QStringLiteral("NormalRange")),
+                                    QString()};
+            for (int col = 0; col < kColumns; ++col) {
                 auto* item = new QTableWidgetItem(cells.at(col));
-                if (col != 1)
+                if (col != kResultColumn)
                     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                if (col == kFlagColumn)
+                    item->setTextAlignment(Qt::AlignCenter);
                 grdItems->setItem(r.index(), col, item);
             }
+            showFlag(r.index());
             m_saved << r.text(QStringLiteral("Result"));
         }
         if (auto* culture = CultureEntry::forLine(m_c, m_requestNum, this))
@@ -150,11 +162,46 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
     }
 }
 
+void ResultEntryDialog::showFlag(int row)
+{
+    QTableWidgetItem* result = grdItems->item(row, kResultColumn);
+    QTableWidgetItem* range = grdItems->item(row, kRangeColumn);
+    QTableWidgetItem* flag = grdItems->item(row, kFlagColumn);
+    if (!result || !range || !flag)
+        return;
+    flag->setText(databases::resultFlag(result->text(), range->text()));
+}
+
+void ResultEntryDialog::reject()
+{
+    // A typed result that is not stored is never dropped without a word:
+    // the cell being edited counts as typed.
+    if (m_ready && ui::commitFocusedEditor() && (values() != m_saved || cultureChangedIn(this))) {
+        ui::PromptRequest q;
+        q.text = QStringLiteral("The result has changes that are not saved.\n\nSave them before closing?");
+        q.title = windowTitle();
+        q.icon = ui::Icon::Question;
+        q.buttons = ui::Buttons::YesNoCancel;
+        q.defaultAnswer = ui::Answer::Yes;
+        switch (ui::prompts().prompt(q, this)) {
+        case ui::Answer::Yes:
+            if (!save())
+                return;
+            break;
+        case ui::Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 QStringList ResultEntryDialog::values() const
 {
     QStringList v;
     for (int row = 0; row < grdItems->rowCount(); ++row)
-        v << (grdItems->item(row, 1) ? grdItems->item(row, 1)->text().trimmed() : QString());
+        v << (grdItems->item(row, kResultColumn) ? grdItems->item(row, kResultColumn)->text().trimmed() : QString());
     return v;
 }
 

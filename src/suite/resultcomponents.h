@@ -34,9 +34,18 @@ public:
     void cmdSave_Click();
     void cmdVerify_Click();
 
+    // The grid's columns; the flag is the result's against its range.
+    enum Column { kNameColumn, kResultColumn, kUnitsColumn, kRangeColumn, kFlagColumn, kColumns };
+
+public slots:
+    // Close, Esc and the title bar's close: unsaved results are asked about
+    // (Yes saves first, Cancel stays).
+    void reject() override;
+
 private:
     bool save();
     QStringList values() const;
+    void showFlag(int row);
 
     db::ConnectionPtr m_c;
     QString m_requestNum;

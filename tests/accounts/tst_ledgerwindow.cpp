@@ -19,6 +19,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -222,10 +223,15 @@ private slots:
         QCOMPARE(statement.at(6), QStringLiteral("100236"));
         QCOMPARE(statement.at(17), QStringLiteral("LB"));
 
-        // A number the look-up does not find leaves the patient shown.
-        w.txtRequestEntry->setText(QStringLiteral("99999999"));
-        w.Find();
-        QCOMPARE(w.lblRequestEntry[0]->text(), QStringLiteral("100236"));
+        // A number the look-up does not find is said; the patient shown stays.
+        {
+            ui::ScopedScriptedPrompts prompts;
+            w.txtRequestEntry->setText(QStringLiteral("99999999"));
+            w.Find();
+            QCOMPARE(prompts->lastText(), QStringLiteral("No admission was found for \"99999999\"."));
+            QCOMPARE(w.txtRequestEntry->text(), QStringLiteral("99999999"));
+            QCOMPARE(w.lblRequestEntry[0]->text(), QStringLiteral("100236"));
+        }
 
         w.cmdRequestEntry[1]->click();
         QVERIFY(w.txtRequestEntry->text().isEmpty() && !w.txtRequestEntry->isEnabled());
@@ -235,6 +241,30 @@ private slots:
         QVERIFY(w.cboPatientType->isEnabled());
         w.cmdRequestEntry[0]->click();
         QVERIFY(!modMain().DisplayerPrintMode);
+    }
+
+    // Ctrl+G as the user meets it: the window opens with the focus in the
+    // number box, so the typed number and Enter find the admission; Alt+V on
+    // the disabled View types nothing into the box.
+    void typedNumberFindsTheAdmission()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmProcPosted w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtRequestEntry));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2600120"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(w.txtRequestEntry->text(), QStringLiteral("2600120"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(prompts->texts().isEmpty());
+        QCOMPARE(w.txtRequestEntry->text(), QStringLiteral("26001207"));
+        QCOMPARE(w.lblRequestEntry[0]->text(), QStringLiteral("100245"));
+        QCOMPARE(w.lblRequestEntry[3]->text(), QStringLiteral("311"));
+        QVERIFY(w.cmdView->isEnabled());
+        w.close();
     }
 
     // An out-patient name the look-up does not find opens the picker with

@@ -480,6 +480,9 @@ private slots:
         auto w = openOn(L("LB2600901"));
         corrections::CancellationPanel* p = w->panel;
         QCOMPARE(p->cell(rowOf(p, "29"), 5), L("900.00"));
+        // The billed line reads as what it was billed as: the profile.
+        QCOMPARE(p->cell(rowOf(p, "29"), 3), L("LIPID PROFILE"));
+        QCOMPARE(p->cell(rowOf(p, "30"), 3), L("TRIGLYCERIDES"));
         for (const char* member : {"30", "31", "32"})
             QCOMPARE(p->cell(rowOf(p, member), 5), L("0.00"));
         QCOMPARE(p->cell(rowOf(p, "27"), 5), L("0.00"));     // cancelled: nothing left on its bill line

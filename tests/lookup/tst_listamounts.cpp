@@ -3,7 +3,9 @@
 // columns that are not money stay as delivered.
 #include "databases/databases.h"
 #include "lookup/frmprintopdrequest.h"
+#include "platform/core/text.h"
 #include "platform/db/schema.h"
+#include "platform/ui/entrygrid.h"
 #include "platform/ui/listgrid.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
@@ -53,6 +55,44 @@ private slots:
         QCOMPARE(grid.item(0, 2)->text(), shown);
         QCOMPARE(bool(grid.item(0, 2)->textAlignment() & Qt::AlignRight), right);
         QCOMPARE(grid.item(0, 1)->text(), QStringLiteral("DELA CRUZ, JUAN"));
+    }
+
+    // One money format and one date-time format on every grid: an amount
+    // written to an entry grid reads "#,##0.00", right-aligned, whatever its
+    // column; a list shows a moment as "MM/dd/yyyy hh:mm AM".
+    void oneFormatOnEveryGrid()
+    {
+        ui::EntryGrid g;
+        g.setColumnCount(3);
+        g.setRows(3);
+        g.SetCellText(1, 1, QVariant::fromValue(Money::fromCents(500000)));
+        g.SetCellText(1, 2, QVariant::fromValue(Money()));
+        QCOMPARE(g.Get_CellText(1, 1), QStringLiteral("5,000.00"));
+        QCOMPARE(g.Get_CellText(1, 2), QStringLiteral("0.00"));
+        QVERIFY(g.item(0, 1)->textAlignment() & Qt::AlignRight);
+        QVERIFY(g.item(0, 2)->textAlignment() & Qt::AlignRight);
+
+        QTableWidget list(1, 1);
+        ui::setAmountCell(&list, 0, 0, Money::fromCents(53500));
+        QCOMPARE(list.item(0, 0)->text(), QStringLiteral("535.00"));
+        QVERIFY(list.item(0, 0)->textAlignment() & Qt::AlignRight);
+
+        const QDateTime when(QDate(2026, 12, 13), QTime(7, 5, 26));
+        QCOMPARE(text::dateTimeText(when), QStringLiteral("12/13/2026 07:05 AM"));
+        QCOMPARE(ui::listText(QStringLiteral("TransDate"), when), text::dateTimeText(when));
+        // A bound list: the moment as above, a day without a time as the day.
+        const Recordset rs({QStringLiteral("TransDate"), QStringLiteral("BirthDate"), QStringLiteral("Amount")},
+                           {{when, QDateTime(QDate(1952, 1, 30), QTime(0, 0)), QVariant(5000.0)}});
+        QTableWidget bound(1, 3);
+        for (int c = 0; c < 3; ++c)
+            bound.setItem(0, c, new QTableWidgetItem(rs.row(0).text(c)));
+        ui::showAmounts(&bound, rs);
+        QCOMPARE(bound.item(0, 0)->text(), QStringLiteral("12/13/2026 07:05 AM"));
+        QCOMPARE(bound.item(0, 1)->text(), QStringLiteral("01/30/1952"));
+        QCOMPARE(bound.item(0, 2)->text(), QStringLiteral("5,000.00"));
+        bool amount = false;
+        QCOMPARE(ui::listText(QStringLiteral("Amount"), QVariant(qlonglong(250)), &amount), QStringLiteral("250.00"));
+        QVERIFY(amount);
     }
 
     // The out-patient print list binds its search straight to its grid.

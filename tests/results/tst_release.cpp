@@ -342,6 +342,37 @@ private slots:
         QCOMPARE(w.grdRequest->rowCount(), 0);  // nothing of section 4 today
     }
 
+    // The demo accounts with the med-tech filter on (the default): the
+    // supervisor reaches every section, the technologist of section 3 only
+    // Clinical Microscopy.
+    void demoAccountsSections_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QStringList>("sections");  // empty: "All Sections" and every section
+        QTest::newRow("supervisor 1001") << "1001" << QStringList();
+        QTest::newRow("technologist 1002") << "1002" << QStringList{L("3. Clinical Microscopy")};
+    }
+    void demoAccountsSections()
+    {
+        QFETCH(QString, employee);
+        QFETCH(QStringList, sections);
+        if (sections.isEmpty()) {
+            sections << L("All Sections");
+            for (const Row r : c().query(L("SELECT LabSectionID FROM BUILD_FILE..tbCoLabSection ORDER BY LabSectionID")))
+                sections << r.text(L("LabSectionID")).trimmed() + L(". ");
+            QVERIFY(sections.size() >= 8);
+        }
+        m_user->code = employee;
+        modMain().MedTechFilter = true;
+        frmRequestStatus w;
+        QStringList shown;
+        for (int i = 0; i < w.cmbSection->count(); ++i)
+            shown << w.cmbSection->itemText(i);
+        QCOMPARE(shown.size(), sections.size());
+        for (int i = 0; i < shown.size(); ++i)
+            QVERIFY2(shown.at(i).startsWith(sections.at(i)), qPrintable(shown.join(L(", "))));
+    }
+
     // "Select/Unselect All" shows for 1 to 39 lines and ticks only lines
     // that can be tagged; its unticking of the box runs nothing.
     void selectAll_data()

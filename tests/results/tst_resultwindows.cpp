@@ -657,6 +657,104 @@ private slots:
                  status);
         d.close();
     }
+
+    // One high/low rule: the flag beside a result as it is typed is the one
+    // the logbook prints for the stored result.
+    void flagOnScreenIsTheLogbooks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("flag");
+        QTest::newRow("above the range") << "6.8" << "H";
+        QTest::newRow("below the range") << "3.2" << "L";
+        QTest::newRow("the upper limit") << "6.1" << "";
+        QTest::newRow("within") << "5.4" << "";
+        QTest::newRow("not a number") << "HEMOLYZED" << "";
+    }
+    void flagOnScreenIsTheLogbooks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, flag);
+        using D = suite::ResultEntryDialog;
+        const QString n = lineOf(c(), "LB2600301", "22");  // a fasting blood sugar, 3.9 - 6.1
+        ui::ScopedScriptedPrompts prompts;
+        D d(c().shared_from_this(), n, QStringLiteral("1001"), QStringLiteral("ANGELES, MARICEL R."), false, false);
+        QVERIFY(d.ready());
+        int row = -1;
+        for (int r = 0; r < d.grdItems->rowCount() && row < 0; ++r)
+            if (d.grdItems->item(r, D::kRangeColumn)->text().startsWith(QStringLiteral("3.9")))
+                row = r;
+        QVERIFY(row >= 0);
+        d.grdItems->item(row, D::kResultColumn)->setText(typed);
+        QCOMPARE(d.grdItems->item(row, D::kFlagColumn)->text(), flag);
+        d.cmdSave_Click();
+        const QDate today = c().serverNow().date();
+        const Recordset logbook = c().call(QStringLiteral("Laboratory..Lab_ReportResultLines"),
+                                           {QStringLiteral("RESULTS"), today.addDays(-400), today.addDays(1), QString(), QString(), QString(),
+                                            QStringLiteral("TIME")});
+        int compared = 0;
+        for (const Row r : logbook) {
+            if (r.text(QStringLiteral("RequestNum")).trimmed() != n)
+                continue;
+            for (int s = 0; s < d.grdItems->rowCount(); ++s)
+                if (d.grdItems->item(s, D::kNameColumn)->text() == r.text(QStringLiteral("ItemName"))) {
+                    QCOMPARE(r.text(QStringLiteral("Flag")), d.grdItems->item(s, D::kFlagColumn)->text());
+                    ++compared;
+                }
+        }
+        QVERIFY(compared >= 1);
+    }
+
+    // Close (Alt+C) while a result is being typed asks before the typed
+    // value is lost: Cancel stays with it, No leaves it unsaved, Yes saves it.
+    void closeAsksAboutTheTypedResult_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Cancel") << int(ui::Answer::Cancel) << true << false;
+        QTest::newRow("No") << int(ui::Answer::No) << false << false;
+        QTest::newRow("Yes") << int(ui::Answer::Yes) << false << true;
+    }
+    void closeAsksAboutTheTypedResult()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, stays);
+        QFETCH(bool, stored);
+        const QString n = lineOf(c(), "LB2600103", "33");
+        const auto firstStored = [&] {
+            const Recordset rs = c().query(QStringLiteral("SELECT Result FROM LABORATORY..tbLabResultValues WHERE RequestNum = ? ORDER BY ItemNo"),
+                                           {n.toLongLong()});
+            return rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("Result"));
+        };
+        const QString before = firstStored();
+        ui::ScopedScriptedPrompts prompts;
+        prompts->answer(ui::Answer(answer));
+        suite::ResultEntryDialog d(c().shared_from_this(), n, QStringLiteral("1001"), QStringLiteral("ANGELES, MARICEL R."), false, false);
+        QVERIFY(d.ready());
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.grdItems->setCurrentCell(0, suite::ResultEntryDialog::kResultColumn);
+        d.grdItems->setFocus();
+        QTest::keyClick(d.grdItems, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != d.grdItems);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("FEW CAOX"));
+        QTest::keyClick(editor, Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->shown().first().buttons, ui::Buttons::YesNoCancel);
+        QCOMPARE(d.isVisible(), stays);
+        QCOMPARE(d.grdItems->item(0, suite::ResultEntryDialog::kResultColumn)->text(), QStringLiteral("FEW CAOX"));
+        QCOMPARE(firstStored(), stored ? QStringLiteral("FEW CAOX") : before);
+        // Nothing typed since: closing asks nothing more.
+        if (stays) {
+            d.grdItems->item(0, suite::ResultEntryDialog::kResultColumn)->setText(before);
+            d.cmdClose->click();
+            QVERIFY(!d.isVisible());
+            QCOMPARE(prompts->shown().size(), 1);
+        }
+    }
 };
 
 LAB_TEST_MAIN(TestResultWindows)

@@ -356,6 +356,7 @@ void frmAssessmentEntry::Initialize_TableInput()
     grdInput->SetColumnFormat(ColFee, ui::EntryGrid::FormatNumber);
     grdInput->SetColumnFormat(ColAmount, ui::EntryGrid::FormatAmount);
     grdInput->SetColumnFormat(ColItemPrice, ui::EntryGrid::FormatNumber);
+    grdInput->SetColumnFormat(ColPrice, ui::EntryGrid::FormatNumber);
     for (int c : {ColExam, ColSpecimenId, ColAmount, ColPrice, ColItemPrice, ColQty, ColReaderCode, ColReaderName, ColFee,
                   ColSection, ColEditablePrice})
         grdInput->LockColumn(c);
@@ -659,6 +660,8 @@ void frmAssessmentEntry::AddExam(const QString& code)
             return;
         }
         const pricing::AddedExam priced = pricer()(examId, std::nullopt);
+        if (priced.outcome == pricing::AddOutcome::NoPrice)
+            ui::message(pricing::noPriceMessage(priced), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (priced.outcome != pricing::AddOutcome::Added) {
             fail();
             return;

@@ -372,6 +372,8 @@ void frmBackLogEntry::AddPackage(const cash::PackageExpansion& x)
         for (const charging::ChargeLine& l : Entry.lines)
             onGrid << l.code;
         const pricing::AddedExam a = pricing::priceAddedExam(m.code, onGrid, addOptions());
+        if (a.outcome == pricing::AddOutcome::NoPrice)
+            ui::message(pricing::noPriceMessage(a), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (a.outcome != pricing::AddOutcome::Added)
             continue;
         const int index = placeLine(int(Entry.lines.size()) + 1, a);

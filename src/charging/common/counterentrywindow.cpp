@@ -816,6 +816,9 @@ void CounterEntryWindow::AddExam(const QString& code)
                     QStringLiteral("Restricted"), ui::Icon::Critical, this);
         grdInput->setCurrentCellRC(grdInput->Rows() - 2, entry::colAmount);
         return;
+    case pricing::AddOutcome::NoPrice:
+        ui::message(pricing::noPriceMessage(a), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
+        [[fallthrough]];
     case pricing::AddOutcome::NotChargeable:
         ReturnToCode = true;
         ExamAccepted = false;

@@ -36,25 +36,28 @@ Money roomClassRate(const clsLoadExam& exam, const QString& roomClass, const QSt
     return charging::roomClassIndex(roomClass, classes) ? exam.Rate(roomClass) : Money();
 }
 
-Money basePrice(const QString& code, const AddOptions& o, const clsLoadExam& exam)
+// The base price and the room class it was read for.
+KeyPrice basePrice(const QString& code, const AddOptions& o, const clsLoadExam& exam)
 {
     switch (o.base) {
     case BaseSource::PriceFunction:
-        return priceForKey(o.patientKey, code);
+        return keyPrice(o.patientKey, code);
     case BaseSource::CashSetting: {
         const QString basis = o.cashBasis.trimmed();
         if (basis == QLatin1String("1"))
-            return priceForKey(o.patientKey.trimmed() + QStringLiteral("_Cash"), code);
+            return keyPrice(o.patientKey.trimmed() + QStringLiteral("_Cash"), code);
         if (basis == QLatin1String("2") || basis == QLatin1String("3"))
-            return priceForKey(o.patientKey, code);
-        return Money();
+            return keyPrice(o.patientKey, code);
+        return {};
     }
     case BaseSource::RoomClassRate:
-        return o.inPatient ? roomClassRate(exam, o.roomClass, o.rateClasses) : exam.RateA();
+        if (!o.inPatient)
+            return {exam.RateA(), QStringLiteral("A")};
+        return {roomClassRate(exam, o.roomClass, o.rateClasses), o.roomClass.trimmed().toUpper()};
     case BaseSource::Given:
-        return o.givenBase;
+        return {o.givenBase, QString()};
     }
-    return Money();
+    return {};
 }
 
 } // namespace
@@ -170,11 +173,25 @@ bool isChargeable(const QString& examCode)
     return !moduleConnection().call(QStringLiteral("Laboratory..Lab_CheckClassification"), {examCode}).isEmpty();
 }
 
-Money priceForKey(const QString& patientKey, const QString& examCode)
+Money priceForKey(const QString& patientKey, const QString& examCode) { return keyPrice(patientKey, examCode).price; }
+
+KeyPrice keyPrice(const QString& patientKey, const QString& examCode)
 {
-    return firstMoney(moduleConnection().call(QStringLiteral("Laboratory.dbo.fn_LabGetPrice"), {patientKey, examCode}),
-                      QStringLiteral("Price"));
+    const db::Recordset rs = moduleConnection().call(QStringLiteral("Laboratory.dbo.fn_LabGetPrice"), {patientKey, examCode});
+    return {firstMoney(rs, QStringLiteral("Price")), rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("RateClass")).trimmed()};
 }
+
+QString noPriceMessage(const AddedExam& refused)
+{
+    const QString exam = refused.description.trimmed().isEmpty() ? refused.code : refused.description.trimmed();
+    const QString who = refused.rateClass.isEmpty() ? QStringLiteral("this patient")
+                                                    : QStringLiteral("room class %1").arg(refused.rateClass);
+    return QStringLiteral("%1 (%2) has no price in the exam table for %3, so it cannot be charged.\n\n"
+                          "Ask for its rate to be set in the exam table.")
+        .arg(exam, refused.code, who);
+}
+
+QString noPriceTitle() { return QStringLiteral("No Price"); }
 
 Money profFeeForKey(const QString& patientKey, const QString& examCode)
 {
@@ -214,11 +231,20 @@ AddedExam priceAddedExam(const QString& examCode, const QStringList& otherCodes,
     r.description = exam.Exam();
     r.section = exam.SectionID();
 
-    Money base = basePrice(code, o, exam);
+    const KeyPrice listed = basePrice(code, o, exam);
+    Money base = listed.price;
+    r.rateClass = listed.rateClass;
     if (o.pavAdmissionRateF && IsClientSite(QStringLiteral("PAV")) && isAdmissionType9(o.patientKey))
         base = exam.RateF();
     if (o.hmo == HmoRule::ReplaceBase)
         base = SpecialHMOPrice(code, o.patientKey, base);
+    // A rate the catalogue does not have for the patient (a room class
+    // without a column, an empty rate) is never charged as 0.00. A member
+    // priced under its profile or package comes with its price given.
+    if (base.isZero() && o.base != BaseSource::Given) {
+        r.outcome = AddOutcome::NoPrice;
+        return r;
+    }
     r.itemPrice = base;
 
     const bool priced = !(o.base == BaseSource::RoomClassRate && !o.inPatient);

@@ -112,6 +112,7 @@ enum class AddOutcome {
     Duplicate,      // "Item already exists!"
     Restricted,     // a cash-basis account may not be charged this exam
     NotChargeable,  // Lab_CheckClassification answers no row: refused without a message
+    NoPrice,        // the catalogue has no price of the exam for the patient: refused with noPriceMessage
 };
 
 struct AddedExam {
@@ -127,7 +128,15 @@ struct AddedExam {
     bool feeSet = false;
     Money fee;
     LineSettings settings;
+    QString rateClass;            // the room class the exam was priced for ("" where the price reads none)
 };
+
+// The refusal of an exam the catalogue has no price for, for that patient:
+// it names the exam and the room class. A line is never charged at 0.00
+// because a rate is missing; a member of a profile or package priced 0
+// under it is not concerned.
+QString noPriceMessage(const AddedExam& refused);
+QString noPriceTitle();  // "No Price"
 
 // Codes compare without regard to letter case or trailing blanks.
 bool sameCode(const QString& a, const QString& b);
@@ -139,6 +148,12 @@ bool isChargeable(const QString& examCode);
 // fn_LabGetPrice: the exam's rate for the patient key; 0 without a row or
 // with a null price.
 Money priceForKey(const QString& patientKey, const QString& examCode);
+// The same with the room class the key is priced by ("" without a row).
+struct KeyPrice {
+    Money price;
+    QString rateClass;
+};
+KeyPrice keyPrice(const QString& patientKey, const QString& examCode);
 // fn_LabGetProfFee: the exam's professional fee for the patient key.
 Money profFeeForKey(const QString& patientKey, const QString& examCode);
 // PATIENT_DATA..tbPatient2 records the admission as of type 9.

@@ -318,7 +318,8 @@ void frmCommunication::Initialize_TableInput()
     headings[ColAmount] = QStringLiteral("Amount");
     grdInput->SetHeadings(headings);
     grdInput->SetColumnEditor(1, ColType, 2, kRoutineOrStat);
-    for (int c : {ColQty, ColAmount, ColCode})
+    // Every money column reads right-aligned, as the amount does.
+    for (int c : {ColQty, ColAmount, ColCode, ColItemPrice, ColPrice})
         grdInput->SetColumnFormat(c, 4);
     for (int c : {ColCode, ColExam, ColAmount, ColPrice, ColItemPrice})
         grdInput->LockColumn(c);

@@ -196,7 +196,7 @@ void frmCommunication::Initialize_TableInput_CanEdit()
         g->setColumnHidden(c, true);
     g->SetColumnEditor(1, ColCode, EntryGrid::EditorSearchButton);
     g->SetColumnEditor(1, ColType, EntryGrid::EditorDropDown, kRoutineOrStat);
-    for (int c : {ColQty, ColAmount, ColFee})
+    for (int c : {ColQty, ColAmount, ColFee, ColItemPrice, ColPrice})
         g->SetColumnFormat(c, EntryGrid::FormatNumber);
     for (int c : {ColDelay, ColExam, ColSpecimenId, ColQty, ColAmount, ColPrice, ColItemPrice, ColSection, ColReaderId, ColReader, ColFee,
                   ColPriceFlag, ColRequestNum, ColRemarks})
@@ -511,6 +511,8 @@ void frmCommunication::AddExam(const QString& code)
             g->setCurrentCellRC(qMax(1, g->Rows() - 2), ColAmount);
             return;
         }
+        if (r.outcome == pricing::AddOutcome::NoPrice)
+            ui::message(pricing::noPriceMessage(r), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (r.outcome != pricing::AddOutcome::Added)
             return;  // not chargeable: refused without a word
         ward::RequestLine l = ward::addedLine(r, rec.text(QStringLiteral("LabExam")));
@@ -561,6 +563,8 @@ void frmCommunication::AddExamByCode(const QString& code)
         const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
         const pricing::AddedExam r =
             pricing::priceAddedExam(examCode, {}, pricing::AddOptions::wardRequestGrid(IsInPatient, roomClass, OffHours));
+        if (r.outcome == pricing::AddOutcome::NoPrice)
+            ui::message(pricing::noPriceMessage(r), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (r.outcome != pricing::AddOutcome::Added) {
             CodeRejected = true;
             CodeAccepted = false;

@@ -9,6 +9,11 @@ QString apostrophesToBackQuotes(const QString& s)
     return r;
 }
 
+QString dateTimeText(const QDateTime& when)
+{
+    return when.isValid() ? when.toString(QStringLiteral("MM/dd/yyyy hh:mm AP")) : QString();
+}
+
 QString properCase(const QString& s)
 {
     QString r = s.toLower();

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 namespace lab::text {
+
+// The one way a screen shows a moment: "12/13/2026 06:57 AM"; "" for an
+// invalid one. (Amounts: Money::toDisplay, "1,234.50", right-aligned.)
+QString dateTimeText(const QDateTime& when);
 
 // The hospital's stored-data rule: an apostrophe typed into a name, search,
 // remark or charge-slip field is saved as a back-quote (`). The other modules

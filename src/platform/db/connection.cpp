@@ -265,6 +265,13 @@ void Connection::openSqlite(OpenMode mode)
     // The files hold patients' data and password hashes: only the program's
     // own user may read them. An older folder is closed up when opened.
     ::chmod(QFile::encodeName(d.absolutePath()).constData(), 0700);
+    // Every write makes a journal file beside the databases: a folder that
+    // cannot be written to (a read-only mount, another owner) would let the
+    // program start and then fail at the first save.
+    if (!QFileInfo(d.absolutePath()).isWritable())
+        throw DbError(QStringLiteral("The data folder %1 is read-only: the laboratory databases cannot be written there. "
+                                     "Make the folder writable for this user, or set LAB_DATA_DIR to a writable folder.")
+                          .arg(d.absolutePath()));
     for (const QString& name : hospitalDatabases()) {
         const QFileInfo fi(d.filePath(name + QStringLiteral(".db")));
         if (!fi.exists()) {

@@ -211,7 +211,11 @@ void EntryGrid::SetCellText(int row, int column, const QVariant& value)
     }
     if (row >= Rows())
         setRowCount(row);  // the program writes past the end: the grid grows silently
-    itemAt(row, column, true)->setText(text);
+    QTableWidgetItem* it = itemAt(row, column, true);
+    it->setText(text);
+    // An amount reads right-aligned in whichever column a window puts it.
+    if (value.userType() == qMetaTypeId<Money>())
+        it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 Money EntryGrid::cellNumber(const QString& text)

@@ -1,5 +1,6 @@
 #include "platform/ui/listgrid.h"
 
+#include "platform/core/text.h"
 #include "platform/db/schema.h"
 
 #include <QTableWidget>
@@ -22,11 +23,58 @@ QString amountText(const QString& column, const QVariant& value, bool* isAmount)
     return m.toDisplay();
 }
 
+namespace {
+
+// A moment as a list shows it: a day without a time of day (a birth date)
+// as the day alone.
+bool momentText(const QVariant& value, QString& out)
+{
+    if (value.isNull())
+        return false;
+    if (value.typeId() == QMetaType::QDate) {
+        out = value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+        return true;
+    }
+    if (value.typeId() != QMetaType::QDateTime)
+        return false;
+    const QDateTime when = value.toDateTime();
+    out = when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("MM/dd/yyyy")) : text::dateTimeText(when);
+    return true;
+}
+
+} // namespace
+
+QString listText(const QString& column, const QVariant& value, bool* isAmount)
+{
+    const QString text = amountText(column, value, isAmount);
+    QString moment;
+    return momentText(value, moment) ? moment : text;
+}
+
+void setAmountCell(QTableWidget* grid, int row, int column, Money amount)
+{
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        grid->setItem(row, column, item);
+    }
+    item->setText(amount.toDisplay());
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
 void showAmounts(QTableWidget* grid, const db::Recordset& rs, int firstColumn, int firstRow)
 {
     for (int c = 0; c < rs.columnCount(); ++c) {
         const int gridColumn = firstColumn + c;
-        if (!db::isMoneyColumn(rs.columnName(c)) || gridColumn >= grid->columnCount())
+        if (gridColumn >= grid->columnCount())
+            continue;
+        // Moments read one way in every list.
+        for (int r = 0; r < rs.rowCount() && firstRow + r < grid->rowCount(); ++r) {
+            QString moment;
+            if (QTableWidgetItem* item = grid->item(firstRow + r, gridColumn); item && momentText(rs.rawRow(r).value(c), moment))
+                item->setText(moment);
+        }
+        if (!db::isMoneyColumn(rs.columnName(c)))
             continue;
         for (int r = 0; r < rs.rowCount() && firstRow + r < grid->rowCount(); ++r) {
             bool isAmount = false;

@@ -116,7 +116,8 @@ private slots:
     }
 
     // The assessment's pricing: the base price by CashBasis ("1" the cash
-    // price of the ID number, "2" and "3" the ID number's, else none), the
+    // price of the ID number, "2" and "3" the ID number's, else none: the
+    // exam is refused), the
     // out-patient surcharge, a STAT exam in surcharge time at its base
     // price, STAT on surcharge, "In AM Pickup" routine without surcharge.
     void pricingTable_data()
@@ -131,8 +132,9 @@ private slots:
         QTest::newRow("1: cash price") << "1" << false << "" << false << false << "ROUTINE 1170.00 1404.00";
         QTest::newRow("2: the patient's price") << "2" << false << "" << false << false << "ROUTINE 990.00 1188.00";
         QTest::newRow("3: the patient's price") << "3" << false << "" << false << false << "ROUTINE 990.00 1188.00";
-        QTest::newRow("0: no price") << "0" << false << "" << false << false << "ROUTINE 0.00 0.00";
-        QTest::newRow("empty: no price") << "" << true << "" << false << false << "ROUTINE 0.00 0.00";
+        // No basis gives no price: the exam is refused, never charged 0.00.
+        QTest::newRow("0: no price") << "0" << false << "" << false << false << "refused";
+        QTest::newRow("empty: no price") << "" << true << "" << false << false << "refused";
         QTest::newRow("day, STAT exam surcharged") << "2" << false << "Y" << false << false << "ROUTINE 990.00 1188.00";
         QTest::newRow("night, STAT exam at base") << "2" << true << "Y" << false << false << "STAT 990.00 990.00";
         QTest::newRow("night, routine exam surcharged") << "2" << true << "N" << false << false << "ROUTINE 990.00 1188.00";
@@ -155,6 +157,10 @@ private slots:
         c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET StatOnSurcharge = ?"), {statOnSurcharge ? 1 : 0});
         const pricing::AddedExam a = pricing::priceAddedExam(
             QStringLiteral("70"), {}, assessmentPricing(QStringLiteral("26009901"), basis, surchargeTime, false, amPickup, std::nullopt));
+        if (expected == QLatin1String("refused")) {
+            QCOMPARE(a.outcome, pricing::AddOutcome::NoPrice);
+            return;
+        }
         QCOMPARE(a.outcome, pricing::AddOutcome::Added);
         const AssessmentLine l = assessmentLine(a);
         QCOMPARE(QStringLiteral("%1 %2 %3").arg(l.type, l.itemPrice.toString(), l.price.toString()), expected);

@@ -7,6 +7,7 @@
 #include "charging/entry/frminpatientrequestentry.h"
 #include "charging/entry/frmoutpatientrequestentry.h"
 #include "charging/markups/markupcontrols.h"
+#include "charging/pricing/exampricing.h"
 #include "databases/databases.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
@@ -791,6 +792,50 @@ private slots:
         QCOMPARE(w->Entry.lines.size(), 2);
         QCOMPARE(g->Get_CellText(2, entry::colCode), QStringLiteral("4"));
         QCOMPARE(w->lblBatchTotal->text(), w->markup->engine.totalCaption(total));
+    }
+
+    // No line is charged at 0.00 for a missing rate: the demo prices every
+    // chargeable exam for every admission's room class, and an exam whose
+    // rate the patient's class lacks is refused when added, naming the exam
+    // and the class, with no line left behind.
+    void missingRateRefused()
+    {
+        // One admission of each room class the demo uses, with every exam it charges.
+        const Recordset pairs = c().query(QStringLiteral(
+            "SELECT a.IdNum, e.LabExamID FROM (SELECT MIN(p.IdNum) AS IdNum FROM PATIENT_DATA..tbPatient p "
+            "JOIN BUILD_FILE..tbCoRoom rm ON rm.RoomID = p.RoomID GROUP BY rm.RoomClassID) a, BUILD_FILE..tbCoLabExam e "
+            "WHERE UPPER(TRIM(COALESCE(e.Classification, 'A'))) <> 'R' AND UPPER(TRIM(COALESCE(e.Status, 'A'))) = 'A'"));
+        QVERIFY(pairs.rowCount() > 300);
+        for (const Row r : pairs)
+            QVERIFY2(pricing::priceForKey(r.text(QStringLiteral("IdNum")), r.text(QStringLiteral("LabExamID"))) > Money(),
+                     qPrintable(r.text(QStringLiteral("IdNum")) + QLatin1Char(' ') + r.text(QStringLiteral("LabExamID"))));
+
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
+        ui::ScopedScriptedPrompts prompts;
+        auto w = loaded<frmInpatientRequestEntry>();
+        // DIZON in the suite, room 301.
+        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001206"));
+        enter(w->txtRequestEntry[0]);
+        ui::EntryGrid* g = w->grdInput;
+        g->userMoveTo(1, entry::colCode);
+        g->userSetText(1, entry::colCode, QStringLiteral("92"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(w->Entry.lines.size(), 1);
+        QVERIFY(w->Entry.lines.at(0).price > Money());
+
+        // A room class the exam table has no rate column for.
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoRoom SET RoomClassID = 'S' WHERE RoomID = '301'"));
+        prompts->clear();
+        g->userMoveTo(2, entry::colCode);
+        g->userSetText(2, entry::colCode, QStringLiteral("91"));
+        g->userKey(Qt::Key_Return);
+        QCOMPARE(w->Entry.lines.size(), 1);
+        QCOMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->shown().last().title, QStringLiteral("No Price"));
+        QVERIFY(prompts->lastText().contains(QStringLiteral("room class S")));
+        QVERIFY(prompts->lastText().contains(c().scalar(QStringLiteral("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = '91'"))
+                                                 .toString()));
+        QVERIFY(!w->ExamAccepted);
     }
 
     // Type re-pricing of a line without a STAT rate in the markup options:

@@ -18,6 +18,7 @@ Money m(const QString& t) { return Money::fromText(t); }
 const char* kAdmissionB = "2026000501";  // room 301, class B
 const char* kAdmissionG = "2026000502";  // room G1, class G
 const char* kRegistration = "260777P";   // not an admission: class A
+const char* kAdmissionS = "2026000503";  // room S1, class S: no rate column
 
 } // namespace
 
@@ -54,9 +55,12 @@ private slots:
         exam("7005", "", true, "R");       // result entry only
         exam("7006", "", true, "L", "I");  // inactive
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET Unrestricted = '0' WHERE LabExamID = '7004'"));
-        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoRoom (RoomID, RoomClassID) VALUES ('301', 'B'), ('G1', 'G')"));
-        c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID) VALUES (?, 'H1', '301'), (?, 'H2', 'G1')"),
-                    {QLatin1String(kAdmissionB), QLatin1String(kAdmissionG)});
+        exam("7007", "", true);    // no rate of class B (a null) nor of class C (0)
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET RateB = NULL, RateC = 0 WHERE LabExamID = '7007'"));
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoRoom (RoomID, RoomClassID) VALUES ('301', 'B'), ('G1', 'G'), ('S1', 'S')"));
+        c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID) VALUES (?, 'H1', '301'), (?, 'H2', 'G1'), "
+                                   "(?, 'H3', 'S1')"),
+                    {QLatin1String(kAdmissionB), QLatin1String(kAdmissionG), QLatin1String(kAdmissionS)});
     }
     void cleanup()
     {
@@ -70,13 +74,15 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("price");  // "-" no row
         QTest::addColumn<QString>("fee");
-        QTest::newRow("admission, class B") << kAdmissionB << "7001" << "120.00" << "140.00";
-        QTest::newRow("admission, class G: no fee") << kAdmissionG << "7001" << "80.00" << "0.00";
-        QTest::newRow("registration: class A") << kRegistration << "7001" << "130.00" << "150.00";
+        QTest::addColumn<QString>("rateClass");  // the class the key priced by
+        QTest::newRow("admission, class B") << kAdmissionB << "7001" << "120.00" << "140.00" << "B";
+        QTest::newRow("admission, class G: no fee") << kAdmissionG << "7001" << "80.00" << "0.00" << "G";
+        QTest::newRow("admission, class S: no column") << kAdmissionS << "7001" << "0.00" << "0.00" << "S";
+        QTest::newRow("registration: class A") << kRegistration << "7001" << "130.00" << "150.00" << "A";
         QTest::newRow("cash price of an admission") << QStringLiteral("%1_Cash").arg(QLatin1String(kAdmissionB)) << "7001" << "130.00"
-                                                    << "150.00";
-        QTest::newRow("unknown exam") << kAdmissionB << "9999" << "-" << "-";
-        QTest::newRow("key with an apostrophe") << "26'01" << "7001" << "130.00" << "150.00";
+                                                    << "150.00" << "A";
+        QTest::newRow("unknown exam") << kAdmissionB << "9999" << "-" << "-" << "";
+        QTest::newRow("key with an apostrophe") << "26'01" << "7001" << "130.00" << "150.00" << "A";
     }
     void databaseObjects()
     {
@@ -84,12 +90,14 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, price);
         QFETCH(QString, fee);
+        QFETCH(QString, rateClass);
         const Recordset rp = c().call(QStringLiteral("Laboratory.dbo.fn_LabGetPrice"), {key, code});
         const Recordset rf = c().call(QStringLiteral("Laboratory.dbo.fn_LabGetProfFee"), {key, code});
         QCOMPARE(rp.isEmpty() ? QStringLiteral("-") : rp.first().money(QStringLiteral("Price")).toString(), price);
         QCOMPARE(rf.isEmpty() ? QStringLiteral("-") : rf.first().money(QStringLiteral("Price")).toString(), fee);
         // The helpers read no row as 0.
         QCOMPARE(priceForKey(key, code), price == QLatin1String("-") ? Money() : m(price));
+        QCOMPARE(keyPrice(key, code).rateClass, rateClass);
     }
 
     void classification_data()
@@ -136,7 +144,8 @@ private slots:
         QTest::newRow("ward, unknown exam") << "wardAdd" << b << "9999" << "" << "refused";
         // The ward's request grid: room-class rates A to F, surcharge "I".
         QTest::newRow("grid, class B") << "wardGrid" << "B" << "7001" << "s" << "added - 120.00 144.00 1";
-        QTest::newRow("grid, class G") << "wardGrid" << "G" << "7001" << "" << "added - 0.00 0.00 1";
+        QTest::newRow("grid, class G: no rate column") << "wardGrid" << "G" << "7001" << "" << "no price G";
+        QTest::newRow("grid, class C rate 0") << "wardGrid" << "c" << "7007" << "" << "no price C";
         QTest::newRow("grid, off hours, STAT exam") << "wardGrid" << "B" << "7002" << "o" << "added STAT 120.00 120.00 0";
         QTest::newRow("grid, out-patient") << "wardGridOut" << "" << "7001" << "o" << "added - 130.00 130.00 0";
         // Counter entry.
@@ -144,11 +153,19 @@ private slots:
         QTest::newRow("in-patient, PAV type 9") << "inpatient" << b << "7001" << "P" << "added - 90.00 108.00 1 140.00";
         QTest::newRow("in-patient, STAT box") << "inpatient" << b << "7004" << "S" << "added STAT 120.00 120.00 0 140.00";
         QTest::newRow("in-patient, cash basis") << "inpatient" << b << "7004" << "r" << "restricted";
+        // A rate the catalogue does not have for the patient is refused, with
+        // the class it was looked for: a class without a column, a null rate.
+        QTest::newRow("in-patient, class without a rate column") << "inpatient" << QString::fromLatin1(kAdmissionS) << "7001" << ""
+                                                                 << "no price S";
+        QTest::newRow("in-patient, null rate") << "inpatient" << b << "7007" << "" << "no price B";
+        QTest::newRow("ward, class without a rate column") << "wardAdd" << QString::fromLatin1(kAdmissionS) << "7004" << "" << "no price S";
+        QTest::newRow("late charge, class without a rate column") << "late" << QString::fromLatin1(kAdmissionS) << "7001" << ""
+                                                                  << "no price S";
         QTest::newRow("out-patient, TALUN HMO") << "outpatient" << reg << "7001" << "Ts" << "added STAT 80.00 96.00 1 150.00";
         // Cash assessment by CashBasis.
         QTest::newRow("assessment, cash price") << "assess1" << b << "7001" << "" << "added - 130.00 156.00 1 150.00";
         QTest::newRow("assessment, patient's price") << "assess2" << b << "7001" << "" << "added - 120.00 144.00 1 150.00";
-        QTest::newRow("assessment, no basis") << "assess0" << b << "7001" << "" << "added - 0.00 0.00 1 150.00";
+        QTest::newRow("assessment, no basis") << "assess0" << b << "7001" << "" << "no price -";
         QTest::newRow("assessment, AM pick-up") << "assess2" << b << "7001" << "as" << "added ROUTINE 120.00 120.00 0 150.00";
         // Late charges.
         QTest::newRow("late charge, off hours") << "late" << b << "7003" << "o" << "added ROUTINE 120.00 144.00 1";
@@ -156,7 +173,7 @@ private slots:
         // out-patient surcharge, no fee and no default reader.
         QTest::newRow("backlog, class A") << "backlog" << "A" << "7001" << "" << "added - 130.00 156.00 1";
         QTest::newRow("backlog, class d") << "backlog" << "d" << "7001" << "" << "added - 105.00 126.00 1";
-        QTest::newRow("backlog, class E") << "backlog" << "E" << "7001" << "" << "added - 0.00 0.00 1";
+        QTest::newRow("backlog, class E") << "backlog" << "E" << "7001" << "" << "no price E";
         QTest::newRow("backlog, off hours, IsStat Y") << "backlog" << "C" << "7002" << "os" << "added STAT 110.00 110.00 0";
         QTest::newRow("backlog, off hours, IsStat N") << "backlog" << "B" << "7003" << "o" << "added ROUTINE 120.00 144.00 1";
     }
@@ -215,6 +232,12 @@ private slots:
         case AddOutcome::Duplicate: got = QStringLiteral("duplicate"); break;
         case AddOutcome::Restricted: got = QStringLiteral("restricted"); break;
         case AddOutcome::NotChargeable: got = QStringLiteral("refused"); break;
+        case AddOutcome::NoPrice:
+            got = QStringLiteral("no price ") + (r.rateClass.isEmpty() ? QStringLiteral("-") : r.rateClass);
+            // The refusal names the exam and the class.
+            QVERIFY(noPriceMessage(r).contains(QStringLiteral("EXAM ") + code));
+            QVERIFY(noPriceMessage(r).contains(r.rateClass.isEmpty() ? QStringLiteral("this patient") : QStringLiteral("room class ") + r.rateClass));
+            break;
         case AddOutcome::Added:
             got = QStringLiteral("added %1 %2 %3 %4").arg(r.type.isEmpty() ? QStringLiteral("-") : r.type, r.itemPrice.toString(),
                                                           r.price.toString(), r.surchargeApplied ? QStringLiteral("1") : QStringLiteral("0"));
