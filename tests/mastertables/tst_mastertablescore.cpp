@@ -142,7 +142,7 @@ private slots:
             c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoAntibiotic (Code, Description) VALUES (?, 'OTHER')"), {QLatin1String(code)});
         QCOMPARE(nextCode(c(), antibioticList()), QStringLiteral("11"));
         QString saved;
-        QCOMPARE(saveCodeListRow(c(), antibioticList(), CodeListValues{.code = QString(), .description = QStringLiteral("NEW DRUG")}, true, QStringLiteral("1001"), &saved),
+        QCOMPARE(saveCodeListRow(c(), antibioticList(), CodeListValues{.code = QString(), .description = QStringLiteral("NEW DRUG"), .discPotency = QString()}, true, QStringLiteral("1001"), &saved),
                  CodeListSaveResult::Saved);
         QCOMPARE(saved, QStringLiteral("11"));
     }
