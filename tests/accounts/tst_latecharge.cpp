@@ -402,7 +402,13 @@ private slots:
         QCOMPARE(searchBilledPatients(c(), kId).rowCount(), 1);
         QCOMPARE(searchBilledPatients(c(), L("26-0002B")).rowCount(), 0);
         QCOMPARE(searchBilledPatients(c(), QString()).rowCount(), 0);
-        QVERIFY(c().call(L("Laboratory..Lab_GetAge"), {L("not a date")}).isEmpty());
+        // A birth date that cannot be read is refused in words, not aged.
+        try {
+            c().call(L("Laboratory..Lab_GetAge"), {L("not a date")});
+            QFAIL("an unreadable birth date was aged");
+        } catch (const lab::db::DbError& e) {
+            QVERIFY2(e.description().contains(L("not a date")), qPrintable(e.description()));
+        }
     }
 };
 

@@ -70,7 +70,7 @@ int lengthOf(const Column& c, bool indexed, bool isName)
 }
 
 // The name of an entry of a code list (a "tbCo" table): the column named as
-// the table without its prefix (tbCoLabSpecimen.Specimen, tbCoLabExam.LabExam),
+// the table without its prefix (tbCoLabSpecimen.Specimen),
 // the Description of a code and description list (antibiotics, bacteria),
 // the LastName of a person.
 bool isNameOf(const Table& t, const Column& c)
@@ -78,6 +78,10 @@ bool isNameOf(const Table& t, const Column& c)
     const QString table = t.name.toLower();
     const QString col = c.name.toLower();
     if (!table.startsWith(QLatin1String("tbco")))
+        return false;
+    // A new exam is saved at once, inactive and unnamed, to hold its code
+    // while its properties are typed.
+    if (table == QLatin1String("tbcolabexam"))
         return false;
     if (col == QLatin1String("description") || col == QLatin1String("lastname"))
         return true;

@@ -31,7 +31,8 @@ namespace {
 
 QString L(const char* s) { return QString::fromLatin1(s); }
 const QDateTime kNow(QDate(2026, 12, 11), QTime(10, 0));  // a Friday morning
-const QString kLongOr = QString(500, QLatin1Char('7'));
+// The longest O.R. number its field keeps: stored whole, never cut.
+const QString kLongOr = QString(60, QLatin1Char('7'));
 
 void shot(QWidget* w, const QString& name)
 {
