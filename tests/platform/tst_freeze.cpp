@@ -72,10 +72,11 @@ struct HeldFile {
     sqlite3* handle = nullptr;
     std::thread thread;
     std::atomic<qint64> releaseAfterMs{-1};
-    explicit HeldFile(const QString& path)
+    // An exclusive hold keeps readers out too.
+    explicit HeldFile(const QString& path, bool exclusive = false)
     {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-            || sqlite3_exec(handle, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            || sqlite3_exec(handle, exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             qFatal("the test could not lock %s", qPrintable(path));
     }
     // Lets the lock go ms after now, from the holder's own thread.
@@ -285,9 +286,16 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             QApplication::setActiveWindow(w.get());
         }
-        const QString slow = module->engine() == Engine::PostgreSQL
-            ? QStringLiteral("SELECT 7 AS c FROM (SELECT pg_sleep(1.8)) s")
-            : QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000000) SELECT COUNT(*) / 857142 AS c FROM n");
+        // About two seconds whatever the machine's speed: the server sleeps
+        // (PostgreSQL), another workstation holds the file (SQLite).
+        const bool postgres = module->engine() == Engine::PostgreSQL;
+        const QString slow = postgres ? QStringLiteral("SELECT 7 AS c FROM (SELECT pg_sleep(1.8)) s")
+                                      : QStringLiteral("SELECT COUNT(*) * 0 + 7 AS c FROM BUILD_FILE..tbCoLabExam");
+        std::unique_ptr<HeldFile> held;
+        if (!postgres) {
+            held = std::make_unique<HeldFile>(QDir(m_db->settings().dataDir).filePath(QStringLiteral("BUILD_FILE.db")), true);
+            held->release(1800);
+        }
         bool boxShown = false;
         QTimer look;
         connect(&look, &QTimer::timeout, [&] {
@@ -309,7 +317,8 @@ private slots:
             QFAIL(qPrintable(e.description()));
         }
         look.stop();
-        QVERIFY2(boxShown, "the statement ended before the box showed: make it slower");
+        held.reset();
+        QVERIFY2(boxShown, "the statement ended before the box showed");
         QCOMPARE(answer.toInt(), 7);
         QVERIFY(!module->inTransaction());
         ConnectionPtr other = m_db->connect();
