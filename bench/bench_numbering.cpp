@@ -4,7 +4,9 @@
 //    over one connection alone. Each workstation alternates between its own
 //    per-user series (a range of its own, as series are set up) and the plain
 //    counter that all share; both schemes print "C…L", so every number is
-//    reserved against the other scheme's.
+//    reserved against the other scheme's. The median of five rounds, each
+//    measuring one connection and then eight; the minimum and the load
+//    average are printed beside it.
 //  - draw_duplicates: numbers handed out twice in the whole run, counted
 //    after it; must be 0.
 #include "benchsupport.h"
@@ -25,7 +27,8 @@ using namespace lab;
 namespace {
 
 constexpr int kWorkstations = 8;
-constexpr int kDrawsEach = 1500;
+constexpr int kDrawsEach = 1000;
+constexpr int kRounds = 5;
 
 QString employee(int w) { return QStringLiteral("B%1").arg(w); }
 
@@ -92,8 +95,14 @@ int main(int argc, char** argv)
                       {employee(w), qint64(w + 2) * 1000000});
         QStringList drawn;
         drawsPerSecond(db, 1, drawn);  // warms the server and the statements up
-        const double one = drawsPerSecond(db, 1, drawn);
-        const double eight = drawsPerSecond(db, kWorkstations, drawn);
+        double one = 0, eight = 0;
+        const bench::RoundsFigure figure = bench::measureRounds(kRounds, [&] {
+            const double alone = drawsPerSecond(db, 1, drawn);
+            const double together = drawsPerSecond(db, kWorkstations, drawn);
+            one += alone / kRounds;
+            eight += together / kRounds;
+            return together / alone;
+        });
 
         QHash<QString, int> seen;
         for (const QString& n : drawn)
@@ -109,8 +118,8 @@ int main(int argc, char** argv)
         std::printf("RESULT draw_1 postgres %.0f draws/s\n", one);
         std::printf("RESULT draw_8 postgres %.0f draws/s\n", eight);
         std::printf("RESULT draw_duplicates postgres %d count\n", duplicates);
-        std::printf("RATIO draw_8_vs_1 postgres %.3f\n", eight / one);
         std::fflush(stdout);
+        bench::printRoundsFigure(QStringLiteral("draw_8_vs_1"), QStringLiteral("postgres"), figure);
     }
     test::cleanupTestProcess();
     return 0;

@@ -22,8 +22,9 @@
 //    then the markups of all thirty lines; best of 20.
 //  - ward_posting_8_vs_1 (PostgreSQL): postings per second of eight
 //    connections posting at once, each for its own patient, over one
-//    connection's; afterwards no number may stand on two patients and no
-//    station line may be charged twice.
+//    connection's; the median of seven rounds (its minimum and the load
+//    average beside it); afterwards no number may stand on two patients and
+//    no station line may be charged twice.
 //  - poll_1m_vs_10k: the in-patient poll and the pending list the main
 //    window reads, with a million station lines against ten thousand (the
 //    same fifty lines pending in both).
@@ -44,6 +45,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -569,38 +571,50 @@ std::vector<db::ConnectionPtr> g_stations;
 
 QString stationPatient(int i) { return QStringLiteral("20269988%1").arg(i, 2, 10, QLatin1Char('0')); }
 
-void wardPostings(benchmark::State& state, bool atOnce)
+// Nanoseconds of posting eight slips (their pending lines made outside the
+// timing); a failed posting is added to `failures`.
+qint64 postEight(bool atOnce, QStringList& failures)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<QStringList> work;
+    std::vector<QStringList> work;
+    for (int i = 0; i < kWorkstations; ++i)
+        work.push_back(addWardLines(g_big->conn(), stationPatient(i)));
+    std::vector<QString> failed(kWorkstations);
+    auto post = [&](int i, db::Connection& c) {
+        const posting::PostingResult r = postWardSlip(c, stationPatient(i), work[size_t(i)]);
+        if (!r.posted())
+            failed[size_t(i)] = r.message + QLatin1Char(' ') + r.detail;
+    };
+    QElapsedTimer t;
+    t.start();
+    if (atOnce) {
+        std::vector<std::thread> threads;
         for (int i = 0; i < kWorkstations; ++i)
-            work.push_back(addWardLines(g_big->conn(), stationPatient(i)));
-        state.ResumeTiming();
-        std::vector<QString> failures(kWorkstations);
-        auto post = [&](int i, db::Connection& c) {
-            const posting::PostingResult r = postWardSlip(c, stationPatient(i), work[size_t(i)]);
-            if (!r.posted())
-                failures[size_t(i)] = r.message + QLatin1Char(' ') + r.detail;
-        };
-        if (atOnce) {
-            std::vector<std::thread> threads;
-            for (int i = 0; i < kWorkstations; ++i)
-                threads.emplace_back([&, i] { post(i, *g_stations[size_t(i)]); });
-            for (std::thread& t : threads)
-                t.join();
-        } else {
-            for (int i = 0; i < kWorkstations; ++i)
-                post(i, *g_stations[0]);
-        }
-        for (const QString& f : failures)
-            if (!f.isEmpty())
-                state.SkipWithError(qPrintable(f));
+            threads.emplace_back([&, i] { post(i, *g_stations[size_t(i)]); });
+        for (std::thread& th : threads)
+            th.join();
+    } else {
+        for (int i = 0; i < kWorkstations; ++i)
+            post(i, *g_stations[0]);
     }
+    const qint64 ns = t.nsecsElapsed();
+    for (const QString& f : failed)
+        if (!f.isEmpty())
+            failures << f;
+    return ns;
 }
 
-void BM_WardPosting_1(benchmark::State& state) { wardPostings(state, false); }
-void BM_WardPosting_8(benchmark::State& state) { wardPostings(state, true); }
+// One round of ward_posting_8_vs_1: a few passes of each way, side by side,
+// so that both meet the same load.
+double wardPostingRound(QStringList& failures)
+{
+    constexpr int kPasses = 3;
+    qint64 alone = 0, atOnce = 0;
+    for (int i = 0; i < kPasses; ++i) {
+        alone += postEight(false, failures);
+        atOnce += postEight(true, failures);
+    }
+    return atOnce > 0 ? double(alone) / double(atOnce) : 0;
+}
 
 // After the runs: every number on one patient only, every station line
 // charged by one slip only (a profile's members share their station line).
@@ -684,11 +698,23 @@ int main(int argc, char** argv)
         if (test::testEngine() == db::Engine::PostgreSQL) {
             for (int i = 0; i < kWorkstations; ++i)
                 g_stations.push_back(big.connect());
-            benchmark::RegisterBenchmark("BM_WardPosting_1", BM_WardPosting_1)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark("BM_WardPosting_8", BM_WardPosting_8)->Unit(benchmark::kMillisecond);
-            ratios.push_back({QStringLiteral("ward_posting_8_vs_1"), QStringLiteral("BM_WardPosting_1"), QStringLiteral("BM_WardPosting_8")});
         }
+        // The rounds of eight workstations run unless a filter leaves them out.
+        bool wardRounds = true;
+        for (int i = 1; i < argc; ++i)
+            if (const QString a = QString::fromLocal8Bit(argv[i]); a.startsWith(QLatin1String("--benchmark_filter=")))
+                wardRounds = QRegularExpression(a.section(QLatin1Char('='), 1)).match(QLatin1String("BM_WardPosting_8")).hasMatch();
         rc = bench::runBenchmarks(argc, argv, ratios, test::engineName());
+        if (!g_stations.empty() && wardRounds) {
+            QStringList failures;
+            wardPostingRound(failures);  // warms the eight connections' statements up
+            const bench::RoundsFigure figure = bench::measureRounds(7, [&] { return wardPostingRound(failures); });
+            bench::printRoundsFigure(QStringLiteral("ward_posting_8_vs_1"), test::engineName(), figure);
+            for (const QString& f : failures)
+                std::fprintf(stderr, "a ward posting failed: %s\n", qPrintable(f));
+            if (!failures.isEmpty())
+                rc = 1;
+        }
         const double addMs = counterAddExamMs(big);
         std::printf("RESULT counter_add_exam %s %.3f ms\n", qPrintable(test::engineName()), addMs);
         std::fflush(stdout);

@@ -3,8 +3,10 @@
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -33,6 +35,49 @@ QString rowSeries(int count)
     return QStringLiteral("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %1) SELECT n FROM s) g").arg(count);
 }
 
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QStringList parts = QString::fromLatin1(f.readLine()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parts.size() >= 3 ? parts.mid(0, 3).join(QLatin1Char(' ')) : QStringLiteral("unknown");
+}
+
+double RoundsFigure::median() const
+{
+    if (rounds.empty())
+        return 0;
+    std::vector<double> sorted = rounds;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+double RoundsFigure::minimum() const { return rounds.empty() ? 0 : *std::min_element(rounds.begin(), rounds.end()); }
+double RoundsFigure::maximum() const { return rounds.empty() ? 0 : *std::max_element(rounds.begin(), rounds.end()); }
+
+RoundsFigure measureRounds(int rounds, const std::function<double()>& oneRound)
+{
+    RoundsFigure f;
+    for (int i = 0; i < rounds; ++i)
+        f.rounds.push_back(oneRound());
+    return f;
+}
+
+void printRoundsFigure(const QString& name, const QString& engine, const RoundsFigure& figure)
+{
+    QStringList each;
+    for (const double r : figure.rounds)
+        each << QString::number(r, 'f', 2);
+    std::printf("# %s %s: median %.3f of %d rounds (%s), min %.3f, max %.3f; load average %s\n", qPrintable(name), qPrintable(engine),
+                figure.median(), int(figure.rounds.size()), qPrintable(each.join(QStringLiteral(" "))), figure.minimum(), figure.maximum(),
+                qPrintable(loadAverage()));
+    std::printf("RESULT %s_min %s %.3f ratio\n", qPrintable(name), qPrintable(engine), figure.minimum());
+    std::printf("RATIO %s %s %.3f\n", qPrintable(name), qPrintable(engine), figure.median());
+    std::fflush(stdout);
+}
+
 int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const QString& engine)
 {
     benchmark::Initialize(&argc, argv);
@@ -46,6 +91,8 @@ int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const 
         if (a != rec.nsPerIteration.end() && b != rec.nsPerIteration.end() && b->second > 0)
             std::printf("RATIO %s %s %.3f\n", qPrintable(p.name), qPrintable(engine), a->second / b->second);
     }
+    // Times on a shared machine are read beside its load.
+    std::printf("# load average %s\n", qPrintable(loadAverage()));
     std::fflush(stdout);
     benchmark::Shutdown();
     return 0;
