@@ -98,19 +98,40 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
     const QStringList allowed = statuses.isEmpty() ? requestCancellationRules().taggableCodes : statuses;
     QList<TaggedLine> out = tagged;
     QSet<QString> have;
-    for (const TaggedLine& t : tagged)
+    QList<qint64> numbers;
+    for (const TaggedLine& t : tagged) {
         have.insert(t.requestNum.trimmed());
+        bool isNumber = false;
+        const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
+        if (isNumber)
+            numbers << n;
+    }
+    // The siblings of the tagged members read together (a few hundred
+    // lines a statement, well within what an engine binds), by the tagged
+    // line they belong to.
+    QList<db::Recordset> reads;
+    QHash<qint64, QList<db::Row>> siblingsOf;
+    constexpr qsizetype kPerRead = 500;
+    for (qsizetype from = 0; from < numbers.size(); from += kPerRead) {
+        const QList<qint64> part = numbers.mid(from, kPerRead);
+        QVariantList values{chargeSlip.trimmed()};
+        for (const qint64 n : part)
+            values << n;
+        reads << c.query(L("SELECT m.RequestNum AS Tagged, s.RequestNum, COALESCE(s.RequestStatus, '') AS RequestStatus, s.RequestDate "
+                           "FROM LABORATORY..tbLabMaster m JOIN LABORATORY..tbLabMaster s ON s.RefNum = m.RefNum AND s.ProfileID = m.ProfileID "
+                           "WHERE m.RefNum = ? AND m.RequestNum IN (%1) AND COALESCE(m.ProfileID, '') <> '' ORDER BY m.RequestNum, s.RequestNum")
+                             .arg(QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                         values);
+    }
+    for (const db::Recordset& rs : reads)
+        for (const db::Row s : rs)
+            siblingsOf[s.value(L("Tagged")).toLongLong()] << s;
     for (const TaggedLine& t : tagged) {
         bool isNumber = false;
         const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
         if (!isNumber)
             continue;
-        const db::Recordset siblings = c.query(
-            L("SELECT s.RequestNum, COALESCE(s.RequestStatus, '') AS RequestStatus, s.RequestDate FROM LABORATORY..tbLabMaster m "
-              "JOIN LABORATORY..tbLabMaster s ON s.RefNum = m.RefNum AND s.ProfileID = m.ProfileID "
-              "WHERE m.RequestNum = ? AND m.RefNum = ? AND COALESCE(m.ProfileID, '') <> '' ORDER BY s.RequestNum"),
-            {n, chargeSlip.trimmed()});
-        for (const db::Row s : siblings) {
+        for (const db::Row& s : siblingsOf.value(n)) {
             const QString num = s.text(L("RequestNum")).trimmed();
             if (have.contains(num) || !allowed.contains(s.text(L("RequestStatus")).trimmed()))
                 continue;

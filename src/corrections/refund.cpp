@@ -44,13 +44,19 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
         int advised = 0;
         const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes));
+        // The slip's request lines matched to their bill lines once: a line
+        // of the slip without any says so to the procedure, which then does
+        // not match the whole slip again for each line.
+        const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
         for (const TaggedLine& t : lines) {
             // One advice line per refund line (a reader's fee is one of its
             // own, so that billing's advice and the form agree). The refund
             // of a line is what was still open of its own bill lines, never a
             // price times a quantity or the grid's text.
+            const bool unbilled = t.billLineId <= 0 && t.feeLineId <= 0 && posted.contains(t.requestNum.trimmed().toLongLong());
             for (const db::Row l : c.call(L("Laboratory..Lab_Cancel_ForRefund"),
-                                          {t.requestNum.trimmed(), run.employee, out.adviceNumber, supervisor, t.billLineId, t.feeLineId})) {
+                                          {t.requestNum.trimmed(), run.employee, out.adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
+                                           unbilled ? -1 : t.feeLineId})) {
                 ++advised;
                 c.call(L("BILLING..spCash_SaveCMAdvise"),
                        {L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(), l.text(L("ItemID")),

@@ -37,9 +37,13 @@ bool holdsClearanceRight(Connection& c, const QString& supervisor)
 
 // The bill lines of a request line: those the caller tagged it with (the
 // ids the charge-slip panel read), else the ones its slip's posting gives it.
+// A caller that matched the slip's lines already and found none for the
+// line passes -1: the slip is not read again for every line.
 RequestBillLines billLinesOf(Connection& c, qint64 requestNum, const QString& refNum, const ProcArgs& a, int examArg)
 {
     RequestBillLines ids{a.value(examArg).toLongLong(), a.value(examArg + 1).toLongLong()};
+    if (ids.examLine < 0 || ids.feeLine < 0)
+        return {qMax<qint64>(ids.examLine, 0), qMax<qint64>(ids.feeLine, 0)};
     if (ids.examLine <= 0 && ids.feeLine <= 0)
         ids = requestBillLines(c, refNum).value(requestNum);
     return ids;
@@ -145,7 +149,8 @@ void registerCorrectionProcedures()
     // Takes back one request line of a charge slip paid against an official
     // receipt, for a refund (RequestNum, the refunding employee, the advice
     // number, the supervisor who cleared it, the ids of its bill line and its
-    // reader's fee line as the grid read them, else none). The supervisor
+    // reader's fee line as the grid read them, else none; -1 when it has
+    // none). The supervisor
     // must hold the clearance right; the bill lines are claimed first, then
     // the line while still "1", "X", "P" or unpaid and
     // marked "C"; its bill and reader's lines are reversed, its station line
