@@ -492,7 +492,11 @@ void Connection::reopen()
 void Connection::checkLink(const QString& sql)
 {
     if (m_depth > 0) {
-        if (m_lostSave.isEmpty() && m_settings.engine == Engine::PostgreSQL && linkDown())
+        // Inside a save the socket is not probed before every statement (a
+        // system call each, dozens in a posting): a statement on a link that
+        // dropped fails by itself and ends the save the same way
+        // (recoverFromDrop), and the COMMIT probes it first.
+        if (m_lostSave.isEmpty() && m_settings.engine == Engine::PostgreSQL && (!m_db.isOpen() || PQstatus(pgHandle(m_db)) == CONNECTION_BAD))
             m_lostSave = kLostSave;
         if (!m_lostSave.isEmpty())
             throw DbError(m_lostSave, sql);
