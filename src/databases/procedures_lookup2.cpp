@@ -242,6 +242,8 @@ void registerLookup2Procedures()
     // Out-patient and walk-in request lines matching a text (patient name,
     // hospital number or charge slip); walk-in patients show "CASH" as their
     // hospital number. An empty text lists the lines of the last week.
+    // Initial is the initials of the user who charged the line (the user's
+    // code only when the accounts do not know it).
     r.add({L("LABORATORY.Lab_SearchOPDRequest"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                const QString text = a.text(0).trimmed();
                const QString like = likeStartsWith(text);
@@ -250,8 +252,9 @@ void registerLookup2Procedures()
                    "SELECT '' AS Sel, m.TransDate, CASE WHEN cp.HospNum IS NOT NULL THEN 'CASH' ELSE m.HospNum END AS HospNum, "
                    "COALESCE(pm.LastName, cp.LastName, '') || ', ' || COALESCE(pm.FirstName, cp.FirstName, '') AS PatientName, "
                    "m.ItemID, e.LabExam AS ExamName, m.Quantity, m.Amount, m.RefNum, COALESCE(m.ORNum, '') AS OrNumber, "
-                   "COALESCE(m.UserID, '') AS Initial, COALESCE(m.PrintStatus, '') AS Printed "
+                   "COALESCE(NULLIF(TRIM(u.Initial), ''), m.UserID, '') AS Initial, COALESCE(m.PrintStatus, '') AS Printed "
                    "FROM LABORATORY..tbLabMaster m "
+                   "LEFT JOIN PASSWORD..tbEmployee u ON u.EmployeeCode = m.UserID "
                    "LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = m.IdNum "
                    "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = m.HospNum AND o.IdNum IS NOT NULL "
                    "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = m.HospNum AND o.IdNum IS NULL "
