@@ -2,6 +2,7 @@
 // the request information corrections.
 #include "databases/postingwrites.h"
 #include "databases/databases.h"
+#include "platform/core/doctorname.h"
 #include "platform/core/patientkind.h"
 #include "platform/core/requeststatus.h"
 #include "platform/db/dberror.h"
@@ -124,8 +125,7 @@ void prepareCensus(Connection& c, const QString& kind, const QString& dayText)
             const Recordset a = c.call(L("LABORATORY.fn_LabComputeAge"), {birth, start});
             age = a.isEmpty() ? QString() : a.first().text(L("Age"));
         }
-        const QString doctor = r.text(L("DocLast")).isEmpty() ? QString()
-                                                              : L("DR. ") + r.text(L("DocFirst")) + L(" ") + r.text(L("DocLast"));
+        const QString doctor = r.text(L("DocLast")).isEmpty() ? QString() : text::doctorName(r.text(L("DocFirst")), r.text(L("DocLast")));
         c.execute(L("INSERT INTO PATIENT_DATA..tbAdmCensus (Kind, CensusDate, StationID, IdNum, HospNum, PatientName, Sex, Age, RoomID, "
                     "RoomClass, AdmDate, Doctor, Company, DaysAdmitted, AdmittedToday, DischargedToday) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -227,7 +227,7 @@ void registerLookup2Procedures()
                    const Recordset d = c.query(L("SELECT FirstName, LastName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"),
                                                {l.text(L("DoctorID"))});
                    if (!d.isEmpty())
-                       physician = L("DR. ") + d.first().text(L("FirstName")) + L(" ") + d.first().text(L("LastName"));
+                       physician = text::doctorName(d.first().text(L("FirstName")), d.first().text(L("LastName")));
                }
                if (physician.trimmed().isEmpty())
                    physician = p.text(L("Physician"));
@@ -339,7 +339,7 @@ void registerLookup2Procedures()
                if (doctor.trimmed().isEmpty() && doctorId != L("0")) {
                    const Recordset d = c.query(L("SELECT FirstName, LastName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctorId});
                    if (!d.isEmpty())
-                       doctor = L("DR. ") + d.first().text(L("FirstName")) + L(" ") + d.first().text(L("LastName"));
+                       doctor = text::doctorName(d.first().text(L("FirstName")), d.first().text(L("LastName")));
                }
                const bool found = !info.isEmpty();
                const auto field = [&](const char* name) { return found ? info.first().value(L(name)) : QVariant(); };
