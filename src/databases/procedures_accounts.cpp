@@ -2,6 +2,7 @@
 // notices, their clearance and the pending-request test behind it.
 #include "databases/databases.h"
 #include "databases/requestrules.h"
+#include "platform/core/doctorname.h"
 #include "platform/core/money.h"
 #include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
@@ -95,9 +96,10 @@ void registerAccountProcedures()
     // patient, the admission and the clearance: the open notice when there
     // is one, else the one cleared last. Arguments: admission, Windows user.
     r.add({QStringLiteral("LABORATORY.Lab_LoadDischargeNoticePatient"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
-               return c.query(QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName, p.HospNum, n.IdNum, p.AdmDate, "
-                                             "COALESCE(d.LastName, '') || ', ' || COALESCE(d.FirstName, '') AS Doctor, p.RoomID, "
-                                             "n.NoticeDate, n.OrderedDate, n.DischargeNurse, n.Remarks, n.UserID, n.ClearDate, n.ClearRemarks "
+               const Recordset rs = c.query(QStringLiteral("SELECT m.LastName, m.FirstName, m.MiddleName, p.HospNum, n.IdNum, p.AdmDate, "
+                                             "'' AS Doctor, p.RoomID, "
+                                             "n.NoticeDate, n.OrderedDate, n.DischargeNurse, n.Remarks, n.UserID, n.ClearDate, n.ClearRemarks, "
+                                             "d.FirstName AS DocFirst, d.LastName AS DocLast "
                                              "FROM LABORATORY..tbLabDischargeNotice n "
                                              "LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = n.IdNum "
                                              "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = p.HospNum "
@@ -106,6 +108,15 @@ void registerAccountProcedures()
                                   QLatin1String(kAddressed) +
                                   QStringLiteral(" ORDER BY CASE WHEN n.ClearDate IS NULL THEN 0 ELSE 1 END, n.ClearDate DESC, n.NoticeID DESC LIMIT 1"),
                               {a.text(0).trimmed(), a.text(1).trimmed()});
+               // The attending doctor named as every header names a doctor.
+               const int doctor = rs.columnIndex(QStringLiteral("Doctor"));
+               Recordset out(rs.columns().mid(0, rs.columnCount() - 2));
+               for (const Row r : rs) {
+                   QVariantList values = rs.rawRow(r.index()).mid(0, rs.columnCount() - 2);
+                   values[doctor] = text::doctorName(r.text(QStringLiteral("DocFirst")), r.text(QStringLiteral("DocLast")));
+                   out.appendRow(values);
+               }
+               return out;
            }});
 
     // Clears the open notice of the admission for the workstation user.
@@ -162,7 +173,7 @@ void registerAccountProcedures()
                                                  : QVariant(r.text(QStringLiteral("Town")) + QStringLiteral(", ") + r.text(QStringLiteral("Province")));
                    const QString doctor = r.isNull(QStringLiteral("DocLast"))
                                               ? QString()
-                                              : QStringLiteral("DR. ") + r.text(QStringLiteral("DocFirst")) + QLatin1Char(' ') + r.text(QStringLiteral("DocLast"));
+                                              : text::doctorName(r.text(QStringLiteral("DocFirst")), r.text(QStringLiteral("DocLast")));
                    const QDateTime adm = r.dateTime(QStringLiteral("AdmDate"));
                    const QDateTime dcr = r.dateTime(QStringLiteral("DcrDate"));
                    const QDateTime bill = r.dateTime(QStringLiteral("BillingDate"));

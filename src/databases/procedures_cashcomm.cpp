@@ -99,7 +99,8 @@ void registerCashCommunicationProcedures()
     // text, mode, user). Mode 1: one row, Count, the items not printed yet.
     // Mode 0: one row per item, printed or not, oldest first: TransDate,
     // HospNum, PatientName, ItemID, ExamName, Quantity, Amount, RefNum,
-    // ChargeSlip, OrNumber, Initial (who assessed), Printed ("Y" once
+    // ChargeSlip, OrNumber, Initial (the initials of who assessed; the
+    // user's code only when the accounts do not know it), Printed ("Y" once
     // printed). The search text narrows the list to the patient names and the
     // assessment, receipt or patient numbers that hold it (literally). Every
     // user of the department sees the same requests.
@@ -113,8 +114,9 @@ void registerCashCommunicationProcedures()
                QString sql = L("SELECT a.TransDate AS \"TransDate\", a.HospNum AS \"HospNum\", a.PatientName AS \"PatientName\", "
                                "a.ItemID AS \"ItemID\", COALESCE(e.LabExam, a.ItemID) AS \"ExamName\", a.Quantity AS \"Quantity\", "
                                "a.Amount AS \"Amount\", a.RefNum AS \"RefNum\", a.RefNum AS \"ChargeSlip\", a.ORNumber AS \"OrNumber\", "
-                               "COALESCE(a.UserID, '') AS \"Initial\", COALESCE(a.Printed, '') AS \"Printed\" "
+                               "COALESCE(NULLIF(TRIM(u.Initial), ''), a.UserID, '') AS \"Initial\", COALESCE(a.Printed, '') AS \"Printed\" "
                                "FROM BILLING..tbCashAssessment a LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = a.ItemID "
+                               "LEFT JOIN PASSWORD..tbEmployee u ON u.EmployeeCode = a.UserID "
                                "WHERE a.TransDate >= ? AND a.ORNumber > '' AND ")
                    + walkInCondition();
                QVariantList args{since, department};

@@ -2,6 +2,7 @@
 // the request information corrections.
 #include "databases/postingwrites.h"
 #include "databases/databases.h"
+#include "platform/core/doctorname.h"
 #include "platform/core/patientkind.h"
 #include "platform/core/requeststatus.h"
 #include "platform/db/dberror.h"
@@ -124,8 +125,7 @@ void prepareCensus(Connection& c, const QString& kind, const QString& dayText)
             const Recordset a = c.call(L("LABORATORY.fn_LabComputeAge"), {birth, start});
             age = a.isEmpty() ? QString() : a.first().text(L("Age"));
         }
-        const QString doctor = r.text(L("DocLast")).isEmpty() ? QString()
-                                                              : L("DR. ") + r.text(L("DocFirst")) + L(" ") + r.text(L("DocLast"));
+        const QString doctor = r.text(L("DocLast")).isEmpty() ? QString() : text::doctorName(r.text(L("DocFirst")), r.text(L("DocLast")));
         c.execute(L("INSERT INTO PATIENT_DATA..tbAdmCensus (Kind, CensusDate, StationID, IdNum, HospNum, PatientName, Sex, Age, RoomID, "
                     "RoomClass, AdmDate, Doctor, Company, DaysAdmitted, AdmittedToday, DischargedToday) "
                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -227,7 +227,7 @@ void registerLookup2Procedures()
                    const Recordset d = c.query(L("SELECT FirstName, LastName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"),
                                                {l.text(L("DoctorID"))});
                    if (!d.isEmpty())
-                       physician = L("DR. ") + d.first().text(L("FirstName")) + L(" ") + d.first().text(L("LastName"));
+                       physician = text::doctorName(d.first().text(L("FirstName")), d.first().text(L("LastName")));
                }
                if (physician.trimmed().isEmpty())
                    physician = p.text(L("Physician"));
@@ -242,6 +242,8 @@ void registerLookup2Procedures()
     // Out-patient and walk-in request lines matching a text (patient name,
     // hospital number or charge slip); walk-in patients show "CASH" as their
     // hospital number. An empty text lists the lines of the last week.
+    // Initial is the initials of the user who charged the line (the user's
+    // code only when the accounts do not know it).
     r.add({L("LABORATORY.Lab_SearchOPDRequest"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                const QString text = a.text(0).trimmed();
                const QString like = likeStartsWith(text);
@@ -250,8 +252,9 @@ void registerLookup2Procedures()
                    "SELECT '' AS Sel, m.TransDate, CASE WHEN cp.HospNum IS NOT NULL THEN 'CASH' ELSE m.HospNum END AS HospNum, "
                    "COALESCE(pm.LastName, cp.LastName, '') || ', ' || COALESCE(pm.FirstName, cp.FirstName, '') AS PatientName, "
                    "m.ItemID, e.LabExam AS ExamName, m.Quantity, m.Amount, m.RefNum, COALESCE(m.ORNum, '') AS OrNumber, "
-                   "COALESCE(m.UserID, '') AS Initial, COALESCE(m.PrintStatus, '') AS Printed "
+                   "COALESCE(NULLIF(TRIM(u.Initial), ''), m.UserID, '') AS Initial, COALESCE(m.PrintStatus, '') AS Printed "
                    "FROM LABORATORY..tbLabMaster m "
+                   "LEFT JOIN PASSWORD..tbEmployee u ON u.EmployeeCode = m.UserID "
                    "LEFT JOIN PATIENT_DATA..tbOutPatient o ON o.IdNum = m.IdNum "
                    "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = m.HospNum AND o.IdNum IS NOT NULL "
                    "LEFT JOIN PATIENT_DATA..tbCashPatient cp ON cp.HospNum = m.HospNum AND o.IdNum IS NULL "
@@ -336,7 +339,7 @@ void registerLookup2Procedures()
                if (doctor.trimmed().isEmpty() && doctorId != L("0")) {
                    const Recordset d = c.query(L("SELECT FirstName, LastName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?"), {doctorId});
                    if (!d.isEmpty())
-                       doctor = L("DR. ") + d.first().text(L("FirstName")) + L(" ") + d.first().text(L("LastName"));
+                       doctor = text::doctorName(d.first().text(L("FirstName")), d.first().text(L("LastName")));
                }
                const bool found = !info.isEmpty();
                const auto field = [&](const char* name) { return found ? info.first().value(L(name)) : QVariant(); };

@@ -24,6 +24,12 @@ QDate reportDate(const ProcArgs& a, int i)
     return QDate();
 }
 
+QString formatName(const Row& r)
+{
+    const QString name = r.text(QStringLiteral("FormatName")).trimmed();
+    return name.isEmpty() ? r.text(QStringLiteral("FormType")) : name;
+}
+
 } // namespace
 
 void registerMainWindowProcedures()
@@ -40,7 +46,11 @@ void registerMainWindowProcedures()
     // with a saved, unverified result ("W") whose result was entered from the
     // start date to the end date (whole days). Arguments: start date, end
     // date, section. Columns: Hosp.#, patient name, Adm.#, Code, LabExam,
-    // RequestNum, Result Date, FormType, Accession #.
+    // RequestNum, Result Date, FormType, Accession #. FormType names the
+    // line's result format in words: the description of the catalogue's
+    // format for the line's form type and its exam's value type (the lowest
+    // number when the pair repeats); the code itself only when the catalogue
+    // has no such format.
     r.add({QStringLiteral("LABORATORY.Lab_ResultEntryDLL_Verification"), 3, 3, false, [](Connection& c, const ProcArgs& a) {
                const QDate from = reportDate(a, 0);
                const QDate to = reportDate(a, 1);
@@ -49,7 +59,11 @@ void registerMainWindowProcedures()
                const Recordset rs = c.query(
                    QStringLiteral("SELECT g.HospNum, g.IdNum, g.LabExamID, g.RequestNum, g.ResultDate, g.FormType, g.AccessionNum, e.LabExam, "
                                   "COALESCE(m.LastName, cp.LastName) AS LastName, COALESCE(m.FirstName, cp.FirstName) AS FirstName, "
-                                  "COALESCE(m.MiddleName, cp.MiddleName) AS MiddleName "
+                                  "COALESCE(m.MiddleName, cp.MiddleName) AS MiddleName, "
+                                  "(SELECT f.Description FROM LABORATORY..tbLab_BuildFormFormats f "
+                                  " WHERE COALESCE(f.FormType, '') = COALESCE(g.FormType, '') "
+                                  " AND COALESCE(f.ValueType, '') = COALESCE(e.ValueType, '') "
+                                  " AND TRIM(COALESCE(f.Description, '')) <> '' ORDER BY f.FormCode LIMIT 1) AS FormatName "
                                   "FROM LABORATORY..tbLabLogBook g JOIN LABORATORY..tbLabMaster l ON l.RequestNum = g.RequestNum "
                                   "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = g.LabExamID "
                                   "LEFT JOIN PATIENT_DATA..tbMaster m ON m.HospNum = g.HospNum "
@@ -66,7 +80,7 @@ void registerMainWindowProcedures()
                    out.appendRow({r.text(QStringLiteral("HospNum")), name.trimmed(), r.text(QStringLiteral("IdNum")),
                                   r.text(QStringLiteral("LabExamID")), r.text(QStringLiteral("LabExam")), r.text(QStringLiteral("RequestNum")),
                                   r.dateTime(QStringLiteral("ResultDate")).toString(QStringLiteral("MM/dd/yyyy hh:mm AP")),
-                                  r.text(QStringLiteral("FormType")), r.text(QStringLiteral("AccessionNum"))});
+                                  formatName(r), r.text(QStringLiteral("AccessionNum"))});
                }
                return out;
            }});

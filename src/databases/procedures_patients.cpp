@@ -3,6 +3,7 @@
 // the admission information, the doctor search, and the filing, listing and
 // upkeep of walk-in patients.
 #include "databases/databases.h"
+#include "platform/core/doctorname.h"
 #include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 #include "platform/db/textlimits.h"
@@ -73,10 +74,7 @@ QString fullName(const Row& r)
 QString doctorName(const Row& r, const QString& prefix)
 {
     const QString last = r.text(prefix + QStringLiteral("LastName"));
-    if (last.isEmpty())
-        return QString();
-    const QString first = (r.text(prefix + QStringLiteral("FirstName")) + QLatin1Char(' ') + r.text(prefix + QStringLiteral("MiddleName"))).trimmed();
-    return QStringLiteral("DR. ") + (first + QLatin1Char(' ') + last).trimmed();
+    return last.isEmpty() ? QString() : text::doctorName(r.text(prefix + QStringLiteral("FirstName")), last);
 }
 
 // The out-patient registrations of the registered-patient lists.

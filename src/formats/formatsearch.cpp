@@ -2,6 +2,7 @@
 #include "formats/agevalues.h"
 #include "formats/formatcatalogue.h"
 #include "formats/reagents.h"
+#include "formats/sampleprintouts.h"
 #include "suite/examsearch.h"
 
 namespace lab {
@@ -12,8 +13,21 @@ void registerFormatSearchKinds()
     k.kind = 7;
     k.title = QStringLiteral("Search Result Formats");
     k.probeField = QStringLiteral("Description");
-    k.headings = {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Form Type"), QStringLiteral("Value Type")};
-    k.query = [](db::Connection& c, const QString& search, const QString&) { return formats::searchFormatsToPick(c, search); };
+    // The list names the kind of result sheet a format prints; its form
+    // type and value type codes travel in the picked record unshown.
+    k.headings = {QStringLiteral("Code"), QStringLiteral("Description"), QStringLiteral("Result Sheet")};
+    k.query = [](db::Connection& c, const QString& search, const QString&) {
+        const db::Recordset found = formats::searchFormatsToPick(c, search);
+        db::Recordset rows({QStringLiteral("FormCode"), QStringLiteral("Description"), QStringLiteral("ResultSheet"), QStringLiteral("FormType"),
+                            QStringLiteral("ValueType")});
+        for (const db::Row r : found) {
+            const QString formType = r.text(QStringLiteral("FormType"));
+            const QString valueType = r.text(QStringLiteral("ValueType"));
+            rows.appendRow({r.value(QStringLiteral("FormCode")), r.value(QStringLiteral("Description")),
+                            formats::resultSheetName(formType, valueType), formType, valueType});
+        }
+        return rows;
+    };
     suite::registerExamSearchKind(k);
 
     suite::ExamSearchKind reagents;

@@ -1,5 +1,7 @@
 #include "formats/sampleprintouts.h"
 
+#include <QHash>
+
 namespace lab::formats {
 
 namespace {
@@ -164,6 +166,34 @@ SampleChoice sampleRoutineFor(const QString& f, const QString& v)
     if (f == QLatin1String("W"))
         return run("PrintSampleWidal");
     return noPrintout();
+}
+
+QString resultSheetName(const QString& formType, const QString& valueType)
+{
+    static const QHash<QString, QString> names{
+        {L("PrintSampleAPTT"), L("APTT")},
+        {L("PrintSampleCrossmatch"), L("Crossmatch")},
+        {L("PrintSampleFlowCytometry"), L("Flow cytometry")},
+        {L("PrintSampleHLAScreening"), L("HLA antibody screening")},
+        {L("PrintSampleHLASpecific"), L("HLA antibody specific")},
+        {L("PrintSampleCultureSensitivity"), L("Culture and sensitivity")},
+        {L("PrintSampleHistopath"), L("Surgical pathology / cytology")},
+        {L("PrintSampleUrinalysis"), L("Urinalysis")},
+        {L("PrintSampleWidal"), L("Widal test")},
+        {L("PrintSampleStoneAnalysis"), L("Stone analysis")},
+        {L("PrintSampleStoolExam"), L("Stool exam")},
+        {L("PrintSamplePapsmear"), L("Pap smear")},
+        {L("PrintSamplePreFormatted"), L("Pre-formatted columns")},
+        {L("PrintSampleLupus"), L("Lupus")},
+        {L("PrintSampleWithNormalValues"), L("With normal values")},
+        {L("PrintSampleFecalysis"), L("Fecalysis")},
+        {L("PrintSampleWithCutOff"), L("With cut-off value")},
+        {L("PrintSampleShortFormWithRemark"), L("Short form with remark")},
+        {L("PrintSampleWithInterpretation"), L("With interpretation")},
+        {L("PrintSampleSemenAnalysis"), L("Semen analysis")},
+    };
+    const SampleChoice choice = sampleRoutineFor(formType, valueType);
+    return choice.kind == SampleChoice::Routine ? names.value(choice.routine, L("No print-out")) : L("No print-out");
 }
 
 } // namespace lab::formats

@@ -63,4 +63,9 @@ struct SampleChoice {
 };
 SampleChoice sampleRoutineFor(const QString& formType, const QString& valueType);
 
+// The kind of result sheet a pair of codes prints, in words ("Urinalysis",
+// "With normal values"), as lists show a format instead of its codes;
+// "No print-out" for a pair that prints none.
+QString resultSheetName(const QString& formType, const QString& valueType);
+
 } // namespace lab::formats

@@ -1,4 +1,5 @@
 #include "suite/patientsearch.h"
+#include "platform/core/doctorname.h"
 #include "suite/picklist.h"
 #include "platform/db/likepattern.h"
 
@@ -52,9 +53,8 @@ AdmissionRecord admissionFrom(const db::Row& r)
     a.Account = {r.text(QStringLiteral("AccountNum")), r.text(QStringLiteral("Company"))};
     a.Patient = patientFrom(r);
     const QString docLast = r.text(QStringLiteral("DocLastName"));
-    const QString docFirst = (r.text(QStringLiteral("DocFirstName")) + QLatin1Char(' ') + r.text(QStringLiteral("DocMiddleName"))).trimmed();
     a.AttendingDoctor1 = {r.text(QStringLiteral("DoctorID")),
-                          docLast.isEmpty() ? QString() : QStringLiteral("DR. ") + (docFirst + QLatin1Char(' ') + docLast).trimmed()};
+                          docLast.isEmpty() ? QString() : text::doctorName(r.text(QStringLiteral("DocFirstName")), docLast)};
     return a;
 }
 

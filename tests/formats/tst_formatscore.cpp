@@ -671,6 +671,10 @@ private slots:
         QCOMPARE(ch.argument, argument);
         if (kind == SampleChoice::Routine)
             QVERIFY(findSampleRoutine(routine));
+        // Lists name the sheet a pair prints in words; only a pair that
+        // prints nothing reads "No print-out".
+        QCOMPARE(resultSheetName(formType, valueType) == QLatin1String("No print-out"),
+                 kind != SampleChoice::Routine || routine == QLatin1String("PrintNoSample"));
     }
 
     // Each routine's template, values in order (N the hospital's name, A its

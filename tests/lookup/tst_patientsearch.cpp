@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(info.RoomClass(), QStringLiteral("B"));
         QCOMPARE(info.StationID(), QStringLiteral("2W"));
         QCOMPARE(info.PhysicianID(), QStringLiteral("D1"));
-        QCOMPARE(info.Physician(), QStringLiteral("DR. JOSE P MANALO"));
+        QCOMPARE(info.Physician(), QStringLiteral("DR. JOSE MANALO"));
         QCOMPARE(info.PackageID(), QStringLiteral("PKG1"));
         QCOMPARE(info.Package(), QStringLiteral("DELIVERY"));
         QCOMPARE(info.Company(), QStringLiteral("PHILHEALTH"));
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(info.RoomClass(), QStringLiteral("B"));
         QCOMPARE(info.StationID(), QStringLiteral("2W"));
         QCOMPARE(info.RequestDate(), QDateTime(QDate(2026, 12, 11), QTime(7, 30)));
-        QCOMPARE(info.Physician(), QStringLiteral("DR. JOSE P MANALO"));
+        QCOMPARE(info.Physician(), QStringLiteral("DR. JOSE MANALO"));
         QCOMPARE(info.Stat().toUpper(), QStringLiteral("STAT"));
         QCOMPARE(info.CSNum(), QStringLiteral("CS-0001"));
         QCOMPARE(info.Dialysis(), QStringLiteral("1"));

@@ -3,6 +3,7 @@
 #include "lookup/patientinfo.h"
 #include "lookup/patientrecord.h"
 #include "lookup/patientsearch.h"
+#include "platform/core/doctorname.h"
 #include "platform/core/text.h"
 #include "platform/ui/prompt.h"
 #include "session/codesearch.h"
@@ -194,10 +195,7 @@ QString doctorNotFoundText(const QString& typed)
 
 QString inpatientDoctorName(const QString& lastName, const QString& firstName) { return lastName + QLatin1Char(',') + firstName; }
 
-QString outpatientDoctorName(const QString& lastName, const QString& firstName)
-{
-    return QStringLiteral("DR. ") + firstName + QLatin1Char(' ') + lastName;
-}
+QString outpatientDoctorName(const QString& lastName, const QString& firstName) { return text::doctorName(firstName, lastName); }
 
 QString packageQuestion(const QString& patientName, const QString& package)
 {
