@@ -4,6 +4,7 @@
 // days after the request; one grew nothing and one was cancelled after its
 // result.
 #include "databases/databases.h"
+#include "databases/demo_billing.h"
 
 namespace lab::databases {
 
@@ -65,6 +66,9 @@ void loadCultureDemoData(Connection& c)
         c.execute(L("UPDATE LABORATORY..tbLabCultureResults SET ResultDate = ? WHERE RequestNum = ?"), {resulted, line});
         if (k.cancelled)
             c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {line});
+        // On the admission's bill; the cancelled one taken back an hour
+        // after its result.
+        billDemoSlip(c, L(k.refNum), resulted.addSecs(3600));
     }
 }
 

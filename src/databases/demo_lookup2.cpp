@@ -1,8 +1,9 @@
 // The demo hospital's charged laboratory lines for the request form, its
 // search and print list and the corrections: charge slips of in-patients,
 // of an out-patient and of a walk-in, one of them already with a result and
-// one already printed; and the admitting diagnoses of two admissions.
+// one already printed, each line on its bill; and the admitting diagnoses of two admissions.
 #include "databases/databases.h"
+#include "databases/demo_billing.h"
 #include "platform/core/money.h"
 
 namespace lab::databases {
@@ -38,6 +39,8 @@ void loadLookup2DemoData(Connection& c)
                    QLatin1String(l.type), QLatin1String(l.room), QLatin1String(l.doctor), QLatin1String(l.stat), QLatin1String(l.refNum),
                    when, QLatin1String(l.specimen), QLatin1String(l.orNum), QLatin1String(l.status), when, QLatin1String(l.printed)});
     }
+    for (const char* slip : {"LB2600101", "LB2600102", "LB2600103", "LB2600104", "LB2600105"})
+        billDemoSlip(c, QLatin1String(slip));
 
     struct Diagnosis { const char* idNum; const char* complaint; const char* diagnosis; };
     const Diagnosis diagnoses[] = {

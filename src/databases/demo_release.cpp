@@ -4,6 +4,7 @@
 // result; reagents issued for one resulted line; the reagent credit-memo
 // counter.
 #include "databases/databases.h"
+#include "databases/demo_billing.h"
 #include "platform/core/money.h"
 
 #include <algorithm>
@@ -75,6 +76,9 @@ void loadReleaseDemoData(Connection& c)
                            QLatin1String(qty), QVariant::fromValue(Money::fromText(QLatin1String(cost))), when});
         }
     }
+    // Each line on the admission's bill, the cancelled one taken back.
+    for (const char* slip : {"LB2600301", "LB2600302"})
+        billDemoSlip(c, QLatin1String(slip));
 }
 
 } // namespace lab::databases

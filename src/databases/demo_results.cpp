@@ -1,8 +1,9 @@
 // The demo hospital's results: lines of the charged demo slips with saved
 // results, some verified; the complete blood count runs on an analyser,
 // whose results wait to be accepted; a crossmatch of the blood bank with
-// its result.
+// its result; every line on its bill.
 #include "databases/databases.h"
+#include "databases/demo_billing.h"
 #include "platform/core/money.h"
 
 namespace lab::databases {
@@ -46,6 +47,8 @@ void loadResultDemoData(Connection& c)
                                  "VALUES ('100245', '26001207', ?, ?, '1001', 'I', '311', 'D012', ?, ?, 1, ?, '1', 'X', ?, '', 'N')"),
                   {QLatin1String(l.exam), QVariant::fromValue(Money::fromText(QLatin1String(l.amount))), QLatin1String(l.stat),
                    QLatin1String(l.refNum), when, when});
+    for (const char* slip : {"LB2600201", "LB2600202"})
+        billDemoSlip(c, QLatin1String(slip));
 
     // The analyser has sent the blood count of the second slip's patient.
     const qint64 cbc = lineOf(c, "LB2600101", "1");

@@ -107,29 +107,47 @@ private slots:
         QVERIFY2(later.isEmpty(), qPrintable(QStringLiteral("%1 rows, first %2").arg(later.rowCount()).arg(later.isEmpty() ? QString() : later.first().text(0))));
     }
 
-    // Every charged request line of the history (and of the package
-    // admission's slip) has its bill line, and every exam bill line of the
-    // demo its request lines.
+    // Every charged request line of the demo has its bill line (a profile's
+    // members the profile's line; a cash patient's lines their assessment's
+    // items, under the slip or its receipt), and every exam bill line its
+    // request line; a cancelled or refunded line's charge is reversed, so
+    // that the census and the income count the same lines.
     void billAndRequestLinesMatch()
     {
+        const QString item = QStringLiteral("COALESCE(NULLIF(m.ProfileID, ''), m.ItemID)");
         const QString billed = QStringLiteral(
-            "(EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill b WHERE b.RefNum = m.RefNum AND b.ItemID = COALESCE(NULLIF(m.ProfileID, ''), m.ItemID)) "
-            "OR EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut b WHERE b.RefNum = m.RefNum AND b.ItemID = COALESCE(NULLIF(m.ProfileID, ''), m.ItemID)))");
-        const db::Recordset unbilled = c().query(
-            QStringLiteral("SELECT DISTINCT m.RefNum FROM LABORATORY..tbLabMaster m WHERE (m.RefNum LIKE 'H%L' OR m.RefNum = 'LB2600951') AND NOT ")
-            + billed + QStringLiteral(" ORDER BY m.RefNum"));
-        QStringList slips;
-        for (const db::Row r : unbilled)
-            slips << r.text(0);
-        QCOMPARE(slips.join(L(" ")), QString());
+            "(EXISTS (SELECT 1 FROM BILLING..tbBillDailyBill b WHERE b.RefNum = m.RefNum AND b.ItemID = %1 AND b.ReversesLineID IS NULL) "
+            "OR EXISTS (SELECT 1 FROM BILLING..tbBillOPDailyOut b WHERE b.RefNum = m.RefNum AND b.ItemID = %1 AND b.ReversesLineID IS NULL) "
+            "OR EXISTS (SELECT 1 FROM BILLING..tbCashAssessment a WHERE a.ItemID = %1 AND COALESCE(a.Status, '') <> 'R' "
+            "AND (a.RefNum = m.RefNum OR (COALESCE(m.ORNum, '') <> '' AND a.ORNumber = m.ORNum))))")
+                                   .arg(item);
+        QStringList unbilled;
+        for (const db::Row r : c().query(QStringLiteral("SELECT m.RefNum, m.ItemID FROM LABORATORY..tbLabMaster m WHERE NOT ") + billed
+                                         + QStringLiteral(" ORDER BY m.RefNum, m.ItemID")))
+            unbilled << r.text(0).trimmed() + QLatin1Char('/') + r.text(1).trimmed();
+        QCOMPARE(unbilled.join(L(" ")), QString());
+
         QStringList orphans;
         for (const char* table : {"BILLING..tbBillDailyBill", "BILLING..tbBillOPDailyOut"})
-            for (const db::Row r : c().query(QStringLiteral("SELECT DISTINCT b.RefNum FROM %1 b WHERE b.RevenueID = 'LB' AND b.ReversesLineID IS NULL "
-                                                            "AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) "
-                                                            "ORDER BY b.RefNum")
-                                                 .arg(QLatin1String(table))))
-                orphans << r.text(0);
+            for (const db::Row r : c().query(QStringLiteral("SELECT b.RefNum, b.ItemID FROM %1 b WHERE b.RevenueID = 'LB' AND b.ReversesLineID IS NULL "
+                                                            "AND b.Quantity > 0 AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster m "
+                                                            "WHERE m.RefNum = b.RefNum AND %2 = b.ItemID) ORDER BY b.RefNum, b.ItemID")
+                                                 .arg(QLatin1String(table), item)))
+                orphans << r.text(0).trimmed() + QLatin1Char('/') + r.text(1).trimmed();
         QCOMPARE(orphans.join(L(" ")), QString());
+
+        // A cancelled or refunded line billed keeps nothing open on its
+        // bill: its charge has a reversal (a profile's, once for all).
+        QStringList open;
+        for (const char* table : {"BILLING..tbBillDailyBill", "BILLING..tbBillOPDailyOut"})
+            for (const db::Row r : c().query(
+                     QStringLiteral("SELECT DISTINCT m.RefNum, m.ItemID FROM LABORATORY..tbLabMaster m JOIN %1 b ON b.RefNum = m.RefNum "
+                                    "AND b.ItemID = %2 AND b.ReversesLineID IS NULL AND b.Quantity > 0 "
+                                    "WHERE COALESCE(m.RequestStatus, '') IN ('R', 'C') AND COALESCE(m.ProfileID, '') = '' "
+                                    "AND NOT EXISTS (SELECT 1 FROM %1 v WHERE v.ReversesLineID = b.BillLineID) ORDER BY m.RefNum, m.ItemID")
+                         .arg(QLatin1String(table), item)))
+                open << r.text(0).trimmed() + QLatin1Char('/') + r.text(1).trimmed();
+        QCOMPARE(open.join(L(" ")), QString());
     }
 
     // One net income: the daily transactions of all patients, the income
