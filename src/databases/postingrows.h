@@ -31,10 +31,24 @@ private:
     qint64 m_hundredths = 100;
 };
 
-// The claim of a pending ward station line by a charge slip.
+// How a station claim finds its line among the patient's lines of one
+// request number (a cancellation notice is never taken).
+enum class StationLineMatch {
+    // The posting's claim: the line of the request number while it is
+    // still pending, whatever exam it names.
+    Pending,
+    // A caller that names the exam too (lab_updatenurse): the line of that
+    // exam, pending or already taken by this same charge slip (a re-post
+    // marks it again).
+    ExamPendingOrSameSlip,
+};
+
+// The claim of a ward station line by a charge slip: the line becomes
+// processed under the charge slip, with the date and the employee.
 struct StationClaimRow {
     QString requestNum, idNum, refNum, employee, examCode;
-    QDateTime when;
+    QDateTime when;  // invalid: now on the server's clock
+    StationLineMatch match = StationLineMatch::Pending;
 };
 
 // The blood bank's station update: the line taken with its issued quantity;

@@ -202,4 +202,31 @@ void writeRequestForm(Connection& c, const RequestFormRow& r)
                r.userId2.trimmed(), r.refNum.trimmed()});
 }
 
+int writeStationClaim(Connection& c, const StationClaimRow& r)
+{
+    const QString refNum = required(r.refNum, kChargeSlip);
+    const QString requestNum = required(r.requestNum, L("station request number"));
+    // The line is taken only while the match still finds it: of two
+    // workstations claiming one line, the second finds nothing to update.
+    QString where = L("RequestNum = ? AND IdNum = ? AND ItemID <> ? AND ");
+    QVariantList values{stationProcessedStatus(), refNum, dateOr(c, r.when), r.employee.trimmed(), requestNum, r.idNum.trimmed(),
+                        cancellationNoticeCode()};
+    switch (r.match) {
+    case StationLineMatch::Pending:
+        where += L("(RecordStatus IS NULL OR RecordStatus = '')");
+        break;
+    case StationLineMatch::ExamPendingOrSameSlip:
+        where += L("ItemID = ? AND ((RecordStatus IS NULL OR RecordStatus = '') OR (RecordStatus IN ('W', 'X') AND ReferenceNum = ?))");
+        values << r.examCode.trimmed() << refNum;
+        break;
+    }
+    const int n = c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, ReferenceNum = ?, ProcessedDate = ?, "
+                              "ProcessedBy = ? WHERE ")
+                                + where,
+                            values);
+    if (n > 1)
+        throw DbError(L("The station request number %1 names more than one line.").arg(requestNum));
+    return n;
+}
+
 } // namespace lab::databases

@@ -4,8 +4,9 @@
 // type, taking its typed row. The posting's apply, the demo data and the
 // registered procedures of the same names (lab_appendlabmaster,
 // Lab_Barcode_SaveMaster, Lab_Barcode_Update, lab_appendbillingcharge_new,
-// lab_appendnurselogbook, Lab_SaveRequestForm) all write through these, so
-// a row is checked and stored one way whoever writes it. Each runs inside
+// lab_appendnurselogbook, Lab_SaveRequestForm, lab_updatenurse) all write
+// through these, so a row is checked and stored one way whoever writes it.
+// Each runs inside
 // the caller's transaction and never commits; a row it refuses throws
 // DbError, so that the caller rolls its whole save back.
 //
@@ -30,6 +31,11 @@ void writeLabel(db::Connection& c, const LabelRow& row);
 void writeBillLines(db::Connection& c, const QList<BillRow>& rows);
 void writeLogbook(db::Connection& c, const LogbookRow& row);
 void writeRequestForm(db::Connection& c, const RequestFormRow& row);
+// Takes the station line the claim matches (StationClaimRow::match) for
+// its charge slip. Answers the lines taken: 1, or 0 when none matched (the
+// caller tells the user why); a request number naming more than one line
+// is refused.
+int writeStationClaim(db::Connection& c, const StationClaimRow& row);
 
 // A bill line as the 14 values a bill procedure takes, for a window whose
 // bill procedure is not a plain one (lab_appendbillingcharge_new reads them

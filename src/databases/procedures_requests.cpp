@@ -326,16 +326,9 @@ void registerRequestProcedures()
                        throw DbError(QStringLiteral("The request for cancellation %1 was already recognized or no longer exists.").arg(requestNum));
                    return Recordset();
                }
-               const int n = c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, ReferenceNum = ?, "
-                                                      "ProcessedDate = ?, ProcessedBy = ? WHERE RequestNum = ? AND IdNum = ? AND ItemID = ? "
-                                                      "AND ItemID <> ? AND (")
-                                           + kPending + QStringLiteral(" OR (RecordStatus IN ('W', 'X') AND ReferenceNum = ?))"),
-                                       {stationProcessedStatus(), refNum, when, employee, requestNum, idNum, item,
-                                        cancellationNoticeCode(), refNum});
-               if (n == 0)
+               const StationClaimRow claim{requestNum, idNum, refNum, employee, item, when, StationLineMatch::ExamPendingOrSameSlip};
+               if (writeStationClaim(c, claim) == 0)
                    refuseStationLine(c, requestNum, QStringLiteral("The station request %1 for %2 was not found.").arg(requestNum, item));
-               if (n > 1)
-                   throw DbError(QStringLiteral("The station request number %1 names more than one line.").arg(requestNum));
                return Recordset();
            }});
 

@@ -105,7 +105,7 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
         if (!lp.claim)
             continue;
         const StationClaimRow& claim = *lp.claim;
-        const ClaimOutcome outcome = claimStationLine(c, claim.requestNum, claim.idNum, claim.refNum, claim.employee, claim.when);
+        const ClaimOutcome outcome = claimStationLine(c, claim);
         if (outcome == ClaimOutcome::NotFound)
             throw Refusal{L("The request %1 (%2) no longer exists at the station.").arg(claim.requestNum.trimmed(), claim.examCode),
                           saveErrorTitle()};
