@@ -15,6 +15,7 @@ namespace lab::databases {
 
 // A charged quantity, kept to the two places of the quantity columns (a
 // posting charges whole numbers; a procedure's caller may send "1.5").
+// Handed to a procedure as a QVariant it stays typed (quantityArgument).
 class Quantity {
 public:
     Quantity() = default;
@@ -54,7 +55,9 @@ struct StationClaimRow {
 // The blood bank's station update: the line taken with its issued quantity;
 // the station answers the request number of the charged exam.
 struct BloodBankStationRow {
-    QString employee, requestNum, requestedQuantity, quantity, refNum, examCode;
+    QString employee, requestNum;
+    Quantity requestedQuantity, quantity;
+    QString refNum, examCode;
 };
 
 // One laboratory master line (tbLabMaster).
@@ -115,3 +118,7 @@ struct RequestFormRow {
 };
 
 } // namespace lab::databases
+
+// A quantity handed on to a procedure as it is (ProcArgs reads it back
+// without going through text).
+Q_DECLARE_METATYPE(lab::databases::Quantity)

@@ -84,6 +84,47 @@ void checkQuantity(const Quantity& q)
         throw DbError(L("The quantity %1 is too large.").arg(q.text()));
 }
 
+Quantity quantityArgument(const QVariant& v)
+{
+    if (v.userType() == qMetaTypeId<Quantity>()) {
+        const Quantity q = v.value<Quantity>();
+        checkQuantity(q);
+        return q;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        // A whole number handed on as one.
+        const qint64 n = v.toLongLong();
+        if (n <= 0)
+            throw DbError(L("The quantity must be above zero (%1).").arg(n));
+        if (n > 999'999'999'999 / 100)
+            throw DbError(L("The quantity %1 is too large.").arg(n));
+        return Quantity::whole(n);
+    }
+    default:
+        break;
+    }
+    const QString t = db::variantToText(v).trimmed();
+    bool ok = false;
+    const Money hundredths = t.isEmpty() ? Money() : Money::fromText(t, &ok);
+    if (!ok)
+        throw DbError(db::notANumber(L("quantity"), t));
+    if (hundredths.cents() <= 0)
+        throw DbError(L("The quantity must be above zero (%1).").arg(t));
+    const Quantity q = Quantity::hundredths(hundredths.cents());
+    checkQuantity(q);
+    return q;
+}
+
+void registerQuantityType()
+{
+    if (!QMetaType::hasRegisteredConverterFunction<Quantity, QString>())
+        QMetaType::registerConverter<Quantity, QString>(&Quantity::text);
+}
+
 void writeMaster(Connection& c, const MasterRow& r)
 {
     const QString idNum = required(r.idNum, kAdmission);
@@ -170,7 +211,7 @@ void writeBillLines(Connection& c, const QList<BillRow>& bills)
 
 QVariantList billProcedureArguments(const BillRow& b)
 {
-    return {b.hospNum, b.idNum, b.transDate, b.revenueId, b.itemId, b.quantity.text(), b.refNum, QVariant::fromValue(b.amount),
+    return {b.hospNum, b.idNum, b.transDate, b.revenueId, b.itemId, QVariant::fromValue(b.quantity), b.refNum, QVariant::fromValue(b.amount),
             b.userId, b.roomId, b.patientType, b.doctorId, b.specialFlag, b.studyAccount};
 }
 

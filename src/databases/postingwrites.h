@@ -16,6 +16,7 @@
 
 #include "databases/postingrows.h"
 #include "platform/db/connection.h"
+#include "platform/db/procedures.h"
 
 #include <QList>
 #include <QVariantList>
@@ -48,5 +49,16 @@ QVariantList requestFormArguments(const RequestFormRow& row);
 
 // Refuses a quantity not above zero or too large for its column.
 void checkQuantity(const Quantity& q);
+
+// A procedure's quantity argument: a Quantity or a whole number handed on
+// as it is, else the text a caller typed ("2", "1.5"), read exactly to the
+// two places a
+// quantity column keeps. Not a number, not above zero once rounded ("0.001")
+// or too large is refused.
+Quantity quantityArgument(const QVariant& v);
+
+// Lets a Quantity handed to a procedure read as its text (messages that
+// repeat an argument); run once with the procedures' registration.
+void registerQuantityType();
 
 } // namespace lab::databases

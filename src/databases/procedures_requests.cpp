@@ -57,21 +57,10 @@ Money feeArg(const ProcArgs& a, int i, const QString& what)
     return m;
 }
 
-// A quantity: a decimal number that is above zero once rounded to the two
-// places a quantity column keeps ("0.001" would be stored as 0).
-Quantity quantityArg(const ProcArgs& a, int i)
-{
-    const QString t = a.text(i).trimmed();
-    bool ok = false;
-    const Money hundredths = t.isEmpty() ? Money() : Money::fromText(t, &ok);
-    if (!ok)
-        throw DbError(notANumber(QStringLiteral("quantity"), t));
-    if (hundredths.cents() <= 0)
-        throw DbError(QStringLiteral("The quantity must be above zero (%1).").arg(t));
-    const Quantity q = Quantity::hundredths(hundredths.cents());
-    checkQuantity(q);
-    return q;
-}
+// A quantity: handed on typed, or a decimal number that is above zero once
+// rounded to the two places a quantity column keeps ("0.001" would be
+// stored as 0).
+Quantity quantityArg(const ProcArgs& a, int i) { return quantityArgument(a.value(i)); }
 
 // A whole number such as a list position (-1 when nothing was chosen);
 // empty is 0.
@@ -249,6 +238,7 @@ Recordset pendingCounts(Connection& c, const QString& department, Kind kind, con
 
 void registerRequestProcedures()
 {
+    registerQuantityType();
     auto& r = ProcedureRegistry::instance();
 
     // ---- Pending station requests -------------------------------------
