@@ -27,7 +27,8 @@ void writeRows(db::Connection& c, const db::Recordset& lines, const QString& emp
 {
     QList<posting::WorkSlipLine> rows;
     for (const db::Row l : lines)
-        rows << posting::WorkSlipLine{l.text(L("Code")), l.text(L("Examination")) + L(" "), l.text(L("Quantity")), l.money(L("Amount")),
+        rows << posting::WorkSlipLine{l.text(L("Code")), l.text(L("Examination")) + L(" "),
+                                      databases::Quantity::hundredths(l.money(L("Quantity")).cents()), l.money(L("Amount")),
                                       l.text(L("Remarks"))};
     posting::writeChargeSlipWorkRows(c, employeeCode, rows);
 }

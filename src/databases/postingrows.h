@@ -15,6 +15,7 @@ namespace lab::databases {
 
 // A charged quantity, kept to the two places of the quantity columns (a
 // posting charges whole numbers; a procedure's caller may send "1.5").
+// Handed to a procedure as a QVariant it stays typed (quantityArgument).
 class Quantity {
 public:
     Quantity() = default;
@@ -31,16 +32,32 @@ private:
     qint64 m_hundredths = 100;
 };
 
-// The claim of a pending ward station line by a charge slip.
+// How a station claim finds its line among the patient's lines of one
+// request number (a cancellation notice is never taken).
+enum class StationLineMatch {
+    // The posting's claim: the line of the request number while it is
+    // still pending, whatever exam it names.
+    Pending,
+    // A caller that names the exam too (lab_updatenurse): the line of that
+    // exam, pending or already taken by this same charge slip (a re-post
+    // marks it again).
+    ExamPendingOrSameSlip,
+};
+
+// The claim of a ward station line by a charge slip: the line becomes
+// processed under the charge slip, with the date and the employee.
 struct StationClaimRow {
     QString requestNum, idNum, refNum, employee, examCode;
-    QDateTime when;
+    QDateTime when;  // invalid: now on the server's clock
+    StationLineMatch match = StationLineMatch::Pending;
 };
 
 // The blood bank's station update: the line taken with its issued quantity;
 // the station answers the request number of the charged exam.
 struct BloodBankStationRow {
-    QString employee, requestNum, requestedQuantity, quantity, refNum, examCode;
+    QString employee, requestNum;
+    Quantity requestedQuantity, quantity;
+    QString refNum, examCode;
 };
 
 // One laboratory master line (tbLabMaster).
@@ -101,3 +118,7 @@ struct RequestFormRow {
 };
 
 } // namespace lab::databases
+
+// A quantity handed on to a procedure as it is (ProcArgs reads it back
+// without going through text).
+Q_DECLARE_METATYPE(lab::databases::Quantity)

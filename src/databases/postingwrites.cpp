@@ -85,6 +85,47 @@ void checkQuantity(const Quantity& q)
         throw DbError(L("The quantity %1 is too large.").arg(q.text()));
 }
 
+Quantity quantityArgument(const QVariant& v)
+{
+    if (v.userType() == qMetaTypeId<Quantity>()) {
+        const Quantity q = v.value<Quantity>();
+        checkQuantity(q);
+        return q;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: {
+        // A whole number handed on as one.
+        const qint64 n = v.toLongLong();
+        if (n <= 0)
+            throw DbError(L("The quantity must be above zero (%1).").arg(n));
+        if (n > 999'999'999'999 / 100)
+            throw DbError(L("The quantity %1 is too large.").arg(n));
+        return Quantity::whole(n);
+    }
+    default:
+        break;
+    }
+    const QString t = db::variantToText(v).trimmed();
+    bool ok = false;
+    const Money hundredths = t.isEmpty() ? Money() : Money::fromText(t, &ok);
+    if (!ok)
+        throw DbError(db::notANumber(L("quantity"), t));
+    if (hundredths.cents() <= 0)
+        throw DbError(L("The quantity must be above zero (%1).").arg(t));
+    const Quantity q = Quantity::hundredths(hundredths.cents());
+    checkQuantity(q);
+    return q;
+}
+
+void registerQuantityType()
+{
+    if (!QMetaType::hasRegisteredConverterFunction<Quantity, QString>())
+        QMetaType::registerConverter<Quantity, QString>(&Quantity::text);
+}
+
 void writeMaster(Connection& c, const MasterRow& r)
 {
     const QString idNum = required(r.idNum, kAdmission);
@@ -186,7 +227,7 @@ void writeBillLines(Connection& c, const QList<BillRow>& bills)
 
 QVariantList billProcedureArguments(const BillRow& b)
 {
-    return {b.hospNum, b.idNum, b.transDate, b.revenueId, b.itemId, b.quantity.text(), b.refNum, QVariant::fromValue(b.amount),
+    return {b.hospNum, b.idNum, b.transDate, b.revenueId, b.itemId, QVariant::fromValue(b.quantity), b.refNum, QVariant::fromValue(b.amount),
             b.userId, b.roomId, b.patientType, b.doctorId, b.specialFlag, b.studyAccount};
 }
 
@@ -216,6 +257,33 @@ void writeRequestForm(Connection& c, const RequestFormRow& r)
               {r.departmentId.trimmed(), r.itemId.trimmed(), r.specimenId.trimmed(), r.employeeCode.trimmed(), r.sectionId.trimmed(),
                r.requestingNurse, r.requestType.trimmed().toUpper(), r.accountName, r.requestNum.trimmed(), r.remarks, r.extra11,
                r.userId2.trimmed(), r.refNum.trimmed()});
+}
+
+int writeStationClaim(Connection& c, const StationClaimRow& r)
+{
+    const QString refNum = required(r.refNum, kChargeSlip);
+    const QString requestNum = required(r.requestNum, L("station request number"));
+    // The line is taken only while the match still finds it: of two
+    // workstations claiming one line, the second finds nothing to update.
+    QString where = L("RequestNum = ? AND IdNum = ? AND ItemID <> ? AND ");
+    QVariantList values{stationProcessedStatus(), refNum, dateOr(c, r.when), r.employee.trimmed(), requestNum, r.idNum.trimmed(),
+                        cancellationNoticeCode()};
+    switch (r.match) {
+    case StationLineMatch::Pending:
+        where += L("(RecordStatus IS NULL OR RecordStatus = '')");
+        break;
+    case StationLineMatch::ExamPendingOrSameSlip:
+        where += L("ItemID = ? AND ((RecordStatus IS NULL OR RecordStatus = '') OR (RecordStatus IN ('W', 'X') AND ReferenceNum = ?))");
+        values << r.examCode.trimmed() << refNum;
+        break;
+    }
+    const int n = c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, ReferenceNum = ?, ProcessedDate = ?, "
+                              "ProcessedBy = ? WHERE ")
+                                + where,
+                            values);
+    if (n > 1)
+        throw DbError(L("The station request number %1 names more than one line.").arg(requestNum));
+    return n;
 }
 
 } // namespace lab::databases

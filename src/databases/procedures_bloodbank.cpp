@@ -6,6 +6,7 @@
 // commit; a refusal is an error (DbError) so that the caller rolls its whole
 // save back.
 #include "databases/databases.h"
+#include "databases/postingrows.h"
 #include "databases/requestrules.h"
 #include "platform/core/money.h"
 #include "platform/db/procedures.h"
@@ -16,8 +17,11 @@ using namespace lab::db;
 
 namespace {
 
+// A quantity handed on typed, or typed as text; in hundredths.
 Money quantityOf(const ProcArgs& a, int i, const QString& what)
 {
+    if (a.value(i).userType() == qMetaTypeId<Quantity>())
+        return Money::fromCents(a.value(i).value<Quantity>().inHundredths());
     bool ok = false;
     const Money q = Money::fromText(a.text(i).trimmed(), &ok);
     if (!ok || a.text(i).trimmed().isEmpty())

@@ -57,21 +57,10 @@ Money feeArg(const ProcArgs& a, int i, const QString& what)
     return m;
 }
 
-// A quantity: a decimal number that is above zero once rounded to the two
-// places a quantity column keeps ("0.001" would be stored as 0).
-Quantity quantityArg(const ProcArgs& a, int i)
-{
-    const QString t = a.text(i).trimmed();
-    bool ok = false;
-    const Money hundredths = t.isEmpty() ? Money() : Money::fromText(t, &ok);
-    if (!ok)
-        throw DbError(notANumber(QStringLiteral("quantity"), t));
-    if (hundredths.cents() <= 0)
-        throw DbError(QStringLiteral("The quantity must be above zero (%1).").arg(t));
-    const Quantity q = Quantity::hundredths(hundredths.cents());
-    checkQuantity(q);
-    return q;
-}
+// A quantity: handed on typed, or a decimal number that is above zero once
+// rounded to the two places a quantity column keeps ("0.001" would be
+// stored as 0).
+Quantity quantityArg(const ProcArgs& a, int i) { return quantityArgument(a.value(i)); }
 
 // A whole number such as a list position (-1 when nothing was chosen);
 // empty is 0.
@@ -249,6 +238,7 @@ Recordset pendingCounts(Connection& c, const QString& department, Kind kind, con
 
 void registerRequestProcedures()
 {
+    registerQuantityType();
     auto& r = ProcedureRegistry::instance();
 
     // ---- Pending station requests -------------------------------------
@@ -326,16 +316,9 @@ void registerRequestProcedures()
                        throw DbError(QStringLiteral("The request for cancellation %1 was already recognized or no longer exists.").arg(requestNum));
                    return Recordset();
                }
-               const int n = c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, ReferenceNum = ?, "
-                                                      "ProcessedDate = ?, ProcessedBy = ? WHERE RequestNum = ? AND IdNum = ? AND ItemID = ? "
-                                                      "AND ItemID <> ? AND (")
-                                           + kPending + QStringLiteral(" OR (RecordStatus IN ('W', 'X') AND ReferenceNum = ?))"),
-                                       {stationProcessedStatus(), refNum, when, employee, requestNum, idNum, item,
-                                        cancellationNoticeCode(), refNum});
-               if (n == 0)
+               const StationClaimRow claim{requestNum, idNum, refNum, employee, item, when, StationLineMatch::ExamPendingOrSameSlip};
+               if (writeStationClaim(c, claim) == 0)
                    refuseStationLine(c, requestNum, QStringLiteral("The station request %1 for %2 was not found.").arg(requestNum, item));
-               if (n > 1)
-                   throw DbError(QStringLiteral("The station request number %1 names more than one line.").arg(requestNum));
                return Recordset();
            }});
 

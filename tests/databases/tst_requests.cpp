@@ -477,6 +477,39 @@ private slots:
         QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabChargeSlip"), QStringLiteral("UserID = '1002'")), 1);
     }
 
+    // A quantity handed on typed (a Quantity, a whole number) reaches the
+    // column as it is; one typed as text is read exactly; what is not a
+    // quantity above zero is refused whichever way it comes.
+    void quantityArgumentReadExactly_data()
+    {
+        QTest::addColumn<QVariant>("quantity");
+        QTest::addColumn<qint64>("hundredths");  // 0: refused
+        QTest::newRow("a Quantity") << QVariant::fromValue(databases::Quantity::whole(26001201)) << qint64(2600120100);
+        QTest::newRow("a Quantity with places") << QVariant::fromValue(databases::Quantity::hundredths(150)) << qint64(150);
+        QTest::newRow("a whole number") << QVariant(qint64(9999999999)) << qint64(999999999900);
+        QTest::newRow("text") << QVariant(QStringLiteral(" 2.50 ")) << qint64(250);
+        QTest::newRow("a zero Quantity") << QVariant::fromValue(databases::Quantity::whole(0)) << qint64(0);
+        QTest::newRow("a negative number") << QVariant(-3) << qint64(0);
+        QTest::newRow("a number beyond the column") << QVariant(qint64(10000000000)) << qint64(0);
+        QTest::newRow("text, rounds to zero") << QVariant(QStringLiteral("0.001")) << qint64(0);
+        QTest::newRow("text, not a number") << QVariant(QStringLiteral("two")) << qint64(0);
+    }
+    void quantityArgumentReadExactly()
+    {
+        QFETCH(QVariant, quantity);
+        QFETCH(qint64, hundredths);
+        const QVariantList args{QStringLiteral("CBC"), QStringLiteral("COMPLETE BLOOD COUNT"), quantity, QStringLiteral("350"), QString(),
+                                QStringLiteral("1002")};
+        if (hundredths == 0) {
+            QVERIFY_THROWS_EXCEPTION(DbError, c().call(QStringLiteral("laboratory..lab_savechargeslip2"), args));
+            QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabChargeSlip")), 0);
+            return;
+        }
+        c().call(QStringLiteral("laboratory..lab_savechargeslip2"), args);
+        QCOMPARE(c().query(QStringLiteral("SELECT Quantity FROM LABORATORY..tbLabChargeSlip")).first().money(QStringLiteral("Quantity")).cents(),
+                 hundredths);
+    }
+
     void demoHospitalHasWorkWaiting()
     {
         m_db->loadDemo();

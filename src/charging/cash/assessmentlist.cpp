@@ -46,7 +46,7 @@ QString fillReprintWorkRows(db::Connection& c, const QString& number, const QStr
         posting::WorkSlipLine l;
         l.code = r.text(QStringLiteral("Code"));
         l.description = r.text(QStringLiteral("Exam"));
-        l.quantity = r.text(QStringLiteral("Quantity"));
+        l.quantity = databases::Quantity::hundredths(r.money(QStringLiteral("Quantity")).cents());
         l.amount = r.money(QStringLiteral("Amount"));
         lines << l;
         package = r.text(QStringLiteral("Package"));

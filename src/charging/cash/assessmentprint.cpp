@@ -13,9 +13,9 @@ QList<posting::WorkSlipLine> workSlipLines(const QList<AssessmentLine>& lines)
     for (const AssessmentLine& l : lines) {
         if (l.code.trimmed().isEmpty())
             break;
-        out << posting::WorkSlipLine{l.code.trimmed(), l.exam, QString::number(l.quantity), l.amount, QString()};
+        out << posting::WorkSlipLine{l.code.trimmed(), l.exam, databases::Quantity::whole(l.quantity), l.amount, QString()};
         if (!l.readerCode.trimmed().isEmpty())
-            out << posting::WorkSlipLine{l.readerCode.trimmed() + L("J"), l.readerName, L("1"), l.fee, L("Professional Fee")};
+            out << posting::WorkSlipLine{l.readerCode.trimmed() + L("J"), l.readerName, databases::Quantity::whole(1), l.fee, L("Professional Fee")};
     }
     return out;
 }

@@ -133,7 +133,7 @@ posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHea
         p.description = l.exam;
         p.stat = l.type.trimmed() == L("STAT");
         p.specimenId = l.specimenId;
-        p.quantity = QString::number(l.quantity);
+        p.quantity = l.quantity;
         p.amount = l.amount;
         p.readerId = l.readerCode;
         p.readerFee = l.fee;

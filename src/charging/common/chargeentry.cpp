@@ -384,11 +384,11 @@ QList<posting::PostingLine> postingLines(const QList<ChargeLine>& lines)
         p.description = l.exam;
         p.stat = l.type == L("STAT");
         p.specimenId = l.specimenId;
-        p.quantity = QString::number(l.quantity);
+        p.quantity = l.quantity;
         if (l.requested > 0) {
-            p.requestedQuantity = QString::number(l.requested);
+            p.requestedQuantity = l.requested;
             if (l.quantity == 0) {
-                p.quantity = L("1");
+                p.quantity = 1;
                 p.delayed = true;
             }
         }

@@ -42,18 +42,11 @@ PostingResult refused(const QString& message, const QString& title, const QStrin
 std::optional<Refusal> badInput(const PostingLine& l)
 {
     const QString name = l.description.trimmed().isEmpty() ? l.examCode.trimmed() : l.description.trimmed();
-    qint64 count = 0;
-    switch (parseCount(l.quantity, kQuantityDigits, count)) {
-    case CountText::Whole:
-        break;
-    case CountText::NotWhole:
-        return Refusal{L("The quantity of %1 must be a whole number.").arg(name), L("Invalid Quantity")};
-    case CountText::TooLarge:
-        return Refusal{L("The quantity of %1 is too large: a line holds at most %2.").arg(name, QString(kQuantityDigits, QLatin1Char('9'))),
-                       L("Invalid Quantity")};
-    default:
+    if (l.quantity <= 0)
         return Refusal{L("The quantity of %1 must be a number above zero.").arg(name), L("Invalid Quantity")};
-    }
+    if (l.quantity > kMaxQuantity)
+        return Refusal{L("The quantity of %1 is too large: a line holds at most %2.").arg(name, QString::number(kMaxQuantity)),
+                       L("Invalid Quantity")};
     if (l.amount < Money() || !l.amount.fitsColumn())
         return Refusal{L("The amount of %1 cannot be below zero.").arg(name), L("Invalid Amount")};
     if (l.readerFee < Money() || !l.readerFee.fitsColumn())
@@ -77,7 +70,8 @@ QString barcodePrefix(db::Connection& c, const QString& sectionId)
 QString bloodBankStation(db::Connection& c, const BloodBankStationRow& row)
 {
     try {
-        c.call(L("laboratory..Lab_UpdateNurse_BloodBank"), {row.employee, row.requestNum, row.requestedQuantity, row.quantity, row.refNum});
+        c.call(L("laboratory..Lab_UpdateNurse_BloodBank"), {row.employee, row.requestNum, QVariant::fromValue(row.requestedQuantity),
+                                                           QVariant::fromValue(row.quantity), row.refNum});
     } catch (const db::DbError& e) {
         if (e.description() == claimMessage(ClaimOutcome::Processed) || e.description() == claimMessage(ClaimOutcome::Cancelled))
             throw Refusal{e.description(), QString()};
@@ -105,7 +99,7 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
         if (!lp.claim)
             continue;
         const StationClaimRow& claim = *lp.claim;
-        const ClaimOutcome outcome = claimStationLine(c, claim.requestNum, claim.idNum, claim.refNum, claim.employee, claim.when);
+        const ClaimOutcome outcome = claimStationLine(c, claim);
         if (outcome == ClaimOutcome::NotFound)
             throw Refusal{L("The request %1 (%2) no longer exists at the station.").arg(claim.requestNum.trimmed(), claim.examCode),
                           saveErrorTitle()};

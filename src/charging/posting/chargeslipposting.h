@@ -55,13 +55,13 @@ struct PostingLine {
     QString description;
     bool stat = false;
     QString specimenId;
-    QString quantity = QStringLiteral("1");  // typed text, refused unless a number above zero
+    qint64 quantity = 1;                     // refused unless above zero and at most kMaxQuantity
     Money amount;                            // quantity x price with its markups
     QString remarks;                         // the line's remarks (the master line's Remarks)
     QString readerId;
     Money readerFee;
     QString stationRequestNum;               // empty: a line added at the laboratory
-    QString requestedQuantity;               // blood bank: the station's quantity, which the issued quantity must equal
+    qint64 requestedQuantity = 0;            // blood bank: the station's quantity, which the issued quantity must equal
     bool delayed = false;                    // stays pending, not charged
 };
 
@@ -143,8 +143,9 @@ struct PostingOptions {
     bool descriptionInMessage = false;
 };
 
-// Whole digits of the quantity columns a line is written to (NUMERIC(12,2)).
-inline constexpr int kQuantityDigits = 10;
+// The largest quantity the quantity columns a line is written to hold
+// (NUMERIC(12,2): ten whole digits).
+inline constexpr qint64 kMaxQuantity = 9'999'999'999;
 
 struct PostingResult {
     enum Outcome { Posted, Refused, Failed };

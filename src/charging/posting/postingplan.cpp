@@ -200,10 +200,7 @@ PostingPlan planPosting(const PostingHeader& h, const QList<PostingLine>& lines,
         const bool stationLine = !l.stationRequestNum.trimmed().isEmpty();
         if (stationLine && o.station == StationUpdate::WardClaim)
             lp.claim = StationClaimRow{l.stationRequestNum, h.idNum, refNum, signedIn, l.examCode.trimmed(), when};
-        // Written as the whole number it is, never through a double.
-        qint64 count = 0;
-        parseCount(l.quantity, kQuantityDigits, count);
-        const Quantity quantity = Quantity::whole(count);
+        const Quantity quantity = Quantity::whole(l.quantity);
 
         auto master = [&](const QString& code, const Money& amount, const Quantity& qty, const QString& specimen, const QString& profileCode) {
             const bool remarks = o.master.remarks == MasterRemarks::EveryLine
@@ -319,7 +316,7 @@ PostingPlan planPosting(const PostingHeader& h, const QList<PostingLine>& lines,
                 lp.expectedBills << reader;
         }
         if (stationLine && o.station == StationUpdate::BloodBank)
-            lp.bloodBank = BloodBankStationRow{signedIn, l.stationRequestNum.trimmed(), l.requestedQuantity.trimmed(), quantity.text(), refNum,
+            lp.bloodBank = BloodBankStationRow{signedIn, l.stationRequestNum.trimmed(), Quantity::whole(l.requestedQuantity), quantity, refNum,
                                                l.examCode.trimmed()};
         plan.lines << lp;
     }
@@ -381,8 +378,8 @@ QString describePlan(const PostingPlan& p)
                            field(L("Quantity"), b.quantity.text()), field(L("Amount"), money(b.amount)), field(L("UserID"), b.userId),
                            field(L("DoctorID"), b.doctorId), field(L("SpecialFlag"), b.specialFlag), field(L("StudyAccount"), b.studyAccount)});
         if (lp.bloodBank)
-            row("  blood-bank station", {field(L("RequestNum"), lp.bloodBank->requestNum), field(L("Requested"), lp.bloodBank->requestedQuantity),
-                                         field(L("Issued"), lp.bloodBank->quantity)});
+            row("  blood-bank station", {field(L("RequestNum"), lp.bloodBank->requestNum), field(L("Requested"), lp.bloodBank->requestedQuantity.text()),
+                                         field(L("Issued"), lp.bloodBank->quantity.text())});
         if (p.verify)
             row("  verify", {field(L("masters"), lp.expectedMasters.join(L(","))), field(L("bills"), lp.expectedBills.join(L(",")))});
     }

@@ -9,19 +9,6 @@
 
 namespace lab::posting {
 
-namespace {
-
-// A line's quantity as the whole number its text holds; 0, which the item's
-// procedure refuses, for text that holds none.
-qint64 wholeQuantity(const QString& text)
-{
-    bool ok = false;
-    const Money q = Money::fromText(text.trimmed(), &ok);
-    return ok && q.cents() > 0 && q.cents() % 100 == 0 ? q.cents() / 100 : 0;
-}
-
-} // namespace
-
 PostingResult SendForPayment(db::Connection& c, const SendForPaymentHeader& h, const QList<PostingLine>& lines)
 {
     PostingResult result;
@@ -53,10 +40,10 @@ PostingResult SendForPayment(db::Connection& c, const SendForPaymentHeader& h, c
             }
             exam.LoadExam(code);
             revokeStationLine(c, h.idNum, RevokeLine{code, l.stationRequestNum}, result.requestDate, h.employeeCode, QStringLiteral("FOR PAYMENT"));
-            items << AssessmentItem{.code = code, .amount = l.amount, .quantity = wholeQuantity(l.quantity), .specimenId = l.specimenId,
+            items << AssessmentItem{.code = code, .amount = l.amount, .quantity = l.quantity, .specimenId = l.specimenId,
                                     .stat = l.stat ? QStringLiteral("Y") : QStringLiteral("N"),
                                     .barcode = barcodeText(c, exam.Found() ? exam.SectionID() : QString(), result.refNum, l.specimenId)};
-            slip << WorkSlipLine{code, l.description, l.quantity.trimmed(), l.amount, l.remarks};
+            slip << WorkSlipLine{code, l.description, databases::Quantity::whole(l.quantity), l.amount, l.remarks};
             result.postedExams << code;
         }
         for (const AssessmentEntryValues& v : assessmentRows(rh, items)) {

@@ -5,6 +5,7 @@
 // that two workstations never charge, send for payment or revoke one line
 // twice.
 
+#include "databases/postingrows.h"
 #include "platform/db/connection.h"
 
 #include <QDateTime>
@@ -19,11 +20,15 @@ enum class ClaimOutcome {
     NotFound,   // the station has no such line
 };
 
-// Takes the station line `requestNum` of patient `idNum` for the charge slip
-// `refNum`: its status becomes processed, with the charge slip, the date and
-// the employee. Runs inside the caller's transaction (it refuses to run
-// outside one), so a rolled-back posting leaves the line pending. A line
-// claimed by this charge slip may be marked again by lab_updatenurse.
+// Takes the station line the claim names for its charge slip
+// (databases::writeStationClaim, matched as the claim's match says): its
+// status becomes processed, with the charge slip, the date and the
+// employee. Runs inside the caller's transaction (it refuses to run outside
+// one), so a rolled-back posting leaves the line pending. A line claimed by
+// this charge slip may be marked again by lab_updatenurse.
+ClaimOutcome claimStationLine(db::Connection& c, const databases::StationClaimRow& claim);
+// The posting's claim of the pending line `requestNum` of patient `idNum`,
+// whatever exam it names.
 ClaimOutcome claimStationLine(db::Connection& c, const QString& requestNum, const QString& idNum, const QString& refNum,
                               const QString& employeeCode, const QDateTime& when);
 

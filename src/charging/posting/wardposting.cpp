@@ -150,7 +150,7 @@ QString replaceWorkRows(db::Connection& c, const QString& employeeCode, const QL
         const PostingLine& l = p.line;
         if (l.delayed || l.examCode.trimmed().isEmpty())
             continue;
-        slip << WorkSlipLine{l.examCode.trimmed(), l.description, l.quantity.trimmed(), l.amount, l.remarks};
+        slip << WorkSlipLine{l.examCode.trimmed(), l.description, databases::Quantity::whole(l.quantity), l.amount, l.remarks};
         requestFormRow(p);
         section = p.sectionId;
     }

@@ -9,7 +9,7 @@ void writeChargeSlipWorkRows(db::Connection& c, const QString& employeeCode, con
     c.execute(QStringLiteral("delete from laboratory..tbLabChargeSlip where userId = ?"), {employeeCode});
     for (const WorkSlipLine& l : lines)
         c.call(QStringLiteral("laboratory..lab_savechargeslip2"),
-               {l.code, l.description, l.quantity, QVariant::fromValue(l.amount), l.remarks, employeeCode});
+               {l.code, l.description, QVariant::fromValue(l.quantity), QVariant::fromValue(l.amount), l.remarks, employeeCode});
     tx.commit();
 }
 

@@ -6,6 +6,7 @@
 // the user's old rows are replaced by the new ones in one transaction and
 // two workstations never mix their rows.
 
+#include "databases/postingrows.h"
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
 
@@ -17,7 +18,7 @@ namespace lab::posting {
 struct WorkSlipLine {
     QString code;
     QString description;
-    QString quantity = QStringLiteral("1");
+    databases::Quantity quantity = databases::Quantity::whole(1);
     Money amount;
     QString remarks;
 };

@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(p.first().examCode, QStringLiteral("2"));
         QVERIFY(p.first().stat);
         QCOMPARE(p.first().specimenId, QStringLiteral("01"));
-        QCOMPARE(p.first().quantity, QStringLiteral("2"));
+        QCOMPARE(p.first().quantity, qint64(2));
         QCOMPARE(p.first().amount, m("200.00"));
         QCOMPARE(p.first().readerId, QStringLiteral("D003"));
         QCOMPARE(p.first().readerFee, m("150.00"));
@@ -225,16 +225,16 @@ private slots:
         QTest::addColumn<Issue>("issue");
         QTest::addColumn<Money>("amount");
         QTest::addColumn<Money>("fee");
-        QTest::addColumn<QString>("posted");
+        QTest::addColumn<qint64>("posted");
         QTest::addColumn<bool>("pending");
-        QTest::newRow("the requested quantity") << "2" << Issue::Requested << m("900.00") << m("150.00") << "2" << false;
-        QTest::newRow("written with decimals") << " 2.00 " << Issue::Requested << m("900.00") << m("150.00") << "2" << false;
-        QTest::newRow("nothing typed") << "" << Issue::Nothing << Money() << Money() << "1" << true;
-        QTest::newRow("zero") << "0" << Issue::Nothing << Money() << Money() << "1" << true;
-        QTest::newRow("no number") << "x" << Issue::Nothing << Money() << Money() << "1" << true;
-        QTest::newRow("more than requested") << "3" << Issue::Other << m("1350.00") << m("150.00") << "3" << false;
-        QTest::newRow("less than requested") << "1" << Issue::Other << m("450.00") << m("150.00") << "1" << false;
-        QTest::newRow("part of a unit") << "1.5" << Issue::Other << Money() << Money() << "1" << true;
+        QTest::newRow("the requested quantity") << "2" << Issue::Requested << m("900.00") << m("150.00") << qint64(2) << false;
+        QTest::newRow("written with decimals") << " 2.00 " << Issue::Requested << m("900.00") << m("150.00") << qint64(2) << false;
+        QTest::newRow("nothing typed") << "" << Issue::Nothing << Money() << Money() << qint64(1) << true;
+        QTest::newRow("zero") << "0" << Issue::Nothing << Money() << Money() << qint64(1) << true;
+        QTest::newRow("no number") << "x" << Issue::Nothing << Money() << Money() << qint64(1) << true;
+        QTest::newRow("more than requested") << "3" << Issue::Other << m("1350.00") << m("150.00") << qint64(3) << false;
+        QTest::newRow("less than requested") << "1" << Issue::Other << m("450.00") << m("150.00") << qint64(1) << false;
+        QTest::newRow("part of a unit") << "1.5" << Issue::Other << Money() << Money() << qint64(1) << true;
     }
     void bloodBankIssue()
     {
@@ -242,7 +242,7 @@ private slots:
         QFETCH(Issue, issue);
         QFETCH(Money, amount);
         QFETCH(Money, fee);
-        QFETCH(QString, posted);
+        QFETCH(qint64, posted);
         QFETCH(bool, pending);
         ChargeEntry e(EntryPreset::of(ChargingWindow::BloodBank));
         ChargeLine l = readerLine(QStringLiteral("92"));
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(e.total(), amount + fee);
         QCOMPARE(e.anyIssued(), issue == Issue::Requested);
         const posting::PostingLine p = e.postingLines().first();
-        QCOMPARE(p.requestedQuantity, QStringLiteral("2"));
+        QCOMPARE(p.requestedQuantity, qint64(2));
         QCOMPARE(p.quantity, posted);
         QCOMPARE(p.amount, amount);
         QCOMPARE(p.readerFee, fee);

@@ -33,7 +33,7 @@ QList<PostingLine> counterSlip()
     lines[0].readerId = L("104");
     lines[0].readerFee = Money::fromCents(15000);
     lines[0].stat = true;
-    lines[1].quantity = L("3");
+    lines[1].quantity = 3;
     lines[2].readerId = L("105");
     lines[2].readerFee = Money::fromCents(5000);
     return lines;
@@ -343,7 +343,7 @@ private slots:
         QCOMPARE(got[1].amount, Money::fromCents(amountCents));
         QCOMPARE(got[1].readerFee, Money::fromCents(feeCents));
         QCOMPARE(got[1].stat, stat);
-        QCOMPARE(got[1].quantity, L("2"));
+        QCOMPARE(got[1].quantity, qint64(2));
     }
 
     // The save commands refuse the first line whose exam code is not a

@@ -80,7 +80,7 @@ inline QList<PostingLine> slip()
     lines[0].readerFee = Money::fromCents(15000);
     lines[0].stat = true;
     lines[0].remarks = L("STAT PLEASE");
-    lines[1].quantity = L("2");
+    lines[1].quantity = 2;
     return lines;
 }
 

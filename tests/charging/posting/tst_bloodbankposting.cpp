@@ -18,12 +18,12 @@ namespace {
 const QDateTime kNow(QDate(2026, 12, 12), QTime(10, 0));
 
 // A blood-bank line as the window gives it: issued quantity and price.
-PostingLine issued(const char* code, const char* desc, const char* station, const char* quantity, const char* price)
+PostingLine issued(const char* code, const char* desc, const char* station, qint64 quantity, const char* price)
 {
     PostingLine l = line(code, desc, station, "0", "BB");
-    l.quantity = L(quantity);
-    l.requestedQuantity = L(quantity);
-    l.amount = Money::fromText(L(price)).times(l.quantity);
+    l.quantity = quantity;
+    l.requestedQuantity = quantity;
+    l.amount = Money::fromText(L(price)) * l.quantity;
     return l;
 }
 
@@ -50,8 +50,8 @@ class TestBloodBankPosting : public QObject {
 
     QList<PostingLine> bloodBankSlip()
     {
-        QList<PostingLine> lines{issued("CBC", "COMPLETE BLOOD COUNT", "NB1", "2", "450.00"), issued("FBS", "FASTING BLOOD SUGAR", "NB2", "1", "300.00"),
-                                 issued("UA", "URINALYSIS", "NB3", "1", "100.00"), issued("LIPID", "LIPID PROFILE", "NB4", "1", "900.00")};
+        QList<PostingLine> lines{issued("CBC", "COMPLETE BLOOD COUNT", "NB1", 2, "450.00"), issued("FBS", "FASTING BLOOD SUGAR", "NB2", 1, "300.00"),
+                                 issued("UA", "URINALYSIS", "NB3", 1, "100.00"), issued("LIPID", "LIPID PROFILE", "NB4", 1, "900.00")};
         lines[2].delayed = true;
         lines[0].stat = true;
         lines[0].remarks = L("TYPE O");
@@ -127,15 +127,15 @@ private slots:
     // workstation took: nothing of the slip stays.
     void refusedByTheStation_data()
     {
-        QTest::addColumn<QString>("requested");
+        QTest::addColumn<qint64>("requested");
         QTest::addColumn<QString>("taken");
         QTest::addColumn<QString>("message");
-        QTest::newRow("issued 1 of 2") << "1" << "" << "Error encountered while saving data!";
-        QTest::newRow("taken meanwhile") << "2" << "X" << "This request has been PROCESSED!";
+        QTest::newRow("issued 1 of 2") << qint64(1) << "" << "Error encountered while saving data!";
+        QTest::newRow("taken meanwhile") << qint64(2) << "X" << "This request has been PROCESSED!";
     }
     void refusedByTheStation()
     {
-        QFETCH(QString, requested);
+        QFETCH(qint64, requested);
         QFETCH(QString, taken);
         QFETCH(QString, message);
         c().execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ? WHERE RequestNum = 'NB1'"), {taken});

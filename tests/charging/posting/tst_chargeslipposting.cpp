@@ -182,29 +182,23 @@ private slots:
     // Refused before a number is drawn: the counter stays.
     void refusedBeforeDrawing_data()
     {
-        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<qint64>("quantity");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("code");
         QTest::addColumn<bool>("allDelayed");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all delayed") << L("1") << L("1") << L("FBS") << true << L("There are no entries to be charged.");
-        QTest::newRow("quantity 0") << L("0") << L("1") << L("FBS") << false << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
-        QTest::newRow("quantity below 0") << L("-2") << L("1") << L("FBS") << false
+        QTest::newRow("all delayed") << qint64(1) << L("1") << L("FBS") << true << L("There are no entries to be charged.");
+        QTest::newRow("quantity 0") << qint64(0) << L("1") << L("FBS") << false << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
+        QTest::newRow("quantity below 0") << qint64(-2) << L("1") << L("FBS") << false
                                           << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
-        QTest::newRow("quantity not a number") << L("two") << L("1") << L("FBS") << false
-                                               << L("The quantity of FASTING BLOOD SUGAR must be a number above zero.");
-        QTest::newRow("quantity of a hundredth") << L("0.01") << L("1") << L("FBS") << false
-                                                 << L("The quantity of FASTING BLOOD SUGAR must be a whole number.");
-        QTest::newRow("quantity with places") << L("1.5") << L("1") << L("FBS") << false
-                                              << L("The quantity of FASTING BLOOD SUGAR must be a whole number.");
-        QTest::newRow("quantity beyond the column") << L("10000000000") << L("1") << L("FBS") << false
+        QTest::newRow("quantity beyond the column") << qint64(10000000000) << L("1") << L("FBS") << false
                                                     << L("The quantity of FASTING BLOOD SUGAR is too large: a line holds at most 9999999999.");
-        QTest::newRow("negative amount") << L("1") << L("-5") << L("FBS") << false << L("The amount of FASTING BLOOD SUGAR cannot be below zero.");
-        QTest::newRow("exam not in the catalogue") << L("1") << L("1") << L("NOPE") << false << L("Laboratory Exam does not exist!\nNOPE");
+        QTest::newRow("negative amount") << qint64(1) << L("-5") << L("FBS") << false << L("The amount of FASTING BLOOD SUGAR cannot be below zero.");
+        QTest::newRow("exam not in the catalogue") << qint64(1) << L("1") << L("NOPE") << false << L("Laboratory Exam does not exist!\nNOPE");
     }
     void refusedBeforeDrawing()
     {
-        QFETCH(QString, quantity);
+        QFETCH(qint64, quantity);
         QFETCH(QString, amount);
         QFETCH(QString, code);
         QFETCH(bool, allDelayed);
@@ -223,23 +217,19 @@ private slots:
         verifyNothingPosted();
     }
 
-    // A quantity is stored as the whole number typed, on the master and the
+    // A quantity is stored as the whole number it is, on the master and the
     // bill line, up to the largest the columns hold.
     void quantityStoredExactly_data()
     {
-        QTest::addColumn<QString>("typed");
         QTest::addColumn<qint64>("stored");
-        QTest::newRow("eight digits") << L("26001201") << qint64(26001201);
-        QTest::newRow("column's largest") << L("9999999999") << qint64(9999999999);
-        QTest::newRow("zero places") << L("7.00") << qint64(7);
-        QTest::newRow("blanks") << L(" 12 ") << qint64(12);
+        QTest::newRow("eight digits") << qint64(26001201);
+        QTest::newRow("column's largest") << qint64(9999999999);
     }
     void quantityStoredExactly()
     {
-        QFETCH(QString, typed);
         QFETCH(qint64, stored);
         QList<PostingLine> lines = slip();
-        lines[1].quantity = typed;
+        lines[1].quantity = stored;
         const PostingResult r = ChargeSlipPosting(c(), header(), lines);
         QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
         QCOMPARE(c().query(L("SELECT Quantity FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = 'FBS'"), {r.refNum}).first().integer(L("Quantity")), stored);

@@ -6,6 +6,7 @@
 #include "charging/posting/chargeslipnumbers.h"
 #include "charging/posting/postingcheck.h"
 #include "charging/posting/stationclaim.h"
+#include "databases/postingwrites.h"
 #include "platform/db/transaction.h"
 #include "support/testsupport.h"
 
@@ -373,6 +374,61 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, claimStationLine(c(), QStringLiteral("NR5"), kInPatient.idNum, QStringLiteral("C7L"),
                                                            QStringLiteral("1002"), QDateTime()));
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RecordStatus IS NULL")), 1);
+    }
+
+    // One writer takes a station line for the posting and for
+    // lab_updatenurse, each finding the line its own way: the posting takes
+    // the pending line of the request number whatever exam it names; the
+    // station update only the named exam's line, pending or already this
+    // charge slip's. A cancellation notice is never taken.
+    void stationClaimMatchesAsAsked_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QVariant>("status");
+        QTest::addColumn<QString>("takenBy");
+        QTest::addColumn<bool>("byExam");
+        QTest::addColumn<QString>("exam");
+        QTest::addColumn<int>("taken");
+        const QVariant none;
+        const QVariant x(QStringLiteral("X"));
+        QTest::newRow("posting, pending") << "FBS" << none << "" << false << "" << 1;
+        QTest::newRow("posting, another exam named") << "FBS" << none << "" << false << "CBC" << 1;
+        QTest::newRow("posting, this slip's already") << "FBS" << x << "C7L" << false << "FBS" << 0;
+        QTest::newRow("posting, a cancellation notice") << "00" << none << "" << false << "" << 0;
+        QTest::newRow("update, pending") << "FBS" << none << "" << true << "FBS" << 1;
+        QTest::newRow("update, another exam") << "FBS" << none << "" << true << "CBC" << 0;
+        QTest::newRow("update, this slip's already") << "FBS" << x << "C7L" << true << "FBS" << 1;
+        QTest::newRow("update, another slip's") << "FBS" << x << "C6L" << true << "FBS" << 0;
+        QTest::newRow("update, revoked") << "FBS" << QVariant(QStringLiteral("R")) << "" << true << "FBS" << 0;
+        QTest::newRow("update, a cancellation notice") << "00" << none << "" << true << "00" << 0;
+    }
+    void stationClaimMatchesAsAsked()
+    {
+        QFETCH(QString, item);
+        QFETCH(QVariant, status);
+        QFETCH(QString, takenBy);
+        QFETCH(bool, byExam);
+        QFETCH(QString, exam);
+        QFETCH(int, taken);
+        addStationLine(c(), kInPatient, QStringLiteral("NR5"), item, status);
+        if (!takenBy.isEmpty())
+            c().execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET ReferenceNum = ?, ProcessedBy = '1002'"), {takenBy});
+        // The line's status, charge slip and claimer.
+        const auto line = [&] {
+            const Recordset rs = c().query(QStringLiteral("SELECT COALESCE(RecordStatus, '') AS RecordStatus, COALESCE(ReferenceNum, '') "
+                                                          "AS ReferenceNum, COALESCE(ProcessedBy, '') AS ProcessedBy "
+                                                          "FROM STATION..tbNurseCommunicationFile"));
+            const Row r = rs.first();
+            return QStringList{r.text(QStringLiteral("RecordStatus")), r.text(QStringLiteral("ReferenceNum")), r.text(QStringLiteral("ProcessedBy"))};
+        };
+        const QStringList before = line();
+        Transaction tx(c());
+        const databases::StationClaimRow claim{QStringLiteral("NR5"), kInPatient.idNum, QStringLiteral("C7L"), QStringLiteral("1003"), exam,
+                                               c().serverNow(),
+                                               byExam ? databases::StationLineMatch::ExamPendingOrSameSlip : databases::StationLineMatch::Pending};
+        QCOMPARE(databases::writeStationClaim(c(), claim), taken);
+        const QStringList claimed{QStringLiteral("X"), QStringLiteral("C7L"), QStringLiteral("1003")};
+        QCOMPARE(line(), taken == 1 ? claimed : before);
     }
 
     void numberForms_data()

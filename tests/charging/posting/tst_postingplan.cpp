@@ -33,11 +33,11 @@ QList<PostingLine> slip()
     cbc.readerId = L("104");
     cbc.readerFee = Money::fromCents(15000);
     cbc.remarks = L("RUSH");
-    cbc.requestedQuantity = L("1");
+    cbc.requestedQuantity = 1;
     PostingLine lipid = line("LIPID", "LIPID PROFILE", "NR2", "900.00");
-    lipid.quantity = L("2");
+    lipid.quantity = 2;
     lipid.remarks = L("AM");
-    lipid.requestedQuantity = L("2");
+    lipid.requestedQuantity = 2;
     PostingLine fbs = line("FBS", "FASTING BLOOD SUGAR", "", "120.00");
     fbs.stat = true;
     fbs.readerId = L("105");  // no fee: the blood bank writes no reader line

@@ -114,7 +114,7 @@ private slots:
                                  line("UA", "URINALYSIS", "", "120.00", "05")};
         lines[0].stat = true;
         lines[1].delayed = true;
-        lines[1].quantity = L("2");
+        lines[1].quantity = 2;
         const PostingResult r = SendForPayment(c(), sendHeader(), lines);
         QVERIFY2(r.posted(), qPrintable(r.message));
         QCOMPARE(r.refNum, refNum);
