@@ -23,7 +23,7 @@ db::Recordset LoadDischargeNoticePatient(db::Connection& c, const QString& idNum
 
 QString noticeDateText(const QDateTime& when)
 {
-    return when.isValid() ? when.toString(QStringLiteral("MM/dd/yyyy hh:mm AP")) : QString();
+    return text::dateTimeText(when);
 }
 
 bool HasPendingRequests(db::Connection& c, const QString& idNum)

@@ -10,6 +10,7 @@
 #include "session/codesearch.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "platform/core/text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -255,7 +256,7 @@ bool frmChangeSpecimen::LoadChargeSlip()
         txtHospNum->setText(r.text(L("HospNum")));
         txtSex->setText(r.text(L("Sex")));
         const QDateTime when = r.dateTime(L("Transdate"));
-        txtRequestDate->setText(when.isValid() ? when.toString(L("MM/dd/yyyy hh:mm AP")) : r.text(L("Transdate")));
+        txtRequestDate->setText(when.isValid() ? text::dateTimeText(when) : r.text(L("Transdate")));
         lblLabel8->setText(r.text(L("PatientType")));
         txtDoctor->setText(r.text(L("Doctor")));
         txtRoom->setText(r.text(L("Room")));

@@ -7,6 +7,7 @@
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
+#include "platform/core/text.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -47,7 +48,7 @@ void enable(QWidget* window, const QString& name, bool on)
 QString dateTimeText(const db::Row& r, const char* field)
 {
     const QDateTime d = r.dateTime(QLatin1String(field));
-    return d.isValid() ? d.toString(L("MM/dd/yyyy hh:mm:ss AP")) : QString();
+    return text::dateTimeText(d);
 }
 
 QString ageText(const db::Row& r)

@@ -8,6 +8,7 @@
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
 #include "suite/factory.h"
+#include "platform/core/text.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -118,7 +119,6 @@ void frmPatientInfo::cmdSearch_Click()
     if (!a.OkeyLab)
         ui::message(L("Patient`s account has been closed! Please coordinate with BILLING."), L("CLOSED ACCOUNT"),
                     ui::Icon::Information, this);
-    const auto dateText = [](const QDateTime& d) { return d.isValid() ? d.toString(L("MM/dd/yyyy hh:mm AP")) : QString(); };
     txtInfo[3]->setText(a.HospitalNumber);
     txtInfo[4]->setText(a.Idnumber);
     txtInfo[6]->setText(a.Patient.Sex);
@@ -127,8 +127,8 @@ void frmPatientInfo::cmdSearch_Click()
     txtInfo[11]->setText(a.Room.RoomID);
     lblPatientName->setText(a.Patient.LastName + L(", ") + a.Patient.FirstName);
     txtInfo[12]->setText(a.AttendingDoctor1.CompleteName);
-    txtInfo[9]->setText(dateText(a.AdmissionDate));
-    txtInfo[10]->setText(dateText(a.DischargeDate));
+    txtInfo[9]->setText(text::dateTimeText(a.AdmissionDate));
+    txtInfo[10]->setText(text::dateTimeText(a.DischargeDate));
     txtInfo[0]->setText(a.Patient.LastName);
     txtInfo[1]->setText(a.Patient.FirstName);
     txtInfo[2]->setText(a.Patient.MiddleName);

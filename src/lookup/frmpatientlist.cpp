@@ -135,6 +135,7 @@ void frmPatientList::ShowList(const QString& text)
     const QString current = (chkCurrent->isHidden() || chkCurrent->isChecked()) ? QStringLiteral("1") : QStringLiteral("0");
     const QString type = QString::number(qMax(0, cmbSearch->currentIndex()));
     const lookup::ListCall call = lookup::spPatientList(PatientQuery, current, type, text);
+    m_listed.clear();
     const db::Recordset rs = modMain().Connection->call(call.routine, call.args);
     grdTable->setColumnCount(qMax(6, rs.columnCount() + 1));
     // Headed in words ("Hospital #", "Last Name"), not by the field names.
@@ -152,6 +153,21 @@ void frmPatientList::ShowList(const QString& text)
     formatGrid();
     grdTable->setUpdatesEnabled(true);
     cmdSelect->setEnabled(true);
+    m_listed = listKey(text);
+}
+
+QString frmPatientList::listKey(const QString& text) const
+{
+    const bool current = chkCurrent->isHidden() || chkCurrent->isChecked();
+    return QStringLiteral("%1|%2|%3").arg(current ? 1 : 0).arg(cmbSearch->currentIndex()).arg(text.trimmed());
+}
+
+void frmPatientList::txtSearch_Enter()
+{
+    if (cmdSelect->isEnabled() && !m_listed.isEmpty() && m_listed == listKey(txtSearch->text()))
+        cmdSelect_Click();
+    else
+        listFromControls();
 }
 
 void frmPatientList::formatGrid()

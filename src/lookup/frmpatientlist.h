@@ -47,7 +47,9 @@ public:
     void cmdClose_Click();
     void cmdAddWalkIn_Click();
     void chkCurrent_Click() { listFromControls(); }
-    void txtSearch_Enter() { listFromControls(); }
+    // Enter in the search box lists what was typed; once the list shows it,
+    // Enter picks the highlighted patient, as Enter in the list does.
+    void txtSearch_Enter();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -56,7 +58,9 @@ private:
     explicit frmPatientList(QWidget* parent = nullptr);
     void listFromControls();
     void formatGrid();
+    QString listKey(const QString& text) const;
     QString m_patientRecord;
+    QString m_listed;  // the search the list shows (listKey), empty when none
     QString m_resultCode;
     bool m_valid = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
+#include "platform/ui/listgrid.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -132,6 +133,12 @@ void frmRefNumSearch::Search(const QString& text)
     {
         const QSignalBlocker quiet(grdRefNum);
         lookup::fillGrid(grdRefNum, rs, 0);
+        // A slip's total is an amount, however the engine delivered it.
+        for (int c = 0; c < rs.columnCount(); ++c)
+            if (rs.columnName(c).compare(QLatin1String("Total"), Qt::CaseInsensitive) == 0)
+                for (int r = 0; r < rs.rowCount(); ++r)
+                    if (!rs.rawRow(r).value(c).isNull())
+                        ui::setAmountCell(grdRefNum, r, c, Money::fromVariant(rs.rawRow(r).value(c)));
         ui::fitColumns(grdRefNum);
         grdRefNum->setCurrentCell(0, 0);
         grdRefNum->selectRow(0);

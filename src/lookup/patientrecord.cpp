@@ -1,5 +1,6 @@
 #include "lookup/patientrecord.h"
 #include "platform/db/recordset.h"
+#include "platform/core/text.h"
 
 namespace lab::lookup {
 
@@ -39,8 +40,7 @@ QString PatientTypeCaption(const QString& patientType)
 
 QString dateText(const QVariant& value)
 {
-    const QDateTime d = db::variantToDateTime(value);
-    return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    return text::dateText(db::variantToDateTime(value).date());
 }
 
 QString timeText(const QVariant& value)

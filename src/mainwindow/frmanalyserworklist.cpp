@@ -4,6 +4,7 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
+#include "platform/core/text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,7 +59,7 @@ void frmAnalyserWorklist::LoadWorklist()
             const QStringList cells{r.text(QStringLiteral("Barcode")), r.text(QStringLiteral("RefNum")), r.text(QStringLiteral("IdNum")),
                                     r.text(QStringLiteral("HospNum")),
                                     r.text(QStringLiteral("ItemID")) + (stat ? QStringLiteral("  (STAT)") : QString()),
-                                    r.dateTime(QStringLiteral("RequestDate")).toString(QStringLiteral("MM/dd/yyyy hh:mm AP"))};
+                                    text::dateTimeText(r.dateTime(QStringLiteral("RequestDate")))};
             for (int col = 0; col < cells.size(); ++col) {
                 auto* item = new QTableWidgetItem(cells.at(col));
                 if (stat)

@@ -12,6 +12,7 @@
 #include "session/modmain.h"
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
+#include "platform/core/text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -460,7 +461,7 @@ void frmLABMain::buildControls()
         sBarPanel[i]->setMinimumWidth(i == 0 ? 320 : 120);
         statusBar()->addWidget(sBarPanel[i], i == 0 ? 1 : 0);
     }
-    sBarPanel[1]->setText(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+    sBarPanel[1]->setText(text::dateText(QDate::currentDate()));
 }
 
 void frmLABMain::buildTimers()

@@ -8,6 +8,7 @@
 #include "session/sharedroutines.h"
 #include "suite/components.h"
 #include "platform/ui/calendarrange.h"
+#include "platform/core/text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -328,9 +329,9 @@ void frmRequestStatus::LoadRequests(const QString& mode)
                 const QVariant v = r.value(rs.columns().at(col));
                 QString text = db::variantToText(v);
                 if (col + 1 == kTransDate)
-                    text = db::variantToDateTime(v).toString(L("MM/dd/yyyy hh:mm AP"));
+                    text = text::dateTimeText(db::variantToDateTime(v));
                 else if (col + 1 == kBirthDate)
-                    text = db::variantToDateTime(v).toString(L("MM/dd/yyyy"));
+                    text = text::dateText(db::variantToDateTime(v).date());
                 setCell(row, col + 1, text);
                 // The status shows as a word; the window's rules read its letter.
                 if (col + 1 == kStatus) {

@@ -8,6 +8,7 @@
 #include "session/modmain.h"
 #include "session/sharedroutines.h"
 #include "suite/factory.h"
+#include "platform/core/text.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -132,7 +133,7 @@ void RequestHeader::fill(const clsGetPXRequestInfo& info, bool found, const QStr
     lblStation->setText(text(info.StationID()));
     lblDoctor->setText(text(info.Physician()));
     lblCSNum->setText(text(info.CSNum()));
-    lblTransDate->setText(found ? info.RequestDate().toString(QStringLiteral("MM/dd/yyyy")) : QString());
+    lblTransDate->setText(found ? text::dateText(info.RequestDate().date()) : QString());
     lblExamName->setText(text(info.ExamName()));
     lblStat->setText(text(info.Stat()));
     // Stored as "1" and "0": shown as words.

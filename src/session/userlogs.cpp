@@ -2,6 +2,7 @@
 
 #include "platform/db/likepattern.h"
 #include "platform/db/transaction.h"
+#include "platform/core/text.h"
 
 #include <QLocale>
 
@@ -33,7 +34,7 @@ UserLogLine userLogLine(db::Connection& c, const db::Row& row, QHash<QString, QS
 {
     UserLogLine l;
     const QDateTime when = row.dateTime(QStringLiteral("transdate"));
-    l.date = when.isValid() ? QLocale::c().toString(when, QStringLiteral("MM/dd/yyyy hh:mm AP")) : row.text(QStringLiteral("transdate"));
+    l.date = when.isValid() ? text::dateTimeText(when) : row.text(QStringLiteral("transdate"));
     l.userId = row.text(QStringLiteral("Userid"));
     l.remarks = row.text(QStringLiteral("Remarks"));
     l.hostName = row.text(QStringLiteral("HostName"));

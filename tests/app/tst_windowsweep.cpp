@@ -1,9 +1,10 @@
 // Every window the main window can open, and those that only other windows
 // open: each closes by Esc and by the close box, no two of its enabled
 // commands (nor two items of one menu) answer to one Alt letter, Tab follows
-// its layout and leaves every grid, and its grids are headed with words
-// rather than column names. The windows are found through the openers, so a window wired
-// in later is checked without touching this test.
+// its layout and leaves every grid, its grids are headed with words rather
+// than column names, and its days, moments and amounts read one way. The
+// windows are found through the openers, so a window wired in later is
+// checked without touching this test.
 #include "app/wiring.h"
 #include "corrections/frmresultsreports.h"
 #include "mainwindow/openers.h"
@@ -25,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -381,6 +383,61 @@ QStringList columnNameHeadings(QWidget* w)
     return found;
 }
 
+// Texts on screen that break the one form of a day, a moment or an amount:
+// a day as the engine delivers it ("2026-12-13", "2026-12-13 07:05:26"), a
+// moment with seconds or on a 24-hour clock, and, in a list column headed as
+// money, an amount that does not read "#,##0.00" right-aligned.
+QStringList datesAndAmountsOutOfForm(QWidget* w)
+{
+    showActive(w);
+    QApplication::processEvents();
+    static const QRegularExpression delivered(QStringLiteral("\\b\\d{4}-\\d{2}-\\d{2}\\b"));
+    static const QRegularExpression seconds(QStringLiteral("\\b\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}:\\d{2}"));
+    static const QRegularExpression clock24(QStringLiteral("\\b\\d{1,2}/\\d{1,2}/\\d{4} \\d{1,2}:\\d{2}(?![:\\d]| ?[AaPp][Mm])"));
+    static const QRegularExpression moneyHeading(
+        QStringLiteral("\\b(amount|price|total|balance|discount|payment|paid|debit|credit|net|fee)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression money(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+    QStringList found;
+    auto checkText = [&](const QString& text, const QString& where) {
+        if (delivered.match(text).hasMatch() || seconds.match(text).hasMatch() || clock24.match(text).hasMatch())
+            found << QStringLiteral("%1: %2 shows \"%3\"").arg(nameOf(w), where, text);
+    };
+    for (QLabel* l : w->findChildren<QLabel*>())
+        if (l->window() == w && l->isVisibleTo(w))
+            checkText(l->text(), nameOf(l));
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (e->window() == w && e->isVisibleTo(w))
+            checkText(e->text(), nameOf(e));
+    for (QTableView* t : w->findChildren<QTableView*>()) {
+        if (t->window() != w || !t->isVisibleTo(w) || !t->model())
+            continue;
+        const QAbstractItemModel* m = t->model();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (t->isColumnHidden(c))
+                continue;
+            const bool amounts = moneyHeading.match(m->headerData(c, Qt::Horizontal).toString()).hasMatch();
+            for (int r = 0; r < qMin(m->rowCount(), 200); ++r) {
+                const QModelIndex i = m->index(r, c);
+                const QString text = i.data().toString().trimmed();
+                const QString where = QStringLiteral("%1 row %2 column %3").arg(nameOf(t)).arg(r).arg(c);
+                checkText(text, where);
+                if (!amounts || text.isEmpty())
+                    continue;
+                bool number = false;
+                QString(text).remove(QLatin1Char(',')).toDouble(&number);
+                if (!number)
+                    continue;
+                const bool right = i.data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight;
+                if (!money.match(text).hasMatch() || !right)
+                    found << QStringLiteral("%1: %2 shows the amount \"%3\"%4").arg(nameOf(w), where, text,
+                                                                                   right ? QString() : QStringLiteral(" left-aligned"));
+            }
+        }
+    }
+    w->hide();
+    return found;
+}
+
 // Where the typing goes when the window opens: a field (a box, a list, a
 // grid, an option), unless the window holds none.
 QStringList focusNotInAField(QWidget* w)
@@ -520,6 +577,14 @@ private slots:
             QSKIP("the request form shows a request to print: its boxes are read-only and Print has the focus");
         int seen = 0;
         const QStringList found = visitRow(focusNotInAField, seen);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+
+    void datesAndAmountsReadOneWay_data() { rows(); }
+    void datesAndAmountsReadOneWay()
+    {
+        int seen = 0;
+        const QStringList found = visitRow(datesAndAmountsOutOfForm, seen);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 

@@ -124,7 +124,7 @@ private slots:
         w.Pick();
         QCOMPARE(text(ledger.get(), QStringLiteral("txtRequestEntry")), QStringLiteral("26-0409B"));
         QCOMPARE(text(ledger.get(), QStringLiteral("lblRequestEntry_0")), QStringLiteral("100234"));
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d (AM|PM)$"))
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d (AM|PM)$"))
                     .match(text(ledger.get(), QStringLiteral("lblRequestEntry_2"))).hasMatch());
     }
 

@@ -79,6 +79,11 @@ private slots:
 
         const QDateTime when(QDate(2026, 12, 13), QTime(7, 5, 26));
         QCOMPARE(text::dateTimeText(when), QStringLiteral("12/13/2026 07:05 AM"));
+        QCOMPARE(text::dateText(when.date()), QStringLiteral("12/13/2026"));
+        QCOMPARE(text::momentText(when), text::dateTimeText(when));
+        QCOMPARE(text::momentText(QDateTime(QDate(1952, 1, 30), QTime(0, 0))), QStringLiteral("01/30/1952"));
+        QCOMPARE(text::dateText(QDate()), QString());
+        QCOMPARE(text::momentText(QDateTime()), QString());
         QCOMPARE(ui::listText(QStringLiteral("TransDate"), when), text::dateTimeText(when));
         // A bound list: the moment as above, a day without a time as the day.
         const Recordset rs({QStringLiteral("TransDate"), QStringLiteral("BirthDate"), QStringLiteral("Amount")},

@@ -16,6 +16,7 @@
 #include "session/modmain.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QComboBox>
@@ -223,6 +224,63 @@ private slots:
         QCOMPARE(search.Town(), QStringLiteral("SAN ISIDRO"));
         QCOMPARE(m_codes->asked, QStringList{QStringLiteral("|0|1")});
         QVERIFY(prompts->shown().isEmpty());
+    }
+
+    // The walk-in list answers the keyboard: Alt+S picks the highlighted
+    // patient, so does Enter on a row of the list, and Enter in the search
+    // box once the list shows what was typed (a changed text is listed first).
+    void walkInPickerPicksByKeyboard_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("Alt+S on the second row") << "alt" << "W2";
+        QTest::newRow("Enter on the second row") << "enter in list" << "W2";
+        QTest::newRow("Down, then Enter") << "down" << "W1";
+        QTest::newRow("Enter in the search box") << "enter in box" << "W1";
+        QTest::newRow("a new text is listed, then picked") << "new text" << "W2";
+    }
+    void walkInPickerPicksByKeyboard()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, picked);
+        ui::ScopedScriptedPrompts prompts;
+        clsCashPatientSearch search;
+        ui::ScopedModalHandler h(acting([how](QWidget* w) {
+            auto* list = qobject_cast<frmPatientList*>(w);
+            QVERIFY2(list, "the walk-in list opens");
+            list->show();
+            QApplication::setActiveWindow(list);
+            (void)QTest::qWaitForWindowActive(list);
+            QCOMPARE(column(list->grdTable, 1), (QStringList{"W1", "W2"}));
+            QCOMPARE(list->focusWidget(), list->txtSearch);
+            if (how == QLatin1String("alt")) {
+                QVERIFY(QTest::qWaitForWindowActive(list));
+                list->grdTable->setCurrentCell(1, 1);
+                QTest::keyClick(list->txtSearch, Qt::Key_S, Qt::AltModifier);
+            } else if (how == QLatin1String("enter in list")) {
+                list->grdTable->setFocus();
+                list->grdTable->setCurrentCell(1, 1);
+                QTest::keyClick(list->grdTable, Qt::Key_Return);
+            } else if (how == QLatin1String("down")) {
+                QTest::keyClick(list->txtSearch, Qt::Key_Down);
+                QCOMPARE(list->focusWidget(), list->grdTable);
+                QTest::keyClick(list->grdTable, Qt::Key_Enter);
+            } else if (how == QLatin1String("enter in box")) {
+                QTest::keyClick(list->txtSearch, Qt::Key_Return);
+            } else {
+                list->txtSearch->selectAll();
+                QTest::keyClicks(list->txtSearch, QStringLiteral("cruz, b"));
+                QTest::keyClick(list->txtSearch, Qt::Key_Return);
+                QVERIFY2(list->isVisible(), "a changed text is listed, not picked");
+                QCOMPARE(column(list->grdTable, 1), QStringList{"W2"});
+                QTest::keyClick(list->txtSearch, Qt::Key_Return);
+            }
+            // A button's Alt letter presses it as a click would, a moment later.
+            QTRY_VERIFY2(!list->isVisible(), "the pick closes the list");
+        }));
+        QVERIFY(search.ValidatePatient(QStringLiteral("CRUZ"), true));
+        QCOMPARE(search.HospitalNumber(), picked);
+        frmPatientList::instance()->hide();
     }
 
     void registrationRefusesAndKeepsWhatWasTyped()

@@ -7,6 +7,7 @@
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
 #include "platform/ui/listgrid.h"
+#include "platform/core/text.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -97,9 +98,9 @@ private:
 QString displayText(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
+        return text::dateTimeText(v.toDateTime());
     if (v.typeId() == QMetaType::QDate)
-        return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+        return text::dateText(v.toDate());
     return db::variantToText(v);
 }
 

@@ -9,6 +9,7 @@
 #include "session/formutils.h"
 #include "session/modmain.h"
 #include "platform/ui/listgrid.h"
+#include "platform/core/text.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -142,7 +143,7 @@ bool frmPrepaidRequest::LoadList(List list)
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int c = 0; c < rs.columnCount(); ++c) {
             const QVariant v = rs.row(r).value(c);
-            const QString shown = c == ColBirthDate ? db::variantToDateTime(v).date().toString(L("MM/dd/yyyy")) : rs.row(r).text(c);
+            const QString shown = c == ColBirthDate ? text::dateText(db::variantToDateTime(v).date()) : rs.row(r).text(c);
             grdPendingList->setItem(r, c, new QTableWidgetItem(shown));
         }
     ui::showAmounts(grdPendingList, rs);

@@ -10,6 +10,7 @@
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 #include "session/modmain.h"
+#include "platform/ui/listgrid.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -134,9 +135,10 @@ void frmPrintCashComm::LoadList(const QString& searchText)
     grdList->setRowCount(rs.rowCount());
     for (int r = 0; r < rs.rowCount(); ++r) {
         for (int c = 0; c < rs.columnCount() && c + 1 < ColumnCount; ++c) {
-            const bool amount = c + 1 == ColAmount;
-            grdList->setItem(r, c + 1,
-                             new QTableWidgetItem(amount ? Money::fromVariant(rs.row(r).value(c)).toString() : rs.row(r).text(c)));
+            if (c + 1 == ColAmount)
+                ui::setAmountCell(grdList, r, c + 1, Money::fromVariant(rs.row(r).value(c)));
+            else
+                grdList->setItem(r, c + 1, new QTableWidgetItem(ui::listText(rs.columnName(c), rs.row(r).value(c))));
         }
         grdList->setItem(r, 0, new QTableWidgetItem());
         grdList->setRowHeight(r, ui::twips(kShownRowHeight));

@@ -10,6 +10,7 @@
 #include "session/modmain.h"
 #include "suite/components.h"
 #include "platform/ui/listgrid.h"
+#include "platform/core/text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ QColor colourOf(int stored) { return QColor(stored & 0xFF, (stored >> 8) & 0xFF,
 QString cellText(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid())
-        return v.toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm AP"));
+        return text::dateTimeText(v.toDateTime());
     return db::variantToText(v);
 }
 

@@ -14,6 +14,16 @@ QString dateTimeText(const QDateTime& when)
     return when.isValid() ? when.toString(QStringLiteral("MM/dd/yyyy hh:mm AP")) : QString();
 }
 
+QString dateText(const QDate& day)
+{
+    return day.isValid() ? day.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+QString momentText(const QDateTime& when)
+{
+    return when.isValid() && when.time() == QTime(0, 0) ? dateText(when.date()) : dateTimeText(when);
+}
+
 QString properCase(const QString& s)
 {
     QString r = s.toLower();

@@ -9,6 +9,13 @@ namespace lab::text {
 // invalid one. (Amounts: Money::toDisplay, "1,234.50", right-aligned.)
 QString dateTimeText(const QDateTime& when);
 
+// The one way a screen shows a day: "12/13/2026"; "" for an invalid one.
+QString dateText(const QDate& day);
+
+// A stored moment that may be a day alone (a birth date kept as a
+// timestamp): at midnight the day as dateText, else as dateTimeText.
+QString momentText(const QDateTime& when);
+
 // The hospital's stored-data rule: an apostrophe typed into a name, search,
 // remark or charge-slip field is saved as a back-quote (`). The other modules
 // of the suite read the data that way, so it is kept even though every value

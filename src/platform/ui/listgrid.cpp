@@ -3,6 +3,7 @@
 #include "platform/core/text.h"
 #include "platform/db/schema.h"
 
+#include <QRegularExpression>
 #include <QTableWidget>
 
 namespace lab::ui {
@@ -32,13 +33,19 @@ bool momentText(const QVariant& value, QString& out)
     if (value.isNull())
         return false;
     if (value.typeId() == QMetaType::QDate) {
-        out = value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
+        out = text::dateText(value.toDate());
         return true;
     }
-    if (value.typeId() != QMetaType::QDateTime)
+    // An engine that keeps moments as text hands them over in its stored
+    // form ("2026-12-13 07:05:26"): read as the moment it is.
+    static const QRegularExpression stored(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?)?$"));
+    const bool storedText = value.typeId() == QMetaType::QString && stored.match(value.toString().trimmed()).hasMatch();
+    if (value.typeId() != QMetaType::QDateTime && !storedText)
         return false;
-    const QDateTime when = value.toDateTime();
-    out = when.time() == QTime(0, 0) ? when.date().toString(QStringLiteral("MM/dd/yyyy")) : text::dateTimeText(when);
+    const QDateTime when = storedText ? db::variantToDateTime(value.toString().trimmed()) : value.toDateTime();
+    if (!when.isValid())
+        return false;
+    out = text::momentText(when);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/modmain.h"
+#include "platform/core/text.h"
 
 namespace lab {
 
@@ -147,11 +148,7 @@ void saveRenal(db::Connection& c, clsRenalBiopsyRequest& record)
 
 QString pickerDateText(const QDateTime& value)
 {
-    if (!value.isValid())
-        return QString();
-    if (value.time() == QTime(0, 0))
-        return value.toString(L("MM/dd/yyyy"));
-    return value.toString(L("MM/dd/yyyy hh:mm AP"));
+    return text::momentText(value);
 }
 
 QDateTime pickerDateValue(const QString& text)
