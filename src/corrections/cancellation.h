@@ -25,13 +25,14 @@ struct PanelRules {
     bool reasonRequired = true;  // the command needs a reason as well as a tag
     bool apostropheToBackquote = true;
     bool cashFlag = true;        // the window tells cash patients apart
+    bool formatAmount = true;    // amounts shown as money; else as delivered
     bool creditMemoStatus = false;  // "C" shows as "Credit Memo"
     QString pickerKind = QStringLiteral("3");  // the charge-slip picker's transaction kind
 };
 // The request cancellation window: pending, reader's fee and unpaid lines.
 PanelRules requestCancellationRules();
 // The older cancellation window: the same lines, the tag alone enables the
-// command, no back-quote rule, no cash flag.
+// command, no back-quote rule, no cash flag, amounts as delivered.
 PanelRules olderCancellationRules();
 
 // The same, as the window of these rules shows it.

@@ -284,7 +284,8 @@ bool CancellationPanel::LoadChargeSlip()
             setCell(row, kCancelQty, QString());
             if (const auto text = statusText(m_rules, cell(row, kStatusCode)))
                 setCell(row, kStatusText, *text);
-            setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
+            if (m_rules.formatAmount)
+                setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
             grdRequests->item(row, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Only whole lines are cancelled: the quantity shows whole, as
             // both engines would otherwise print their own decimals.
@@ -301,7 +302,7 @@ bool CancellationPanel::LoadChargeSlip()
             const auto o = m_open.constFind(cell(row, kRequestNum).trimmed());
             if (o == m_open.constEnd())
                 continue;
-            setCell(row, 5, o->openAmount.toDisplay());
+            setCell(row, 5, m_rules.formatAmount ? o->openAmount.toDisplay() : o->openAmount.toString());
             if (o->first && !o->profile.isEmpty()) {
                 const QString name = c.scalar(L("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {o->profile}).toString().trimmed();
                 if (!name.isEmpty())

@@ -15,7 +15,7 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 
 PanelRules refundRules()
 {
-    PanelRules r{{L("1"), L("X"), L("P"), QString()}, false, false, false};
+    PanelRules r{{L("1"), L("X"), L("P"), QString()}, false, false, false, false};
     r.creditMemoStatus = true;
     r.pickerKind = L("9");
     return r;

@@ -16,7 +16,7 @@ namespace lab::corrections {
 struct PanelRules;
 
 // The refund window's panel: paid lines may be tagged too, "C" shows as
-// "Credit Memo", the tag alone enables the command.
+// "Credit Memo", the tag alone enables the command, amounts as delivered.
 PanelRules refundRules();
 
 // "LB" + the counter's value before the advance, drawn and reserved by the
