@@ -386,7 +386,10 @@ QStringList columnNameHeadings(QWidget* w)
 // Texts on screen that break the one form of a day, a moment or an amount:
 // a day as the engine delivers it ("2026-12-13", "2026-12-13 07:05:26"), a
 // moment with seconds or on a 24-hour clock, and, in a list column headed as
-// money, an amount that does not read "#,##0.00" right-aligned.
+// money, an amount that does not read "#,##0.00" right-aligned. The entry
+// grids' "#####.00" cells and the refund and older cancellation windows'
+// amounts "as the database delivers them" keep the forms those windows have
+// always had (their own tests hold them); the sweep opens them empty.
 QStringList datesAndAmountsOutOfForm(QWidget* w)
 {
     showActive(w);

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 using namespace lab;
@@ -537,6 +538,64 @@ private slots:
 
     // Each window that takes charges back closes by its Close button, by
     // Escape and by the close box; with lines tagged it asks first.
+    // One of the three cancel windows (request cancellation, cash refund,
+    // older cancellation) with a demo slip loaded.
+    static std::unique_ptr<corrections::CancelWindow> openOnSlip(int window, corrections::CancellationPanel*& panel)
+    {
+        std::unique_ptr<corrections::CancelWindow> w;
+        if (window == 0) {
+            auto* f = new frmCancellation;
+            panel = f->panel;
+            w.reset(f);
+        } else if (window == 1) {
+            auto* f = new frmCashCancellationRequest;
+            panel = f->panel;
+            w.reset(f);
+        } else {
+            auto* f = new frmResultsReports;
+            panel = f->panel;
+            w.reset(f);
+        }
+        panel->txtCSNum->setText(window == 1 ? L("LB2600906") : L("LB2600901"));
+        panel->txtCSNum_Enter();
+        return w;
+    }
+
+    // The request cancellation window shows a line's amount as money; the
+    // cash refund and the older cancellation keep the amount as the database
+    // delivers it, as those windows always have. All three right-align it and
+    // show the request's date and time in the one form of every screen.
+    void amountsAndDatesReadOneWay_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("request cancellation") << 0;
+        QTest::newRow("cash refund") << 1;
+        QTest::newRow("older cancellation") << 2;
+    }
+    void amountsAndDatesReadOneWay()
+    {
+        QFETCH(int, window);
+        ui::ScopedScriptedPrompts prompts;
+        corrections::CancellationPanel* panel = nullptr;
+        const std::unique_ptr<corrections::CancelWindow> w = openOnSlip(window, panel);
+        QVERIFY(panel->grdRequests->rowCount() > 0);
+        static const QRegularExpression money(L("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
+        static const QRegularExpression moment(L("^\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2} [AP]M$"));
+        for (int row = 0; row < panel->grdRequests->rowCount(); ++row) {
+            const QTableWidgetItem* amount = panel->grdRequests->item(row, 5);
+            QVERIFY(amount);
+            if (window == 0)
+                QVERIFY2(money.match(amount->text()).hasMatch(), qPrintable(amount->text()));
+            else
+                QVERIFY2(!amount->text().isEmpty() && !amount->text().contains(QLatin1Char(',')), qPrintable(amount->text()));
+            QVERIFY(amount->textAlignment() & Qt::AlignRight);
+            const QString when = panel->cell(row, 12);
+            QVERIFY2(when.isEmpty() || moment.match(when).hasMatch(), qPrintable(when));
+        }
+        QVERIFY(!panel->cell(0, 12).isEmpty());
+        w->close();
+    }
+
     void closesEveryWay_data()
     {
         QTest::addColumn<int>("window");
@@ -557,23 +616,8 @@ private slots:
         QFETCH(bool, tagged);
         ui::ScopedScriptedPrompts prompts;
         prompts->answer(ui::Answer::No);
-        std::unique_ptr<corrections::CancelWindow> w;
         corrections::CancellationPanel* panel = nullptr;
-        if (window == 0) {
-            auto* f = new frmCancellation;
-            panel = f->panel;
-            w.reset(f);
-        } else if (window == 1) {
-            auto* f = new frmCashCancellationRequest;
-            panel = f->panel;
-            w.reset(f);
-        } else {
-            auto* f = new frmResultsReports;
-            panel = f->panel;
-            w.reset(f);
-        }
-        panel->txtCSNum->setText(window == 1 ? L("LB2600906") : L("LB2600901"));
-        panel->txtCSNum_Enter();
+        std::unique_ptr<corrections::CancelWindow> w = openOnSlip(window, panel);
         if (tagged) {
             panel->toggleTag(rowOf(panel, "26"));
             if (auto* reason = w->findChild<QLineEdit*>(L("txtReason")))

@@ -11,7 +11,15 @@ RequestLine addedLine(const pricing::AddedExam& priced, const QString& descripti
     return l;
 }
 
-QString unitPriceText(Money m) { return m.toDisplay(); }
+QString unitPriceText(Money m)
+{
+    QString t = m.toString();
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
 
 QList<posting::PostingLine> toPostingLines(const QList<RequestLine>& lines) { return charging::postingLines(lines); }
 

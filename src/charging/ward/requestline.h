@@ -24,8 +24,7 @@ using RequestLine = charging::ChargeLine;
 // 1, its exam's name, section, prices, surcharge outcome and settings.
 RequestLine addedLine(const pricing::AddedExam& priced, const QString& description);
 
-// A price or amount in the ward grids: the one money form of every screen,
-// "#,##0.00" ("5,000.00", "0.00").
+// "#####.00": two decimals, no grouping, no digit before the point below 1.
 QString unitPriceText(Money m);
 
 // The lines as the charge posting takes them, in the same order.
