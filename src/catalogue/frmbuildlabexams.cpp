@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "platform/ui/fit.h"
+#include "platform/core/doctorname.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -414,7 +415,7 @@ void frmBuildLabExams::ShowReader(const QString& readerCode)
     cs->SearchMode = true;
     if (cs->SearchListing(readerCode, 1) && !cs->DoctorRecord.isEmpty()) {
         const db::Row r = cs->DoctorRecord.first();
-        txtReader->setText(L("DR. ") + r.text(L("FirstName")) + L(" ") + r.text(L("LastName")));
+        txtReader->setText(text::doctorName(r.text(L("FirstName")), r.text(L("LastName"))));
         txtReaderId->setText(r.text(L("ResultCode")));
     } else if (cs->Cancelled) {
         ui::message(L("Invalid Doctor!"), L("Invalid Code"), ui::Icon::Exclamation, this);

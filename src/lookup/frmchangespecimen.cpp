@@ -11,6 +11,7 @@
 #include "session/formutils.h"
 #include "session/modmain.h"
 #include "platform/core/text.h"
+#include "platform/core/doctorname.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -396,7 +397,7 @@ void frmChangeSpecimen::doctorLookup(bool moveFocus)
         m_filling = true;
         txtDoctorID->setText(d.text(L("ResultCode")) + L(" "));
         m_filling = false;
-        txtDoctorName->setText(L("DR. ") + d.text(L("FirstName")) + L(" ") + d.text(L("LastName")));
+        txtDoctorName->setText(text::doctorName(d.text(L("FirstName")), d.text(L("LastName"))));
         m_doctorConfirmed = true;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
+#include "platform/core/doctorname.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,7 +261,7 @@ void frmBuildLabSection::cmdPathologist_Click()
     listing->SearchMode = true;
     if (listing->SearchListing(txtPathologistId->text(), kDoctorListingKind)) {
         const DoctorRecord d = listing->doctorRecord();
-        txtPathologist->setText(QStringLiteral("DR. ") + d.FirstName + QLatin1Char(' ') + d.LastName);
+        txtPathologist->setText(text::doctorName(d.FirstName, d.LastName));
         txtPathologistId->setText(d.ResultCode);
         focusNextChild();
     } else if (listing->Cancelled()) {

@@ -11,6 +11,7 @@
 #include "session/reportengine.h"
 #include "session/sharedroutines.h"
 #include "platform/ui/calendarrange.h"
+#include "platform/core/doctorname.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -661,7 +662,7 @@ void frmCytology::txtdrID_Enter()
     if (!search->SearchListing(txtdrID->text(), suite::ICodeSearch::kDoctors) || search->DoctorRecord.isEmpty())
         return;
     const db::Row doctor = search->DoctorRecord.first();
-    txtDRName->setText(L("DR. ") + doctor.text(L("FirstName")) + L(" ") + doctor.text(L("LastName")));
+    txtDRName->setText(text::doctorName(doctor.text(L("FirstName")), doctor.text(L("LastName"))));
     txtdrID->setText(doctor.text(L("ResultCode")));
     focusNextChild();
 }
