@@ -1,9 +1,11 @@
 // The request path at hospital size, on the engine named by LAB_TEST_ENGINE.
 //  - posting_vs_floor: a 10-line charge slip posted through the procedures
 //    (number draw, station claims, master lines, barcodes and labels, bill
-//    lines, station status, the verification counts, the log line) against
-//    the same rows written by raw prepared statements in one transaction,
-//    with a million lines already in every table of the posting.
+//    lines, the slip's verification, the log line) against the same rows
+//    written by raw prepared statements in one transaction, with a million
+//    lines already in every table of the posting. As in the program's
+//    posting, the claim is the station line's one write and the slip is
+//    counted back once, not line by line.
 //  - ward_posting_vs_floor: the same 10-line slip, now with a 5-member
 //    profile and two reader lines, through ChargeSlipPosting against a
 //    floor that writes the same rows (PostingFloor: the number drawn the
@@ -209,10 +211,12 @@ void BM_Posting_Procedures(benchmark::State& state)
             c.call(QStringLiteral("laboratory..lab_appendbillingcharge_new"),
                    {kHospNum, kPatient, when, QStringLiteral("LB"), item, QStringLiteral("1"), refNum, QStringLiteral("350.00"),
                     QStringLiteral("1001"), QStringLiteral("301"), QStringLiteral("I"), QStringLiteral("101"), QStringLiteral("False"), QString()});
-            c.call(QStringLiteral("laboratory..lab_updatenurse"), {kPatient, refNum, item, when, QStringLiteral("1001"), requestNums[i]});
-            if (!posting::countPostedLine(c, kPatient, refNum, item).complete())
-                state.SkipWithError("a posted line was not counted");
         }
+        QStringList items;
+        for (const char* item : kItems)
+            items << QLatin1String(item);
+        if (!posting::incompleteLines(c, kPatient, refNum, items).isEmpty())
+            state.SkipWithError("a posted line was not counted");
         c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {QStringLiteral("1001"), QStringLiteral("LB"), QStringLiteral("ACK COMM REQUEST ") + refNum});
         tx.commit();
     }

@@ -198,18 +198,18 @@ void withOneRetry(db::Connection& c, Run run)
 
 } // namespace
 
-QList<TaggedLine> inClaimOrder(db::Connection& c, const QString& chargeSlip, QList<TaggedLine> lines)
+QList<TaggedLine> inClaimOrder(db::Connection& c, const QString& chargeSlip, QList<TaggedLine> lines,
+                               const QHash<qint64, databases::RequestBillLines>* posted)
 {
-    QHash<qint64, databases::RequestBillLines> posted;
-    bool read = false;
+    QHash<qint64, databases::RequestBillLines> read;
     for (TaggedLine& l : lines) {
         if (l.billLineId > 0 || l.feeLineId > 0)
             continue;
-        if (!read) {
-            posted = databases::requestBillLines(c, chargeSlip);
-            read = true;
+        if (!posted) {
+            read = databases::requestBillLines(c, chargeSlip);
+            posted = &read;
         }
-        const databases::RequestBillLines ids = posted.value(l.requestNum.trimmed().toLongLong());
+        const databases::RequestBillLines ids = posted->value(l.requestNum.trimmed().toLongLong());
         l.billLineId = ids.examLine;
         l.feeLineId = ids.feeLine;
     }
@@ -218,8 +218,15 @@ QList<TaggedLine> inClaimOrder(db::Connection& c, const QString& chargeSlip, QLi
         return first(a) != first(b) ? first(a) < first(b) : a.requestNum.trimmed().toLongLong() < b.requestNum.trimmed().toLongLong();
     });
     QList<qint64> ids;
-    for (const TaggedLine& l : lines)
-        ids << l.billLineId << l.feeLineId;
+    for (const TaggedLine& l : lines) {
+        if (l.billLineId > 0)
+            ids << l.billLineId;
+        if (l.feeLineId > 0)
+            ids << l.feeLineId;
+    }
+    // Nothing billed, nothing to claim: the patient is not looked up.
+    if (ids.isEmpty())
+        return lines;
     const QString idNum = c.scalar(L("SELECT MAX(IdNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {chargeSlip}).toString().trimmed();
     if (!idNum.isEmpty())
         databases::claimBillLines(c, idNum, ids);

@@ -3,6 +3,7 @@
 // Taking charged requests back, without widgets: the panel's status rules and
 // command rule, and the one reversal run every cancel window uses.
 
+#include "databases/billreversal.h"
 #include "platform/db/connection.h"
 
 #include "platform/core/money.h"
@@ -106,7 +107,10 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
 // gives it), sorted by bill line id, and every one of those bill lines
 // claimed in that order (call it inside the reversal's transaction), so that
 // two reversals of one slip never wait on each other in a circle.
-QList<TaggedLine> inClaimOrder(db::Connection& c, const QString& chargeSlip, QList<TaggedLine> lines);
+// `posted`, when given, is the slip's posting as requestBillLines read it
+// already in this transaction: it is not read again.
+QList<TaggedLine> inClaimOrder(db::Connection& c, const QString& chargeSlip, QList<TaggedLine> lines,
+                               const QHash<qint64, databases::RequestBillLines>* posted = nullptr);
 
 // What the cancellation grids show of each request line of a slip, read
 // from the bill as every reversal leaves it: a line shows what is still open

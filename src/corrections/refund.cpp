@@ -43,11 +43,12 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         db::Transaction tx(c);
         c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
         int advised = 0;
-        const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes));
-        // The slip's request lines matched to their bill lines once: a line
-        // of the slip without any says so to the procedure, which then does
-        // not match the whole slip again for each line.
+        // The slip's request lines matched to their bill lines once, for the
+        // order of the claims and for the procedure: a line of the slip
+        // without any says so to it, which then does not match the whole
+        // slip again for each line.
         const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
+        const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes), &posted);
         for (const TaggedLine& t : lines) {
             // One advice line per refund line (a reader's fee is one of its
             // own, so that billing's advice and the form agree). The refund

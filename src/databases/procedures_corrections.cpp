@@ -13,6 +13,7 @@
 #include "platform/core/money.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "platform/db/transaction.h"
 
 namespace lab::databases {
 
@@ -27,12 +28,14 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 const char* const kClearanceDept = "3";
 const char* const kClearanceRight = "11";
 
-bool holdsClearanceRight(Connection& c, const QString& supervisor)
+// Whether the supervisor (the statement's first value) holds the clearance
+// right, as a column of the statement that reads the line: a round trip
+// fewer for every line of a refund.
+QString clearanceColumn()
 {
-    return !c.query(L("SELECT 1 FROM PASSWORD..tbEmployee e JOIN PASSWORD..tbEmployeeRight r ON r.EmployeeCode = e.EmployeeCode "
-                      "WHERE e.EmployeeCode = ? AND COALESCE(e.Active, 0) <> 0 AND r.DeptCode = ? AND r.RightCode = ?"),
-                    {supervisor, L(kClearanceDept), L(kClearanceRight)})
-                .isEmpty();
+    return L("CASE WHEN EXISTS (SELECT 1 FROM PASSWORD..tbEmployee e JOIN PASSWORD..tbEmployeeRight r ON r.EmployeeCode = e.EmployeeCode "
+             "WHERE e.EmployeeCode = ? AND COALESCE(e.Active, 0) <> 0 AND r.DeptCode = '%1' AND r.RightCode = '%2') THEN 1 ELSE 0 END AS Cleared")
+        .arg(L(kClearanceDept), L(kClearanceRight));
 }
 
 // The bill lines of a request line: those the caller tagged it with (the
@@ -172,10 +175,11 @@ void registerCorrectionProcedures()
                    isNumber ? c.query(L("SELECT m.IdNum, m.HospNum, m.RefNum, m.ItemID, COALESCE(m.ProfileID, '') AS ProfileID, "
                                         "COALESCE(m.ReaderID, '') AS ReaderID, COALESCE(m.ReaderFee, 0) AS ReaderFee, "
                                         "COALESCE(m.NurseRequestNum, '') AS NurseRequestNum, COALESCE(m.ORNum, '') AS ORNum, m.Quantity, m.Amount, "
-                                        "COALESCE(e.LabExam, m.ItemID) AS LabExam, COALESCE(d.LastName || ',' || d.FirstName, m.ReaderID) AS Reader "
-                                        "FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
-                                        "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = m.ReaderID WHERE m.RequestNum = ?"),
-                                      {requestNum})
+                                        "COALESCE(e.LabExam, m.ItemID) AS LabExam, COALESCE(d.LastName || ',' || d.FirstName, m.ReaderID) AS Reader, ")
+                                      + clearanceColumn()
+                                      + L(" FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
+                                          "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = m.ReaderID WHERE m.RequestNum = ?"),
+                                      {supervisor, requestNum})
                             : Recordset();
                if (line.isEmpty())
                    throw DbError(L("Request %1 was not found.").arg(requestText));
@@ -183,9 +187,9 @@ void registerCorrectionProcedures()
                    throw DbError(L("A refund needs the code of the employee who gives it."));
                if (supervisor.isEmpty())
                    throw DbError(L("A refund needs the code of the supervisor who cleared it."));
-               if (!holdsClearanceRight(c, supervisor))
-                   throw DbError(L("%1 is not a supervisor who may clear a refund.").arg(supervisor));
                const Row l = line.first();
+               if (l.integer(L("Cleared")) == 0)
+                   throw DbError(L("%1 is not a supervisor who may clear a refund.").arg(supervisor));
                const QString refNum = l.text(L("RefNum")).trimmed();
                if (l.text(L("ORNum")).trimmed().isEmpty())
                    throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
@@ -205,14 +209,14 @@ void registerCorrectionProcedures()
                          {refNum, taken.billItem});
                const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                            const QVariant& amount) {
-                   c.execute(L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, Quantity, Amount, "
-                               "AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                             {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))});
-                   c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, "
-                               "Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
-                               "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                             {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
-                              employee, supervisor});
+                   insertTogether(c, {{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
+                                         "Quantity, Amount, AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                                       {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))}},
+                                      {L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, "
+                                         "Quantity, Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
+                                         "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                                       {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
+                                        employee, supervisor}}});
                };
                // What is refunded is what the reversal took back: the line's
                // open quantity and amount (a profile's line once, with its

@@ -51,7 +51,10 @@ void addRequestTables(QList<Table>& t)
                 textCol("RevokeRemarks"), textCol("Printed"),
                 flag(QStringLiteral("forLabRelease")), datetimeCol("LabReleaseDate"), textCol("LabReleaseUser")},
                {},
-               {ix({"RequestNum"}), ix({"IdNum", "RecordStatus"}), ix({"RecordStatus", "RevenueID"}),
+               // A claim names the line by RequestNum and the patient: with
+               // RequestNum alone in its index, SQLite would rather search the
+               // patient's (IdNum) lines, every one of a long admission.
+               {ix({"RequestNum", "IdNum"}), ix({"IdNum", "RecordStatus"}), ix({"RecordStatus", "RevenueID"}),
                 ix({"ReferenceNum"}), ix({"StationID", "RecordStatus"})}};
 
     // Exams the laboratory charged to a patient without a station request

@@ -407,6 +407,56 @@ private slots:
         QCOMPARE(*std::max_element(all.begin(), all.end()), qint64(2 * perWorker));
     }
 
+    // Inserts sent together land together, typed values and all. A text too
+    // long for its column in any of them is refused in words before anything
+    // is sent, and a failure of the last leaves nothing of the first.
+    void insertsTogether()
+    {
+        const QString scratch = QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Amount, Stamp) VALUES (?, ?, ?)");
+        const QDateTime stamp(QDate(2026, 12, 1), QTime(8, 30));
+        {
+            Transaction tx(c());
+            insertTogether(c(), {{scratch, {QStringLiteral("T1"), QVariant::fromValue(Money::fromCents(12345)), stamp}},
+                                 {QStringLiteral("INSERT INTO Billing..tbScratchBill (Code, Amount) VALUES (?, ?)"),
+                                  {QStringLiteral("T1 "), QVariant::fromValue(Money::fromCents(-5))}},
+                                 {QStringLiteral("INSERT INTO Billing..tbScratchKeyed (Code, Name) VALUES (?, ?)"), {QStringLiteral("K1"), QVariant()}}});
+            tx.commit();
+        }
+        const Recordset t1 = c().query(QStringLiteral("SELECT Amount, Stamp FROM Laboratory..tbScratch WHERE Code = 'T1'"));
+        QCOMPARE(t1.rowCount(), 1);
+        QCOMPARE(t1.first().money(QStringLiteral("Amount")).cents(), qint64(12345));
+        QCOMPARE(t1.first().dateTime(QStringLiteral("Stamp")), stamp);
+        const Recordset bill = c().query(QStringLiteral("SELECT Amount FROM Billing..tbScratchBill WHERE Code = 'T1'"));
+        QCOMPARE(bill.rowCount(), 1);
+        QCOMPARE(bill.first().money(QStringLiteral("Amount")).cents(), qint64(-5));
+        const Recordset keyed = c().query(QStringLiteral("SELECT Name FROM Billing..tbScratchKeyed WHERE Code = 'K1'"));
+        QCOMPARE(keyed.rowCount(), 1);
+        QVERIFY(keyed.first().isNull(QStringLiteral("Name")));
+
+        try {
+            Transaction tx(c());
+            insertTogether(c(), {{scratch, {QStringLiteral("T2"), QVariant::fromValue(Money::fromCents(100)), stamp}},
+                                 {QStringLiteral("INSERT INTO BUILD_FILE..tbCoAntibiotic (Code, Description) VALUES (?, ?)"),
+                                  {QStringLiteral("7"), QString(300, QLatin1Char('B'))}}});
+            tx.commit();
+            QFAIL("a text too long was taken");
+        } catch (const DbError& e) {
+            QVERIFY2(e.description().contains(QStringLiteral("is too long")), qPrintable(e.description()));
+        }
+        try {
+            Transaction tx(c());
+            insertTogether(c(), {{scratch, {QStringLiteral("T3"), QVariant::fromValue(Money::fromCents(100)), stamp}},
+                                 {QStringLiteral("INSERT INTO Billing..tbScratchKeyed (Code, Name) VALUES (?, ?)"), {QStringLiteral("K1"), QStringLiteral("AGAIN")}}});
+            tx.commit();
+            QFAIL("a key taken twice was taken");
+        } catch (const DbError&) {
+        }
+        QVERIFY(!c().inTransaction());
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbCoAntibiotic")), 0);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Billing..tbScratchKeyed")), 1);
+    }
+
     void counterRefusesInsideASaveAndWithoutARow()
     {
         {

@@ -73,11 +73,6 @@ QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const Q
             || c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbChargeslip WHERE EmployeeID = ?"), {employee}).toInt() == 0)
             throw db::DbError(QStringLiteral("No charge slip series is set for employee %1. Set the series first.").arg(employee));
     }
-    // A refund advice counter without value counts 0: give it one before the
-    // advance, so that the advance itself stays one atomic statement.
-    if (scheme == ChargeSlipScheme::RefundAdvice
-        && c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbAssessmentNum WHERE CMAdvisenum IS NULL")).toLongLong() > 0)
-        c.execute(QStringLiteral("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 0 WHERE CMAdvisenum IS NULL"));
     for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
         QString number;
         switch (scheme) {

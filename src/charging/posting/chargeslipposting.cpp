@@ -143,14 +143,9 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
 // the first line, in slip order, that misses one.
 void verifyPlan(db::Connection& c, const PostingPlan& plan, const QString& idNum)
 {
-    // Both tables in one read: a round trip fewer on a server of its own.
-    QSet<QString> masterItems, billItems;
-    for (const db::Row r : c.query(QStringLiteral("SELECT 'M' AS Place, ItemID FROM LABORATORY..tbLabMaster WHERE IdNum = ? AND RefNum = ? "
-                                                  "GROUP BY ItemID UNION ALL SELECT 'B' AS Place, ItemID FROM %1 WHERE IdNum = ? AND RefNum = ? "
-                                                  "GROUP BY ItemID")
-                                       .arg(databases::billTableFor(idNum)),
-                                   {idNum.trimmed(), plan.refNum.trimmed(), idNum.trimmed(), plan.refNum.trimmed()}))
-        (r.text(L("Place")) == L("M") ? masterItems : billItems).insert(r.text(L("ItemID")).trimmed());
+    const PostedItems posted = postedItems(c, idNum, plan.refNum);
+    const QSet<QString>& masterItems = posted.master;
+    const QSet<QString>& billItems = posted.bill;
     for (const LinePlan& lp : plan.lines) {
         for (const QString& m : lp.expectedMasters)
             if (!masterItems.contains(m.trimmed()))

@@ -16,11 +16,25 @@ PostedCounts countPostedLine(db::Connection& c, const QString& idNum, const QStr
     return counts;
 }
 
+PostedItems postedItems(db::Connection& c, const QString& idNum, const QString& refNum)
+{
+    PostedItems out;
+    const QString id = idNum.trimmed(), ref = refNum.trimmed();
+    for (const db::Row r : c.query(QStringLiteral("SELECT 'M' AS Place, ItemID FROM LABORATORY..tbLabMaster WHERE IdNum = ? AND RefNum = ? "
+                                                  "GROUP BY ItemID UNION ALL SELECT 'B' AS Place, ItemID FROM %1 WHERE IdNum = ? AND RefNum = ? "
+                                                  "GROUP BY ItemID")
+                                       .arg(databases::billTableFor(idNum)),
+                                   {id, ref, id, ref}))
+        (r.text(QStringLiteral("Place")) == QLatin1String("M") ? out.master : out.bill).insert(r.text(QStringLiteral("ItemID")).trimmed());
+    return out;
+}
+
 QStringList incompleteLines(db::Connection& c, const QString& idNum, const QString& refNum, const QStringList& itemIds)
 {
+    const PostedItems posted = postedItems(c, idNum, refNum);
     QStringList missing;
     for (const QString& item : itemIds)
-        if (!countPostedLine(c, idNum, refNum, item).complete())
+        if (!posted.master.contains(item.trimmed()) || !posted.bill.contains(item.trimmed()))
             missing << item.trimmed();
     return missing;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/db/connection.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,11 +19,20 @@ struct PostedCounts {
     bool complete() const { return masterLines > 0 && billLines > 0; }
 };
 
+// The exam codes (trimmed) that stand under a charge slip in the laboratory
+// master and in the patient's bill: both read in one statement, a round
+// trip on a server of its own, however many lines the slip has.
+struct PostedItems {
+    QSet<QString> master;
+    QSet<QString> bill;
+};
+PostedItems postedItems(db::Connection& c, const QString& idNum, const QString& refNum);
+
 // The laboratory master lines and bill lines of one exam under a charge slip.
 PostedCounts countPostedLine(db::Connection& c, const QString& idNum, const QString& refNum, const QString& itemId);
 
 // The exam codes among `itemIds` that miss their master line or their bill
-// line under the charge slip; empty when the posting is whole.
+// line under the charge slip; empty when the posting is whole (one read).
 QStringList incompleteLines(db::Connection& c, const QString& idNum, const QString& refNum, const QStringList& itemIds);
 
 } // namespace lab::posting

@@ -1,4 +1,5 @@
 #include "platform/db/transaction.h"
+#include "platform/db/textlimits.h"
 
 namespace lab::db {
 
@@ -64,6 +65,30 @@ qint64 advanceCounter(Connection& connection, const QString& table, const QStrin
     if (rs.isEmpty())
         throw DbError(QStringLiteral("The counter %1.%2 has no row to advance.").arg(table, column));
     return rs.first().integer(column);
+}
+
+void insertTogether(Connection& connection, const QList<Insert>& inserts)
+{
+    if (connection.engine() != Engine::PostgreSQL || inserts.size() < 2) {
+        for (const Insert& i : inserts)
+            connection.execute(i.sql, i.values);
+        return;
+    }
+    // WITH a1 AS (INSERT ... RETURNING 1), ... <the last INSERT>: the
+    // server runs every insert of the chain exactly once.
+    QString sql;
+    QVariantList values;
+    for (qsizetype n = 0; n < inserts.size(); ++n) {
+        const Insert& i = inserts.at(n);
+        if (const QString refused = refusedValues(i.sql, i.values); !refused.isEmpty())
+            throw DbError(refused);
+        if (n + 1 < inserts.size())
+            sql += (n == 0 ? QStringLiteral("WITH ") : QStringLiteral(", ")) + QStringLiteral("a%1 AS (").arg(n) + i.sql + QStringLiteral(" RETURNING 1)");
+        else
+            sql += QLatin1Char(' ') + i.sql;
+        values += i.values;
+    }
+    connection.execute(sql, values);
 }
 
 } // namespace lab::db

@@ -36,4 +36,14 @@ private:
 qint64 advanceCounter(Connection& connection, const QString& table, const QString& column,
                       const QString& whereSql = QString(), const QVariantList& params = {});
 
+// Inserts of one save into different tables, none reading what another
+// writes: on PostgreSQL sent as one statement (a round trip for all, not one
+// each), on SQLite run in turn. Their texts are held to their columns before
+// anything is sent, as each insert alone would hold them.
+struct Insert {
+    QString sql;
+    QVariantList values;
+};
+void insertTogether(Connection& connection, const QList<Insert>& inserts);
+
 } // namespace lab::db
