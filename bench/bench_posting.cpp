@@ -5,7 +5,10 @@
 //    written by raw prepared statements in one transaction, with a million
 //    lines already in every table of the posting. As in the program's
 //    posting, the claim is the station line's one write and the slip is
-//    counted back once, not line by line.
+//    counted back once, not line by line. The figure is the median of seven
+//    rounds of ten slips each way, the two taking turns (its minimum and
+//    the load average beside it); BM_Posting_Procedures and
+//    BM_Posting_RawInserts state the times.
 //  - ward_posting_vs_floor: the same 10-line slip, now with a 5-member
 //    profile and two reader lines, through ChargeSlipPosting against a
 //    floor that writes the same rows (PostingFloor: the number drawn the
@@ -185,6 +188,39 @@ QStringList addPendingLines(db::Connection& c, const QString& idNum = kPatient, 
     return requestNums;
 }
 
+// One slip of the ten pending lines through the procedures; answers what
+// went wrong, empty when it posted.
+QString postThroughProcedures(db::Connection& c, const QStringList& requestNums)
+{
+    const QString refNum = posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::PlainCounter);
+    const QDateTime when = c.serverNow();
+    db::Transaction tx(c);
+    for (int i = 0; i < kLines; ++i) {
+        const QString item = QLatin1String(kItems[i]);
+        if (posting::claimStationLine(c, requestNums[i], kPatient, refNum, QStringLiteral("1001"), when) != posting::ClaimOutcome::Claimed)
+            return QStringLiteral("a pending line could not be claimed");
+        c.call(QStringLiteral("laboratory..lab_appendlabmaster"),
+               {kHospNum, kPatient, item, QStringLiteral("350.00"), QStringLiteral("1001"), QStringLiteral("I"), QStringLiteral("301"),
+                QStringLiteral("101"), QStringLiteral("N"), refNum, QStringLiteral("1"), when, QString(), QStringLiteral("0"),
+                QStringLiteral("0"), QStringLiteral("01"), requestNums[i], QString(), QString(), QStringLiteral("0"), QString(), QString(),
+                QString(), QString(), QString(), QString()});
+        const QString barcode = QStringLiteral("H") + refNum + QStringLiteral("01");
+        c.call(QStringLiteral("LABORATORY..Lab_Barcode_SaveMaster"), {refNum, kPatient, kHospNum, barcode, item, QStringLiteral("01"), QStringLiteral("1")});
+        c.call(QStringLiteral("LABORATORY..Lab_Barcode_Update"), {barcode, refNum, QStringLiteral("01"), QStringLiteral("1")});
+        c.call(QStringLiteral("laboratory..lab_appendbillingcharge_new"),
+               {kHospNum, kPatient, when, QStringLiteral("LB"), item, QStringLiteral("1"), refNum, QStringLiteral("350.00"),
+                QStringLiteral("1001"), QStringLiteral("301"), QStringLiteral("I"), QStringLiteral("101"), QStringLiteral("False"), QString()});
+    }
+    QStringList items;
+    for (const char* item : kItems)
+        items << QLatin1String(item);
+    if (!posting::incompleteLines(c, kPatient, refNum, items).isEmpty())
+        return QStringLiteral("a posted line was not counted");
+    c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {QStringLiteral("1001"), QStringLiteral("LB"), QStringLiteral("ACK COMM REQUEST ") + refNum});
+    tx.commit();
+    return QString();
+}
+
 void BM_Posting_Procedures(benchmark::State& state)
 {
     db::Connection& c = g_big->conn();
@@ -192,80 +228,43 @@ void BM_Posting_Procedures(benchmark::State& state)
         state.PauseTiming();
         const QStringList requestNums = addPendingLines(c);
         state.ResumeTiming();
-
-        const QString refNum = posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::PlainCounter);
-        const QDateTime when = c.serverNow();
-        db::Transaction tx(c);
-        for (int i = 0; i < kLines; ++i) {
-            const QString item = QLatin1String(kItems[i]);
-            if (posting::claimStationLine(c, requestNums[i], kPatient, refNum, QStringLiteral("1001"), when) != posting::ClaimOutcome::Claimed)
-                state.SkipWithError("a pending line could not be claimed");
-            c.call(QStringLiteral("laboratory..lab_appendlabmaster"),
-                   {kHospNum, kPatient, item, QStringLiteral("350.00"), QStringLiteral("1001"), QStringLiteral("I"), QStringLiteral("301"),
-                    QStringLiteral("101"), QStringLiteral("N"), refNum, QStringLiteral("1"), when, QString(), QStringLiteral("0"),
-                    QStringLiteral("0"), QStringLiteral("01"), requestNums[i], QString(), QString(), QStringLiteral("0"), QString(), QString(),
-                    QString(), QString(), QString(), QString()});
-            const QString barcode = QStringLiteral("H") + refNum + QStringLiteral("01");
-            c.call(QStringLiteral("LABORATORY..Lab_Barcode_SaveMaster"), {refNum, kPatient, kHospNum, barcode, item, QStringLiteral("01"), QStringLiteral("1")});
-            c.call(QStringLiteral("LABORATORY..Lab_Barcode_Update"), {barcode, refNum, QStringLiteral("01"), QStringLiteral("1")});
-            c.call(QStringLiteral("laboratory..lab_appendbillingcharge_new"),
-                   {kHospNum, kPatient, when, QStringLiteral("LB"), item, QStringLiteral("1"), refNum, QStringLiteral("350.00"),
-                    QStringLiteral("1001"), QStringLiteral("301"), QStringLiteral("I"), QStringLiteral("101"), QStringLiteral("False"), QString()});
-        }
-        QStringList items;
-        for (const char* item : kItems)
-            items << QLatin1String(item);
-        if (!posting::incompleteLines(c, kPatient, refNum, items).isEmpty())
-            state.SkipWithError("a posted line was not counted");
-        c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {QStringLiteral("1001"), QStringLiteral("LB"), QStringLiteral("ACK COMM REQUEST ") + refNum});
-        tx.commit();
+        if (const QString failed = postThroughProcedures(c, requestNums); !failed.isEmpty())
+            state.SkipWithError(qPrintable(failed));
     }
 }
 
 // The floor: the same rows written with statements prepared once.
-void BM_Posting_RawInserts(benchmark::State& state)
-{
-    db::Connection& c = g_big->conn();
-    QSqlDatabase& qdb = c.qt();
-    auto prepared = [&](const QString& sql) {
-        QSqlQuery q(qdb);
-        if (!q.prepare(c.rewrite(sql)))
-            qFatal("%s", qPrintable(q.lastError().text()));
-        return q;
-    };
-    QSqlQuery counter = prepared(QStringLiteral("UPDATE LABORATORY..tbLabSlip SET ChargeSlip = ChargeSlip + 1 RETURNING ChargeSlip"));
-    QSqlQuery master = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, "
-                                               "DoctorID, Stat, RefNum, Quantity, RequestDate, Transplant, Dialysis, SpecimenID, NurseRequestNum, "
-                                               "ReaderFee, RequestStatus, TransDate) VALUES (?, ?, ?, ?, '1001', 'I', '301', '101', 'N', ?, 1, ?, 0, 0, "
-                                               "'01', ?, 0, 'X', ?)"));
-    QSqlQuery barcode = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, HospNum, Barcode, ItemID, SpecimenID, SectionID, "
-                                                "TransDate) VALUES (?, ?, ?, ?, ?, '01', '1', ?)"));
-    QSqlQuery label = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, LineCount, Printed, "
-                                              "LastUpdate) VALUES (?, ?, '01', '1', 1, 0, ?)"));
-    QSqlQuery bill = prepared(QStringLiteral("INSERT INTO BILLING..tbBillDailyBill (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, "
-                                             "Amount, UserID, RoomID, PatientType, DoctorID, SpecialFlag, PostedDate) "
-                                             "VALUES (?, ?, ?, 'LB', ?, 1, ?, ?, '1001', '301', 'I', '101', 'False', ?)"));
-    QSqlQuery station = prepared(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X', ReferenceNum = ?, ProcessedDate = ?, "
-                                                "ProcessedBy = '1001' WHERE RequestNum = ?"));
-    QSqlQuery log = prepared(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
-                                            "VALUES ('1001', 'LB', ?, ?, 'bench')"));
-    auto run = [&](QSqlQuery& q, const QVariantList& values) {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
-    };
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QStringList requestNums = addPendingLines(c);
-        state.ResumeTiming();
+class RawInserts {
+public:
+    explicit RawInserts(db::Connection& c)
+        : m_c(c)
+    {
+        counter = prepared(QStringLiteral("UPDATE LABORATORY..tbLabSlip SET ChargeSlip = ChargeSlip + 1 RETURNING ChargeSlip"));
+        master = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, "
+                                         "DoctorID, Stat, RefNum, Quantity, RequestDate, Transplant, Dialysis, SpecimenID, NurseRequestNum, "
+                                         "ReaderFee, RequestStatus, TransDate) VALUES (?, ?, ?, ?, '1001', 'I', '301', '101', 'N', ?, 1, ?, 0, 0, "
+                                         "'01', ?, 0, 'X', ?)"));
+        barcode = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcode (RefNum, IdNum, HospNum, Barcode, ItemID, SpecimenID, SectionID, "
+                                          "TransDate) VALUES (?, ?, ?, ?, ?, '01', '1', ?)"));
+        label = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, LineCount, Printed, "
+                                        "LastUpdate) VALUES (?, ?, '01', '1', 1, 0, ?)"));
+        bill = prepared(QStringLiteral("INSERT INTO BILLING..tbBillDailyBill (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, "
+                                       "Amount, UserID, RoomID, PatientType, DoctorID, SpecialFlag, PostedDate) "
+                                       "VALUES (?, ?, ?, 'LB', ?, 1, ?, ?, '1001', '301', 'I', '101', 'False', ?)"));
+        station = prepared(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = 'X', ReferenceNum = ?, ProcessedDate = ?, "
+                                          "ProcessedBy = '1001' WHERE RequestNum = ?"));
+        log = prepared(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
+                                      "VALUES ('1001', 'LB', ?, ?, 'bench')"));
+    }
 
+    void post(const QStringList& requestNums)
+    {
         run(counter, {});
         counter.next();
         const QString refNum = QStringLiteral("C%1L").arg(counter.value(0).toLongLong());
         counter.finish();
         const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        db::Transaction tx(c);
+        db::Transaction tx(m_c);
         for (int i = 0; i < kLines; ++i) {
             const QString item = QLatin1String(kItems[i]);
             const QString code = QStringLiteral("H") + refNum + QStringLiteral("01");
@@ -278,6 +277,60 @@ void BM_Posting_RawInserts(benchmark::State& state)
         run(log, {when, QStringLiteral("ACK COMM REQUEST ") + refNum});
         tx.commit();
     }
+
+private:
+    QSqlQuery prepared(const QString& sql)
+    {
+        QSqlQuery q(m_c.qt());
+        if (!q.prepare(m_c.rewrite(sql)))
+            qFatal("%s", qPrintable(q.lastError().text()));
+        return q;
+    }
+    static void run(QSqlQuery& q, const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+    db::Connection& m_c;
+    QSqlQuery counter, master, barcode, label, bill, station, log;
+};
+
+void BM_Posting_RawInserts(benchmark::State& state)
+{
+    db::Connection& c = g_big->conn();
+    RawInserts floor(c);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QStringList requestNums = addPendingLines(c);
+        state.ResumeTiming();
+        floor.post(requestNums);
+    }
+}
+
+// posting_vs_floor in rounds: a slip through the procedures and one by the
+// raw statements in turn, each timed without the pending lines it needs.
+bench::RoundsFigure postingRounds(QStringList& failures)
+{
+    db::Connection& c = g_big->conn();
+    RawInserts floor(c);
+    const auto timed = [&](const std::function<void(const QStringList&)>& post) {
+        const QStringList requestNums = addPendingLines(c);
+        QElapsedTimer t;
+        t.start();
+        post(requestNums);
+        return t.nsecsElapsed();
+    };
+    return bench::measurePairRounds(
+        7, 10,
+        [&] {
+            return timed([&](const QStringList& r) {
+                if (const QString failed = postThroughProcedures(c, r); !failed.isEmpty())
+                    failures << failed;
+            });
+        },
+        [&] { return timed([&](const QStringList& r) { floor.post(r); }); });
 }
 
 // The catalogue the ward posting loads: the ten exams, a profile of five
@@ -692,7 +745,6 @@ int main(int argc, char** argv)
         g_big = &big;
         g_small = &small;
         std::vector<bench::Pair> ratios{
-            {QStringLiteral("posting_vs_floor"), QStringLiteral("BM_Posting_Procedures"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("ward_posting_vs_floor"), QStringLiteral("BM_WardPosting"), QStringLiteral("BM_WardFloor")},
             {QStringLiteral("late_charge_vs_floor"), QStringLiteral("BM_LateCharge"), QStringLiteral("BM_Posting_RawInserts")},
             {QStringLiteral("counter_posting_vs_floor"), QStringLiteral("BM_CounterPosting"), QStringLiteral("BM_CounterFloor")},
@@ -705,10 +757,25 @@ int main(int argc, char** argv)
         }
         // The rounds of eight workstations run unless a filter leaves them out.
         bool wardRounds = true;
+        bool postingPair = true;
         for (int i = 1; i < argc; ++i)
-            if (const QString a = QString::fromLocal8Bit(argv[i]); a.startsWith(QLatin1String("--benchmark_filter=")))
-                wardRounds = QRegularExpression(a.section(QLatin1Char('='), 1)).match(QLatin1String("BM_WardPosting_8")).hasMatch();
+            if (const QString a = QString::fromLocal8Bit(argv[i]); a.startsWith(QLatin1String("--benchmark_filter="))) {
+                const QRegularExpression filter(a.section(QLatin1Char('='), 1));
+                wardRounds = filter.match(QLatin1String("BM_WardPosting_8")).hasMatch();
+                postingPair = filter.match(QLatin1String("BM_Posting_Procedures")).hasMatch();
+            }
         rc = bench::runBenchmarks(argc, argv, ratios, test::engineName());
+        // The plain posting over its floor in rounds of both taking turns:
+        // two benchmarks run one after the other meet different loads on a
+        // shared machine. Left out when a filter leaves the procedures out.
+        if (postingPair) {
+            QStringList failures;
+            bench::printRoundsFigure(QStringLiteral("posting_vs_floor"), test::engineName(), postingRounds(failures));
+            for (const QString& f : failures)
+                std::fprintf(stderr, "a posting failed: %s\n", qPrintable(f));
+            if (!failures.isEmpty())
+                rc = 1;
+        }
         if (!g_stations.empty() && wardRounds) {
             QStringList failures;
             wardPostingRound(failures);  // warms the eight connections' statements up

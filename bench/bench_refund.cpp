@@ -1,6 +1,8 @@
 // A cash refund at hospital size, on the engine named by LAB_TEST_ENGINE:
 //   RATIO refund_vs_floor <engine> <value>   a ten-line refund with its advice
-//                                           against the bare statements
+//                                           against the bare statements: the
+//                                           median of seven rounds of ten
+//                                           each way, the two taking turns
 // A million posted lines are present. Every pass posts a fresh paid slip
 // (not timed). Ours: the refund as the window runs it (advice number drawn,
 // then the claims, reversals, refund and advice lines in one transaction,
@@ -14,7 +16,9 @@
 #include "suite/userdirectory.h"
 #include "support/testsupport.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 using namespace lab;
 
@@ -74,53 +78,71 @@ QStringList postSlip(db::Connection& c, const QString& slip)
     return requests;
 }
 
+// A fresh paid slip and the refund of its ten lines as the window runs it;
+// answers the nanoseconds of the refund and what went wrong, if anything.
+qint64 refundOneSlip(db::Connection& c, QString& failed)
+{
+    const QString slip = QStringLiteral("R%1").arg(++g_next);
+    QList<corrections::TaggedLine> requests;
+    for (const QString& r : postSlip(c, slip))
+        requests << corrections::TaggedLine{r, QString(), QString()};
+    const suite::SupervisorClearance& clearance = cleared(c);
+    QElapsedTimer t;
+    t.start();
+    const corrections::RefundOutcome out =
+        corrections::refundRequests(c, {slip, QStringLiteral("OR2"), QStringLiteral("BENCH, PATIENT"), QStringLiteral("1002"), requests, clearance});
+    const qint64 ns = t.nsecsElapsed();
+    if (!out.ok())
+        failed = out.error;
+    return ns;
+}
+
+// The same rows by plain statements in one transaction; answers the
+// nanoseconds they took.
+qint64 floorOneSlip(db::Connection& c)
+{
+    const QString slip = QStringLiteral("F%1").arg(++g_next);
+    const QStringList requests = postSlip(c, slip);
+    QElapsedTimer t;
+    t.start();
+    const qint64 advice = db::advanceCounter(c, QStringLiteral("BILLING..tbAssessmentNum"), QStringLiteral("CMAdvisenum")) - 1;
+    db::Transaction tx(c);
+    c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = '1002'"));
+    for (const QString& r : requests) {
+        c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ?"), {r.toLongLong()});
+        c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = 'E0'"), {slip});
+        c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, ItemID, Amount) VALUES ('1002', ?, 'E0', 100)"), {slip});
+        c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, ItemID, Amount) VALUES ('R', ?, ?, 'E0', 100)"),
+                  {slip, r});
+        c.execute(QStringLiteral("INSERT INTO BILLING..tbCashCMAdvice (AdviceNum, ItemID, Amount, Refund) VALUES (?, 'E0', 100, 100)"),
+                  {QStringLiteral("LB%1").arg(advice)});
+    }
+    tx.commit();
+    return t.nsecsElapsed();
+}
+
 void BM_Refund(benchmark::State& state)
 {
     db::Connection& c = g_big->conn();
     for (auto _ : state) {
-        state.PauseTiming();
-        const QString slip = QStringLiteral("R%1").arg(++g_next);
-        QList<corrections::TaggedLine> requests;
-        for (const QString& r : postSlip(c, slip))
-            requests << corrections::TaggedLine{r, QString(), QString()};
-        const suite::SupervisorClearance& clearance = cleared(c);
-        state.ResumeTiming();
-        const corrections::RefundOutcome out =
-            corrections::refundRequests(c, {slip, QStringLiteral("OR2"), QStringLiteral("BENCH, PATIENT"), QStringLiteral("1002"), requests,
-                                                clearance});
-        if (!out.ok())
-            state.SkipWithError(qPrintable(out.error));
+        QString failed;
+        state.SetIterationTime(double(refundOneSlip(c, failed)) / 1e9);
+        if (!failed.isEmpty())
+            state.SkipWithError(qPrintable(failed));
     }
 }
 
 void BM_RefundFloor(benchmark::State& state)
 {
     db::Connection& c = g_big->conn();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString slip = QStringLiteral("F%1").arg(++g_next);
-        const QStringList requests = postSlip(c, slip);
-        state.ResumeTiming();
-        const qint64 advice = db::advanceCounter(c, QStringLiteral("BILLING..tbAssessmentNum"), QStringLiteral("CMAdvisenum")) - 1;
-        db::Transaction tx(c);
-        c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = '1002'"));
-        for (const QString& r : requests) {
-            c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ?"), {r.toLongLong()});
-            c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = 'E0'"), {slip});
-            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, ItemID, Amount) VALUES ('1002', ?, 'E0', 100)"), {slip});
-            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, ItemID, Amount) VALUES ('R', ?, ?, 'E0', 100)"),
-                      {slip, r});
-            c.execute(QStringLiteral("INSERT INTO BILLING..tbCashCMAdvice (AdviceNum, ItemID, Amount, Refund) VALUES (?, 'E0', 100, 100)"),
-                      {QStringLiteral("LB%1").arg(advice)});
-        }
-        tx.commit();
-    }
+    for (auto _ : state)
+        state.SetIterationTime(double(floorOneSlip(c)) / 1e9);
 }
 
 } // namespace
 
-BENCHMARK(BM_Refund)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefundFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refund)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefundFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -132,5 +154,25 @@ int main(int argc, char** argv)
             if (c.engine() == db::Engine::PostgreSQL)
                 c.execute(QStringLiteral("VACUUM ANALYZE"));
         },
-        g_small, g_big, {{QStringLiteral("refund_vs_floor"), QStringLiteral("BM_Refund"), QStringLiteral("BM_RefundFloor")}});
+        g_small, g_big, {},
+        [] {
+            // The refund over its floor in rounds of both taking turns: two
+            // benchmarks run one after the other meet different loads.
+            QStringList failures;
+            db::Connection& c = g_big->conn();
+            const bench::RoundsFigure figure = bench::measurePairRounds(
+                7, 10,
+                [&] {
+                    QString failed;
+                    const qint64 ns = refundOneSlip(c, failed);
+                    if (!failed.isEmpty())
+                        failures << failed;
+                    return ns;
+                },
+                [&] { return floorOneSlip(c); });
+            bench::printRoundsFigure(QStringLiteral("refund_vs_floor"), test::engineName(), figure);
+            for (const QString& f : failures)
+                std::fprintf(stderr, "a refund failed: %s\n", qPrintable(f));
+            return failures.isEmpty();
+        });
 }

@@ -65,6 +65,26 @@ RoundsFigure measureRounds(int rounds, const std::function<double()>& oneRound)
     return f;
 }
 
+RoundsFigure measurePairRounds(int rounds, int passes, const std::function<qint64()>& ours, const std::function<qint64()>& floor)
+{
+    RoundsFigure f;
+    for (int r = 0; r < rounds; ++r) {
+        qint64 oursNs = 0, floorNs = 0;
+        for (int p = 0; p < passes; ++p) {
+            // Who goes first changes from pass to pass.
+            if ((r + p) % 2 == 0) {
+                oursNs += ours();
+                floorNs += floor();
+            } else {
+                floorNs += floor();
+                oursNs += ours();
+            }
+        }
+        f.rounds.push_back(floorNs > 0 ? double(oursNs) / double(floorNs) : 0);
+    }
+    return f;
+}
+
 void printRoundsFigure(const QString& name, const QString& engine, const RoundsFigure& figure)
 {
     QStringList each;
@@ -99,7 +119,7 @@ int runBenchmarks(int argc, char** argv, const std::vector<Pair>& ratios, const 
 }
 
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
-                   test::TestDatabase*& big, const std::vector<Pair>& ratios)
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios, const std::function<bool()>& after)
 {
     test::initTestEnvironment();
     // A print-out's fonts need a GUI application; a bench that made its own
@@ -118,6 +138,8 @@ int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connectio
         small = &smallDb;
         big = &bigDb;
         rc = runBenchmarks(argc, argv, ratios, test::engineName());
+        if (after && !after())
+            rc = 1;
         small = nullptr;
         big = nullptr;
     }

@@ -42,6 +42,13 @@ struct RoundsFigure {
 };
 RoundsFigure measureRounds(int rounds, const std::function<double()>& oneRound);
 
+// Ours over its floor measured the same way: each round times `passes`
+// passes of each side, the two sides taking turns pass by pass (so that a
+// load that comes and goes meets both alike), and answers the ratio of their
+// sums. A pass does its untimed set-up itself and answers the nanoseconds of
+// its timed part.
+RoundsFigure measurePairRounds(int rounds, int passes, const std::function<qint64()>& ours, const std::function<qint64()>& floor);
+
 // Prints the figure: its RATIO line states the median of the rounds, a
 // RESULT line the minimum, and a comment line the rounds with the load
 // average at the time.
@@ -56,7 +63,9 @@ QString rowSeries(int count);
 // filled with ten thousand and with a million rows by `fill`, published in
 // `small` and `big` while the benchmarks run. The application object is a
 // GUI one, so that a benchmark may render a print-out.
+// `after`, when given, runs once the benchmarks ran, the databases still
+// there; it answers false when something in it failed.
 int runSmallAndBig(int argc, char** argv, const std::function<void(db::Connection&, int rows)>& fill, test::TestDatabase*& small,
-                   test::TestDatabase*& big, const std::vector<Pair>& ratios);
+                   test::TestDatabase*& big, const std::vector<Pair>& ratios, const std::function<bool()>& after = {});
 
 } // namespace lab::bench

@@ -2,7 +2,6 @@
 #include "databases/databases.h"
 #include "databases/requestrules.h"
 #include "platform/db/dberror.h"
-#include "platform/db/textlimits.h"
 
 namespace lab::databases {
 
@@ -156,41 +155,28 @@ void writeBarcodes(Connection& c, const QList<BarcodeRow>& barcodes)
                placeholderRow(7, L(", getdate()")), 7, rows);
 }
 
-void writeLabel(Connection& c, const LabelRow& r)
+void writeLabel(Connection& c, const LabelRow& r, LabelExpected expected)
 {
-    // The label is added when it is new, and counted again when it stands
-    // already.
     const QString barcode = required(r.barcode, L("barcode"));
     const QString refNum = required(r.refNum, kChargeSlip);
     const QString count = L("(SELECT COUNT(*) FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND b.RefNum = ?)");
-    const QString insert = L("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, LineCount, Printed, "
-                             "LastUpdate) SELECT ?, ?, ?, ?, ")
-                           + count
-                           + L(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND "
-                               "b.RefNum = ?) AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcodeLabel l WHERE l.Barcode = ? "
-                               "AND l.RefNum = ?)");
-    const QVariantList insertValues{barcode, refNum, r.specimenId.trimmed(), r.sectionId.trimmed(), barcode, refNum, barcode, refNum, barcode,
-                                    refNum};
-    const QString update = L("UPDATE LABORATORY..tbLabBarcodeLabel SET LineCount = ") + count
-                           + L(", LastUpdate = getdate() WHERE Barcode = ? AND RefNum = ?");
-    const QVariantList updateValues{barcode, refNum, barcode, refNum};
-    int written = 0;
-    if (c.engine() == db::Engine::PostgreSQL) {
-        // One round trip to the server whether the label is new or not: a
-        // label written line by line is counted again nine times in ten. The
-        // texts are held to their columns as the plain insert would hold them.
-        if (const QString refused = db::refusedValues(insert, insertValues); !refused.isEmpty())
-            throw DbError(refused);
-        written = c.scalar(L("WITH counted AS (") + update + L(" RETURNING 1), added AS (") + insert
-                               + L(" AND NOT EXISTS (SELECT 1 FROM counted) RETURNING 1) "
-                                   "SELECT (SELECT COUNT(*) FROM counted) + (SELECT COUNT(*) FROM added)"),
-                           updateValues + insertValues)
-                      .toInt();
-    } else if (c.execute(insert, insertValues) == 1) {
-        return;
-    } else {
-        written = c.execute(update, updateValues);
-    }
+    const auto insert = [&] {
+        return c.execute(L("INSERT INTO LABORATORY..tbLabBarcodeLabel (Barcode, RefNum, SpecimenID, SectionID, LineCount, Printed, "
+                           "LastUpdate) SELECT ?, ?, ?, ?, ")
+                             + count
+                             + L(", 0, getdate() WHERE EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcode b WHERE b.Barcode = ? AND "
+                                 "b.RefNum = ?) AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabBarcodeLabel l WHERE l.Barcode = ? "
+                                 "AND l.RefNum = ?)"),
+                         {barcode, refNum, r.specimenId.trimmed(), r.sectionId.trimmed(), barcode, refNum, barcode, refNum, barcode, refNum});
+    };
+    const auto update = [&] {
+        return c.execute(L("UPDATE LABORATORY..tbLabBarcodeLabel SET LineCount = ") + count
+                             + L(", LastUpdate = getdate() WHERE Barcode = ? AND RefNum = ?"),
+                         {barcode, refNum, barcode, refNum});
+    };
+    // Plain statements, each with one plan: one statement that both counts
+    // and adds costs the server more than the second round trip it saves.
+    const int written = expected == LabelExpected::New ? (insert() == 1 ? 1 : update()) : (update() > 0 ? 1 : insert());
     if (written == 0)
         throw DbError(L("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
 }

@@ -26,8 +26,13 @@ namespace lab::databases {
 void writeMaster(db::Connection& c, const MasterRow& row);
 void writeBarcodes(db::Connection& c, const QList<BarcodeRow>& rows);
 // Brings the label of a tube up to the lines saved under it; running it
-// again changes nothing.
-void writeLabel(db::Connection& c, const LabelRow& row);
+// again changes nothing. The label is added when it is new, counted again
+// when it stands: `expected` says which to try first, a round trip saved
+// when it is right (a posting writes each label once, after its tube's last
+// line; a caller that brings the label up after every line finds it standing
+// nine times in ten).
+enum class LabelExpected { New, Standing };
+void writeLabel(db::Connection& c, const LabelRow& row, LabelExpected expected = LabelExpected::New);
 // The plain bill lines (BillRow::procedure is not read).
 void writeBillLines(db::Connection& c, const QList<BillRow>& rows);
 void writeLogbook(db::Connection& c, const LogbookRow& row);

@@ -392,11 +392,11 @@ void registerRequestProcedures()
            }});
 
     // Brings the label of a tube (barcode, RefNum, specimen, section) up to
-    // the lines saved under it. Running it again changes nothing. A posting
-    // writes each label once, after its last line: the label is added in one
-    // statement when it is new, and counted again when it stands already.
+    // the lines saved under it. Running it again changes nothing. Its callers
+    // bring the label up after each line of the tube: it is counted again
+    // first, and added when it is not there yet.
     r.add({QStringLiteral("LABORATORY.Lab_Barcode_Update"), 2, 4, true, [](Connection& c, const ProcArgs& a) {
-               writeLabel(c, LabelRow{a.text(0), a.text(1), a.text(2), a.text(3)});
+               writeLabel(c, LabelRow{a.text(0), a.text(1), a.text(2), a.text(3)}, LabelExpected::Standing);
                return Recordset();
            }});
 

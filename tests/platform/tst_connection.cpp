@@ -359,12 +359,25 @@ private slots:
             QCOMPARE(c().query(select, {QStringLiteral("b")}).rowCount(), 1);
             tx.commit();
         }
+        // A statement without values is prepared once it comes again: it
+        // still answers what is there now, each time.
+        const QString all = QStringLiteral("SELECT * FROM Laboratory..tbScratch ORDER BY ID");
+        const QString clock = QStringLiteral("SELECT getdate() AS Now");
         const int columns = c().query(select, {QStringLiteral("A")}).columnCount();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(c().query(all).rowCount(), 2 + i);
+            c().execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES ('N')"));
+            const QDateTime pinned(QDate(2026, 12, 20 + i), QTime(8, 0));
+            c().pinClock(pinned);
+            QCOMPARE(c().query(clock).first().dateTime(QStringLiteral("Now")), pinned);
+        }
+        c().unpinClock();
         c().execute(QStringLiteral("ALTER TABLE Laboratory..tbScratch ADD COLUMN Extra INTEGER"));
         const Recordset rs = c().query(select, {QStringLiteral("A")});
         QCOMPARE(rs.columnCount(), columns + 1);
         QCOMPARE(rs.rowCount(), 1);
-        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 2);
+        QCOMPARE(c().query(all).columnCount(), columns + 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 5);
     }
 
     void writingProcedureIsAtomicOnItsOwn()

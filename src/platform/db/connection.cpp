@@ -745,7 +745,24 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
     } guard{m_watchdog.get()};
     if (m_watchdog)
         m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
-    if (params.isEmpty()) {
+    const QString key = (highPrecision ? QStringLiteral("Q:") : QStringLiteral("E:")) + sql;
+    // A statement without values that comes again (a clock read, a
+    // counter's advance) is prepared like one with values, so that the
+    // server parses and plans it once. One seen once is run as it is: a
+    // statement with its values written in would cost a round trip more.
+    bool prepared = !params.isEmpty() || m_prepared.contains(key);
+    if (!prepared) {
+        static const QRegularExpression preparable(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        if (m_seenOnce.remove(key)) {
+            prepared = true;
+        } else if (preparable.match(sql).hasMatch()) {
+            if (m_seenOnce.size() >= kMaxPrepared)
+                m_seenOnce.clear();
+            m_seenOnce.insert(key);
+        }
+    }
+    if (!prepared) {
         const QString text = rewrite(sql);
         // A change of the schema may change what a prepared statement
         // answers; the server refuses to run such a statement again.
@@ -764,7 +781,6 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
     // with new values: preparing afresh costs round trips to a server of its
     // own on every call, which a posting of many lines multiplies. Kept by
     // the text the caller wrote, so that it is rewritten once too.
-    const QString key = (highPrecision ? QStringLiteral("Q:") : QStringLiteral("E:")) + sql;
     std::shared_ptr<QSqlQuery> q = m_prepared.value(key);
     if (!q) {
         q = std::make_shared<QSqlQuery>(m_db);

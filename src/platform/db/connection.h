@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -140,6 +141,8 @@ private:
     // text and precision); emptied when the schema changes.
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
     static constexpr int kMaxPrepared = 400;
+    // Statements without values seen once and not prepared (yet).
+    QSet<QString> m_seenOnce;
     void rawExec(const QString& sql);
     void rawExecNow(const QString& sql);
     Recordset queryNow(const QString& sql, const QVariantList& params);
