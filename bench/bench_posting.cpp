@@ -736,10 +736,13 @@ int main(int argc, char** argv)
         for (test::TestDatabase* d : {&small, &big}) {
             d->conn().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabSlip (ChargeSlip, ChargeSlipIn) VALUES (900000000, 0)"));
             // PostgreSQL's autovacuum would clean up after the fill and gather
-            // statistics in the middle of the measurements; do it before. The
+            // statistics in the middle of the measurements, and its
+            // checkpointer write the fill's pages out; do both before. The
             // program never analyzes its SQLite files.
-            if (test::testEngine() == db::Engine::PostgreSQL)
+            if (test::testEngine() == db::Engine::PostgreSQL) {
                 d->conn().execute(QStringLiteral("VACUUM ANALYZE"));
+                d->conn().execute(QStringLiteral("CHECKPOINT"));
+            }
         }
         addCatalogue(big.conn());
         g_big = &big;

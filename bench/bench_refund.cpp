@@ -151,8 +151,12 @@ int main(int argc, char** argv)
         [](db::Connection& c, int rows) {
             fillLines(c, rows);
             addSupervisor(c);
-            if (c.engine() == db::Engine::PostgreSQL)
+            // The fill's clean-up and its pages written out before the
+            // measurements, not in the middle of them.
+            if (c.engine() == db::Engine::PostgreSQL) {
                 c.execute(QStringLiteral("VACUUM ANALYZE"));
+                c.execute(QStringLiteral("CHECKPOINT"));
+            }
         },
         g_small, g_big, {},
         [] {

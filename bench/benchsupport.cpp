@@ -81,6 +81,8 @@ RoundsFigure measurePairRounds(int rounds, int passes, const std::function<qint6
             }
         }
         f.rounds.push_back(floorNs > 0 ? double(oursNs) / double(floorNs) : 0);
+        f.oursMs.push_back(double(oursNs) / passes / 1e6);
+        f.floorMs.push_back(double(floorNs) / passes / 1e6);
     }
     return f;
 }
@@ -93,6 +95,14 @@ void printRoundsFigure(const QString& name, const QString& engine, const RoundsF
     std::printf("# %s %s: median %.3f of %d rounds (%s), min %.3f, max %.3f; load average %s\n", qPrintable(name), qPrintable(engine),
                 figure.median(), int(figure.rounds.size()), qPrintable(each.join(QStringLiteral(" "))), figure.minimum(), figure.maximum(),
                 qPrintable(loadAverage()));
+    if (!figure.oursMs.empty()) {
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        std::printf("# %s %s: a pass takes %.2f ms against the floor's %.2f ms (medians of the rounds)\n", qPrintable(name), qPrintable(engine),
+                    median(figure.oursMs), median(figure.floorMs));
+    }
     std::printf("RESULT %s_min %s %.3f ratio\n", qPrintable(name), qPrintable(engine), figure.minimum());
     std::printf("RATIO %s %s %.3f\n", qPrintable(name), qPrintable(engine), figure.median());
     std::fflush(stdout);

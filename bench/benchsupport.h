@@ -36,6 +36,9 @@ QString loadAverage();
 // spike is one of many rather than the figure.
 struct RoundsFigure {
     std::vector<double> rounds;
+    // Pair rounds only: the milliseconds of one pass of each side, each
+    // round's mean.
+    std::vector<double> oursMs, floorMs;
     double median() const;
     double minimum() const;
     double maximum() const;

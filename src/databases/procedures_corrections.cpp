@@ -63,7 +63,10 @@ struct TakenBack {
     Reversed fee;
 };
 
-TakenBack takeBack(Connection& c, const Row& l, const QString& refNum, const RequestBillLines& ids, const QString& flag)
+// `later`, when given, takes the station line's or logbook row's update for
+// the caller to send with its own writes.
+TakenBack takeBack(Connection& c, const Row& l, const QString& refNum, const RequestBillLines& ids, const QString& flag,
+                   QList<Write>* later = nullptr)
 {
     TakenBack out;
     const QString idNum = l.text(L("IdNum")).trimmed();
@@ -74,15 +77,17 @@ TakenBack takeBack(Connection& c, const Row& l, const QString& refNum, const Req
         out.fee = reverseLine(c, idNum, refNum, ids.feeLine, BillLineKind::Fee, l.text(L("ReaderID")), flag);
 
     const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
-    if (!stationLine.isEmpty()) {
-        c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
-                    "WHERE RequestNum = ? AND ReferenceNum = ?"),
-                  {stationRevokedStatus(), stationLine, refNum});
-    } else {
-        c.execute(L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM STATION..tbNurseLogbook "
-                    "WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
-                  {refNum, l.text(L("ItemID")).trimmed()});
-    }
+    const Write station = !stationLine.isEmpty()
+                              ? Write{L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
+                                        "WHERE RequestNum = ? AND ReferenceNum = ?"),
+                                      {stationRevokedStatus(), stationLine, refNum}}
+                              : Write{L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM "
+                                        "STATION..tbNurseLogbook WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
+                                      {refNum, l.text(L("ItemID")).trimmed()}};
+    if (later)
+        *later << station;
+    else
+        c.execute(station.sql, station.values);
     return out;
 }
 
@@ -203,20 +208,25 @@ void registerCorrectionProcedures()
                                                    {requestNum}).toString().trimmed();
                    throw DbError(status == L("W") || status == L("V") ? L("Cannot cancel requests with result.") : cancelledMessage());
                }
-               const TakenBack taken = takeBack(c, l, refNum, ids, refundedFlag());
-               c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ? "
-                           "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F')"),
-                         {refNum, taken.billItem});
+               // The writes that follow the claim and the reversals go to the
+               // server together (one round trip on a server of its own): the
+               // station line or logbook row, the paid assessment item marked
+               // refunded, and the refund lines. None reads another's table.
+               QList<Write> writes;
+               const TakenBack taken = takeBack(c, l, refNum, ids, refundedFlag(), &writes);
+               writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ? "
+                                 "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F')"),
+                               {refNum, taken.billItem}};
                const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                            const QVariant& amount) {
-                   insertTogether(c, {{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
-                                         "Quantity, Amount, AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                                       {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))}},
-                                      {L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, "
-                                         "Quantity, Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
-                                         "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                                       {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
-                                        employee, supervisor}}});
+                   writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
+                                     "Quantity, Amount, AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                                   {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))}}
+                          << Write{L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, "
+                                     "Quantity, Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
+                                     "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                                   {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
+                                    employee, supervisor}};
                };
                // What is refunded is what the reversal took back: the line's
                // open quantity and amount (a profile's line once, with its
@@ -253,6 +263,7 @@ void registerCorrectionProcedures()
                    refundLine(fee, l.text(L("Reader")), L("MD"), 1, QVariant::fromValue(taken.fee.amount));
                    out.appendRow({fee, l.text(L("Reader")), 1, QVariant::fromValue(taken.fee.amount), L("MD")});
                }
+               writeTogether(c, writes);
                return out;
            }});
 

@@ -420,16 +420,16 @@ private slots:
         QCOMPARE(*std::max_element(all.begin(), all.end()), qint64(2 * perWorker));
     }
 
-    // Inserts sent together land together, typed values and all. A text too
+    // Writes sent together land together, typed values and all. A text too
     // long for its column in any of them is refused in words before anything
     // is sent, and a failure of the last leaves nothing of the first.
-    void insertsTogether()
+    void writesTogether()
     {
         const QString scratch = QStringLiteral("INSERT INTO Laboratory..tbScratch (Code, Amount, Stamp) VALUES (?, ?, ?)");
         const QDateTime stamp(QDate(2026, 12, 1), QTime(8, 30));
         {
             Transaction tx(c());
-            insertTogether(c(), {{scratch, {QStringLiteral("T1"), QVariant::fromValue(Money::fromCents(12345)), stamp}},
+            writeTogether(c(), {{scratch, {QStringLiteral("T1"), QVariant::fromValue(Money::fromCents(12345)), stamp}},
                                  {QStringLiteral("INSERT INTO Billing..tbScratchBill (Code, Amount) VALUES (?, ?)"),
                                   {QStringLiteral("T1 "), QVariant::fromValue(Money::fromCents(-5))}},
                                  {QStringLiteral("INSERT INTO Billing..tbScratchKeyed (Code, Name) VALUES (?, ?)"), {QStringLiteral("K1"), QVariant()}}});
@@ -445,10 +445,31 @@ private slots:
         const Recordset keyed = c().query(QStringLiteral("SELECT Name FROM Billing..tbScratchKeyed WHERE Code = 'K1'"));
         QCOMPARE(keyed.rowCount(), 1);
         QVERIFY(keyed.first().isNull(QStringLiteral("Name")));
+        {
+            Transaction tx(c());
+            writeTogether(c(), {{QStringLiteral("UPDATE Laboratory..tbScratch SET Qty = ? WHERE Code = ?"), {7, QStringLiteral("T1")}},
+                                {QStringLiteral("UPDATE Billing..tbScratchKeyed SET Name = ? WHERE Code = ?"), {QStringLiteral("KEYED"), QStringLiteral("K1")}}});
+            tx.commit();
+        }
+        QCOMPARE(c().scalar(QStringLiteral("SELECT Qty FROM Laboratory..tbScratch WHERE Code = 'T1'")).toInt(), 7);
+        // Rows of one table keep the order they were given in.
+        {
+            const QString ordered = QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES (?)");
+            Transaction tx(c());
+            writeTogether(c(), {{ordered, {QStringLiteral("O1")}},
+                                {QStringLiteral("INSERT INTO Billing..tbScratchBill (Code, Amount) VALUES (?, 1)"), {QStringLiteral("O")}},
+                                {ordered, {QStringLiteral("O2")}}, {ordered, {QStringLiteral("O3")}}});
+            tx.commit();
+        }
+        QStringList order;
+        for (const Row r : c().query(QStringLiteral("SELECT Code FROM Laboratory..tbScratch WHERE Code LIKE 'O%' ORDER BY ID")))
+            order << r.text(QStringLiteral("Code"));
+        QCOMPARE(order, (QStringList{QStringLiteral("O1"), QStringLiteral("O2"), QStringLiteral("O3")}));
+        QCOMPARE(c().scalar(QStringLiteral("SELECT Name FROM Billing..tbScratchKeyed WHERE Code = 'K1'")).toString(), QStringLiteral("KEYED"));
 
         try {
             Transaction tx(c());
-            insertTogether(c(), {{scratch, {QStringLiteral("T2"), QVariant::fromValue(Money::fromCents(100)), stamp}},
+            writeTogether(c(), {{scratch, {QStringLiteral("T2"), QVariant::fromValue(Money::fromCents(100)), stamp}},
                                  {QStringLiteral("INSERT INTO BUILD_FILE..tbCoAntibiotic (Code, Description) VALUES (?, ?)"),
                                   {QStringLiteral("7"), QString(300, QLatin1Char('B'))}}});
             tx.commit();
@@ -458,14 +479,14 @@ private slots:
         }
         try {
             Transaction tx(c());
-            insertTogether(c(), {{scratch, {QStringLiteral("T3"), QVariant::fromValue(Money::fromCents(100)), stamp}},
+            writeTogether(c(), {{scratch, {QStringLiteral("T3"), QVariant::fromValue(Money::fromCents(100)), stamp}},
                                  {QStringLiteral("INSERT INTO Billing..tbScratchKeyed (Code, Name) VALUES (?, ?)"), {QStringLiteral("K1"), QStringLiteral("AGAIN")}}});
             tx.commit();
             QFAIL("a key taken twice was taken");
         } catch (const DbError&) {
         }
         QVERIFY(!c().inTransaction());
-        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 4);
         QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbCoAntibiotic")), 0);
         QCOMPARE(test::countRows(c(), QStringLiteral("Billing..tbScratchKeyed")), 1);
     }

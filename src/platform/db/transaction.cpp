@@ -1,6 +1,9 @@
 #include "platform/db/transaction.h"
 #include "platform/db/textlimits.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace lab::db {
 
 Transaction::Transaction(Connection& connection)
@@ -67,28 +70,52 @@ qint64 advanceCounter(Connection& connection, const QString& table, const QStrin
     return rs.first().integer(column);
 }
 
-void insertTogether(Connection& connection, const QList<Insert>& inserts)
+void writeTogether(Connection& connection, const QList<Write>& writes)
 {
-    if (connection.engine() != Engine::PostgreSQL || inserts.size() < 2) {
-        for (const Insert& i : inserts)
-            connection.execute(i.sql, i.values);
+    if (connection.engine() != Engine::PostgreSQL || writes.size() < 2) {
+        for (const Write& w : writes)
+            connection.execute(w.sql, w.values);
         return;
     }
-    // WITH a1 AS (INSERT ... RETURNING 1), ... <the last INSERT>: the
-    // server runs every insert of the chain exactly once.
-    QString sql;
-    QVariantList values;
-    for (qsizetype n = 0; n < inserts.size(); ++n) {
-        const Insert& i = inserts.at(n);
-        if (const QString refused = refusedValues(i.sql, i.values); !refused.isEmpty())
+    for (const Write& w : writes)
+        if (const QString refused = refusedValues(w.sql, w.values); !refused.isEmpty())
             throw DbError(refused);
-        if (n + 1 < inserts.size())
-            sql += (n == 0 ? QStringLiteral("WITH ") : QStringLiteral(", ")) + QStringLiteral("a%1 AS (").arg(n) + i.sql + QStringLiteral(" RETURNING 1)");
-        else
-            sql += QLatin1Char(' ') + i.sql;
-        values += i.values;
+    // WITH w0 AS (INSERT ... RETURNING 1), w1 AS (UPDATE ... RETURNING 1),
+    // ... <the last statement>: the server runs every statement of a chain
+    // exactly once, in an order of its own. Rows of one table keep the order
+    // they were given in (a form lists them by their ids): a statement on a
+    // table the chain writes already starts the next chain.
+    static const QRegularExpression target(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE)\\s+([^\\s(]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QList<Write> chain;
+    QSet<QString> tables;
+    const auto send = [&] {
+        if (chain.size() == 1) {
+            connection.execute(chain.first().sql, chain.first().values);
+        } else if (!chain.isEmpty()) {
+            QString sql;
+            QVariantList values;
+            for (qsizetype n = 0; n < chain.size(); ++n) {
+                if (n + 1 < chain.size())
+                    sql += (n == 0 ? QStringLiteral("WITH ") : QStringLiteral(", ")) + QStringLiteral("w%1 AS (").arg(n) + chain.at(n).sql
+                           + QStringLiteral(" RETURNING 1)");
+                else
+                    sql += QLatin1Char(' ') + chain.at(n).sql;
+                values += chain.at(n).values;
+            }
+            connection.execute(sql, values);
+        }
+        chain.clear();
+        tables.clear();
+    };
+    for (const Write& w : writes) {
+        const QString table = target.match(w.sql).captured(1).toLower();
+        if (tables.contains(table))
+            send();
+        tables.insert(table);
+        chain << w;
     }
-    connection.execute(sql, values);
+    send();
 }
 
 } // namespace lab::db

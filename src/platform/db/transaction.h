@@ -36,14 +36,16 @@ private:
 qint64 advanceCounter(Connection& connection, const QString& table, const QString& column,
                       const QString& whereSql = QString(), const QVariantList& params = {});
 
-// Inserts of one save into different tables, none reading what another
-// writes: on PostgreSQL sent as one statement (a round trip for all, not one
-// each), on SQLite run in turn. Their texts are held to their columns before
-// anything is sent, as each insert alone would hold them.
-struct Insert {
+// Inserts and updates of one save, none reading what another writes and
+// none needing to know how many rows it changed: on PostgreSQL sent as one
+// statement (a round trip for all, not one each; a table written twice
+// starts another, so that its rows keep their order), on SQLite run in turn.
+// Their texts are held to their columns before anything is sent, as each
+// statement alone would hold them.
+struct Write {
     QString sql;
     QVariantList values;
 };
-void insertTogether(Connection& connection, const QList<Insert>& inserts);
+void writeTogether(Connection& connection, const QList<Write>& writes);
 
 } // namespace lab::db
