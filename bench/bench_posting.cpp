@@ -233,6 +233,23 @@ void BM_Posting_Procedures(benchmark::State& state)
     }
 }
 
+// A floor's statement, prepared once on the connection's own Qt link.
+QSqlQuery preparedOnce(db::Connection& c, const QString& sql)
+{
+    QSqlQuery q(c.qt());
+    if (!q.prepare(c.rewrite(sql)))
+        qFatal("%s", qPrintable(q.lastError().text()));
+    return q;
+}
+
+void run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
+}
+
 // The floor: the same rows written with statements prepared once.
 class RawInserts {
 public:
@@ -279,20 +296,7 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString& sql)
-    {
-        QSqlQuery q(m_c.qt());
-        if (!q.prepare(m_c.rewrite(sql)))
-            qFatal("%s", qPrintable(q.lastError().text()));
-        return q;
-    }
-    static void run(QSqlQuery& q, const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
+    QSqlQuery prepared(const QString& sql) { return preparedOnce(m_c, sql); }
     db::Connection& m_c;
     QSqlQuery counter, master, barcode, label, bill, station, log;
 };
@@ -484,20 +488,7 @@ public:
     }
 
 private:
-    QSqlQuery prepared(const QString& sql)
-    {
-        QSqlQuery q(m_c.qt());
-        if (!q.prepare(m_c.rewrite(sql)))
-            qFatal("%s", qPrintable(q.lastError().text()));
-        return q;
-    }
-    static void run(QSqlQuery& q, const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
+    QSqlQuery prepared(const QString& sql) { return preparedOnce(m_c, sql); }
     db::Connection& m_c;
     QSqlQuery claim, master, barcode, label, bill, logbook, formCleanup, form, log;
 };

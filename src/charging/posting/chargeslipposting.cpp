@@ -9,7 +9,6 @@
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
-#include <QSet>
 
 namespace lab::posting {
 
@@ -144,14 +143,12 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
 void verifyPlan(db::Connection& c, const PostingPlan& plan, const QString& idNum)
 {
     const PostedItems posted = postedItems(c, idNum, plan.refNum);
-    const QSet<QString>& masterItems = posted.master;
-    const QSet<QString>& billItems = posted.bill;
     for (const LinePlan& lp : plan.lines) {
         for (const QString& m : lp.expectedMasters)
-            if (!masterItems.contains(m.trimmed()))
+            if (!posted.master.contains(m.trimmed()))
                 throw Incomplete{lp.name};
         for (const QString& b : lp.expectedBills)
-            if (!billItems.contains(b.trimmed()))
+            if (!posted.bill.contains(b.trimmed()))
                 throw Incomplete{lp.name};
     }
 }
