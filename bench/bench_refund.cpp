@@ -4,10 +4,11 @@
 //                                           median of seven rounds of ten
 //                                           each way, the two taking turns
 // A million posted lines are present. Every pass posts a fresh paid slip
-// (not timed). Ours: the refund as the window runs it (advice number drawn,
-// then the claims, reversals, refund and advice lines in one transaction,
-// then the log). The floor: the same rows written by plain statements in
-// one transaction, with no checks.
+// (not timed). Ours: the refund as the window runs it (the advice counter
+// advanced; then the number's reservation, the claims, reversals, refund and
+// advice lines and the log line in one transaction). The floor: the same rows (the advice number's reservation
+// and the log line too) written by plain statements in one transaction, with
+// no checks.
 #include "benchsupport.h"
 #include "corrections/refund.h"
 #include "databases/databases.h"
@@ -117,6 +118,12 @@ qint64 floorOneSlip(db::Connection& c)
         c.execute(QStringLiteral("INSERT INTO BILLING..tbCashCMAdvice (AdviceNum, ItemID, Amount, Refund) VALUES (?, 'E0', 100, 100)"),
                   {QStringLiteral("LB%1").arg(advice)});
     }
+    // The refund also holds its advice number and leaves its log line.
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme, EmployeeCode, ReservedOn) VALUES (?, 'ADVICE', '', getdate())"),
+              {QStringLiteral("LB%1").arg(advice)});
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
+                             "VALUES ('1002', 'LB', getdate(), ?, 'BENCH')"),
+              {QStringLiteral("CANCEL REQUESTS ") + slip});
     tx.commit();
     return t.nsecsElapsed();
 }

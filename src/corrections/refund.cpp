@@ -3,6 +3,7 @@
 #include "charging/posting/chargeslipnumbers.h"
 #include "corrections/cancellation.h"
 #include "databases/billreversal.h"
+#include "databases/cmadvice.h"
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
@@ -21,9 +22,9 @@ PanelRules refundRules()
     return r;
 }
 
-QString drawAdviceNumber(db::Connection& c)
+posting::DrawnNumber drawAdviceNumber(db::Connection& c)
 {
-    return posting::drawChargeSlipNumber(c, posting::ChargeSlipScheme::RefundAdvice);
+    return posting::advanceChargeSlipCounter(c, posting::ChargeSlipScheme::RefundAdvice);
 }
 
 QString nothingLeftToRefundMessage() { return L("Nothing is left to refund: the tagged requests were credited in full."); }
@@ -38,11 +39,20 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
     }
     const QString supervisor = run.clearance.supervisor();
     const QString slip = run.chargeSlip.trimmed();
-    const bool mayRetry = !c.inTransaction();
+    posting::DrawnNumber advice;
+    // Answers false when the advice number turned out taken: nothing of the
+    // refund stays, and it runs again under the next number.
     const auto attempt = [&] {
         db::Transaction tx(c);
+        // The number is reserved with the refund's rows: one commit fewer
+        // than a draw that reserves on its own, and a refund that fails
+        // leaves the number spent but not held.
+        if (!posting::reserveDrawnNumber(c, advice))
+            return false;
         c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
-        int advised = 0;
+        // The advice lines go to billing together once every line is
+        // taken back: one statement, not one per line.
+        QList<QVariantList> adviceRows;
         // The slip's request lines matched to their bill lines once, for the
         // order of the claims and for the procedure: a line of the slip
         // without any says so to it, which then does not match the whole
@@ -58,27 +68,37 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
             for (const db::Row l : c.call(L("Laboratory..Lab_Cancel_ForRefund"),
                                           {t.requestNum.trimmed(), run.employee, out.adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
                                            unbilled ? -1 : t.feeLineId})) {
-                ++advised;
-                c.call(L("BILLING..spCash_SaveCMAdvise"),
-                       {L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(), l.text(L("ItemID")),
-                        l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")});
+                adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "),
+                                                                   run.patientName.trimmed(), l.text(L("ItemID")), l.value(L("Amount")),
+                                                                   l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")}));
             }
         }
-        if (advised == 0)
+        if (adviceRows.isEmpty())
             throw db::DbError(nothingLeftToRefundMessage());
+        databases::writeCMAdviceRows(c, adviceRows);
         // The log line goes with the refund: it exists only if the refund
         // was committed, and its own failure cannot undo the refund.
         LogUserUpdate(c, run.employee, L("CANCEL REQUESTS ") + run.chargeSlip);
         tx.commit();
+        return true;
     };
     try {
-        out.adviceNumber = drawAdviceNumber(c);
-        try {
-            attempt();
-        } catch (const db::DbError& e) {
-            if (!mayRetry || !databases::isReversalConflict(e))
-                throw;
-            attempt();
+        // The draw refuses to run inside a caller's transaction, so a
+        // conflict below can always be tried again from the start.
+        advice = drawAdviceNumber(c);
+        out.adviceNumber = advice.number;
+        bool conflictRetried = false;
+        for (;;) {
+            try {
+                if (attempt())
+                    break;
+                advice = posting::drawAgain(c, advice);
+                out.adviceNumber = advice.number;
+            } catch (const db::DbError& e) {
+                if (conflictRetried || !databases::isReversalConflict(e))
+                    throw;
+                conflictRetried = true;
+            }
         }
     } catch (const db::DbError& e) {
         out.error = e.description();

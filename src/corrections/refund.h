@@ -4,6 +4,7 @@
 // an official receipt are taken back for a refund under one credit-memo
 // advice number, with an advice line to billing per request.
 
+#include "charging/posting/chargeslipnumbers.h"
 #include "corrections/cancellation.h"
 #include "platform/db/connection.h"
 #include "suite/supervisorclearance.h"
@@ -19,10 +20,10 @@ struct PanelRules;
 // "Credit Memo", the tag alone enables the command, amounts as delivered.
 PanelRules refundRules();
 
-// "LB" + the counter's value before the advance, drawn and reserved by the
-// one numbering (a counter without value counts 0). Throws when there is no
-// counter.
-QString drawAdviceNumber(db::Connection& c);
+// "LB" + the counter's value before the advance, drawn by the one numbering
+// (a counter without value counts 0) and reserved by the refund's own
+// transaction. Throws when there is no counter.
+posting::DrawnNumber drawAdviceNumber(db::Connection& c);
 
 // The refund's answer when the tagged requests have nothing left to give back.
 QString nothingLeftToRefundMessage();

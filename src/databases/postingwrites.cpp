@@ -2,11 +2,14 @@
 #include "databases/databases.h"
 #include "databases/requestrules.h"
 #include "platform/db/dberror.h"
+#include "platform/db/transaction.h"
 
 namespace lab::databases {
 
 using db::Connection;
 using db::DbError;
+using db::insertRows;
+using db::placeholderRow;
 
 namespace {
 
@@ -45,29 +48,6 @@ QDateTime dateOr(Connection& c, const QDateTime& d) { return d.isValid() ? d : c
 const QString kAdmission = QStringLiteral("patient's admission or registration number");
 const QString kChargeSlip = QStringLiteral("charge slip number");
 const QString kExamCode = QStringLiteral("exam code");
-
-// Rows of one table in as few statements as the engines take: a statement
-// binds at most 900 values (SQLite refuses more than 999).
-void insertRows(Connection& c, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows)
-{
-    const qsizetype perStatement = qMax(1, 900 / valuesPerRow);
-    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
-        const qsizetype n = qMin(perStatement, rows.size() - from);
-        QStringList marks;
-        QVariantList values;
-        for (qsizetype i = from; i < from + n; ++i) {
-            marks << rowMarks;
-            values << rows.at(i);
-        }
-        c.execute(head + marks.join(QStringLiteral(", ")), values);
-    }
-}
-
-QString placeholderRow(int count, const QString& tail)
-{
-    QStringList m(count, QStringLiteral("?"));
-    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + tail + QStringLiteral(")");
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 // patient the unpaid assessment item is revoked. Every list and total that
 // sums the bill lines therefore nets a cancelled charge to zero.
 #include "databases/billreversal.h"
+#include "databases/cmadvice.h"
 #include "databases/databases.h"
 #include "databases/requestrules.h"
 #include "platform/core/money.h"
@@ -271,13 +272,7 @@ void registerCorrectionProcedures()
     // number, patient, item, amount, quantity, the refund (the line's
     // amount) and the employee.
     r.add({L("BILLING.spCash_SaveCMAdvise"), 9, 9, true, [](Connection& c, const ProcArgs& a) {
-               if (a.text(1).trimmed().isEmpty())
-                   throw DbError(L("A credit-memo advice line needs its advice number."));
-               c.execute(L("INSERT INTO BILLING..tbCashCMAdvice (Department, AdviceNum, ORNumber, PatientName, ItemID, Amount, Quantity, Refund, "
-                           "EmployeeCode, AdviceDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                         {a.text(0).trimmed(), a.text(1).trimmed(), a.text(2).trimmed(), a.text(3).trimmed(), a.text(4).trimmed(),
-                          QVariant::fromValue(a.amount(5, L("amount"))), a.quantity(6, L("quantity"), 10, 2, L("1")),
-                          QVariant::fromValue(a.amount(7, L("refund"))), a.text(8).trimmed()});
+               writeCMAdviceRows(c, {cmAdviceRow(a)});
                return Recordset();
            }});
 

@@ -11,6 +11,8 @@
 #include "platform/core/passwordhash.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
+#include "platform/db/textlimits.h"
+#include "platform/db/transaction.h"
 #include "suite/userdirectory.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
@@ -375,23 +377,24 @@ private slots:
     }
 
     // The advice number: the counter's value before the advance, one per
-    // refund; no value counts 0; no counter refuses.
+    // refund; no value counts 0; no counter refuses. (Its reservation goes
+    // with the refund: see refunds.)
     void adviceNumbers()
     {
         QVERIFY_THROWS_EXCEPTION(DbError, drawAdviceNumber(c()));
         c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, NULL)"));
-        QCOMPARE(drawAdviceNumber(c()), L("LB0"));
-        QCOMPARE(drawAdviceNumber(c()), L("LB1"));
+        QCOMPARE(drawAdviceNumber(c()).number, L("LB0"));
+        QCOMPARE(drawAdviceNumber(c()).number, L("LB1"));
         c().execute(L("UPDATE BILLING..tbAssessmentNum SET CMAdvisenum = 57"));
-        QCOMPARE(drawAdviceNumber(c()), L("LB57"));
+        QCOMPARE(drawAdviceNumber(c()).number, L("LB57"));
         QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(58));
         QCOMPARE(c().scalar(L("SELECT AssessmentNum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(5400));
-        // Drawn through the one numbering: a number another scheme holds
-        // ("LB" + an assessment number, or a slip already posted) is skipped.
-        c().execute(L("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme) VALUES ('LB58', 'ASSESSMENT')"));
-        c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, RefNum) VALUES ('26', 'LB59')"));
-        QCOMPARE(drawAdviceNumber(c()), L("LB60"));
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabNumberReservation"), L("Number = 'LB60' AND Scheme = 'ADVICE'")), 1);
+        {
+            // Drawn inside a transaction, a rolled-back save would hand its
+            // number out again.
+            Transaction tx(c());
+            QVERIFY_THROWS_EXCEPTION(DbError, drawAdviceNumber(c()));
+        }
     }
 
     // Two refunds of a paid slip: each its own advice number, the lines
@@ -417,6 +420,7 @@ private slots:
         const RefundOutcome first = refundRequests(c(), run);
         QCOMPARE(first.error, QString());
         QCOMPARE(first.adviceNumber, L("LB57"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabNumberReservation"), L("Number = 'LB57' AND Scheme = 'ADVICE'")), 1);
         for (const char* item : {"FBS", "CREA"}) {
             QCOMPARE(statusOf(c(), item), L("C"));
             QCOMPARE(net(c(), L(item)).second, 0);
@@ -454,12 +458,21 @@ private slots:
         // A profile member takes its siblings along; the profile is refunded
         // once at its billed price. The reprint then shows every refund of
         // the slip, whatever the user's rows hold.
+        // Its next advice numbers are held already, by another scheme ("LB"
+        // + an assessment number) and by a slip: the refund runs again under
+        // the next free number, with nothing left of the tries before it.
+        c().execute(L("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme) VALUES ('LB58', 'ASSESSMENT')"));
+        c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, RefNum) VALUES ('26', 'LB59')"));
         run.lines = requests({requestOf(c(), "UA"), requestOf(c(), "TG")});
-        QCOMPARE(refundRequests(c(), run).adviceNumber, L("LB58"));
+        QCOMPARE(refundRequests(c(), run).adviceNumber, L("LB60"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabNumberReservation"), L("Number = 'LB60' AND Scheme = 'ADVICE'")), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabNumberReservation"), L("Number IN ('LB58', 'LB59') AND Scheme = 'ADVICE'")), 0);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum IN ('LB58', 'LB59')")), 0);
+        QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(61));
         QCOMPARE(statusOf(c(), "CHOL"), L("C"));
         QCOMPARE(net(c(), L("LIPID")).second, 0);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 2);
-        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = 'LB58' AND ItemID = 'LIPID' AND Refund = 500")), 1);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = 'LB60' AND ItemID = 'LIPID' AND Refund = 500")), 1);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("RefNum = ?"), {kSlip}), 5);
         // Another slip refunded since: the user's rows now hold that one,
         // while the reprint still shows this slip's own refunds.
@@ -479,33 +492,25 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no receipt") << "no receipt" << "This is for Cash transactions only! Please use Request Cancellation(F8) instead.";
         QTest::newRow("refunded elsewhere") << "refunded elsewhere" << "This request has been CANCELLED!";
-        QTest::newRow("advice fails") << "advice fails" << "billing is down";
+        QTest::newRow("advice refused") << "advice refused" << "is too long";
     }
-    // A refusal or failure on the second line leaves nothing of the refund
-    // but the spent advice number.
+    // A refusal on the second line, or billing's advice refused after the
+    // last, leaves nothing of the refund but the spent advice number.
     void refundRefusals()
     {
         QFETCH(QString, case_);
         QFETCH(QString, message);
         c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, 57)"));
         c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
-        const RefundRun run{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), requests({requestOf(c(), "CBC"), requestOf(c(), "FBS")}), cleared()};
-        std::optional<ScopedProcedure> failing;
+        RefundRun run{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), requests({requestOf(c(), "CBC"), requestOf(c(), "FBS")}), cleared()};
         if (case_ == L("no receipt"))
             c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = NULL WHERE ItemID = 'FBS'"));
         if (case_ == L("refunded elsewhere")) {
             ConnectionPtr other = m_db->connect();
             QVERIFY(refundRequests(*other, RefundRun{kSlip, L("OR-881"), QString(), L("1003"), requests({requestOf(c(), "FBS")}), cleared()}).ok());
         }
-        if (case_ == L("advice fails")) {
-            const Procedure original = *ProcedureRegistry::instance().find(L("BILLING.spCash_SaveCMAdvise"));
-            int calls = 0;
-            failing.emplace(Procedure{original.name, original.minArgs, original.maxArgs, true, [original, calls](Connection& conn, const ProcArgs& a) mutable {
-                                          if (++calls == 2)
-                                              throw DbError(L("billing is down"));
-                                          return original.body(conn, a);
-                                      }});
-        }
+        if (case_ == L("advice refused"))
+            run.patientName = QString(textLimit(L("BILLING..tbCashCMAdvice"), L("PatientName")) + 1, QLatin1Char('N'));
         const qint64 advisedBefore = test::countRows(c(), L("BILLING..tbCashCMAdvice"));
         const RefundOutcome out = refundRequests(c(), run);
         QVERIFY2(out.error.contains(message), qPrintable(out.error));
@@ -515,6 +520,8 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("EmployeeCode = '1002'")), 0);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002'")), 0);
         QCOMPARE(c().scalar(L("SELECT CMAdvisenum FROM BILLING..tbAssessmentNum")).toLongLong(), qint64(case_ == L("refunded elsewhere") ? 59 : 58));
+        // The spent number is not held: only a refund that stands reserves one.
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabNumberReservation"), L("Scheme = 'ADVICE'")), case_ == L("refunded elsewhere") ? 1 : 0);
     }
 
     void creditMoney_data()

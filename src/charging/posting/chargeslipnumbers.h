@@ -52,4 +52,30 @@ bool isChargeSlipUsed(db::Connection& c, const QString& number);
 QString drawChargeSlipNumber(db::Connection& c, ChargeSlipScheme scheme, const QString& employeeCode = QString(),
                              const QString& patientId = QString(), InvoiceSeries series = InvoiceSeries::ByPatientId);
 
+// A number for a save that reserves it inside its own transaction, which
+// spares the draw a commit of its own: the counter moves on at once (one
+// statement outside any transaction, so a save rolled back never hands its
+// number out again), and the save reserves the number with its other rows.
+struct DrawnNumber {
+    QString number;
+    ChargeSlipScheme scheme = ChargeSlipScheme::PlainCounter;
+    QString employeeCode;
+    QString patientId;
+    InvoiceSeries series = InvoiceSeries::ByPatientId;
+    int draws = 0;
+};
+
+// Advances the scheme's counter and answers its number, not yet reserved.
+// Must be called outside any transaction; throws DbError as the draw does.
+DrawnNumber advanceChargeSlipCounter(db::Connection& c, ChargeSlipScheme scheme, const QString& employeeCode = QString(),
+                                     const QString& patientId = QString(), InvoiceSeries series = InvoiceSeries::ByPatientId);
+
+// Reserves a drawn number inside the save's transaction; false when it is
+// used or reserved already: the save rolls back and draws again.
+bool reserveDrawnNumber(db::Connection& c, const DrawnNumber& drawn);
+
+// The next number after one found taken in the save, outside the save's
+// transaction; throws DbError when no free number turns up.
+DrawnNumber drawAgain(db::Connection& c, const DrawnNumber& taken);
+
 } // namespace lab::posting

@@ -118,4 +118,25 @@ void writeTogether(Connection& connection, const QList<Write>& writes)
     send();
 }
 
+void insertRows(Connection& connection, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows)
+{
+    const qsizetype perStatement = qMax(1, 900 / qMax(1, valuesPerRow));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype n = qMin(perStatement, rows.size() - from);
+        QStringList marks;
+        QVariantList values;
+        for (qsizetype i = from; i < from + n; ++i) {
+            marks << rowMarks;
+            values << rows.at(i);
+        }
+        connection.execute(head + marks.join(QStringLiteral(", ")), values);
+    }
+}
+
+QString placeholderRow(int count, const QString& tail)
+{
+    QStringList m(count, QStringLiteral("?"));
+    return QStringLiteral("(") + m.join(QStringLiteral(", ")) + tail + QStringLiteral(")");
+}
+
 } // namespace lab::db

@@ -48,4 +48,12 @@ struct Write {
 };
 void writeTogether(Connection& connection, const QList<Write>& writes);
 
+// Rows of one table in as few statements as the engines take, in their
+// order: head is "INSERT INTO <table> (<columns>) VALUES ", rowMarks one
+// row's placeholders ("(?, ?, getdate())", see placeholderRow). A statement
+// binds at most 900 values (SQLite refuses more than 999).
+void insertRows(Connection& connection, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows);
+// "(?, ?, ... ?" + tail + ")" with count placeholders.
+QString placeholderRow(int count, const QString& tail = QString());
+
 } // namespace lab::db
