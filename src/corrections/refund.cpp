@@ -59,15 +59,38 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         // slip again for each line.
         const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
         const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes), &posted);
+        // The lines are read at once, each then taken back as the refund
+        // of one line takes it back.
+        QList<qint64> requestNums;
+        for (const TaggedLine& t : lines) {
+            bool isNumber = false;
+            const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
+            if (isNumber)
+                requestNums << n;
+        }
+        const db::Recordset read = databases::readRefundLines(c, supervisor, requestNums);
+        QHash<qint64, int> readAt;
+        for (int i = 0; i < read.rowCount(); ++i)
+            readAt.insert(read.row(i).integer(L("RequestNum")), i);
         for (const TaggedLine& t : lines) {
             // One advice line per refund line (a reader's fee is one of its
             // own, so that billing's advice and the form agree). The refund
             // of a line is what was still open of its own bill lines, never a
             // price times a quantity or the grid's text.
             const bool unbilled = t.billLineId <= 0 && t.feeLineId <= 0 && posted.contains(t.requestNum.trimmed().toLongLong());
-            for (const db::Row l : c.call(L("Laboratory..Lab_Cancel_ForRefund"),
-                                          {t.requestNum.trimmed(), run.employee, out.adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
-                                           unbilled ? -1 : t.feeLineId})) {
+            bool isNumber = false;
+            const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
+            const int at = isNumber ? readAt.value(n, -1) : -1;
+            const db::Row line(&read, at);
+            const QVariantList args{t.requestNum.trimmed(), run.employee, out.adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
+                                    unbilled ? -1 : t.feeLineId};
+            db::Recordset taken;
+            try {
+                taken = databases::refundRequestLine(c, at >= 0 ? &line : nullptr, db::ProcArgs(args));
+            } catch (const db::DbError& e) {
+                throw db::DbError(db::shortenedRefusal(e.description(), args), e.statement());
+            }
+            for (const db::Row l : taken) {
                 adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "),
                                                                    run.patientName.trimmed(), l.text(L("ItemID")), l.value(L("Amount")),
                                                                    l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")}));

@@ -28,6 +28,7 @@
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/procedures.h"
 
 #include <QHash>
 #include <QList>
@@ -115,6 +116,16 @@ struct Reversed {
 // member, a line credited whole).
 Reversed reverseLine(db::Connection& c, const QString& idNum, const QString& refNum, qint64 lineId, BillLineKind kind, const QString& item,
                      const QString& flag = QString());
+
+// The request lines a cash refund takes back, read in one statement as the
+// refund of one line (Lab_Cancel_ForRefund) reads its own: the line, its
+// exam's and reader's names, and whether `supervisor` may clear a refund
+// (Cleared). A refund of many lines reads them once, not once each.
+db::Recordset readRefundLines(db::Connection& c, const QString& supervisor, const QList<qint64>& requestNums);
+// Lab_Cancel_ForRefund on its line as readRefundLines read it (nullptr: the
+// request was not found), with the procedure's arguments; runs inside the
+// caller's transaction.
+db::Recordset refundRequestLine(db::Connection& c, const db::Row* line, const db::ProcArgs& a);
 
 // The upgrade of existing data: links each unlinked reversal line to the
 // charged line it answers where exactly one charged line of the same slip,

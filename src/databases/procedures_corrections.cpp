@@ -94,6 +94,121 @@ TakenBack takeBack(Connection& c, const Row& l, const QString& refNum, const Req
 
 } // namespace
 
+Recordset readRefundLines(Connection& c, const QString& supervisor, const QList<qint64>& requestNums)
+{
+    Recordset out;
+    // At most 500 values to a statement: SQLite takes 999.
+    for (qsizetype from = 0; from < requestNums.size(); from += 500) {
+        const QList<qint64> part = requestNums.mid(from, 500);
+        QVariantList values{supervisor.trimmed()};
+        for (qint64 n : part)
+            values << n;
+        const Recordset rs = c.query(L("SELECT m.RequestNum, m.IdNum, m.HospNum, m.RefNum, m.ItemID, COALESCE(m.ProfileID, '') AS ProfileID, "
+                                       "COALESCE(m.ReaderID, '') AS ReaderID, COALESCE(m.ReaderFee, 0) AS ReaderFee, "
+                                       "COALESCE(m.NurseRequestNum, '') AS NurseRequestNum, COALESCE(m.ORNum, '') AS ORNum, m.Quantity, m.Amount, "
+                                       "COALESCE(e.LabExam, m.ItemID) AS LabExam, COALESCE(d.LastName || ',' || d.FirstName, m.ReaderID) AS Reader, ")
+                                         + clearanceColumn()
+                                         + L(" FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
+                                             "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = m.ReaderID WHERE m.RequestNum IN ")
+                                         + db::placeholderRow(int(part.size())),
+                                     values);
+        if (from == 0)
+            out = rs;
+        else
+            for (int i = 0; i < rs.rowCount(); ++i)
+                out.appendRow(rs.rawRow(i));
+    }
+    return out;
+}
+
+Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
+{
+    const QString requestText = a.text(0).trimmed();
+    const QString employee = a.text(1).trimmed();
+    const QString advice = a.text(2).trimmed();
+    const QString supervisor = a.text(3).trimmed();
+    const qint64 requestNum = requestText.toLongLong();
+    if (!line)
+        throw DbError(L("Request %1 was not found.").arg(requestText));
+    if (employee.isEmpty())
+        throw DbError(L("A refund needs the code of the employee who gives it."));
+    if (supervisor.isEmpty())
+        throw DbError(L("A refund needs the code of the supervisor who cleared it."));
+    const Row& l = *line;
+    if (l.integer(L("Cleared")) == 0)
+        throw DbError(L("%1 is not a supervisor who may clear a refund.").arg(supervisor));
+    const QString refNum = l.text(L("RefNum")).trimmed();
+    if (l.text(L("ORNum")).trimmed().isEmpty())
+        throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
+    const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 4);
+    claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
+    const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? "
+                                    "AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
+                                  {requestNum});
+    if (claimed != 1) {
+        const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                        {requestNum}).toString().trimmed();
+        throw DbError(status == L("W") || status == L("V") ? L("Cannot cancel requests with result.") : cancelledMessage());
+    }
+    // The writes that follow the claim and the reversals go to the
+    // server together (one round trip on a server of its own): the
+    // station line or logbook row, the paid assessment item marked
+    // refunded, and the refund lines. None reads another's table.
+    QList<Write> writes;
+    const TakenBack taken = takeBack(c, l, refNum, ids, refundedFlag(), &writes);
+    writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ? "
+                      "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F')"),
+                    {refNum, taken.billItem}};
+    const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
+                                const QVariant& amount) {
+        writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
+                          "Quantity, Amount, AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                        {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))}}
+               << Write{L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, "
+                          "Quantity, Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
+                          "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                        {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
+                         employee, supervisor}};
+    };
+    // What is refunded is what the reversal took back: the line's
+    // open quantity and amount (a profile's line once, with its
+    // first member; an item half credited by a memo, its rest).
+    // A line not billed (a cash link) refunds its paid assessment.
+    Recordset out({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+    const QString profile = l.text(L("ProfileID")).trimmed();
+    QString description = l.text(L("LabExam"));
+    Money quantity = taken.exam.quantity;
+    Money amount = taken.exam.amount;
+    const bool billed = taken.exam.billed;
+    if (!profile.isEmpty())
+        description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
+    if (!billed) {
+        const bool refundedBefore = !profile.isEmpty()
+                                    && !c.query(L("SELECT 1 FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND ItemID = ? AND Kind = 'R'"),
+                                                {refNum, profile}).isEmpty();
+        if (!refundedBefore) {
+            quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
+            amount = profile.isEmpty() ? l.money(L("Amount"))
+                                       : Money::fromVariant(c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment "
+                                                                       "WHERE RefNum = ? AND ItemID = ?"),
+                                                                     {refNum, profile}));
+        }
+    }
+    if (!profile.isEmpty() && !quantity.isZero())
+        quantity = Money::fromCents(100);
+    if (quantity.cents() > 0 || amount.cents() > 0) {
+        refundLine(taken.billItem, description, L("LB"), QVariant::fromValue(quantity), QVariant::fromValue(amount));
+        out.appendRow({taken.billItem, description, QVariant::fromValue(quantity), QVariant::fromValue(amount), L("LB")});
+    }
+    if (taken.fee.amount.cents() > 0) {
+        const QString fee = l.text(L("ReaderID")).trimmed() + L("J");
+        refundLine(fee, l.text(L("Reader")), L("MD"), 1, QVariant::fromValue(taken.fee.amount));
+        out.appendRow({fee, l.text(L("Reader")), 1, QVariant::fromValue(taken.fee.amount), L("MD")});
+    }
+    writeTogether(c, writes);
+    return out;
+}
+
 void registerCreditMemoProcedures();   // procedures_creditmemo.cpp
 
 void registerCorrectionProcedures()
@@ -171,101 +286,13 @@ void registerCorrectionProcedures()
     // first member) and RevenueID ("LB", "MD" for the reader's fee); none
     // for a profile's later member or a line credited whole.
     r.add({L("LABORATORY.Lab_Cancel_ForRefund"), 2, 6, true, [](Connection& c, const ProcArgs& a) {
-               const QString requestText = a.text(0).trimmed();
-               const QString employee = a.text(1).trimmed();
-               const QString advice = a.text(2).trimmed();
-               const QString supervisor = a.text(3).trimmed();
                bool isNumber = false;
-               const qint64 requestNum = requestText.toLongLong(&isNumber);
-               const Recordset line =
-                   isNumber ? c.query(L("SELECT m.IdNum, m.HospNum, m.RefNum, m.ItemID, COALESCE(m.ProfileID, '') AS ProfileID, "
-                                        "COALESCE(m.ReaderID, '') AS ReaderID, COALESCE(m.ReaderFee, 0) AS ReaderFee, "
-                                        "COALESCE(m.NurseRequestNum, '') AS NurseRequestNum, COALESCE(m.ORNum, '') AS ORNum, m.Quantity, m.Amount, "
-                                        "COALESCE(e.LabExam, m.ItemID) AS LabExam, COALESCE(d.LastName || ',' || d.FirstName, m.ReaderID) AS Reader, ")
-                                      + clearanceColumn()
-                                      + L(" FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
-                                          "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = m.ReaderID WHERE m.RequestNum = ?"),
-                                      {supervisor, requestNum})
-                            : Recordset();
+               const qint64 requestNum = a.text(0).trimmed().toLongLong(&isNumber);
+               const Recordset line = isNumber ? readRefundLines(c, a.text(3).trimmed(), {requestNum}) : Recordset();
                if (line.isEmpty())
-                   throw DbError(L("Request %1 was not found.").arg(requestText));
-               if (employee.isEmpty())
-                   throw DbError(L("A refund needs the code of the employee who gives it."));
-               if (supervisor.isEmpty())
-                   throw DbError(L("A refund needs the code of the supervisor who cleared it."));
-               const Row l = line.first();
-               if (l.integer(L("Cleared")) == 0)
-                   throw DbError(L("%1 is not a supervisor who may clear a refund.").arg(supervisor));
-               const QString refNum = l.text(L("RefNum")).trimmed();
-               if (l.text(L("ORNum")).trimmed().isEmpty())
-                   throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
-               const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 4);
-               claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
-               const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? "
-                                               "AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
-                                             {requestNum});
-               if (claimed != 1) {
-                   const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
-                                                   {requestNum}).toString().trimmed();
-                   throw DbError(status == L("W") || status == L("V") ? L("Cannot cancel requests with result.") : cancelledMessage());
-               }
-               // The writes that follow the claim and the reversals go to the
-               // server together (one round trip on a server of its own): the
-               // station line or logbook row, the paid assessment item marked
-               // refunded, and the refund lines. None reads another's table.
-               QList<Write> writes;
-               const TakenBack taken = takeBack(c, l, refNum, ids, refundedFlag(), &writes);
-               writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ? "
-                                 "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F')"),
-                               {refNum, taken.billItem}};
-               const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
-                                           const QVariant& amount) {
-                   writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
-                                     "Quantity, Amount, AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                                   {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))}}
-                          << Write{L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, "
-                                     "Quantity, Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
-                                     "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                                   {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
-                                    employee, supervisor}};
-               };
-               // What is refunded is what the reversal took back: the line's
-               // open quantity and amount (a profile's line once, with its
-               // first member; an item half credited by a memo, its rest).
-               // A line not billed (a cash link) refunds its paid assessment.
-               Recordset out({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
-               const QString profile = l.text(L("ProfileID")).trimmed();
-               QString description = l.text(L("LabExam"));
-               Money quantity = taken.exam.quantity;
-               Money amount = taken.exam.amount;
-               const bool billed = taken.exam.billed;
-               if (!profile.isEmpty())
-                   description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
-               if (!billed) {
-                   const bool refundedBefore = !profile.isEmpty()
-                                               && !c.query(L("SELECT 1 FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND ItemID = ? AND Kind = 'R'"),
-                                                           {refNum, profile}).isEmpty();
-                   if (!refundedBefore) {
-                       quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
-                       amount = profile.isEmpty() ? l.money(L("Amount"))
-                                                  : Money::fromVariant(c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment "
-                                                                                  "WHERE RefNum = ? AND ItemID = ?"),
-                                                                                {refNum, profile}));
-                   }
-               }
-               if (!profile.isEmpty() && !quantity.isZero())
-                   quantity = Money::fromCents(100);
-               if (quantity.cents() > 0 || amount.cents() > 0) {
-                   refundLine(taken.billItem, description, L("LB"), QVariant::fromValue(quantity), QVariant::fromValue(amount));
-                   out.appendRow({taken.billItem, description, QVariant::fromValue(quantity), QVariant::fromValue(amount), L("LB")});
-               }
-               if (taken.fee.amount.cents() > 0) {
-                   const QString fee = l.text(L("ReaderID")).trimmed() + L("J");
-                   refundLine(fee, l.text(L("Reader")), L("MD"), 1, QVariant::fromValue(taken.fee.amount));
-                   out.appendRow({fee, l.text(L("Reader")), 1, QVariant::fromValue(taken.fee.amount), L("MD")});
-               }
-               writeTogether(c, writes);
-               return out;
+                   return refundRequestLine(c, nullptr, a);
+               const Row first = line.first();
+               return refundRequestLine(c, &first, a);
            }});
 
     // One credit-memo advice line to billing: department, advice number, OR
