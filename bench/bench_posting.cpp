@@ -2,7 +2,8 @@
 //  - posting_vs_floor: a 10-line charge slip posted through the procedures
 //    (number draw, station claims, master lines, barcodes and labels, bill
 //    lines, the slip's verification, the log line) against the same rows
-//    written by raw prepared statements in one transaction, with a million
+//    (the number's reservation too) written by raw prepared statements in
+//    one transaction, with a million
 //    lines already in every table of the posting. As in the program's
 //    posting, the claim is the station line's one write and the slip is
 //    counted back once, not line by line. The figure is the median of seven
@@ -272,6 +273,8 @@ public:
                                           "ProcessedBy = '1001' WHERE RequestNum = ?"));
         log = prepared(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
                                       "VALUES ('1001', 'LB', ?, ?, 'bench')"));
+        reservation = prepared(QStringLiteral("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme, EmployeeCode, ReservedOn) "
+                                              "VALUES (?, 'COUNTER', '', ?)"));
     }
 
     void post(const QStringList& requestNums)
@@ -282,6 +285,7 @@ public:
         counter.finish();
         const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         db::Transaction tx(m_c);
+        run(reservation, {refNum, when});
         for (int i = 0; i < kLines; ++i) {
             const QString item = QLatin1String(kItems[i]);
             const QString code = QStringLiteral("H") + refNum + QStringLiteral("01");
@@ -298,7 +302,7 @@ public:
 private:
     QSqlQuery prepared(const QString& sql) { return preparedOnce(m_c, sql); }
     db::Connection& m_c;
-    QSqlQuery counter, master, barcode, label, bill, station, log;
+    QSqlQuery counter, master, barcode, label, bill, station, log, reservation;
 };
 
 void BM_Posting_RawInserts(benchmark::State& state)

@@ -82,7 +82,8 @@ int wholeArg(const ProcArgs& a, int i, const QString& what)
 QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
 {
     const QVariant v = a.value(i);
-    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+    const bool typed = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
+    if (!v.isValid() || v.isNull() || (!typed && v.toString().trimmed().isEmpty()))
         return c.serverNow();
     QDateTime dt = variantToDateTime(v);
     if (!dt.isValid()) {
@@ -105,7 +106,10 @@ QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
 QDateTime optionalDateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
 {
     const QVariant v = a.value(i);
-    if (!v.isValid() || v.isNull() || v.toString().trimmed().isEmpty())
+    if (!v.isValid() || v.isNull())
+        return QDateTime();
+    // A date handed on is read as it is: only a typed text can be blank.
+    if (v.typeId() != QMetaType::QDateTime && v.typeId() != QMetaType::QDate && v.toString().trimmed().isEmpty())
         return QDateTime();
     return dateArg(c, a, i, what);
 }

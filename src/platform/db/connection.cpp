@@ -206,6 +206,34 @@ struct Connection::Watchdog {
 };
 
 namespace {
+// "yyyy-MM-dd hh:mm:ss", written digit by digit: a posting binds a date on
+// most of its statements, and the general formatter parses its pattern on
+// every call.
+QString dateTimeText(const QDateTime& dt)
+{
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    if (d.year() < 1000 || d.year() > 9999)
+        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    char16_t text[19];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    text[4] = u'-';
+    put(5, d.month(), 2);
+    text[7] = u'-';
+    put(8, d.day(), 2);
+    text[10] = u' ';
+    put(11, t.hour(), 2);
+    text[13] = u':';
+    put(14, t.minute(), 2);
+    text[16] = u':';
+    put(17, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
+}
+
 PGconn* pgHandle(QSqlDatabase& db)
 {
     if (!db.isValid() || !db.driver())
@@ -696,7 +724,7 @@ QVariant Connection::toBindable(const QVariant& v) const
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid()) return QVariant(QMetaType::fromType<QString>());
-        return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return dateTimeText(dt);
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();

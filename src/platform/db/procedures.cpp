@@ -170,7 +170,16 @@ void ProcedureRegistry::remove(const QString& name) { m_procs.remove(normalizeRo
 
 const Procedure* ProcedureRegistry::find(const QString& name) const
 {
-    const auto it = m_procs.constFind(normalizeRoutineName(name));
+    // A caller names its procedures the same way on every call: the name is
+    // put in its one form once per thread, not on every call of a posting.
+    thread_local QHash<QString, QString> normalized;
+    auto key = normalized.constFind(name);
+    if (key == normalized.cend()) {
+        if (normalized.size() > 4096)
+            normalized.clear();
+        key = normalized.insert(name, normalizeRoutineName(name));
+    }
+    const auto it = m_procs.constFind(*key);
     return it == m_procs.cend() ? nullptr : &it.value();
 }
 

@@ -25,6 +25,9 @@ struct TableLimits {
 struct Registry {
     QReadWriteLock lock;
     QHash<QString, TableLimits> tables;  // "db.table" and "table", lower case
+    // Counts the declarations: a statement's plan keeps the table it found
+    // for as long as no other declaration came.
+    quint64 generation = 1;
 };
 
 Registry& registry()
@@ -126,6 +129,10 @@ struct Target {
 struct Plan {
     QString table;
     QList<Target> targets;
+    // The table's limits as last found, and the declaration they came from
+    // (0: not looked up yet); a plan is kept per thread.
+    quint64 generation = 0;
+    const TableLimits* limits = nullptr;
 };
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#'); }
@@ -314,7 +321,7 @@ Plan planOf(const QString& sql)
     return {};
 }
 
-const Plan& cachedPlan(const QString& sql)
+Plan& cachedPlan(const QString& sql)
 {
     thread_local QHash<QString, Plan> plans;
     auto it = plans.find(sql);
@@ -365,6 +372,7 @@ void declareTextLimits(const QList<Table>& tables)
     Registry& r = registry();
     QWriteLocker l(&r.lock);
     r.tables = all;
+    ++r.generation;
 }
 
 int textLimit(const QString& table, const QString& column)
@@ -405,12 +413,16 @@ QString refusedValues(const QString& sql, const QVariantList& params)
     }
     if (!writes(sql))
         return QString();
-    const Plan& plan = cachedPlan(sql);
+    Plan& plan = cachedPlan(sql);
     if (plan.targets.isEmpty())
         return QString();
     Registry& r = registry();
     QReadLocker l(&r.lock);
-    const TableLimits* t = findTable(r.tables, plan.table);
+    if (plan.generation != r.generation) {
+        plan.limits = findTable(r.tables, plan.table);
+        plan.generation = r.generation;
+    }
+    const TableLimits* t = plan.limits;
     if (!t)
         return QString();
     for (const Target& target : plan.targets) {
