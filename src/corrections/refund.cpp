@@ -60,11 +60,14 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
         const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes), &posted);
         // The lines are read at once, each then taken back as the refund
-        // of one line takes it back.
+        // of one line takes it back. A request that is no number is -1:
+        // read for none, and not found.
+        QList<qint64> numbers;
         QList<qint64> requestNums;
         for (const TaggedLine& t : lines) {
             bool isNumber = false;
             const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
+            numbers << (isNumber ? n : -1);
             if (isNumber)
                 requestNums << n;
         }
@@ -72,15 +75,15 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         QHash<qint64, int> readAt;
         for (int i = 0; i < read.rowCount(); ++i)
             readAt.insert(read.row(i).integer(L("RequestNum")), i);
-        for (const TaggedLine& t : lines) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const TaggedLine& t = lines.at(i);
+            const qint64 n = numbers.at(i);
             // One advice line per refund line (a reader's fee is one of its
             // own, so that billing's advice and the form agree). The refund
             // of a line is what was still open of its own bill lines, never a
             // price times a quantity or the grid's text.
-            const bool unbilled = t.billLineId <= 0 && t.feeLineId <= 0 && posted.contains(t.requestNum.trimmed().toLongLong());
-            bool isNumber = false;
-            const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
-            const int at = isNumber ? readAt.value(n, -1) : -1;
+            const bool unbilled = t.billLineId <= 0 && t.feeLineId <= 0 && posted.contains(n);
+            const int at = readAt.value(n, -1);
             const db::Row line(&read, at);
             const QVariantList args{t.requestNum.trimmed(), run.employee, out.adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
                                     unbilled ? -1 : t.feeLineId};

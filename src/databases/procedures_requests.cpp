@@ -79,11 +79,19 @@ int wholeArg(const ProcArgs& a, int i, const QString& what)
 // A date and time: a typed value, the stored form, or the MM/dd/yyyy form
 // (with a 24-hour or an AM/PM time) that dates handed on as text take. Empty
 // means now on the server's clock.
+// No date given: none, or a blank text. A date handed on as a date is never
+// blank, and is not turned into text to find that out.
+bool noDateGiven(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    return v.typeId() != QMetaType::QDateTime && v.typeId() != QMetaType::QDate && v.toString().trimmed().isEmpty();
+}
+
 QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
 {
     const QVariant v = a.value(i);
-    const bool typed = v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
-    if (!v.isValid() || v.isNull() || (!typed && v.toString().trimmed().isEmpty()))
+    if (noDateGiven(v))
         return c.serverNow();
     QDateTime dt = variantToDateTime(v);
     if (!dt.isValid()) {
@@ -105,11 +113,7 @@ QDateTime dateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
 // A date argument for a writer: empty is none (the writer takes now).
 QDateTime optionalDateArg(Connection& c, const ProcArgs& a, int i, const QString& what)
 {
-    const QVariant v = a.value(i);
-    if (!v.isValid() || v.isNull())
-        return QDateTime();
-    // A date handed on is read as it is: only a typed text can be blank.
-    if (v.typeId() != QMetaType::QDateTime && v.typeId() != QMetaType::QDate && v.toString().trimmed().isEmpty())
+    if (noDateGiven(a.value(i)))
         return QDateTime();
     return dateArg(c, a, i, what);
 }
