@@ -31,6 +31,9 @@
 //    connection's; the median of seven rounds (its minimum and the load
 //    average beside it); afterwards no number may stand on two patients and
 //    no station line may be charged twice.
+//  - ward_floor_8_vs_1 (RESULT, PostgreSQL): the same for PostingFloor
+//    writing the same rows, in the same rounds: how far eight connections
+//    at once can go on this machine and server whatever the program does.
 //  - poll_1m_vs_10k: the in-patient poll and the pending list the main
 //    window reads, with a million station lines against ten thousand (the
 //    same fifty lines pending in both).
@@ -620,19 +623,25 @@ double counterAddExamMs(test::TestDatabase& db)
 // one connection, or at once on eight.
 constexpr int kWorkstations = 8;
 std::vector<db::ConnectionPtr> g_stations;
+std::vector<std::unique_ptr<PostingFloor>> g_stationFloors;
 
 QString stationPatient(int i) { return QStringLiteral("20269988%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 // Nanoseconds of posting eight slips (their pending lines made outside the
-// timing); a failed posting is added to `failures`.
-qint64 postEight(bool atOnce, QStringList& failures)
+// timing), through the program or by the floor; a failed posting is added
+// to `failures`.
+qint64 postEight(bool atOnce, bool floor, QStringList& failures)
 {
     std::vector<QStringList> work;
     for (int i = 0; i < kWorkstations; ++i)
         work.push_back(addWardLines(g_big->conn(), stationPatient(i)));
     std::vector<QString> failed(kWorkstations);
-    auto post = [&](int i, db::Connection& c) {
-        const posting::PostingResult r = postWardSlip(c, stationPatient(i), work[size_t(i)]);
+    auto post = [&](int i, int station) {
+        if (floor) {
+            g_stationFloors[size_t(station)]->post(stationPatient(i), work[size_t(i)], false);
+            return;
+        }
+        const posting::PostingResult r = postWardSlip(*g_stations[size_t(station)], stationPatient(i), work[size_t(i)]);
         if (!r.posted())
             failed[size_t(i)] = r.message + QLatin1Char(' ') + r.detail;
     };
@@ -641,12 +650,12 @@ qint64 postEight(bool atOnce, QStringList& failures)
     if (atOnce) {
         std::vector<std::thread> threads;
         for (int i = 0; i < kWorkstations; ++i)
-            threads.emplace_back([&, i] { post(i, *g_stations[size_t(i)]); });
+            threads.emplace_back([&, i] { post(i, i); });
         for (std::thread& th : threads)
             th.join();
     } else {
         for (int i = 0; i < kWorkstations; ++i)
-            post(i, *g_stations[0]);
+            post(i, 0);
     }
     const qint64 ns = t.nsecsElapsed();
     for (const QString& f : failed)
@@ -657,13 +666,13 @@ qint64 postEight(bool atOnce, QStringList& failures)
 
 // One round of ward_posting_8_vs_1: a few passes of each way, side by side,
 // so that both meet the same load.
-double wardPostingRound(QStringList& failures)
+double wardPostingRound(bool floor, QStringList& failures)
 {
     constexpr int kPasses = 3;
     qint64 alone = 0, atOnce = 0;
     for (int i = 0; i < kPasses; ++i) {
-        alone += postEight(false, failures);
-        atOnce += postEight(true, failures);
+        alone += postEight(false, floor, failures);
+        atOnce += postEight(true, floor, failures);
     }
     return atOnce > 0 ? double(alone) / double(atOnce) : 0;
 }
@@ -750,8 +759,10 @@ int main(int argc, char** argv)
         // SQLite has one writer at a time: eight workstations at once are
         // measured on the server engine only.
         if (test::testEngine() == db::Engine::PostgreSQL) {
-            for (int i = 0; i < kWorkstations; ++i)
+            for (int i = 0; i < kWorkstations; ++i) {
                 g_stations.push_back(big.connect());
+                g_stationFloors.push_back(std::make_unique<PostingFloor>(*g_stations.back()));
+            }
         }
         // The rounds of eight workstations run unless a filter leaves them out.
         bool wardRounds = true;
@@ -766,6 +777,13 @@ int main(int argc, char** argv)
         // The plain posting over its floor in rounds of both taking turns:
         // two benchmarks run one after the other meet different loads on a
         // shared machine. Left out when a filter leaves the procedures out.
+        // The benchmarks before grew a table that began empty (the nurse
+        // logbook) within seconds. A live server's autovacuum
+        // gathers statistics once a table grows by a tenth, and the server
+        // then plans each kept statement afresh; do that here, or the rounds
+        // measure plans made for empty tables.
+        if (test::testEngine() == db::Engine::PostgreSQL)
+            g_big->conn().execute(QStringLiteral("ANALYZE"));
         if (postingPair) {
             QStringList failures;
             bench::printRoundsFigure(QStringLiteral("posting_vs_floor"), test::engineName(), postingRounds(failures));
@@ -776,9 +794,16 @@ int main(int argc, char** argv)
         }
         if (!g_stations.empty() && wardRounds) {
             QStringList failures;
-            wardPostingRound(failures);  // warms the eight connections' statements up
-            const bench::RoundsFigure figure = bench::measureRounds(7, [&] { return wardPostingRound(failures); });
+            // A round of each warms the eight connections' statements up.
+            wardPostingRound(false, failures);
+            wardPostingRound(true, failures);
+            bench::RoundsFigure floorFigure;
+            const bench::RoundsFigure figure = bench::measureRounds(7, [&] {
+                floorFigure.rounds.push_back(wardPostingRound(true, failures));
+                return wardPostingRound(false, failures);
+            });
             bench::printRoundsFigure(QStringLiteral("ward_posting_8_vs_1"), test::engineName(), figure);
+            bench::printRoundsFigure(QStringLiteral("ward_floor_8_vs_1"), test::engineName(), floorFigure, bench::FigureLine::Result);
             for (const QString& f : failures)
                 std::fprintf(stderr, "a ward posting failed: %s\n", qPrintable(f));
             if (!failures.isEmpty())
@@ -791,6 +816,7 @@ int main(int argc, char** argv)
             rc = 1;
         if (!wardPostingsSound(big.conn()))
             rc = 1;
+        g_stationFloors.clear();
         g_stations.clear();
         g_big = nullptr;
         g_small = nullptr;

@@ -87,7 +87,7 @@ RoundsFigure measurePairRounds(int rounds, int passes, const std::function<qint6
     return f;
 }
 
-void printRoundsFigure(const QString& name, const QString& engine, const RoundsFigure& figure)
+void printRoundsFigure(const QString& name, const QString& engine, const RoundsFigure& figure, FigureLine line)
 {
     QStringList each;
     for (const double r : figure.rounds)
@@ -104,7 +104,10 @@ void printRoundsFigure(const QString& name, const QString& engine, const RoundsF
                     median(figure.oursMs), median(figure.floorMs));
     }
     std::printf("RESULT %s_min %s %.3f ratio\n", qPrintable(name), qPrintable(engine), figure.minimum());
-    std::printf("RATIO %s %s %.3f\n", qPrintable(name), qPrintable(engine), figure.median());
+    if (line == FigureLine::Ratio)
+        std::printf("RATIO %s %s %.3f\n", qPrintable(name), qPrintable(engine), figure.median());
+    else
+        std::printf("RESULT %s %s %.3f ratio\n", qPrintable(name), qPrintable(engine), figure.median());
     std::fflush(stdout);
 }
 
