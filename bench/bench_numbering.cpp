@@ -7,6 +7,10 @@
 //    reserved against the other scheme's. The median of five rounds, each
 //    measuring one connection and then eight; the minimum and the load
 //    average are printed beside it.
+//  - draw_floor_8_vs_1 (RESULT): the same for the bare statements of a draw
+//    (the counter's advance and the number's reservation, without the
+//    checks), in the same rounds: how far eight connections at once can go
+//    on this machine and server whatever the program does.
 //  - draw_duplicates: numbers handed out twice in the whole run, counted
 //    after it; must be 0.
 #include "benchsupport.h"
@@ -17,7 +21,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -32,9 +39,56 @@ constexpr int kRounds = 5;
 
 QString employee(int w) { return QStringLiteral("B%1").arg(w); }
 
-// Draws on `workstations` connections at once; answers draws per second
-// and adds every number handed out to `drawn`.
-double drawsPerSecond(test::TestDatabase& db, int workstations, QStringList& drawn)
+// The floor of a draw: the counter advanced and the number reserved by two
+// statements prepared once, as the program's draw sends them but without
+// the checks that no posting stands on the number.
+class DrawFloor {
+public:
+    explicit DrawFloor(db::Connection& c)
+        : m_plain(c.qt())
+        , m_series(c.qt())
+        , m_reserve(c.qt())
+    {
+        prepare(m_plain, c, QStringLiteral("UPDATE LABORATORY..tbLabSlip SET ChargeSlip = ChargeSlip + 1 RETURNING ChargeSlip"));
+        prepare(m_series, c, QStringLiteral("UPDATE LABORATORY..tbChargeslip SET ChargeSlip = ChargeSlip + 1 WHERE EmployeeID = ? RETURNING ChargeSlip"));
+        prepare(m_reserve, c, QStringLiteral("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme, EmployeeCode, ReservedOn) "
+                                             "VALUES (?, ?, ?, getdate()) ON CONFLICT (Number) DO NOTHING"));
+    }
+    QString draw(bool plain, const QString& employeeCode)
+    {
+        QSqlQuery& advance = plain ? m_plain : m_series;
+        if (!plain)
+            advance.bindValue(0, employeeCode);
+        exec(advance);
+        if (!advance.next())
+            qFatal("the floor's counter has no row");
+        const QString number = QStringLiteral("C%1L").arg(advance.value(0).toLongLong());
+        advance.finish();
+        m_reserve.bindValue(0, number);
+        m_reserve.bindValue(1, plain ? QStringLiteral("COUNTER") : QStringLiteral("SERIES"));
+        m_reserve.bindValue(2, plain ? QString() : employeeCode);
+        exec(m_reserve);
+        return number;
+    }
+
+private:
+    static void prepare(QSqlQuery& q, db::Connection& c, const QString& sql)
+    {
+        if (!q.prepare(c.rewrite(sql)))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+    static void exec(QSqlQuery& q)
+    {
+        if (!q.exec())
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+    QSqlQuery m_plain, m_series, m_reserve;
+};
+
+// Draws on `workstations` connections at once, through the program or by
+// the floor; answers draws per second and adds every number handed out to
+// `drawn`.
+double drawsPerSecond(test::TestDatabase& db, int workstations, QStringList& drawn, bool floor = false)
 {
     std::vector<QStringList> numbers(workstations);
     std::vector<QString> failures(workstations);
@@ -44,13 +98,18 @@ double drawsPerSecond(test::TestDatabase& db, int workstations, QStringList& dra
     // left out of the timing.
     auto work = [&](int w) {
         db::ConnectionPtr own = db.connect();
+        std::unique_ptr<DrawFloor> bare = floor ? std::make_unique<DrawFloor>(*own) : nullptr;
         ++ready;
         while (!go.load())
             std::this_thread::yield();
         try {
-            for (int i = 0; i < kDrawsEach; ++i)
-                numbers[w] << (i % 2 ? posting::drawChargeSlipNumber(*own, posting::ChargeSlipScheme::PlainCounter)
-                                     : posting::drawChargeSlipNumber(*own, posting::ChargeSlipScheme::PerUserSeries, employee(w)));
+            for (int i = 0; i < kDrawsEach; ++i) {
+                if (bare)
+                    numbers[w] << bare->draw(i % 2, employee(w));
+                else
+                    numbers[w] << (i % 2 ? posting::drawChargeSlipNumber(*own, posting::ChargeSlipScheme::PlainCounter)
+                                         : posting::drawChargeSlipNumber(*own, posting::ChargeSlipScheme::PerUserSeries, employee(w)));
+            }
         } catch (const db::DbError& e) {
             failures[w] = e.description();
         }
@@ -96,7 +155,9 @@ int main(int argc, char** argv)
         QStringList drawn;
         drawsPerSecond(db, 1, drawn);  // warms the server and the statements up
         double one = 0, eight = 0;
+        bench::RoundsFigure floorFigure;
         const bench::RoundsFigure figure = bench::measureRounds(kRounds, [&] {
+            floorFigure.rounds.push_back(drawsPerSecond(db, kWorkstations, drawn, true) / drawsPerSecond(db, 1, drawn, true));
             const double alone = drawsPerSecond(db, 1, drawn);
             const double together = drawsPerSecond(db, kWorkstations, drawn);
             one += alone / kRounds;
@@ -120,6 +181,7 @@ int main(int argc, char** argv)
         std::printf("RESULT draw_duplicates postgres %d count\n", duplicates);
         std::fflush(stdout);
         bench::printRoundsFigure(QStringLiteral("draw_8_vs_1"), QStringLiteral("postgres"), figure);
+        bench::printRoundsFigure(QStringLiteral("draw_floor_8_vs_1"), QStringLiteral("postgres"), floorFigure, bench::FigureLine::Result);
     }
     test::cleanupTestProcess();
     return 0;
