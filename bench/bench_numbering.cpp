@@ -21,11 +21,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <atomic>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -45,43 +43,26 @@ QString employee(int w) { return QStringLiteral("B%1").arg(w); }
 class DrawFloor {
 public:
     explicit DrawFloor(db::Connection& c)
-        : m_plain(c.qt())
-        , m_series(c.qt())
-        , m_reserve(c.qt())
+        : m_plain(bench::preparedOnce(c, QStringLiteral("UPDATE LABORATORY..tbLabSlip SET ChargeSlip = ChargeSlip + 1 RETURNING ChargeSlip")))
+        , m_series(bench::preparedOnce(
+              c, QStringLiteral("UPDATE LABORATORY..tbChargeslip SET ChargeSlip = ChargeSlip + 1 WHERE EmployeeID = ? RETURNING ChargeSlip")))
+        , m_reserve(bench::preparedOnce(c, QStringLiteral("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme, EmployeeCode, ReservedOn) "
+                                                          "VALUES (?, ?, ?, getdate()) ON CONFLICT (Number) DO NOTHING")))
     {
-        prepare(m_plain, c, QStringLiteral("UPDATE LABORATORY..tbLabSlip SET ChargeSlip = ChargeSlip + 1 RETURNING ChargeSlip"));
-        prepare(m_series, c, QStringLiteral("UPDATE LABORATORY..tbChargeslip SET ChargeSlip = ChargeSlip + 1 WHERE EmployeeID = ? RETURNING ChargeSlip"));
-        prepare(m_reserve, c, QStringLiteral("INSERT INTO LABORATORY..tbLabNumberReservation (Number, Scheme, EmployeeCode, ReservedOn) "
-                                             "VALUES (?, ?, ?, getdate()) ON CONFLICT (Number) DO NOTHING"));
     }
     QString draw(bool plain, const QString& employeeCode)
     {
         QSqlQuery& advance = plain ? m_plain : m_series;
-        if (!plain)
-            advance.bindValue(0, employeeCode);
-        exec(advance);
+        bench::runPrepared(advance, plain ? QVariantList{} : QVariantList{employeeCode});
         if (!advance.next())
             qFatal("the floor's counter has no row");
         const QString number = QStringLiteral("C%1L").arg(advance.value(0).toLongLong());
         advance.finish();
-        m_reserve.bindValue(0, number);
-        m_reserve.bindValue(1, plain ? QStringLiteral("COUNTER") : QStringLiteral("SERIES"));
-        m_reserve.bindValue(2, plain ? QString() : employeeCode);
-        exec(m_reserve);
+        bench::runPrepared(m_reserve, {number, plain ? QStringLiteral("COUNTER") : QStringLiteral("SERIES"), plain ? QString() : employeeCode});
         return number;
     }
 
 private:
-    static void prepare(QSqlQuery& q, db::Connection& c, const QString& sql)
-    {
-        if (!q.prepare(c.rewrite(sql)))
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
-    static void exec(QSqlQuery& q)
-    {
-        if (!q.exec())
-            qFatal("%s", qPrintable(q.lastError().text()));
-    }
     QSqlQuery m_plain, m_series, m_reserve;
 };
 

@@ -55,7 +55,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -237,23 +236,6 @@ void BM_Posting_Procedures(benchmark::State& state)
     }
 }
 
-// A floor's statement, prepared once on the connection's own Qt link.
-QSqlQuery preparedOnce(db::Connection& c, const QString& sql)
-{
-    QSqlQuery q(c.qt());
-    if (!q.prepare(c.rewrite(sql)))
-        qFatal("%s", qPrintable(q.lastError().text()));
-    return q;
-}
-
-void run(QSqlQuery& q, const QVariantList& values)
-{
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
-        qFatal("%s", qPrintable(q.lastError().text()));
-}
-
 // The floor: the same rows written with statements prepared once.
 class RawInserts {
 public:
@@ -282,28 +264,28 @@ public:
 
     void post(const QStringList& requestNums)
     {
-        run(counter, {});
+        bench::runPrepared(counter);
         counter.next();
         const QString refNum = QStringLiteral("C%1L").arg(counter.value(0).toLongLong());
         counter.finish();
         const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         db::Transaction tx(m_c);
-        run(reservation, {refNum, when});
+        bench::runPrepared(reservation, {refNum, when});
         for (int i = 0; i < kLines; ++i) {
             const QString item = QLatin1String(kItems[i]);
             const QString code = QStringLiteral("H") + refNum + QStringLiteral("01");
-            run(master, {kHospNum, kPatient, item, QStringLiteral("350.00"), refNum, when, requestNums[i], when});
-            run(barcode, {refNum, kPatient, kHospNum, code, item, when});
-            run(label, {code, refNum, when});
-            run(bill, {kHospNum, kPatient, when, item, refNum, QStringLiteral("350.00"), when});
-            run(station, {refNum, when, requestNums[i]});
+            bench::runPrepared(master, {kHospNum, kPatient, item, QStringLiteral("350.00"), refNum, when, requestNums[i], when});
+            bench::runPrepared(barcode, {refNum, kPatient, kHospNum, code, item, when});
+            bench::runPrepared(label, {code, refNum, when});
+            bench::runPrepared(bill, {kHospNum, kPatient, when, item, refNum, QStringLiteral("350.00"), when});
+            bench::runPrepared(station, {refNum, when, requestNums[i]});
         }
-        run(log, {when, QStringLiteral("ACK COMM REQUEST ") + refNum});
+        bench::runPrepared(log, {when, QStringLiteral("ACK COMM REQUEST ") + refNum});
         tx.commit();
     }
 
 private:
-    QSqlQuery prepared(const QString& sql) { return preparedOnce(m_c, sql); }
+    QSqlQuery prepared(const QString& sql) { return bench::preparedOnce(m_c, sql); }
     db::Connection& m_c;
     QSqlQuery counter, master, barcode, label, bill, station, log, reservation;
 };
@@ -456,7 +438,7 @@ public:
         const QString when = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         db::Transaction tx(m_c);
         if (counter)
-            run(formCleanup, {QStringLiteral("1001")});
+            bench::runPrepared(formCleanup, {QStringLiteral("1001")});
         const QString tube = QStringLiteral("H") + refNum + QStringLiteral("01");
         const QString memberTube = QStringLiteral("H") + refNum;  // the members' own (empty) specimen
         for (int i = 0; i < kLines; ++i) {
@@ -464,38 +446,38 @@ public:
             const QString item = profile ? QStringLiteral("PROF5") : QLatin1String(kItems[i]);
             const QString requestNum = counter ? QString() : requestNums.value(i);
             if (!counter)
-                run(claim, {refNum, when, requestNum, idNum});
+                bench::runPrepared(claim, {refNum, when, requestNum, idNum});
             const QString reader = i == 0 || i == 3 ? QStringLiteral("104") : QString();
             const QString fee = reader.isEmpty() ? QStringLiteral("0") : QStringLiteral("150.00");
             if (profile) {
                 for (int m = 1; m <= 5; ++m) {
                     const QString member = QStringLiteral("MEM%1").arg(m);
                     const QString specimen = counter ? QString() : QStringLiteral("01");
-                    run(master, {kHospNum, idNum, member, QStringLiteral("100.00"), refNum, when, specimen, requestNum, item, reader, fee, when});
-                    run(barcode, {refNum, idNum, kHospNum, counter ? memberTube : tube, member, specimen, when});
+                    bench::runPrepared(master, {kHospNum, idNum, member, QStringLiteral("100.00"), refNum, when, specimen, requestNum, item, reader, fee, when});
+                    bench::runPrepared(barcode, {refNum, idNum, kHospNum, counter ? memberTube : tube, member, specimen, when});
                 }
             } else {
-                run(master, {kHospNum, idNum, item, QStringLiteral("350.00"), refNum, when, QStringLiteral("01"), requestNum, QString(), reader,
+                bench::runPrepared(master, {kHospNum, idNum, item, QStringLiteral("350.00"), refNum, when, QStringLiteral("01"), requestNum, QString(), reader,
                              fee, when});
-                run(barcode, {refNum, idNum, kHospNum, tube, item, QStringLiteral("01"), when});
+                bench::runPrepared(barcode, {refNum, idNum, kHospNum, tube, item, QStringLiteral("01"), when});
             }
             if (counter) {
-                run(logbook, {kHospNum, idNum, item, QStringLiteral("350.00"), when, refNum, item, when});
-                run(form, {item, refNum, when});
+                bench::runPrepared(logbook, {kHospNum, idNum, item, QStringLiteral("350.00"), when, refNum, item, when});
+                bench::runPrepared(form, {item, refNum, when});
             }
-            run(bill, {kHospNum, idNum, when, QStringLiteral("LB"), item, refNum, QStringLiteral("350.00"), QStringLiteral("101"), when});
+            bench::runPrepared(bill, {kHospNum, idNum, when, QStringLiteral("LB"), item, refNum, QStringLiteral("350.00"), QStringLiteral("101"), when});
             if (!reader.isEmpty())
-                run(bill, {kHospNum, idNum, when, QStringLiteral("PF"), reader, refNum, fee, counter ? QStringLiteral("101") : reader, when});
+                bench::runPrepared(bill, {kHospNum, idNum, when, QStringLiteral("PF"), reader, refNum, fee, counter ? QStringLiteral("101") : reader, when});
         }
-        run(label, {tube, refNum, QStringLiteral("01"), counter ? 9 : 14, when});
+        bench::runPrepared(label, {tube, refNum, QStringLiteral("01"), counter ? 9 : 14, when});
         if (counter)
-            run(label, {memberTube, refNum, QString(), 5, when});
-        run(log, {when, (counter ? QStringLiteral("CHARGED IPD ") : QStringLiteral("ACK COMM REQUEST ")) + refNum});
+            bench::runPrepared(label, {memberTube, refNum, QString(), 5, when});
+        bench::runPrepared(log, {when, (counter ? QStringLiteral("CHARGED IPD ") : QStringLiteral("ACK COMM REQUEST ")) + refNum});
         tx.commit();
     }
 
 private:
-    QSqlQuery prepared(const QString& sql) { return preparedOnce(m_c, sql); }
+    QSqlQuery prepared(const QString& sql) { return bench::preparedOnce(m_c, sql); }
     db::Connection& m_c;
     QSqlQuery claim, master, barcode, label, bill, logbook, formCleanup, form, log;
 };
@@ -774,16 +756,16 @@ int main(int argc, char** argv)
                 postingPair = filter.match(QLatin1String("BM_Posting_Procedures")).hasMatch();
             }
         rc = bench::runBenchmarks(argc, argv, ratios, test::engineName());
+        // The benchmarks before grew a table that began empty (the nurse
+        // logbook) within seconds. A live server's autovacuum gathers
+        // statistics once a table grows by a tenth, and the server then plans
+        // each kept statement afresh; do that here, or the rounds measure
+        // plans made for empty tables.
+        if (test::testEngine() == db::Engine::PostgreSQL)
+            g_big->conn().execute(QStringLiteral("ANALYZE"));
         // The plain posting over its floor in rounds of both taking turns:
         // two benchmarks run one after the other meet different loads on a
         // shared machine. Left out when a filter leaves the procedures out.
-        // The benchmarks before grew a table that began empty (the nurse
-        // logbook) within seconds. A live server's autovacuum
-        // gathers statistics once a table grows by a tenth, and the server
-        // then plans each kept statement afresh; do that here, or the rounds
-        // measure plans made for empty tables.
-        if (test::testEngine() == db::Engine::PostgreSQL)
-            g_big->conn().execute(QStringLiteral("ANALYZE"));
         if (postingPair) {
             QStringList failures;
             bench::printRoundsFigure(QStringLiteral("posting_vs_floor"), test::engineName(), postingRounds(failures));

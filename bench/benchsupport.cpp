@@ -1,9 +1,11 @@
 #include "benchsupport.h"
 #include "databases/databases.h"
+#include "platform/db/connection.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QSqlError>
 
 #include <benchmark/benchmark.h>
 #include <algorithm>
@@ -85,6 +87,22 @@ RoundsFigure measurePairRounds(int rounds, int passes, const std::function<qint6
         f.floorMs.push_back(double(floorNs) / passes / 1e6);
     }
     return f;
+}
+
+QSqlQuery preparedOnce(db::Connection& c, const QString& sql)
+{
+    QSqlQuery q(c.qt());
+    if (!q.prepare(c.rewrite(sql)))
+        qFatal("%s", qPrintable(q.lastError().text()));
+    return q;
+}
+
+void runPrepared(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values[i]);
+    if (!q.exec())
+        qFatal("%s", qPrintable(q.lastError().text()));
 }
 
 void printRoundsFigure(const QString& name, const QString& engine, const RoundsFigure& figure, FigureLine line)

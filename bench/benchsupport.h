@@ -4,7 +4,9 @@
 // table, one RATIO line per pair (ours, reference) and RESULT lines for the
 // plain figures.
 
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -51,6 +53,12 @@ RoundsFigure measureRounds(int rounds, const std::function<double()>& oneRound);
 // sums. A pass does its untimed set-up itself and answers the nanoseconds of
 // its timed part.
 RoundsFigure measurePairRounds(int rounds, int passes, const std::function<qint64()>& ours, const std::function<qint64()>& floor);
+
+// A floor's statement, prepared once on the connection's own Qt link (past
+// the program's layer), and run with its values; either stops the bench on
+// an error.
+QSqlQuery preparedOnce(db::Connection& c, const QString& sql);
+void runPrepared(QSqlQuery& q, const QVariantList& values = {});
 
 // Prints the figure: its RATIO line states the median of the rounds, a
 // RESULT line the minimum, and a comment line the rounds with the load
