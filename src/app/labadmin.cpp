@@ -65,9 +65,14 @@ int main(int argc, char** argv)
             // Reversal lines written before they named their line are linked
             // where the slip, item and kind leave no doubt.
             const int linked = databases::linkExistingReversals(*c);
+            // Refunds written before a reversal carried its kind get it from
+            // their refund records where those leave no doubt.
+            const int refunds = databases::markExistingRefunds(*c);
             if (cmd == QLatin1String("upgrade")) {
                 if (linked > 0)
                     std::printf("%d reversal bill line(s) linked to the line they reverse.\n", linked);
+                if (refunds > 0)
+                    std::printf("%d reversal bill line(s) marked as the refunds their refund records show.\n", refunds);
                 std::printf("Databases at %s are up to date.\n", qPrintable(s.describe()));
             }
             return 0;
@@ -92,6 +97,14 @@ int main(int argc, char** argv)
             if (!unlinked.isEmpty()) {
                 std::printf("Reversal bill lines that name no charged line: %lld\n", static_cast<long long>(unlinked.size()));
                 for (const QString& u : unlinked)
+                    std::printf("      %s\n", qPrintable(u));
+            }
+            // An old refund whose line the refund records cannot point to is
+            // counted as a cancellation.
+            const QStringList undecided = databases::undecidedRefunds(*c);
+            if (!undecided.isEmpty()) {
+                std::printf("Reversal bill lines counted as cancellations that may be refunds: %lld\n", static_cast<long long>(undecided.size()));
+                for (const QString& u : undecided)
                     std::printf("      %s\n", qPrintable(u));
             }
             return sound ? 0 : 1;

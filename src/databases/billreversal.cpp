@@ -4,8 +4,11 @@
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace lab::databases {
 
@@ -286,16 +289,150 @@ int linkExistingReversals(Connection& c)
     return linked;
 }
 
+namespace {
+
+// A bill line as the databases' check names it: "table line id: slip,
+// item, amount" (of a row with BillLineID, RefNum, ItemID and Amount).
+QString describeBillLine(const QString& table, const Row& r)
+{
+    return L("%1 line %2: slip %3, item %4, %5")
+        .arg(table.section(L(".."), 1), r.text(L("BillLineID")), r.text(L("RefNum")).trimmed(), r.text(L("ItemID")).trimmed(),
+             r.money(L("Amount")).toString());
+}
+
+} // namespace
+
 QStringList unlinkedReversals(Connection& c)
 {
     QStringList out;
     for (const QString& table : billTables())
         for (const Row r : c.query(L("SELECT BillLineID, COALESCE(RefNum, '') AS RefNum, COALESCE(ItemID, '') AS ItemID, Amount FROM ") + table
                                    + L(" WHERE Quantity < 0 AND ReversesLineID IS NULL ORDER BY BillLineID")))
-            out << L("%1 line %2: slip %3, item %4, %5")
-                       .arg(table.section(L(".."), 1), r.text(L("BillLineID")), r.text(L("RefNum")).trimmed(), r.text(L("ItemID")).trimmed(),
-                            r.money(L("Amount")).toString());
+            out << describeBillLine(table, r);
     return out;
 }
+
+namespace {
+
+// What the refund records of old refunds tell of the reversal lines written
+// before a reversal carried its own kind.
+struct OldRefunds {
+    QList<std::pair<QString, qint64>> refunds;   // bill table, reversal line: a refund beyond doubt
+    QStringList undecided;                        // as describeBillLine names them
+};
+
+// The reversal lines of one slip's billed item and kind (a reader's fee
+// line is billed under the reader's code).
+QString reversalGroup(const QString& refNum, const QString& item, bool fee)
+{
+    return refNum.trimmed().toUpper() + QChar(0x1f) + item.trimmed().toUpper() + (fee ? L("|fee") : L("|exam"));
+}
+
+// Whether a request line of the slip billed under the item and kind was
+// cancelled: then an unflagged reversal of that item may be its.
+bool cancelledOnSlip(Connection& c, const QString& refNum, const QString& item, bool fee)
+{
+    QSet<QString> cancelled;
+    for (const Row r : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabCancellation WHERE RefNum = ?"), {refNum}))
+        cancelled.insert(r.text(L("RequestNum")).trimmed());
+    for (const Row m : c.query(L("SELECT RequestNum, COALESCE(RequestStatus, '') AS RequestStatus, COALESCE(ItemID, '') AS ItemID, "
+                                 "COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID FROM LABORATORY..tbLabMaster WHERE RefNum = ?"),
+                               {refNum})) {
+        const QString profile = m.text(L("ProfileID")).trimmed();
+        const QString billed = fee ? m.text(L("ReaderID")).trimmed() : profile.isEmpty() ? m.text(L("ItemID")).trimmed() : profile;
+        if (billed.compare(item, Qt::CaseInsensitive) != 0)
+            continue;
+        if (m.text(L("RequestStatus")).trimmed().compare(L("R"), Qt::CaseInsensitive) == 0 || cancelled.contains(m.text(L("RequestNum")).trimmed()))
+            return true;
+    }
+    return false;
+}
+
+// A refund was always written with a refund record ("R" in tbLabRefund)
+// for its item: the reader's fee under the reader's code and "J". Of the
+// reversal lines of a slip's item and kind that carry no kind of their own,
+// all are refunds when the item's refund records not yet answered by a
+// refund line number exactly as many and no request line of the item on the
+// slip was cancelled. Where records are left over otherwise, which line
+// was given back cannot be told: those lines stay cancellations, listed.
+OldRefunds readOldRefunds(Connection& c)
+{
+    OldRefunds out;
+    QHash<QString, int> recorded;
+    for (const Row r : c.query(L("SELECT RefNum, COALESCE(ItemID, '') AS ItemID, COALESCE(RevenueID, '') AS RevenueID FROM LABORATORY..tbLabRefund "
+                                 "WHERE Kind = 'R'"))) {
+        const QString revenue = r.text(L("RevenueID")).trimmed().toUpper();
+        const bool fee = !revenue.isEmpty() && revenue != L("LB");
+        QString item = r.text(L("ItemID")).trimmed().toUpper();
+        if (fee && item.endsWith(QLatin1Char('J')))
+            item.chop(1);
+        ++recorded[reversalGroup(r.text(L("RefNum")), item, fee)];
+    }
+    if (recorded.isEmpty())
+        return out;
+    for (const QString& table : billTables()) {
+        struct Group {
+            QString refNum, item;
+            bool fee = false;
+            int refundLines = 0;
+            QList<qint64> open;
+            QStringList described;
+        };
+        QHash<QString, Group> groups;
+        QStringList order;
+        for (const Row r : c.query(L("SELECT r.BillLineID, COALESCE(r.RefNum, '') AS RefNum, COALESCE(r.ItemID, '') AS ItemID, "
+                                     "COALESCE(r.RevenueID, '') AS RevenueID, UPPER(COALESCE(r.SpecialFlag, '')) AS Flag, r.Amount FROM ")
+                                   + table
+                                   + L(" r WHERE (r.ReversesLineID IS NOT NULL OR r.Quantity < 0) AND EXISTS (SELECT 1 FROM LABORATORY..tbLabRefund f "
+                                       "WHERE f.RefNum = r.RefNum AND f.Kind = 'R') ORDER BY r.BillLineID"))) {
+            const QString flag = r.text(L("Flag")).trimmed();
+            if (flag == creditedFlag())
+                continue;
+            const bool fee = r.text(L("RevenueID")).trimmed().toUpper() != L("LB");
+            const QString key = reversalGroup(r.text(L("RefNum")), r.text(L("ItemID")), fee);
+            if (!groups.contains(key))
+                order << key;
+            Group& g = groups[key];
+            g.refNum = r.text(L("RefNum")).trimmed();
+            g.item = r.text(L("ItemID")).trimmed();
+            g.fee = fee;
+            if (flag == refundedFlag()) {
+                ++g.refundLines;
+            } else {
+                g.open << r.value(L("BillLineID")).toLongLong();
+                g.described << describeBillLine(table, r);
+            }
+        }
+        for (const QString& key : order) {
+            const Group& g = groups.value(key);
+            const int unanswered = recorded.value(key) - g.refundLines;
+            if (g.open.isEmpty() || unanswered <= 0)
+                continue;
+            if (unanswered == g.open.size() && !cancelledOnSlip(c, g.refNum, g.item, g.fee)) {
+                for (const qint64 id : g.open)
+                    out.refunds << std::pair{table, id};
+            } else {
+                for (const QString& d : g.described)
+                    out.undecided << d + L(" (refunded or cancelled: the slip's refund records do not tell)");
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int markExistingRefunds(Connection& c)
+{
+    int marked = 0;
+    Transaction tx(c);
+    for (const auto& [table, id] : readOldRefunds(c).refunds)
+        marked += c.execute(L("UPDATE ") + table + L(" SET SpecialFlag = ? WHERE BillLineID = ? AND UPPER(COALESCE(SpecialFlag, '')) NOT IN (?, ?)"),
+                            {refundedFlag(), id, creditedFlag(), refundedFlag()});
+    tx.commit();
+    return marked;
+}
+
+QStringList undecidedRefunds(Connection& c) { return readOldRefunds(c).undecided; }
 
 } // namespace lab::databases

@@ -135,4 +135,13 @@ int linkExistingReversals(db::Connection& c);
 // text per line ("table line id: slip, item, amount").
 QStringList unlinkedReversals(db::Connection& c);
 
+// The upgrade of refunds written before a reversal carried its kind: the
+// reversal lines their refund records ("R" in LABORATORY..tbLabRefund) show
+// beyond doubt to be refunds get the refund's flag; answers the number.
+int markExistingRefunds(db::Connection& c);
+// The reversal lines read as cancellations that the refund records leave
+// in doubt (a slip's item both refunded and cancelled, or refunded fewer
+// times than reversed), for the databases' check: one text per line.
+QStringList undecidedRefunds(db::Connection& c);
+
 } // namespace lab::databases

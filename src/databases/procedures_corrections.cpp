@@ -39,6 +39,14 @@ QString clearanceColumn()
         .arg(L(kClearanceDept), L(kClearanceRight));
 }
 
+// Refuses a line read with clearanceColumn() when the supervisor it names
+// may not clear what takes it back (what: "a refund", "a cancellation").
+void requireClearance(const Row& line, const QString& supervisor, const QString& what)
+{
+    if (line.integer(L("Cleared")) == 0)
+        throw DbError(L("%1 is not a supervisor who may clear %2.").arg(supervisor, what));
+}
+
 // The bill lines of a request line: those the caller tagged it with (the
 // ids the charge-slip panel read), else the ones its slip's posting gives it.
 // A caller that matched the slip's lines already and found none for the
@@ -135,8 +143,7 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     if (supervisor.isEmpty())
         throw DbError(L("A refund needs the code of the supervisor who cleared it."));
     const Row& l = *line;
-    if (l.integer(L("Cleared")) == 0)
-        throw DbError(L("%1 is not a supervisor who may clear a refund.").arg(supervisor));
+    requireClearance(l, supervisor, L("a refund"));
     const QString refNum = l.text(L("RefNum")).trimmed();
     if (l.text(L("ORNum")).trimmed().isEmpty())
         throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
@@ -218,7 +225,8 @@ void registerCorrectionProcedures()
 
     // Cancels one charged request line (mode "Y" for a cash patient, else
     // "N"; the line's RequestNum; the charge slip; the supervisor who cleared
-    // it; the request date the grid shows, which is not needed; the ids of
+    // it, who must be active and hold the clearance right; the request date
+    // the grid shows, which is not needed; the ids of
     // its bill line and its reader's fee line as the grid read them, else
     // none). Its bill lines are claimed first, then the line itself by one
     // conditional update, so that of two workstations only one cancels it;
@@ -235,15 +243,16 @@ void registerCorrectionProcedures()
                const qint64 requestNum = requestText.toLongLong(&isNumber);
                const Recordset line = isNumber ? c.query(L("SELECT IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
                                                            "COALESCE(ReaderFee, 0) AS ReaderFee, "
-                                                           "COALESCE(NurseRequestNum, '') AS NurseRequestNum, COALESCE(RequestStatus, '') AS RequestStatus "
-                                                           "FROM LABORATORY..tbLabMaster WHERE RequestNum = ? AND RefNum = ?"),
-                                                         {requestNum, refNum})
+                                                           "COALESCE(NurseRequestNum, '') AS NurseRequestNum, COALESCE(RequestStatus, '') AS RequestStatus, ")
+                                                             + clearanceColumn() + L(" FROM LABORATORY..tbLabMaster WHERE RequestNum = ? AND RefNum = ?"),
+                                                         {supervisor, requestNum, refNum})
                                                : Recordset();
                if (line.isEmpty())
                    throw DbError(L("Request %1 of charge slip %2 was not found.").arg(requestText, refNum));
                if (supervisor.isEmpty())
                    throw DbError(L("A cancellation needs the code of the supervisor who cleared it."));
                const Row l = line.first();
+               requireClearance(l, supervisor, L("a cancellation"));
                const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 5);
                claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
                const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ? AND RefNum = ? "

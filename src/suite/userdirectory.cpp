@@ -90,14 +90,23 @@ void logFailure(db::Connection& c, const QString& employeeCode, const QString& r
     }
 }
 
-// Looks the employee up and checks the password; the message says why not.
-// Every attempt is counted before its check (see claimAttempt); wrong
-// credentials are logged as `failureRemark`, under the employee's code when
-// the typed code is one.
+// Why an attempt was refused, in the words of the user-action log, and
+// whose it was: the employee's code when the typed code is one (active or
+// not), else empty, so that typed text is never stored.
+struct Refusal {
+    QString employeeCode;
+    QString reason;          // empty: nothing to record (no code typed)
+    bool wrongCredentials = false;   // unknown code, inactive employee or wrong password
+};
+
+// Looks the employee up and checks the password; the message says why not,
+// and `refused` what the log records of it. Every attempt with a password
+// is counted before its check (see claimAttempt).
 bool verifyEmployee(db::Connection& c, const QString& code, const QString& password, db::Recordset& row, QString& message,
-                    bool& codeProblem, const QString& failureRemark)
+                    bool& codeProblem, Refusal& refused)
 {
     codeProblem = false;
+    refused = Refusal();
     standInHash();  // made before the first check, so that it never lengthens one
     if (code.trimmed().isEmpty()) {
         message = QStringLiteral("Enter your employee code.");
@@ -106,24 +115,29 @@ bool verifyEmployee(db::Connection& c, const QString& code, const QString& passw
     }
     if (password.isEmpty()) {
         message = QStringLiteral("Enter your password.");
+        refused.employeeCode = employeeCodeOf(c, code);
+        refused.reason = QStringLiteral("NO PASSWORD");
         return false;
     }
     row = c.query(QStringLiteral("SELECT EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active "
                                  "FROM PASSWORD..tbEmployee WHERE EmployeeCode = ?"),
                   {code.trimmed()});
     const QString employeeCode = row.isEmpty() ? QString() : row.first().text(QStringLiteral("EmployeeCode")).trimmed();
+    refused.employeeCode = employeeCode;
     const QString key = employeeCode.isEmpty() ? kOtherCodes : employeeCode;
     if (!claimAttempt(c, key)) {
         const int wait = std::max(1, waitOf(c, key));
         message = QStringLiteral("Too many wrong sign-ins with this employee code. Wait %1 second%2 and try again.")
                       .arg(wait)
                       .arg(wait == 1 ? QString() : QStringLiteral("s"));
+        refused.reason = QStringLiteral("TOO MANY ATTEMPTS");
         return false;
     }
-    const bool known = !row.isEmpty() && row.first().flag(QStringLiteral("Active"));
-    const bool passwordRight = passwords::verify(known ? row.first().text(QStringLiteral("PasswordHash")) : standInHash(), password);
-    if (!known || !passwordRight) {
-        logFailure(c, employeeCode, failureRemark);
+    const bool active = !row.isEmpty() && row.first().flag(QStringLiteral("Active"));
+    const bool passwordRight = passwords::verify(active ? row.first().text(QStringLiteral("PasswordHash")) : standInHash(), password);
+    if (!active || !passwordRight) {
+        refused.reason = row.isEmpty() ? QStringLiteral("UNKNOWN CODE") : !active ? QStringLiteral("NOT ACTIVE") : QStringLiteral("WRONG PASSWORD");
+        refused.wrongCredentials = true;
         message = kWrongCredentials;
         codeProblem = true;
         return false;
@@ -143,8 +157,12 @@ SignInOutcome authenticate(db::Connection& c, const QString& code, const QString
 {
     SignInOutcome out;
     db::Recordset emp;
-    if (!verifyEmployee(c, code, password, emp, out.message, out.codeProblem, QStringLiteral("FAILED SIGN-IN")))
+    Refusal refused;
+    if (!verifyEmployee(c, code, password, emp, out.message, out.codeProblem, refused)) {
+        if (refused.wrongCredentials)
+            logFailure(c, refused.employeeCode, QStringLiteral("FAILED SIGN-IN"));
         return out;
+    }
     const db::Row e = emp.first();
     const db::Recordset module = c.query(QStringLiteral("SELECT Station, LetterRights FROM PASSWORD..tbEmployeeModule "
                                                         "WHERE EmployeeCode = ? AND DeptCode = ?"),
@@ -170,8 +188,17 @@ SupervisorOutcome checkSupervisor(db::Connection& c, const QString& code, const 
     SupervisorOutcome out;
     db::Recordset emp;
     bool codeProblem = false;
-    if (!verifyEmployee(c, code, password, emp, out.message, codeProblem, QStringLiteral("FAILED SUPERVISOR CHECK")))
+    Refusal refused;
+    // Every refusal is recorded with its reason, under the employee's code
+    // when the typed code is one.
+    const auto logRefusal = [&] {
+        if (!refused.reason.isEmpty())
+            logFailure(c, refused.employeeCode, QStringLiteral("FAILED SUPERVISOR CHECK: ") + refused.reason);
+    };
+    if (!verifyEmployee(c, code, password, emp, out.message, codeProblem, refused)) {
+        logRefusal();
         return out;
+    }
     out.credentialsValid = true;
     out.employeeCode = emp.first().text(QStringLiteral("EmployeeCode")).trimmed();
     const db::Recordset right = c.query(QStringLiteral("SELECT 1 FROM PASSWORD..tbEmployeeRight "
@@ -180,8 +207,11 @@ SupervisorOutcome checkSupervisor(db::Connection& c, const QString& code, const 
     out.granted = !right.isEmpty();
     if (out.granted)
         out.clearance = SupervisorClearance(out.employeeCode, deptCode.trimmed(), rightCode.trimmed());
-    else
+    else {
         out.message = QStringLiteral("%1 does not hold this right.").arg(emp.first().text(QStringLiteral("EmployeeName")));
+        refused.reason = QStringLiteral("DOES NOT HOLD RIGHT %1 OF DEPARTMENT %2").arg(rightCode.trimmed(), deptCode.trimmed());
+        logRefusal();
+    }
     return out;
 }
 

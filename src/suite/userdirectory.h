@@ -47,7 +47,10 @@ struct SupervisorOutcome {
 
 // Checks a supervisor's code and password and whether that employee holds
 // the right code within the department code. Wrong credentials count and
-// wait as at the sign-in (logged "FAILED SUPERVISOR CHECK").
+// wait as at the sign-in. Every refusal is logged "FAILED SUPERVISOR CHECK: "
+// and its reason (NO PASSWORD, WRONG PASSWORD, NOT ACTIVE, UNKNOWN CODE, TOO
+// MANY ATTEMPTS, DOES NOT HOLD RIGHT r OF DEPARTMENT d) under the employee's
+// code, or under no code when the typed code is no employee's.
 SupervisorOutcome checkSupervisor(db::Connection& c, const QString& code, const QString& password,
                                   const QString& deptCode, const QString& rightCode);
 

@@ -18,6 +18,9 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
+#include "suite/credentialsdialog.h"
+#include "suite/supervisorcheck.h"
+#include "suite/userdirectory.h"
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
@@ -534,6 +537,77 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'R' AND SupervisorID = '9009'")) > 0, grant);
         QCOMPARE(w.panel->cell(rowOf(w.panel, "26"), 6), grant ? L("Credit Memo") : L("Paid"));
         QCOMPARE(w.cmdCancel->isEnabled(), !grant);
+    }
+
+    // The real supervisor check of both windows that take charges or money
+    // back records every refusal with its reason, under the employee's code;
+    // a code that is no employee's (a password typed into the code box) is
+    // recorded under none.
+    void supervisorRefusalsAreLogged_data()
+    {
+        QTest::addColumn<bool>("refund");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("logged");
+        const QString noRight = L("FAILED SUPERVISOR CHECK: DOES NOT HOLD RIGHT 11 OF DEPARTMENT 3");
+        for (const bool refund : {false, true}) {
+            const QByteArray window = refund ? "refund, " : "cancellation, ";
+            QTest::newRow(window + "technologist") << refund << L("1002") << L("lab1002") << QStringList{L("1002|") + noRight};
+            QTest::newRow(window + "ward clerk") << refund << L("1003") << L("lab1003") << QStringList{L("1003|") + noRight};
+            QTest::newRow(window + "no password") << refund << L("1001") << QString() << QStringList{L("1001|FAILED SUPERVISOR CHECK: NO PASSWORD")};
+            QTest::newRow(window + "wrong password") << refund << L("1001") << L("nope")
+                                                     << QStringList{L("1001|FAILED SUPERVISOR CHECK: WRONG PASSWORD")};
+            QTest::newRow(window + "no longer active") << refund << L("9002") << L("lab9002")
+                                                       << QStringList{L("9002|FAILED SUPERVISOR CHECK: NOT ACTIVE")};
+            QTest::newRow(window + "password in the code box") << refund << L("lab1001") << L("lab1001")
+                                                               << QStringList{L("|FAILED SUPERVISOR CHECK: UNKNOWN CODE")};
+            QTest::newRow(window + "supervisor") << refund << L("1001") << L("lab1001") << QStringList{};
+        }
+    }
+    void supervisorRefusalsAreLogged()
+    {
+        QFETCH(bool, refund);
+        QFETCH(QString, code);
+        QFETCH(QString, password);
+        QFETCH(QStringList, logged);
+        c().execute(L("UPDATE PASSWORD..tbEmployee SET Active = 0 WHERE EmployeeCode = '9002'"));
+        suite::resetSuiteConnection();
+        modMain().SupervisorCheck = std::make_shared<suite::clsSupervisorCheck>();
+        ui::ScopedScriptedPrompts prompts;
+        // Types the code and password; a refused prompt is then cancelled.
+        ui::ScopedModalHandler handler([&](QWidget* w) {
+            auto* d = qobject_cast<suite::CredentialsDialog*>(w);
+            if (!d)
+                return 0;
+            d->txtEmployeeCode->setText(code);
+            d->txtPassword->setText(password);
+            d->cmdOK->click();
+            if (d->result() != QDialog::Accepted)
+                d->cmdCancel->click();
+            return d->result();
+        });
+        if (refund) {
+            frmCashCancellationRequest w;
+            w.panel->txtCSNum->setText(L("LB2600906"));
+            w.panel->txtCSNum_Enter();
+            w.panel->toggleTag(rowOf(w.panel, "26"));
+            w.cmdCancel_Click();
+        } else {
+            auto w = openOn(L("LB2600901"));
+            tagAndGiveReason(*w, {"26"});
+            w->cmdCancel_Click();
+        }
+        suite::resetSuiteConnection();
+        QStringList got;
+        for (const Row r : c().query(L("SELECT COALESCE(Userid, '') AS Userid, Remarks FROM BUILD_FILE..tbBuild_LogUserUpdate "
+                                       "WHERE Remarks LIKE 'FAILED SUPERVISOR CHECK%' ORDER BY LogID")))
+            got << r.text(L("Userid")).trimmed() + L("|") + r.text(L("Remarks"));
+        QCOMPARE(got, logged);
+        // Only the supervisor's clearance takes the line back.
+        const QString status = c().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = '26'"),
+                                          {refund ? L("LB2600906") : L("LB2600901")})
+                                   .toString();
+        QCOMPARE(status == L("R") || status == L("C"), logged.isEmpty());
     }
 
     // Each window that takes charges back closes by its Close button, by

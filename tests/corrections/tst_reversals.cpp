@@ -288,14 +288,15 @@ void noteReversals(Connection& c, const Case& k, const Slip& slip, Op op, QHash<
 }
 
 // The supervisor 1001 (password "lab1001") holds the clearance right; 1002 and
-// 1003 hold none, 1004 holds only the release of results ("14").
+// 1003 hold none, 1004 holds only the release of results ("14"); 1005 holds
+// the clearance right but is no longer active.
 void addEmployees(Connection& c)
 {
-    for (const char* code : {"1001", "1002", "1003", "1004"})
-        c.execute(L("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) VALUES (?, ?, 'X', ?, ?, 1)"),
-                  {L(code), L("EMPLOYEE ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code))});
+    for (const char* code : {"1001", "1002", "1003", "1004", "1005"})
+        c.execute(L("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) VALUES (?, ?, 'X', ?, ?, ?)"),
+                  {L(code), L("EMPLOYEE ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code)), qstrcmp(code, "1005") == 0 ? 0 : 1});
     c.execute(L("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1001', '3', '11'), ('1001', '3', '14'), "
-                "('1004', '3', '14')"));
+                "('1004', '3', '14'), ('1005', '3', '11')"));
 }
 
 } // namespace
@@ -568,19 +569,26 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation")), 0);
     }
 
-    // The refund procedure itself refuses a supervisor code that holds no
-    // clearance right, writing nothing; a real supervisor is recorded.
-    void refundProcedureChecksTheSupervisor_data()
+    // The cancellation and refund procedures themselves refuse a supervisor
+    // code that is no active employee's with the clearance right, writing
+    // nothing; a real supervisor is recorded.
+    void reversalProceduresCheckTheSupervisor_data()
     {
+        QTest::addColumn<bool>("refund");
         QTest::addColumn<QString>("supervisor");
         QTest::addColumn<bool>("cleared");
-        QTest::newRow("unknown") << L("9999") << false;
-        QTest::newRow("clerk") << L("1002") << false;
-        QTest::newRow("right of another kind") << L("1004") << false;
-        QTest::newRow("supervisor") << L("1001") << true;
+        for (const bool refund : {false, true}) {
+            const QByteArray procedure = refund ? "refund, " : "cancellation, ";
+            QTest::newRow(procedure + "unknown") << refund << L("9999") << false;
+            QTest::newRow(procedure + "clerk") << refund << L("1002") << false;
+            QTest::newRow(procedure + "right of another kind") << refund << L("1004") << false;
+            QTest::newRow(procedure + "no longer active") << refund << L("1005") << false;
+            QTest::newRow(procedure + "supervisor") << refund << L("1001") << true;
+        }
     }
-    void refundProcedureChecksTheSupervisor()
+    void reversalProceduresCheckTheSupervisor()
     {
+        QFETCH(bool, refund);
         QFETCH(QString, supervisor);
         QFETCH(bool, cleared);
         const Case& k = kCases[1];
@@ -588,15 +596,22 @@ private slots:
         QString refused;
         try {
             Transaction tx(c());
-            c().call(L("Laboratory..Lab_Cancel_ForRefund"), {slip.requests.first(), L("1002"), L("LB1"), supervisor});
+            if (refund)
+                c().call(L("Laboratory..Lab_Cancel_ForRefund"), {slip.requests.first(), L("1002"), L("LB1"), supervisor});
+            else
+                c().call(L("Laboratory..Lab_Cancel_Requests"), {L("N"), slip.requests.first(), slip.number, supervisor});
             tx.commit();
         } catch (const DbError& e) {
             refused = e.description();
         }
-        QCOMPARE(refused.isEmpty(), cleared);
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("SupervisorID = ?"), {supervisor}), cleared ? 2 : 0);
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund")), cleared ? 2 : 0);
+        QCOMPARE(refused, cleared ? QString() : L("%1 is not a supervisor who may clear %2.").arg(supervisor, refund ? L("a refund") : L("a cancellation")));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("SupervisorID = ?"), {supervisor}), refund && cleared ? 2 : 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund")), refund && cleared ? 2 : 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("SupervisorID = ?"), {supervisor}), !refund && cleared ? 1 : 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation")), !refund && cleared ? 1 : 0);
         QCOMPARE(test::countRows(c(), L("BILLING..tbBillDailyBill"), L("Quantity < 0")), cleared ? 2 : 0);
+        QCOMPARE(c().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {slip.requests.first()}).toString(),
+                 !cleared ? L("X") : refund ? L("C") : L("R"));
     }
 
     // The memo lists each charged line as what it is: a reader's fee billed
@@ -630,6 +645,92 @@ private slots:
                                                + L(" b WHERE b.RefNum = 'C1L' AND b.ReversesLineID IS NULL AND b.Quantity > 0")))
                      .toString(),
                  L("0.00"));
+    }
+
+    // Refunds written before a reversal carried its kind: the upgrade reads
+    // the kind from the refund records where they leave no doubt, so that
+    // the money source says REFUNDED; where a slip's item was both refunded
+    // and cancelled the lines stay cancellations and the check lists them.
+    void upgradeReadsOldRefunds_data()
+    {
+        QTest::addColumn<int>("caseIndex");
+        QTest::addColumn<bool>("linked");        // the old reversal already names its line
+        QTest::addColumn<QList<int>>("refunded");  // lines of the case refunded, with their records
+        QTest::addColumn<QList<int>>("cancelled");
+        QTest::addColumn<QString>("examRead");   // how a refunded line's exam and fee reversals read after the upgrade
+        QTest::addColumn<QString>("feeRead");
+        QTest::addColumn<int>("undecided");
+        QTest::newRow("refund before reversals named their line") << 0 << false << QList<int>{0} << QList<int>{} << "REFUNDED" << "REFUNDED" << 0;
+        QTest::newRow("refund of a linked line") << 1 << true << QList<int>{0} << QList<int>{} << "REFUNDED" << "REFUNDED" << 0;
+        QTest::newRow("refund of a profile and its fee") << 2 << false << QList<int>{0} << QList<int>{} << "REFUNDED" << "REFUNDED" << 0;
+        QTest::newRow("cancellation") << 0 << true << QList<int>{} << QList<int>{0} << "" << "" << 0;
+        // One reader's fee on both lines: which fee line was given back
+        // cannot be told.
+        QTest::newRow("one line refunded, another cancelled") << 9 << true << QList<int>{0} << QList<int>{1} << "REFUNDED" << "CANCELLED" << 2;
+        QTest::newRow("the same exam refunded and cancelled") << 5 << true << QList<int>{0} << QList<int>{1} << "CANCELLED" << "" << 2;
+    }
+    void upgradeReadsOldRefunds()
+    {
+        QFETCH(int, caseIndex);
+        QFETCH(bool, linked);
+        QFETCH(QList<int>, refunded);
+        QFETCH(QList<int>, cancelled);
+        QFETCH(QString, examRead);
+        QFETCH(QString, feeRead);
+        QFETCH(int, undecided);
+        const Case& k = kCases[caseIndex];
+        const Slip slip = post(c(), k, L("U1L"));
+        const QString bill = billOf(L(k.idNum));
+        // As the old writers left them: the charged line negated with its
+        // own flag, the request line marked, a refund's record kept.
+        QHash<qint64, QString> expected;
+        for (const int i : refunded + cancelled) {
+            const Posted& p = k.lines.at(i);
+            const bool refund = refunded.contains(i);
+            for (const qint64 line : {slip.examLines.at(i), slip.feeLines.at(i)}) {
+                if (!line)
+                    continue;
+                c().execute(L("INSERT INTO ") + bill
+                                + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, SpecialFlag, ReversesLineID) "
+                                    "SELECT HospNum, IdNum, TransDate, RevenueID, ItemID, -Quantity, RefNum, -Amount, UserID, SpecialFlag, ")
+                                + (linked ? L("BillLineID") : L("NULL")) + L(" FROM ") + bill + L(" WHERE BillLineID = ?"),
+                            {line});
+                const QString read = line == slip.examLines.at(i) ? examRead : feeRead;
+                expected.insert(c().scalar(L("SELECT MAX(BillLineID) FROM ") + bill).toLongLong(), refund ? read : L("CANCELLED"));
+            }
+            c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = ? WHERE RequestNum = ? OR (RefNum = ? AND ProfileID = ?)"),
+                        {refund ? L("C") : L("R"), slip.requests.at(i), slip.number, L(p.exam)});
+            if (!refund) {
+                c().execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID) VALUES (?, ?, getdate(), '1001')"),
+                            {slip.requests.at(i), slip.number});
+                continue;
+            }
+            const auto record = [&](const QString& item, const QString& revenue, const char* amount) {
+                c().execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, RevenueID, Quantity, Amount, EmployeeCode, "
+                              "TransDate) VALUES ('R', ?, ?, ?, ?, ?, 1, ?, '1002', getdate())"),
+                            {slip.number, slip.requests.at(i), L(k.idNum), item, revenue, L(amount)});
+            };
+            record(L(p.exam), L("LB"), p.amount);
+            if (*p.reader)
+                record(L(p.reader) + L("J"), L("MD"), p.fee);
+        }
+        databases::linkExistingReversals(c());
+        const int marked = databases::markExistingRefunds(c());
+        QCOMPARE(databases::markExistingRefunds(c()), 0);
+        QCOMPARE(databases::undecidedRefunds(c()).size(), undecided);
+        int refunds = 0;
+        for (const QString& e : std::as_const(expected))
+            refunds += e == L("REFUNDED") ? 1 : 0;
+        QCOMPARE(marked, refunds);
+
+        const QDate day = variantToDateTime(c().scalar(L("SELECT MIN(TransDate) FROM ") + bill + L(" WHERE RefNum = ?"), {slip.number})).date();
+        databases::MoneyQuery q;
+        q.period = {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))};
+        QHash<qint64, QString> read;
+        for (const Row r : databases::reportMoneyLines(c(), q))
+            if (r.text(L("RefNum")).trimmed() == slip.number && r.text(L("Entry")) != L("CHARGE"))
+                read.insert(r.value(L("BillLineID")).toLongLong(), r.text(L("Entry")));
+        QCOMPARE(read, expected);
     }
 };
 

@@ -75,6 +75,10 @@ inline void loadFeeFixture(db::Connection& c)
     c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbPatient (IdNum, HospNum, RoomID) VALUES ('26001201', 'H1', '310')"));
     c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, ER) VALUES ('26-0505B', 'H2', 0)"));
 
+    // 1003 is the supervisor who clears the cancellations and the refund.
+    c.execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET Active = 1 WHERE EmployeeCode = '1003'"));
+    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1003', '3', '11')"));
+
     // C200L: the ward's surgical pathology (cancelled) and gram stain.
     addStationLine(c, "NR10", "3A", "H1", "26001201", "DELA CRUZ", "JUAN", "97", "N", feeAt(3, 8), "X", "C200L", feeAt(3, 9), "310");
     const qint64 surgical = chargeWithFee(c, "H1", "26001201", "C200L", "97", "1500.00", "D1", "R1", "800.00", "PF", feeAt(3, 9), "", "NR10", "310");
@@ -99,9 +103,6 @@ inline void loadFeeFixture(db::Connection& c)
                              "('OR-9002', ?, 400, 'C1')"),
               {feeAt(8, 15), feeAt(8, 9, 30)});
     c.pinClock(feeAt(9, 16));
-    // Cleared by 1003, a supervisor who holds the refund's clearance.
-    c.execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET Active = 1 WHERE EmployeeCode = '1003'"));
-    c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1003', '3', '11')"));
     c.call(QStringLiteral("Laboratory..Lab_Cancel_ForRefund"),
            {QString::number(stain), QStringLiteral("1002"), QStringLiteral("CM-77"), QStringLiteral("1003")});
 

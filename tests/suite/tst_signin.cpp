@@ -394,7 +394,7 @@ private slots:
         for (int i = 0; i < 5; ++i)
             QVERIFY(!suite::checkSupervisor(c, QStringLiteral("1001"), QStringLiteral("nope"), QStringLiteral("3"), QStringLiteral("6")).granted);
         QCOMPARE(test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"),
-                                 QStringLiteral("Userid = '1001' AND Remarks = 'FAILED SUPERVISOR CHECK' AND transdate >= ?"),
+                                 QStringLiteral("Userid = '1001' AND Remarks = 'FAILED SUPERVISOR CHECK: WRONG PASSWORD' AND transdate >= ?"),
                                  {QDateTime(QDate(2030, 1, 16), QTime(8, 0))}),
                  5);
         const suite::SupervisorOutcome refused = suite::checkSupervisor(c, QStringLiteral("1001"), QStringLiteral("lab1001"), QStringLiteral("3"),
