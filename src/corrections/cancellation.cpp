@@ -93,47 +93,38 @@ bool isCashCaption(const QString& patientType)
 }
 
 QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
-                                      const QStringList& statuses)
+                                      const QStringList& statuses, const QHash<qint64, databases::RequestBillLines>* posted)
 {
     const QStringList allowed = statuses.isEmpty() ? requestCancellationRules().taggableCodes : statuses;
     QList<TaggedLine> out = tagged;
     QSet<QString> have;
-    QList<qint64> numbers;
-    for (const TaggedLine& t : tagged) {
+    for (const TaggedLine& t : tagged)
         have.insert(t.requestNum.trimmed());
-        bool isNumber = false;
-        const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
-        if (isNumber)
-            numbers << n;
+    // The members of the slip's profiles, each with the unit it was
+    // charged in: a profile charged twice on one slip is two units.
+    const db::Recordset members = c.query(L("SELECT RequestNum, COALESCE(RequestStatus, '') AS RequestStatus, RequestDate FROM LABORATORY..tbLabMaster "
+                                            "WHERE RefNum = ? AND COALESCE(ProfileID, '') <> '' ORDER BY RequestNum"),
+                                          {chargeSlip.trimmed()});
+    if (members.isEmpty())
+        return out;
+    QHash<qint64, databases::RequestBillLines> read;
+    if (!posted) {
+        read = databases::requestBillLines(c, chargeSlip);
+        posted = &read;
     }
-    // The siblings of the tagged members read together (a few hundred
-    // lines a statement, well within what an engine binds), by the tagged
-    // line they belong to.
-    QList<db::Recordset> reads;
-    QHash<qint64, QList<db::Row>> siblingsOf;
-    constexpr qsizetype kPerRead = 500;
-    for (qsizetype from = 0; from < numbers.size(); from += kPerRead) {
-        const QList<qint64> part = numbers.mid(from, kPerRead);
-        QVariantList values{chargeSlip.trimmed()};
-        for (const qint64 n : part)
-            values << n;
-        reads << c.query(L("SELECT m.RequestNum AS Tagged, s.RequestNum, COALESCE(s.RequestStatus, '') AS RequestStatus, s.RequestDate "
-                           "FROM LABORATORY..tbLabMaster m JOIN LABORATORY..tbLabMaster s ON s.RefNum = m.RefNum AND s.ProfileID = m.ProfileID "
-                           "WHERE m.RefNum = ? AND m.RequestNum IN (%1) AND COALESCE(m.ProfileID, '') <> '' ORDER BY m.RequestNum, s.RequestNum")
-                             .arg(QStringList(part.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                         values);
-    }
-    for (const db::Recordset& rs : reads)
-        for (const db::Row s : rs)
-            siblingsOf[s.value(L("Tagged")).toLongLong()] << s;
+    QSet<qint64> memberNums;
+    for (const db::Row s : members)
+        memberNums.insert(s.value(L("RequestNum")).toLongLong());
     for (const TaggedLine& t : tagged) {
         bool isNumber = false;
         const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
-        if (!isNumber)
+        if (!isNumber || !memberNums.contains(n))
             continue;
-        for (const db::Row& s : siblingsOf.value(n)) {
+        const qint64 unit = posted->value(n).unit;
+        for (const db::Row s : members) {
             const QString num = s.text(L("RequestNum")).trimmed();
-            if (have.contains(num) || !allowed.contains(s.text(L("RequestStatus")).trimmed()))
+            if (posted->value(s.value(L("RequestNum")).toLongLong()).unit != unit || have.contains(num)
+                || !allowed.contains(s.text(L("RequestStatus")).trimmed()))
                 continue;
             have.insert(num);
             out << TaggedLine{num, s.text(L("RequestStatus")), s.text(L("RequestDate"))};
@@ -249,7 +240,9 @@ CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run)
             db::Transaction tx(c);
             // A profile's siblings join the tagged lines; the run's bill lines
             // are claimed before any request line, in the order of their ids.
-            const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines));
+            // The slip's posting is matched once for both.
+            const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
+            const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, {}, &posted), &posted);
             for (const TaggedLine& line : lines) {
                 if (line.status == L("W")) {
                     out.passedOver << L("Cannot cancel requests with result.");

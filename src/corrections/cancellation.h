@@ -98,9 +98,13 @@ struct CancelOutcome {
 
 // The tagged lines plus the other members of each tagged line's charged
 // profile whose status is one of the window's taggable codes (the request
-// cancellation's when none are given): a profile goes whole.
+// cancellation's when none are given): a profile goes whole. The members
+// are those charged on the same profile line (a profile charged twice on
+// one slip is two), as `posted` (requestBillLines, read here when not
+// given) matches them.
 QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& tagged,
-                                      const QStringList& statuses = {});
+                                      const QStringList& statuses = {},
+                                      const QHash<qint64, databases::RequestBillLines>* posted = nullptr);
 
 // The lines of one reversal in the order it claims them: each with the ids of
 // its bill lines (a line tagged without them gets those the slip's posting

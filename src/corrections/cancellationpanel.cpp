@@ -357,15 +357,15 @@ void CancellationPanel::toggleTag(int row)
         return;
     if (chkSelectAll->isChecked())
         chkSelectAll->setChecked(false);
-    // A profile is taken back whole: its members are tagged and untagged
-    // together, where the user sees it.
+    // A profile is taken back whole: its members (those charged on its one
+    // bill line) are tagged and untagged together, where the user sees it.
     const auto siblings = [&](bool on) {
         const auto m = m_open.constFind(cell(row, kRequestNum).trimmed());
         if (m == m_open.constEnd() || m->profile.isEmpty())
             return;
         for (int other = 0; other < grdRequests->rowCount(); ++other) {
             const auto o = m_open.constFind(cell(other, kRequestNum).trimmed());
-            if (other != row && o != m_open.constEnd() && o->profile == m->profile && (!on || IsRowCancellable(other)))
+            if (other != row && o != m_open.constEnd() && o->billLineId == m->billLineId && (!on || IsRowCancellable(other)))
                 setTag(other, on);
         }
     };

@@ -58,7 +58,7 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         // without any says so to it, which then does not match the whole
         // slip again for each line.
         const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
-        const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes), &posted);
+        const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes, &posted), &posted);
         // The lines are read at once, each then taken back as the refund
         // of one line takes it back. A request that is no number is -1:
         // read for none, and not found.

@@ -127,7 +127,8 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
     QHash<qint64, RequestBillLines> out;
     const QString slip = refNum.trimmed();
     const Recordset masters = c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
-                                        "COALESCE(ReaderFee, 0) AS ReaderFee, Quantity, Amount FROM LABORATORY..tbLabMaster "
+                                        "COALESCE(ReaderFee, 0) AS ReaderFee, Quantity, Amount, COALESCE(ExamBillLineID, 0) AS ExamBillLineID, "
+                                        "COALESCE(FeeBillLineID, 0) AS FeeBillLineID FROM LABORATORY..tbLabMaster "
                                         "WHERE RefNum = ? ORDER BY RequestNum"),
                                       {slip});
     if (masters.isEmpty())
@@ -141,25 +142,68 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
         bool taken = false;
     };
     QList<Line> lines;
+    QHash<qint64, qsizetype> lineAt;
     for (const Row r : c.query(L("SELECT BillLineID, ItemID, COALESCE(RevenueID, '') AS RevenueID, Quantity, Amount FROM ") + billTableFor(idNum)
                                    + L(" WHERE RefNum = ? AND IdNum = ? AND ReversesLineID IS NULL AND Quantity > 0 ORDER BY BillLineID"),
-                               {slip, idNum}))
+                               {slip, idNum})) {
+        lineAt.insert(r.value(L("BillLineID")).toLongLong(), lines.size());
         lines << Line{r.value(L("BillLineID")).toLongLong(), r.text(L("ItemID")).trimmed().toUpper(), r.text(L("RevenueID")).trimmed() == L("LB"),
                       Money::fromVariant(r.value(L("Quantity"))), r.money(L("Amount")), false};
+    }
+    const auto storedLine = [&](const Row& m, const char* column, bool exam) -> qint64 {
+        const qint64 id = m.value(QLatin1String(column)).toLongLong();
+        return id > 0 && lineAt.contains(id) && lines.at(lineAt.value(id)).exam == exam ? id : 0;
+    };
 
-    // Exams first: a profile's members share its one line; an exam takes the
-    // next line of its item, the one of its own quantity and amount where
-    // there is one.
-    QHash<QString, qint64> profileLine;
+    // Lines that name their bill lines (as the posting stores them) take
+    // those; a profile's members that name one line are one unit.
+    QSet<qint64> linked;
+    QHash<qint64, qint64> unitOfLine;
+    for (const Row m : masters) {
+        const qint64 examLine = storedLine(m, "ExamBillLineID", true);
+        if (examLine == 0)
+            continue;
+        const qint64 request = m.value(L("RequestNum")).toLongLong();
+        const bool member = !m.text(L("ProfileID")).trimmed().isEmpty();
+        RequestBillLines& r = out[request];
+        r.examLine = examLine;
+        r.feeLine = storedLine(m, "FeeBillLineID", false);
+        r.unit = member ? *unitOfLine.insert(examLine, unitOfLine.value(examLine, request)) : request;
+        lines[lineAt.value(examLine)].taken = true;
+        if (r.feeLine > 0)
+            lines[lineAt.value(r.feeLine)].taken = true;
+        linked.insert(request);
+    }
+
+    // The rest are matched from what was posted. A profile's members were
+    // written one after another, so a unit is a run of members of one
+    // profile that ends where another line comes between or an exam of the
+    // run comes again (the same profile charged twice). A unit takes the
+    // profile's next line; an exam takes the next line of its item, the one
+    // of its own quantity and amount where there is one.
+    struct Run {
+        QString profile;
+        QSet<QString> items;
+        qint64 unit = 0;
+    } run;
     for (const Row m : masters) {
         const qint64 request = m.value(L("RequestNum")).toLongLong();
-        const QString profile = m.text(L("ProfileID")).trimmed().toUpper();
-        RequestBillLines& r = out[request];
-        if (!profile.isEmpty() && profileLine.contains(profile)) {
-            r.examLine = profileLine.value(profile);
+        if (linked.contains(request)) {
+            run = Run();
             continue;
         }
-        const QString item = profile.isEmpty() ? m.text(L("ItemID")).trimmed().toUpper() : profile;
+        const QString profile = m.text(L("ProfileID")).trimmed().toUpper();
+        const QString exam = m.text(L("ItemID")).trimmed().toUpper();
+        RequestBillLines& r = out[request];
+        if (!profile.isEmpty() && run.profile == profile && !run.items.contains(exam)) {
+            run.items.insert(exam);
+            r.unit = run.unit;
+            r.examLine = out.value(run.unit).examLine;
+            continue;
+        }
+        run = profile.isEmpty() ? Run() : Run{profile, {exam}, request};
+        r.unit = request;
+        const QString item = profile.isEmpty() ? exam : profile;
         const Money quantity = Money::fromVariant(m.value(L("Quantity")));
         const Money amount = m.money(L("Amount"));
         Line* pick = nullptr;
@@ -177,22 +221,20 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
             pick->taken = true;
             r.examLine = pick->id;
         }
-        if (!profile.isEmpty())
-            profileLine.insert(profile, r.examLine);
     }
     // Then the fees: the reader's fee line posted with the exam (after its
     // line, before the next exam line) and of the request's fee, else the
-    // one posted with it, else one of its fee, else the reader's next.
-    QHash<QString, qint64> profileFee;
+    // one posted with it, else one of its fee, else the reader's next. A
+    // unit's members share its one fee.
+    QHash<qint64, qint64> unitFee;
     for (const Row m : masters) {
         const qint64 request = m.value(L("RequestNum")).toLongLong();
         const QString reader = m.text(L("ReaderID")).trimmed().toUpper();
-        const QString profile = m.text(L("ProfileID")).trimmed().toUpper();
-        RequestBillLines& r = out[request];
-        if (reader.isEmpty())
+        if (linked.contains(request) || reader.isEmpty())
             continue;
-        if (!profile.isEmpty() && profileFee.contains(profile)) {
-            r.feeLine = profileFee.value(profile);
+        RequestBillLines& r = out[request];
+        if (unitFee.contains(r.unit)) {
+            r.feeLine = unitFee.value(r.unit);
             continue;
         }
         qint64 nextExam = 0;
@@ -216,10 +258,25 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
             pick->taken = true;
             r.feeLine = pick->id;
         }
-        if (!profile.isEmpty())
-            profileFee.insert(profile, r.feeLine);
+        unitFee.insert(r.unit, r.feeLine);
     }
     return out;
+}
+
+bool chargedUnitHasResult(Connection& c, const QString& refNum, qint64 requestNum)
+{
+    const Recordset resulted = c.query(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND RequestStatus IN ('W', 'V')"),
+                                       {refNum.trimmed()});
+    if (resulted.isEmpty())
+        return false;
+    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
+    const qint64 unit = posted.value(requestNum).unit;
+    for (const Row r : resulted) {
+        const qint64 n = r.value(L("RequestNum")).toLongLong();
+        if (n == requestNum || (unit > 0 && posted.value(n).unit == unit))
+            return true;
+    }
+    return false;
 }
 
 void writeReversal(Connection& c, const QString& idNum, const ChargedBillLine& line, const Money& quantity, const Money& amount,

@@ -75,18 +75,31 @@ struct ChargedBillLine {
 QList<ChargedBillLine> chargedBillLines(db::Connection& c, const QString& idNum, const QString& refNum, const QString& item, BillLineKind kind,
                                         bool claim);
 
-// The bill lines a slip's request lines were charged on, by request number,
+// The bill lines a slip's request lines were charged on, by request number.
+// A line posted with the ids of its bill lines (ExamBillLineID,
+// FeeBillLineID) takes those. A line posted before they were stored is
 // matched once from what was posted: an exam to the slip's next line of its
-// item (of its quantity and amount where two lines bill one exam), every
-// member of a profile to the profile's one line, and a reader's fee to the
-// reader's fee line posted with its exam (of the request's fee where a
-// reader has several lines; a profile's one fee for all its members). 0: not
-// billed (a cash link), or no fee line.
+// item (of its quantity and amount where two lines bill one exam), the
+// members of a profile charged on one line (written one after another) to
+// the profile's next line, and a reader's fee to the reader's fee line posted
+// with its exam (of the request's fee where a reader has several lines; a
+// profile's one fee for all its members). 0: not billed (a cash link), or no
+// fee line.
+//
+// unit names what is taken back together: the request itself for an exam,
+// the first member of the profile's charge for each of its members (the
+// same profile charged twice on one slip is two units).
 struct RequestBillLines {
     qint64 examLine = 0;
     qint64 feeLine = 0;
+    qint64 unit = 0;
 };
 QHash<qint64, RequestBillLines> requestBillLines(db::Connection& c, const QString& refNum);
+
+// Whether the request or another line of its unit (a member of the same
+// charged profile) has a result ("W" or "V"): a profile is taken back whole
+// or not at all.
+bool chargedUnitHasResult(db::Connection& c, const QString& refNum, qint64 requestNum);
 
 // Claims the charged lines (by id, of the admission's bill table) in
 // ascending order of id; call it inside the reversal's transaction.

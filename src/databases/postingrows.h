@@ -72,6 +72,10 @@ struct MasterRow {
     QString specimenId, nurseRequestNum, profileId, readerId;
     Money readerFee;
     QString doctorName, extra22, extra23, opService, orNum, generalRemarks;
+    // The bill lines the line was charged on (a profile's members all on the
+    // profile's one line), as the posting wrote them; 0: not known (a line
+    // written without its bill lines, or before they were linked).
+    qint64 examBillLineId = 0, feeBillLineId = 0;
 };
 
 // One specimen barcode of a master line (tbLabBarcode).

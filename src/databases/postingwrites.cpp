@@ -45,6 +45,9 @@ QVariant quantity(const Quantity& q)
 
 QDateTime dateOr(Connection& c, const QDateTime& d) { return d.isValid() ? d : c.serverNow(); }
 
+// A bill line's id, or NULL for none.
+QVariant lineId(qint64 id) { return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::LongLong)); }
+
 const QString kAdmission = QStringLiteral("patient's admission or registration number");
 const QString kChargeSlip = QStringLiteral("charge slip number");
 const QString kExamCode = QStringLiteral("exam code");
@@ -114,13 +117,13 @@ void writeMaster(Connection& c, const MasterRow& r)
         throw DbError(L("The amount of %1 cannot be below zero.").arg(item));
     c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, RoomID, DoctorID, Stat, RefNum, "
                 "Quantity, RequestDate, Remarks, Transplant, Dialysis, SpecimenID, NurseRequestNum, ProfileID, ReaderID, ReaderFee, "
-                "DoctorName, Extra22, Extra23, OPService, ORNum, GeneralRemarks, RequestStatus, TransDate) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                "DoctorName, Extra22, Extra23, OPService, ORNum, GeneralRemarks, RequestStatus, ExamBillLineID, FeeBillLineID, TransDate) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
               {r.hospNum.trimmed(), idNum, item, amount(r.amount, L("amount")), r.userId.trimmed(), r.patientType.trimmed(), r.roomId.trimmed(),
                r.doctorId.trimmed(), r.stat.trimmed(), refNum, quantity(r.quantity), dateOr(c, r.requestDate), r.remarks, r.transplant,
                r.dialysis, r.specimenId.trimmed(), r.nurseRequestNum.trimmed(), r.profileId.trimmed(), r.readerId.trimmed(),
                fee(r.readerFee, L("reader's fee")), r.doctorName.trimmed(), r.extra22, r.extra23, r.opService.trimmed(), r.orNum.trimmed(),
-               r.generalRemarks, stationProcessedStatus()});
+               r.generalRemarks, stationProcessedStatus(), lineId(r.examBillLineId), lineId(r.feeBillLineId)});
 }
 
 void writeBarcodes(Connection& c, const QList<BarcodeRow>& barcodes)
@@ -161,19 +164,20 @@ void writeLabel(Connection& c, const LabelRow& r, LabelExpected expected)
         throw DbError(L("The barcode %1 was not saved for the charge slip %2.").arg(barcode, refNum));
 }
 
-void writeBillLines(Connection& c, const QList<BillRow>& bills)
+QList<qint64> writeBillLines(Connection& c, const QList<BillRow>& bills)
 {
     // Consecutive lines of one table go together: an admission's lines to
     // the in-patient bill, a registration's to the out-patient one.
+    QList<qint64> ids;
     QString table;
     QList<QVariantList> rows;
     const auto flush = [&] {
         if (!rows.isEmpty())
-            insertRows(c,
-                       L("INSERT INTO %1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, "
-                         "PatientType, DoctorID, SpecialFlag, StudyAccount, PostedDate) VALUES ")
-                           .arg(table),
-                       placeholderRow(14, L(", getdate()")), 14, rows);
+            ids << db::insertRowsReturning(c,
+                                           L("INSERT INTO %1 (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, RoomID, "
+                                             "PatientType, DoctorID, SpecialFlag, StudyAccount, PostedDate) VALUES ")
+                                               .arg(table),
+                                           placeholderRow(14, L(", getdate()")), 14, rows, L("BillLineID"));
         rows.clear();
     };
     for (const BillRow& b : bills) {
@@ -189,6 +193,7 @@ void writeBillLines(Connection& c, const QList<BillRow>& bills)
                              b.patientType.trimmed(), b.doctorId.trimmed(), b.specialFlag.trimmed(), b.studyAccount.trimmed()};
     }
     flush();
+    return ids;
 }
 
 QVariantList billProcedureArguments(const BillRow& b)

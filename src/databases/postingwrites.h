@@ -33,8 +33,9 @@ void writeBarcodes(db::Connection& c, const QList<BarcodeRow>& rows);
 // nine times in ten).
 enum class LabelExpected { New, Standing };
 void writeLabel(db::Connection& c, const LabelRow& row, LabelExpected expected = LabelExpected::New);
-// The plain bill lines (BillRow::procedure is not read).
-void writeBillLines(db::Connection& c, const QList<BillRow>& rows);
+// The plain bill lines (BillRow::procedure is not read); answers the ids
+// they were given, in the order of the rows.
+QList<qint64> writeBillLines(db::Connection& c, const QList<BillRow>& rows);
 void writeLogbook(db::Connection& c, const LogbookRow& row);
 void writeRequestForm(db::Connection& c, const RequestFormRow& row);
 // Takes the station line the claim matches (StationClaimRow::match) for

@@ -147,6 +147,8 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     const QString refNum = l.text(L("RefNum")).trimmed();
     if (l.text(L("ORNum")).trimmed().isEmpty())
         throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
+    if (!l.text(L("ProfileID")).trimmed().isEmpty() && chargedUnitHasResult(c, refNum, requestNum))
+        throw DbError(L("Cannot cancel requests with result."));
     const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 4);
     claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
     const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? "
@@ -253,6 +255,11 @@ void registerCorrectionProcedures()
                    throw DbError(L("A cancellation needs the code of the supervisor who cleared it."));
                const Row l = line.first();
                requireClearance(l, supervisor, L("a cancellation"));
+               // A profile charged on one line goes whole or not at all.
+               if (!l.text(L("ProfileID")).trimmed().isEmpty() && chargedUnitHasResult(c, refNum, requestNum)) {
+                   out.appendRow({0, L("Cannot cancel requests with result.")});
+                   return out;
+               }
                const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 5);
                claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
                const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ? AND RefNum = ? "

@@ -17,6 +17,8 @@
 #include "platform/db/procedures.h"
 #include "platform/db/transaction.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace lab::databases {
@@ -147,9 +149,10 @@ void registerCreditMemoProcedures()
     // employee, quantity to credit, the amount the window showed, the
     // charged quantity). The credit is computed here from the stored lines
     // and never exceeds what earlier memos left; the bill gets a reversal
-    // line under the item's revenue code, the memo line is kept, and an
-    // exam credited whole without a result has its master lines marked "C"
-    // (a profile's members with it). One row: Quantity, Amount credited.
+    // line under the item's revenue code, the memo line is kept, and the
+    // master lines charged on an exam line the memo used up are marked "C"
+    // (a profile's members charged on it together) unless one of them has a
+    // result. One row: Quantity, Amount credited.
     r.add({L("LABORATORY.Lab_Cancel_CreditMemo"), 5, 7, true, [](Connection& c, const ProcArgs& a) {
                const QString idNum = a.text(0).trimmed();
                const QString refNum = a.text(1).trimmed();
@@ -194,21 +197,36 @@ void registerCreditMemoProcedures()
                c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, "
                            "Amount, AdviceNum, ORNumber, EmployeeCode, TransDate) VALUES ('M', ?, '', ?, ?, ?, ?, ?, ?, '', '', ?, getdate())"),
                          {refNum, idNum, code, item.text(L("Description")), revenue, quantity, QVariant::fromValue(amount), employee});
-               if (revenue == L("LB") && credited + quantity == charged) {
-                   const QString masters = L(" FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND (ItemID = ? AND COALESCE(ProfileID, '') = '' "
-                                             "OR ProfileID = ?)");
-                   const bool withResult = c.scalar(L("SELECT COUNT(*)") + masters + L(" AND RequestStatus IN ('W', 'V')"), {refNum, code, code})
-                                               .toLongLong()
-                                           > 0;
-                   if (!withResult) {
-                       c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RefNum = ? AND (ItemID = ? AND "
-                                   "COALESCE(ProfileID, '') = '' OR ProfileID = ?) AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
-                                 {refNum, code, code});
+               // The request lines charged on an exam line this memo used up
+               // are credited whole: marked "C" with their station lines, a
+               // profile's members together, unless one of them has a result.
+               QSet<qint64> usedUp;
+               for (const CreditPart& part : parts)
+                   if (revenue == L("LB") && Money::fromCents(part.quantity * 100) == lines.at(part.line).openQuantity)
+                       usedUp.insert(lines.at(part.line).id);
+               if (!usedUp.isEmpty()) {
+                   const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
+                   QHash<qint64, QList<qint64>> chargedOn;
+                   for (auto it = posted.constBegin(); it != posted.constEnd(); ++it)
+                       if (usedUp.contains(it.value().examLine))
+                           chargedOn[it.value().examLine] << it.key();
+                   for (const QList<qint64>& requests : std::as_const(chargedOn)) {
+                       QVariantList values{refNum};
+                       for (const qint64 n : requests)
+                           values << n;
+                       const QString these = L(" WHERE RefNum = ? AND RequestNum IN ") + placeholderRow(int(requests.size()));
+                       if (c.scalar(L("SELECT COUNT(*) FROM LABORATORY..tbLabMaster") + these + L(" AND RequestStatus IN ('W', 'V')"), values)
+                               .toLongLong()
+                           > 0)
+                           continue;
+                       c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C'") + these
+                                     + L(" AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
+                                 values);
                        // Their station lines are done with, as a cancellation's are.
                        c.execute(L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CREDITED' "
-                                   "WHERE ReferenceNum = ? AND RequestNum IN (SELECT NurseRequestNum") + masters
-                                     + L(" AND RequestStatus = 'C') AND COALESCE(RecordStatus, '') <> ?"),
-                                 {stationRevokedStatus(), refNum, refNum, code, code, stationRevokedStatus()});
+                                   "WHERE ReferenceNum = ? AND RequestNum IN (SELECT NurseRequestNum FROM LABORATORY..tbLabMaster")
+                                     + these + L(" AND RequestStatus = 'C') AND COALESCE(RecordStatus, '') <> ?"),
+                                 QVariantList{stationRevokedStatus(), refNum} + values + QVariantList{stationRevokedStatus()});
                    }
                }
                tx.commit();

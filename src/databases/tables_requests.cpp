@@ -75,6 +75,11 @@ void addRequestTables(QList<Table>& t)
     // and cancellation; NurseRequestNum the station line it came from.
     // RequestStatus: "X" charged and waiting for a result, "W" with result,
     // "V" verified, "R" cancelled, "1" paid, "P" reader's fee, empty unpaid.
+    // ExamBillLineID and FeeBillLineID name the bill lines the posting
+    // charged the line on (a profile's members all name the profile's one
+    // line and its one fee line), so that a reversal takes back the very
+    // line it was charged under; empty on lines posted before they were
+    // stored (see databases/billreversal.h).
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabMaster"),
                {identity("RequestNum"), textCol("HospNum"), textCol("IdNum"), textCol("ItemID"), moneyCol("Amount"),
                 textCol("UserID"), textCol("PatientType"), textCol("RoomID"), textCol("DoctorID"), textCol("Stat"),
@@ -82,7 +87,8 @@ void addRequestTables(QList<Table>& t)
                 intCol("Transplant", "0"), intCol("Dialysis", "0"), textCol("SpecimenID"), textCol("NurseRequestNum"),
                 textCol("ProfileID"), textCol("ReaderID"), moneyCol("ReaderFee"), textCol("DoctorName"),
                 textCol("Extra22"), textCol("Extra23"), textCol("OPService"), textCol("ORNum"), textCol("GeneralRemarks"),
-                textCol("RequestStatus", "'X'"), datetimeCol("TransDate"), textCol("PrintStatus")},
+                textCol("RequestStatus", "'X'"), datetimeCol("TransDate"), textCol("PrintStatus"),
+                bigint(QStringLiteral("ExamBillLineID")), bigint(QStringLiteral("FeeBillLineID"))},
                {},
                {ix({"RefNum", "ItemID"}), ix({"IdNum", "RefNum"}), ix({"NurseRequestNum"}), ix({"TransDate"}), ix({"HospNum", "RequestDate"})}};
 

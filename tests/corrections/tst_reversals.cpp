@@ -4,6 +4,7 @@
 // below zero or above what was charged, a cancellation or refund leaves it at
 // zero, every reversal names its line (so the bill's sum is the sum of what
 // is open) and nothing is given back twice.
+#include "charging/posting/chargeslipposting.h"
 #include "corrections/cancellation.h"
 #include "corrections/creditmemo.h"
 #include "corrections/refund.h"
@@ -287,6 +288,59 @@ void noteReversals(Connection& c, const Case& k, const Slip& slip, Op op, QHash<
     }
 }
 
+// ---- One profile charged twice on one slip -------------------------------
+
+// The profile P1 of three members charged twice at the counter through the
+// one posting: line A twice for 1,000.00, line B three times for 1,500.00,
+// each with a reader's fee (100.00 and 150.00), by one reader or by two.
+// With `unlinked`, the master lines are left as a posting wrote them before
+// it stored their bill lines.
+struct TwiceCharged {
+    QString slip;
+    QList<QStringList> members;      // per line, its members' request numbers
+    QList<qint64> examLines, feeLines;
+};
+
+const char* const kTwiceAmounts[] = {"1000.00", "1500.00"};
+const char* const kTwiceFees[] = {"100.00", "150.00"};
+const int kTwiceQuantities[] = {2, 3};
+
+TwiceCharged postProfileTwice(Connection& c, const QString& slip, bool twoReaders, bool unlinked)
+{
+    posting::PostingHeader h;
+    h.idNum = L("2026000501");
+    h.hospNum = L("H0501");
+    h.patientType = L("I");
+    h.room = L("301");
+    h.signedInEmployee = L("1002");
+    QList<posting::PostingLine> lines;
+    for (int i = 0; i < 2; ++i) {
+        posting::PostingLine l;
+        l.examCode = L("P1");
+        l.description = L("PANEL ONE");
+        l.quantity = kTwiceQuantities[i];
+        l.amount = Money::fromText(L(kTwiceAmounts[i]));
+        l.readerId = twoReaders && i == 1 ? L("RPF") : L("RMD");
+        l.readerFee = Money::fromText(L(kTwiceFees[i]));
+        lines << l;
+    }
+    posting::PostingOptions o;
+    o.givenRefNum = slip;
+    o.master.orNumber = L("OR-1");
+    const posting::PostingResult r = posting::ChargeSlipPosting(c, h, lines, o);
+    if (!r.posted())
+        qFatal("posting refused: %s %s", qPrintable(r.message), qPrintable(r.detail));
+    if (unlinked)
+        c.execute(L("UPDATE LABORATORY..tbLabMaster SET ExamBillLineID = NULL, FeeBillLineID = NULL WHERE RefNum = ?"), {slip});
+    TwiceCharged out{slip, {{}, {}}, {}, {}};
+    const Recordset masters = c.query(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"), {slip});
+    for (int i = 0; i < masters.rowCount(); ++i)
+        out.members[i / 3] << masters.row(i).text(L("RequestNum")).trimmed();
+    for (const Row b : c.query(L("SELECT BillLineID, RevenueID FROM BILLING..tbBillDailyBill WHERE RefNum = ? ORDER BY BillLineID"), {slip}))
+        (b.text(L("RevenueID")).trimmed() == L("LB") ? out.examLines : out.feeLines) << b.value(L("BillLineID")).toLongLong();
+    return out;
+}
+
 // The supervisor 1001 (password "lab1001") holds the clearance right; 1002 and
 // 1003 hold none, 1004 holds only the release of results ("14"); 1005 holds
 // the clearance right but is no longer active.
@@ -410,6 +464,131 @@ private slots:
             written << r.text(L("ItemID")).trimmed() + L("/") + r.text(L("RevenueID")).trimmed() + L("/") + r.money(L("Amount")).toString();
         QCOMPARE(written, reversals);
         checkSlip(c(), k, slip, L("shortest"), ops.contains(Cancel), entries);
+    }
+
+    // The same profile charged twice on one slip is two charges: each is
+    // cancelled, refunded or credited whole (its members, its bill line and,
+    // but for a memo, its reader's fee line) while the other stays charged
+    // whole. A member with a result keeps its charge from being cancelled or
+    // refunded, and its members from being marked by a memo. The same holds
+    // for lines posted before they stored their bill lines.
+    void profileChargedTwice_data()
+    {
+        QTest::addColumn<bool>("twoReaders");
+        QTest::addColumn<int>("resultOn");   // the line one of whose members has a result; -1: none
+        for (const bool two : {false, true})
+            for (const int result : {-1, 0, 1})
+                QTest::addRow("%s, %s", two ? "two readers" : "one reader", result < 0 ? "no result" : result == 0 ? "result on A" : "result on B")
+                    << two << result;
+    }
+    void profileChargedTwice()
+    {
+        QFETCH(bool, twoReaders);
+        QFETCH(int, resultOn);
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, Form, ProfFeeE) VALUES ('P1', 'PANEL ONE', 'C', 0), "
+                      "('M1', 'MEMBER ONE', '', 300), ('M2', 'MEMBER TWO', '', 300), ('M3', 'MEMBER THREE', '', 300)"));
+        c().execute(L("INSERT INTO BUILD_FILE..tbCoLabProfileDetail (ProfileID, Counter, ExamID) VALUES ('P1', 1, 'M1'), ('P1', 2, 'M2'), "
+                      "('P1', 3, 'M3')"));
+        enum State { Open, Cancelled, Refunded, Credited };
+        struct Step {
+            Op op;
+            int line;   // a memo credits the first line still open
+        };
+        const QList<QList<Step>> sequences{{{Cancel, 0}, {Cancel, 1}}, {{Cancel, 1}, {Refund, 0}}, {{Refund, 1}, {MemoOne, -1}},
+                                           {{MemoOne, -1}, {Cancel, 1}}, {{Refund, 0}, {MemoOne, -1}}};
+        int slipNo = 0;
+        for (const bool unlinked : {false, true}) {
+            for (const QList<Step>& steps : sequences) {
+                const TwiceCharged p = postProfileTwice(c(), L("C%1L").arg(101 + slipNo++), twoReaders, unlinked);
+                QCOMPARE(p.examLines.size(), 2);
+                QCOMPARE(p.feeLines.size(), 2);
+                if (resultOn >= 0)
+                    c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RequestNum = ?"), {p.members[resultOn][1]});
+                State state[2] = {Open, Open};
+                QString done = unlinked ? L("unlinked") : L("linked");
+                for (const Step& step : steps) {
+                    int line = step.line;
+                    if (step.op == MemoOne)
+                        line = state[0] == Open ? 0 : 1;
+                    done += L(", ") + QLatin1String(kOpNames[step.op]) + (line == 0 ? L(" A") : L(" B"));
+                    const QByteArray where = (done + L(" (") + p.slip + L(")")).toUtf8();
+                    // The last member is tagged: the others join it.
+                    const TaggedLine t = tagged(c(), p.slip, p.members[line][2]);
+                    QString refused;
+                    if (step.op == Cancel) {
+                        CancelRun r;
+                        r.chargeSlip = p.slip;
+                        r.employee = L("1002");
+                        r.clearance = m_clearance;
+                        r.reason = L("WRONG EXAM");
+                        r.lines = {t};
+                        const CancelOutcome out = cancelRequests(c(), r);
+                        refused = !out.error.isEmpty() ? out.error : out.cancelled.isEmpty() ? out.passedOver.join(L("; ")) : QString();
+                        if (refused.isEmpty())
+                            QCOMPARE(out.cancelled.size(), 3);
+                    } else if (step.op == Refund) {
+                        refused = refundRequests(c(), RefundRun{p.slip, L("OR-1"), L("SANTOS, MARIA"), L("1002"), {t}, m_clearance}).error;
+                    } else {
+                        QList<CreditLine> memo;
+                        for (const ChargedItem& i : chargedItems(c(), p.slip))
+                            if (i.code == L("P1"))
+                                memo << CreditLine{i, kTwiceQuantities[line]};
+                        refused = saveCreditMemo(c(), L("2026000501"), L("1002"), memo);
+                    }
+                    const bool blocked = resultOn == line && step.op != MemoOne;
+                    if (blocked)
+                        QVERIFY2(refused.contains(L("Cannot cancel requests with result.")), where.constData());
+                    else
+                        QVERIFY2(refused.isEmpty(), qPrintable(QString::fromUtf8(where) + L(": ") + refused));
+                    if (!blocked)
+                        state[line] = step.op == Cancel ? Cancelled : step.op == Refund ? Refunded : Credited;
+
+                    // Every reversal names its line: the bill nets to what is
+                    // open on the charged lines.
+                    const QString bill = L("BILLING..tbBillDailyBill");
+                    Money open;
+                    QHash<qint64, Money> openOf;
+                    for (const Row b : c().query(L("SELECT b.BillLineID, ") + databases::openAmountSql(bill, L("b")) + L(" AS OpenAmount FROM ") + bill
+                                                     + L(" b WHERE b.RefNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0"),
+                                                 {p.slip})) {
+                        openOf.insert(b.value(L("BillLineID")).toLongLong(), Money::fromVariant(b.value(L("OpenAmount"))));
+                        open += Money::fromVariant(b.value(L("OpenAmount")));
+                    }
+                    QCOMPARE(sum(c(), L("SELECT COALESCE(SUM(Amount), 0) FROM ") + bill + L(" WHERE RefNum = ?"), {p.slip}).toString(), open.toString());
+                    QCOMPARE(test::countRows(c(), bill, L("RefNum = ? AND Quantity < 0 AND ReversesLineID IS NULL"), {p.slip}), 0);
+                    // Each line as its own state leaves it: the exam line, the
+                    // fee line going with it, the members.
+                    for (int i = 0; i < 2; ++i) {
+                        const QByteArray at = (QString::fromUtf8(where) + (i == 0 ? L(": line A") : L(": line B"))).toUtf8();
+                        const bool taken = state[i] != Open;
+                        const bool feeTaken = state[i] == Cancelled || state[i] == Refunded;
+                        QVERIFY2(openOf.value(p.examLines[i]) == (taken ? Money() : Money::fromText(L(kTwiceAmounts[i]))), at.constData());
+                        QVERIFY2(openOf.value(p.feeLines[i]) == (feeTaken ? Money() : Money::fromText(L(kTwiceFees[i]))), at.constData());
+                        QVERIFY2(test::countRows(c(), bill, L("ReversesLineID = ?"), {p.examLines[i]}) == (taken ? 1 : 0), at.constData());
+                        if (state[i] == Refunded || state[i] == Credited)
+                            QVERIFY2(test::countRows(c(), bill, L("ReversesLineID = ? AND SpecialFlag = ?"),
+                                                     {p.examLines[i], state[i] == Refunded ? databases::refundedFlag() : databases::creditedFlag()})
+                                         == 1,
+                                     at.constData());
+                        QVERIFY2(test::countRows(c(), bill, L("ReversesLineID = ?"), {p.feeLines[i]}) == (feeTaken ? 1 : 0), at.constData());
+                        for (int m = 0; m < 3; ++m) {
+                            const bool resulted = resultOn == i && m == 1;
+                            const QString status = resulted                 ? L("W")
+                                                   : state[i] == Cancelled  ? L("R")
+                                                   : state[i] == Refunded   ? L("C")
+                                                   : state[i] == Credited   ? (resultOn == i ? L("X") : L("C"))
+                                                                            : L("X");
+                            QCOMPARE(c().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {p.members[i][m]})
+                                         .toString()
+                                         .trimmed(),
+                                     status);
+                        }
+                    }
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            }
+        }
     }
 
     // A memo half of an item, then the rest by a cancellation or a refund:

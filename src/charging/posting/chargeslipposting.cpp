@@ -88,9 +88,10 @@ bool plainBillProcedure(const QString& procedure)
     return name == L("lab_appendbillingcharge_new") || name == L("lab_appendbillingcharge_newer");
 }
 
-// Writes the rows of the slip: each line's claim first, then its master
-// lines; the barcodes and bill lines of all lines together (a round trip per
-// table, not per line); the other rows line by line. Answers the station
+// Writes the rows of the slip: each line's claim first, then the bill lines
+// of all lines together (a round trip per table, not per line), then each
+// line's master lines naming the bill lines they were charged on; the
+// barcodes together, the other rows line by line. Answers the station
 // request numbers of the lines, by their place among the lines given.
 void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestNums)
 {
@@ -109,12 +110,32 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
     QList<BillRow> bills;
     bool plainBills = true;
     for (const LinePlan& lp : plan.lines) {
-        for (const MasterRow& m : lp.masters)
-            databases::writeMaster(c, m);
         barcodes << lp.barcodes;
         for (const BillRow& b : lp.bills) {
             bills << b;
             plainBills = plainBills && plainBillProcedure(b.procedure);
+        }
+    }
+    // The ids of the bill lines, in the order of `bills`; none where a
+    // window's own procedure writes them.
+    QList<qint64> billIds;
+    if (plainBills) {
+        billIds = databases::writeBillLines(c, bills);
+    } else {
+        for (const BillRow& b : bills)
+            c.call(b.procedure, databases::billProcedureArguments(b));
+    }
+    qsizetype billAt = 0;
+    for (const LinePlan& lp : plan.lines) {
+        qint64 examLine = 0, feeLine = 0;
+        for (const BillRow& b : lp.bills) {
+            const qint64 id = billIds.value(billAt++);
+            (b.revenueId.trimmed() == L("LB") ? examLine : feeLine) = id;
+        }
+        for (MasterRow m : lp.masters) {
+            m.examBillLineId = examLine;
+            m.feeBillLineId = feeLine;
+            databases::writeMaster(c, m);
         }
     }
     databases::writeBarcodes(c, barcodes);
@@ -125,12 +146,6 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
             databases::writeRequestForm(c, *lp.requestForm);
         if (!lp.cashCommunicationOr.isEmpty())
             c.call(L("Lab_UpdateCashCommunicationFile"), {lp.cashCommunicationOr});
-    }
-    if (plainBills) {
-        databases::writeBillLines(c, bills);
-    } else {
-        for (const BillRow& b : bills)
-            c.call(b.procedure, databases::billProcedureArguments(b));
     }
     for (const LinePlan& lp : plan.lines)
         if (lp.bloodBank)

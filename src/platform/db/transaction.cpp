@@ -1,8 +1,11 @@
 #include "platform/db/transaction.h"
+#include "platform/db/dberror.h"
 #include "platform/db/textlimits.h"
 
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace lab::db {
 
@@ -118,8 +121,14 @@ void writeTogether(Connection& connection, const QList<Write>& writes)
     send();
 }
 
-void insertRows(Connection& connection, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows)
+namespace {
+
+// Sends the rows a statement at a time; with returning, each statement
+// answers the ids of its rows, sorted upwards.
+QList<qint64> sendRows(Connection& connection, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows,
+                       const QString& returning)
 {
+    QList<qint64> ids;
     const qsizetype perStatement = qMax(1, 900 / qMax(1, valuesPerRow));
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype n = qMin(perStatement, rows.size() - from);
@@ -129,8 +138,33 @@ void insertRows(Connection& connection, const QString& head, const QString& rowM
             marks << rowMarks;
             values << rows.at(i);
         }
-        connection.execute(head + marks.join(QStringLiteral(", ")), values);
+        const QString sql = head + marks.join(QStringLiteral(", "));
+        if (returning.isEmpty()) {
+            connection.execute(sql, values);
+            continue;
+        }
+        QList<qint64> part;
+        for (const Row r : connection.query(sql + QStringLiteral(" RETURNING ") + returning, values))
+            part << r.value(0).toLongLong();
+        if (part.size() != n)
+            throw DbError(QStringLiteral("%1 rows were written where %2 were given.").arg(part.size()).arg(n));
+        std::sort(part.begin(), part.end());
+        ids << part;
     }
+    return ids;
+}
+
+} // namespace
+
+void insertRows(Connection& connection, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows)
+{
+    sendRows(connection, head, rowMarks, valuesPerRow, rows, QString());
+}
+
+QList<qint64> insertRowsReturning(Connection& connection, const QString& head, const QString& rowMarks, int valuesPerRow,
+                                  const QList<QVariantList>& rows, const QString& identityColumn)
+{
+    return sendRows(connection, head, rowMarks, valuesPerRow, rows, identityColumn);
 }
 
 QString placeholderRow(int count, const QString& tail)

@@ -53,6 +53,11 @@ void writeTogether(Connection& connection, const QList<Write>& writes);
 // row's placeholders ("(?, ?, getdate())", see placeholderRow). A statement
 // binds at most 900 values (SQLite refuses more than 999).
 void insertRows(Connection& connection, const QString& head, const QString& rowMarks, int valuesPerRow, const QList<QVariantList>& rows);
+// The same, answering the ids the identity column gave the rows, in the
+// order of the rows (both engines number the rows of one statement upwards
+// in the order they are given).
+QList<qint64> insertRowsReturning(Connection& connection, const QString& head, const QString& rowMarks, int valuesPerRow,
+                                  const QList<QVariantList>& rows, const QString& identityColumn);
 // "(?, ?, ... ?" + tail + ")" with count placeholders.
 QString placeholderRow(int count, const QString& tail = QString());
 
