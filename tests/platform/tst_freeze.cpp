@@ -426,29 +426,34 @@ private slots:
         });
         answer.start(20);
         {
-            mastertables::frmBuildAntibiotic w;
+            frmBuildAntibiotic w;
             w.show();
             QVERIFY(QTest::qWaitForWindowExposed(&w));
             QApplication::setActiveWindow(&w);
-            const auto save = [&](const QString& name) {
+            // The entry is made before the server's process freezes: a new
+            // entry reads the code it proposes.
+            const auto add = [&](const QString& name) {
                 w.cmdAdd_Click();
                 w.txtDescription->setText(name);
-                w.cmdSave_Click();
             };
             const int before = test::countRows(*module, QStringLiteral("BUILD_FILE..tbCoAntibiotic"));
+            add(QStringLiteral("CANCELLED"));
             {
                 Freeze first(*module);
                 if (!first.pid)
                     QSKIP("this test may not freeze the server's process");
                 {
                     CancelWhenShown cancel;
-                    save(QStringLiteral("CANCELLED"));
+                    w.cmdSave_Click();
                     QVERIFY(cancel.clickedAt >= 0);
                 }
-                save(QStringLiteral("SAVED"));
+                // The entry stays; saved again, it goes over a new link.
+                w.txtDescription->setText(QStringLiteral("SAVED"));
+                w.cmdSave_Click();
+                add(QStringLiteral("TIMED OUT"));
                 Freeze second(*module);
                 QVERIFY(second.pid && second.pid != first.pid);
-                save(QStringLiteral("TIMED OUT"));
+                w.cmdSave_Click();
             }
             // A message that waits for its turn shows once the wait is over.
             QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 3, 60000);
