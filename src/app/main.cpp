@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QStatusBar>
+#include <QStringList>
 #include <QWidget>
 #include <cstdio>
 
@@ -55,6 +56,11 @@ int main(int argc, char** argv)
         lab::databases::openChecked(lab::db::ConnectionSettings::configured());
     } catch (const lab::db::DbError& e) {
         std::fprintf(stderr, "labmodule: %s\n", qPrintable(e.description()));
+        // Without a screen (a script, a service) a message box would wait
+        // for ever for a click nobody can give: the printed reason is all.
+        static const QStringList kNoScreen{QStringLiteral("offscreen"), QStringLiteral("minimal")};
+        if (kNoScreen.contains(QGuiApplication::platformName()))
+            return 1;
         lab::ui::message(QStringLiteral("The laboratory module could not start.\n\n%1").arg(e.description()), lab::ui::applicationTitle(),
                          lab::ui::Icon::Critical);
         return 1;

@@ -91,7 +91,7 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
             try {
                 taken = databases::refundRequestLine(c, at >= 0 ? &line : nullptr, db::ProcArgs(args));
             } catch (const db::DbError& e) {
-                throw db::DbError(db::shortenedRefusal(e.description(), args), e.statement());
+                throw e.reworded(db::shortenedRefusal(e.description(), args));
             }
             for (const db::Row l : taken) {
                 adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "),

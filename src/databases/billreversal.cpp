@@ -43,14 +43,7 @@ QString reversalEntry(const QString& specialFlag)
     return flag == creditedFlag() ? L("CREDITED") : flag == refundedFlag() ? L("REFUNDED") : L("CANCELLED");
 }
 
-bool isReversalConflict(const DbError& e)
-{
-    // The engine's own words are the error's detail; the description is
-    // what the user reads.
-    const QString d = e.description() + QLatin1Char('\n') + e.detail();
-    return d.contains(L("deadlock detected"), Qt::CaseInsensitive) || d.contains(L("could not serialize access"), Qt::CaseInsensitive)
-           || d.contains(L("40P01")) || d.contains(L("40001"));
-}
+bool isReversalConflict(const DbError& e) { return e.isConflict(); }
 
 QString openAmountSql(const QString& table, const QString& alias)
 {

@@ -17,6 +17,10 @@
 #include "suite/userdirectory.h"
 #include "support/testsupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace lab;
 using namespace lab::db;
 using namespace lab::corrections;
@@ -678,6 +682,79 @@ private slots:
             QCOMPARE(sum(c(), L("SELECT COALESCE(SUM(Amount), 0) FROM BILLING..tbBillDailyBill WHERE RefNum = ?"), {slip.number}).toString(),
                      L("0.00"));
         }
+    }
+
+    // A deadlock met inside the reversal itself (not on its first claims)
+    // is tried again and goes through. Another workstation holds the rows
+    // the reversal writes last, waits until the reversal waits for them and
+    // then asks for rows the reversal has written: the engine gives the
+    // reversal up, it runs once more, and the slip nets as after one run.
+    void deadlockInsideIsTriedAgain_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::addColumn<QString>("heldFirst");   // what the other workstation locks first
+        QTest::addColumn<QString>("askedLater");  // and what it asks for once the reversal waits
+        const QString masters = L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ?");
+        const QString station = L("SELECT RequestNum FROM STATION..tbNurseCommunicationFile WHERE ReferenceNum = ?");
+        const QString bill = L("SELECT BillLineID FROM BILLING..tbBillDailyBill WHERE RefNum = ?");
+        QTest::newRow("cancellation") << int(Cancel) << station << masters;
+        QTest::newRow("refund") << int(Refund) << station << masters;
+        QTest::newRow("credit memo") << int(MemoAll) << masters << bill;
+    }
+    void deadlockInsideIsTriedAgain()
+    {
+        QFETCH(int, op);
+        QFETCH(QString, heldFirst);
+        QFETCH(QString, askedLater);
+        if (c().engine() != Engine::PostgreSQL)
+            QSKIP("SQLite's writers queue: two never wait on each other");
+        const Case& k = kCases[0];
+        const Slip slip = post(c(), k, L("K1L"));
+        std::atomic<qint64> reversalPid{0};
+        std::atomic<bool> held{false};
+        bool waitedOnReversal = false, reversalWaited = false;
+        QString refused = L("(not run)");
+        const QStringList failures = test::atOnce(*m_db, 2, [&](Connection& own, int w) {
+            const auto until = [](const std::function<bool()>& done) {
+                // A bound against a hang only; each step normally takes a moment.
+                for (int i = 0; i < 6000 && !done(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                return done();
+            };
+            if (w == 0) {
+                reversalPid = own.scalar(L("SELECT pg_backend_pid()")).toLongLong();
+                if (until([&] { return held.load(); }))
+                    refused = run(own, k, slip, Op(op), m_clearance);
+                return;
+            }
+            // The other workstation is never the one the engine gives up.
+            try { own.execute(L("SET deadlock_timeout = '60s'")); } catch (const DbError&) {}
+            Transaction tx(own);
+            own.query(heldFirst + L(" FOR UPDATE"), {slip.number});
+            until([&] { return reversalPid.load() != 0; });
+            held = true;
+            reversalWaited = until([&] {
+                return own.scalar(L("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ? AND wait_event_type = 'Lock'"), {reversalPid.load()})
+                           .toInt() > 0;
+            });
+            {
+                Transaction probe(own);
+                try {
+                    own.query(askedLater + L(" FOR UPDATE NOWAIT"), {slip.number});
+                } catch (const DbError&) {
+                    waitedOnReversal = true;   // the reversal holds them: the two wait on each other now
+                }
+            }
+            own.query(askedLater + L(" FOR UPDATE"), {slip.number});
+        });
+        QCOMPARE(failures, QStringList({QString(), QString()}));
+        QVERIFY(reversalWaited);
+        QVERIFY(waitedOnReversal);
+        QCOMPARE(refused, QString());
+        QCOMPARE(sum(c(), L("SELECT COALESCE(SUM(Amount), 0) FROM BILLING..tbBillDailyBill WHERE RefNum = ?"), {slip.number}).toString(), L("0.00"));
+        QHash<qint64, QString> entries;
+        noteReversals(c(), k, slip, Op(op), entries);
+        checkSlip(c(), k, slip, QString::fromLatin1(QTest::currentDataTag()), op != MemoAll, entries);
     }
 
     // Eight workstations crediting one of two units: two go through, the

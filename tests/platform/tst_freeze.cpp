@@ -6,6 +6,9 @@
 // PostgreSQL the server's backend process is frozen (SIGSTOP) under the
 // statement; SQLite runs a statement that takes long by itself.
 #include "mainwindow/mainwindowcore.h"
+#include "mastertables/frmbuildcodelist.h"
+#include "session/modmain.h"
+#include "support/fakes.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/waitbox.h"
 #include "support/testsupport.h"
@@ -14,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -391,6 +396,79 @@ private slots:
         // And the other connection can write at once: nothing holds the file.
         other->setCommandTimeout(1);
         insertLine(*other, QStringLiteral("OTHER"));
+    }
+
+    // Every wait of one window that ends without its answer says so,
+    // whatever the window's earlier waits left behind: a save cancelled
+    // while the server's process was frozen, a save on the new link while
+    // that process stays frozen, then a save that meets the command time-out.
+    void aTimedOutSaveAfterACancelledOneSaysSo()
+    {
+        ui::ScopedWaitBox waitBox;
+        ConnectionPtr module = m_db->connect();
+        if (module->engine() != Engine::PostgreSQL)
+            QSKIP("freezes the PostgreSQL server's process");
+        module->setCommandTimeout(2);
+        resetModMain();
+        auto user = std::make_shared<test::FakeCurrentUser>();
+        user->connection = module;
+        modMain().CurrentUser = user;
+        modMain().Connection = module;
+        // The messages the window shows, each answered as soon as it shows.
+        QStringList messages;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    messages << box->text();
+                    box->done(QMessageBox::Ok);
+                }
+        });
+        answer.start(20);
+        {
+            frmBuildAntibiotic w;
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QApplication::setActiveWindow(&w);
+            // The entry is made before the server's process freezes: a new
+            // entry reads the code it proposes.
+            const auto add = [&](const QString& name) {
+                w.cmdAdd_Click();
+                w.txtDescription->setText(name);
+            };
+            const int before = test::countRows(*module, QStringLiteral("BUILD_FILE..tbCoAntibiotic"));
+            add(QStringLiteral("CANCELLED"));
+            {
+                Freeze first(*module);
+                if (!first.pid)
+                    QSKIP("this test may not freeze the server's process");
+                {
+                    CancelWhenShown cancel;
+                    w.cmdSave_Click();
+                    QVERIFY(cancel.clickedAt >= 0);
+                }
+                // The entry stays; saved again, it goes over a new link.
+                w.txtDescription->setText(QStringLiteral("SAVED"));
+                w.cmdSave_Click();
+                add(QStringLiteral("TIMED OUT"));
+                Freeze second(*module);
+                QVERIFY(second.pid && second.pid != first.pid);
+                w.cmdSave_Click();
+            }
+            // A message that waits for its turn shows once the wait is over.
+            QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 3, 60000);
+            QCOMPARE(messages.at(0), QStringLiteral("Data was not saved! Error: [") + Connection::kCancelledSave + QLatin1Char(']'));
+            QCOMPARE(messages.at(1), QStringLiteral("Data successfully saved!"));
+            QVERIFY2(messages.at(2).startsWith(QStringLiteral("Data was not saved! Error: [")) && messages.at(2).contains(QStringLiteral("4 seconds")),
+                     qPrintable(messages.at(2)));
+            QVERIFY(!module->inTransaction());
+            ConnectionPtr other = m_db->connect();
+            QCOMPARE(test::countRows(*other, QStringLiteral("BUILD_FILE..tbCoAntibiotic")), before + 1);
+            QCOMPARE(test::countRows(*other, QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = 'SAVED'")), 1);
+            w.close();
+        }
+        answer.stop();
+        resetModMain();
     }
 
     // A statement that ends at once shows no box and processes no event.

@@ -108,6 +108,22 @@ QString failureWords(const QSqlError& e, const ConnectionSettings& settings, int
     return QStringLiteral("The database could not carry out the request.");
 }
 
+// The kind of a failure by the engine's own code.
+ErrorKind errorKind(const QSqlError& e, Engine engine)
+{
+    const QString code = e.nativeErrorCode();
+    if (engine == Engine::PostgreSQL) {
+        if (code == QLatin1String("40P01"))
+            return ErrorKind::Deadlock;
+        if (code == QLatin1String("40001"))
+            return ErrorKind::SerializationFailure;
+        return ErrorKind::Other;
+    }
+    bool isNumber = false;
+    const int primary = code.toInt(&isNumber) & 0xff;  // an extended code carries the primary in its low byte
+    return isNumber && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? ErrorKind::Busy : ErrorKind::Other;
+}
+
 // Statements that may run again on a new link when the old one dropped
 // under them: they change nothing that could have been done twice.
 bool safeToRepeat(const QString& sql)
@@ -581,7 +597,7 @@ bool Connection::recoverFromDrop(const QString& sql, const QString& error)
 DbError Connection::engineFailure(const QSqlError& e, const QString& sql) const
 {
     const int seconds = m_settings.engine == Engine::SQLite ? m_sqliteBusyWaitMs / 1000 : m_commandTimeout;
-    return DbError(failureWords(e, m_settings, seconds), sql, engineText(e));
+    return DbError(failureWords(e, m_settings, seconds), sql, engineText(e), errorKind(e, m_settings.engine));
 }
 
 void Connection::rawExecOnce(const QString& sql)
@@ -916,7 +932,7 @@ Recordset Connection::call(const QString& routine, const QVariantList& args)
         }
         return p->body(*this, a);
     } catch (const DbError& e) {
-        throw DbError(shortenedRefusal(e.description(), args), e.statement());
+        throw e.reworded(shortenedRefusal(e.description(), args));
     }
 }
 

@@ -17,10 +17,21 @@ Remembered g_recent[16];
 int g_next = 0;
 } // namespace
 
-void DbError::remember(const QString& description, const QString& detail)
+DbError DbError::reworded(const QString& description) const
+{
+    DbError e(description, m_statement, QString(), m_kind);
+    e.m_detail = m_detail;
+    // Logged once, when the engine said it; shown with the new words too.
+    if (!e.m_detail.isEmpty())
+        remember(e.m_description, e.m_detail, false);
+    return e;
+}
+
+void DbError::remember(const QString& description, const QString& detail, bool log)
 {
     // The engine's own words go to the log whatever becomes of the error.
-    qWarning().noquote() << "database:" << description << "|" << detail;
+    if (log)
+        qWarning().noquote() << "database:" << description << "|" << detail;
     std::lock_guard<std::mutex> l(g_mutex);
     g_recent[g_next] = {description, detail};
     g_next = (g_next + 1) % int(std::size(g_recent));
