@@ -25,6 +25,8 @@ struct HistoryExam {
     QString id;
     QString specimen;
     Money rate;
+    QString section;
+    QString name;
 };
 
 struct Stay {
@@ -51,16 +53,29 @@ void loadDemoHistory(Connection& c)
     const QDate today = now.date();
     const QDate first = today.addMonths(-13);
     loadResultSheetDemoCatalogue(c);
+    // The results the demo wrote before the catalogue above gave their
+    // exams units and limits carry them, as result entry stores them.
+    for (const Row& r : c.query(QStringLiteral("SELECT DISTINCT RequestNum FROM LABORATORY..tbLabResultValues "
+                                               "WHERE COALESCE(Units, '') = '' AND COALESCE(NormalRange, '') = '' ORDER BY RequestNum"))) {
+        const qint64 requestNum = r.integer(QStringLiteral("RequestNum"));
+        for (const Row& item : c.call(QStringLiteral("Laboratory..Lab_ResultEntry_GetItems"), {requestNum}))
+            if (!item.text(QStringLiteral("Units")).trimmed().isEmpty() || !item.text(QStringLiteral("NormalRange")).trimmed().isEmpty())
+                c.execute(QStringLiteral("UPDATE LABORATORY..tbLabResultValues SET Units = ?, NormalRange = ? WHERE RequestNum = ? AND ItemNo = ? "
+                                         "AND COALESCE(Units, '') = '' AND COALESCE(NormalRange, '') = ''"),
+                          {item.text(QStringLiteral("Units")), item.text(QStringLiteral("NormalRange")), requestNum, item.integer(QStringLiteral("ItemNo"))});
+    }
     QRandomGenerator valuesRng(49);  // the result values, apart from the history's own draws
 
     QList<HistoryExam> exams;
     QHash<QString, QString> specimenOf;
     for (const Row& r : c.query(QStringLiteral("SELECT LabExamID, MIN(SpecimenID) AS SpecimenID FROM BUILD_FILE..tbCoLabExamSpecimen GROUP BY LabExamID")))
         specimenOf.insert(r.text(QStringLiteral("LabExamID")), r.text(QStringLiteral("SpecimenID")));
-    for (const Row& r : c.query(QStringLiteral("SELECT LabExamID, RateA FROM BUILD_FILE..tbCoLabExam WHERE COALESCE(Status, 'A') = 'A' AND RateA > 0 "
+    for (const Row& r : c.query(QStringLiteral("SELECT LabExamID, RateA, COALESCE(SectionID, '') AS SectionID, COALESCE(LabExam, '') AS LabExam "
+                                               "FROM BUILD_FILE..tbCoLabExam WHERE COALESCE(Status, 'A') = 'A' AND RateA > 0 "
                                                "AND LabExamID NOT IN (SELECT ExamId FROM BUILD_FILE..tbCoLabProfile WHERE Classification <> 'P') "
                                                "ORDER BY LabExamID")))
-        exams << HistoryExam{r.text(QStringLiteral("LabExamID")), specimenOf.value(r.text(QStringLiteral("LabExamID"))), r.money(QStringLiteral("RateA"))};
+        exams << HistoryExam{r.text(QStringLiteral("LabExamID")), specimenOf.value(r.text(QStringLiteral("LabExamID"))), r.money(QStringLiteral("RateA")),
+                             r.text(QStringLiteral("SectionID")).trimmed(), r.text(QStringLiteral("LabExam")).trimmed()};
     QStringList patients, walkIns, doctors;
     for (const Row& r : c.query(QStringLiteral("SELECT HospNum FROM PATIENT_DATA..tbMaster ORDER BY HospNum")))
         patients << r.text(QStringLiteral("HospNum"));
@@ -150,12 +165,16 @@ void loadDemoHistory(Connection& c)
                 QString stationNum;
                 if (!station.isEmpty()) {
                     stationNum = QStringLiteral("HN%1").arg(++stationLines, 6, 10, QLatin1Char('0'));
+                    // The station sends each line with its exam's name and
+                    // section, which the section-bound lists and the release
+                    // go by.
                     c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, "
-                                             "StationID, RevenueID, DoctorID, RequestingNurse, RequestDate, ItemID, Stat, SpecimenID, Quantity, "
-                                             "Amount, RecordStatus, ProcessedDate, ProcessedBy, ReferenceNum) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, 'LB', ?, 'WARD NURSE', ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
-                              {stationNum, idNum, hospNum, type, room, station, doctor, at, e.id, stat ? QStringLiteral("Y") : QStringLiteral("N"),
-                               e.specimen, QVariant::fromValue(e.rate), stationProcessedStatus(), charged, employee, refNum});
+                                             "StationID, RevenueID, DoctorID, RequestingNurse, RequestDate, ItemID, Description, SectionID, Stat, "
+                                             "SpecimenID, Quantity, Amount, RecordStatus, ProcessedDate, ProcessedBy, ReferenceNum) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, 'LB', ?, 'WARD NURSE', ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+                              {stationNum, idNum, hospNum, type, room, station, doctor, at, e.id, e.name, e.section,
+                               stat ? QStringLiteral("Y") : QStringLiteral("N"), e.specimen, QVariant::fromValue(e.rate), stationProcessedStatus(),
+                               charged, employee, refNum});
                 }
                 c.pinClock(charged);
                 MasterRow master;
@@ -264,7 +283,78 @@ void loadDemoHistory(Connection& c)
     }
     loadResultSheetDemoHistory(c, first, today);
     // The cashier's assessments: a few walk-ins a day, most paid, some
-    // still unpaid, some revoked; one in five with a pathologist's fee.
+    // still unpaid, some revoked; one in five with a pathologist's fee. The
+    // laboratory takes a paid one up within the hour, as the paid list's
+    // posting does (request lines under a charge slip of their own and the
+    // receipt, billed, the assessment marked taken up), and works it like
+    // any other line; the last day's stay on the paid list.
+    QRandomGenerator takeUps(4951);
+    int takenUp = 0;
+    const auto takeUp = [&](const QString& orNum, const QString& hospNum, const QDateTime& paid,
+                            const HistoryExam& e, const QString& doctor, bool withFee) {
+        const QDateTime charged = paid.addSecs(60 * (20 + int(takeUps.bounded(60u))));
+        if (charged >= now || charged.date().daysTo(today) < 2)
+            return;
+        const QString refNum = QStringLiteral("H%1T%2L").arg(charged.date().toString(QStringLiteral("yyMMdd"))).arg(++takenUp % 1000, 3, 10, QLatin1Char('0'));
+        const QString idNum = QStringLiteral("T") + hospNum + QStringLiteral("C");
+        const QString employee = staff.at(int(takeUps.bounded(quint32(staff.size()))));
+        c.pinClock(charged);
+        MasterRow master;
+        master.hospNum = hospNum;
+        master.idNum = idNum;
+        master.itemId = e.id;
+        master.amount = e.rate;
+        master.userId = employee;
+        master.patientType = QStringLiteral("O");
+        master.roomId = QStringLiteral("OPD");
+        master.doctorId = doctor;
+        master.stat = QStringLiteral("N");
+        master.refNum = refNum;
+        master.requestDate = charged;
+        master.specimenId = e.specimen;
+        master.orNum = orNum;
+        if (withFee) {
+            master.readerId = readers.first().first;
+            master.readerFee = Money::fromCents(15000);
+        }
+        writeMaster(c, master);
+        c.call(QStringLiteral("Lab_UpdateCashCommunicationFile"), {orNum});
+        BillRow bill;
+        bill.hospNum = hospNum;
+        bill.idNum = idNum;
+        bill.transDate = charged;
+        bill.revenueId = QStringLiteral("LB");
+        bill.itemId = e.id;
+        bill.refNum = refNum;
+        bill.amount = e.rate;
+        bill.userId = employee;
+        bill.roomId = QStringLiteral("OPD");
+        bill.patientType = QStringLiteral("O");
+        bill.doctorId = doctor;
+        bill.specialFlag = QStringLiteral("0");
+        QList<BillRow> bills{bill};
+        if (withFee) {
+            BillRow fee = bill;
+            fee.revenueId = readers.first().second;
+            fee.itemId = readers.first().first;
+            fee.amount = Money::fromCents(15000);
+            bills << fee;
+        }
+        writeBillLines(c, bills);
+        const qint64 requestNum =
+            c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"), {refNum, e.id}).toLongLong();
+        const QDateTime resulted = charged.addSecs(60 * (40 + int(takeUps.bounded(120u))));
+        if (resulted >= now)
+            return;
+        c.pinClock(resulted);
+        c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"),
+               QVariantList{requestNum, QStringLiteral("1002")} + demoResultValues(takeUps, e.id, pick(takeUps, results)));
+        const QDateTime verified = resulted.addSecs(60 * (10 + int(takeUps.bounded(50u))));
+        if (verified < now) {
+            c.pinClock(verified);
+            c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Verify"), {requestNum, QStringLiteral("1001")});
+        }
+    };
     int assessments = 0;
     for (QDate d = first; d < today && !walkIns.isEmpty(); d = d.addDays(1)) {
         for (int n = 2 + int(money.bounded(3u)); n > 0; --n) {
@@ -286,10 +376,11 @@ void loadDemoHistory(Connection& c)
             if (withFee)
                 row(readers.first().first, Money::fromCents(15000), readers.first().second, 0);
             const int outcome = int(money.bounded(100u));
-            if (outcome < 60)
-                c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = ? WHERE RefNum = ?"),
-                          {QStringLiteral("OR-A%1").arg(assessments, 5, 10, QLatin1Char('0')), number});
-            else if (outcome < 75)
+            if (outcome < 60) {
+                const QString orNum = QStringLiteral("OR-A%1").arg(assessments, 5, 10, QLatin1Char('0'));
+                c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = ? WHERE RefNum = ?"), {orNum, number});
+                takeUp(orNum, hospNum, at, e, doctors.first(), withFee);
+            } else if (outcome < 75)
                 c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ?"), {number});
         }
     }
