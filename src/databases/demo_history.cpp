@@ -44,6 +44,67 @@ const T& pick(QRandomGenerator& rng, const QList<T>& list)
     return list.at(int(rng.bounded(quint32(list.size()))));
 }
 
+// The master line of one exam charged to a patient at the laboratory.
+MasterRow masterLine(const QString& hospNum, const QString& idNum, const HistoryExam& e, const QString& employee, const QString& type,
+                     const QString& room, const QString& doctor, bool stat, const QString& refNum, const QDateTime& charged, const QString& orNum)
+{
+    MasterRow master;
+    master.hospNum = hospNum;
+    master.idNum = idNum;
+    master.itemId = e.id;
+    master.amount = e.rate;
+    master.userId = employee;
+    master.patientType = type;
+    master.roomId = room;
+    master.doctorId = doctor;
+    master.stat = stat ? QStringLiteral("Y") : QStringLiteral("N");
+    master.refNum = refNum;
+    master.requestDate = charged;
+    master.specimenId = e.specimen;
+    master.orNum = orNum;
+    return master;
+}
+
+// One charged line as the posting writes it: the master line, then its
+// bill line (the laboratory's revenue, at the master line's time and
+// place). Answers the master line's request number; bill is the bill line.
+qint64 writeCharge(Connection& c, const MasterRow& master, const QString& specialFlag, BillRow& bill)
+{
+    writeMaster(c, master);
+    bill = BillRow();
+    bill.hospNum = master.hospNum;
+    bill.idNum = master.idNum;
+    bill.transDate = master.requestDate;
+    bill.revenueId = QStringLiteral("LB");
+    bill.itemId = master.itemId;
+    bill.refNum = master.refNum;
+    bill.amount = master.amount;
+    bill.userId = master.userId;
+    bill.roomId = master.roomId;
+    bill.patientType = master.patientType;
+    bill.doctorId = master.doctorId;
+    bill.specialFlag = specialFlag;
+    writeBillLines(c, {bill});
+    return c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"),
+                    {master.refNum, master.itemId})
+        .toLongLong();
+}
+
+// A pathologist reads the line: his fee on the master line, and billed
+// beside the exam under the revenue code of his doctor record.
+void writeReaderFee(Connection& c, qint64 requestNum, const BillRow& exam, const QPair<QString, QString>& reader)
+{
+    const Money fee = Money::fromCents(15000);
+    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET ReaderID = ?, ReaderFee = ? WHERE RequestNum = ?"),
+              {reader.first, QVariant::fromValue(fee), requestNum});
+    BillRow readerBill = exam;
+    readerBill.revenueId = reader.second;
+    readerBill.itemId = reader.first;
+    readerBill.amount = fee;
+    readerBill.doctorId = reader.first;
+    writeBillLines(c, {readerBill});
+}
+
 } // namespace
 
 void loadDemoHistory(Connection& c)
@@ -177,54 +238,14 @@ void loadDemoHistory(Connection& c)
                                charged, employee, refNum});
                 }
                 c.pinClock(charged);
-                MasterRow master;
-                master.hospNum = hospNum;
-                master.idNum = idNum;
-                master.itemId = e.id;
-                master.amount = e.rate;
-                master.userId = employee;
-                master.patientType = type;
-                master.roomId = room;
-                master.doctorId = doctor;
-                master.stat = stat ? QStringLiteral("Y") : QStringLiteral("N");
-                master.refNum = refNum;
-                master.requestDate = charged;
-                master.specimenId = e.specimen;
+                MasterRow master = masterLine(hospNum, idNum, e, employee, type, room, doctor, stat, refNum, charged, orNum);
                 master.nurseRequestNum = stationNum;
-                master.orNum = orNum;
-                writeMaster(c, master);
                 BillRow bill;
-                bill.hospNum = hospNum;
-                bill.idNum = idNum;
-                bill.transDate = charged;
-                bill.revenueId = QStringLiteral("LB");
-                bill.itemId = e.id;
-                bill.refNum = refNum;
-                bill.amount = e.rate;
-                bill.userId = employee;
-                bill.roomId = room;
-                bill.patientType = type;
-                bill.doctorId = doctor;
-                bill.specialFlag = orNum.isEmpty() ? QStringLiteral("False") : QStringLiteral("0");
-                writeBillLines(c, {bill});
-                const qint64 requestNum =
-                    c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"), {refNum, e.id})
-                        .toLongLong();
-                // One line in ten is read by a pathologist, whose fee is
-                // billed under the revenue code of his doctor record.
+                const qint64 requestNum = writeCharge(c, master, orNum.isEmpty() ? QStringLiteral("False") : QStringLiteral("0"), bill);
+                // One line in ten is read by a pathologist.
                 const int moneyRoll = int(money.bounded(100u));
-                if (moneyRoll < 10 && !readers.isEmpty()) {
-                    const auto& reader = readers.at(moneyRoll % readers.size());
-                    const Money fee = Money::fromCents(15000);
-                    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET ReaderID = ?, ReaderFee = ? WHERE RequestNum = ?"),
-                              {reader.first, QVariant::fromValue(fee), requestNum});
-                    BillRow readerBill = bill;
-                    readerBill.revenueId = reader.second;
-                    readerBill.itemId = reader.first;
-                    readerBill.amount = fee;
-                    readerBill.doctorId = reader.first;
-                    writeBillLines(c, {readerBill});
-                }
+                if (moneyRoll < 10 && !readers.isEmpty())
+                    writeReaderFee(c, requestNum, bill, readers.at(moneyRoll % readers.size()));
 
                 // A few lines are cancelled before any result; most of the
                 // rest get a result within hours, and most results are
@@ -289,60 +310,25 @@ void loadDemoHistory(Connection& c)
     // receipt, billed, the assessment marked taken up), and works it like
     // any other line; the last day's stay on the paid list.
     QRandomGenerator takeUps(4951);
-    int takenUp = 0;
-    const auto takeUp = [&](const QString& orNum, const QString& hospNum, const QDateTime& paid,
+    const auto takeUp = [&](int sequence, const QString& orNum, const QString& hospNum, const QDateTime& paid,
                             const HistoryExam& e, const QString& doctor, bool withFee) {
         const QDateTime charged = paid.addSecs(60 * (20 + int(takeUps.bounded(60u))));
         if (charged >= now || charged.date().daysTo(today) < 2)
             return;
-        const QString refNum = QStringLiteral("H%1T%2L").arg(charged.date().toString(QStringLiteral("yyMMdd"))).arg(++takenUp % 1000, 3, 10, QLatin1Char('0'));
-        const QString idNum = QStringLiteral("T") + hospNum + QStringLiteral("C");
+        // A charge slip of the day's own series (the history's own slips
+        // stay below 50).
+        const QString refNum = QStringLiteral("H%1%2L").arg(charged.date().toString(QStringLiteral("yyMMdd"))).arg(50 + sequence % 40);
         const QString employee = staff.at(int(takeUps.bounded(quint32(staff.size()))));
         c.pinClock(charged);
-        MasterRow master;
-        master.hospNum = hospNum;
-        master.idNum = idNum;
-        master.itemId = e.id;
-        master.amount = e.rate;
-        master.userId = employee;
-        master.patientType = QStringLiteral("O");
-        master.roomId = QStringLiteral("OPD");
-        master.doctorId = doctor;
-        master.stat = QStringLiteral("N");
-        master.refNum = refNum;
-        master.requestDate = charged;
-        master.specimenId = e.specimen;
-        master.orNum = orNum;
-        if (withFee) {
-            master.readerId = readers.first().first;
-            master.readerFee = Money::fromCents(15000);
-        }
-        writeMaster(c, master);
-        c.call(QStringLiteral("Lab_UpdateCashCommunicationFile"), {orNum});
+        // An out-patient's request line under the receipt, as the posting
+        // of a paid assessment writes it.
+        const MasterRow master = masterLine(hospNum, QStringLiteral("T") + hospNum + QStringLiteral("C"), e, employee, QStringLiteral("O"),
+                                            QStringLiteral("OPD"), doctor, false, refNum, charged, orNum);
         BillRow bill;
-        bill.hospNum = hospNum;
-        bill.idNum = idNum;
-        bill.transDate = charged;
-        bill.revenueId = QStringLiteral("LB");
-        bill.itemId = e.id;
-        bill.refNum = refNum;
-        bill.amount = e.rate;
-        bill.userId = employee;
-        bill.roomId = QStringLiteral("OPD");
-        bill.patientType = QStringLiteral("O");
-        bill.doctorId = doctor;
-        bill.specialFlag = QStringLiteral("0");
-        QList<BillRow> bills{bill};
-        if (withFee) {
-            BillRow fee = bill;
-            fee.revenueId = readers.first().second;
-            fee.itemId = readers.first().first;
-            fee.amount = Money::fromCents(15000);
-            bills << fee;
-        }
-        writeBillLines(c, bills);
-        const qint64 requestNum =
-            c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"), {refNum, e.id}).toLongLong();
+        const qint64 requestNum = writeCharge(c, master, QStringLiteral("0"), bill);
+        c.call(QStringLiteral("Lab_UpdateCashCommunicationFile"), {orNum});
+        if (withFee)
+            writeReaderFee(c, requestNum, bill, readers.first());
         const QDateTime resulted = charged.addSecs(60 * (40 + int(takeUps.bounded(120u))));
         if (resulted >= now)
             return;
@@ -379,7 +365,7 @@ void loadDemoHistory(Connection& c)
             if (outcome < 60) {
                 const QString orNum = QStringLiteral("OR-A%1").arg(assessments, 5, 10, QLatin1Char('0'));
                 c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = ? WHERE RefNum = ?"), {orNum, number});
-                takeUp(orNum, hospNum, at, e, doctors.first(), withFee);
+                takeUp(assessments, orNum, hospNum, at, e, doctors.first(), withFee);
             } else if (outcome < 75)
                 c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ?"), {number});
         }
