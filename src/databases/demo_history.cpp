@@ -308,12 +308,12 @@ void loadDemoHistory(Connection& c)
     // laboratory takes a paid one up within the hour, as the paid list's
     // posting does (request lines under a charge slip of their own and the
     // receipt, billed, the assessment marked taken up), and works it like
-    // any other line; the last day's stay on the paid list.
+    // any other line; the last two days' stay on the paid list.
     QRandomGenerator takeUps(4951);
     const auto takeUp = [&](int sequence, const QString& orNum, const QString& hospNum, const QDateTime& paid,
                             const HistoryExam& e, const QString& doctor, bool withFee) {
         const QDateTime charged = paid.addSecs(60 * (20 + int(takeUps.bounded(60u))));
-        if (charged >= now || charged.date().daysTo(today) < 2)
+        if (charged >= now || charged.date().daysTo(today) < 3)
             return;
         // A charge slip of the day's own series (the history's own slips
         // stay below 50).

@@ -67,9 +67,9 @@ private slots:
 
         // The laboratory took each paid assessment up the day it was paid:
         // the receipt's request lines, billed, and the assessment marked;
-        // the last day's paid ones still wait on the paid list.
+        // the last two days' paid ones still wait on the paid list.
         const QString paid = QStringLiteral("a.RefNum LIKE 'HA%' AND a.RevenueID = 'LB' AND COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') <> 'R' ");
-        const QDateTime lastDay(kNow.date().addDays(-1), QTime(0, 0));
+        const QDateTime lastDays(kNow.date().addDays(-2), QTime(0, 0));
         QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment a WHERE ") + paid + QStringLiteral("AND a.Posted = 1"))
                     .toInt()
                 > 300);
@@ -78,12 +78,12 @@ private slots:
                                                "JOIN BILLING..tbBillOPDailyOut b ON b.RefNum = m.RefNum AND b.ItemID = m.ItemID "
                                                "WHERE m.ORNum = a.ORNumber AND m.ItemID = a.ItemID AND m.RequestDate >= a.TransDate "
                                                "AND m.RequestDate < ?))"),
-                          {lastDay, QDateTime(kNow.date(), QTime(0, 0))})
+                          {lastDays, QDateTime(kNow.date(), QTime(0, 0))})
                      .toInt(),
                  0);
         QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment a WHERE ") + paid
                              + QStringLiteral("AND a.TransDate >= ? AND a.Posted = 0"),
-                         {lastDay})
+                         {lastDays})
                     .toInt()
                 > 0);
 
