@@ -25,6 +25,8 @@ struct HistoryExam {
     QString id;
     QString specimen;
     Money rate;
+    QString section;
+    QString name;
 };
 
 struct Stay {
@@ -42,6 +44,67 @@ const T& pick(QRandomGenerator& rng, const QList<T>& list)
     return list.at(int(rng.bounded(quint32(list.size()))));
 }
 
+// The master line of one exam charged to a patient at the laboratory.
+MasterRow masterLine(const QString& hospNum, const QString& idNum, const HistoryExam& e, const QString& employee, const QString& type,
+                     const QString& room, const QString& doctor, bool stat, const QString& refNum, const QDateTime& charged, const QString& orNum)
+{
+    MasterRow master;
+    master.hospNum = hospNum;
+    master.idNum = idNum;
+    master.itemId = e.id;
+    master.amount = e.rate;
+    master.userId = employee;
+    master.patientType = type;
+    master.roomId = room;
+    master.doctorId = doctor;
+    master.stat = stat ? QStringLiteral("Y") : QStringLiteral("N");
+    master.refNum = refNum;
+    master.requestDate = charged;
+    master.specimenId = e.specimen;
+    master.orNum = orNum;
+    return master;
+}
+
+// One charged line as the posting writes it: the master line, then its
+// bill line (the laboratory's revenue, at the master line's time and
+// place). Answers the master line's request number; bill is the bill line.
+qint64 writeCharge(Connection& c, const MasterRow& master, const QString& specialFlag, BillRow& bill)
+{
+    writeMaster(c, master);
+    bill = BillRow();
+    bill.hospNum = master.hospNum;
+    bill.idNum = master.idNum;
+    bill.transDate = master.requestDate;
+    bill.revenueId = QStringLiteral("LB");
+    bill.itemId = master.itemId;
+    bill.refNum = master.refNum;
+    bill.amount = master.amount;
+    bill.userId = master.userId;
+    bill.roomId = master.roomId;
+    bill.patientType = master.patientType;
+    bill.doctorId = master.doctorId;
+    bill.specialFlag = specialFlag;
+    writeBillLines(c, {bill});
+    return c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"),
+                    {master.refNum, master.itemId})
+        .toLongLong();
+}
+
+// A pathologist reads the line: his fee on the master line, and billed
+// beside the exam under the revenue code of his doctor record.
+void writeReaderFee(Connection& c, qint64 requestNum, const BillRow& exam, const QPair<QString, QString>& reader)
+{
+    const Money fee = Money::fromCents(15000);
+    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET ReaderID = ?, ReaderFee = ? WHERE RequestNum = ?"),
+              {reader.first, QVariant::fromValue(fee), requestNum});
+    BillRow readerBill = exam;
+    readerBill.revenueId = reader.second;
+    readerBill.itemId = reader.first;
+    readerBill.amount = fee;
+    readerBill.doctorId = reader.first;
+    writeBillLines(c, {readerBill});
+}
+
 } // namespace
 
 void loadDemoHistory(Connection& c)
@@ -51,16 +114,29 @@ void loadDemoHistory(Connection& c)
     const QDate today = now.date();
     const QDate first = today.addMonths(-13);
     loadResultSheetDemoCatalogue(c);
+    // The results the demo wrote before the catalogue above gave their
+    // exams units and limits carry them, as result entry stores them.
+    for (const Row& r : c.query(QStringLiteral("SELECT DISTINCT RequestNum FROM LABORATORY..tbLabResultValues "
+                                               "WHERE COALESCE(Units, '') = '' AND COALESCE(NormalRange, '') = '' ORDER BY RequestNum"))) {
+        const qint64 requestNum = r.integer(QStringLiteral("RequestNum"));
+        for (const Row& item : c.call(QStringLiteral("Laboratory..Lab_ResultEntry_GetItems"), {requestNum}))
+            if (!item.text(QStringLiteral("Units")).trimmed().isEmpty() || !item.text(QStringLiteral("NormalRange")).trimmed().isEmpty())
+                c.execute(QStringLiteral("UPDATE LABORATORY..tbLabResultValues SET Units = ?, NormalRange = ? WHERE RequestNum = ? AND ItemNo = ? "
+                                         "AND COALESCE(Units, '') = '' AND COALESCE(NormalRange, '') = ''"),
+                          {item.text(QStringLiteral("Units")), item.text(QStringLiteral("NormalRange")), requestNum, item.integer(QStringLiteral("ItemNo"))});
+    }
     QRandomGenerator valuesRng(49);  // the result values, apart from the history's own draws
 
     QList<HistoryExam> exams;
     QHash<QString, QString> specimenOf;
     for (const Row& r : c.query(QStringLiteral("SELECT LabExamID, MIN(SpecimenID) AS SpecimenID FROM BUILD_FILE..tbCoLabExamSpecimen GROUP BY LabExamID")))
         specimenOf.insert(r.text(QStringLiteral("LabExamID")), r.text(QStringLiteral("SpecimenID")));
-    for (const Row& r : c.query(QStringLiteral("SELECT LabExamID, RateA FROM BUILD_FILE..tbCoLabExam WHERE COALESCE(Status, 'A') = 'A' AND RateA > 0 "
+    for (const Row& r : c.query(QStringLiteral("SELECT LabExamID, RateA, COALESCE(SectionID, '') AS SectionID, COALESCE(LabExam, '') AS LabExam "
+                                               "FROM BUILD_FILE..tbCoLabExam WHERE COALESCE(Status, 'A') = 'A' AND RateA > 0 "
                                                "AND LabExamID NOT IN (SELECT ExamId FROM BUILD_FILE..tbCoLabProfile WHERE Classification <> 'P') "
                                                "ORDER BY LabExamID")))
-        exams << HistoryExam{r.text(QStringLiteral("LabExamID")), specimenOf.value(r.text(QStringLiteral("LabExamID"))), r.money(QStringLiteral("RateA"))};
+        exams << HistoryExam{r.text(QStringLiteral("LabExamID")), specimenOf.value(r.text(QStringLiteral("LabExamID"))), r.money(QStringLiteral("RateA")),
+                             r.text(QStringLiteral("SectionID")).trimmed(), r.text(QStringLiteral("LabExam")).trimmed()};
     QStringList patients, walkIns, doctors;
     for (const Row& r : c.query(QStringLiteral("SELECT HospNum FROM PATIENT_DATA..tbMaster ORDER BY HospNum")))
         patients << r.text(QStringLiteral("HospNum"));
@@ -150,62 +226,26 @@ void loadDemoHistory(Connection& c)
                 QString stationNum;
                 if (!station.isEmpty()) {
                     stationNum = QStringLiteral("HN%1").arg(++stationLines, 6, 10, QLatin1Char('0'));
+                    // The station sends each line with its exam's name and
+                    // section, which the section-bound lists and the release
+                    // go by.
                     c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, "
-                                             "StationID, RevenueID, DoctorID, RequestingNurse, RequestDate, ItemID, Stat, SpecimenID, Quantity, "
-                                             "Amount, RecordStatus, ProcessedDate, ProcessedBy, ReferenceNum) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, 'LB', ?, 'WARD NURSE', ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
-                              {stationNum, idNum, hospNum, type, room, station, doctor, at, e.id, stat ? QStringLiteral("Y") : QStringLiteral("N"),
-                               e.specimen, QVariant::fromValue(e.rate), stationProcessedStatus(), charged, employee, refNum});
+                                             "StationID, RevenueID, DoctorID, RequestingNurse, RequestDate, ItemID, Description, SectionID, Stat, "
+                                             "SpecimenID, Quantity, Amount, RecordStatus, ProcessedDate, ProcessedBy, ReferenceNum) "
+                                             "VALUES (?, ?, ?, ?, ?, ?, 'LB', ?, 'WARD NURSE', ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+                              {stationNum, idNum, hospNum, type, room, station, doctor, at, e.id, e.name, e.section,
+                               stat ? QStringLiteral("Y") : QStringLiteral("N"), e.specimen, QVariant::fromValue(e.rate), stationProcessedStatus(),
+                               charged, employee, refNum});
                 }
                 c.pinClock(charged);
-                MasterRow master;
-                master.hospNum = hospNum;
-                master.idNum = idNum;
-                master.itemId = e.id;
-                master.amount = e.rate;
-                master.userId = employee;
-                master.patientType = type;
-                master.roomId = room;
-                master.doctorId = doctor;
-                master.stat = stat ? QStringLiteral("Y") : QStringLiteral("N");
-                master.refNum = refNum;
-                master.requestDate = charged;
-                master.specimenId = e.specimen;
+                MasterRow master = masterLine(hospNum, idNum, e, employee, type, room, doctor, stat, refNum, charged, orNum);
                 master.nurseRequestNum = stationNum;
-                master.orNum = orNum;
-                writeMaster(c, master);
                 BillRow bill;
-                bill.hospNum = hospNum;
-                bill.idNum = idNum;
-                bill.transDate = charged;
-                bill.revenueId = QStringLiteral("LB");
-                bill.itemId = e.id;
-                bill.refNum = refNum;
-                bill.amount = e.rate;
-                bill.userId = employee;
-                bill.roomId = room;
-                bill.patientType = type;
-                bill.doctorId = doctor;
-                bill.specialFlag = orNum.isEmpty() ? QStringLiteral("False") : QStringLiteral("0");
-                writeBillLines(c, {bill});
-                const qint64 requestNum =
-                    c.scalar(QStringLiteral("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"), {refNum, e.id})
-                        .toLongLong();
-                // One line in ten is read by a pathologist, whose fee is
-                // billed under the revenue code of his doctor record.
+                const qint64 requestNum = writeCharge(c, master, orNum.isEmpty() ? QStringLiteral("False") : QStringLiteral("0"), bill);
+                // One line in ten is read by a pathologist.
                 const int moneyRoll = int(money.bounded(100u));
-                if (moneyRoll < 10 && !readers.isEmpty()) {
-                    const auto& reader = readers.at(moneyRoll % readers.size());
-                    const Money fee = Money::fromCents(15000);
-                    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET ReaderID = ?, ReaderFee = ? WHERE RequestNum = ?"),
-                              {reader.first, QVariant::fromValue(fee), requestNum});
-                    BillRow readerBill = bill;
-                    readerBill.revenueId = reader.second;
-                    readerBill.itemId = reader.first;
-                    readerBill.amount = fee;
-                    readerBill.doctorId = reader.first;
-                    writeBillLines(c, {readerBill});
-                }
+                if (moneyRoll < 10 && !readers.isEmpty())
+                    writeReaderFee(c, requestNum, bill, readers.at(moneyRoll % readers.size()));
 
                 // A few lines are cancelled before any result; most of the
                 // rest get a result within hours, and most results are
@@ -264,7 +304,43 @@ void loadDemoHistory(Connection& c)
     }
     loadResultSheetDemoHistory(c, first, today);
     // The cashier's assessments: a few walk-ins a day, most paid, some
-    // still unpaid, some revoked; one in five with a pathologist's fee.
+    // still unpaid, some revoked; one in five with a pathologist's fee. The
+    // laboratory takes a paid one up within the hour, as the paid list's
+    // posting does (request lines under a charge slip of their own and the
+    // receipt, billed, the assessment marked taken up), and works it like
+    // any other line; the last two days' stay on the paid list.
+    QRandomGenerator takeUps(4951);
+    const auto takeUp = [&](int sequence, const QString& orNum, const QString& hospNum, const QDateTime& paid,
+                            const HistoryExam& e, const QString& doctor, bool withFee) {
+        const QDateTime charged = paid.addSecs(60 * (20 + int(takeUps.bounded(60u))));
+        if (charged >= now || charged.date().daysTo(today) < 3)
+            return;
+        // A charge slip of the day's own series (the history's own slips
+        // stay below 50).
+        const QString refNum = QStringLiteral("H%1%2L").arg(charged.date().toString(QStringLiteral("yyMMdd"))).arg(50 + sequence % 40);
+        const QString employee = staff.at(int(takeUps.bounded(quint32(staff.size()))));
+        c.pinClock(charged);
+        // An out-patient's request line under the receipt, as the posting
+        // of a paid assessment writes it.
+        const MasterRow master = masterLine(hospNum, QStringLiteral("T") + hospNum + QStringLiteral("C"), e, employee, QStringLiteral("O"),
+                                            QStringLiteral("OPD"), doctor, false, refNum, charged, orNum);
+        BillRow bill;
+        const qint64 requestNum = writeCharge(c, master, QStringLiteral("0"), bill);
+        c.call(QStringLiteral("Lab_UpdateCashCommunicationFile"), {orNum});
+        if (withFee)
+            writeReaderFee(c, requestNum, bill, readers.first());
+        const QDateTime resulted = charged.addSecs(60 * (40 + int(takeUps.bounded(120u))));
+        if (resulted >= now)
+            return;
+        c.pinClock(resulted);
+        c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"),
+               QVariantList{requestNum, QStringLiteral("1002")} + demoResultValues(takeUps, e.id, pick(takeUps, results)));
+        const QDateTime verified = resulted.addSecs(60 * (10 + int(takeUps.bounded(50u))));
+        if (verified < now) {
+            c.pinClock(verified);
+            c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Verify"), {requestNum, QStringLiteral("1001")});
+        }
+    };
     int assessments = 0;
     for (QDate d = first; d < today && !walkIns.isEmpty(); d = d.addDays(1)) {
         for (int n = 2 + int(money.bounded(3u)); n > 0; --n) {
@@ -286,10 +362,11 @@ void loadDemoHistory(Connection& c)
             if (withFee)
                 row(readers.first().first, Money::fromCents(15000), readers.first().second, 0);
             const int outcome = int(money.bounded(100u));
-            if (outcome < 60)
-                c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = ? WHERE RefNum = ?"),
-                          {QStringLiteral("OR-A%1").arg(assessments, 5, 10, QLatin1Char('0')), number});
-            else if (outcome < 75)
+            if (outcome < 60) {
+                const QString orNum = QStringLiteral("OR-A%1").arg(assessments, 5, 10, QLatin1Char('0'));
+                c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = ? WHERE RefNum = ?"), {orNum, number});
+                takeUp(assessments, orNum, hospNum, at, e, doctors.first(), withFee);
+            } else if (outcome < 75)
                 c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ?"), {number});
         }
     }

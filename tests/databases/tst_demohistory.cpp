@@ -1,7 +1,8 @@
 // The demo hospital's past, written after the demo data as ./lab demo
 // does: thirteen months of work before the server's date, in the shape the
 // program writes (every charge billed, a cancellation reversed in the bill
-// and on the station line, old lines resulted), the same on every rebuild.
+// and on the station line, old lines resulted, station lines with their
+// sections, paid assessments taken up), the same on every rebuild.
 #include "databases/databases.h"
 #include "support/testsupport.h"
 
@@ -56,6 +57,35 @@ private slots:
         QCOMPARE(test::countRows(c, QStringLiteral("LABORATORY..tbLabMaster"),
                                  history + QStringLiteral(" AND RequestStatus = 'X' AND RequestDate < ?"), {kNow.addDays(-3)}),
                  0);
+
+        // Every laboratory line of the stations carries its exam's section,
+        // as a station sends it.
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile n JOIN BUILD_FILE..tbCoLabExam e "
+                                         "ON e.LabExamID = n.ItemID WHERE n.RevenueID = 'LB' AND COALESCE(n.SectionID, '') <> COALESCE(e.SectionID, '')"))
+                     .toInt(),
+                 0);
+
+        // The laboratory took each paid assessment up the day it was paid:
+        // the receipt's request lines, billed, and the assessment marked;
+        // the last two days' paid ones still wait on the paid list.
+        const QString paid = QStringLiteral("a.RefNum LIKE 'HA%' AND a.RevenueID = 'LB' AND COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') <> 'R' ");
+        const QDateTime lastDays(kNow.date().addDays(-2), QTime(0, 0));
+        QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment a WHERE ") + paid + QStringLiteral("AND a.Posted = 1"))
+                    .toInt()
+                > 300);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment a WHERE ") + paid
+                              + QStringLiteral("AND a.TransDate < ? AND (a.Posted = 0 OR NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster m "
+                                               "JOIN BILLING..tbBillOPDailyOut b ON b.RefNum = m.RefNum AND b.ItemID = m.ItemID "
+                                               "WHERE m.ORNum = a.ORNumber AND m.ItemID = a.ItemID AND m.RequestDate >= a.TransDate "
+                                               "AND m.RequestDate < ?))"),
+                          {lastDays, QDateTime(kNow.date(), QTime(0, 0))})
+                     .toInt(),
+                 0);
+        QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment a WHERE ") + paid
+                             + QStringLiteral("AND a.TransDate >= ? AND a.Posted = 0"),
+                         {lastDays})
+                    .toInt()
+                > 0);
 
         // The same history on every rebuild.
         const QVariant total = c.scalar(QStringLiteral("SELECT SUM(Amount) FROM LABORATORY..tbLabMaster WHERE ") + history);

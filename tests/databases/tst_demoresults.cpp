@@ -49,6 +49,7 @@ private slots:
         QTest::newRow("glycosylated hemoglobin") << "24" << 4.0 << 5.6 << "%";
         QTest::newRow("haemoglobin") << "2" << 12.0 << 17.5 << "g/dL";
         QTest::newRow("sodium") << "42" << 135.0 << 145.0 << "mmol/L";
+        QTest::newRow("potassium") << "43" << 3.5 << 5.1 << "mmol/L";
     }
     void numbersWithinTheirLimits()
     {

@@ -1,4 +1,5 @@
 #include "charging/cash/assessmentsave.h"
+#include "charging/cash/paidassessment.h"
 #include "databases/postingwrites.h"
 #include "charging/posting/numberingscheme.h"
 #include "charging/posting/chargeslipnumbers.h"
@@ -115,6 +116,13 @@ AssessmentSaveResult saveAssessment(db::Connection& c, const AssessmentHeader& h
 posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
                                           const QString& orNumber, bool invoiceFormat)
 {
+    // A receipt taken up since it was read (at another workstation) is not
+    // posted a second time.
+    if (readPaidAssessment(c, orNumber).empty()) {
+        posting::PostingResult refused;
+        refused.message = alreadyTakenUpMessage(orNumber);
+        return refused;
+    }
     posting::PostingHeader ph;
     ph.idNum = h.idNum;
     ph.hospNum = h.hospNum;

@@ -70,7 +70,8 @@ QList<ProcedureCall> assessmentCalls(db::Connection& c, const AssessmentHeader& 
 AssessmentSaveResult saveAssessment(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
                                     bool invoiceFormat);
 
-// Posts the paid assessment's lines under a new number, whole or not at all.
+// Posts the paid assessment's lines under a new number, whole or not at all;
+// a receipt with nothing left to take up is refused.
 posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHeader& h, const QList<AssessmentLine>& lines,
                                           const QString& orNumber, bool invoiceFormat);
 

@@ -955,6 +955,11 @@ void frmAssessmentEntry::ProcessSave(int index)
                 PrintRequestForm(SurchargeCode(), LastSectionID, RefNum);
         }
     }
+    // A paid assessment is posted whole: the window has done its work.
+    if (IsPaid && (index == 0 || index == 3)) {
+        accept();
+        return;
+    }
     if (index == 0 || index == 3)
         ClearEntry();
 }
@@ -1017,6 +1022,66 @@ void frmAssessmentEntry::PostPaidAssessment(const QString& orNumber)
     m_printedLines = Entry.lines;
     Saved = true;
     HasSaved = true;
+}
+
+QString frmAssessmentEntry::TakeUpPaid(const cash::PaidAssessment& paid)
+{
+    if (paid.empty())
+        return cash::alreadyTakenUpMessage(paid.orNumber);
+    QRadioButton* option = optPatientType[int(paid.kind)];
+    if (!option->isEnabled() || option->isHidden())
+        return paid.kind == cash::PatientKind::WalkIn ? cash::walkInCounterNeededMessage(paid) : cash::patientNotFoundMessage(paid);
+    setPaid(true);
+    setOrNumber(paid.orNumber);
+    setDoctorID(paid.doctorId);
+    option->setChecked(true);
+    optPatientType_Click(int(paid.kind));
+    txtLName->setText(paid.lookUpText());
+    LookUpPatient();
+    if (!m_patientLoaded)
+        return cash::patientNotFoundMessage(paid);
+    try {
+        db::Connection& c = *modMain().Connection;
+        const cash::ExamLinePricer price = pricer();
+        const auto name = [&c](const char* sql, const QString& code) {
+            return code.isEmpty() ? QString() : c.scalar(QString::fromLatin1(sql), {code}).toString().trimmed();
+        };
+        Entry.lines.clear();
+        for (const cash::PaidItem& item : paid.items) {
+            cash::AssessmentLine line = cash::assessmentLine(price(item.code, std::nullopt));
+            line.code = item.code;
+            line.exam = name("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?", item.code);
+            line.quantity = item.quantity;
+            line.type = item.stat ? kStat : kRoutine;
+            // The line is what the cashier took for it, whatever the
+            // catalogue or the clock would price it at now.
+            line.itemPrice = line.price = Money::fromCents(item.amount.cents() / item.quantity);
+            line.surchargeApplied = false;
+            line.priceSurcharged = true;
+            line.specimenId = item.specimenId;
+            line.specimen = name("SELECT Specimen FROM BUILD_FILE..tbCoLabSpecimen WHERE SpecimenID = ?", item.specimenId);
+            line.readerCode = item.readerCode;
+            line.readerName = name("SELECT LastName || ',' || FirstName FROM BUILD_FILE..tbCoDoctor WHERE DoctorID = ?", item.readerCode);
+            line.fee = item.fee;
+            line.feeTyped = true;
+            Entry.lines << line;
+        }
+        for (int i = 0; i < Entry.lines.size(); ++i)
+            Entry.lines[i].amount = paid.items.at(i).amount;
+        Entry.retotal();
+    } catch (const db::DbError& e) {
+        Entry.lines.clear();
+        return e.description();
+    }
+    showLines();
+    EnableEntry();
+    // The paid lines are posted as they stand: nothing is added, changed or
+    // marked up at the counter.
+    grdInput->setEnabled(false);
+    fraMarkups->setEnabled(false);
+    txtPackageCode->setEnabled(false);
+    cmdRequestEntry[0]->setFocus();
+    return QString();
 }
 
 bool frmAssessmentEntry::GetPrintCashRequestFormFlag() { return GetSetupFlag(L("PrintCashRequestForm")); }

@@ -11,6 +11,7 @@
 #include "charging/cash/assessmentpatient.h"
 #include "charging/cash/assessmentprint.h"
 #include "charging/cash/assessmentsave.h"
+#include "charging/cash/paidassessment.h"
 #include "charging/cash/packageexpansion.h"
 #include "suite/components.h"
 
@@ -115,6 +116,12 @@ public:
     QString PaidDoctorID;
     void Init_CashTable();
     void PostPaidAssessment(const QString& orNumber);
+    // Takes up a paid assessment: paid mode for its receipt, its patient
+    // looked up by number, its exam lines in the grid at what the cashier
+    // took, the focus on Save/Next. Answers why not (nothing is left to
+    // take up, a walk-in at a workstation that is no walk-in counter, the
+    // patient not found) or an empty text.
+    QString TakeUpPaid(const cash::PaidAssessment& paid);
 
     // Values stored for an older picker; nothing reads them.
     void setGetSpecimen(const QString& v) { m_getSpecimen = v; }

@@ -1,5 +1,6 @@
 #include "charging/cash/frmcashcommunication.h"
 #include "charging/cash/frmassessmententry.h"
+#include "charging/cash/paidassessment.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
@@ -80,16 +81,21 @@ frmCashCommunication::frmCashCommunication(QWidget* parent)
     connect(grdListing, &QTableWidget::cellDoubleClicked, this, [this] { cmdProcess_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
     txtSearch->installEventFilter(this);
+    grdListing->installEventFilter(this);
     EmbossHeader(this);
     resize(1100, 560);
 }
 
 bool frmCashCommunication::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == txtSearch && e->type() == QEvent::KeyPress) {
+    if ((o == txtSearch || o == grdListing) && e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            LoadList();
+            // Enter searches in the box and takes the chosen row up in the list.
+            if (o == txtSearch)
+                LoadList();
+            else
+                cmdProcess_Click();
             return true;
         }
     }
@@ -125,6 +131,7 @@ void frmCashCommunication::LoadList()
             grdListing->setColumnWidth(c, ui::twips(widths[c]) + 16);
     }
     grdListing->setCurrentCell(0, kNameColumn);
+    grdListing->setFocus();
 }
 
 void frmCashCommunication::cmdProcess_Click()
@@ -140,10 +147,24 @@ void frmCashCommunication::cmdProcess_Click()
             m_items += L("|") + cell(r, kItemColumn);
     frmAssessmentEntry w(this);
     w.setItemID(m_items);
-    w.setPaid(true);
-    w.setOrNumber(m_orNumber);
-    w.txtLName->setText(cell(row, kNameColumn));
+    QString refused;
+    try {
+        // The receipt's lines as they stand now, not as they were listed.
+        refused = w.TakeUpPaid(cash::readPaidAssessment(*modMain().Connection, m_orNumber));
+    } catch (const db::DbError& e) {
+        refused = e.description();
+    }
+    if (!refused.isEmpty()) {
+        ui::message(refused, windowTitle(), ui::Icon::Information, this);
+        return;
+    }
     ui::runModal(&w);
+    if (!w.HasSaved)
+        return;
+    // The receipt is taken up: its rows leave the list.
+    for (int r = grdListing->rowCount() - 1; r >= 0; --r)
+        if (cell(r, kOrColumn) == m_orNumber)
+            grdListing->removeRow(r);
 }
 
 } // namespace lab

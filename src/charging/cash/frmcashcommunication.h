@@ -1,9 +1,11 @@
 #pragma once
 
 // "Cash Communication": the paid cash assessments whose items wait to be
-// posted. Process opens the assessment window in paid mode for the OR
-// number of the chosen row. The paid walk-in list (Post Paid Items) opens
-// it for the receipt of its chosen row.
+// taken up. Process (or Enter in the list) opens the assessment window with
+// the receipt's patient and paid lines, ready to post them as request
+// lines; when they cannot be taken up there, it says why instead. The paid
+// walk-in list (Post Paid Items) opens it for the receipt of its chosen
+// row.
 
 #include <QDialog>
 
@@ -32,7 +34,8 @@ public:
     // Lists the paid items of the text; a search that finds nothing leaves
     // the list as it was.
     void LoadList();
-    // Opens the assessment window in paid mode for the current row's OR.
+    // Takes the current row's receipt up in the assessment window; once
+    // posted, the receipt's rows leave the list.
     void cmdProcess_Click();
 
 protected:

@@ -8,6 +8,7 @@
 #include "charging/cash/assessmentpatient.h"
 #include "charging/cash/assessmentprint.h"
 #include "charging/cash/assessmentsave.h"
+#include "charging/cash/paidassessment.h"
 #include "charging/cash/packageexpansion.h"
 #include "charging/posting/chargeslipposting.h"
 #include "session/modmain.h"
@@ -520,11 +521,19 @@ private slots:
         QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = ?"),
                                  {QStringLiteral("SAVE ASSESSMENT ") + r.refNum}), 1);
 
+        // Taken up already (at another workstation): not posted twice.
+        const posting::PostingResult again = postPaidAssessment(c(), h, e.lines, QStringLiteral("OR5555"), false);
+        QCOMPARE(again.outcome, posting::PostingResult::Refused);
+        QCOMPARE(again.message, alreadyTakenUpMessage(QStringLiteral("OR5555")));
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("ORNum = 'OR5555'")), 2);
+
         // An exam that is not in the catalogue: nothing of the posting stays.
+        c().execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Posted = 0 WHERE ORNumber = 'OR5555'"));
         AssessmentLine gone = glucose;
         gone.code = QStringLiteral("GONE");
         const posting::PostingResult refused = postPaidAssessment(c(), h, {glucose, gone}, QStringLiteral("OR5555"), false);
         QVERIFY(!refused.posted());
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("ORNumber = 'OR5555' AND Posted = 1")), 0);
     }
 
     // The work-table slip prints every line and, after it, the fee line of

@@ -8,22 +8,28 @@
 #include "charging/cash/frmprepaidrequest.h"
 #include "charging/cash/frmprintcashcomm.h"
 #include "lookup/frmrequestform.h"
+#include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
 #include "platform/reporting/output.h"
 #include "platform/reporting/template.h"
+#include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/frmreportviewer.h"
+#include "results/resultscore.h"
 #include "session/modmain.h"
+#include "suite/codesearch_component.h"
 #include "support/fakes.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -224,19 +230,29 @@ private slots:
         QCOMPARE(c().call(L("Lab_CashCommunication"), {L("LB"), QString(), 1}).first().integer(L("Count")), 1);
     }
 
-    // A paid walk-in is posted from the list: Post Paid Items lists the
+    // A paid walk-in is taken up from the list: Post Paid Items lists the
     // paid items of the chosen row's receipt, and Process opens the
-    // assessment window in paid mode for that receipt.
+    // assessment window in paid mode with the receipt's lines; a workstation
+    // that is no walk-in counter says so instead of opening it.
+    void postPaidItemsOfTheChosenReceipt_data()
+    {
+        QTest::addColumn<bool>("walkInCounter");
+        QTest::newRow("walk-in counter") << true;
+        QTest::newRow("not a walk-in counter") << false;
+    }
     void postPaidItemsOfTheChosenReceipt()
     {
+        QFETCH(bool, walkInCounter);
+        ui::ScopedScriptedPrompts prompts;
+        modMain().AllowWalkIn = walkInCounter;
         addPaidWalkIn();
         frmPrintCashComm w;
         QVERIFY(!w.cmdPostPaid->isEnabled());
         w.grdList->setCurrentCell(rowOf(w.grdList, frmPrintCashComm::ColRefNum, L("C1197L")), 1);
         QVERIFY(w.cmdPostPaid->isEnabled());
-        QStringList listed;
+        QStringList listed, codes;
         QString paidOr;
-        bool paidMode = false;
+        bool paidMode = false, entryOpened = false;
         {
             ui::ScopedModalHandler h([&](QWidget* v) {
                 if (auto* list = qobject_cast<frmCashCommunication*>(v)) {
@@ -245,16 +261,138 @@ private slots:
                     list->grdListing->setCurrentCell(0, 2);
                     list->cmdProcess->click();
                 } else if (auto* entry = qobject_cast<frmAssessmentEntry*>(v)) {
+                    entryOpened = true;
                     paidOr = entry->PaidOrNumber;
                     paidMode = entry->IsPaid;
+                    for (const cash::AssessmentLine& l : entry->Entry.lines)
+                        codes << l.code + L(" ") + l.amount.toString();
                 }
                 return 0;
             });
             w.cmdPostPaid->click();
         }
         QCOMPARE(listed, (QStringList{L("778990/22"), L("778990/27")}));
-        QCOMPARE(paidOr, L("778990"));
-        QVERIFY(paidMode);
+        QCOMPARE(entryOpened, walkInCounter);
+        if (walkInCounter) {
+            QCOMPARE(paidOr, L("778990"));
+            QVERIFY(paidMode);
+            QCOMPARE(codes, (QStringList{L("22 120.00"), L("27 120.00")}));
+            QVERIFY(prompts->texts().isEmpty());
+        } else {
+            QCOMPARE(prompts->texts(), QStringList{cash::walkInCounterNeededMessage(cash::readPaidAssessment(c(), L("778990")))});
+            QVERIFY(prompts->lastText().contains(L("walk-in counter")));
+        }
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ORNumber = '778990' AND Posted = 0")), 2);
+    }
+
+    // A walk-in assessed at the counter and paid at the cashier is taken up
+    // by keyboard from the paid list opened over the main window: its paid
+    // line comes into the entry grid, Save/Next posts it as a request line
+    // under the receipt, which result entry's worklist and the cash
+    // patients' daily transactions then hold; the receipt leaves the list.
+    void takeUpOfAFreshlyPaidWalkIn()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        auto codes = std::make_shared<suite::clsCodeSearch>();
+        codes->Connection = m_db->connection();
+        modMain().CodeSearch = codes;
+        auto exams = std::make_shared<test::QueuedExamSearch>();
+        modMain().ExamSearch = exams;
+        modMain().AllowWalkIn = true;
+
+        // The counter assesses the walk-in; the cashier takes the money.
+        QString assessment;
+        {
+            frmAssessmentEntry counter;
+            counter.optPatientType[0]->click();
+            counter.txtLName->setText(L("W7"));
+            counter.LookUpPatient();
+            counter.EnableEntry();
+            exams->pick(1, {L("LabExamID"), L("LabExam")}, {L("22"), L("FASTING BLOOD SUGAR")});
+            const int row = counter.grdInput->Rows() - 1;
+            counter.grdInput->setCurrentCellRC(row, frmAssessmentEntry::ColCode);
+            counter.grdInput->userSetText(row, frmAssessmentEntry::ColCode, L("22"));
+            counter.grdInput->setCurrentCellRC(row, frmAssessmentEntry::ColCode);
+            counter.grdInput->userKey(13);
+            counter.cmdRequestEntry[0]->click();
+            assessment = counter.RefNum;
+        }
+        QVERIFY2(!assessment.isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        const Money paid = Money::fromVariant(c().scalar(L("SELECT SUM(Amount) FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {assessment}));
+        QVERIFY(paid > Money());
+        m_db->connect()->execute(L("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR7001' WHERE RefNum = ?"), {assessment});
+
+        frmLABMain main;
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const auto activate = [](QWidget* w) {
+            w->show();
+            QApplication::setActiveWindow(w);
+            return QTest::qWaitForWindowActive(w);
+        };
+        QStringList seen;
+        QList<cash::AssessmentLine> lines;
+        bool saveFocused = false;
+        {
+            ui::ScopedModalHandler h([&](QWidget* v) {
+                seen << v->objectName();
+                if (auto* paidList = qobject_cast<frmPrintCashComm*>(v)) {
+                    if (!activate(paidList))
+                        return 0;
+                    paidList->grdList->setFocus();
+                    paidList->grdList->setCurrentCell(rowOf(paidList->grdList, frmPrintCashComm::ColRefNum, assessment), 1);
+                    // A mnemonic presses its button a moment later.
+                    QTest::keyClick(paidList->grdList, Qt::Key_O, Qt::AltModifier);
+                    (void)QTest::qWaitFor([&] { return seen.size() > 1; });
+                } else if (auto* list = qobject_cast<frmCashCommunication*>(v)) {
+                    if (!activate(list))
+                        return 0;
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                    if (list->grdListing->rowCount() != 0)
+                        seen << L("rows left");
+                } else if (auto* entry = qobject_cast<frmAssessmentEntry*>(v)) {
+                    lines = entry->Entry.lines;
+                    if (!activate(entry))
+                        return 0;
+                    saveFocused = QApplication::focusWidget() == entry->cmdRequestEntry[0];
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::AltModifier);
+                    (void)QTest::qWaitFor([&] { return !entry->isVisible(); });
+                    if (entry->isVisible())
+                        entry->cmdRequestEntry[4]->click();  // not posted: leave
+                    return entry->result();
+                }
+                v->hide();
+                return 0;
+            });
+            main.menuItem(L("mDER_CashPaid"))->trigger();
+        }
+        QCOMPARE(seen, (QStringList{L("frmPrintCashComm"), L("frmCashCommunication"), L("frmAssessmentEntry")}));
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        main.hide();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().code, L("22"));
+        QCOMPARE(lines.first().amount.toString(), paid.toString());
+        QVERIFY(saveFocused);
+
+        // Taken up: the receipt's request line, billed, the assessment marked.
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ORNumber = 'OR7001' AND Posted = 0")), 0);
+        const Recordset master = c().query(L("SELECT RequestNum, RefNum, SectionID FROM LABORATORY..tbLabMaster m "
+                                             "JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID WHERE m.ORNum = 'OR7001'"));
+        QCOMPARE(master.rowCount(), 1);
+        const QString requestNum = master.first().text(L("RequestNum"));
+        const QString refNum = master.first().text(L("RefNum")).trimmed();
+
+        QStringList worklist;
+        for (const Row r : results::resultEntries(c(), master.first().text(L("SectionID")).trimmed(), false, L("JAVIER")))
+            worklist << r.text(results::kRequestNumColumn).trimmed();
+        QVERIFY2(worklist.contains(requestNum), qPrintable(worklist.join(L(","))));
+
+        Money cash;
+        const QDate today = kNow.date();
+        for (const Row r : c().call(L("Laboratory..Lab_ReportMoneyLines"), {today, today, L("CASH"), QString(), L("DATE"), QString()}))
+            if (r.text(L("RefNum")).trimmed() == refNum)
+                cash += r.money(L("Amount"));
+        QCOMPARE(cash.toString(), paid.toString());
     }
 
     // The request form of a walk-in is found from its assessment; a form not

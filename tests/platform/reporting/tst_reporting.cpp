@@ -473,6 +473,13 @@ private slots:
         QTest::newRow("heading with its row") << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 9, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
                                                                 "<detail height=\"5\"><field value=\"N\"/></detail>")
                                               << 10 << QStringLiteral("1111111122");
+        // Lines that are rows of their own (a request without results has no
+        // detail under it) reach the last page with the totals.
+        QTest::newRow("lines without details") << QStringLiteral("<group name=\"D\" by=\"if(N &lt; 99, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
+                                                                 "<group name=\"L\" by=\"N\"><header height=\"5\"><field value=\"N\"/></header></group>"
+                                                                 "<detail height=\"5\" visible=\"N = 1\"><field value=\"N\"/></detail>"
+                                                                 "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
+                                               << 12 << QStringLiteral("12");
     }
     void noTotalOrHeadingAlone()
     {
