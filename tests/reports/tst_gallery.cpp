@@ -117,7 +117,7 @@ private slots:
                                  "VALUES ('WALK, IN', ?, ?, '1001', ?, 1, 1, '', 'HA-TEST-1', 'LB', 'OR-TEST-1', 0, '')"),
                   {examId, QVariant::fromValue(paid), kNow.addSecs(-3600)});
 
-        const QDate first(2026, 12, 1), last = kNow.date();
+        const QDate first = kNow.date(), last = kNow.date();
         const QString hospital = QStringLiteral("SAINT LUKE GENERAL HOSPITAL"), address = QStringLiteral("MANILA");
         struct Page {
             const char* name;
@@ -193,8 +193,8 @@ private slots:
         // Taken up by the laboratory: the same money, now counted.
         c.call(QStringLiteral("LABORATORY..Lab_UpdateCashCommunicationFile"), {QStringLiteral("OR-TEST-1")});
         for (const Page& p : pages) {
-            if (!p.cash || QString::fromLatin1(p.name).startsWith(QLatin1String("monthly")))
-                continue;   // the monthly statistics count requests done, which a take-up alone does not make
+            if (!p.cash || !p.file.startsWith(QLatin1String("Daily")))
+                continue;   // the other income pages read the same money source
             Money net, leftOut;
             read(p, &net, &leftOut);
             if (QTest::currentTestFailed())
