@@ -102,17 +102,20 @@ QSet<QString> billedReceipts(Connection& c, const QStringList& receipts)
     return out;
 }
 
-QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
+// The paid, unrevoked items of the cash assessments made in the period whose
+// receipt reached no bill line, on the day assessed (a walk-in pays the day
+// he is assessed), each with its assessment's exam for a reader's fee:
+// those the laboratory took up (takenUp), or those still waiting for it.
+QList<CashLine> paidItems(Connection& c, const ReportPeriod& p, bool takenUp)
 {
     QList<CashLine> out;
-    // Paid items taken up, on the day assessed (a walk-in pays the day he
-    // is assessed), each with its assessment's exam for a reader's fee.
     QVariantList params;
     const QString when = reportPeriodCondition(L("a.TransDate"), p, params);
     const Recordset paid = c.query(L("SELECT a.AssessmentID, a.RefNum, a.IdNum, a.HospNum, a.PatientName, a.ItemID, a.RevenueID, a.Quantity, "
                                      "a.Amount, a.UserID, a.DoctorID, a.ORNumber, a.TransDate FROM BILLING..tbCashAssessment a "
-                                     "WHERE COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') <> 'R' AND a.Posted = 1")
-                                       + when + L(" ORDER BY a.RefNum, a.AssessmentID"),
+                                     "WHERE COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') <> 'R' AND ")
+                                       + (takenUp ? L("a.Posted = 1") : L("COALESCE(a.Posted, 0) <> 1")) + when
+                                       + L(" ORDER BY a.RefNum, a.AssessmentID"),
                                    params);
     QStringList receipts;
     QSet<QString> seen;
@@ -158,6 +161,12 @@ QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
         l.amount = r.money(L("Amount"));
         out << l;
     }
+    return out;
+}
+
+QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
+{
+    QList<CashLine> out = paidItems(c, p, true);
 
     // Refunds of lines no bill line carries (a billed line's refund is its
     // reversal line), on the day given back.
@@ -247,6 +256,13 @@ QHash<QString, QString> doctorNames(Connection& c)
 }
 
 int column(const char* name) { return int(moneyColumns().indexOf(QLatin1String(name))); }
+
+// Whether a patient group asked of the money source takes in what the
+// cashier took without a bill line: those are cash patients' lines.
+bool takesCashLines(const QString& group)
+{
+    return group != QLatin1String("IN") && group != QLatin1String("OUT") && group != QLatin1String("ER");
+}
 
 } // namespace
 
@@ -359,8 +375,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
 
     // What the cashier took that no bill line carries: every such line is a
     // cash patient's.
-    if (group.isEmpty() || group == QLatin1String("ALL") || group == QLatin1String("CASH")
-        || (group != QLatin1String("IN") && group != QLatin1String("OUT") && group != QLatin1String("ER"))) {
+    if (takesCashLines(group)) {
         for (const CashLine& l : cashLines(c, q.period)) {
             const QString kind = l.fee ? L("FEE") : L("EXAM");
             if (!kindWanted.isEmpty() && kindWanted != kind)
@@ -442,6 +457,36 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
     return out;
 }
 
+Recordset paidNotTakenUp(Connection& c, const MoneyQuery& q)
+{
+    Recordset out({L("Assessments"), L("Items"), L("Amount"), L("Missing")});
+    Money amount;
+    qint64 items = 0, missing = 0;
+    QSet<QString> assessments;
+    const bool periodOk = !(q.period.from.isValid() && q.period.to.isValid() && q.period.from >= q.period.to);
+    if (periodOk && takesCashLines(key(q.group))) {
+        const QString section = key(q.section);
+        const QString kindWanted = key(q.kind);
+        const QHash<QString, ExamInfo> catalogue = section.isEmpty() || section == QLatin1String("%%") ? QHash<QString, ExamInfo>() : examCatalogue(c);
+        for (const CashLine& l : paidItems(c, q.period, false)) {
+            if (!kindWanted.isEmpty() && kindWanted != (l.fee ? QLatin1String("FEE") : QLatin1String("EXAM")))
+                continue;
+            if (!catalogue.isEmpty()) {
+                const ExamInfo exam = catalogue.value(key(l.examId));
+                if (key(exam.sectionId) != section && key(exam.section) != section)
+                    continue;
+            }
+            assessments.insert(key(l.refNum));
+            ++items;
+            amount += l.amount;
+            if (l.missing)
+                ++missing;
+        }
+    }
+    out.appendRow({qint64(assessments.size()), items, QVariant::fromValue(amount), missing});
+    return out;
+}
+
 // The assessment source: the items and fee rows of the cash assessments
 // made in a period (start, end, status), one row each, by day, assessment
 // and line. Status PAID (an official receipt), REVOKED (marked "R", whether
@@ -508,6 +553,12 @@ void registerMoneyReportProcedures()
     // group, section, order, kind.
     r.add({L("LABORATORY.Lab_ReportMoneyLines"), 2, 6, false, [](Connection& c, const ProcArgs& a) {
                return reportMoneyLines(c, MoneyQuery{reportPeriodOf(a, 0, 1), a.text(2), a.text(3), a.text(4), a.text(5)});
+           }});
+
+    // The paid items not yet taken up (reportmoney.h): start, end, patient
+    // group, section (a code or a name), kind.
+    r.add({L("LABORATORY.Lab_ReportPaidNotTakenUp"), 2, 5, false, [](Connection& c, const ProcArgs& a) {
+               return paidNotTakenUp(c, MoneyQuery{reportPeriodOf(a, 0, 1), a.text(2), a.text(3), QString(), a.text(4)});
            }});
 
     // The assessment source (assessmentLines): start, end (whole days),

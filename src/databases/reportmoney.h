@@ -76,4 +76,15 @@ const QStringList& moneyColumns();
 
 db::Recordset reportMoneyLines(db::Connection& c, const MoneyQuery& q);
 
+// What the money source leaves out because the laboratory has not taken it
+// up yet: the paid, unrevoked items of the cash assessments made in the
+// period that are neither posted nor billed. The patient group, the section
+// (its code or its name; "%%" or empty: all) and the kind are those of
+// MoneyQuery; an in-patient or out-patient group has none (a paid item is
+// a cash patient's). One row: Assessments (how many assessments), Items,
+// Amount, Missing (items without a stored amount or quantity). Called from
+// the templates as the procedure Lab_ReportPaidNotTakenUp (start, end,
+// patient group, section, kind).
+db::Recordset paidNotTakenUp(db::Connection& c, const MoneyQuery& q);
+
 } // namespace lab::databases

@@ -48,7 +48,7 @@ class TestReportsCash : public QObject {
         const QString t = render(file, values);
         if (text)
             *text = t;
-        static const QRegularExpression re(QStringLiteral("Net income of the period: (-?[0-9,]+\\.[0-9]{2})"));
+        static const QRegularExpression re(QStringLiteral("Net income of [^:\\n]+: (-?[0-9,]+\\.[0-9]{2})"));
         const auto m = re.match(t);
         return m.hasMatch() ? Money::fromText(m.captured(1).remove(QLatin1Char(','))) : Money::fromCents(-1);
     }

@@ -44,7 +44,7 @@ class TestReportsDemoAgree : public QObject {
     QString netIncome(const QString& file, const QStringList& values)
     {
         const QString text = render(file, values);
-        static const QRegularExpression net(QStringLiteral("Net income of the period: (-?[0-9,]+\\.[0-9]{2})"));
+        static const QRegularExpression net(QStringLiteral("Net income of [^:\\n]+: (-?[0-9,]+\\.[0-9]{2})"));
         const auto m = net.match(text);
         return m.hasMatch() ? m.captured(1) : file + L(": no net income");
     }
