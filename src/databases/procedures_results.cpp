@@ -43,7 +43,19 @@ QString limitRange(const Row& e, const QString& sex)
     }
     if (unset)
         return QString();
-    return limitText(e.text(low)) + QStringLiteral(" - ") + limitText(e.text(high));
+    // Both ends with as many decimals as the finer one: a range is written
+    // "1.005 - 1.030", as the catalogue's limits are, never "1.005 - 1.03".
+    QString from = limitText(e.text(low));
+    QString to = limitText(e.text(high));
+    auto decimals = [](const QString& t) { const qsizetype dot = t.indexOf(QLatin1Char('.')); return dot < 0 ? 0 : t.size() - dot - 1; };
+    const qsizetype places = qMax(decimals(from), decimals(to));
+    for (QString* t : {&from, &to})
+        if (places > 0 && !t->isEmpty()) {
+            if (!t->contains(QLatin1Char('.')))
+                t->append(QLatin1Char('.'));
+            t->append(QString(places - decimals(*t), QLatin1Char('0')));
+        }
+    return from + QStringLiteral(" - ") + to;
 }
 
 // What a result item is reported with: one unit and the range that goes with

@@ -17,11 +17,22 @@ namespace {
 
 QString employeeCode() { return modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString(); }
 
+// Who printed a page is named as the money reports name their preparer; the
+// code stands in only for a user without a name on file.
+QString employeeName()
+{
+    if (!modMain().CurrentUser)
+        return QString();
+    const QString name = modMain().CurrentUser->EmployeeName().trimmed();
+    return name.isEmpty() ? employeeCode() : name;
+}
+
 void prepare(reporting::Report& r, const QString& databaseName, const QVariantList& values)
 {
     r.setHospitalName(modMain().HospitalName);
     // Per-user work tables are read by the signed-in employee's code.
     r.setBuiltin(QStringLiteral("EmployeeCode"), employeeCode());
+    r.setBuiltin(QStringLiteral("EmployeeName"), employeeName());
     r.setDatabase(databaseName);
     if (!values.isEmpty())
         r.setParameterValues(values);

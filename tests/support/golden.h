@@ -5,6 +5,8 @@
 // print-out and a picture of its first page. Tests that include this link
 // lab_reporting.
 
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/reporting/output.h"
 #include "platform/reporting/painter.h"
 #include "platform/reporting/report.h"
@@ -25,8 +27,16 @@ inline std::shared_ptr<const reporting::RenderedReport> renderTemplate(db::Conne
 {
     auto r = reporting::Report::open(reporting::findFileIgnoringCase(reportsDir, file));
     r->setHospitalName(QStringLiteral("SAINT LUKE GENERAL HOSPITAL"));
-    if (!employeeCode.isEmpty())
+    if (!employeeCode.isEmpty()) {
         r->setBuiltin(QStringLiteral("EmployeeCode"), employeeCode);
+        // Named as the program names the user who prints: the name on file,
+        // else the code.
+        QString name = employeeCode;
+        for (const db::Row e : c.query(QStringLiteral("SELECT EmployeeName FROM PASSWORD..tbEmployee WHERE EmployeeCode = ?"), {employeeCode}))
+            if (!e.text(QStringLiteral("EmployeeName")).trimmed().isEmpty())
+                name = e.text(QStringLiteral("EmployeeName")).trimmed();
+        r->setBuiltin(QStringLiteral("EmployeeName"), name);
+    }
     r->setDatabase(database);
     r->setParameterValues(values);
     for (const auto& s : subReports) {

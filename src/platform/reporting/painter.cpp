@@ -11,6 +11,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLegendMarker>
@@ -155,17 +156,24 @@ void renderChart(QPainter& p, const Primitive& pr, const QRectF& rect, QChart* c
         const QFontMetricsF fm(font);
         for (const Label& l : labels) {
             const QPointF at = chart->mapToPosition(l.at, l.series);
-            auto* t = new QGraphicsSimpleTextItem(l.text, chart);
+            // On a white ground of its own: a grid line behind the figure
+            // never runs through its digits.
+            auto* ground = new QGraphicsRectItem(chart);
+            ground->setPen(Qt::NoPen);
+            ground->setBrush(Qt::white);
+            ground->setZValue(10);
+            auto* t = new QGraphicsSimpleTextItem(l.text, ground);
             t->setFont(font);
             const double w = fm.horizontalAdvance(l.text);
+            ground->setRect(QRectF(-0.5, 0, w + 1, fm.height()));
             // Clear of a line's point marker; against a bar's end.
             const double gap = qobject_cast<QXYSeries*>(l.series) ? 4 : 1;
             if (upright) {
                 // Read upwards from the bar's end, too wide to lie beside the next one.
-                t->setRotation(-90);
-                t->setPos(at.x() - fm.height() / 2, l.at.y() < 0 ? at.y() + gap + w : at.y() - gap);
+                ground->setRotation(-90);
+                ground->setPos(at.x() - fm.height() / 2, l.at.y() < 0 ? at.y() + gap + w : at.y() - gap);
             } else {
-                t->setPos(at.x() - w / 2, l.at.y() < 0 ? at.y() + gap : at.y() - fm.height() - gap);
+                ground->setPos(at.x() - w / 2, l.at.y() < 0 ? at.y() + gap : at.y() - fm.height() - gap);
             }
         }
     }
@@ -223,6 +231,20 @@ void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
         auto* axisX = new QBarCategoryAxis();
         axisX->append(d.categories);
         axisX->setLabelsFont(chartFont(pr.style, 0.8));
+        {
+            // A name wider than its category stands slanted and whole,
+            // never cut to "KLEBSIELLA PNEUMO...".
+            const QFontMetricsF fm(chartFont(pr.style, 0.8));
+            double widest = 0;
+            for (const QString& c : d.categories)
+                widest = qMax(widest, fm.horizontalAdvance(c));
+            const double logicalWidth = pr.rect.width() * 72.0 / 25.4;
+            const double category = qMax(1.0, logicalWidth - 70) / double(qMax<qsizetype>(1, d.categories.size()));
+            if (widest + 4 > category) {
+                axisX->setLabelsAngle(-45);
+                axisX->setTruncateLabels(false);
+            }
+        }
         chart->addAxis(axisX, Qt::AlignBottom);
         const QString axisFormat = d.axisFormat.isEmpty() && whole ? QStringLiteral("count") : d.axisFormat;
         // Figures wider than the room between two bars (or points) stand

@@ -268,7 +268,9 @@ public:
         emitBand(m_t.reportHeader, BandKind::ReportHeader, -1);
         emitPageHeader();
         body();
+        m_inReportFooter = true;
         emitBand(m_t.reportFooter, BandKind::ReportFooter, -1);
+        m_inReportFooter = false;
         finishPage();
         const QString marker = pageCountMarker();
         const QString count = QString::number(m_out.pages.size());
@@ -330,7 +332,8 @@ public:
             if (b != r->m_r.m_builtins.constEnd())
                 return b.value();
         }
-        if (key == QLatin1String("hospitalname") || key == QLatin1String("employeecode") || key == QLatin1String("option"))
+        if (key == QLatin1String("hospitalname") || key == QLatin1String("employeecode") || key == QLatin1String("employeename")
+            || key == QLatin1String("option"))
             return key == QLatin1String("option") ? Value::boolean(true) : Value::text(QString());
         throw ReportError(QStringLiteral("%1, line %2: there is no field, parameter or formula named %3.").arg(m_t.fileName).arg(line).arg(name));
     }
@@ -568,7 +571,7 @@ private:
         m_pageFirstRow = -1;
         m_bodyUsed = false;
         m_marks.clear();
-        if (!m_deferPageHeader)
+        if (!m_deferPageHeader && !(m_subreportBreak && !m_t.pageHeader.onFooterPages))
             emitPageHeader();
         // Groups that run on from the page before say so again.
         for (int g = 0; g < m_openLevels; ++g) {
@@ -782,12 +785,23 @@ private:
             if (it.kind == ItemKind::Text || it.kind == ItemKind::Field) {
                 l.value = it.value->eval(*this);
                 l.text = it.kind == ItemKind::Field ? formatValue(l.value, it.format, it.blankZero) : l.value.toText();
+                double drop = 0;
                 if (it.grow && !l.text.isEmpty()) {
                     const double needed = m_root->m_measure.heightMm(it.style, l.text, w);
                     l.wrapped = needed > h + 0.01;
-                    h = qMax(h, needed);
+                    // Wrapped text is laid from the top of its box: its first
+                    // line goes down to where the single lines beside it are
+                    // centred, so that it reads on its row, not above it.
+                    if (l.wrapped)
+                        drop = qMax(0.0, (h - m_root->m_measure.lineMm(it.style)) / 2);
+                    h = qMax(h, needed + drop);
                 }
-                fitText(l, w, h);
+                fitText(l, w, h - drop);
+                l.rect = QRectF(it.x, it.y + drop, w, h - drop);
+                if (it.kind != ItemKind::Line)
+                    height = qMax(height, it.y + h);
+                laid.push_back(std::move(l));
+                continue;
             } else if (it.kind == ItemKind::Barcode || it.kind == ItemKind::Picture) {
                 if (it.value)
                     l.value = it.value->eval(*this);
@@ -801,15 +815,19 @@ private:
         }
         Renderer& root = *m_root;
         if (!pageBand) {
+            const bool top = m_root == this && m_depth == 0;
+            // A page that a summary under the report footer opens holds
+            // only the summary's rows.
+            root.m_subreportBreak = !top && root.m_inReportFooter;
             if (b.newPageBefore && root.m_bodyUsed)
                 root.breakPage();
-            const bool top = m_root == this && m_depth == 0;
             if (top && kind == BandKind::GroupHeader && !m_repeating)
                 root.ensureSpace(height + followingHeight(level));
             else if (top && (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter))
                 root.ensureSpaceForFooter(height, level);
             else
                 root.ensureSpace(height);
+            root.m_subreportBreak = false;
             if (top)
                 root.m_marks.push_back({root.m_out.pages.back().items.size(), root.m_out.bands.size(), root.m_y, kind, level, m_row});
             m_bandKind = kind;
@@ -1092,6 +1110,8 @@ private:
     double m_y = 0;
     bool m_bodyUsed = false;
     bool m_deferPageHeader = false;
+    bool m_inReportFooter = false;  // the root is printing its report footer
+    bool m_subreportBreak = false;  // a band of a subreport under it may start a page
     int m_pageFirstRow = -1;
     int m_lastRow = -1;
     // Where each band of the report's own body starts on the current page.

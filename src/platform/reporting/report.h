@@ -151,7 +151,8 @@ public:
     QString database() const { return m_database; }
 
     // Built-in values every template may use: HospitalName and whatever the
-    // caller adds (EmployeeCode for per-user work tables).
+    // caller adds (EmployeeCode for per-user work tables, EmployeeName for
+    // the line that says who printed the page).
     void setBuiltin(const QString& name, const QVariant& value);
     void setHospitalName(const QString& name) { setBuiltin(QStringLiteral("HospitalName"), name); }
     Value builtin(const QString& name) const;

@@ -359,6 +359,7 @@ private:
                 b.visible = expr(a.text("visible"), n.line);
             b.newPageBefore = a.flag("newPageBefore", false);
             b.newPageAfter = a.flag("newPageAfter", false);
+            b.onFooterPages = a.flag("onFooterPages", true);
         }
         for (const Node& c : n.children)
             b.items.push_back(readItem(c, b));

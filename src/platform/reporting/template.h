@@ -95,6 +95,10 @@ struct BandDef {
     ExprPtr visible;
     bool newPageBefore = false;
     bool newPageAfter = false;
+    // Page header only: false leaves it off the pages that a subreport of the
+    // report footer (a summary) begins on or runs onto, whose rows are not
+    // the ones its headings name.
+    bool onFooterPages = true;
     std::vector<ItemDef> items;
 };
 

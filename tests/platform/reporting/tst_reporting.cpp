@@ -507,6 +507,77 @@ private slots:
             QVERIFY(pr.rect.top() >= 5 - 0.01 && pr.rect.bottom() <= 55 + 0.01);
     }
 
+    // A summary under the report footer that starts a page of its own
+    // (newPageBefore on its header) prints there without the main body's
+    // column headings when the page header says onFooterPages="false".
+    void summaryPagesWithoutTheBodysHeadings_data()
+    {
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<bool>("headingOnSummaryPage");
+        QTest::newRow("headings left off") << QStringLiteral(" onFooterPages=\"false\"") << false;
+        QTest::newRow("headings by default") << QString() << true;
+    }
+    void summaryPagesWithoutTheBodysHeadings()
+    {
+        QFETCH(QString, attribute);
+        QFETCH(bool, headingOnSummaryPage);
+        test::TestDatabase db;
+        QString data = QStringLiteral("SELECT 1 AS N");
+        for (int n = 2; n <= 6; ++n)
+            data += QStringLiteral(" UNION ALL SELECT %1").arg(n);
+        const auto t = Template::parse(
+            QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\">"
+                           "<data><query>%1 ORDER BY N</query></data>"
+                           "<pageHeader height=\"5\"%2><text>HEADING</text></pageHeader>"
+                           "<detail height=\"5\"><field value=\"N\"/></detail>"
+                           "<reportFooter height=\"5\"><field value=\"sum(N)\"/>"
+                           "<subreport name=\"Summary\" y=\"5\"><report><data><query>%1 ORDER BY N</query></data>"
+                           "<reportHeader height=\"5\" newPageBefore=\"true\"><text>SUMMARY</text></reportHeader>"
+                           "<detail height=\"5\"><field value=\"N * 10\"/></detail></report></subreport>"
+                           "</reportFooter></report>")
+                .arg(data, attribute)
+                .toUtf8(),
+            QStringLiteral("Summary.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(out->pageCount(), 2);
+        int summaryPage = -1;
+        QList<int> headed;
+        for (const BandRecord& b : out->bands) {
+            if (b.kind == BandKind::PageHeader)
+                headed << b.page;
+            if (b.subreport == QLatin1String("Summary") && b.kind == BandKind::ReportHeader)
+                summaryPage = b.page;
+        }
+        QCOMPARE(summaryPage, 1);
+        QVERIFY(headed.contains(0));
+        QCOMPARE(headed.contains(1), headingOnSummaryPage);
+        QCOMPARE(layoutProblems(*out), QStringList());
+    }
+
+    // A name that wraps in a grown box starts on its row: its first line is
+    // lowered to where the single lines beside it are centred, not drawn
+    // from the row's top edge above them.
+    void wrappedTextReadsOnItsRow()
+    {
+        test::TestDatabase db;
+        const auto t = Template::parse(QStringLiteral("<report size=\"8\"><detail height=\"5\">"
+                                                      "<field x=\"0\" w=\"20\" value=\"'07:34 PM'\"/>"
+                                                      "<field x=\"30\" w=\"22\" value=\"'ORAL GLUCOSE TOLERANCE TEST'\" grow=\"true\"/>"
+                                                      "</detail><data><query>SELECT 1 AS N</query></data></report>")
+                                           .toUtf8(),
+                                       QStringLiteral("Wrap.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        const Primitive* single = nullptr;
+        const Primitive* wrapped = nullptr;
+        for (const Primitive& pr : out->pages.front().items)
+            if (pr.kind == Primitive::Kind::Text)
+                (pr.wrap ? wrapped : single) = &pr;
+        QVERIFY(single && wrapped);
+        QVERIFY2(wrapped->rect.top() > single->rect.top() + 0.1, "the wrapped name is drawn from the row's top edge");
+        QVERIFY(wrapped->rect.top() < single->rect.center().y());
+        QCOMPARE(layoutProblems(*out), QStringList());
+    }
+
     // A text wider than its box shrinks to fit it, so that a figure keeps
     // every digit; one that cannot fit even so is reported, as are two texts
     // printed into each other.
