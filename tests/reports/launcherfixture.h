@@ -76,6 +76,19 @@ struct LauncherRun {
     QStringList dialogTitles;      // lblTitle of each report dialog
 };
 
+// The main window the launchers run in front of, loaded and activated with a
+// clock that stands still.
+template <class MainWindow>
+std::unique_ptr<MainWindow> loadedMainWindow()
+{
+    auto w = std::make_unique<MainWindow>();
+    w->Clock.setTicker([] { return qint64(0); });
+    w->resize(1180, 780);
+    w->Form_Load();
+    w->Form_Activate();
+    return w;
+}
+
 class LauncherFixture {
 public:
     std::unique_ptr<TestDatabase> db;

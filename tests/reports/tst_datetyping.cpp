@@ -39,18 +39,15 @@ class TestDateTyping : public QObject {
 
     frmLABMain& mainWindow()
     {
-        m_w = std::make_unique<frmLABMain>();
-        m_w->Clock.setTicker([] { return qint64(0); });
-        m_w->resize(1180, 740);
-        m_w->Form_Load();
-        m_w->Form_Activate();
+        m_w = loadedMainWindow<frmLABMain>();
         return *m_w;
     }
 
-    // The keys typed into the start box and the end box; the period the
-    // report is asked for ("start|end"), or the refusal shown.
+    // The keys typed into the start box and the end box of each dialog; the
+    // period the report is asked for ("start|end"), or the refusal shown.
     static void typedDates()
     {
+        QTest::addColumn<bool>("daily");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("asked");
@@ -67,8 +64,10 @@ class TestDateTyping : public QObject {
             {"a year cut short", "11/01/2026", "11/30/20", "",
              QStringLiteral("The End Date \"11/30/20\" is not a whole date: type the month, the day and the four digits of the year, as in 11/30/2026.")},
         };
-        for (const auto& r : rows)
-            QTest::newRow(r.name) << QString::fromLatin1(r.start) << QString::fromLatin1(r.end) << QString::fromLatin1(r.asked) << r.refusal;
+        for (const bool daily : {true, false})
+            for (const auto& r : rows)
+                QTest::addRow("%s: %s", daily ? "daily transactions" : "report date", r.name)
+                    << daily << QString::fromLatin1(r.start) << QString::fromLatin1(r.end) << QString::fromLatin1(r.asked) << r.refusal;
     }
 
     // Types the two dates into the dialog's boxes, from the start box, and
@@ -125,10 +124,13 @@ private slots:
         f.stop();
     }
 
-    // Ctrl+O, the two dates, Alt+A (all patients).
-    void dailyTransactions_data() { typedDates(); }
-    void dailyTransactions()
+    // The daily transactions dialog (Ctrl+O, the two dates, Alt+A for all
+    // patients) and the report date dialog of the list of requests with
+    // results (the two dates, Enter).
+    void reportPeriod_data() { typedDates(); }
+    void reportPeriod()
     {
+        QFETCH(bool, daily);
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(QString, asked);
@@ -137,41 +139,22 @@ private slots:
         QVERIFY(activate(&w));
         QStringList shown;
         ui::ScopedModalHandler h([&](QWidget* dialog) {
-            auto* d = qobject_cast<frmDailyReport*>(dialog);
-            if (!d)
-                return 0;  // the viewer
-            shown = typeIntoDialog(d, d->dtpReportDate, start, end, [](QWidget* box) { QTest::keyClick(box, Qt::Key_A, Qt::AltModifier); });
-            return d->result();
+            if (auto* d = qobject_cast<frmDailyReport*>(dialog))
+                shown = typeIntoDialog(d, d->dtpReportDate, start, end, [](QWidget* box) { QTest::keyClick(box, Qt::Key_A, Qt::AltModifier); });
+            else if (auto* d = qobject_cast<frmDateEntry*>(dialog))
+                shown = typeIntoDialog(d, d->dtStart, start, end, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+            return qobject_cast<QDialog*>(dialog) ? static_cast<QDialog*>(dialog)->result() : 0;  // 0: the viewer
         });
-        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(f.run.planned.value(0).templateName, asked.isEmpty() ? QString() : QStringLiteral("DailyReport.RPT"));
+        if (daily)
+            QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        else
+            w.menuItem(QStringLiteral("mRep_FinishedResults"))->trigger();
         checkRun(asked, refusal, shown);
-        if (!asked.isEmpty())
+        if (asked.isEmpty())
+            return;
+        QCOMPARE(f.run.planned.first().templateName, daily ? QStringLiteral("DailyReport.RPT") : QStringLiteral("FinishedResults.RPT"));
+        if (daily)
             QCOMPARE(f.run.planned.first().values.value(5).toString(), QStringLiteral("ALL-PATIENT TRANSACTIONS"));
-    }
-
-    // A list of requests with results: the report date dialog, Enter.
-    void reportDateDialog_data() { typedDates(); }
-    void reportDateDialog()
-    {
-        QFETCH(QString, start);
-        QFETCH(QString, end);
-        QFETCH(QString, asked);
-        QFETCH(QString, refusal);
-        frmLABMain& w = mainWindow();
-        QVERIFY(activate(&w));
-        QStringList shown;
-        ui::ScopedModalHandler h([&](QWidget* dialog) {
-            auto* d = qobject_cast<frmDateEntry*>(dialog);
-            if (!d)
-                return 0;
-            shown = typeIntoDialog(d, d->dtStart, start, end, [](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
-            return d->result();
-        });
-        w.menuItem(QStringLiteral("mRep_FinishedResults"))->trigger();
-        checkRun(asked, refusal, shown);
-        if (!asked.isEmpty())
-            QCOMPARE(f.run.planned.first().templateName, QStringLiteral("FinishedResults.RPT"));
     }
 
     // A yearly report: the report year typed into the year box, Enter.

@@ -21,11 +21,7 @@ class TestReportMenus : public QObject {
 
     frmLABMain& window()
     {
-        m_w = std::make_unique<frmLABMain>();
-        m_w->Clock.setTicker([] { return qint64(0); });
-        m_w->resize(1180, 780);
-        m_w->Form_Load();
-        m_w->Form_Activate();
+        m_w = loadedMainWindow<frmLABMain>();
         return *m_w;
     }
     QString printed() const { return f.run.planned.isEmpty() ? QString() : f.run.planned.first().templateName; }
