@@ -132,6 +132,15 @@ public:
         reports::setLaunchObserver([this](const reports::ReportCalls& c) { run.planned << c; });
         m_handler = std::make_unique<ui::ScopedModalHandler>([this](QWidget* w) { return answer(w); });
     }
+    // As start(), for launchers run from the main window: the user signed
+    // in, with the numbered right that opens the financial reports.
+    void startSignedIn()
+    {
+        start();
+        user->connection = db->connect();
+        modMain().SupervisorCheck = std::make_shared<FakeSupervisorCheck>();
+        db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+    }
     void stop()
     {
         m_handler.reset();

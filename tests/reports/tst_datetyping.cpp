@@ -109,10 +109,7 @@ class TestDateTyping : public QObject {
 private slots:
     void init()
     {
-        f.start();
-        f.user->connection = f.db->connect();
-        modMain().SupervisorCheck = std::make_shared<FakeSupervisorCheck>();
-        f.db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+        f.startSignedIn();
         for (const char* templ : {"DailyReport.RPT", "FinishedResults.RPT", "ComparativeReportOnWorkloadAndIncome_Month.rpt"})
             f.writeStub(QLatin1String(templ));
         m_prompts = std::make_unique<ui::ScopedScriptedPrompts>();

@@ -29,11 +29,7 @@ class TestReportMenus : public QObject {
 private slots:
     void init()
     {
-        f.start();
-        f.user->connection = f.db->connect();
-        modMain().SupervisorCheck = std::make_shared<FakeSupervisorCheck>();
-        // The numbered right that opens the financial reports.
-        f.db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+        f.startSignedIn();
     }
     void cleanup()
     {
