@@ -25,8 +25,9 @@ void holdToCalendar(QDateTimeEdit* edit);
 
 // Ends the typing in every date box of the window. When one of them holds a
 // date the calendar does not hold, says so in words naming the box (its
-// accessible name), puts the focus back in it and answers true: the command
-// that asked must not run. The command guard asks it before every command.
+// accessible name, else its label's caption), puts the focus back in it and
+// answers true: the command that asked must not run. The command guard asks
+// it before every command.
 bool refuseTypedDates(QWidget* window);
 
 // --- the reading of typed keys (no widgets) ---------------------------------
