@@ -71,6 +71,9 @@ frmAntiBiogram::frmAntiBiogram(QWidget* parent)
     dtStart = picker(dates, "dtStart", 160);
     place(new QLabel(QStringLiteral("End Date"), dates), "lblEnd", 120, 650, 1300, 285);
     dtEnd = picker(dates, "dtEnd", 610);
+    // The names a refused date is told by.
+    dtStart->setAccessibleName(QStringLiteral("Start Date"));
+    dtEnd->setAccessibleName(QStringLiteral("End Date"));
 
     cmdDate_0 = place(new QPushButton(QStringLiteral("&Ok"), this), "cmdDate_0", 2760, 3060, 1215, 405);
     cmdDate_1 = place(new QPushButton(QStringLiteral("&Cancel"), this), "cmdDate_1", 4080, 3060, 1215, 405);

@@ -91,6 +91,9 @@ frmDateEntry::frmDateEntry(QWidget* parent)
     cboSection = list(fraNoTime, "cboSection", {}, 1470, 1100);
     lblDiv = label(fraNoTime, "lblDiv", QStringLiteral("Division Code"), 120, 1590);
     cboDiv = list(fraNoTime, "cboDiv", kDivisions, 1470, 1550);
+    // A refused date names its box by its label.
+    lblEntry_0->setBuddy(dtStart);
+    lblEntry_1->setBuddy(dtEnd);
     lblSection->hide();
     cboSection->hide();
     lblDiv->hide();
@@ -102,6 +105,8 @@ frmDateEntry::frmDateEntry(QWidget* parent)
     dtStartWithTime = place(new QDateTimeEdit(fraWithTime), "dtStartWithTime", 1150, 200, 2800, 345);
     lblEntry_2 = label(fraWithTime, "lblEntry_2", QStringLiteral("End Date"), 120, 690, 1000);
     dtEndWithTime = place(new QDateTimeEdit(fraWithTime), "dtEndWithTime", 1150, 650, 2800, 345);
+    lblEntry_3->setBuddy(dtStartWithTime);
+    lblEntry_2->setBuddy(dtEndWithTime);
     for (QDateTimeEdit* d : {dtStartWithTime, dtEndWithTime}) {
         d->setDisplayFormat(QStringLiteral("MM/dd/yyyy hh:mm AP"));
         d->setCalendarPopup(true);
@@ -114,6 +119,8 @@ frmDateEntry::frmDateEntry(QWidget* parent)
     lblEntry_7 = label(frmWarding, "lblEntry_7", QStringLiteral("Select Date:"), 120, 240);
     dtWardingDate = datePicker(frmWarding, "dtWardingDate", 1470, 200);
     dtWardingDateEnd = datePicker(frmWarding, "dtWardingDateEnd", 1470, 650);
+    dtWardingDate->setAccessibleName(QStringLiteral("Start Date"));
+    dtWardingDateEnd->setAccessibleName(QStringLiteral("End Date"));
     Label1 = label(frmWarding, "Label1", QStringLiteral("Warding Time:"), 120, 1140);
     dtWardingTimeStart = place(new QTimeEdit(frmWarding), "dtWardingTimeStart", 1470, 1100, 1100, 345);
     Label2 = label(frmWarding, "Label2", QStringLiteral("to"), 2620, 1140, 200);
@@ -128,6 +135,7 @@ frmDateEntry::frmDateEntry(QWidget* parent)
     dtYear = datePicker(fraYear, "dtYear", 1470, 200);
     dtYear->setDisplayFormat(QStringLiteral("yyyy"));
     dtYear->setCalendarPopup(false);
+    lblEntry_4->setBuddy(dtYear);
     lblEntry_5 = label(fraYear, "lblEntry_5", QStringLiteral("Division Code"), 120, 730);
     cboDivision = list(fraYear, "cboDivision", kDivisions, 1470, 690);
     cboSemester = list(fraYear, "cboSemester", {QStringLiteral("1st Semester"), QStringLiteral("2nd Semester")}, 1470, 1140);

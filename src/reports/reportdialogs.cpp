@@ -114,6 +114,8 @@ frmDoctorDate::frmDoctorDate(QWidget* parent)
     dtStart = datePicker(fraNoTime, "dtStart");
     lblEntry_1 = label(fraNoTime, "lblEntry_1", QStringLiteral("End Date"));
     dtEnd = datePicker(fraNoTime, "dtEnd");
+    lblEntry_0->setBuddy(dtStart);
+    lblEntry_1->setBuddy(dtEnd);
     grid->addWidget(lblDiv, 0, 0);
     grid->addWidget(txtDoctorID, 0, 1);
     grid->addWidget(cmdDoctor, 0, 2);
@@ -290,6 +292,9 @@ frmDailyReport::frmDailyReport(QWidget* parent)
     auto* dl = new QHBoxLayout(dates);
     dtpReportDate = datePicker(dates, "dtpReportDate");
     dtpReportEndDate = datePicker(dates, "dtpReportEndDate");
+    // The names a refused date is told by.
+    dtpReportDate->setAccessibleName(QStringLiteral("Start Date"));
+    dtpReportEndDate->setAccessibleName(QStringLiteral("End Date"));
     dl->addWidget(dtpReportDate);
     dl->addWidget(label(dates, "lblTo", QStringLiteral("-")));
     dl->addWidget(dtpReportEndDate);

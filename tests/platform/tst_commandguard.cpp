@@ -1,12 +1,16 @@
 // A command reads what the cell being edited shows, however it is given: a
 // mnemonic, a function key the window or its entry grid takes, a shortcut,
 // a menu item by key or by mouse, a button that takes no focus. A text the
-// cell's editor does not accept stops the command.
+// cell's editor does not accept stops the command; so does a date typed that
+// the calendar does not hold, in words.
+#include "platform/ui/calendarrange.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/entrygrid.h"
+#include "platform/ui/prompt.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDialog>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -47,7 +51,9 @@ public:
     QMenu* menu = nullptr;
     QAction* menuItem = nullptr;
     QToolButton* tool = new QToolButton(this);
+    QDateEdit* date = new QDateEdit(QDate(2026, 3, 2), this);
     QStringList ran;
+    QStringList dates;  // the date box's date at each command
 
     Window()
     {
@@ -71,6 +77,10 @@ public:
             }
         });
         layout->addWidget(entry);
+        date->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+        date->setAccessibleName(QStringLiteral("Due Date"));
+        lab::ui::holdToCalendar(date);
+        layout->addWidget(date);
         auto* save = new QPushButton(QStringLiteral("&Save"), this);
         connect(save, &QPushButton::clicked, this, [this] { note(); });
         layout->addWidget(save);
@@ -83,7 +93,11 @@ public:
         resize(500, 400);
     }
 
-    void note() { ran << grid->item(0, 0)->text() + QLatin1Char('|') + grid->item(0, 1)->text() + QLatin1Char('|') + entry->Get_CellText(1, 0); }
+    void note()
+    {
+        ran << grid->item(0, 0)->text() + QLatin1Char('|') + grid->item(0, 1)->text() + QLatin1Char('|') + entry->Get_CellText(1, 0);
+        dates << date->date().toString(QStringLiteral("MM/dd/yyyy"));
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -189,6 +203,47 @@ private slots:
         QTest::keyClicks(editor, QStringLiteral("5"));
         give(w, Trigger(trigger), editor);
         QTRY_COMPARE(w.ran, QStringList{QStringLiteral("old|75|")});
+    }
+
+    // Every way of giving a command, and Enter (the default button): a date
+    // the calendar does not hold is refused in words, stays as typed with
+    // the focus in its box, and nothing runs; mended, the command runs.
+    void refusedDateStopsTheCommand_data()
+    {
+        triggers(false);
+        QTest::newRow("Enter") << -1;
+    }
+    void refusedDateStopsTheCommand()
+    {
+        QFETCH(int, trigger);
+        Window w;
+        auto* ok = new QPushButton(QStringLiteral("OK"), &w);
+        ok->setDefault(true);
+        connect(ok, &QPushButton::clicked, &w, [&w] { w.note(); });
+        activate(w);
+        lab::ui::ScopedScriptedPrompts prompts;
+        const auto command = [&] {
+            if (trigger < 0)
+                QTest::keyClick(w.date, Qt::Key_Return);
+            else
+                give(w, Trigger(trigger), w.date);
+        };
+        w.date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w.date, QStringLiteral("02/30/2026"));
+        command();
+        QTest::qWait(200);  // a mnemonic clicks its button after a moment
+        QCOMPARE(w.ran, QStringList());
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("The Due Date \"02/30/2026\" is not a day of the calendar.")});
+        if (trigger == MenuMouse)
+            w.menu->close();
+        QTRY_COMPARE(QApplication::focusWidget(), w.date);
+        QCOMPARE(w.date->text(), QStringLiteral("02/30/2026"));
+        QCOMPARE(w.date->date(), QDate(2026, 3, 2));
+        w.date->selectAll();
+        QTest::keyClicks(w.date, QStringLiteral("3/1/2026"));
+        command();
+        QTRY_COMPARE(w.dates, QStringList{QStringLiteral("03/01/2026")});
+        QCOMPARE(prompts->texts().size(), 1);
     }
 };
 

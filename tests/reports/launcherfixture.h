@@ -76,6 +76,19 @@ struct LauncherRun {
     QStringList dialogTitles;      // lblTitle of each report dialog
 };
 
+// The main window the launchers run in front of, loaded and activated with a
+// clock that stands still.
+template <class MainWindow>
+std::unique_ptr<MainWindow> loadedMainWindow()
+{
+    auto w = std::make_unique<MainWindow>();
+    w->Clock.setTicker([] { return qint64(0); });
+    w->resize(1180, 780);
+    w->Form_Load();
+    w->Form_Activate();
+    return w;
+}
+
 class LauncherFixture {
 public:
     std::unique_ptr<TestDatabase> db;
@@ -118,6 +131,15 @@ public:
         run = {};
         reports::setLaunchObserver([this](const reports::ReportCalls& c) { run.planned << c; });
         m_handler = std::make_unique<ui::ScopedModalHandler>([this](QWidget* w) { return answer(w); });
+    }
+    // As start(), for launchers run from the main window: the user signed
+    // in, with the numbered right that opens the financial reports.
+    void startSignedIn()
+    {
+        start();
+        user->connection = db->connect();
+        modMain().SupervisorCheck = std::make_shared<FakeSupervisorCheck>();
+        db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
     }
     void stop()
     {

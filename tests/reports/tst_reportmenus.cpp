@@ -21,11 +21,7 @@ class TestReportMenus : public QObject {
 
     frmLABMain& window()
     {
-        m_w = std::make_unique<frmLABMain>();
-        m_w->Clock.setTicker([] { return qint64(0); });
-        m_w->resize(1180, 780);
-        m_w->Form_Load();
-        m_w->Form_Activate();
+        m_w = loadedMainWindow<frmLABMain>();
         return *m_w;
     }
     QString printed() const { return f.run.planned.isEmpty() ? QString() : f.run.planned.first().templateName; }
@@ -33,11 +29,7 @@ class TestReportMenus : public QObject {
 private slots:
     void init()
     {
-        f.start();
-        f.user->connection = f.db->connect();
-        modMain().SupervisorCheck = std::make_shared<FakeSupervisorCheck>();
-        // The numbered right that opens the financial reports.
-        f.db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+        f.startSignedIn();
     }
     void cleanup()
     {

@@ -1,4 +1,5 @@
 #include "platform/ui/commandguard.h"
+#include "platform/ui/calendarrange.h"
 #include "platform/ui/entrygrid.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -120,22 +122,26 @@ public:
             return false;
         case QEvent::Shortcut:
             // A mnemonic, a shortcut or a menu item's key, before it acts.
-            return refused();
+            return refused(watched);
         case QEvent::MouseButtonPress:
             if (qobject_cast<QAbstractButton*>(watched) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                return refused();
+                return refused(watched);
             return false;
         case QEvent::MouseButtonRelease:
             // A menu item runs when the button is let go.
             if (qobject_cast<QMenu*>(watched))
-                return refused();
+                return refused(watched);
             return false;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             if (auto* menu = qobject_cast<QMenu*>(watched))
-                return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && menu->activeAction() && refused();
+                return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && menu->activeAction() && refused(watched);
             if (watched != QApplication::focusWidget() || !isCommandKey(k))
                 return false;
+            // Enter in a date box presses the window's default button; a
+            // function key may be the window's command.
+            if (auto* box = qobject_cast<QDateTimeEdit*>(watched))
+                return refuseTypedDates(box->window());
             QWidget* editor = nullptr;
             QAbstractItemView* view = editingView(&editor);
             if (!view)
@@ -148,7 +154,7 @@ public:
                     commitFocusedEditor();
                 return false;
             }
-            return refused();
+            return refused(watched);
         }
         default:
             return false;
@@ -156,12 +162,33 @@ public:
     }
 
 private:
-    static bool refused()
+    // The window a command acts in: a button's own, a menu's the window it
+    // drops from, else the one with the focus. None for a pop-up that is part
+    // of a box (a calendar's month buttons).
+    static QWidget* commandWindow(QObject* watched)
     {
-        if (commitFocusedEditor())
-            return false;
-        QApplication::beep();
-        return true;
+        if (auto* w = qobject_cast<QWidget*>(watched)) {
+            QWidget* window = w->window();
+            while (window->windowFlags().testFlag(Qt::Popup)) {
+                if (!qobject_cast<QMenu*>(window) || !window->parentWidget())
+                    return nullptr;
+                window = window->parentWidget()->window();
+            }
+            return window;
+        }
+        if (QWidget* focus = QApplication::focusWidget())
+            return focus->window();
+        return QApplication::activeWindow();
+    }
+
+    static bool refused(QObject* watched)
+    {
+        if (!commitFocusedEditor()) {
+            QApplication::beep();
+            return true;
+        }
+        // A date typed that the calendar does not hold.
+        return refuseTypedDates(commandWindow(watched));
     }
 };
 

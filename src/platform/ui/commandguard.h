@@ -7,8 +7,9 @@
 // the cell's previous value. The guard stores the editor's text into its cell
 // first, for every window at once; a text the editor does not accept (its
 // validator calls it incomplete) stops the command and leaves the user in
-// the cell. The same guard opens every window with the focus in its first
-// field.
+// the cell. A date typed into a date box that the calendar does not hold
+// stops every command of its window too, in words (refuseTypedDates). The
+// same guard opens every window with the focus in its first field.
 
 class QApplication;
 class QWidget;
