@@ -861,6 +861,8 @@ private slots:
         typeCode(g, 1, QStringLiteral("2"));
         QCOMPARE(w->Entry.lines.size(), 1);
         const auto typeQuantity = [&](const QString& keys) {
+            // The editor of the last edit goes first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             g->userMoveTo(1, entry::colQty);
             g->setFocus();
             QTest::keyClick(g, keys.at(0).toLatin1());
