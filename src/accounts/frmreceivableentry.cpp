@@ -1,4 +1,5 @@
 #include "accounts/frmreceivableentry.h"
+#include "charging/common/zeroratequestion.h"
 #include "accounts/frmcdfviewing.h"
 #include "accounts/frmreceivablesearch.h"
 #include "catalogue/pricing.h"
@@ -526,7 +527,8 @@ void frmReceivableEntry::AddExam(const QString& code)
             if (i != row - 1)
                 otherCodes << Entry.lines.at(i).code;
         const pricing::AddedExam added = pricing::priceAddedExam(
-            CurrentExamCode, otherCodes, pricing::AddOptions::lateCharge(txtRequestEntry[0]->text().trimmed(), SurchargeFlag));
+            CurrentExamCode, otherCodes,
+            entry::askingZeroRate(pricing::AddOptions::lateCharge(txtRequestEntry[0]->text().trimmed(), SurchargeFlag), this));
         if (added.outcome == pricing::AddOutcome::Duplicate) {
             ui::message(QStringLiteral("Item already exists!"), QStringLiteral("Double entry"), ui::Icon::Critical, this);
             grdInput->setCurrentCellRC(grdInput->Rows() - 2, colAmount);

@@ -77,6 +77,14 @@ Money clsLoadExam::Rate(const QString& rateClass) const
     return charging::amountOfClass(rates, rateClass, charging::kExamRateClasses).value_or(Money());
 }
 
+std::optional<Money> clsLoadExam::ListedRate(const QString& rateClass) const
+{
+    const std::optional<int> i = charging::roomClassIndex(rateClass, charging::kExamRateClasses);
+    if (!i || *i >= int(std::size(d.RateListed)) || !d.RateListed[*i])
+        return std::nullopt;
+    return Rate(rateClass);
+}
+
 std::optional<Money> clsLoadExam::ProfFee(const QString& roomClass) const
 {
     const QString fees[] = {d.ProfFeeA, d.ProfFeeB, d.ProfFeeC, d.ProfFeeD, d.ProfFeeE};
@@ -102,6 +110,9 @@ clsLoadExam::Members clsLoadExam::fromRow(const db::Recordset& rs)
     m.RateF = r.money(L("RateF"));
     m.RateG = r.money(L("RateG"));
     m.RateI = r.money(L("RateI"));
+    const char* rateColumns[] = {"RateA", "RateB", "RateC", "RateD", "RateE", "RateF", "RateG", "RateI"};
+    for (std::size_t i = 0; i < std::size(rateColumns); ++i)
+        m.RateListed[i] = !r.isNull(L(rateColumns[i]));
     m.Status = r.text(L("Status"));
     m.Classification = r.isNull(L("Classification")) ? QStringLiteral("A") : r.text(L("Classification"));
     m.ProfFeeA = plainDecimalText(required(r, "ProfFeeA"));

@@ -6,6 +6,7 @@
 #include "platform/db/connection.h"
 
 #include <QString>
+#include <iterator>
 #include <optional>
 
 namespace lab {
@@ -48,6 +49,9 @@ public:
     Money RateI() const { return d.RateI; }
     // The rate of a room class letter (A to G, I); zero for another letter.
     Money Rate(const QString& rateClass) const;
+    // The rate as the exam table holds it: nothing for another letter or a
+    // rate left empty, 0.00 only where the table says 0.00.
+    std::optional<Money> ListedRate(const QString& rateClass) const;
     const QString& Status() const { return d.Status; }
     const QString& Classification() const { return d.Classification; }
     bool WithPF() const { return d.WithPF; }
@@ -110,6 +114,7 @@ private:
         QString ThresholdValue, ResultWholePage, PathoSelection, EditNurseRequest, DefaultValue, ExamID, Exam, SectionID,
             Section;
         Money RateA, RateB, RateC, RateD, RateE, RateF, RateG, RateI;
+        bool RateListed[8] = {};  // A to G, I: the rate is not empty
         QString Status, Classification;
         bool WithPF = false;
         QString ProfFeeA = QStringLiteral("0"), ProfFeeB = QStringLiteral("0"), ProfFeeC = QStringLiteral("0"),

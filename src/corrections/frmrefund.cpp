@@ -1,4 +1,5 @@
 #include "corrections/frmrefund.h"
+#include "charging/pricing/linecompletion.h"
 
 #include "corrections/cancellationpanel.h"
 #include "corrections/cancelwindow.h"
@@ -349,11 +350,10 @@ void frmRefund::grdInput_Enter()
 
 bool frmRefund::acceptQuantity(int row)
 {
-    bool numeric = false;
-    const double typed = cell(row, Quantity).trimmed().toDouble(&numeric);
+    const std::optional<Money> typed = pricing::readQuantity(cell(row, Quantity)).hundredths;
     corrections::CreditLine& line = m_lines[row];
     // Only whole quantities are credited.
-    line.quantity = numeric && typed == double(qint64(typed)) ? qint64(typed) : 0;
+    line.quantity = typed && typed->cents() % 100 == 0 ? typed->cents() / 100 : 0;
     const bool valid = line.quantityValid();
     if (valid)
         grdInput->SetCellText(row, Credit, QVariant::fromValue(line.credit()));
@@ -363,7 +363,9 @@ bool frmRefund::acceptQuantity(int row)
 
 void frmRefund::refuseQuantity(int row)
 {
-    ui::message(L(kQuantityMessage), L("Invalid Entry"), ui::Icon::Critical, this);
+    const QString typed = cell(row, Quantity);
+    const bool number = pricing::readQuantity(typed).kind != pricing::TypedQuantity::NotANumber;
+    ui::message(number ? L(kQuantityMessage) : pricing::notAQuantityMessage(typed), L("Invalid Entry"), ui::Icon::Critical, this);
     grdInput->setFocus();
     grdInput->setCurrentCellRC(row, Quantity);
 }

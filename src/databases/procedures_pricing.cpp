@@ -36,12 +36,15 @@ QString rateClassOfKey(Connection& c, const QString& key)
 
 // One row with the exam's amount in `column` for the key's class, named
 // `field`, and the class it was read for (RateClass); no row for an exam not
-// in the catalogue; 0 for a class the exam has no column for.
-Recordset examAmount(Connection& c, const ProcArgs& a, const QString& prefix, QStringView classes, const QString& field)
+// in the catalogue. A class the exam has no column for, or an empty amount,
+// reads 0, or NULL where `emptyIsNull` asks to tell it from an amount set to 0.
+Recordset examAmount(Connection& c, const ProcArgs& a, const QString& prefix, QStringView classes, const QString& field,
+                     bool emptyIsNull = false)
 {
     const QString rateClass = rateClassOfKey(c, a.text(0));
     const QString column = charging::roomClassColumn(prefix, rateClass, classes);
-    const QString value = column.isEmpty() ? L("0") : QStringLiteral("COALESCE(%1, 0)").arg(column);
+    const QString none = emptyIsNull ? L("NULL") : L("0");
+    const QString value = column.isEmpty() ? none : emptyIsNull ? column : QStringLiteral("COALESCE(%1, 0)").arg(column);
     Recordset amount = c.query(QStringLiteral("SELECT %1 AS %2 FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?").arg(value, field),
                                {a.text(1).trimmed()});
     Recordset out({field, L("RateClass")});
@@ -65,10 +68,11 @@ void registerPricingProcedures()
                               {a.text(0).trimmed()});
            }});
 
-    // The exam's rate (Price) for the patient key: rates A to G and I; the
-    // key's room class beside it.
+    // The exam's rate (Price) for the patient key: rates A to G and I, NULL
+    // where the exam table has none for the class; the key's room class
+    // beside it.
     r.add({L("LABORATORY.fn_LabGetPrice"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
-               return examAmount(c, a, L("Rate"), charging::kExamRateClasses, L("Price"));
+               return examAmount(c, a, L("Rate"), charging::kExamRateClasses, L("Price"), true);
            }});
 
     // The exam's professional fee (Price, as the callers name it) for the patient key: fees A to E.

@@ -273,7 +273,7 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::newRow("within the maximum") << L("3") << 5 << 3 << int(pricing::QuantityProblem::None);
         QTest::newRow("no maximum") << L("40") << 0 << 40 << int(pricing::QuantityProblem::None);
-        QTest::newRow("not a number") << L("abc") << 5 << 1 << int(pricing::QuantityProblem::None);
+        QTest::newRow("not a number") << L("abc") << 5 << 1 << int(pricing::QuantityProblem::Unreadable);
         QTest::newRow("decimals") << L("2.5") << 5 << 1 << int(pricing::QuantityProblem::Invalid);
         QTest::newRow("zero") << L("0") << 5 << 1 << int(pricing::QuantityProblem::Invalid);
         QTest::newRow("negative") << L("-1") << 5 << 1 << int(pricing::QuantityProblem::Invalid);

@@ -318,7 +318,7 @@ private slots:
         QTest::newRow("row 1, maximum 5") << 1 << L("6") << 1 << pricing::aboveMaximumMessage();
         QTest::newRow("row 2, maximum 10") << 2 << L("6") << 6 << QString();
         QTest::newRow("decimals") << 2 << L("2.5") << 1 << L("Invalid quantity value!");
-        QTest::newRow("not a number") << 2 << L("x") << 1 << QString();
+        QTest::newRow("not a number") << 2 << L("x") << 1 << L("Invalid quantity value!\n\nThe quantity \"x\" is not a number.");
         QTest::newRow("left without Enter") << 2 << L("4 ") << 4 << QString();
     }
     void quantityMaximumPerRow()

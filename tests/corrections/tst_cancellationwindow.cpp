@@ -435,11 +435,15 @@ private slots:
         QCOMPARE(prompts->lastText(), L("Quantity should not be greater than or less than the quantity issued."));
         enter(1, 7, L("1"));
         // Quantities typed over without Enter are checked on leaving the grid.
-        for (const char* typed : {"2.5", "0", "-1", "3", "x"}) {
+        for (const char* typed : {"2.5", "0", "-1", "3", "x", "1,5"}) {
             prompts->clear();
             g->userSetText(1, 7, L(typed));
             QVERIFY2(!w.grdInput_Validate(), typed);
-            QCOMPARE(prompts->lastText(), L("Quantity should not be greater than or less than the quantity issued."));
+            // Text that is no number is told so, naming the field.
+            const bool number = QByteArray(typed) != "x" && QByteArray(typed) != "1,5";
+            QCOMPARE(prompts->lastText().startsWith(L("The quantity \"") + L(typed) + L("\" is not a number")), !number);
+            if (number)
+                QCOMPARE(prompts->lastText(), L("Quantity should not be greater than or less than the quantity issued."));
         }
         g->userSetText(1, 7, L("2"));
         QVERIFY(w.grdInput_Validate());

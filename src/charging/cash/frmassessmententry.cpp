@@ -1,4 +1,5 @@
 #include "charging/cash/frmassessmententry.h"
+#include "charging/common/zeroratequestion.h"
 #include "charging/cash/packagebox.h"
 #include "catalogue/clsloadexam.h"
 #include "catalogue/pricing.h"
@@ -547,9 +548,11 @@ cash::ExamLinePricer frmAssessmentEntry::pricer() const
     const bool surchargeTime = Entry.surchargeTime;
     const bool statBox = chkStat->isChecked();
     const bool amPickup = chkInAM->isVisible() && chkInAM->isChecked();
+    QWidget* window = const_cast<frmAssessmentEntry*>(this);
     return [=](const QString& code, const std::optional<Money>& classRate) {
-        return pricing::priceAddedExam(code, QStringList(),
-                                       cash::assessmentPricing(idNumber, cashBasis, surchargeTime, statBox, amPickup, classRate));
+        return pricing::priceAddedExam(
+            code, QStringList(),
+            entry::askingZeroRate(cash::assessmentPricing(idNumber, cashBasis, surchargeTime, statBox, amPickup, classRate), window));
     };
 }
 

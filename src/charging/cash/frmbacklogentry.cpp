@@ -1,4 +1,5 @@
 #include "charging/cash/frmbacklogentry.h"
+#include "charging/common/zeroratequestion.h"
 #include "charging/cash/assessmentpatient.h"
 #include "charging/cash/packagebox.h"
 #include "charging/common/doctorlookup.h"
@@ -371,7 +372,7 @@ void frmBackLogEntry::AddPackage(const cash::PackageExpansion& x)
         QStringList onGrid;
         for (const charging::ChargeLine& l : Entry.lines)
             onGrid << l.code;
-        const pricing::AddedExam a = pricing::priceAddedExam(m.code, onGrid, addOptions());
+        const pricing::AddedExam a = pricing::priceAddedExam(m.code, onGrid, entry::askingZeroRate(addOptions(), this));
         if (a.outcome == pricing::AddOutcome::NoPrice)
             ui::message(pricing::noPriceMessage(a), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (a.outcome != pricing::AddOutcome::Added)

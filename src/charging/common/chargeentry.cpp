@@ -38,7 +38,7 @@ EntryPreset EntryPreset::of(ChargingWindow window)
     case ChargingWindow::CounterInpatient:
     case ChargingWindow::CounterOutpatient:
         p.host = markups::HostSettings::counterEntry();
-        p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
+        p.quantityRules = {.zeroMaximumIsNone = true};
         p.readerFee = window == ChargingWindow::CounterInpatient ? ReaderFeeRule::RateOnReader : ReaderFeeRule::RateOnce;
         p.feeOnAdd = true;
         p.typedMoney = TypedMoney::AnyNumber;
@@ -56,7 +56,7 @@ EntryPreset EntryPreset::of(ChargingWindow window)
     case ChargingWindow::Backlog:
         p.host = markups::HostSettings::counterEntry();
         p.typeRules = pricing::TypeRules::backlog();
-        p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
+        p.quantityRules = {.zeroMaximumIsNone = true};
         p.readerFee = ReaderFeeRule::RateClass;
         p.feeOnAdd = true;
         p.typedMoney = TypedMoney::AnyNumber;
@@ -65,7 +65,7 @@ EntryPreset EntryPreset::of(ChargingWindow window)
     case ChargingWindow::LateCharge:
         p.host = markups::HostSettings::counterEntry();
         p.typeRules = pricing::TypeRules::lateCharge();
-        p.quantityRules = {.textReadsOne = true, .zeroMaximumIsNone = true};
+        p.quantityRules = {.zeroMaximumIsNone = true};
         p.readerFee = ReaderFeeRule::RateClass;
         p.typedMoney = TypedMoney::AnyNumberNotEmpty;
         break;
@@ -178,10 +178,13 @@ EntryMessage ChargeEntry::setQuantity(int index, const QString& typed)
     ChargeLine& l = lines[index];
     EntryMessage m;
     const pricing::QuantityCheck q = pricing::checkQuantity(typed, l.settings.maxQuantity, m_preset.quantityRules);
-    if (q.problem == pricing::QuantityProblem::Invalid)
-        m = {pricing::invalidQuantityMessage(), QString(), false, QString()};
-    else if (q.problem == pricing::QuantityProblem::AboveMaximum)
-        m = {pricing::aboveMaximumMessage(), pricing::aboveMaximumTitle(), true, QString()};
+    if (q.problem == pricing::QuantityProblem::AboveMaximum)
+        m = {q.message, pricing::aboveMaximumTitle(), true, QString()};
+    else if (q.problem != pricing::QuantityProblem::None)
+        m = {q.message, QString(), false, QString()};
+    // What is no number changes nothing: the line keeps its quantity and amount.
+    if (q.keepsQuantity())
+        return m;
     l.quantity = q.quantity;
     if (m_preset.readerFee == ReaderFeeRule::RateTimesQuantity && !l.feeTyped)
         l.fee = readerFee(l).value_or(l.fee);
@@ -292,21 +295,21 @@ void ChargeEntry::setReader(int index, const QString& code, const QString& name)
 }
 
 namespace {
-// The issued text as a number: nothing typed or no number reads 0.
-Money issuedNumber(const QString& typed)
-{
-    bool ok = false;
-    const Money q = Money::fromText(typed.trimmed(), &ok);
-    return ok && !typed.trimmed().isEmpty() ? q : Money();
-}
+// The issued text as a number of hundredths: nothing typed, no number or a
+// number no quantity column holds reads 0.
+Money issuedNumber(const QString& typed) { return pricing::readQuantity(typed).hundredths.value_or(Money()); }
 } // namespace
 
 Issue issueOf(const QString& typed, qint64 requested)
 {
-    const Money q = issuedNumber(typed);
-    if (q.isZero())
+    const pricing::TypedQuantity t = pricing::readQuantity(typed);
+    if (t.kind == pricing::TypedQuantity::NotANumber)
+        return typed.trimmed().isEmpty() ? Issue::Nothing : Issue::NotANumber;
+    if (!t.hundredths)
+        return Issue::Other;
+    if (t.hundredths->isZero())
         return Issue::Nothing;
-    return q == Money::fromCents(requested * 100) ? Issue::Requested : Issue::Other;
+    return *t.hundredths == Money::fromCents(requested * 100) ? Issue::Requested : Issue::Other;
 }
 
 QString issueRefusedMessage() { return L("You cannot issue quantity greater than or less than the requested quantity."); }

@@ -56,7 +56,7 @@ struct EntryPreset {
     ChargingWindow window = ChargingWindow::CashAssessment;
     markups::HostSettings host = markups::HostSettings::assessment();
     pricing::TypeRules typeRules = pricing::TypeRules::counter();
-    pricing::QuantityRules quantityRules{.textReadsOne = true};
+    pricing::QuantityRules quantityRules;
     ReaderFeeRule readerFee = ReaderFeeRule::RateTimesQuantity;
     // A new line carries its priced fee at once (before any reader).
     bool feeOnAdd = false;
@@ -120,9 +120,10 @@ int firstInvalidCode(const QList<ChargeLine>& lines);
 // The quantity the blood bank issues on a line, as typed, against the one
 // requested.
 enum class Issue {
-    Nothing,    // nothing typed, 0, or no number
-    Requested,  // the requested quantity
-    Other,      // any other quantity: refused
+    Nothing,     // nothing typed, or 0
+    Requested,   // the requested quantity
+    Other,       // any other quantity: refused
+    NotANumber,  // text that is no number (pricing::readQuantity): refused, nothing issued
 };
 Issue issueOf(const QString& typed, qint64 requested);
 QString issueRefusedMessage();  // "You cannot issue quantity greater than or less than the requested quantity."
@@ -164,8 +165,9 @@ public:
     std::optional<Money> readerFee(const ChargeLine& line) const;
 
     // The quantity typed on a line (pricing::checkQuantity under the
-    // preset's rules against the line's own maximum). A refused quantity
-    // becomes 1 and answers its message.
+    // preset's rules against the line's own maximum). A refused number
+    // becomes 1 and answers its message; text that is no number answers its
+    // message and leaves the line as it was.
     EntryMessage setQuantity(int index, const QString& typed);
     // The base price typed on a line whose price may be edited, 0 or above.
     // A STAT line's price is the base raised by the exam's markup. A refused

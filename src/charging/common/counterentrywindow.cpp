@@ -1,4 +1,5 @@
 #include "charging/common/counterentrywindow.h"
+#include "charging/common/zeroratequestion.h"
 #include "charging/common/examtable.h"
 #include "charging/common/readerpick.h"
 #include "charging/common/requestheader.h"
@@ -805,7 +806,7 @@ void CounterEntryWindow::AddExam(const QString& code)
     for (int i = 0; i < Entry.lines.size(); ++i)
         if (i != lineOf(row))
             others << Entry.lines.at(i).code;
-    const pricing::AddedExam a = pricing::priceAddedExam(examCode, others, addOptions());
+    const pricing::AddedExam a = pricing::priceAddedExam(examCode, others, entry::askingZeroRate(addOptions(), this));
     switch (a.outcome) {
     case pricing::AddOutcome::Duplicate:
         ui::message(QStringLiteral("Item already exists!"), QStringLiteral("Double entry"), ui::Icon::Critical, this);
@@ -820,6 +821,7 @@ void CounterEntryWindow::AddExam(const QString& code)
         ui::message(pricing::noPriceMessage(a), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         [[fallthrough]];
     case pricing::AddOutcome::NotChargeable:
+    case pricing::AddOutcome::Declined:
         ReturnToCode = true;
         ExamAccepted = false;
         grdInput->setCurrentCellRC(row, entry::colCode);

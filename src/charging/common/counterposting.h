@@ -24,9 +24,8 @@ QString invalidExamCodeMessage();  // "Please fill-in valid Exam Codes."
 QString invalidExamCodeTitle();    // "Invalid Exam Code"
 
 // How the counter and late-charge windows read a typed quantity (checked
-// against the line's own exam's maximum, 0: none): text that is not a
-// number reads 1 without a message.
-inline constexpr pricing::QuantityRules counterQuantityRules{.textReadsOne = true, .zeroMaximumIsNone = true};
+// against the line's own exam's maximum, 0: none).
+inline constexpr pricing::QuantityRules counterQuantityRules{.zeroMaximumIsNone = true};
 
 // The request form of a counter charge. At the sites TALUN and BORU the
 // site form: header values as shown, value 10 the charge slip, the template

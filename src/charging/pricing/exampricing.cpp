@@ -31,11 +31,6 @@ Money firstMoney(const db::Recordset& rs, const QString& field)
     return rs.isEmpty() ? Money() : rs.first().money(field);
 }
 
-Money roomClassRate(const clsLoadExam& exam, const QString& roomClass, const QString& classes)
-{
-    return charging::roomClassIndex(roomClass, classes) ? exam.Rate(roomClass) : Money();
-}
-
 // The base price and the room class it was read for.
 KeyPrice basePrice(const QString& code, const AddOptions& o, const clsLoadExam& exam)
 {
@@ -50,12 +45,14 @@ KeyPrice basePrice(const QString& code, const AddOptions& o, const clsLoadExam& 
             return keyPrice(o.patientKey, code);
         return {};
     }
-    case BaseSource::RoomClassRate:
-        if (!o.inPatient)
-            return {exam.RateA(), QStringLiteral("A")};
-        return {roomClassRate(exam, o.roomClass, o.rateClasses), o.roomClass.trimmed().toUpper()};
+    case BaseSource::RoomClassRate: {
+        const QString rateClass = o.inPatient ? o.roomClass.trimmed().toUpper() : QStringLiteral("A");
+        const std::optional<Money> rate =
+            charging::roomClassIndex(rateClass, o.rateClasses) ? exam.ListedRate(rateClass) : std::nullopt;
+        return {rate.value_or(Money()), rateClass, rate.has_value()};
+    }
     case BaseSource::Given:
-        return {o.givenBase, QString()};
+        return {o.givenBase, QString(), true};
     }
     return {};
 }
@@ -178,7 +175,10 @@ Money priceForKey(const QString& patientKey, const QString& examCode) { return k
 KeyPrice keyPrice(const QString& patientKey, const QString& examCode)
 {
     const db::Recordset rs = moduleConnection().call(QStringLiteral("Laboratory.dbo.fn_LabGetPrice"), {patientKey, examCode});
-    return {firstMoney(rs, QStringLiteral("Price")), rs.isEmpty() ? QString() : rs.first().text(QStringLiteral("RateClass")).trimmed()};
+    if (rs.isEmpty())
+        return {};
+    const db::Row r = rs.first();
+    return {r.money(QStringLiteral("Price")), r.text(QStringLiteral("RateClass")).trimmed(), !r.isNull(QStringLiteral("Price"))};
 }
 
 QString noPriceMessage(const AddedExam& refused)
@@ -192,6 +192,15 @@ QString noPriceMessage(const AddedExam& refused)
 }
 
 QString noPriceTitle() { return QStringLiteral("No Price"); }
+
+QString zeroRateQuestion(const AddedExam& priced)
+{
+    const QString exam = priced.description.trimmed().isEmpty() ? priced.code : priced.description.trimmed();
+    const QString who = priced.rateClass.isEmpty() ? QStringLiteral("this patient") : QStringLiteral("room class %1").arg(priced.rateClass);
+    return QStringLiteral("The exam table sets the rate of %1 (%2) for %3 to 0.00.\n\nCharge it at 0.00?").arg(exam, priced.code, who);
+}
+
+QString zeroRateTitle() { return QStringLiteral("Rate of 0.00"); }
 
 Money profFeeForKey(const QString& patientKey, const QString& examCode)
 {
@@ -233,17 +242,28 @@ AddedExam priceAddedExam(const QString& examCode, const QStringList& otherCodes,
 
     const KeyPrice listed = basePrice(code, o, exam);
     Money base = listed.price;
+    bool rateSet = listed.listed;
     r.rateClass = listed.rateClass;
-    if (o.pavAdmissionRateF && IsClientSite(QStringLiteral("PAV")) && isAdmissionType9(o.patientKey))
-        base = exam.RateF();
+    if (o.pavAdmissionRateF && IsClientSite(QStringLiteral("PAV")) && isAdmissionType9(o.patientKey)) {
+        const std::optional<Money> rateF = exam.ListedRate(QStringLiteral("F"));
+        base = rateF.value_or(Money());
+        rateSet = rateF.has_value();
+    }
     if (o.hmo == HmoRule::ReplaceBase)
         base = SpecialHMOPrice(code, o.patientKey, base);
     // A rate the catalogue does not have for the patient (a room class
-    // without a column, an empty rate) is never charged as 0.00. A member
-    // priced under its profile or package comes with its price given.
+    // without a column, an empty rate) is never charged as 0.00; a rate the
+    // exam table sets to 0.00 is charged only once the user says so. A
+    // member priced under its profile or package comes with its price given.
     if (base.isZero() && o.base != BaseSource::Given) {
-        r.outcome = AddOutcome::NoPrice;
-        return r;
+        if (!rateSet || !o.confirmZeroRate) {
+            r.outcome = AddOutcome::NoPrice;
+            return r;
+        }
+        if (!o.confirmZeroRate(r)) {
+            r.outcome = AddOutcome::Declined;
+            return r;
+        }
     }
     r.itemPrice = base;
 

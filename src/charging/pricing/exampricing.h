@@ -35,6 +35,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace lab::pricing {
@@ -62,6 +63,8 @@ enum class FeeRule {
     PatientClass,  // fn_LabGetProfFee with the patient key (fees A to E, else 0)
 };
 
+struct AddedExam;
+
 struct AddOptions {
     BaseSource base = BaseSource::PriceFunction;
     QString patientKey;         // the admission or registration number
@@ -81,6 +84,10 @@ struct AddOptions {
     bool checkChargeable = true;     // false: a package member is priced without the counter's check
     QString rateClasses = charging::kLineRateClasses.toString();  // RoomClassRate: the classes with a rate column; others price 0
     bool readerDefaults = true;      // false: no default reader and no pathologist picker for the line
+    // Asked when the exam table sets the exam's rate for the class to 0.00
+    // (not left empty): true charges it at 0.00, false refuses it
+    // (Declined). Without it such an exam is refused as having no price.
+    std::function<bool(const AddedExam&)> confirmZeroRate;
 
     // The callers' settings of the table above; a caller then sets its
     // boxes (statBox, amPickup), cashBasis, roomClass or cashBasisPatient.
@@ -113,6 +120,7 @@ enum class AddOutcome {
     Restricted,     // a cash-basis account may not be charged this exam
     NotChargeable,  // Lab_CheckClassification answers no row: refused without a message
     NoPrice,        // the catalogue has no price of the exam for the patient: refused with noPriceMessage
+    Declined,       // its rate is 0.00 and the user chose not to charge it: refused, nothing more to say
 };
 
 struct AddedExam {
@@ -138,6 +146,11 @@ struct AddedExam {
 QString noPriceMessage(const AddedExam& refused);
 QString noPriceTitle();  // "No Price"
 
+// The question before an exam is charged at a rate the exam table sets to
+// 0.00 for the class (AddOptions::confirmZeroRate); No is the default.
+QString zeroRateQuestion(const AddedExam& priced);
+QString zeroRateTitle();
+
 // Codes compare without regard to letter case or trailing blanks.
 bool sameCode(const QString& a, const QString& b);
 // True when one of the other lines' codes equals the code.
@@ -152,6 +165,7 @@ Money priceForKey(const QString& patientKey, const QString& examCode);
 struct KeyPrice {
     Money price;
     QString rateClass;
+    bool listed = false;  // the exam table holds a rate for the class (0.00 included)
 };
 KeyPrice keyPrice(const QString& patientKey, const QString& examCode);
 // fn_LabGetProfFee: the exam's professional fee for the patient key.

@@ -3,37 +3,64 @@
 #include "charging/pricing/exampricing.h"
 #include "session/modmain.h"
 
+#include <QRegularExpression>
 #include <limits>
 
 namespace lab::pricing {
 
+TypedQuantity readQuantity(const QString& typed)
+{
+    // Only plain blanks are dropped: a tab or another control character
+    // makes the text no number, as it would in any other field.
+    static const QRegularExpression shape(QStringLiteral(R"(^ *([+-]?)([0-9]+|[0-9]{1,3}(?:,[0-9]{3})+)?(\.[0-9]*)? *$)"));
+    TypedQuantity r;
+    const QRegularExpressionMatch m = shape.match(typed);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).size() < 2))
+        return r;
+    const QString digits = m.captured(1) + m.captured(2).remove(QLatin1Char(','));
+    Money h;
+    if (m.captured(3).size() <= 3 && Money::fromInput(digits + m.captured(3), QString(), h))
+        r.hundredths = h;
+    bool whole = false;
+    r.value = m.captured(3).isEmpty() ? digits.toLongLong(&whole) : 0;
+    // A number too long for a whole number is still a number, never a quantity.
+    r.kind = whole ? TypedQuantity::Whole : TypedQuantity::Decimal;
+    return r;
+}
+
+QString notAQuantityMessage(const QString& typed, const QString& field)
+{
+    QString shown = typed.trimmed();
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = QChar(0xFFFD);
+    const QString why = typed.contains(QLatin1Char(','))
+        ? QStringLiteral("The %1 \"%2\" is not a number: a comma only separates thousands (1,000).")
+        : QStringLiteral("The %1 \"%2\" is not a number.");
+    return why.arg(field, shown);
+}
+
 QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity, QuantityRules rules)
 {
     QuantityCheck r;
-    const QString t = typed.trimmed();
-    bool whole = false;
-    const qint64 q = t.toLongLong(&whole);
-    if (!whole) {
-        // A number that is not a plain whole number ("2.0", "1,000", "1e3",
-        // twenty digits) is refused; other text is the window's to read.
-        bool money = false, real = false;
-        Money::fromText(t, &money);
-        t.toDouble(&real);
-        const bool number = (money && !t.isEmpty()) || real || t.contains(QLatin1Char('.'));
-        if (number || !rules.textReadsOne)
-            r.problem = QuantityProblem::Invalid;
+    const TypedQuantity t = readQuantity(typed);
+    if (t.kind == TypedQuantity::NotANumber) {
+        r.problem = QuantityProblem::Unreadable;
+        r.message = invalidQuantityMessage() + QStringLiteral("\n\n") + notAQuantityMessage(typed);
         return r;
     }
-    if (q <= 0) {
+    if (t.kind == TypedQuantity::Decimal || t.value <= 0) {
         r.problem = QuantityProblem::Invalid;
+        r.message = invalidQuantityMessage();
         return r;
     }
     const bool limited = maxQuantity > 0 || !rules.zeroMaximumIsNone;
-    if ((limited && q > maxQuantity) || q > std::numeric_limits<int>::max()) {
+    if ((limited && t.value > maxQuantity) || t.value > std::numeric_limits<int>::max()) {
         r.problem = QuantityProblem::AboveMaximum;
+        r.message = aboveMaximumMessage();
         return r;
     }
-    r.quantity = q;
+    r.quantity = t.value;
     return r;
 }
 

@@ -16,28 +16,41 @@ namespace lab::pricing {
 
 enum class QuantityProblem {
     None,
-    Invalid,       // not a whole number above 0: "Invalid quantity value!"
+    Invalid,       // a number that is not a whole number above 0: "Invalid quantity value!"
     AboveMaximum,  // above the line's own maximum: the three-line message
+    Unreadable,    // no number as it stands: refused in words, the line keeps its quantity
 };
 
 struct QuantityCheck {
-    qint64 quantity = 1;  // the quantity the line takes (1 after a problem)
+    qint64 quantity = 1;  // the quantity the line takes (1 after Invalid or AboveMaximum)
     QuantityProblem problem = QuantityProblem::None;
+    QString message;      // the words of a refusal ("" when the quantity passes)
+    bool keepsQuantity() const { return problem == QuantityProblem::Unreadable; }
 };
 
-// How a window reads what is not a plain quantity. By default text that is
-// no number is refused as invalid and a maximum of 0 takes no quantity at
-// all (the exam's own settings).
+// How a window reads a quantity: by default a maximum of 0 takes no
+// quantity at all (the exam's own settings).
 struct QuantityRules {
-    bool textReadsOne = false;        // text that is no number is taken as 1, without a message
     bool zeroMaximumIsNone = false;   // a maximum of 0 (none on file) puts no limit on the line
 };
 
+// What a typed quantity reads as it stands. Blanks around it are dropped;
+// a comma only separates thousands ("1,000"); anything else (another
+// character, a control character, "1,5", nothing at all) is no number.
+struct TypedQuantity {
+    enum Kind { Whole, Decimal, NotANumber } kind = NotANumber;
+    qint64 value = 0;  // Whole: the number, 0 or negative included
+    std::optional<Money> hundredths;  // Whole or Decimal: the number when it has at most two decimals and a money column holds it
+};
+TypedQuantity readQuantity(const QString& typed);
+// The refusal of a text that is no quantity, naming the field.
+QString notAQuantityMessage(const QString& typed, const QString& field = QStringLiteral("quantity"));
+
 // A typed quantity against the line's maximum. Only a whole number above 0
-// passes: a decimal, a thousands separator, a number too long to read, 0 or
-// a negative number is invalid; a quantity above the maximum, or above the
-// largest whole number a line holds, is above the maximum. A refused
-// quantity becomes 1.
+// passes: a decimal, a number too long to read, 0 or a negative number is
+// invalid and becomes 1; a quantity above the maximum, or above the largest
+// whole number a line holds, is above the maximum and becomes 1. Text that
+// is no number is refused in words and the line keeps its quantity.
 QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity, QuantityRules rules = {});
 
 QString invalidQuantityMessage();

@@ -3,6 +3,7 @@
 #include "charging/posting/stationrevoke.h"
 #include "charging/posting/wardposting.h"
 #include "charging/common/chargeslipsetup.h"
+#include "charging/pricing/linecompletion.h"
 #include "charging/ward/patientheader.h"
 #include "charging/ward/wardload.h"
 #include "lookup/requestform.h"
@@ -286,8 +287,10 @@ void frmCommBBK::grdInput_KeyPressed(int& key)
         grdInput->SetCellText(row, ColIssued, QString());
         return;
     }
-    if (Entry.setIssued(row - 1, grdInput->Get_CellText(row, ColIssued)) != charging::Issue::Requested) {
-        ui::message(charging::issueRefusedMessage(), L("Invalid Entry"), ui::Icon::Critical, this);
+    const QString typed = grdInput->Get_CellText(row, ColIssued);
+    if (const charging::Issue issue = Entry.setIssued(row - 1, typed); issue != charging::Issue::Requested) {
+        ui::message(issue == charging::Issue::NotANumber ? pricing::notAQuantityMessage(typed, L("issued quantity")) : charging::issueRefusedMessage(),
+                    L("Invalid Entry"), ui::Icon::Critical, this);
         grdInput->SetCellText(row, ColIssued, QString());
         Entry.setIssued(row - 1, QString());
         showAmount(row);
@@ -355,9 +358,11 @@ void frmCommBBK::cmdPrint_Click()
     for (int i = 0; i < lines.size(); ++i) {
         if (lines.at(i).delayed)
             continue;
-        if (Entry.setIssued(i, grdInput->Get_CellText(i + 1, ColIssued)) == charging::Issue::Other) {
+        const QString typed = grdInput->Get_CellText(i + 1, ColIssued);
+        if (const charging::Issue issue = Entry.setIssued(i, typed); issue == charging::Issue::Other || issue == charging::Issue::NotANumber) {
             grdInput->setCurrentCellRC(i + 1, ColIssued);
-            ui::message(charging::issueRefusedMessage(), L("Invalid Entry"), ui::Icon::Critical, this);
+            ui::message(issue == charging::Issue::NotANumber ? pricing::notAQuantityMessage(typed, L("issued quantity")) : charging::issueRefusedMessage(),
+                        L("Invalid Entry"), ui::Icon::Critical, this);
             return;
         }
     }

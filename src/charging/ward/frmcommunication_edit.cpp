@@ -8,6 +8,7 @@
 // What a line may edit, its maximum quantity and its pathologist choice are
 // the line's own (RequestLine::settings), never those of the exam added last.
 #include "catalogue/clsloadexam.h"
+#include "charging/common/zeroratequestion.h"
 #include "catalogue/pricing.h"
 #include "rules/chargingrules.h"
 #include "charging/common/doctorlookup.h"
@@ -399,6 +400,7 @@ void frmCommunication::quantityEntered()
     const charging::EntryMessage m = Entry.setQuantity(row - 1, g->Get_CellText(row, ColQty));
     if (!m.isEmpty())
         ui::message(m.text, m.title, m.critical ? ui::Icon::Critical : ui::Icon::Exclamation, this);
+    showLine(g, row);
     InitMarkUps();
     g->setCurrentCellRC(row, m.isEmpty() ? ColQty : ColSpecimen);
 }
@@ -505,7 +507,8 @@ void frmCommunication::AddExam(const QString& code)
             if (i != row - 1)
                 others << lines.at(i).code;
         const pricing::AddedExam r =
-            pricing::priceAddedExam(CurrentExamCode, others, pricing::AddOptions::wardAddExam(txtRequestEntry[0]->text(), OffHours));
+            pricing::priceAddedExam(CurrentExamCode, others,
+                                    entry::askingZeroRate(pricing::AddOptions::wardAddExam(txtRequestEntry[0]->text(), OffHours), this));
         if (r.outcome == pricing::AddOutcome::Duplicate) {
             ui::message(QStringLiteral("Item already exists!"), QStringLiteral("Double entry"), ui::Icon::Critical, this);
             g->setCurrentCellRC(qMax(1, g->Rows() - 2), ColAmount);
@@ -562,7 +565,7 @@ void frmCommunication::AddExamByCode(const QString& code)
         const QString examCode = rec.text(QStringLiteral("ResultCode")).trimmed();
         const QString roomClass = m_patientLookup && IsInPatient ? m_patientLookup->Admission.Room.RoomClassID : QString();
         const pricing::AddedExam r =
-            pricing::priceAddedExam(examCode, {}, pricing::AddOptions::wardRequestGrid(IsInPatient, roomClass, OffHours));
+            pricing::priceAddedExam(examCode, {}, entry::askingZeroRate(pricing::AddOptions::wardRequestGrid(IsInPatient, roomClass, OffHours), this));
         if (r.outcome == pricing::AddOutcome::NoPrice)
             ui::message(pricing::noPriceMessage(r), pricing::noPriceTitle(), ui::Icon::Exclamation, this);
         if (r.outcome != pricing::AddOutcome::Added) {

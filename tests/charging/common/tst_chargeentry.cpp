@@ -88,9 +88,10 @@ private slots:
         QCOMPARE(e.total(), m("280.00"));
     }
 
-    // A typed quantity against the line's own maximum: the window's rule
-    // decides what text that is no number means, and whether a maximum of
-    // 0 is a limit.
+    // A typed quantity against the line's own maximum (the window's rule
+    // decides whether a maximum of 0 is a limit), on a line at quantity 2:
+    // a refused number becomes 1, text that is no number is refused in
+    // words in every window and leaves the quantity and amount as they were.
     void quantity_data()
     {
         QTest::addColumn<ChargingWindow>("window");
@@ -104,12 +105,12 @@ private slots:
             QTest::addRow("%s above", name) << w << qint64(5) << "6" << qint64(1) << true;
             QTest::addRow("%s decimal", name) << w << qint64(5) << "2.5" << qint64(1) << true;
             QTest::addRow("%s zero", name) << w << qint64(5) << "0" << qint64(1) << true;
-            QTest::addRow("%s text", name) << w << qint64(5) << "two" << qint64(1) << false;
+            QTest::addRow("%s text", name) << w << qint64(5) << "two" << qint64(2) << true;
+            QTest::addRow("%s decimal comma", name) << w << qint64(5) << "1,5" << qint64(2) << true;
         }
         QTest::newRow("cash, no maximum on file") << ChargingWindow::CashAssessment << qint64(0) << "3" << qint64(1) << true;
         QTest::newRow("counter, no maximum on file") << ChargingWindow::CounterInpatient << qint64(0) << "3" << qint64(3) << false;
-        // The ward tells the user of text that is no number.
-        QTest::newRow("ward text") << ChargingWindow::Ward << qint64(5) << "two" << qint64(1) << true;
+        QTest::newRow("ward text") << ChargingWindow::Ward << qint64(5) << "two" << qint64(2) << true;
         QTest::newRow("ward within") << ChargingWindow::Ward << qint64(5) << "5" << qint64(5) << false;
     }
     void quantity()
@@ -122,6 +123,7 @@ private slots:
         ChargeEntry e(EntryPreset::of(window));
         ChargeLine l = readerLine();
         l.settings.maxQuantity = maximum;
+        l.quantity = 2;
         const int i = e.append(l);
         QCOMPARE(!e.setQuantity(i, typed).isEmpty(), told);
         QCOMPARE(e.lines.at(i).quantity, quantity);
@@ -231,7 +233,9 @@ private slots:
         QTest::newRow("written with decimals") << " 2.00 " << Issue::Requested << m("900.00") << m("150.00") << qint64(2) << false;
         QTest::newRow("nothing typed") << "" << Issue::Nothing << Money() << Money() << qint64(1) << true;
         QTest::newRow("zero") << "0" << Issue::Nothing << Money() << Money() << qint64(1) << true;
-        QTest::newRow("no number") << "x" << Issue::Nothing << Money() << Money() << qint64(1) << true;
+        QTest::newRow("no number") << "x" << Issue::NotANumber << Money() << Money() << qint64(1) << true;
+        QTest::newRow("a decimal comma") << "2,0" << Issue::NotANumber << Money() << Money() << qint64(1) << true;
+        QTest::newRow("a control character after") << QStringLiteral("2\x01") << Issue::NotANumber << Money() << Money() << qint64(1) << true;
         QTest::newRow("more than requested") << "3" << Issue::Other << m("1350.00") << m("150.00") << qint64(3) << false;
         QTest::newRow("less than requested") << "1" << Issue::Other << m("450.00") << m("150.00") << qint64(1) << false;
         QTest::newRow("part of a unit") << "1.5" << Issue::Other << Money() << Money() << qint64(1) << true;

@@ -376,8 +376,8 @@ private slots:
         QTest::newRow("3") << "3" << qint64(5) << qint64(3) << int(pricing::QuantityProblem::None);
         QTest::newRow("the maximum") << "5" << qint64(5) << qint64(5) << int(pricing::QuantityProblem::None);
         QTest::newRow("no maximum on file") << "40" << qint64(0) << qint64(40) << int(pricing::QuantityProblem::None);
-        QTest::newRow("abc reads 1, no message") << "abc" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::None);
-        QTest::newRow("empty reads 1") << "" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::None);
+        QTest::newRow("abc is no number") << "abc" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Unreadable);
+        QTest::newRow("empty is no number") << "" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Unreadable);
         QTest::newRow("2.5") << "2.5" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Invalid);
         QTest::newRow("2.0") << "2.0" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Invalid);
         QTest::newRow("0") << "0" << qint64(5) << qint64(1) << int(pricing::QuantityProblem::Invalid);

@@ -103,6 +103,22 @@ class TestEntryWindows : public QObject {
         return w;
     }
 
+    // The in-patient window on an admission, exams found by their code.
+    std::unique_ptr<frmInpatientRequestEntry> inpatientOn(const QString& idNum)
+    {
+        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
+        auto w = loaded<frmInpatientRequestEntry>();
+        QTest::keyClicks(w->txtRequestEntry[0], idNum);
+        enter(w->txtRequestEntry[0]);
+        return w;
+    }
+    static void typeCode(ui::EntryGrid* g, int row, const QString& code)
+    {
+        g->userMoveTo(row, entry::colCode);
+        g->userSetText(row, entry::colCode, code);
+        g->userKey(Qt::Key_Return);
+    }
+
 private slots:
     void init()
     {
@@ -810,16 +826,11 @@ private slots:
             QVERIFY2(pricing::priceForKey(r.text(QStringLiteral("IdNum")), r.text(QStringLiteral("LabExamID"))) > Money(),
                      qPrintable(r.text(QStringLiteral("IdNum")) + QLatin1Char(' ') + r.text(QStringLiteral("LabExamID"))));
 
-        modMain().ExamSearch = std::make_shared<ExamByCode>(c());
         ui::ScopedScriptedPrompts prompts;
-        auto w = loaded<frmInpatientRequestEntry>();
         // DIZON in the suite, room 301.
-        QTest::keyClicks(w->txtRequestEntry[0], QStringLiteral("26001206"));
-        enter(w->txtRequestEntry[0]);
+        auto w = inpatientOn(QStringLiteral("26001206"));
         ui::EntryGrid* g = w->grdInput;
-        g->userMoveTo(1, entry::colCode);
-        g->userSetText(1, entry::colCode, QStringLiteral("92"));
-        g->userKey(Qt::Key_Return);
+        typeCode(g, 1, QStringLiteral("92"));
         QCOMPARE(w->Entry.lines.size(), 1);
         QVERIFY(w->Entry.lines.at(0).price > Money());
 
@@ -836,6 +847,83 @@ private slots:
         QVERIFY(prompts->lastText().contains(c().scalar(QStringLiteral("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = '91'"))
                                                  .toString()));
         QVERIFY(!w->ExamAccepted);
+    }
+
+    // A quantity typed with a decimal comma is no quantity: the window says
+    // so naming the field, and the line keeps its quantity, amount and the
+    // total.
+    void quantityTypedWithADecimalComma()
+    {
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET OpenQuantity = 1, MaxQty = 5 WHERE LabExamID = '2'"));
+        ui::ScopedScriptedPrompts prompts;
+        auto w = inpatientOn(QStringLiteral("26001201"));
+        ui::EntryGrid* g = w->grdInput;
+        typeCode(g, 1, QStringLiteral("2"));
+        QCOMPARE(w->Entry.lines.size(), 1);
+        const auto typeQuantity = [&](const QString& keys) {
+            // The editor of the last edit goes first.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            g->userMoveTo(1, entry::colQty);
+            g->setFocus();
+            QTest::keyClick(g, keys.at(0).toLatin1());
+            auto* editor = g->findChild<QLineEdit*>(g->cellObjectName(1, entry::colQty));
+            QVERIFY(editor);
+            QTest::keyClicks(editor, keys.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        typeQuantity(QStringLiteral("2"));
+        const Money amount = w->Entry.lines.at(0).price * 2;
+        QCOMPARE(w->Entry.lines.at(0).amount, amount);
+        const QString total = w->lblBatchTotal->text();
+        prompts->clear();
+
+        typeQuantity(QStringLiteral("1,5"));
+        QCOMPARE(prompts->shown().size(), 1);
+        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Invalid quantity value!")));
+        QVERIFY(prompts->lastText().contains(QStringLiteral("The quantity \"1,5\" is not a number")));
+        QCOMPARE(w->Entry.lines.at(0).quantity, qint64(2));
+        QCOMPARE(g->Get_CellText(1, entry::colQty), QStringLiteral("2"));
+        QCOMPARE(w->Entry.lines.at(0).amount, amount);
+        QCOMPARE(w->lblBatchTotal->text(), total);
+    }
+
+    // A rate the exam table sets to 0.00 for the admission's room class is
+    // charged once the window has said so and the user agrees; a rate the
+    // table leaves empty is refused as before, with no question.
+    void zeroRateChargedOnConfirmation_data()
+    {
+        QTest::addColumn<QString>("rate");    // the exam table's rate for the class
+        QTest::addColumn<bool>("yes");        // the answer to the question
+        QTest::addColumn<QString>("title");   // of the one prompt shown
+        QTest::addColumn<bool>("charged");
+        QTest::newRow("0.00, yes") << "0" << true << "Rate of 0.00" << true;
+        QTest::newRow("0.00, no") << "0" << false << "Rate of 0.00" << false;
+        QTest::newRow("empty") << "NULL" << true << "No Price" << false;
+    }
+    void zeroRateChargedOnConfirmation()
+    {
+        QFETCH(QString, rate);
+        QFETCH(bool, yes);
+        QFETCH(QString, title);
+        QFETCH(bool, charged);
+        const QString roomClass =
+            c().scalar(QStringLiteral("SELECT RoomClassID FROM BUILD_FILE..tbCoRoom WHERE RoomID = '301'")).toString().trimmed().toUpper();
+        c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET Rate%1 = %2 WHERE LabExamID = '91'").arg(roomClass, rate));
+        ui::ScopedScriptedPrompts prompts;
+        // DIZON in the suite, room 301.
+        auto w = inpatientOn(QStringLiteral("26001206"));
+        prompts->clear();
+        prompts->answer(yes ? ui::Answer::Yes : ui::Answer::No);
+        typeCode(w->grdInput, 1, QStringLiteral("91"));
+        QCOMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->shown().last().title, title);
+        QVERIFY(prompts->lastText().contains(QStringLiteral("room class ") + roomClass));
+        QCOMPARE(w->Entry.lines.size(), charged ? 1 : 0);
+        QCOMPARE(w->ExamAccepted, charged);
+        if (charged) {
+            QCOMPARE(w->Entry.lines.at(0).code, QStringLiteral("91"));
+            QCOMPARE(w->Entry.lines.at(0).amount, Money());
+        }
     }
 
     // Type re-pricing of a line without a STAT rate in the markup options:

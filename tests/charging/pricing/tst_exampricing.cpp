@@ -98,6 +98,8 @@ private slots:
         // The helpers read no row as 0.
         QCOMPARE(priceForKey(key, code), price == QLatin1String("-") ? Money() : m(price));
         QCOMPARE(keyPrice(key, code).rateClass, rateClass);
+        // A class without a column is no rate at all, never a rate of 0.00.
+        QCOMPARE(keyPrice(key, code).listed, price != QLatin1String("-") && rateClass != QLatin1String("S"));
     }
 
     void classification_data()
@@ -124,7 +126,8 @@ private slots:
         QTest::addColumn<QString>("code");
         // o = off hours, s = StatOnSurcharge on, T = site TALUN with an HMO
         // rate of 80, P = site PAV with admission type 9, S = STAT box,
-        // a = AM pick-up, r = cash-basis account
+        // a = AM pick-up, r = cash-basis account, Z = 7007's rate B set to
+        // 0.00, y / n = the answer to the question before a rate of 0.00
         QTest::addColumn<QString>("flags");
         QTest::addColumn<QString>("expected");  // outcome type itemPrice price surchargeApplied [fee]
         const QString b = QLatin1String(kAdmissionB), g = QLatin1String(kAdmissionG), reg = QLatin1String(kRegistration);
@@ -145,7 +148,10 @@ private slots:
         // The ward's request grid: room-class rates A to F, surcharge "I".
         QTest::newRow("grid, class B") << "wardGrid" << "B" << "7001" << "s" << "added - 120.00 144.00 1";
         QTest::newRow("grid, class G: no rate column") << "wardGrid" << "G" << "7001" << "" << "no price G";
-        QTest::newRow("grid, class C rate 0") << "wardGrid" << "c" << "7007" << "" << "no price C";
+        QTest::newRow("grid, class C rate 0, no question") << "wardGrid" << "c" << "7007" << "" << "no price C";
+        QTest::newRow("grid, class C rate 0, yes") << "wardGrid" << "c" << "7007" << "y" << "added - 0.00 0.00 1";
+        QTest::newRow("grid, class C rate 0, no") << "wardGrid" << "c" << "7007" << "n" << "declined C";
+        QTest::newRow("grid, class G: no rate column, never asked") << "wardGrid" << "G" << "7001" << "y" << "no price G";
         QTest::newRow("grid, off hours, STAT exam") << "wardGrid" << "B" << "7002" << "o" << "added STAT 120.00 120.00 0";
         QTest::newRow("grid, out-patient") << "wardGridOut" << "" << "7001" << "o" << "added - 130.00 130.00 0";
         // Counter entry.
@@ -158,6 +164,9 @@ private slots:
         QTest::newRow("in-patient, class without a rate column") << "inpatient" << QString::fromLatin1(kAdmissionS) << "7001" << ""
                                                                  << "no price S";
         QTest::newRow("in-patient, null rate") << "inpatient" << b << "7007" << "" << "no price B";
+        QTest::newRow("in-patient, null rate, never asked") << "inpatient" << b << "7007" << "y" << "no price B";
+        QTest::newRow("in-patient, rate 0, yes") << "inpatient" << b << "7007" << "Zy" << "added - 0.00 0.00 1 140.00";
+        QTest::newRow("late charge, rate 0, no") << "late" << b << "7007" << "Zn" << "declined B";
         QTest::newRow("ward, class without a rate column") << "wardAdd" << QString::fromLatin1(kAdmissionS) << "7004" << "" << "no price S";
         QTest::newRow("late charge, class without a rate column") << "late" << QString::fromLatin1(kAdmissionS) << "7001" << ""
                                                                   << "no price S";
@@ -165,7 +174,7 @@ private slots:
         // Cash assessment by CashBasis.
         QTest::newRow("assessment, cash price") << "assess1" << b << "7001" << "" << "added - 130.00 156.00 1 150.00";
         QTest::newRow("assessment, patient's price") << "assess2" << b << "7001" << "" << "added - 120.00 144.00 1 150.00";
-        QTest::newRow("assessment, no basis") << "assess0" << b << "7001" << "" << "no price -";
+        QTest::newRow("assessment, no basis") << "assess0" << b << "7001" << "y" << "no price -";
         QTest::newRow("assessment, AM pick-up") << "assess2" << b << "7001" << "as" << "added ROUTINE 120.00 120.00 0 150.00";
         // Late charges.
         QTest::newRow("late charge, off hours") << "late" << b << "7003" << "o" << "added ROUTINE 120.00 144.00 1";
@@ -225,6 +234,14 @@ private slots:
         o.statBox = flags.contains(QLatin1Char('S'));
         o.amPickup = flags.contains(QLatin1Char('a'));
         o.cashBasisPatient = flags.contains(QLatin1Char('r'));
+        if (flags.contains(QLatin1Char('Z')))
+            c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET RateB = 0 WHERE LabExamID = '7007'"));
+        QStringList asked;
+        if (flags.contains(QLatin1Char('y')) || flags.contains(QLatin1Char('n')))
+            o.confirmZeroRate = [&](const AddedExam& a) {
+                asked << zeroRateQuestion(a);
+                return flags.contains(QLatin1Char('y'));
+            };
 
         const AddedExam r = priceAddedExam(code, {QStringLiteral("7999"), QStringLiteral("DUP")}, o);
         QString got;
@@ -232,6 +249,7 @@ private slots:
         case AddOutcome::Duplicate: got = QStringLiteral("duplicate"); break;
         case AddOutcome::Restricted: got = QStringLiteral("restricted"); break;
         case AddOutcome::NotChargeable: got = QStringLiteral("refused"); break;
+        case AddOutcome::Declined: got = QStringLiteral("declined ") + r.rateClass; break;
         case AddOutcome::NoPrice:
             got = QStringLiteral("no price ") + (r.rateClass.isEmpty() ? QStringLiteral("-") : r.rateClass);
             // The refusal names the exam and the class.
@@ -248,6 +266,11 @@ private slots:
             break;
         }
         QCOMPARE(got, expected);
+        // Only a rate of 0.00 the table holds is asked about, once, naming the exam and the class.
+        const bool zeroRate = r.outcome == AddOutcome::Declined || (r.outcome == AddOutcome::Added && r.itemPrice.isZero());
+        QCOMPARE(asked.size(), zeroRate ? 1 : 0);
+        if (zeroRate)
+            QVERIFY(asked.first().contains(QStringLiteral("EXAM 7007 (7007) for room class ") + r.rateClass));
         if (caller == QLatin1String("backlog"))
             QVERIFY(r.settings.readerId.isEmpty() && r.settings.pathoSelection.isEmpty());
         // The window's clock state is the caller's, whatever the line gave.
@@ -278,6 +301,9 @@ private slots:
         QCOMPARE(text(second.settings), QStringLiteral("3 N 1 0 0 0 D003 Y"));
     }
 
+    // A quantity as it stands: blanks around it go, a comma only groups
+    // thousands; any other text (a decimal comma, a control character, a
+    // letter) is no number and keeps the line's quantity.
     void quantity_data()
     {
         QTest::addColumn<QString>("typed");
@@ -285,13 +311,27 @@ private slots:
         QTest::addColumn<QString>("expected");  // quantity and problem
         QTest::newRow("within") << "3" << 5 << "3 none";
         QTest::newRow("the maximum") << "5" << 5 << "5 none";
+        QTest::newRow("blanks around") << " 2 " << 5 << "2 none";
+        QTest::newRow("a plus sign") << "+2" << 5 << "2 none";
+        QTest::newRow("thousands grouped") << "1,000" << 5000 << "1000 none";
+        QTest::newRow("thousands grouped, above") << "1,000" << 5 << "1 above";
         QTest::newRow("decimal") << "2.5" << 5 << "1 invalid";
+        QTest::newRow("decimal point only after") << "2." << 5 << "1 invalid";
         QTest::newRow("zero") << "0" << 5 << "1 invalid";
-        QTest::newRow("negative") << "-3" << 5 << "1 invalid";
-        QTest::newRow("text") << "x" << 5 << "1 invalid";
+        QTest::newRow("negative") << "-1" << 5 << "1 invalid";
         QTest::newRow("too long") << "99999999999999999999" << 5 << "1 invalid";
         QTest::newRow("above the maximum") << "6" << 5 << "1 above";
         QTest::newRow("maximum 0") << "1" << 0 << "1 above";
+        QTest::newRow("decimal comma") << "1,5" << 5 << "no number";
+        QTest::newRow("comma not grouping three") << "10,00" << 5000 << "no number";
+        QTest::newRow("a control character after") << QStringLiteral("2\x01") << 5 << "no number";
+        QTest::newRow("a tab after") << "2\t" << 5 << "no number";
+        QTest::newRow("a vertical tab after") << "2\v" << 5 << "no number";
+        QTest::newRow("text") << "x" << 5 << "no number";
+        QTest::newRow("an exponent") << "1e3" << 5000 << "no number";
+        QTest::newRow("a point alone") << "." << 5 << "no number";
+        QTest::newRow("nothing") << "" << 5 << "no number";
+        QTest::newRow("other digits") << QStringLiteral("\u0662") << 5 << "no number";
     }
     void quantity()
     {
@@ -299,8 +339,18 @@ private slots:
         QFETCH(int, maximum);
         QFETCH(QString, expected);
         const QuantityCheck q = checkQuantity(typed, maximum);
+        if (q.keepsQuantity()) {
+            QCOMPARE(q.problem, QuantityProblem::Unreadable);
+            QCOMPARE(QStringLiteral("no number"), expected);
+            // The refusal names the field and never shows the control character.
+            QVERIFY(q.message.contains(QStringLiteral("The quantity \"")));
+            for (const QChar c : q.message)
+                QVERIFY(c.category() != QChar::Other_Control || c == QLatin1Char('\n'));
+            return;
+        }
         const char* problem = q.problem == QuantityProblem::None ? "none" : q.problem == QuantityProblem::Invalid ? "invalid" : "above";
         QCOMPARE(QStringLiteral("%1 %2").arg(q.quantity).arg(QLatin1String(problem)), expected);
+        QCOMPARE(q.message.isEmpty(), q.problem == QuantityProblem::None);
     }
 
     void specimens_data()

@@ -227,7 +227,7 @@ private slots:
         QVERIFY(w.loaded);
         QCOMPARE(w.lines.size(), 1);
         enter(w, 1, QStringLiteral("x"));
-        QCOMPARE(prompts->lastText(), QStringLiteral("You cannot issue quantity greater than or less than the requested quantity."));
+        QCOMPARE(prompts->lastText(), QStringLiteral("The issued quantity \"x\" is not a number."));
         prompts->clear();
         prompts->answer(ui::Answer::Yes);
         prompts->answer(ui::Answer::Yes);
