@@ -16,6 +16,7 @@ struct ColumnLimit {
     QString name;        // as declared
     int length = 0;
     bool isName = false;  // the table's name: never empty
+    bool indexed = false;
 };
 
 struct TableLimits {
@@ -66,7 +67,10 @@ bool holdsCode(const QString& lower)
 int lengthOf(const Column& c, bool indexed, bool isName)
 {
     const QString lower = c.name.toLower();
-    int n = holdsCode(lower) ? kCodeLength : holdsLongText(lower) && !isName ? kLongTextLength : kNameLength;
+    int n = c.length > 0                          ? c.length
+            : holdsCode(lower)                    ? kCodeLength
+            : holdsLongText(lower) && !isName     ? kLongTextLength
+                                                  : kNameLength;
     if (indexed)
         n = std::min(n, kIndexedLength);
     return n;
@@ -345,6 +349,63 @@ bool writes(const QString& sql)
 
 QString number(int n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
 
+int copiedLength(const QHash<QString, TableLimits>& all, const QString& entry)
+{
+    const QStringList parts = entry.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    int n = kJoinLength * int(parts.size() - 1);
+    for (const QString& part : parts) {
+        const QString written = part.trimmed();
+        const int dot = int(written.lastIndexOf(QLatin1Char('.')));
+        const TableLimits* t = findTable(all, written.left(dot));
+        const auto c = t ? t->columns.constFind(written.mid(dot + 1).toLower()) : QHash<QString, ColumnLimit>::const_iterator();
+        if (!t || c == t->columns.cend())
+            return -1;
+        n += c->length;
+    }
+    return n;
+}
+
+} // namespace
+
+int copiedLength(const QString& entry)
+{
+    Registry& r = registry();
+    QReadLocker l(&r.lock);
+    return copiedLength(r.tables, entry);
+}
+
+namespace {
+
+// A column that receives copies keeps at least what they keep; a copy may
+// come from a column that receives copies itself, so this runs until
+// nothing grows (a few rounds: copies in a circle would grow for ever). A
+// column in an index keeps no more than an index entry holds, whatever it
+// receives.
+void widenReceivers(const QList<Table>& tables, QHash<QString, TableLimits>& all)
+{
+    bool grew = true;
+    for (int round = 0; grew && round < 8; ++round) {
+        grew = false;
+        for (const Table& t : tables) {
+            const QString key = t.database.toLower() + QLatin1Char('.') + t.name.toLower();
+            for (const Column& c : t.columns) {
+                if (c.type != ColType::Text || c.copiedFrom.isEmpty() || !all.contains(key))
+                    continue;
+                ColumnLimit& limit = all[key].columns[c.name.toLower()];
+                if (limit.indexed)
+                    continue;
+                for (const QString& entry : c.copiedFrom) {
+                    const int n = copiedLength(all, entry);
+                    if (n > limit.length) {
+                        limit.length = n;
+                        grew = true;
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 void declareTextLimits(const QList<Table>& tables)
@@ -362,13 +423,16 @@ void declareTextLimits(const QList<Table>& tables)
             if (c.type != ColType::Text)
                 continue;
             const bool isName = isNameOf(t, c);
-            limits.columns.insert(c.name.toLower(), ColumnLimit{c.name, lengthOf(c, indexed.contains(c.name.toLower()), isName), isName});
+            const bool inIndex = indexed.contains(c.name.toLower());
+            limits.columns.insert(c.name.toLower(), ColumnLimit{c.name, lengthOf(c, inIndex, isName), isName, inIndex});
         }
         all.insert(t.database.toLower() + QLatin1Char('.') + t.name.toLower(), limits);
-        // A table written without its database: the first declared holds.
-        if (!all.contains(t.name.toLower()))
-            all.insert(t.name.toLower(), limits);
     }
+    widenReceivers(tables, all);
+    // A table written without its database: the first declared holds.
+    for (const Table& t : tables)
+        if (!all.contains(t.name.toLower()))
+            all.insert(t.name.toLower(), all.value(t.database.toLower() + QLatin1Char('.') + t.name.toLower()));
     Registry& r = registry();
     QWriteLocker l(&r.lock);
     r.tables = all;
