@@ -3,7 +3,6 @@
 // consultation), each keyed by its control number, and the counters that
 // number them, one per form type.
 #include "databases/databases.h"
-#include "platform/db/textlimits.h"
 
 namespace lab::databases {
 
@@ -16,9 +15,8 @@ void addPathologyTables(QList<Table>& t)
     // ControlNum is "CYT" and six digits. IdNum is the patient's admission or
     // registration number (a walk-in's hospital number). RequestDate is the
     // server's date of the first save; a save under the same number keeps it.
-    // The specimen is described in free text, as long as the history beside it.
     t << Table{s("LABORATORY"), s("tbLabCytologyRequest"),
-               {text(s("ControlNum")), text(s("IdNum")), text(s("HospNum")), text(s("Room")), text(s("Specimen")).keeping(kLongTextLength),
+               {text(s("ControlNum")), text(s("IdNum")), text(s("HospNum")), text(s("Room")), text(s("Specimen")),
                 text(s("ClincalHistory")), text(s("XrayFindings")), text(s("ClinicalImpression")), text(s("Remarks")),
                 Column{s("PrevCytology"), ColType::Flag, 0, 0, true, s("0")}, datetime(s("PrevCDate")), datetime(s("RequestDate"))},
                {s("ControlNum")},

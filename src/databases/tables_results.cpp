@@ -39,12 +39,8 @@ void addResultTables(QList<Table>& t)
     // itself, or each member of a profile), with the units and normal range
     // the catalogue gave when the value was saved.
     t << Table{QStringLiteral("LABORATORY"), QStringLiteral("tbLabResultValues"),
-               {bigint(QStringLiteral("RequestNum")), integer(QStringLiteral("ItemNo")),
-                textCol("ItemID").receiving({QStringLiteral("BUILD_FILE.tbCoLabExam.LabExamID")}),
-                textCol("ItemName").receiving({QStringLiteral("BUILD_FILE.tbCoLabExam.LabExam")}), textCol("Result"),
-                textCol("Units").receiving({QStringLiteral("BUILD_FILE.tbCoLabExam.cuUnit")}),
-                textCol("NormalRange").receiving({QStringLiteral("BUILD_FILE.tbCoLabExam.DescriptiveMinValue + BUILD_FILE.tbCoLabExam.DescriptiveMaxValue"),
-                                                  QStringLiteral("BUILD_FILE.tbCoLabExam.DefaultValue")})},
+               {bigint(QStringLiteral("RequestNum")), integer(QStringLiteral("ItemNo")), textCol("ItemID"), textCol("ItemName"),
+                textCol("Result"), textCol("Units"), textCol("NormalRange")},
                {QStringLiteral("RequestNum"), QStringLiteral("ItemNo")},
                {ix({"ItemID"})}};
 

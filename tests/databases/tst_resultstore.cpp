@@ -4,6 +4,7 @@
 // going back to "W", and the refusals that store nothing.
 #include "databases/databases.h"
 #include "platform/db/procedures.h"
+#include "databases/copiedtexts.h"
 #include "platform/db/textlimits.h"
 #include "support/testsupport.h"
 
@@ -261,22 +262,24 @@ private slots:
         QVERIFY(stored.first().text("NormalRange") == (separator.isEmpty() ? low : low + separator + high));
     }
 
-    // Every column that receives copies keeps at least what its sources keep
-    // together, and every source it names is a text column of the schema.
+    // Every column that receives copies keeps at least what its sources
+    // keep together (an index may not cut it short), and every source it
+    // names is a text column of the schema.
     void receivingColumnsKeepTheirCopies()
     {
         test::TestDatabase db;
-        int copies = 0;
-        for (const Table& t : databases::allTables())
-            for (const Column& col : t.columns)
-                for (const QString& entry : col.copiedFrom) {
-                    ++copies;
-                    const int brought = copiedLength(entry);
-                    const int kept = textLimit(t.database + QStringLiteral("..") + t.name, col.name);
-                    QVERIFY2(brought > 0, qPrintable(QStringLiteral("%1.%2 names no text column: %3").arg(t.name, col.name, entry)));
-                    QVERIFY2(kept >= brought, qPrintable(QStringLiteral("%1.%2 keeps %3 of the %4 of %5").arg(t.name, col.name).arg(kept).arg(brought).arg(entry)));
-                }
-        QVERIFY(copies > 0);
+        for (const TextCopy& copy : databases::textCopies())
+            for (const QString& entry : copy.from) {
+                const int brought = copiedLength(entry);
+                const int dot = int(copy.into.lastIndexOf(QLatin1Char('.')));
+                const int kept = textLimit(copy.into.left(dot), copy.into.mid(dot + 1));
+                QVERIFY2(brought > 0, qPrintable(QStringLiteral("%1 receives from no text column: %2").arg(copy.into, entry)));
+                QVERIFY2(kept >= brought, qPrintable(QStringLiteral("%1 keeps %2 of the %3 of %4").arg(copy.into).arg(kept).arg(brought).arg(entry)));
+            }
+        for (const TextLength& length : databases::textLengths()) {
+            const int dot = int(length.column.lastIndexOf(QLatin1Char('.')));
+            QCOMPARE(textLimit(length.column.left(dot), length.column.mid(dot + 1)), length.length);
+        }
     }
 
     void demoHasResults()

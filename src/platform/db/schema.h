@@ -28,28 +28,6 @@ struct Column {
     int scale = 0;         // Decimal only
     bool notNull = false;
     QString defaultValue;  // a literal: "0", "''", "'N'"
-    // Text only: the most characters the column keeps where its name does
-    // not tell what it holds (0: by its name). A limit is the program's
-    // rule, not the engine's: changing it changes no table.
-    int length = 0;
-    // Text only: the columns whose values are copied into this one as they
-    // stand, each "DATABASE.table.Column"; columns written side by side into
-    // it ("low - high") are one entry joined by "+". The column keeps at
-    // least what each entry keeps, so that a copied value is never refused.
-    QStringList copiedFrom;
-
-    Column keeping(int characters) const
-    {
-        Column c = *this;
-        c.length = characters;
-        return c;
-    }
-    Column receiving(const QStringList& sources) const
-    {
-        Column c = *this;
-        c.copiedFrom = sources;
-        return c;
-    }
 };
 
 struct Index {

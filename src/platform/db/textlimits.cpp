@@ -1,4 +1,5 @@
 #include "platform/db/textlimits.h"
+#include "platform/db/textcopies.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -67,10 +68,7 @@ bool holdsCode(const QString& lower)
 int lengthOf(const Column& c, bool indexed, bool isName)
 {
     const QString lower = c.name.toLower();
-    int n = c.length > 0                          ? c.length
-            : holdsCode(lower)                    ? kCodeLength
-            : holdsLongText(lower) && !isName     ? kLongTextLength
-                                                  : kNameLength;
+    int n = holdsCode(lower) ? kCodeLength : holdsLongText(lower) && !isName ? kLongTextLength : kNameLength;
     if (indexed)
         n = std::min(n, kIndexedLength);
     return n;
@@ -376,30 +374,35 @@ int copiedLength(const QString& entry)
 
 namespace {
 
-// A column that receives copies keeps at least what they keep; a copy may
-// come from a column that receives copies itself, so this runs until
-// nothing grows (a few rounds: copies in a circle would grow for ever). A
-// column in an index keeps no more than an index entry holds, whatever it
-// receives.
-void widenReceivers(const QList<Table>& tables, QHash<QString, TableLimits>& all)
+// Splits "DATABASE.table.Column" into the table and the column's key.
+std::pair<QString, QString> columnPath(const QString& written)
+{
+    const QString w = written.trimmed();
+    const int dot = int(w.lastIndexOf(QLatin1Char('.')));
+    return {tableKey(w.left(dot)), w.mid(dot + 1).toLower()};
+}
+
+// The receiving columns keep at least what they receive; a copy may come
+// from a column that receives copies itself, so this runs until nothing
+// grows (a few rounds: copies in a circle would grow for ever).
+void widenReceivers(const QList<TextCopy>& copies, QHash<QString, TableLimits>& all)
 {
     bool grew = true;
     for (int round = 0; grew && round < 8; ++round) {
         grew = false;
-        for (const Table& t : tables) {
-            const QString key = t.database.toLower() + QLatin1Char('.') + t.name.toLower();
-            for (const Column& c : t.columns) {
-                if (c.type != ColType::Text || c.copiedFrom.isEmpty() || !all.contains(key))
-                    continue;
-                ColumnLimit& limit = all[key].columns[c.name.toLower()];
-                if (limit.indexed)
-                    continue;
-                for (const QString& entry : c.copiedFrom) {
-                    const int n = copiedLength(all, entry);
-                    if (n > limit.length) {
-                        limit.length = n;
-                        grew = true;
-                    }
+        for (const TextCopy& copy : copies) {
+            const auto [table, column] = columnPath(copy.into);
+            auto t = all.find(table);
+            if (t == all.end() || !t->columns.contains(column))
+                continue;
+            ColumnLimit& limit = t->columns[column];
+            if (limit.indexed)
+                continue;
+            for (const QString& entry : copy.from) {
+                const int n = copiedLength(all, entry);
+                if (n > limit.length) {
+                    limit.length = n;
+                    grew = true;
                 }
             }
         }
@@ -408,7 +411,9 @@ void widenReceivers(const QList<Table>& tables, QHash<QString, TableLimits>& all
 
 } // namespace
 
-void declareTextLimits(const QList<Table>& tables)
+void declareTextLimits(const QList<Table>& tables) { declareTextLimits(tables, {}, {}); }
+
+void declareTextLimits(const QList<Table>& tables, const QList<TextLength>& lengths, const QList<TextCopy>& copies)
 {
     QHash<QString, TableLimits> all;
     for (const Table& t : tables) {
@@ -428,7 +433,13 @@ void declareTextLimits(const QList<Table>& tables)
         }
         all.insert(t.database.toLower() + QLatin1Char('.') + t.name.toLower(), limits);
     }
-    widenReceivers(tables, all);
+    for (const TextLength& l : lengths) {
+        const auto [table, column] = columnPath(l.column);
+        auto t = all.find(table);
+        if (t != all.end() && t->columns.contains(column))
+            t->columns[column].length = t->columns[column].indexed ? std::min(l.length, kIndexedLength) : l.length;
+    }
+    widenReceivers(copies, all);
     // A table written without its database: the first declared holds.
     for (const Table& t : tables)
         if (!all.contains(t.name.toLower()))

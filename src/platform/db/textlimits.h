@@ -18,8 +18,6 @@ constexpr int kCodeLength = 60;
 constexpr int kNameLength = 200;
 constexpr int kLongTextLength = 8000;
 constexpr int kIndexedLength = 600;
-// What stands between values written side by side into one column (" - ").
-constexpr int kJoinLength = 3;
 
 // The calendar a date may lie in: earlier or later dates are typing errors,
 // and an end of "9999-12-31" would not compare with stored dates alike on
@@ -34,10 +32,6 @@ void declareTextLimits(const QList<Table>& tables);
 // The most characters `column` of `table` keeps; 0 when it is not a declared
 // text column. The table may be written "LABORATORY..tbX" or "tbX".
 int textLimit(const QString& table, const QString& column);
-// What an entry of Column::copiedFrom brings ("DB.table.Column", or several
-// joined by "+"): the sum of their limits and what stands between them; -1
-// when one of them is no declared text column.
-int copiedLength(const QString& entry);
 
 // The refusal of a statement's values before it runs ("" when they may go):
 // a text that an INSERT or UPDATE writes into a column that cannot keep it
