@@ -8,6 +8,7 @@
 #include <QReadWriteLock>
 #include <QRegularExpression>
 #include <QSet>
+#include <utility>
 
 namespace lab::db {
 

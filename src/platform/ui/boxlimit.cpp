@@ -3,6 +3,7 @@
 #include "platform/db/textlimits.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextBlock>
