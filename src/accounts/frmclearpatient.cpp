@@ -2,6 +2,7 @@
 #include "accounts/dischargecore.h"
 #include "accounts/printouts.h"
 #include "platform/db/connection.h"
+#include "platform/ui/boxlimit.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
@@ -80,15 +81,7 @@ frmClearPatient::frmClearPatient(QWidget* parent) : QDialog(parent)
     c->addRow(QStringLiteral("Cleared by:"), txtClearedBy = field(clearing, "txtClearedBy"));
     c->addRow(QStringLiteral("Remarks"), txtClearRemarks = memo(clearing, "txtClearRemarks"));
     // The clearance remarks keep at most 30 characters, however they came in.
-    connect(txtClearRemarks, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = txtClearRemarks->toPlainText();
-        if (t.size() > kClearRemarksLength) {
-            txtClearRemarks->setPlainText(t.left(kClearRemarksLength));
-            QTextCursor cur = txtClearRemarks->textCursor();
-            cur.movePosition(QTextCursor::End);
-            txtClearRemarks->setTextCursor(cur);
-        }
-    });
+    ui::holdToColumn(txtClearRemarks, QStringLiteral("LABORATORY..tbLabDischargeNotice"), QStringLiteral("ClearRemarks"), kClearRemarksLength);
     grid->addWidget(hospital, 0, 0);
     grid->addWidget(name, 0, 1);
     grid->addWidget(notice, 1, 0);

@@ -1,4 +1,5 @@
 #include "databases/databases.h"
+#include "databases/copiedtexts.h"
 #include "databases/billreversal.h"
 #include "databases/sectiontargets.h"
 #include "platform/db/transaction.h"
@@ -88,7 +89,7 @@ void createSchema(db::Connection& c)
 {
     const QList<db::Table> tables = allTables();
     db::declareMoneyColumns(tables);
-    db::declareTextLimits(tables);
+    db::declareTextLimits(tables, textLengths(), textCopies());
     db::SchemaBuilder(c).ensure(tables);
     db::Transaction tx(c);
     c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbSchemaInfo WHERE InfoKey = 'Fingerprint'"));
@@ -109,7 +110,7 @@ void checkSchema(db::Connection& c)
     }
     const QList<db::Table> tables = allTables();
     db::declareMoneyColumns(tables);
-    db::declareTextLimits(tables);
+    db::declareTextLimits(tables, textLengths(), textCopies());
     if (stored != db::SchemaBuilder::fingerprint(tables))
         throw db::DbError(QStringLiteral("The databases at %1 were made for another version of this program. "
                                          "Upgrade them (./lab upgrade) and start again.")

@@ -27,8 +27,12 @@ QString resultFlag(const QString& result, const QString& range)
     qint64 value = 0;
     if (!decimalMillionths(result, value))
         return QString();
-    static const QRegularExpression between(QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d+)?)\\s*-\\s*([-+]?\\d+(?:\\.\\d+)?)\\b"));
-    static const QRegularExpression bound(QStringLiteral("^\\s*([<>])=?\\s*([-+]?\\d+(?:\\.\\d+)?)\\b"));
+    // A limit is the whole number written, whatever follows it: a unit may
+    // stand right after it ("5.5mmol/L", "11.5x10^9/L"), but a limit never
+    // ends inside its digits.
+    static const QRegularExpression between(
+        QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d+)?)(?!\\.?\\d)\\s*-\\s*([-+]?\\d+(?:\\.\\d+)?)(?!\\.?\\d)"));
+    static const QRegularExpression bound(QStringLiteral("^\\s*([<>])=?\\s*([-+]?\\d+(?:\\.\\d+)?)(?!\\.?\\d)"));
     qint64 low = 0, high = 0;
     if (const auto m = between.match(range); m.hasMatch() && decimalMillionths(m.captured(1), low) && decimalMillionths(m.captured(2), high)) {
         if (value < low)

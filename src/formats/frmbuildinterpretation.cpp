@@ -1,6 +1,7 @@
 #include "formats/frmbuildinterpretation.h"
 #include "catalogue/formhelpers.h"
 #include "formats/editorwindow.h"
+#include "platform/ui/boxlimit.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
@@ -61,6 +62,7 @@ frmBuildInterpretation::frmBuildInterpretation(QWidget* parent)
     entry->setColumnStretch(col, 1);
     rtfInterpretation = named(new QPlainTextEdit(this), "rtfInterpretation");
     rtfInterpretation->setEnabled(false);
+    ui::holdToColumn(rtfInterpretation, L("LABORATORY..tbLab_BuildInterpretations"), L("Interpretation"));
     entry->addWidget(rtfInterpretation, 1, 0, 1, col + 1);
     layout->addLayout(entry, 1);
 

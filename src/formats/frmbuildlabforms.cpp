@@ -6,6 +6,7 @@
 #include "formats/formatcatalogue.h"
 #include "formats/modprintout_sample.h"
 #include "formats/sampleprintouts.h"
+#include "platform/ui/boxlimit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/referencevaluegrid.h"
@@ -190,6 +191,8 @@ void frmBuildLabForms::buildAssignmentTab(QWidget* tab)
     auto* two = new QGridLayout(fraSpecificFormat);
     rtfEntryA = named(new QPlainTextEdit(fraSpecificFormat), "rtfEntryA");
     rtfEntryB = named(new QPlainTextEdit(fraSpecificFormat), "rtfEntryB");
+    ui::holdToColumn(rtfEntryA, L("BUILD_FILE..tbCoLabExam"), L("PromptData"));
+    ui::holdToColumn(rtfEntryB, L("BUILD_FILE..tbCoLabExam"), L("PromptData2"));
     two->addWidget(new QLabel(L("Column A"), fraSpecificFormat), 0, 0);
     two->addWidget(new QLabel(L("Column B"), fraSpecificFormat), 0, 1);
     two->addWidget(rtfEntryA, 1, 0);
@@ -200,6 +203,7 @@ void frmBuildLabForms::buildAssignmentTab(QWidget* tab)
     auto* cut = new QGridLayout(fraWithCutOff);
     txtPatientValue = named(new QLineEdit(fraWithCutOff), "txtPatientValue");
     txtCutOffValue = named(new QPlainTextEdit(fraWithCutOff), "txtCutOffValue");
+    ui::holdToColumn(txtCutOffValue, L("BUILD_FILE..tbCoLabExam"), L("DefaultValue"));
     cut->addWidget(new QLabel(L("Rate Note"), fraWithCutOff), 0, 0);
     cut->addWidget(txtPatientValue, 0, 1);
     cut->addWidget(new QLabel(L("Cut-Off Value"), fraWithCutOff), 1, 0, Qt::AlignTop);
@@ -210,6 +214,7 @@ void frmBuildLabForms::buildAssignmentTab(QWidget* tab)
     fmeThreshold = named(new QGroupBox(area), "fmeThreshold");
     auto* th = new QGridLayout(fmeThreshold);
     txtValue = named(new QPlainTextEdit(fmeThreshold), "txtValue");
+    ui::holdToColumn(txtValue, L("LABORATORY..TBLAB_BUILDTVALUES"), L("TValue"));
     txtValue->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cboTValue = named(new QComboBox(fmeThreshold), "cboTValue");
     th->addWidget(new QLabel(L("Threshold Value"), fmeThreshold), 0, 0, Qt::AlignTop);
@@ -224,6 +229,7 @@ void frmBuildLabForms::buildAssignmentTab(QWidget* tab)
     optHalf = named(new QRadioButton(L("&Half Sheet"), fmeMyCode), "optHalf");
     optWhole->setChecked(true);
     txtMyFormatCodes = named(new QPlainTextEdit(L("<frame-Text>"), fmeMyCode), "txtMyFormatCodes");
+    ui::holdToColumn(txtMyFormatCodes, L("LABORATORY..tbLab_BuildMyFormat"), L("Resultformat"));
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     txtMyFormatCodes->setFont(fixed);

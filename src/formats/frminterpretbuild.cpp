@@ -1,6 +1,7 @@
 #include "formats/frminterpretbuild.h"
 #include "formats/editorwindow.h"
 #include "formats/interpretations.h"
+#include "platform/ui/boxlimit.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
@@ -111,6 +112,7 @@ frmInterpretBuild::frmInterpretBuild(QWidget* parent)
     txtInterpretation->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtInterpretation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtInterpretation->installEventFilter(this);
+    ui::holdToColumn(txtInterpretation, L("LABORATORY..tbLab_BuildInterpretations"), L("Interpretation"));
     fv->addWidget(txtInterpretation);
     img = named(new QLabel(entry), "img");
     img->setPixmap(typingPicture(0));

@@ -73,6 +73,7 @@ frmPatientInfo::frmPatientInfo(QWidget* parent)
     rtfInfos = new QTextEdit(this);
     rtfInfos->setObjectName(L("rtfInfos"));
     rtfInfos->hide();
+    rtfInfos->setReadOnly(true);  // the print-out's text, never typed in
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     cmdPrint = new QPushButton(L("&Print"), this);

@@ -144,13 +144,18 @@ frmRequestForm::frmRequestForm(QWidget* parent)
     auto* cl = new QVBoxLayout(cytology);
     for (const char* frame : {"&Specimen", "&Brief Clinical History", "&X-Ray Findings", "C&linical Impression", "&Remarks"}) {
         auto* g = new QGroupBox(QLatin1String(frame), cytology);
-        (new QVBoxLayout(g))->addWidget(new QPlainTextEdit(g));
+        auto* box = new QPlainTextEdit(g);
+        // Nothing typed here is kept: the request is shown to be printed.
+        box->setReadOnly(true);
+        (new QVBoxLayout(g))->addWidget(box);
         cl->addWidget(g);
     }
     // Five boxes of text: they scroll rather than push the commands off a small screen.
     tabMain->addTab(ui::scrollable(cytology, nullptr), L("Re&quests for Cytology Exam"));
     auto* pathology = new QWidget;
-    (new QVBoxLayout(pathology))->addWidget(new QPlainTextEdit(pathology));
+    auto* pathologyBox = new QPlainTextEdit(pathology);
+    pathologyBox->setReadOnly(true);
+    (new QVBoxLayout(pathology))->addWidget(pathologyBox);
     tabMain->addTab(pathology, L("A&natomic and Clinical Pathology"));
     layout->addWidget(tabMain, 1);
 

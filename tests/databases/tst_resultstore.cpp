@@ -4,6 +4,8 @@
 // going back to "W", and the refusals that store nothing.
 #include "databases/databases.h"
 #include "platform/db/procedures.h"
+#include "databases/copiedtexts.h"
+#include "platform/db/textlimits.h"
 #include "support/testsupport.h"
 
 using namespace lab;
@@ -223,6 +225,61 @@ private slots:
         QCOMPARE(stored.first().text("Result"), QStringLiteral("5.2"));
         QCOMPARE(stored.first().text("Units"), units);
         QCOMPARE(stored.first().text("NormalRange"), range);
+    }
+
+    // What the save copies from the catalogue (the name, unit and range of
+    // each item) is kept as it stands, at the longest the catalogue keeps: a
+    // result is never refused for a text the technologist did not type.
+    void longestCatalogueTextsAreKept_data()
+    {
+        QTest::addColumn<QString>("formType");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("no layout: both descriptive values") << "" << " - ";
+        QTest::newRow("layout 11: the first descriptive value") << "11" << "";
+    }
+    void longestCatalogueTextsAreKept()
+    {
+        QFETCH(QString, formType);
+        QFETCH(QString, separator);
+        Fixture f;
+        Connection& c = f.db.conn();
+        const QString exam = QStringLiteral("BUILD_FILE..tbCoLabExam");
+        const auto longest = [&](const char* column, char letter) { return QString(textLimit(exam, QLatin1String(column)), QLatin1Char(letter)); };
+        const QString name = longest("LabExam", 'N'), unit = longest("cuUnit", 'U'), low = longest("DescriptiveMinValue", 'L'),
+                      high = longest("DescriptiveMaxValue", 'H');
+        if (!formType.isEmpty())
+            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLab_BuildFormFormats (FormCode, ValueType, FormType) VALUES (?, 'D', ?)"),
+                      {formType.toInt(), formType});
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, cuUnit, DescriptiveMinValue, "
+                                 "DescriptiveMaxValue, FormType, ValueType) VALUES ('D1', ?, '2', ?, ?, ?, ?, 'D')"),
+                  {name, unit, low, high, formType});
+        const qint64 n = f.line("D1", "X");
+        c.call(QStringLiteral("Laboratory..Lab_ResultEntry_Save"), {QString::number(n), QStringLiteral("1002"), QStringLiteral("POSITIVE")});
+        const Recordset stored = c.query(QStringLiteral("SELECT ItemName, Units, NormalRange FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {n});
+        QCOMPARE(stored.rowCount(), 1);
+        QVERIFY(stored.first().text("ItemName") == name);
+        QVERIFY(stored.first().text("Units") == unit);
+        QVERIFY(stored.first().text("NormalRange") == (separator.isEmpty() ? low : low + separator + high));
+    }
+
+    // Every column that receives copies keeps at least what its sources
+    // keep together (an index may not cut it short), and every source it
+    // names is a text column of the schema.
+    void receivingColumnsKeepTheirCopies()
+    {
+        test::TestDatabase db;
+        for (const TextCopy& copy : databases::textCopies())
+            for (const QString& entry : copy.from) {
+                const int brought = copiedLength(entry);
+                const int dot = int(copy.into.lastIndexOf(QLatin1Char('.')));
+                const int kept = textLimit(copy.into.left(dot), copy.into.mid(dot + 1));
+                QVERIFY2(brought > 0, qPrintable(QStringLiteral("%1 receives from no text column: %2").arg(copy.into, entry)));
+                QVERIFY2(kept >= brought, qPrintable(QStringLiteral("%1 keeps %2 of the %3 of %4").arg(copy.into).arg(kept).arg(brought).arg(entry)));
+            }
+        for (const TextLength& length : databases::textLengths()) {
+            const int dot = int(length.column.lastIndexOf(QLatin1Char('.')));
+            QCOMPARE(textLimit(length.column.left(dot), length.column.mid(dot + 1)), length.length);
+        }
     }
 
     void demoHasResults()

@@ -1,4 +1,5 @@
 #include "platform/db/textlimits.h"
+#include "platform/db/textcopies.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QReadWriteLock>
 #include <QRegularExpression>
 #include <QSet>
+#include <utility>
 
 namespace lab::db {
 
@@ -16,6 +18,7 @@ struct ColumnLimit {
     QString name;        // as declared
     int length = 0;
     bool isName = false;  // the table's name: never empty
+    bool indexed = false;
 };
 
 struct TableLimits {
@@ -345,9 +348,73 @@ bool writes(const QString& sql)
 
 QString number(int n) { return QLocale(QLocale::English, QLocale::UnitedStates).toString(n); }
 
+int copiedLength(const QHash<QString, TableLimits>& all, const QString& entry)
+{
+    const QStringList parts = entry.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+    int n = kJoinLength * int(parts.size() - 1);
+    for (const QString& part : parts) {
+        const QString written = part.trimmed();
+        const int dot = int(written.lastIndexOf(QLatin1Char('.')));
+        const TableLimits* t = findTable(all, written.left(dot));
+        const auto c = t ? t->columns.constFind(written.mid(dot + 1).toLower()) : QHash<QString, ColumnLimit>::const_iterator();
+        if (!t || c == t->columns.cend())
+            return -1;
+        n += c->length;
+    }
+    return n;
+}
+
 } // namespace
 
-void declareTextLimits(const QList<Table>& tables)
+int copiedLength(const QString& entry)
+{
+    Registry& r = registry();
+    QReadLocker l(&r.lock);
+    return copiedLength(r.tables, entry);
+}
+
+namespace {
+
+// Splits "DATABASE.table.Column" into the table and the column's key.
+std::pair<QString, QString> columnPath(const QString& written)
+{
+    const QString w = written.trimmed();
+    const int dot = int(w.lastIndexOf(QLatin1Char('.')));
+    return {tableKey(w.left(dot)), w.mid(dot + 1).toLower()};
+}
+
+// The receiving columns keep at least what they receive; a copy may come
+// from a column that receives copies itself, so this runs until nothing
+// grows (a few rounds: copies in a circle would grow for ever).
+void widenReceivers(const QList<TextCopy>& copies, QHash<QString, TableLimits>& all)
+{
+    bool grew = true;
+    for (int round = 0; grew && round < 8; ++round) {
+        grew = false;
+        for (const TextCopy& copy : copies) {
+            const auto [table, column] = columnPath(copy.into);
+            auto t = all.find(table);
+            if (t == all.end() || !t->columns.contains(column))
+                continue;
+            ColumnLimit& limit = t->columns[column];
+            if (limit.indexed)
+                continue;
+            for (const QString& entry : copy.from) {
+                const int n = copiedLength(all, entry);
+                if (n > limit.length) {
+                    limit.length = n;
+                    grew = true;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+void declareTextLimits(const QList<Table>& tables) { declareTextLimits(tables, {}, {}); }
+
+void declareTextLimits(const QList<Table>& tables, const QList<TextLength>& lengths, const QList<TextCopy>& copies)
 {
     QHash<QString, TableLimits> all;
     for (const Table& t : tables) {
@@ -362,13 +429,22 @@ void declareTextLimits(const QList<Table>& tables)
             if (c.type != ColType::Text)
                 continue;
             const bool isName = isNameOf(t, c);
-            limits.columns.insert(c.name.toLower(), ColumnLimit{c.name, lengthOf(c, indexed.contains(c.name.toLower()), isName), isName});
+            const bool inIndex = indexed.contains(c.name.toLower());
+            limits.columns.insert(c.name.toLower(), ColumnLimit{c.name, lengthOf(c, inIndex, isName), isName, inIndex});
         }
         all.insert(t.database.toLower() + QLatin1Char('.') + t.name.toLower(), limits);
-        // A table written without its database: the first declared holds.
-        if (!all.contains(t.name.toLower()))
-            all.insert(t.name.toLower(), limits);
     }
+    for (const TextLength& l : lengths) {
+        const auto [table, column] = columnPath(l.column);
+        auto t = all.find(table);
+        if (t != all.end() && t->columns.contains(column))
+            t->columns[column].length = t->columns[column].indexed ? std::min(l.length, kIndexedLength) : l.length;
+    }
+    widenReceivers(copies, all);
+    // A table written without its database: the first declared holds.
+    for (const Table& t : tables)
+        if (!all.contains(t.name.toLower()))
+            all.insert(t.name.toLower(), all.value(t.database.toLower() + QLatin1Char('.') + t.name.toLower()));
     Registry& r = registry();
     QWriteLocker l(&r.lock);
     r.tables = all;

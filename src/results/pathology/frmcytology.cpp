@@ -3,6 +3,7 @@
 #include "lookup/patientinfo.h"
 #include "lookup/patientsearch.h"
 #include "platform/db/dberror.h"
+#include "platform/ui/boxlimit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -231,6 +232,12 @@ void frmCytology::buildCytology()
         w->installEventFilter(this);
     for (QPlainTextEdit* b : {txtSpecimen, txtHistory, txtXRFindings, txtImpression, txtRemarks})
         watchTyping(b);
+    const QString table = L("LABORATORY..tbLabCytologyRequest");
+    ui::holdToColumn(txtSpecimen, table, L("Specimen"));
+    ui::holdToColumn(txtHistory, table, L("ClincalHistory"));
+    ui::holdToColumn(txtXRFindings, table, L("XrayFindings"));
+    ui::holdToColumn(txtImpression, table, L("ClinicalImpression"));
+    ui::holdToColumn(txtRemarks, table, L("Remarks"));
     fraCytology->hide();
 }
 
@@ -282,6 +289,16 @@ void frmCytology::buildSurgical()
     for (QPlainTextEdit* b : {txtOperationType, txtPreOperation, txtOperationFindings, txtTissue, txtPastDiseases, txtPrexDate,
                               txtClinicalDiag, txtMenstrualHistory, txtQuestions})
         watchTyping(b);
+    const QString table = L("LABORATORY..tbLabSurgicalRequest");
+    ui::holdToColumn(txtTissue, table, L("SourceOfTissue"));
+    ui::holdToColumn(txtOperationType, table, L("TypeOfOperation"));
+    ui::holdToColumn(txtOperationFindings, table, L("FindingsOfOperation"));
+    ui::holdToColumn(txtPreOperation, table, L("PreviousOperation"));
+    ui::holdToColumn(txtPrexDate, table, L("PreviousRadiation"));
+    ui::holdToColumn(txtMenstrualHistory, table, L("MenstrualHistory"));
+    ui::holdToColumn(txtPastDiseases, table, L("PertinentClinicalData"));
+    ui::holdToColumn(txtClinicalDiag, table, L("ClinicalDiagnosis"));
+    ui::holdToColumn(txtQuestions, table, L("Questions"));
     fraSurgical->hide();
     fraSurgical->setEnabled(false);
 }
@@ -348,6 +365,7 @@ void frmCytology::buildRenal()
         QPlainTextEdit* box = plainBox(page, it.name);
         m_renalBoxes[it.field] = box;
         watchTyping(box);
+        ui::holdToColumn(box, L("LABORATORY..tbLabRenalRequest"), QLatin1String(F::fieldNames()[it.field]));
         if (!it.frame) {
             grids[it.tab]->addWidget(box, next[it.tab] / 2, next[it.tab] % 2);
             ++next[it.tab];

@@ -6,6 +6,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
 #include "lookup/pickers.h"
+#include "platform/ui/boxlimit.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "results/pathology/frmcytology.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,6 +141,50 @@ private slots:
         QVERIFY(!w.isVisible());
         const Recordset printed = c().call(QStringLiteral("Lab_HistopathDLL_RequestForm"), {QString::number(formType), number});
         QCOMPARE(printed.first().text(QStringLiteral("HospNum")), hospNum);
+    }
+
+    // Each box of a form filled to the most it takes (a specimen described at
+    // length among them) is saved and read back whole: no box lets a person
+    // type what its column would refuse.
+    void fullBoxesAreSavedWhole_data()
+    {
+        QTest::addColumn<int>("formType");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("cytology") << 0 << "tbLabCytologyRequest" << "ControlNum";
+        QTest::newRow("surgical") << 1 << "tbLabSurgicalRequest" << "ControlNum";
+        QTest::newRow("renal") << 2 << "tbLabRenalRequest" << "RenalNum";
+    }
+    void fullBoxesAreSavedWhole()
+    {
+        QFETCH(int, formType);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler h([](QWidget*) { return int(QDialog::Accepted); });
+        frmCytology w;
+        w.Form_Load();
+        w.show();
+        w.cboFormType->setCurrentIndex(formType);
+        lookUp(w, 2, QStringLiteral("DELA CRUZ"));
+        QWidget* frame = formType == 0 ? w.fraCytology : formType == 1 ? w.fraSurgical : w.fraRenalBiopsy;
+        QHash<QString, QString> typed;  // column -> text
+        for (QPlainTextEdit* box : frame->findChildren<QPlainTextEdit*>()) {
+            const QString column = ui::heldColumn(box).section(QLatin1Char('.'), -1);
+            QVERIFY2(!column.isEmpty() && ui::heldLength(box) > 0, qPrintable(box->objectName()));
+            // One letter past the limit, as a paste would bring it.
+            box->setPlainText(QString(ui::heldLength(box), QLatin1Char(char('A' + typed.size() % 26))) + QLatin1Char('Z'));
+            QCOMPARE(box->toPlainText().size(), ui::heldLength(box));
+            typed.insert(column, box->toPlainText());
+        }
+        QVERIFY(typed.size() >= 5);
+        w.cmdSave->click();
+        QCOMPARE(prompts->shown().size(), 0);
+        QVERIFY(w.saved());
+        const Recordset rs = c().query(QStringLiteral("SELECT * FROM LABORATORY..%1 WHERE %2 = ?").arg(table, key), {w.txtControlNum->text()});
+        QCOMPARE(rs.rowCount(), 1);
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            QVERIFY2(rs.first().text(it.key()) == it.value(), qPrintable(it.key()));
     }
 
     // An out-patient picked from the list and billed today is refused with

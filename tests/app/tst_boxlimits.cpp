@@ -1,0 +1,149 @@
+// Every multi-line box a person can type in, in every window the main
+// window opens and those other windows open: the box is held to a column
+// that keeps what it takes, and typing past that stops at the limit with a
+// word about it. The windows are found through the openers, so a box added
+// later is checked without touching this test.
+#include "app/wiring.h"
+#include "mainwindow/openers.h"
+#include "platform/db/textlimits.h"
+#include "platform/ui/boxlimit.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
+#include "results/pathology/frmcytology.h"
+#include "session/modmain.h"
+#include "support/fakes.h"
+#include "support/testsupport.h"
+#include "windowtable.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QToolTip>
+
+using namespace lab;
+
+namespace {
+
+QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// The windows beside the openers' and the shared table's: the histopathology
+// request form, which no window opens yet.
+QMap<QString, std::function<QWidget*()>> windowsBesideTheOpeners()
+{
+    auto made = test::madeWindows();
+    made.insert(QStringLiteral("frmCytology"), [] {
+        auto* w = new frmCytology;
+        w->Form_Load();
+        return static_cast<QWidget*>(w);
+    });
+    return made;
+}
+
+// The boxes of a window that do not keep to a column, or do not stop at it.
+QStringList boxesPastTheirColumn(QWidget* w)
+{
+    QStringList found;
+    for (QTextEdit* box : w->findChildren<QTextEdit*>())
+        if (!box->isReadOnly())
+            found << QStringLiteral("%1: %2 is held to no column").arg(nameOf(w), nameOf(box));
+    for (QPlainTextEdit* box : w->findChildren<QPlainTextEdit*>()) {
+        if (box->isReadOnly())
+            continue;
+        const QString held = ui::heldColumn(box);
+        const int dot = int(held.lastIndexOf(QLatin1Char('.')));
+        const int columnLimit = dot > 0 ? db::textLimit(held.left(dot), held.mid(dot + 1)) : 0;
+        const int limit = ui::heldLength(box);
+        if (columnLimit <= 0 || limit <= 0 || limit > columnLimit) {
+            found << QStringLiteral("%1: %2 takes %3 characters into \"%4\", which keeps %5")
+                         .arg(nameOf(w), nameOf(box))
+                         .arg(limit)
+                         .arg(held)
+                         .arg(columnLimit);
+            continue;
+        }
+        // Typed up to the limit, then two more letters.
+        const QString before = box->toPlainText();
+        box->setPlainText(QString(limit - 1, QLatin1Char('A')));
+        box->moveCursor(QTextCursor::End);
+        QToolTip::hideText();
+        box->insertPlainText(QStringLiteral("BCD"));
+        const QString after = box->toPlainText();
+        if (after != QString(limit - 1, QLatin1Char('A')) + QLatin1Char('B'))
+            found << QStringLiteral("%1: %2 took %3 characters past its %4").arg(nameOf(w), nameOf(box)).arg(after.size() - limit).arg(limit);
+        else if (QToolTip::text() != ui::boxFullText(limit))
+            found << QStringLiteral("%1: %2 stopped at %3 without a word").arg(nameOf(w), nameOf(box)).arg(limit);
+        box->setPlainText(before);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestBoxLimits : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    std::shared_ptr<test::FakeCurrentUser> m_user;
+
+private slots:
+    void initTestCase()
+    {
+        wireModule();
+        m_db = std::make_unique<test::TestDatabase>();
+        m_db->loadDemo();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    void init()
+    {
+        resetModMain();
+        m_user = std::make_shared<test::FakeCurrentUser>();
+        m_user->code = QStringLiteral("1001");
+        m_user->letters = QStringLiteral("ABCDEFGHIJS");
+        m_user->connection = m_db->connect();
+        ModMain& m = modMain();
+        m.Connection = m_db->connection();
+        m.CurrentUser = m_user;
+        m.SupervisorCheck = std::make_shared<test::FakeSupervisorCheck>();
+    }
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->hide();
+        resetModMain();
+    }
+
+    void everyBoxKeepsToItsColumn_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("window");
+        for (const QString& name : openerNames())
+            QTest::newRow(qPrintable(name)) << name << QString();
+        for (const QString& name : windowsBesideTheOpeners().keys())
+            QTest::newRow(qPrintable(name)) << QString() << name;
+    }
+    void everyBoxKeepsToItsColumn()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, window);
+        QStringList found;
+        if (!opener.isEmpty()) {
+            int seen = 0;
+            found = test::visitOpener(opener, boxesPastTheirColumn, seen);
+        } else {
+            ui::ScopedScriptedPrompts prompts;
+            ui::ScopedModalHandler closeOthers([](QWidget*) { return int(QDialog::Rejected); });
+            std::unique_ptr<QWidget> w(windowsBesideTheOpeners().value(window)());
+            found = boxesPastTheirColumn(w.get());
+            w->close();
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
+};
+
+LAB_TEST_MAIN(TestBoxLimits)
+#include "tst_boxlimits.moc"
