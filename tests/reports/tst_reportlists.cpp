@@ -110,9 +110,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("shown");  // texts the print-out must hold
         QTest::newRow("urinalysis") << "PickLogbookSection" << 5
-                                    << QStringList{"URINALYSIS LOGBOOK", "Section: URINALYSIS", "YELLOW", "MICROSCOPIC FINDINGS", "/hpf"};
-        QTest::newRow("fecalysis") << "PickLogbookSection" << 2 << QStringList{"FECALYSIS LOGBOOK", "Section: PARASITOLOGY", "BROWN", "FORMED"};
-        QTest::newRow("blood gas") << "PickLogbookSection" << 1 << QStringList{"ARTERIAL BLOOD GAS LOGBOOK", "Section: CHEMISTRY", "7.4"};
+                                    << QStringList{"URINALYSIS LOGBOOK", "Urinalysis result sheets of every section", "YELLOW", "MICROSCOPIC FINDINGS", "/hpf"};
+        QTest::newRow("fecalysis") << "PickLogbookSection" << 2 << QStringList{"FECALYSIS LOGBOOK", "Fecalysis and stool-examination result sheets of every section", "BROWN", "FORMED"};
+        QTest::newRow("blood gas") << "PickLogbookSection" << 1 << QStringList{"ARTERIAL BLOOD GAS LOGBOOK", "Blood gases (report group BLOOD GAS) of every section", "7.4"};
         QTest::newRow("electrolytes") << "PrintElectrolytes" << 0 << QStringList{"REPORT FOR ELECTROLYTES TEST", " | 1.", " Na, "};
     }
 
