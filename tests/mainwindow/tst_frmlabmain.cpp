@@ -1033,6 +1033,34 @@ private slots:
         QCOMPARE(seen.value(QStringLiteral("rstPending")).value<db::Recordset>().rowCount(), 2);
     }
 
+    // Ctrl+U opens the communication file's list again each time: the list
+    // closed by Esc gives the keys back to the main window behind it, with
+    // no click, on a display where no window manager does it.
+    void communicationFileOpensAgainAfterItsListCloses()
+    {
+        db::ScopedProcedure list(answering("LABORATORY.LAB_Get_NursingRequests", 3, [](const db::ProcArgs&) { return rows(2); }));
+        frmLABMain& w = window();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        m_closeWindows.reset();  // the list runs for real
+        int listed = 0;
+        QTimer esc;
+        connect(&esc, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top || top->objectName() != QLatin1String("frmPendingList") || QApplication::activeWindow() != top)
+                return;
+            ++listed;
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : top, Qt::Key_Escape);
+        });
+        esc.start(50);
+        for (int time = 1; time <= 3; ++time) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_U, Qt::ControlModifier);
+            QCOMPARE(listed, time);
+            QTRY_COMPARE(QApplication::activeWindow(), &w);
+        }
+    }
+
     // A technologist's section filter holds for the poll as for its list:
     // the button lights only for lines the list will show.
     void sectionFilteredPollAgreesWithItsList()

@@ -6,6 +6,7 @@
 #include "platform/ui/calendarrange.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/entrygrid.h"
+#include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "support/testsupport.h"
 
@@ -21,7 +22,9 @@
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QVBoxLayout>
 
 using lab::ui::EntryGrid;
@@ -170,6 +173,67 @@ class TestCommandGuard : public QObject {
     }
 
 private slots:
+    // The window behind a window that closes takes the keys again at once,
+    // without a click: a shortcut that opened a list opens it again.
+    void aClosedWindowGivesTheKeysBack_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("Esc") << 0;
+        QTest::newRow("Close button") << 1;
+        QTest::newRow("close box") << 2;
+        QTest::newRow("a message answered with Enter") << 3;
+    }
+    void aClosedWindowGivesTheKeysBack()
+    {
+        QFETCH(int, how);
+        QWidget behind;
+        behind.setWindowTitle(QStringLiteral("Behind"));
+        auto* field = new QLineEdit(&behind);
+        field->setObjectName(QStringLiteral("field"));
+        int opened = 0;
+        auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+U")), &behind);
+        QObject::connect(shortcut, &QShortcut::activated, &behind, [&] {
+            ++opened;
+            if (how == 3) {
+                lab::ui::message(QStringLiteral("No Pending Request!"), QStringLiteral("Nursing Communication"), lab::ui::Icon::Exclamation,
+                                 &behind);
+                return;
+            }
+            QDialog list;
+            list.setWindowTitle(QStringLiteral("Pending Requests"));
+            auto* layout = new QVBoxLayout(&list);
+            layout->addWidget(new QLineEdit(&list));
+            auto* close = new QPushButton(QStringLiteral("E&xit"), &list);
+            close->setAutoDefault(false);
+            layout->addWidget(close);
+            QObject::connect(close, &QPushButton::clicked, &list, &QDialog::reject);
+            lab::ui::runModal(&list);
+        });
+        // The window on top is closed as a person would, once it has the keys.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QWidget* top = QApplication::activeModalWidget();
+            if (!top || !top->isVisible() || QApplication::activeWindow() != top)
+                return;
+            switch (how) {
+            case 0: QTest::keyClick(top, Qt::Key_Escape); break;
+            case 1: QTest::keyClick(top, Qt::Key_X, Qt::AltModifier); break;
+            case 2: top->windowHandle()->close(); break;
+            case 3: QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Return); break;
+            }
+        });
+        closer.start(50);
+        behind.show();
+        QApplication::setActiveWindow(&behind);
+        QVERIFY(QTest::qWaitForWindowActive(&behind));
+        for (int time = 1; time <= 3; ++time) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &behind, Qt::Key_U, Qt::ControlModifier);
+            QCOMPARE(opened, time);
+            QVERIFY(!QApplication::activeModalWidget());
+            QTRY_COMPARE(QApplication::activeWindow(), &behind);
+        }
+    }
+
     void commandReadsTheTextBeingTyped_data() { triggers(true); }
     void commandReadsTheTextBeingTyped()
     {

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -114,11 +115,17 @@ public:
             if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && !w->windowFlags().testFlag(Qt::Popup)
                                                           && w->windowType() != Qt::ToolTip) {
                 QPointer<QWidget> window(w);
+                if (QWidget* over = QApplication::activeWindow(); over && over != w && takesActivation(w))
+                    m_openedOver.insert(w, over);
                 QTimer::singleShot(0, w, [window] {
                     if (window && window->isVisible())
                         focusFirstField(window);
                 });
             }
+            return false;
+        case QEvent::Hide:
+            if (auto* w = qobject_cast<QWidget*>(watched); w && takesActivation(w))
+                handBackActivation(w);
             return false;
         case QEvent::Shortcut:
             // A mnemonic, a shortcut or a menu item's key, before it acts.
@@ -162,6 +169,45 @@ public:
     }
 
 private:
+    // The windows that are activated when shown: not a pop-up, a tool tip
+    // or a window that never takes the focus (the wait box).
+    static bool takesActivation(const QWidget* w)
+    {
+        return w->isWindow() && !w->windowFlags().testFlag(Qt::Popup) && w->windowType() != Qt::ToolTip
+               && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && !w->testAttribute(Qt::WA_ShowWithoutActivating);
+    }
+
+    // A window that closes gives the activation back to the window it was
+    // opened over (else its parent's). A window manager does that itself;
+    // without one (a bare X server, a kiosk session) nothing would be
+    // active once the window is gone, and the keys of the window behind,
+    // its shortcuts and mnemonics, would do nothing until it is clicked.
+    void handBackActivation(QWidget* closing)
+    {
+        QPointer<QWidget> back = m_openedOver.take(closing);
+        if (!back && closing->parentWidget())
+            back = closing->parentWidget()->window();
+        // Only the window that had it hands it on: a window hidden while
+        // another is in use (or another program) takes nothing from it.
+        if (QApplication::activeWindow() != closing && (!closing->windowHandle() || QGuiApplication::focusWindow() != closing->windowHandle()))
+            return;
+        QPointer<QWidget> gone(closing);
+        QTimer::singleShot(0, qApp, [back, gone] {
+            QWidget* now = QApplication::activeWindow();
+            if (now && now->isVisible() && now != gone)
+                return;
+            // A modal window still open takes it first: the windows behind
+            // it cannot be used.
+            QWidget* target = QApplication::activeModalWidget();
+            if (!target || !target->isVisible())
+                target = back && back->isVisible() && back->isEnabled() ? back.data() : nullptr;
+            if (target)
+                target->activateWindow();
+        });
+    }
+
+    QHash<const QWidget*, QPointer<QWidget>> m_openedOver;
+
     // The window a command acts in: a button's own, a menu's the window it
     // drops from, else the one with the focus. None for a pop-up that is part
     // of a box (a calendar's month buttons).
