@@ -43,6 +43,8 @@ void frmLABMain::requestPoll(RequestPoll kind, QTimer* timer, QPushButton* butto
     ModMain& m = modMain();
     bool found = false;
     try {
+        // Nobody asked for it: a command the user gives meanwhile goes first.
+        db::Connection::Background background(*m.Connection);
         PollContext ctx;
         ctx.bloodBankStation = BloodBankStation;
         ctx.userId = m.CurrentUser ? m.CurrentUser->UserID() : QString();
@@ -82,6 +84,7 @@ void frmLABMain::tmrNotifyCashCom_Timer() { requestPoll(RequestPoll::PaidWalkIn,
 void frmLABMain::tmrPrepaid_Timer()
 {
     tmrPrepaid->stop();
+    db::Connection::Background background(*modMain().Connection);
     // Each refresh stands alone: a fault in one (tried again at the next
     // tick) never holds back the others.
     try {
@@ -107,6 +110,7 @@ void frmLABMain::tmrNotice_Timer()
     ModMain& m = modMain();
     bool found = false;
     try {
+        db::Connection::Background background(*m.Connection);
         const int count = DischargeNoticeCount(*m.Connection, m.WindowsUser);
         if (count > 0) {
             if (DischargeNoticeRows(*m.Connection, m.WindowsUser) == 0) {

@@ -39,10 +39,10 @@ namespace {
 // Holds the database from elsewhere for a while, on a thread of its own.
 class HeldDatabase {
 public:
-    HeldDatabase(const test::TestDatabase& db, db::Connection& module, int ms)
+    HeldDatabase(const test::TestDatabase& db, db::Connection& module, int ms, const char* file = "BILLING.db")
     {
         if (module.engine() == db::Engine::SQLite) {
-            const QString path = QDir(db.settings().dataDir).filePath(QStringLiteral("BILLING.db"));
+            const QString path = QDir(db.settings().dataDir).filePath(QLatin1String(file));
             if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
                 || sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
                 qFatal("the test could not lock BILLING");
@@ -233,6 +233,59 @@ private slots:
         QVERIFY(m.Connection->scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoLabExam")).isValid());
         w.Form_Activate();
         QVERIFY(!m.Connection->inTransaction());
+        w.hide();
+    }
+
+    // A poll that meets the held database gives way to the user: Ctrl+U
+    // pressed while the poll waits ends the poll's wait and then opens the
+    // communication file, once; a key pressed during a wait the user
+    // started is still dropped.
+    void aPollGivesWayToTheUsersCommand()
+    {
+        ui::ScopedWaitBox waitBox;
+        frmLABMain w;
+        w.resize(1180, 720);
+        w.Form_Load();
+        w.Form_Activate();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ModMain& m = modMain();
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler windows([](QWidget*) { return 0; });
+
+        const int heldMs = 2500;
+        QElapsedTimer clock;
+        int pressed = 0;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (ui::waitingForStatement() && pressed == 0 && clock.isValid() && clock.elapsed() > 300) {
+                ++pressed;
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_U, Qt::ControlModifier);
+            }
+        });
+        during.start(20);
+        std::unique_ptr<HeldDatabase> held = std::make_unique<HeldDatabase>(*m_db, *m.Connection, heldMs, "STATION.db");
+        QVERIFY(held->held());
+        clock.start();
+        w.tmrComm_Timer();  // the in-patient poll meets the held database
+        const qint64 pollEnded = clock.elapsed();
+        QCOMPARE(pressed, 1);
+        QVERIFY2(pollEnded < heldMs, "the poll waited for the database, not for the user");
+        QTRY_COMPARE_WITH_TIMEOUT(prompts->texts(), QStringList{QStringLiteral("No Pending Request!")}, 15000);
+        QVERIFY(w.tmrComm->isActive());  // the poll skipped its turn and stays armed
+        held.reset();
+
+        // A wait the user started keeps what the user gives meanwhile out.
+        held = std::make_unique<HeldDatabase>(*m_db, *m.Connection, 1500, "STATION.db");
+        pressed = 0;
+        clock.restart();
+        w.ShowCommunicationFile();
+        QCOMPARE(pressed, 1);
+        QTest::qWait(300);
+        QCOMPARE(prompts->texts().size(), 2);  // its own answer, not a second from the key
+        during.stop();
+        held.reset();
         w.hide();
     }
 };

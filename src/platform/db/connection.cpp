@@ -611,10 +611,12 @@ bool Connection::waited(StatementWaiter& waiter, const QString& sql, const QStri
 {
     // A statement started while another waits (a poll's timer fired in the
     // meantime) skips its turn: the link carries one statement at a time.
-    if (waiter.waiting())
+    const bool background = m_background > 0 && m_depth == 0;
+    if (waiter.waiting() || (background && waiter.userFirst()))
         throw DbError(kBusy, sql);
     StatementWaiter::Wait wait;
     wait.what = what;
+    wait.background = background;
     m_cancelRequested = false;
     if (m_settings.engine == Engine::PostgreSQL) {
         PGconn* h = pgHandle(m_db);

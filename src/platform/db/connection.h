@@ -88,6 +88,20 @@ public:
 
     bool inTransaction() const { return m_depth > 0; }
 
+    // Marks the statements of a scope as the program's own background work
+    // (a poll, a refresh nobody asked for): its wait gives way to the user's
+    // first command, and it skips its turn while such a command is to run.
+    class Background {
+    public:
+        explicit Background(Connection& c) : m_c(c) { ++m_c.m_background; }
+        ~Background() { --m_c.m_background; }
+        Background(const Background&) = delete;
+        Background& operator=(const Background&) = delete;
+
+    private:
+        Connection& m_c;
+    };
+
     // The description of a save whose link to the server dropped under it.
     static const QString kLostSave;
     // A statement the user cancelled while it waited for the server, in a
@@ -176,6 +190,7 @@ private:
     int m_commandTimeout = 120;
     int m_cursorLocation = 3;
     int m_depth = 0;
+    int m_background = 0;  // open Background scopes
     // Why the open save is over on the engine's side (its link dropped, the
     // engine rolled it back); empty while it goes on.
     QString m_lostSave;

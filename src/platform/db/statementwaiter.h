@@ -18,12 +18,19 @@ public:
         QString what;                  // what is waited for, in words
         std::function<void()> cancel;  // asks the engine to stop the statement (any thread)
         std::function<void()> cut;     // gives it up when the engine does not stop it
+        // The program's own work that nobody asked for (a poll): the user's
+        // first command during its wait ends it and then runs, where the
+        // input given during a wait the user started is dropped.
+        bool background = false;
     };
     // Runs work and returns when it has ended; rethrows what it threw.
     virtual void run(const std::function<void()>& work, const Wait& wait) = 0;
     // Whether this thread is waiting for a statement: one started now would
     // run in the middle of another (a poll's timer that fired meanwhile).
     virtual bool waiting() const = 0;
+    // Whether a command the user gave during background work is still to
+    // run: background work started now waits its turn (skips it).
+    virtual bool userFirst() const { return false; }
 };
 
 // The waiter of the process (none by default); the caller keeps it alive

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -111,9 +112,35 @@ private:
     QPushButton* m_cancel;
 };
 
+// Input that reached the windows during a background wait, given to them
+// once the wait has ended; the background work started meanwhile skips its
+// turn until then.
+struct HeldInput {
+    QPointer<QObject> receiver;
+    std::shared_ptr<QEvent> event;  // null: the receiver's window is closed
+};
+int t_inputToGive = 0;
+
+void giveHeldInput(const QList<HeldInput>& held)
+{
+    for (const HeldInput& h : held) {
+        if (!h.receiver)
+            continue;
+        if (!h.event) {
+            if (auto* w = qobject_cast<QWidget*>(h.receiver.data()))
+                w->close();
+        } else {
+            QCoreApplication::sendEvent(h.receiver, h.event.get());
+        }
+    }
+}
+
 // No user input reaches a window while a statement is waited for, but the
 // wait box's; Esc there or anywhere is Cancel. Input is dropped, not kept
-// for later: a click made during the wait must not act after it.
+// for later: a click made during the wait must not act after it. The wait
+// of background work nobody asked for (a poll) is different: the user's
+// first command ends it, and what the user gave is kept and given to the
+// windows once it has ended, in the order it came.
 class InputGate : public QObject {
 public:
     QPointer<WaitBox> box;
@@ -122,28 +149,45 @@ public:
     // (a message that a timer's work showed) takes its input as ever: it
     // must be answerable for the wait to end.
     QSet<const QWidget*> before;
+    bool background = false;
+    QList<HeldInput> held;
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
         switch (e->type()) {
         case QEvent::Shortcut:
-            return !newWindow(o);
+            if (newWindow(o))
+                return false;
+            if (background)
+                hold(o, e);
+            return true;
         case QEvent::ShortcutOverride:
             if (newWindow(o))
                 return false;
+            if (background)
+                return false;  // a shortcut that takes the key is held as such
             e->accept();  // keeps the key from triggering a shortcut
             return true;
         case QEvent::KeyPress:
             if (newWindow(o))
                 return false;
-            if (box && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && cancel)
+            if (box && box->isVisible() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && cancel) {
                 cancel();
+                return true;
+            }
+            if (background && o->isWidgetType())
+                hold(o, e);
             return o->isWidgetType();
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
         case QEvent::KeyRelease:
+            if (background && o->isWidgetType() && !inBox(o) && !newWindow(o)) {
+                hold(o, e);
+                return true;
+            }
+            return o->isWidgetType() && !inBox(o) && !newWindow(o);
+        case QEvent::Wheel:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
@@ -158,8 +202,13 @@ public:
         case QEvent::Close:
             if (!e->spontaneous() || newWindow(o))
                 return false;
-            if (inBox(o) && cancel)
-                cancel();
+            if (inBox(o)) {
+                if (cancel)
+                    cancel();
+            } else if (background) {
+                if (QWidget* w = windowOf(o))
+                    holdClose(w);
+            }
             e->ignore();
             return true;
         default:
@@ -168,6 +217,28 @@ public:
     }
 
 private:
+    void hold(QObject* o, QEvent* e)
+    {
+        held.append({o, std::shared_ptr<QEvent>(e->clone())});
+        if (cancel)
+            cancel();
+    }
+    void holdClose(QWidget* w)
+    {
+        held.append({w, nullptr});
+        if (cancel)
+            cancel();
+    }
+    // The window of a widget, or the window whose handle the object is.
+    static QWidget* windowOf(QObject* o)
+    {
+        if (auto* w = qobject_cast<QWidget*>(o))
+            return w->window();
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->windowHandle() == o)
+                return t;
+        return nullptr;
+    }
     bool newWindow(QObject* o) const
     {
         auto* w = qobject_cast<QWidget*>(o);
@@ -249,6 +320,8 @@ WaitBoxWaiter::~WaitBoxWaiter() = default;
 
 bool WaitBoxWaiter::waiting() const { return m_waiting > 0 && !t_onWorker; }
 
+bool WaitBoxWaiter::userFirst() const { return t_inputToGive > 0 && !t_onWorker; }
+
 bool waitingForStatement()
 {
     const db::StatementWaiter* w = db::statementWaiter();
@@ -290,6 +363,7 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         ++m_waiting;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         InputGate gate;
+        gate.background = wait.background;
         for (const QWidget* t : QApplication::topLevelWidgets())
             gate.before.insert(t);
         app->installEventFilter(&gate);
@@ -356,6 +430,19 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         delete box;
         QApplication::restoreOverrideCursor();
         --m_waiting;
+        // What the user gave during background work acts now that it is
+        // over: once the caller has taken the statement's answer (it skips
+        // its turn), before anything else the user does.
+        if (!gate.held.isEmpty()) {
+            ++t_inputToGive;
+            QMetaObject::invokeMethod(
+                app,
+                [held = gate.held] {
+                    --t_inputToGive;
+                    giveHeldInput(held);
+                },
+                Qt::QueuedConnection);
+        }
         // What was put off runs once the windows' thread is back in its own
         // loop, after the caller has taken the statement's answer.
         if (m_waiting == 0 && !afterWaitQueue().isEmpty())

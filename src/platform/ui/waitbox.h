@@ -16,13 +16,15 @@ namespace lab::ui {
 // second shows the wait box "WaitBox": what is waited for, the seconds
 // elapsed and Cancel (or Esc), which asks the server to cancel the statement
 // and gives it up when the server does not stop it in time. The command
-// time-out stays the bound.
+// time-out stays the bound. Background work (a poll) waits the same way,
+// except that the user's first command ends its wait and then acts.
 class WaitBoxWaiter : public db::StatementWaiter {
 public:
     WaitBoxWaiter();
     ~WaitBoxWaiter() override;
     void run(const std::function<void()>& work, const Wait& wait) override;
     bool waiting() const override;
+    bool userFirst() const override;
 
     // Seconds before the box shows, and how long a cancelled statement is
     // given to stop before its link is cut.
