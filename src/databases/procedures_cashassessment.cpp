@@ -33,15 +33,18 @@ void registerCashAssessmentProcedures()
                                likeStartsWith(text)});
            }});
 
-    // Marks the paid items of an OR number posted. Called once per posted
-    // line: the first call takes up the OR's items, the later ones find
-    // them taken.
+    // Marks the paid items of an OR number posted and answers how many rows
+    // it marked ("Changed"). Called once per posted line: the first call
+    // takes up the OR's items, the later ones find them taken.
     r.add({QStringLiteral("LABORATORY.Lab_UpdateCashCommunicationFile"), 1, 1, true, [](Connection& c, const ProcArgs& a) {
                const QString orNumber = a.text(0).trimmed();
                if (orNumber.isEmpty())
                    throw DbError(QStringLiteral("The posting of a paid assessment needs its OR number."));
-               c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Posted = 1 WHERE ORNumber = ? AND Posted = 0"), {orNumber});
-               return Recordset();
+               const int changed =
+                   c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Posted = 1 WHERE ORNumber = ? AND Posted = 0"), {orNumber});
+               Recordset rs({QStringLiteral("Changed")});
+               rs.appendRow({changed});
+               return rs;
            }});
 }
 

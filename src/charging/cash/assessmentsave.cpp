@@ -117,7 +117,8 @@ posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHea
                                           const QString& orNumber, bool invoiceFormat)
 {
     // A receipt taken up since it was read (at another workstation) is not
-    // posted a second time.
+    // posted a second time: refused here when it is plain already, and by
+    // the posting's own claim of the rows when two post it at once.
     if (readPaidAssessment(c, orNumber).empty()) {
         posting::PostingResult refused;
         refused.message = alreadyTakenUpMessage(orNumber);
@@ -147,7 +148,9 @@ posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHea
         p.readerFee = l.fee;
         pl << p;
     }
-    return posting::ChargeSlipPosting(c, ph, pl, posting::paidAssessmentPostingOptions(h.service, orNumber, assessmentNumbering(h.kind, invoiceFormat)));
+    posting::PostingOptions options = posting::paidAssessmentPostingOptions(h.service, orNumber, assessmentNumbering(h.kind, invoiceFormat));
+    options.cashCommunicationTaken = alreadyTakenUpMessage(orNumber);
+    return posting::ChargeSlipPosting(c, ph, pl, options);
 }
 
 } // namespace lab::cash

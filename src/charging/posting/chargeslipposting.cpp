@@ -9,6 +9,8 @@
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
+#include <QSet>
+
 
 namespace lab::posting {
 
@@ -93,8 +95,9 @@ bool plainBillProcedure(const QString& procedure)
 // line's master lines naming the bill lines they were charged on; the
 // barcodes together, the other rows line by line. Answers the station
 // request numbers of the lines, by their place among the lines given.
-void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestNums)
+void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestNums, const QString& takenUpMessage)
 {
+    QSet<QString> claimedOrs;
     for (const LinePlan& lp : plan.lines) {
         if (!lp.claim)
             continue;
@@ -144,8 +147,19 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
             databases::writeLogbook(c, *lp.logbook);
         if (lp.requestForm)
             databases::writeRequestForm(c, *lp.requestForm);
-        if (!lp.cashCommunicationOr.isEmpty())
-            c.call(L("Lab_UpdateCashCommunicationFile"), {lp.cashCommunicationOr});
+        if (!lp.cashCommunicationOr.isEmpty()) {
+            const db::Recordset marked = c.call(L("Lab_UpdateCashCommunicationFile"), {lp.cashCommunicationOr});
+            // The first line takes the OR's rows up; finding none left then
+            // means another workstation posted them since they were read
+            // (its transaction went first).
+            if (!claimedOrs.contains(lp.cashCommunicationOr)) {
+                claimedOrs.insert(lp.cashCommunicationOr);
+                if (!marked.isEmpty() && marked.first().integer(L("Changed")) == 0)
+                    throw Refusal{takenUpMessage.isEmpty() ? L("The paid items of OR %1 have been posted already.").arg(lp.cashCommunicationOr)
+                                                           : takenUpMessage,
+                                  QString()};
+            }
+        }
     }
     for (const LinePlan& lp : plan.lines)
         if (lp.bloodBank)
@@ -249,7 +263,7 @@ PostingResult ChargeSlipPosting(db::Connection& c, const PostingHeader& header, 
         db::Transaction tx(c);
         if (!plan.requestFormCleanup.isEmpty())
             c.call(L("Laboratory..Lab_CleanUp_tbLabRequestForm"), {plan.requestFormCleanup});
-        applyRows(c, plan, result.stationRequestNums);
+        applyRows(c, plan, result.stationRequestNums, options.cashCommunicationTaken);
         for (const LabelRow& l : plan.labels)
             databases::writeLabel(c, l);
         if (plan.verify)

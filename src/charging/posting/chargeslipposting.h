@@ -115,6 +115,10 @@ struct PostingOptions {
     // Set: every line marks the paid rows of this OR number posted
     // (Lab_UpdateCashCommunicationFile) and is billed as usual.
     QString cashCommunicationOr;
+    // What the posting answers when the OR's paid rows were taken up by
+    // another workstation after they were read: they are claimed inside the
+    // posting's transaction, and the posting keeps nothing then.
+    QString cashCommunicationTaken;
     bool barcodes = true;
     // The signed-in user's request-form rows, written with the posting: the
     // user's earlier rows are cleared first, then one row per single exam

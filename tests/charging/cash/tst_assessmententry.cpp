@@ -536,6 +536,39 @@ private slots:
         QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("ORNumber = 'OR5555' AND Posted = 1")), 0);
     }
 
+    // Eight workstations take up one paid receipt at the same moment: each
+    // reads it as not yet taken up, one posts it, the others are told it
+    // has been taken up and keep nothing.
+    void paidReceiptTakenUpAtOnce()
+    {
+        c().execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR7777', Posted = 0 WHERE RefNum = 'C1193L'"));
+        AssessmentLine glucose = demoLine(QStringLiteral("22"), Money::fromText(QStringLiteral("100")));
+        glucose.specimenId = QStringLiteral("2");
+        AssessmentHeader h = walkIn();
+        h.hospNum = QStringLiteral("W5");
+        h.idNum = QStringLiteral("W5");
+        h.doctorCode = QStringLiteral("D015");
+        const int workstations = 8;
+        QList<posting::PostingResult> results(workstations);
+        const QStringList failures = test::atOnce(*m_db, workstations, [&](db::Connection& own, int w) {
+            results[w] = postPaidAssessment(own, h, {glucose}, QStringLiteral("OR7777"), false);
+        });
+        QCOMPARE(failures, QStringList(workstations));
+        int posted = 0;
+        for (const posting::PostingResult& r : results) {
+            if (r.posted()) {
+                ++posted;
+                continue;
+            }
+            QCOMPARE(r.outcome, posting::PostingResult::Refused);
+            QCOMPARE(r.message, alreadyTakenUpMessage(QStringLiteral("OR7777")));
+        }
+        QCOMPARE(posted, 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("ORNum = 'OR7777'")), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillOPDailyOut"), QStringLiteral("RefNum IN (SELECT RefNum FROM LABORATORY..tbLabMaster WHERE ORNum = 'OR7777')")), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("ORNumber = 'OR7777' AND Posted = 0")), 0);
+    }
+
     // The work-table slip prints every line and, after it, the fee line of
     // a reader with the name the line holds; the request form says
     // "CASH BASIS".
