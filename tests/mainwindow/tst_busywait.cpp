@@ -92,6 +92,14 @@ class tst_BusyWait : public QObject {
     std::unique_ptr<test::TestDatabase> m_db;
     std::shared_ptr<test::FakeCurrentUser> m_user;
 
+    static void openMainWindow(frmLABMain& w)
+    {
+        w.resize(1180, 720);
+        w.Form_Load();
+        w.Form_Activate();
+        w.show();
+    }
+
 private slots:
     void init()
     {
@@ -125,10 +133,7 @@ private slots:
         QFETCH(int, heldMs);
         ui::ScopedWaitBox waitBox;
         frmLABMain w;
-        w.resize(1180, 720);
-        w.Form_Load();
-        w.Form_Activate();
-        w.show();
+        openMainWindow(w);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         ModMain& m = modMain();
 
@@ -244,10 +249,7 @@ private slots:
     {
         ui::ScopedWaitBox waitBox;
         frmLABMain w;
-        w.resize(1180, 720);
-        w.Form_Load();
-        w.Form_Activate();
-        w.show();
+        openMainWindow(w);
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         ModMain& m = modMain();
