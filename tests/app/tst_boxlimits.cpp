@@ -12,6 +12,7 @@
 #include "results/pathology/frmcytology.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
+#include "support/signedin.h"
 #include "support/testsupport.h"
 #include "windowtable.h"
 
@@ -97,25 +98,8 @@ private slots:
     }
     void cleanupTestCase() { m_db.reset(); }
 
-    void init()
-    {
-        resetModMain();
-        m_user = std::make_shared<test::FakeCurrentUser>();
-        m_user->code = QStringLiteral("1001");
-        m_user->letters = QStringLiteral("ABCDEFGHIJS");
-        m_user->connection = m_db->connect();
-        ModMain& m = modMain();
-        m.Connection = m_db->connection();
-        m.CurrentUser = m_user;
-        m.SupervisorCheck = std::make_shared<test::FakeSupervisorCheck>();
-    }
-    void cleanup()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->hide();
-        resetModMain();
-    }
+    void init() { m_user = test::signIn(*m_db); }
+    void cleanup() { test::signOut(); }
 
     void everyBoxKeepsToItsColumn_data()
     {

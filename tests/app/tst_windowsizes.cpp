@@ -10,6 +10,7 @@
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
+#include "support/signedin.h"
 #include "support/testsupport.h"
 
 #include <QAbstractButton>
@@ -128,27 +129,14 @@ private slots:
 
     void init()
     {
-        resetModMain();
-        m_user = std::make_shared<test::FakeCurrentUser>();
         // The supervisor by default; LAB_SCREENSHOT_ACCOUNT=1002 or 1003 looks
         // as a clerk (the rights of the demo accounts).
-        m_user->code = qEnvironmentVariable("LAB_SCREENSHOT_ACCOUNT", QStringLiteral("1001"));
-        m_user->letters = m_user->code == QLatin1String("1001") ? QStringLiteral("ABCDEFGHIJS") : QStringLiteral("F");
-        if (m_user->code == QLatin1String("1003"))
+        const QString code = qEnvironmentVariable("LAB_SCREENSHOT_ACCOUNT", QStringLiteral("1001"));
+        m_user = test::signIn(*m_db, code, code == QLatin1String("1001") ? QStringLiteral("ABCDEFGHIJS") : QStringLiteral("F"));
+        if (code == QLatin1String("1003"))
             m_user->stationCode = QStringLiteral("2W");
-        m_user->connection = m_db->connect();
-        ModMain& m = modMain();
-        m.Connection = m_db->connection();
-        m.CurrentUser = m_user;
-        m.SupervisorCheck = std::make_shared<test::FakeSupervisorCheck>();
     }
-    void cleanup()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->hide();
-        resetModMain();
-    }
+    void cleanup() { test::signOut(); }
 
     void everyOpenedWindowFits_data()
     {

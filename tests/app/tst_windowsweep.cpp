@@ -13,6 +13,7 @@
 #include "platform/ui/prompt.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
+#include "support/signedin.h"
 #include "support/testsupport.h"
 #include "windowtable.h"
 
@@ -525,25 +526,8 @@ private slots:
     }
     void cleanupTestCase() { m_db.reset(); }
 
-    void init()
-    {
-        resetModMain();
-        m_user = std::make_shared<test::FakeCurrentUser>();
-        m_user->code = QStringLiteral("1001");
-        m_user->letters = QStringLiteral("ABCDEFGHIJS");
-        m_user->connection = m_db->connect();
-        ModMain& m = modMain();
-        m.Connection = m_db->connection();
-        m.CurrentUser = m_user;
-        m.SupervisorCheck = std::make_shared<test::FakeSupervisorCheck>();
-    }
-    void cleanup()
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->hide();
-        resetModMain();
-    }
+    void init() { m_user = test::signIn(*m_db); }
+    void cleanup() { test::signOut(); }
 
     void everyWindowClosesByEscape_data() { rows(); }
     void everyWindowClosesByEscape() { closes(ByEscape); }

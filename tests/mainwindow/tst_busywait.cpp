@@ -15,6 +15,7 @@
 #include "session/frmreportviewer.h"
 #include "session/modmain.h"
 #include "support/fakes.h"
+#include "support/signedin.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
@@ -103,21 +104,12 @@ class tst_BusyWait : public QObject {
 private slots:
     void init()
     {
-        resetModMain();
         m_db = std::make_unique<test::TestDatabase>();
-        m_user = std::make_shared<test::FakeCurrentUser>();
-        m_user->connection = m_db->connect();
-        ModMain& m = modMain();
-        m.Connection = m_db->connection();
-        m.CurrentUser = m_user;
-        m.SupervisorCheck = std::make_shared<test::FakeSupervisorCheck>();
+        m_user = test::signIn(*m_db);
     }
     void cleanup()
     {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->hide();
-        resetModMain();
+        test::signOut();
         m_user.reset();
         m_db.reset();
     }
