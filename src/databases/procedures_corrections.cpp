@@ -165,8 +165,11 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     // refunded, and the refund lines. None reads another's table.
     QList<Write> writes;
     const TakenBack taken = takeBack(c, l, refNum, ids, refundedFlag(), &writes);
-    writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ? "
-                      "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F')"),
+    // One assessment row per line refunded: with the same item twice on
+    // the slip, the other line's row stays paid.
+    writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
+                      "FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ? "
+                      "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F'))"),
                     {refNum, taken.billItem}};
     const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                 const QVariant& amount) {
@@ -279,8 +282,11 @@ void registerCorrectionProcedures()
 
                const QString billItem = takeBack(c, l, refNum, ids, QString()).billItem;
                if (cash)
-                   c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE RefNum = ? AND ItemID = ? "
-                               "AND COALESCE(ORNumber, '') = '' AND COALESCE(Status, '') <> 'R'"),
+                   // One assessment row per line cancelled (the same item
+                   // may stand twice on the slip).
+                   c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
+                               "FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ? "
+                               "AND COALESCE(ORNumber, '') = '' AND COALESCE(Status, '') <> 'R')"),
                              {refNum, billItem});
                out.appendRow({1, QString()});
                return out;

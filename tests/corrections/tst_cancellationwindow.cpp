@@ -90,6 +90,23 @@ class TestCancellationWindow : public QObject {
         return w;
     }
 
+    // Copies the rows the condition picks under new ids.
+    void copyRows(const QString& table, const QString& idColumn, const QString& where)
+    {
+        const db::Recordset rows = c().query(L("SELECT * FROM %1 WHERE %2").arg(table, where));
+        QStringList columns;
+        for (const QString& col : rows.columns())
+            if (col.compare(idColumn, Qt::CaseInsensitive) != 0)
+                columns << col;
+        for (const db::Row r : rows) {
+            QVariantList values;
+            for (const QString& col : columns)
+                values << r.value(col);
+            c().execute(L("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(L(", ")), QStringList(columns.size(), L("?")).join(L(", "))),
+                        values);
+        }
+    }
+
     void tagAndGiveReason(frmCancellation& w, std::initializer_list<const char*> exams, const QString& reason = L("wrong exam"))
     {
         for (const char* exam : exams)
@@ -246,6 +263,41 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("RefNum = 'LB2600905' AND CashFlag = 'C'")), 1);
         QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600905' AND ItemID = '26' AND Status = 'R'")), 1);
         QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600905' AND ItemID = '57' AND Status = 'R'")), 0);
+    }
+
+    // The same exam twice on a cash slip: cancelling one line (unpaid) or
+    // refunding one (paid) marks one of its two assessment rows, and the
+    // other stays as it was.
+    void oneOfTwoLikeCashLinesMarksOneAssessmentRow_data()
+    {
+        QTest::addColumn<QString>("slip");
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("unpaid, cancelled") << L("LB2600905") << L("R");
+        QTest::newRow("paid, refunded") << L("LB2600906") << L("F");
+    }
+    void oneOfTwoLikeCashLinesMarksOneAssessmentRow()
+    {
+        QFETCH(QString, slip);
+        QFETCH(QString, mark);
+        const QString where = L("RefNum = '%1' AND ItemID = '26'").arg(slip);
+        copyRows(L("LABORATORY..tbLabMaster"), L("RequestNum"), where);
+        copyRows(L("BILLING..tbCashAssessment"), L("AssessmentID"), where);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), where), 2);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler forms([](QWidget*) { return 0; });
+        if (mark == QLatin1String("R")) {
+            auto w = openOn(slip);
+            tagAndGiveReason(*w, {"26"});
+            w->cmdCancel_Click();
+        } else {
+            frmCashCancellationRequest w;
+            w.panel->txtCSNum->setText(slip);
+            w.panel->txtCSNum_Enter();
+            w.panel->toggleTag(rowOf(w.panel, "26"));
+            w.cmdCancel_Click();
+        }
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), where + L(" AND Status = '%1'").arg(mark)), 1);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), where + L(" AND COALESCE(Status, '') = ''")), 1);
     }
 
     // A slip with nothing left is refused and not logged; at site BORU the
