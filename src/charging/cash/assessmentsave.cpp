@@ -148,9 +148,8 @@ posting::PostingResult postPaidAssessment(db::Connection& c, const AssessmentHea
         p.readerFee = l.fee;
         pl << p;
     }
-    posting::PostingOptions options = posting::paidAssessmentPostingOptions(h.service, orNumber, assessmentNumbering(h.kind, invoiceFormat));
-    options.cashCommunicationTaken = alreadyTakenUpMessage(orNumber);
-    return posting::ChargeSlipPosting(c, ph, pl, options);
+    return posting::ChargeSlipPosting(
+        c, ph, pl, posting::paidAssessmentPostingOptions(h.service, orNumber, assessmentNumbering(h.kind, invoiceFormat), alreadyTakenUpMessage(orNumber)));
 }
 
 } // namespace lab::cash

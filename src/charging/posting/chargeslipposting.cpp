@@ -9,8 +9,6 @@
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
-#include <QSet>
-
 
 namespace lab::posting {
 
@@ -97,7 +95,7 @@ bool plainBillProcedure(const QString& procedure)
 // request numbers of the lines, by their place among the lines given.
 void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestNums, const QString& takenUpMessage)
 {
-    QSet<QString> claimedOrs;
+    bool orClaimed = false;
     for (const LinePlan& lp : plan.lines) {
         if (!lp.claim)
             continue;
@@ -152,13 +150,9 @@ void applyRows(db::Connection& c, const PostingPlan& plan, QStringList& requestN
             // The first line takes the OR's rows up; finding none left then
             // means another workstation posted them since they were read
             // (its transaction went first).
-            if (!claimedOrs.contains(lp.cashCommunicationOr)) {
-                claimedOrs.insert(lp.cashCommunicationOr);
-                if (!marked.isEmpty() && marked.first().integer(L("Changed")) == 0)
-                    throw Refusal{takenUpMessage.isEmpty() ? L("The paid items of OR %1 have been posted already.").arg(lp.cashCommunicationOr)
-                                                           : takenUpMessage,
-                                  QString()};
-            }
+            if (!orClaimed && !marked.isEmpty() && marked.first().integer(L("Changed")) == 0)
+                throw Refusal{takenUpMessage, QString()};
+            orClaimed = true;
         }
     }
     for (const LinePlan& lp : plan.lines)

@@ -116,8 +116,9 @@ struct PostingOptions {
     // (Lab_UpdateCashCommunicationFile) and is billed as usual.
     QString cashCommunicationOr;
     // What the posting answers when the OR's paid rows were taken up by
-    // another workstation after they were read: they are claimed inside the
-    // posting's transaction, and the posting keeps nothing then.
+    // another workstation after they were read (set with the OR number): they
+    // are claimed inside the posting's transaction, and the posting keeps
+    // nothing then.
     QString cashCommunicationTaken;
     bool barcodes = true;
     // The signed-in user's request-form rows, written with the posting: the

@@ -79,7 +79,7 @@ PostingOptions backlogPostingOptions(const QString& number, bool forwardToServic
     return o;
 }
 
-PostingOptions paidAssessmentPostingOptions(int service, const QString& orNumber, const Numbering& numbering)
+PostingOptions paidAssessmentPostingOptions(int service, const QString& orNumber, const Numbering& numbering, const QString& takenUpMessage)
 {
     PostingOptions o;
     o.logText = L("SAVE ASSESSMENT ");
@@ -88,6 +88,7 @@ PostingOptions paidAssessmentPostingOptions(int service, const QString& orNumber
     o.master = typedLines(true, QString::number(service), orNumber.trimmed());
     o.billSpecialFlag = L("0");
     o.cashCommunicationOr = orNumber.trimmed();
+    o.cashCommunicationTaken = takenUpMessage;
     o.scheme = numbering.scheme;
     o.invoiceSeries = numbering.series;
     return o;

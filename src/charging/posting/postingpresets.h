@@ -43,8 +43,10 @@ PostingOptions backlogPostingOptions(const QString& number, bool forwardToServic
 
 // A paid cash assessment: billed with the flag "0", the paid rows of the OR
 // number marked posted, the doctor's name, the service flag and the OR
-// number on the master line, numbered as the assessment's patient says.
-PostingOptions paidAssessmentPostingOptions(int service, const QString& orNumber, const Numbering& numbering);
+// number on the master line, numbered as the assessment's patient says;
+// refused with takenUpMessage when another workstation took the rows up first.
+PostingOptions paidAssessmentPostingOptions(int service, const QString& orNumber, const Numbering& numbering,
+                                            const QString& takenUpMessage);
 
 // Late charges: a count-only nurse logbook row for every line, readers'
 // lines "MD" under the requesting doctor, members with their own specimen;

@@ -92,7 +92,7 @@ private slots:
             {L("counter in-patient (request form on posting)"), counterPostingOptions(true, true)},
             {L("counter out-patient, forwarded to the service"), counterPostingOptions(false, false, true)},
             {L("backlog"), backlogPostingOptions(L("M5501L"), false, L("OR77"))},
-            {L("paid cash assessment"), paidAssessmentPostingOptions(1, L(" OR88 "), {ChargeSlipScheme::AssessmentNumber, InvoiceSeries::ByPatientId})},
+            {L("paid cash assessment"), paidAssessmentPostingOptions(1, L(" OR88 "), {ChargeSlipScheme::AssessmentNumber, InvoiceSeries::ByPatientId}, L("taken"))},
             {L("late charge"), lateChargePostingOptions(L("RECEIVABLE ENTRY "), false)},
         };
         const QDateTime when(QDate(2026, 3, 14), QTime(9, 30));
