@@ -25,10 +25,7 @@ using namespace lab;
 
 namespace {
 
-QString nameOf(const QWidget* w)
-{
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
+using test::nameOf;
 
 // The windows beside the openers' and the shared table's: the histopathology
 // request form, which no window opens yet.
@@ -90,12 +87,7 @@ class TestBoxLimits : public QObject {
     std::shared_ptr<test::FakeCurrentUser> m_user;
 
 private slots:
-    void initTestCase()
-    {
-        wireModule();
-        m_db = std::make_unique<test::TestDatabase>();
-        m_db->loadDemo();
-    }
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
     void cleanupTestCase() { m_db.reset(); }
 
     void init() { m_user = test::signIn(*m_db); }

@@ -119,12 +119,7 @@ class TestWindowSizes : public QObject {
     std::shared_ptr<test::FakeCurrentUser> m_user;
 
 private slots:
-    void initTestCase()
-    {
-        wireModule();
-        m_db = std::make_unique<test::TestDatabase>();
-        m_db->loadDemo();
-    }
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
     void cleanupTestCase() { m_db.reset(); }
 
     void init()

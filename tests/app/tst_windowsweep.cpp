@@ -41,10 +41,7 @@ using namespace lab;
 
 namespace {
 
-QString nameOf(const QWidget* w)
-{
-    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-}
+using test::nameOf;
 
 // The windows that other windows open, beside those of the shared table.
 QMap<QString, std::function<QWidget*()>> windowsOpenedFromWindows()
@@ -518,12 +515,7 @@ class TestWindowSweep : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        wireModule();
-        m_db = std::make_unique<test::TestDatabase>();
-        m_db->loadDemo();
-    }
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
     void cleanupTestCase() { m_db.reset(); }
 
     void init() { m_user = test::signIn(*m_db); }

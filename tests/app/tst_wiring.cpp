@@ -1,6 +1,7 @@
 // The finished program's connections between subsystems: what one subsystem
 // offers another only through the wiring.
 #include "app/wiring.h"
+#include "windowtable.h"
 #include "platform/ui/modalrunner.h"
 #include "session/classrefnum.h"
 #include "session/codesearch.h"
@@ -18,12 +19,7 @@ class TestWiring : public QObject {
     std::unique_ptr<test::TestDatabase> m_db;
 
 private slots:
-    void initTestCase()
-    {
-        wireModule();
-        m_db = std::make_unique<test::TestDatabase>();
-        m_db->loadDemo();
-    }
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
     void cleanupTestCase() { m_db.reset(); }
 
     void catalogueSearchesThroughTheExamSearchDialog_data()

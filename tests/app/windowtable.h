@@ -22,10 +22,12 @@
 #include "session/frmreportviewer.h"
 #include "session/reportengine.h"
 #include "session/frmstandby.h"
+#include "app/wiring.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "support/testsupport.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -34,8 +36,25 @@
 #include <QSet>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace lab::test {
+
+// The module wired as the program wires it, on a database with the demo data
+// (one for the whole test).
+inline std::unique_ptr<TestDatabase> wiredDemoDatabase()
+{
+    wireModule();
+    auto db = std::make_unique<TestDatabase>();
+    db->loadDemo();
+    return db;
+}
+
+// A widget as a failure names it: its object name, else its class.
+inline QString nameOf(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
 
 template <class W>
 inline QWidget* made()
