@@ -35,7 +35,8 @@ QString requestStatusText(const QString& letter)
 
 // An assessment the laboratory has not charged yet (a walk-in's, paid or
 // not) stands for its charge slip until then: its numbers, by number or
-// receipt, and its lines.
+// receipt, and its lines. A paid one taken up is listed under the slip it
+// was posted under instead.
 Recordset assessmentLine(Connection& c, const QString& refNum, const QString& orNum)
 {
     return c.query(L("SELECT IdNum, HospNum, RefNum, ORNumber AS ORNum, DoctorID, DoctorName FROM BILLING..tbCashAssessment "
@@ -46,8 +47,45 @@ Recordset assessmentLine(Connection& c, const QString& refNum, const QString& or
 
 const QString kAssessmentSlips = QStringLiteral(
     "SELECT '' AS Sel, a.RefNum, MAX(COALESCE(a.ORNumber, '')) AS ORNum, MIN(a.TransDate) AS TransDate, COUNT(*) AS Exams "
-    "FROM BILLING..tbCashAssessment a WHERE a.IdNum = ? AND COALESCE(a.Status, '') <> 'R' "
+    "FROM BILLING..tbCashAssessment a WHERE a.IdNum = ? AND COALESCE(a.Status, '') <> 'R' AND a.Posted = 0 "
     "AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster m WHERE m.RefNum = a.RefNum) GROUP BY a.RefNum");
+
+// The lines of one charge slip as its print-out shows them: what was
+// charged under the number for the patient (exam and reader's fee bill
+// lines, a profile once at its billed price; a reversed line nets out and
+// is left out), or, while nothing is posted under it, the items and fees of
+// the assessment of that number (a reader's fee as the row of its own under
+// the reader's revenue code or, on an item without such a row, as the
+// item's fee). Bound: the number and the patient twice, the number twice.
+const QString kChargeSlipLines = QStringLiteral(
+    "SELECT l.Code, l.Kind, "
+    "CASE WHEN l.Kind = 'FEE' THEN 'PROFESSIONAL FEE - ' || COALESCE(TRIM(COALESCE(d.FirstName, '') || ' ' || COALESCE(d.LastName, '')), l.Code) "
+    "ELSE COALESCE(e.LabExam, l.Code) END AS Description, "
+    "SUM(l.Quantity) AS Quantity, SUM(l.Amount) AS Amount, MIN(l.TransDate) AS TransDate, MIN(l.Seq) AS Seq, "
+    "MAX(l.IdNum) AS IdNum, MAX(l.HospNum) AS HospNum, MAX(l.Name) AS AssessedName, COALESCE(MAX(p.RoomID), '') AS Room "
+    "FROM (SELECT ItemID AS Code, CASE WHEN RevenueID = 'LB' THEN 'EXAM' ELSE 'FEE' END AS Kind, Quantity, Amount, TransDate, "
+    "BillLineID AS Seq, IdNum, HospNum, CAST(NULL AS TEXT) AS Name "
+    "FROM BILLING..tbBillDailyBill WHERE RefNum = ? AND IdNum = ? "
+    "UNION ALL "
+    "SELECT ItemID, CASE WHEN RevenueID = 'LB' THEN 'EXAM' ELSE 'FEE' END, Quantity, Amount, TransDate, BillLineID, IdNum, HospNum, "
+    "CAST(NULL AS TEXT) "
+    "FROM BILLING..tbBillOPDailyOut WHERE RefNum = ? AND IdNum = ? "
+    "UNION ALL "
+    "SELECT ItemID, CASE WHEN COALESCE(RevenueID, 'LB') = 'LB' THEN 'EXAM' ELSE 'FEE' END, Quantity, Amount, TransDate, "
+    "AssessmentID, IdNum, HospNum, PatientName "
+    "FROM BILLING..tbCashAssessment a WHERE RefNum = ? AND Posted = 0 AND COALESCE(Status, '') <> 'R' "
+    "UNION ALL "
+    "SELECT COALESCE(Extra20, ''), 'FEE', 1, Fee, TransDate, AssessmentID, IdNum, HospNum, PatientName "
+    "FROM BILLING..tbCashAssessment i WHERE RefNum = ? AND Posted = 0 AND COALESCE(Status, '') <> 'R' AND Fee > 0 "
+    "AND COALESCE(RevenueID, 'LB') = 'LB' "
+    "AND NOT EXISTS (SELECT 1 FROM BILLING..tbCashAssessment f "
+    "WHERE f.RefNum = i.RefNum AND f.ItemID = i.Extra20 AND COALESCE(f.RevenueID, 'LB') <> 'LB')) l "
+    "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = l.Code "
+    "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = l.Code "
+    "LEFT JOIN PATIENT_DATA..tbPatient p ON p.IdNum = l.IdNum "
+    "GROUP BY l.Code, l.Kind, e.LabExam, d.FirstName, d.LastName "
+    "HAVING SUM(l.Quantity) > 0 "
+    "ORDER BY MIN(l.Seq), l.Kind");
 
 const QString kAssessmentLines = QStringLiteral(
     "SELECT '' AS Sel, e.SectionID, a.ItemID, e.LabExam, CASE WHEN a.Stat = 'Y' THEN 'STAT' ELSE 'ROUTINE' END AS RequestType, "
@@ -315,6 +353,28 @@ void registerLookup2Procedures()
                return c.query(L("SELECT HospNum, '' AS AccountNum, Sex, BirthDate, LastName, FirstName "
                                 "FROM PATIENT_DATA..tbCashPatient WHERE HospNum = ?"),
                               {a.text(0).trimmed()});
+           }});
+
+    // The printable lines of a charge slip (number, patient number), each
+    // with the slip's patient: the registration's name, else the walk-in's
+    // (slipPatient), else the name the assessment was saved with.
+    r.add({L("LABORATORY.Lab_ChargeSlipPrintLines"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
+               const QString slip = a.text(0).trimmed();
+               const QString patient = a.text(1).trimmed();
+               const Recordset lines = c.query(kChargeSlipLines, {slip, patient, slip, patient, slip, slip});
+               QString name;
+               for (const Row l : lines) {
+                   const Recordset who = slipPatient(c, l.text(L("IdNum")), l.text(L("HospNum")));
+                   name = who.isEmpty() ? l.text(L("AssessedName")) : who.first().text(L("PatientName"));
+                   if (!name.isEmpty())
+                       break;
+               }
+               Recordset out({L("Code"), L("Kind"), L("Description"), L("Quantity"), L("Amount"), L("TransDate"), L("Seq"),
+                              L("PatientName"), L("Room")});
+               for (const Row l : lines)
+                   out.appendRow({l.value(L("Code")), l.value(L("Kind")), l.value(L("Description")), l.value(L("Quantity")),
+                                  l.value(L("Amount")), l.value(L("TransDate")), l.value(L("Seq")), name, l.value(L("Room"))});
+               return out;
            }});
 
     // The header of a charge slip, for its corrections and cancellations.

@@ -2,6 +2,7 @@
 #include "charging/cash/acknowledgement.h"
 #include "charging/cash/ackwindow.h"
 #include "charging/cash/frmcashcommunication.h"
+#include "charging/cash/paidassessment.h"
 #include "lookup/frmsearchrequestform.h"
 #include "platform/core/money.h"
 #include "platform/ui/fit.h"
@@ -69,6 +70,7 @@ frmPrintCashComm::frmPrintCashComm(QWidget* parent)
 
     grdList = cash::addRequestList(this, layout, "grdList");
     grdList->setColumnCount(ColumnCount);
+    grdList->installEventFilter(this);
     cash::addAcknowledgementNote(this, layout, "Label3");
     const cash::AckCommands commands = cash::addAckCommands(this, layout, "cmdPrint", "cmdPrintRequest", "Print Request Form");
     cmdPrint = commands.chargeSlip;
@@ -184,11 +186,20 @@ void frmPrintCashComm::cmdPostPaid_Click()
     const int row = grdList->currentRow();
     if (row < 0)
         return;
+    const QString refNum = cell(row, ColRefNum);
+    const QString item = cell(row, ColItemID);
     frmCashCommunication paid(this);
     paid.txtSearch->setText(cell(row, ColOrNumber).trimmed());
     paid.LoadList();
     ui::runModal(&paid);
     chkNotPrinted_Click();
+    // The row chosen stays the one the commands act on, taken up or not.
+    for (int r = 0; r < grdList->rowCount(); ++r) {
+        if (!grdList->isRowHidden(r) && cell(r, ColRefNum) == refNum && cell(r, ColItemID) == item) {
+            grdList->setCurrentCell(r, 1);
+            break;
+        }
+    }
 }
 
 void frmPrintCashComm::cmdPrint_Click()
@@ -196,12 +207,14 @@ void frmPrintCashComm::cmdPrint_Click()
     const int row = grdList->currentRow();
     if (row < 0)
         return;
-    const QString hospNum = cell(row, ColHospNum).trimmed();
     const QString refNum = cell(row, ColRefNum);
     try {
+        // A request taken up prints what was charged for it.
+        const cash::PaidRequestSlip slip =
+            cash::paidRequestSlip(*modMain().Connection, refNum, cell(row, ColHospNum), cell(row, ColOrNumber));
         const bool printed = cash::acknowledgeRequest(
             *modMain().Connection,
-            [&] { return cash::printNewFormatChargeSlip(hospNum, refNum.trimmed(), L("List of Laboratory Exams")); },
+            [&] { return cash::printNewFormatChargeSlip(slip.patientId, slip.chargeSlip, L("List of Laboratory Exams")); },
             cash::AckMark::AssessmentPrinted, refNum, cash::signedInEmployee(), L("ACK CASH-CS ") + refNum);
         if (!printed)
             return;
@@ -219,8 +232,10 @@ void frmPrintCashComm::cmdPrintRequest_Click()
         return;
     const QString refNum = cell(row, ColRefNum);
     try {
+        const QString slip =
+            cash::paidRequestSlip(*modMain().Connection, refNum, cell(row, ColHospNum), cell(row, ColOrNumber)).chargeSlip;
         if (!cash::acknowledgeRequest(
-                *modMain().Connection, [&] { return frmSearchRequestForm::SearchRequestForm(refNum.trimmed(), QString()); },
+                *modMain().Connection, [&] { return frmSearchRequestForm::SearchRequestForm(slip, QString()); },
                 cash::AckMark::AssessmentPrinted, refNum, cash::signedInEmployee(), L("ACK CASH-RF ") + refNum))
             return;
     } catch (const db::DbError& e) {
@@ -232,6 +247,14 @@ void frmPrintCashComm::cmdPrintRequest_Click()
 
 bool frmPrintCashComm::eventFilter(QObject* o, QEvent* e)
 {
+    // Coming back to a list without a current row (after a reload) makes
+    // its first row current; that is no choice of the user's, so the
+    // commands stay off until a row is chosen.
+    if (o == grdList && e->type() == QEvent::FocusIn && grdList->currentRow() < 0) {
+        const QSignalBlocker quiet(grdList);
+        static_cast<QObject*>(grdList)->event(e);
+        return true;
+    }
     if (o == txtSearch && e->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -1,10 +1,21 @@
 #include "charging/cash/paidassessment.h"
+#include "lookup/requestform.h"
 
 namespace lab::cash {
 
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
 } // namespace
+
+PaidRequestSlip paidRequestSlip(db::Connection& c, const QString& assessmentNum, const QString& hospNum, const QString& orNumber)
+{
+    // The slip a receipt paid: the request form finds it the same way.
+    if (!orNumber.trimmed().isEmpty())
+        if (const auto posted = lookup::findRequestForm(c, QString(), orNumber);
+            posted && posted->chargeSlip.trimmed() != assessmentNum.trimmed())
+            return {posted->chargeSlip.trimmed(), posted->idNumber.trimmed()};
+    return {assessmentNum.trimmed(), hospNum.trimmed()};
+}
 
 PaidAssessment readPaidAssessment(db::Connection& c, const QString& orNumber)
 {

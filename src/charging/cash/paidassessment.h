@@ -43,6 +43,17 @@ struct PaidAssessment {
 // The receipt's exam rows not taken up, in the order they were assessed.
 PaidAssessment readPaidAssessment(db::Connection& c, const QString& orNumber);
 
+// The charge slip a paid walk-in request of the list prints under, and the
+// patient number that goes with it.
+struct PaidRequestSlip {
+    QString chargeSlip;
+    QString patientId;
+};
+// Once the receipt is taken up, the slip its lines were posted under and
+// their patient number; until then the assessment itself (its number and
+// the hospital number given).
+PaidRequestSlip paidRequestSlip(db::Connection& c, const QString& assessmentNum, const QString& hospNum, const QString& orNumber);
+
 // "The items of OR … have been taken up already."
 QString alreadyTakenUpMessage(const QString& orNumber);
 // Said instead of opening an assessment that cannot be saved here.

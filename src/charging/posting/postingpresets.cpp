@@ -89,6 +89,8 @@ PostingOptions paidAssessmentPostingOptions(int service, const QString& orNumber
     o.billSpecialFlag = L("0");
     o.cashCommunicationOr = orNumber.trimmed();
     o.cashCommunicationTaken = takenUpMessage;
+    // The request form printed with the take-up lists what was posted.
+    o.requestFormRows = true;
     o.scheme = numbering.scheme;
     o.invoiceSeries = numbering.series;
     return o;

@@ -43,7 +43,8 @@ PostingOptions backlogPostingOptions(const QString& number, bool forwardToServic
 
 // A paid cash assessment: billed with the flag "0", the paid rows of the OR
 // number marked posted, the doctor's name, the service flag and the OR
-// number on the master line, numbered as the assessment's patient says;
+// number on the master line, the request form's rows (profiles too),
+// numbered as the assessment's patient says;
 // refused with takenUpMessage when another workstation took the rows up first.
 PostingOptions paidAssessmentPostingOptions(int service, const QString& orNumber, const Numbering& numbering,
                                             const QString& takenUpMessage);

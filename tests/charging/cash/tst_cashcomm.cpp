@@ -17,6 +17,7 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/frmreportviewer.h"
+#include "session/reportengine.h"
 #include "results/resultscore.h"
 #include "session/modmain.h"
 #include "suite/codesearch_component.h"
@@ -393,6 +394,192 @@ private slots:
             if (r.text(L("RefNum")).trimmed() == refNum)
                 cash += r.money(L("Amount"));
         QCOMPARE(cash.toString(), paid.toString());
+    }
+
+    // Post Paid Items for one patient's request, closed without taking it
+    // up (Close, or a Process the workstation refuses): back in the list the
+    // commands still act on that request, never on another patient's.
+    void postPaidItemsKeepsTheChosenRequest_data()
+    {
+        QTest::addColumn<bool>("walkInCounter");
+        QTest::newRow("closed") << true;
+        QTest::newRow("process refused") << false;
+    }
+    void postPaidItemsKeepsTheChosenRequest()
+    {
+        QFETCH(bool, walkInCounter);
+        ui::ScopedScriptedPrompts prompts;
+        modMain().AllowWalkIn = walkInCounter;
+        addPaidWalkIn();
+        frmPrintCashComm w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.grdList->setFocus();
+        const int chosen = rowOf(w.grdList, frmPrintCashComm::ColRefNum, L("C1197L"));
+        QVERIFY(chosen > rowOf(w.grdList, frmPrintCashComm::ColRefNum, L("C1191L")));
+        w.grdList->setCurrentCell(chosen, 1);
+        QStringList printed;
+        bool back = false;
+        {
+            ui::ScopedModalHandler h([&](QWidget* v) {
+                if (auto* list = qobject_cast<frmCashCommunication*>(v)) {
+                    back = true;
+                    list->show();
+                    QApplication::setActiveWindow(list);
+                    (void)QTest::qWaitForWindowActive(list);
+                    if (!walkInCounter)
+                        list->cmdProcess->click();
+                    list->cmdClose->click();
+                    list->hide();
+                    QApplication::setActiveWindow(&w);
+                    (void)QTest::qWaitForWindowActive(&w);
+                } else if (qobject_cast<frmReportViewer*>(v) && CurrentReport()) {
+                    printed << CurrentReport()->parameter(L("ChargeSlip")).toText();
+                }
+                return 0;
+            });
+            QTest::keyClick(w.grdList, Qt::Key_O, Qt::AltModifier);
+            QVERIFY(QTest::qWaitFor([&] { return back && w.isActiveWindow(); }));
+            QCOMPARE(prompts->texts().size(), walkInCounter ? 0 : 1);
+            QTest::qWait(50);
+            w.cmdPrint->click();
+        }
+        QCOMPARE(printed, QStringList{L("C1197L")});
+        QCOMPARE(printedRows(L("C1197L")), 2);
+        QCOMPARE(printedRows(L("C1191L")), 0);
+        QCOMPARE(logLines(L("ACK CASH-CS C1191L")), 0);
+        w.hide();
+    }
+
+    // A walk-in assessed with a profile and an exam, both STAT, paid, taken
+    // up at the walk-in counter from the paid list (Post Paid Items, Process,
+    // Save/Print), then printed again from the list: every print-out names
+    // the walk-in, lists what was charged with its type, totals what was
+    // paid and carries the receipt; the list's slip is the entry's.
+    void paidWalkInPrintsWhatWasCharged()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        auto codes = std::make_shared<suite::clsCodeSearch>();
+        codes->Connection = m_db->connection();
+        modMain().CodeSearch = codes;
+        auto exams = std::make_shared<test::QueuedExamSearch>();
+        modMain().ExamSearch = exams;
+        modMain().AllowWalkIn = true;
+        c().execute(L("UPDATE Laboratory..tbLabSetUp SET PrintCashRequestForm = '1'"));
+
+        QString assessment;
+        {
+            frmAssessmentEntry counter;
+            counter.optPatientType[0]->click();
+            counter.txtLName->setText(L("W7"));
+            counter.LookUpPatient();
+            counter.EnableEntry();
+            for (const auto& [code, name] : {std::pair{"33", "LIPID PROFILE"}, std::pair{"22", "FASTING BLOOD SUGAR"}}) {
+                exams->pick(1, {L("LabExamID"), L("LabExam")}, {L(code), L(name)});
+                const int row = counter.grdInput->Rows() - 1;
+                counter.grdInput->setCurrentCellRC(row, frmAssessmentEntry::ColCode);
+                counter.grdInput->userSetText(row, frmAssessmentEntry::ColCode, L(code));
+                counter.grdInput->setCurrentCellRC(row, frmAssessmentEntry::ColCode);
+                counter.grdInput->userKey(13);
+            }
+            for (int row = 1; row <= counter.Entry.lines.size(); ++row) {
+                counter.grdInput->setCurrentCellRC(row, frmAssessmentEntry::ColType);
+                counter.grdInput->userSetText(row, frmAssessmentEntry::ColType, L("STAT"));
+            }
+            counter.cmdRequestEntry[0]->click();
+            assessment = counter.RefNum;
+        }
+        QVERIFY2(!assessment.isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = ? AND Stat = 'Y'"), {assessment}), 2);
+        const QString paid =
+            Money::fromVariant(c().scalar(L("SELECT SUM(Amount) FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {assessment})).toDisplay();
+        m_db->connect()->execute(L("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR8101' WHERE RefNum = ?"), {assessment});
+
+        // Every print-out comes to the viewer; the request form window prints
+        // its form.
+        QList<QPair<QString, QString>> prints;
+        int formSlips = -1;
+        ui::ScopedModalHandler h([&](QWidget* v) {
+            if (auto* list = qobject_cast<frmCashCommunication*>(v)) {
+                list->cmdProcess->click();
+            } else if (auto* entry = qobject_cast<frmAssessmentEntry*>(v)) {
+                entry->cmdRequestEntry[3]->click();  // Save/Print
+                return entry->result();
+            } else if (auto* form = qobject_cast<frmRequestForm*>(v)) {
+                formSlips = form->grdExams->rowCount();
+                if (form->Form_Activate())
+                    form->cmdPrint->click();
+            } else if (qobject_cast<frmReportViewer*>(v) && CurrentReport()) {
+                prints << qMakePair(CurrentReport()->fileName().toLower(), reporting::toText(*CurrentReport()->render(c())));
+            }
+            return 0;
+        });
+        frmPrintCashComm w;
+        const auto choose = [&] {
+            const int row = rowOf(w.grdList, frmPrintCashComm::ColRefNum, assessment);
+            QVERIFY(row >= 0);
+            w.grdList->setCurrentCell(row, 1);
+        };
+        choose();
+        w.cmdPostPaid->click();
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ORNumber = 'OR8101' AND Posted = 0")), 0);
+        const QString slip = c().scalar(L("SELECT MAX(RefNum) FROM LABORATORY..tbLabMaster WHERE ORNum = 'OR8101'")).toString().trimmed();
+        QVERIFY(!slip.isEmpty() && slip != assessment);
+        QCOMPARE(prints.size(), 2);
+
+        // From the list: the request's row is still the chosen one.
+        QVERIFY(w.cmdPrint->isEnabled());
+        w.cmdPrint->click();
+        QCOMPARE(printedRows(assessment), 2);
+        w.chkNotPrinted->click();  // the printed request shows again
+        choose();
+        w.cmdPrintRequest->click();
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        QCOMPARE(prints.size(), 4);
+        QCOMPARE(formSlips, 1);  // the slip posted, not the assessment beside it
+
+        const auto bands = [](const QString& text, const QString& band) {
+            QStringList out;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                if (line.startsWith(band))
+                    out << line;
+            return out;
+        };
+        const QString entrySlip = prints.at(0).second, entryForm = prints.at(1).second;
+        const QString listSlip = prints.at(2).second, listForm = prints.at(3).second;
+        QCOMPARE(prints.at(0).first, L("labchargeslip_newformat.rpt"));
+        QCOMPARE(prints.at(2).first, L("labchargeslip_newformat.rpt"));
+        QCOMPARE(prints.at(1).first, L("labrequestform.rpt"));
+        QCOMPARE(prints.at(3).first, L("labrequestform.rpt"));
+
+        // The charge slip: the walk-in's name, the profile and the exam, the
+        // total paid; the list prints the same slip.
+        QVERIFY2(bands(entrySlip, L("REPORT HEADER:")).value(0).contains(L("| JAVIER, NESTOR QUIJANO |")), qPrintable(entrySlip));
+        QVERIFY2(entrySlip.contains(L("| ") + slip), qPrintable(entrySlip));
+        QStringList slipLines;
+        for (const QString& d : bands(entrySlip, L("DETAIL: ")))
+            slipLines << d.section(L(" | "), 0, 0).mid(8);
+        QCOMPARE(slipLines, (QStringList{L("33"), L("22")}));
+        QVERIFY2(bands(entrySlip, L("REPORT FOOTER:")).value(0).startsWith(L("REPORT FOOTER: 2 line(s) | TOTAL | ") + paid),
+                 qPrintable(entrySlip));
+        QCOMPARE(listSlip, entrySlip);
+
+        // The request forms: the walk-in, the receipt, every exam STAT.
+        for (const QString& form : {entryForm, listForm}) {
+            const QString header = bands(form, L("REPORT HEADER:")).value(0);
+            QVERIFY2(header.contains(L("| JAVIER, NESTOR QUIJANO |")) && header.contains(L("| OR8101 |"))
+                         && header.contains(L("| STAT | Request Type |")),
+                     qPrintable(form));
+            const QStringList details = bands(form, L("DETAIL: "));
+            QVERIFY2(!details.isEmpty(), qPrintable(form));
+            for (const QString& d : details)
+                QVERIFY2(d.endsWith(L("| STAT")), qPrintable(form));
+            QVERIFY2(form.contains(L("REPORT FOOTER: ") + QString::number(details.size()) + L(" exam(s) requested")), qPrintable(form));
+        }
+        QVERIFY(bands(entryForm, L("DETAIL: ")).value(0).startsWith(L("DETAIL: 33 |")));
+        QCOMPARE(bands(listForm, L("DETAIL: ")).size(), 5);  // the profile's four members and the exam
     }
 
     // The request form of a walk-in is found from its assessment; a form not
