@@ -375,16 +375,23 @@ ExamProperties frmBuildLabExams::properties() const
 void frmBuildLabExams::DisplayExam(const QString& searchText)
 {
     ModMain& m = modMain();
-    db::Recordset picked = ShowCodeSearch(1, searchText, L("C"));
+    // An exam is picked by its code: one added a moment ago has no name yet,
+    // and this is the window that names it.
+    db::Recordset picked = ShowCodeSearch(1, searchText, L("C"), CodeSearchPick::Coded);
     if (!m.CodeFound)
         return;
     m.CodeSearchResult = picked;
-    const QString code = picked.first().text(L("LabExamID"));
+    ShowExam(picked.first().text(L("LabExamID")), picked.first().text(L("LabExam")));
+}
+
+void frmBuildLabExams::ShowExam(const QString& code, const QString& name)
+{
+    ModMain& m = modMain();
     try {
         m_loadedCode.clear();
         m_adding = false;
         txtExamID->setText(code);
-        txtExam->setText(picked.first().text(L("LabExam")));
+        txtExam->setText(name);
         clsLoadExam& exam = SharedLoadExam();
         exam.LoadExam(code);
         if (!exam.Found()) {
@@ -527,7 +534,14 @@ void frmBuildLabExams::cmdAdd_Click()
     if (!SaveExamProperties())
         return;
     ui::message(L("New exam successfully added!"), L("Saving Successful"), ui::Icon::Information, this);
+    // The new exam is written blank and inactive: it is opened at once to be
+    // named and priced, as Edit Properties opens a found exam.
+    const QString added = m_loadedCode;
     cmdCancel_Click();
+    ShowExam(added, QString());
+    cmdEdit_Click();
+    if (txtExamName->isVisible() && txtExamName->isEnabled())
+        txtExamName->setFocus();
 }
 
 void frmBuildLabExams::cmdCancel_Click()

@@ -73,6 +73,8 @@ public:
 
     void InitExamLists();
     void DisplayExam(const QString& searchText);
+    // Shows the stored exam of that code, with the name given beside the code.
+    void ShowExam(const QString& code, const QString& name);
     bool SaveExamProperties();
     void ShowReader(const QString& readerCode);
     void PickSection();

@@ -18,7 +18,21 @@ QString codeSearchProbeField(int kind)
     }
 }
 
-db::Recordset ShowCodeSearch(int kind, const QString& searchText, const QString& secondText)
+QString codeSearchCodeField(int kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("LabExamID");
+    case 2: return QStringLiteral("SpecimenID");
+    case 5: return QStringLiteral("ExamSpecimenID");
+    case 7: return QStringLiteral("FormCode");
+    case 8: return QStringLiteral("reagentcode");
+    case 10: return QStringLiteral("AgeCode");
+    case 27: return QStringLiteral("Code");
+    default: return QString();
+    }
+}
+
+db::Recordset ShowCodeSearch(int kind, const QString& searchText, const QString& secondText, CodeSearchPick pick)
 {
     ModMain& m = modMain();
     m.CodeFound = true;
@@ -27,7 +41,7 @@ db::Recordset ShowCodeSearch(int kind, const QString& searchText, const QString&
         m.ExamSearch->Connection = m.Connection;
         picked = m.ExamSearch->showSearchForm(kind, searchText, secondText);
     }
-    const QString probe = codeSearchProbeField(kind);
+    const QString probe = pick == CodeSearchPick::Coded ? codeSearchCodeField(kind) : codeSearchProbeField(kind);
     if (!probe.isEmpty() && !picked.isEmpty() && picked.hasColumn(probe) && !picked.first().text(probe).trimmed().isEmpty())
         return picked;
     m.CodeFound = false;

@@ -280,8 +280,11 @@ private slots:
         QCOMPARE(prompts->texts(), messages);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbCoLabExam")), before + added);
         if (added) {
+            // Written blank and inactive, then open to be named and priced.
             QCOMPARE(stored(c(), L("Status"), L("104")), L("I"));
-            QCOMPARE(w.txtExamID->text(), QString());
+            QCOMPARE(w.txtExamID->text(), L("104"));
+            QCOMPARE(w.txtRate[0]->text(), L("0.00"));
+            QVERIFY(w.fraProperties->isEnabled() && w.cmdSave->isEnabled() && !w.cmdEdit->isEnabled() && !w.cmdAdd->isEnabled());
         } else if (granted) {
             QCOMPARE(w.txtExamID->text(), L("104"));
             QVERIFY(w.cmdSave->isEnabled());

@@ -1051,14 +1051,17 @@ QString frmAssessmentEntry::TakeUpPaid(const cash::PaidAssessment& paid)
         };
         Entry.lines.clear();
         for (const cash::PaidItem& item : paid.items) {
-            cash::AssessmentLine line = cash::assessmentLine(price(item.code, std::nullopt));
+            // The line is what the cashier took for it, whatever the
+            // catalogue or the clock would price it at now. Priced with the
+            // paid unit price given, it is never refused and nothing about
+            // the catalogue's rate (a rate of 0.00 included) is asked again.
+            const Money paidUnit = Money::fromCents(item.amount.cents() / item.quantity);
+            cash::AssessmentLine line = cash::assessmentLine(price(item.code, paidUnit));
             line.code = item.code;
             line.exam = name("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?", item.code);
             line.quantity = item.quantity;
             line.type = item.stat ? kStat : kRoutine;
-            // The line is what the cashier took for it, whatever the
-            // catalogue or the clock would price it at now.
-            line.itemPrice = line.price = Money::fromCents(item.amount.cents() / item.quantity);
+            line.itemPrice = line.price = paidUnit;
             line.surchargeApplied = false;
             line.priceSurcharged = true;
             line.specimenId = item.specimenId;

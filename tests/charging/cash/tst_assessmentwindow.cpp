@@ -4,6 +4,7 @@
 // the lines; the paid list opens the window in paid mode.
 #include "charging/cash/frmassessmententry.h"
 #include "charging/cash/frmcashcommunication.h"
+#include "charging/cash/paidassessment.h"
 #include "mainwindow/openers.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
@@ -282,6 +283,64 @@ private slots:
             got << logs.row(i).text(0).mid(QStringLiteral("OPENED REPORT ").size());
         QCOMPARE(got, opened);
         QVERIFY(w.Entry.lines.isEmpty());  // cleared for the next patient
+    }
+
+    // A paid line is taken up at what the cashier took for it: an exam the
+    // exam table prices at 0.00 (charged so at the assessment, on the
+    // user's word) or whose rate was set to 0.00 after it was paid comes in
+    // without the question, whatever would be answered, and Save/Next posts
+    // it at the paid amount.
+    void paidLineTakenUpAtWhatWasPaid_data()
+    {
+        QTest::addColumn<bool>("zeroWhenAssessed");
+        QTest::newRow("assessed at 0.00") << true;
+        QTest::newRow("rate 0.00 after payment") << false;
+    }
+    void paidLineTakenUpAtWhatWasPaid()
+    {
+        QFETCH(bool, zeroWhenAssessed);
+        const QString zeroRates = QStringLiteral(
+            "UPDATE BUILD_FILE..tbCoLabExam SET RateA = 0, RateB = 0, RateC = 0, RateD = 0, RateE = 0 WHERE LabExamID = '22'");
+        if (zeroWhenAssessed)
+            c().execute(zeroRates);
+        ui::ScopedScriptedPrompts prompts;
+        QString assessment;
+        {
+            frmAssessmentEntry counter;
+            lookUpWalkIn(counter, QStringLiteral("W7"));
+            if (zeroWhenAssessed)
+                prompts->answer(ui::Answer::Yes);
+            typeCode(counter, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
+            QCOMPARE(counter.Entry.lines.size(), 1);
+            counter.cmdRequestEntry[0]->click();
+            assessment = counter.RefNum;
+        }
+        QCOMPARE(prompts->texts().filter(QStringLiteral("Charge it at 0.00?")).size(), zeroWhenAssessed ? 1 : 0);
+        QVERIFY(!assessment.isEmpty());
+        const Money paid =
+            Money::fromVariant(c().scalar(QStringLiteral("SELECT SUM(Amount) FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {assessment}));
+        QCOMPARE(paid.isZero(), zeroWhenAssessed);
+        c().execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR8801' WHERE RefNum = ?"), {assessment});
+        if (!zeroWhenAssessed)
+            c().execute(zeroRates);
+
+        prompts->clear();
+        prompts->answer(ui::Answer::No);
+        frmAssessmentEntry w;
+        QCOMPARE(w.TakeUpPaid(cash::readPaidAssessment(c(), QStringLiteral("OR8801"))), QString());
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(QStringLiteral(" / "))));
+        QCOMPARE(w.Entry.lines.size(), 1);
+        QCOMPARE(w.Entry.lines.first().itemPrice, paid);
+        QCOMPARE(w.Entry.lines.first().amount, paid);
+        {
+            ui::ScopedModalHandler h([](QWidget*) { return 0; });
+            w.cmdRequestEntry[0]->click();
+        }
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(QStringLiteral(" / "))));
+        const Recordset posted = c().query(QStringLiteral("SELECT ItemID, Amount FROM LABORATORY..tbLabMaster WHERE ORNum = 'OR8801'"));
+        QCOMPARE(posted.rowCount(), 1);
+        QCOMPARE(posted.first().text(QStringLiteral("ItemID")), QStringLiteral("22"));
+        QCOMPARE(posted.first().money(QStringLiteral("Amount")), paid);
     }
 
     // The paid list: an OR's items in list order; Process opens the window
