@@ -519,7 +519,7 @@ std::optional<CancelOutcome> CancellationPanel::CancelAndTell(const QList<Tagged
     run.logUser = logUser;
     const CancelOutcome out = cancelRequests(*modMain().Connection, run);
     for (const QString& m : out.passedOver)
-        ui::message(m, m == L("Cannot cancel requests with result.") ? L("With Result") : L("Message"), ui::Icon::Information, this);
+        ui::message(m, m.startsWith(L("Cannot cancel requests with result.")) ? L("With Result") : L("Message"), ui::Icon::Information, this);
     if (!out.error.isEmpty()) {
         ui::message(out.error, QString(), ui::Icon::Exclamation, this);
         return std::nullopt;

@@ -80,6 +80,21 @@ void frmCashCancellationRequest::cmdCancel_Click()
         ui::message(L("You have to tag some requests first."), L("No tagged requests"), ui::Icon::Information, this);
         return;
     }
+    // A line with a result (or a member of its profile with one) is refused
+    // before the supervisor is troubled, naming the exam that has it.
+    try {
+        bool refused = false;
+        const QList<corrections::TaggedLine> lines = panel->taggedLines(&refused);
+        if (refused)
+            return;
+        if (const QString withResult = corrections::resultRefusal(*modMain().Connection, panel->txtCSNum->text(), lines); !withResult.isEmpty()) {
+            ui::message(L("Error: ") + withResult, QString(), ui::Icon::None, this);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
+    }
     // Giving money back needs the same clearance as a cancellation, before
     // anything is written; the supervisor is recorded with the refund.
     suite::SupervisorClearance supervisor;

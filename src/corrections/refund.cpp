@@ -27,6 +27,19 @@ posting::DrawnNumber drawAdviceNumber(db::Connection& c)
     return posting::advanceChargeSlipCounter(c, posting::ChargeSlipScheme::RefundAdvice);
 }
 
+QString resultRefusal(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& lines)
+{
+    for (const TaggedLine& t : lines) {
+        bool isNumber = false;
+        const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        if (const QString refusal = databases::unitResultRefusal(c, chargeSlip.trimmed(), n); !refusal.isEmpty())
+            return refusal;
+    }
+    return {};
+}
+
 QString nothingLeftToRefundMessage() { return L("Nothing is left to refund: the tagged requests were credited in full."); }
 
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)

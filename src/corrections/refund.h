@@ -25,6 +25,11 @@ PanelRules refundRules();
 // transaction. Throws when there is no counter.
 posting::DrawnNumber drawAdviceNumber(db::Connection& c);
 
+// The refusal of a refund whose tagged lines, or a member of a profile
+// charged with one of them, include a line with a result, naming its exam;
+// empty when none has one. Asked before the supervisor is.
+QString resultRefusal(db::Connection& c, const QString& chargeSlip, const QList<TaggedLine>& lines);
+
 // The refund's answer when the tagged requests have nothing left to give back.
 QString nothingLeftToRefundMessage();
 

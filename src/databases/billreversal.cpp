@@ -121,7 +121,7 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
     const QString slip = refNum.trimmed();
     const Recordset masters = c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
                                         "COALESCE(ReaderFee, 0) AS ReaderFee, Quantity, Amount, COALESCE(ExamBillLineID, 0) AS ExamBillLineID, "
-                                        "COALESCE(FeeBillLineID, 0) AS FeeBillLineID FROM LABORATORY..tbLabMaster "
+                                        "COALESCE(FeeBillLineID, 0) AS FeeBillLineID, COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster "
                                         "WHERE RefNum = ? ORDER BY RequestNum"),
                                       {slip});
     if (masters.isEmpty())
@@ -132,16 +132,24 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
         QString item;
         bool exam;
         Money quantity, amount;
+        bool takenBack;   // a cancellation or a refund reversed it
+        bool credited;    // a credit memo credited some of it
         bool taken = false;
     };
     QList<Line> lines;
     QHash<qint64, qsizetype> lineAt;
-    for (const Row r : c.query(L("SELECT BillLineID, ItemID, COALESCE(RevenueID, '') AS RevenueID, Quantity, Amount FROM ") + billTableFor(idNum)
-                                   + L(" WHERE RefNum = ? AND IdNum = ? AND ReversesLineID IS NULL AND Quantity > 0 ORDER BY BillLineID"),
+    const QString bill = billTableFor(idNum);
+    for (const Row r : c.query(L("SELECT b.BillLineID, b.ItemID, COALESCE(b.RevenueID, '') AS RevenueID, b.Quantity, b.Amount, "
+                                 "CASE WHEN EXISTS (SELECT 1 FROM ") + bill
+                                   + L(" r WHERE r.ReversesLineID = b.BillLineID AND UPPER(COALESCE(r.SpecialFlag, '')) <> 'CM') THEN 1 ELSE 0 END "
+                                       "AS TakenBack, CASE WHEN EXISTS (SELECT 1 FROM ") + bill
+                                   + L(" r WHERE r.ReversesLineID = b.BillLineID AND UPPER(COALESCE(r.SpecialFlag, '')) = 'CM') THEN 1 ELSE 0 END "
+                                       "AS Credited FROM ") + bill
+                                   + L(" b WHERE b.RefNum = ? AND b.IdNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0 ORDER BY b.BillLineID"),
                                {slip, idNum})) {
         lineAt.insert(r.value(L("BillLineID")).toLongLong(), lines.size());
         lines << Line{r.value(L("BillLineID")).toLongLong(), r.text(L("ItemID")).trimmed().toUpper(), r.text(L("RevenueID")).trimmed() == L("LB"),
-                      Money::fromVariant(r.value(L("Quantity"))), r.money(L("Amount")), false};
+                      Money::fromVariant(r.value(L("Quantity"))), r.money(L("Amount")), r.integer(L("TakenBack")) != 0, r.integer(L("Credited")) != 0, false};
     }
     const auto storedLine = [&](const Row& m, const char* column, bool exam) -> qint64 {
         const qint64 id = m.value(QLatin1String(column)).toLongLong();
@@ -173,7 +181,13 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
     // profile that ends where another line comes between or an exam of the
     // run comes again (the same profile charged twice). A unit takes the
     // profile's next line; an exam takes the next line of its item, the one
-    // of its own quantity and amount where there is one.
+    // of its own quantity and amount where there is one. Above both, a unit
+    // cancelled takes a line that a cancellation or refund reversed, one
+    // refunded or credited a line reversed or credited, and a unit still
+    // standing a line that no cancellation or refund reversed: an older
+    // program reversed the first of two like lines whichever was
+    // cancelled, and pairing in order alone would leave the standing
+    // request on the reversed line and its money open for nobody.
     struct Run {
         QString profile;
         QSet<QString> items;
@@ -199,15 +213,19 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
         const QString item = profile.isEmpty() ? exam : profile;
         const Money quantity = Money::fromVariant(m.value(L("Quantity")));
         const Money amount = m.money(L("Amount"));
+        const QString status = m.text(L("RequestStatus")).trimmed().toUpper();
+        const auto fits = [&](const Line& l) {
+            return status == L("R") ? l.takenBack : status == L("C") ? l.takenBack || l.credited : !l.takenBack;
+        };
         Line* pick = nullptr;
+        int best = -1;
         for (Line& l : lines) {
             if (l.taken || !l.exam || l.item != item)
                 continue;
-            if (!pick)
+            const int score = (fits(l) ? 2 : 0) + (profile.isEmpty() && l.quantity == quantity && l.amount == amount ? 1 : 0);
+            if (score > best) {
+                best = score;
                 pick = &l;
-            if (profile.isEmpty() && l.quantity == quantity && l.amount == amount) {
-                pick = &l;
-                break;
             }
         }
         if (pick) {
@@ -256,20 +274,47 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
     return out;
 }
 
-bool chargedUnitHasResult(Connection& c, const QString& refNum, qint64 requestNum)
+QString unitResultRefusal(Connection& c, const QString& refNum, qint64 requestNum)
 {
-    const Recordset resulted = c.query(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND RequestStatus IN ('W', 'V')"),
+    const Recordset resulted = c.query(L("SELECT m.RequestNum, COALESCE(e.LabExam, m.ItemID) AS LabExam FROM LABORATORY..tbLabMaster m "
+                                         "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
+                                         "WHERE m.RefNum = ? AND m.RequestStatus IN ('W', 'V') ORDER BY m.RequestNum"),
                                        {refNum.trimmed()});
     if (resulted.isEmpty())
-        return false;
-    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
-    const qint64 unit = posted.value(requestNum).unit;
+        return {};
+    QHash<qint64, RequestBillLines> posted;
+    bool read = false;
     for (const Row r : resulted) {
         const qint64 n = r.value(L("RequestNum")).toLongLong();
-        if (n == requestNum || (unit > 0 && posted.value(n).unit == unit))
-            return true;
+        if (n != requestNum) {
+            if (!read) {
+                posted = requestBillLines(c, refNum);
+                read = true;
+            }
+            const qint64 unit = posted.value(requestNum).unit;
+            if (unit <= 0 || posted.value(n).unit != unit)
+                continue;
+        }
+        return L("Cannot cancel requests with result. %1 (request %2) has its result.").arg(r.text(L("LabExam")).trimmed(), QString::number(n));
     }
-    return false;
+    return {};
+}
+
+bool firstOfUnitTakenBack(Connection& c, const QString& refNum, qint64 requestNum, const QString& profile)
+{
+    if (profile.trimmed().isEmpty())
+        return true;
+    const Recordset others = c.query(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ProfileID = ? AND RequestNum <> ? "
+                                       "AND RequestStatus IN ('R', 'C')"),
+                                     {refNum.trimmed(), profile.trimmed(), requestNum});
+    if (others.isEmpty())
+        return true;
+    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
+    const qint64 unit = posted.value(requestNum).unit;
+    for (const Row r : others)
+        if (posted.value(r.value(L("RequestNum")).toLongLong()).unit == unit)
+            return false;
+    return true;
 }
 
 void writeReversal(Connection& c, const QString& idNum, const ChargedBillLine& line, const Money& quantity, const Money& amount,
@@ -310,12 +355,34 @@ Reversed reverseLine(Connection& c, const QString& idNum, const QString& refNum,
     const ChargedBillLine& line = lines.first();
     Reversed out;
     out.billed = true;
+    out.charged = line.amount;
+    out.credited = line.memoAmount;
     out.quantity = line.openQuantity < Money() ? Money() : line.openQuantity;
     out.amount = line.openAmount < Money() ? Money() : line.openAmount;
     writeReversal(c, idNum, line, out.quantity, out.amount, QString(), flag);
     if (own)
         own->commit();
     return out;
+}
+
+Reversed reverseFreeLikeLine(Connection& c, const QString& idNum, const QString& refNum, qint64 requestNum, BillLineKind kind,
+                             const QString& item, const QString& flag)
+{
+    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
+    const qint64 unit = posted.value(requestNum).unit;
+    QSet<qint64> held;
+    for (const Row m : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND COALESCE(RequestStatus, '') NOT IN ('R', 'C')"),
+                               {refNum.trimmed()})) {
+        const RequestBillLines r = posted.value(m.value(L("RequestNum")).toLongLong());
+        if (r.unit != unit)
+            held.insert(kind == BillLineKind::Exam ? r.examLine : r.feeLine);
+    }
+    for (const ChargedBillLine& l : chargedBillLines(c, idNum, refNum, item.trimmed(), kind, true))
+        if (!held.contains(l.id) && l.openAmount > Money())
+            return reverseLine(c, idNum, refNum, l.id, kind, item, flag);
+    Reversed none;
+    none.billed = true;
+    return none;
 }
 
 int linkExistingReversals(Connection& c)

@@ -96,10 +96,18 @@ struct RequestBillLines {
 };
 QHash<qint64, RequestBillLines> requestBillLines(db::Connection& c, const QString& refNum);
 
-// Whether the request or another line of its unit (a member of the same
-// charged profile) has a result ("W" or "V"): a profile is taken back whole
-// or not at all.
-bool chargedUnitHasResult(db::Connection& c, const QString& refNum, qint64 requestNum);
+// The refusal of a request line that has a result ("W" or "V"), or whose
+// unit has one (another member of the same charged profile: a profile is
+// taken back whole or not at all), naming the exam that has it; empty when
+// none has.
+QString unitResultRefusal(db::Connection& c, const QString& refNum, qint64 requestNum);
+
+// Whether the request line is the first of its unit taken back: no other
+// line of its unit is cancelled ("R") or refunded or credited ("C"). An
+// exam line is a unit of its own; a profile's first member taken back is
+// the one that takes back the profile's bill line and marks its one
+// assessment item.
+bool firstOfUnitTakenBack(db::Connection& c, const QString& refNum, qint64 requestNum, const QString& profile);
 
 // Claims the charged lines (by id, of the admission's bill table) in
 // ascending order of id; call it inside the reversal's transaction.
@@ -117,6 +125,8 @@ struct Reversed {
     Money quantity;
     Money amount;
     bool billed = false;   // the item has charged lines of the kind on the slip
+    Money charged;         // the amount of the line reversed
+    Money credited;        // what credit memos took of it
     bool any() const { return !amount.isZero() || !quantity.isZero(); }
 };
 
@@ -129,6 +139,13 @@ struct Reversed {
 // member, a line credited whole).
 Reversed reverseLine(db::Connection& c, const QString& idNum, const QString& refNum, qint64 lineId, BillLineKind kind, const QString& item,
                      const QString& flag = QString());
+
+// Takes back, for a request whose own line another request's reversal
+// took, an open line of the same slip, item and kind that no standing
+// request of another unit is charged on (claimed first). Answers what it
+// took back: nothing when no such line is left.
+Reversed reverseFreeLikeLine(db::Connection& c, const QString& idNum, const QString& refNum, qint64 requestNum, BillLineKind kind,
+                             const QString& item, const QString& flag = QString());
 
 // The request lines a cash refund takes back, read in one statement as the
 // refund of one line (Lab_Cancel_ForRefund) reads its own: the line, its

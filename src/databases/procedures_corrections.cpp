@@ -70,20 +70,46 @@ struct TakenBack {
     QString billItem;
     Reversed exam;
     Reversed fee;
+    bool first = true;   // the first line of its unit taken back
 };
+
+// The first line of a unit taken back whose own bill line another request's
+// reversal took (an older program reversed the first of two like lines
+// whichever was cancelled) takes back a free like line of the slip instead;
+// with none left it is refused, so that no request is marked taken back
+// while its money stays billed. A line credited whole by a memo has given
+// its money back already and takes nothing.
+Reversed orFreeLikeLine(Connection& c, const Reversed& own, const QString& idNum, const QString& refNum, qint64 requestNum, BillLineKind kind,
+                        const QString& item, const QString& flag)
+{
+    if (!own.billed || own.any() || own.credited >= own.charged)
+        return own;
+    const Reversed free = reverseFreeLikeLine(c, idNum, refNum, requestNum, kind, item, flag);
+    if (!free.any())
+        throw DbError(L("Request %1 (%2) of charge slip %3 cannot be taken back: its %4 line was reversed for another request, and no other line "
+                        "of %2 on the slip is left open for it. Nothing was taken back.")
+                          .arg(QString::number(requestNum), item.trimmed(), refNum, kind == BillLineKind::Exam ? L("bill") : L("reader's fee")));
+    return free;
+}
 
 // `later`, when given, takes the station line's or logbook row's update for
 // the caller to send with its own writes.
-TakenBack takeBack(Connection& c, const Row& l, const QString& refNum, const RequestBillLines& ids, const QString& flag,
+TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString& refNum, const RequestBillLines& ids, const QString& flag,
                    QList<Write>* later = nullptr)
 {
     TakenBack out;
     const QString idNum = l.text(L("IdNum")).trimmed();
-    out.billItem = l.text(L("ProfileID")).trimmed().isEmpty() ? l.text(L("ItemID")).trimmed() : l.text(L("ProfileID")).trimmed();
+    const QString profile = l.text(L("ProfileID")).trimmed();
+    out.billItem = profile.isEmpty() ? l.text(L("ItemID")).trimmed() : profile;
+    out.first = firstOfUnitTakenBack(c, refNum, requestNum, profile);
     if (ids.examLine > 0)
         out.exam = reverseLine(c, idNum, refNum, ids.examLine, BillLineKind::Exam, out.billItem, flag);
     if (ids.feeLine > 0)
         out.fee = reverseLine(c, idNum, refNum, ids.feeLine, BillLineKind::Fee, l.text(L("ReaderID")), flag);
+    if (out.first) {
+        out.exam = orFreeLikeLine(c, out.exam, idNum, refNum, requestNum, BillLineKind::Exam, out.billItem, flag);
+        out.fee = orFreeLikeLine(c, out.fee, idNum, refNum, requestNum, BillLineKind::Fee, l.text(L("ReaderID")), flag);
+    }
 
     const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
     const Write station = !stationLine.isEmpty()
@@ -147,8 +173,8 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     const QString refNum = l.text(L("RefNum")).trimmed();
     if (l.text(L("ORNum")).trimmed().isEmpty())
         throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
-    if (!l.text(L("ProfileID")).trimmed().isEmpty() && chargedUnitHasResult(c, refNum, requestNum))
-        throw DbError(L("Cannot cancel requests with result."));
+    if (const QString withResult = unitResultRefusal(c, refNum, requestNum); !withResult.isEmpty())
+        throw DbError(withResult);
     const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 4);
     claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
     const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? "
@@ -157,20 +183,21 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     if (claimed != 1) {
         const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                         {requestNum}).toString().trimmed();
-        throw DbError(status == L("W") || status == L("V") ? L("Cannot cancel requests with result.") : cancelledMessage());
+        throw DbError(status == L("W") || status == L("V") ? unitResultRefusal(c, refNum, requestNum) : cancelledMessage());
     }
     // The writes that follow the claim and the reversals go to the
     // server together (one round trip on a server of its own): the
     // station line or logbook row, the paid assessment item marked
     // refunded, and the refund lines. None reads another's table.
     QList<Write> writes;
-    const TakenBack taken = takeBack(c, l, refNum, ids, refundedFlag(), &writes);
-    // One assessment row per line refunded: with the same item twice on
-    // the slip, the other line's row stays paid.
-    writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
-                      "FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ? "
-                      "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F'))"),
-                    {refNum, taken.billItem}};
+    const TakenBack taken = takeBack(c, l, requestNum, refNum, ids, refundedFlag(), &writes);
+    // One assessment row per unit refunded (by its first line): with the
+    // same item twice on the slip, the other unit's row stays paid.
+    if (taken.first)
+        writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
+                          "FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ? "
+                          "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F'))"),
+                        {refNum, taken.billItem}};
     const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                 const QVariant& amount) {
         writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
@@ -195,10 +222,8 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     if (!profile.isEmpty())
         description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
     if (!billed) {
-        const bool refundedBefore = !profile.isEmpty()
-                                    && !c.query(L("SELECT 1 FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND ItemID = ? AND Kind = 'R'"),
-                                                {refNum, profile}).isEmpty();
-        if (!refundedBefore) {
+        // A profile's paid item is refunded once, with its unit's first line.
+        if (taken.first) {
             quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
             amount = profile.isEmpty() ? l.money(L("Amount"))
                                        : Money::fromVariant(c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment "
@@ -259,8 +284,8 @@ void registerCorrectionProcedures()
                const Row l = line.first();
                requireClearance(l, supervisor, L("a cancellation"));
                // A profile charged on one line goes whole or not at all.
-               if (!l.text(L("ProfileID")).trimmed().isEmpty() && chargedUnitHasResult(c, refNum, requestNum)) {
-                   out.appendRow({0, L("Cannot cancel requests with result.")});
+               if (const QString withResult = unitResultRefusal(c, refNum, requestNum); !withResult.isEmpty()) {
+                   out.appendRow({0, withResult});
                    return out;
                }
                const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 5);
@@ -272,7 +297,7 @@ void registerCorrectionProcedures()
                    const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                                    {requestNum}).toString().trimmed();
                    out.appendRow({0, status == L("R") || status == L("C") ? cancelledMessage()
-                                     : (status == L("W") || status == L("V")) ? L("Cannot cancel requests with result.")
+                                     : (status == L("W") || status == L("V")) ? unitResultRefusal(c, refNum, requestNum)
                                                                               : processedMessage()});
                    return out;
                }
@@ -280,14 +305,14 @@ void registerCorrectionProcedures()
                            "VALUES (?, ?, getdate(), ?, ?)"),
                          {requestText, refNum, supervisor, cash ? L("C") : QString()});
 
-               const QString billItem = takeBack(c, l, refNum, ids, QString()).billItem;
-               if (cash)
-                   // One assessment row per line cancelled (the same item
-                   // may stand twice on the slip).
+               const TakenBack taken = takeBack(c, l, requestNum, refNum, ids, QString());
+               if (cash && taken.first)
+                   // One assessment row per unit cancelled (by its first
+                   // line): the same item may stand twice on the slip.
                    c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'R' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
                                "FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ? "
                                "AND COALESCE(ORNumber, '') = '' AND COALESCE(Status, '') <> 'R')"),
-                             {refNum, billItem});
+                             {refNum, taken.billItem});
                out.appendRow({1, QString()});
                return out;
            }});

@@ -265,39 +265,128 @@ private slots:
         QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("RefNum = 'LB2600905' AND ItemID = '57' AND Status = 'R'")), 0);
     }
 
-    // The same exam twice on a cash slip: cancelling one line (unpaid) or
-    // refunding one (paid) marks one of its two assessment rows, and the
-    // other stays as it was.
-    void oneOfTwoLikeCashLinesMarksOneAssessmentRow_data()
+    // The same exam or profile once or twice on a cash slip: cancelling
+    // (unpaid) or refunding (paid) one of its units marks one of its
+    // assessment rows, whatever the number of the profile's members; the
+    // other unit's row stays as it was, and a refund gives back each unit's
+    // price once, also when the units are refunded one after the other.
+    void oneAssessmentRowPerUnitTakenBack_data()
     {
         QTest::addColumn<QString>("slip");
-        QTest::addColumn<QString>("mark");
-        QTest::newRow("unpaid, cancelled") << L("LB2600905") << L("R");
-        QTest::newRow("paid, refunded") << L("LB2600906") << L("F");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<QString>("item");     // the assessment item
+        QTest::addColumn<QString>("tag");      // the line tagged of each unit
+        QTest::addColumn<int>("units");        // on the slip
+        QTest::addColumn<int>("taken");        // units taken back
+        QTest::addColumn<bool>("oneRunEach");
+        QTest::addColumn<QString>("price");    // of one unit
+        QTest::newRow("exam twice, unpaid, one cancelled") << L("LB2600905") << false << L("26") << L("26") << 2 << 1 << false << L("150.00");
+        QTest::newRow("exam twice, paid, one refunded") << L("LB2600906") << true << L("26") << L("26") << 2 << 1 << false << L("150.00");
+        QTest::newRow("profile once, unpaid, cancelled") << L("LB2600906") << false << L("33") << L("29") << 1 << 1 << false << L("900.00");
+        QTest::newRow("profile once, paid, refunded") << L("LB2600906") << true << L("33") << L("29") << 1 << 1 << false << L("900.00");
+        QTest::newRow("profile twice, unpaid, one cancelled") << L("LB2600906") << false << L("33") << L("29") << 2 << 1 << false << L("900.00");
+        QTest::newRow("profile twice, paid, one refunded") << L("LB2600906") << true << L("33") << L("29") << 2 << 1 << false << L("900.00");
+        QTest::newRow("profile twice, unpaid, both cancelled") << L("LB2600906") << false << L("33") << L("29") << 2 << 2 << false << L("900.00");
+        QTest::newRow("profile twice, paid, both refunded") << L("LB2600906") << true << L("33") << L("29") << 2 << 2 << false << L("900.00");
+        QTest::newRow("profile twice, paid, refunded one after the other")
+            << L("LB2600906") << true << L("33") << L("29") << 2 << 2 << true << L("900.00");
     }
-    void oneOfTwoLikeCashLinesMarksOneAssessmentRow()
+    void oneAssessmentRowPerUnitTakenBack()
     {
         QFETCH(QString, slip);
-        QFETCH(QString, mark);
-        const QString where = L("RefNum = '%1' AND ItemID = '26'").arg(slip);
-        copyRows(L("LABORATORY..tbLabMaster"), L("RequestNum"), where);
-        copyRows(L("BILLING..tbCashAssessment"), L("AssessmentID"), where);
-        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), where), 2);
+        QFETCH(bool, paid);
+        QFETCH(QString, item);
+        QFETCH(QString, tag);
+        QFETCH(int, units);
+        QFETCH(int, taken);
+        QFETCH(bool, oneRunEach);
+        QFETCH(QString, price);
+        if (!paid) {
+            c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = '', RequestStatus = 'X' WHERE RefNum = ?"), {slip});
+            c().execute(L("UPDATE BILLING..tbCashAssessment SET ORNumber = '' WHERE RefNum = ?"), {slip});
+        }
+        const QString rows = L("RefNum = '%1' AND ItemID = '%2'").arg(slip, item);
+        if (units == 2) {
+            copyRows(L("LABORATORY..tbLabMaster"), L("RequestNum"), L("RefNum = '%1' AND COALESCE(NULLIF(ProfileID, ''), ItemID) = '%2'").arg(slip, item));
+            copyRows(L("BILLING..tbCashAssessment"), L("AssessmentID"), rows);
+        }
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), rows), units);
         ui::ScopedScriptedPrompts prompts;
         ui::ScopedModalHandler forms([](QWidget*) { return 0; });
-        if (mark == QLatin1String("R")) {
-            auto w = openOn(slip);
-            tagAndGiveReason(*w, {"26"});
-            w->cmdCancel_Click();
-        } else {
-            frmCashCancellationRequest w;
-            w.panel->txtCSNum->setText(slip);
-            w.panel->txtCSNum_Enter();
-            w.panel->toggleTag(rowOf(w.panel, "26"));
-            w.cmdCancel_Click();
+        const auto rowsOf = [&](corrections::CancellationPanel* p) {
+            QList<int> out;
+            for (int row = 0; row < p->grdRequests->rowCount(); ++row)
+                if (p->cell(row, 2) == tag)
+                    out << row;
+            return out;
+        };
+        for (int run = 0; run < (oneRunEach ? taken : 1); ++run) {
+            const QList<int> unitRows = oneRunEach ? QList<int>{run} : [&] {
+                QList<int> all;
+                for (int u = 0; u < taken; ++u)
+                    all << u;
+                return all;
+            }();
+            if (!paid) {
+                auto w = openOn(slip);
+                QCOMPARE(rowsOf(w->panel).size(), units);
+                for (const int u : unitRows)
+                    w->panel->toggleTag(rowsOf(w->panel).at(u));
+                w->txtReason->setText(L("wrong exam"));
+                w->cmdCancel_Click();
+            } else {
+                frmCashCancellationRequest w;
+                w.panel->txtCSNum->setText(slip);
+                w.panel->txtCSNum_Enter();
+                for (const int u : unitRows)
+                    w.panel->toggleTag(rowsOf(w.panel).at(u));
+                w.cmdCancel_Click();
+            }
         }
-        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), where + L(" AND Status = '%1'").arg(mark)), 1);
-        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), where + L(" AND COALESCE(Status, '') = ''")), 1);
+        const QString mark = paid ? L("F") : L("R");
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), rows + L(" AND Status = '%1'").arg(mark)), taken);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), rows + L(" AND COALESCE(Status, '') = ''")), units - taken);
+        if (paid)
+            QCOMPARE(Money::fromVariant(c().scalar(L("SELECT COALESCE(SUM(Refund), 0) FROM BILLING..tbCashCMAdvice WHERE ItemID = ?"), {item})).toString(),
+                     (Money::fromText(price) * taken).toString());
+    }
+
+    // A refund of members of a profile whose other member has a result is
+    // refused before the supervisor is asked, naming the exam with the
+    // result; a line of another item beside it is refunded.
+    void refundBesideAResultIsRefusedBeforeTheSupervisor_data()
+    {
+        QTest::addColumn<QStringList>("tagged");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("two members of the profile") << QStringList{L("29"), L("30")} << true;
+        QTest::newRow("an exam of its own") << QStringList{L("26")} << false;
+    }
+    void refundBesideAResultIsRefusedBeforeTheSupervisor()
+    {
+        QFETCH(QStringList, tagged);
+        QFETCH(bool, refused);
+        const QString slip = L("LB2600906");
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RefNum = ? AND ItemID = '31'"), {slip});
+        const QString resulted = c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = '31'"), {slip}).toString();
+        const QString exam = c().scalar(L("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = '31'")).toString().trimmed();
+        QVERIFY(!exam.isEmpty());
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler forms([](QWidget*) { return 0; });
+        frmCashCancellationRequest w;
+        w.panel->txtCSNum->setText(slip);
+        w.panel->txtCSNum_Enter();
+        for (const QString& t : tagged)
+            w.panel->toggleTag(rowOf(w.panel, t.toLatin1().constData()));
+        w.cmdCancel_Click();
+        if (refused) {
+            QCOMPARE(m_supervisor->asked, QStringList());
+            QCOMPARE(prompts->lastText(), L("Error: Cannot cancel requests with result. %1 (request %2) has its result.").arg(exam, resulted));
+            QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ? AND RequestStatus = 'C'"), {slip}), 0);
+        } else {
+            QCOMPARE(m_supervisor->asked.size(), 1);
+            QCOMPARE(prompts->lastText(), L("Request/s successfully revoked."));
+            QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ? AND RequestStatus = 'C'"), {slip}), 1);
+        }
     }
 
     // A slip with nothing left is refused and not logged; at site BORU the

@@ -103,6 +103,7 @@ struct Slip {
     QString number;
     QStringList requests;
     QList<qint64> examLines, feeLines;
+    QHash<qint64, int> reversedBefore = {};   // reversals an older program left, by line
 };
 
 // Posts the case under a slip: master lines (a profile's members), the
@@ -256,7 +257,7 @@ void checkSlip(Connection& c, const Case& k, const Slip& slip, const QString& st
             continue;
         for (const qint64 id : {slip.examLines.at(i), slip.feeLines.at(i)})
             if (id)
-                QVERIFY2(test::countRows(c, bill, L("ReversesLineID = ? AND COALESCE(SpecialFlag, '') <> 'CM'"), {id}) == 0,
+                QVERIFY2(test::countRows(c, bill, L("ReversesLineID = ? AND COALESCE(SpecialFlag, '') <> 'CM'"), {id}) == slip.reversedBefore.value(id),
                          qPrintable(step + L(": line %1 of another request was taken back").arg(id)));
     }
     // A tagged line cancelled or refunded, or credited whole (its line
@@ -290,6 +291,62 @@ void noteReversals(Connection& c, const Case& k, const Slip& slip, Op op, QHash<
         if (!entries.contains(id))
             entries.insert(id, QLatin1String(kOpEntries[op]));
     }
+}
+
+// ---- A slip an older program left -----------------------------------------
+
+// Exam 22 twice at 200.00 and exam 29 at 180.00, posted before a request
+// line stored its bill lines. The older program, cancelling the second 22,
+// reversed the first 22's bill line; with `otherCancelled` false the
+// reversal was left with no request line marked. The lines as they stand:
+// request 0 still standing on the second bill line, request 1 on the first.
+const Case kOlderSlip{"older slip",
+                      "2026000501",
+                      {{"22", "1", "200.00", "", "", "", {}}, {"22", "1", "200.00", "", "", "", {}}, {"29", "1", "180.00", "", "", "", {}}},
+                      0,
+                      "22",
+                      true};
+
+Slip postOlderSlip(Connection& c, const QString& number, bool otherCancelled)
+{
+    Slip slip = post(c, kOlderSlip, number);
+    const QString bill = billOf(L(kOlderSlip.idNum));
+    c.execute(L("INSERT INTO ") + bill
+                  + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID) "
+                      "SELECT HospNum, IdNum, TransDate, RevenueID, ItemID, -Quantity, RefNum, -Amount, UserID, BillLineID FROM ")
+                  + bill + L(" WHERE BillLineID = ?"),
+              {slip.examLines.at(0)});
+    if (otherCancelled) {
+        c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {slip.requests.at(1)});
+        c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID) VALUES (?, ?, getdate(), '1001')"),
+                  {slip.requests.at(1), slip.number});
+    }
+    slip.reversedBefore.insert(slip.examLines.at(0), 1);
+    slip.examLines.swapItemsAt(0, 1);
+    return slip;
+}
+
+// The 22s' money follows their request lines: what is open of them is
+// 200.00 for each still standing, in the bill and in the money source.
+void checkOlderSlip(Connection& c, const Slip& slip, const QString& step)
+{
+    int standing = 0;
+    for (int i = 0; i < 2; ++i)
+        if (!QStringList{L("R"), L("C")}.contains(
+                c.scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {slip.requests.at(i)}).toString().trimmed()))
+            ++standing;
+    const Money expected = Money::fromCents(20000 * standing);
+    const QString bill = billOf(L(kOlderSlip.idNum));
+    QVERIFY2(sum(c, L("SELECT COALESCE(SUM(Amount), 0) FROM ") + bill + L(" WHERE RefNum = ? AND ItemID = '22'"), {slip.number}) == expected,
+             qPrintable(step + L(": billed, with %1 of the 22s standing").arg(standing)));
+    databases::MoneyQuery q;
+    q.period = {QDateTime(QDate(2025, 1, 1), QTime(0, 0)), QDateTime(QDate(2028, 1, 1), QTime(0, 0))};
+    q.readers = false;
+    Money net;
+    for (const Row r : databases::reportMoneyLines(c, q))
+        if (r.text(L("RefNum")).trimmed() == slip.number && r.text(L("ItemID")).trimmed() == L("22"))
+            net += r.money(L("Amount"));
+    QVERIFY2(net == expected, qPrintable(step + L(": the money source nets ") + net.toString() + L(", not ") + expected.toString()));
 }
 
 // ---- One profile charged twice on one slip -------------------------------
@@ -429,6 +486,83 @@ private slots:
                     return;
             }
         }
+    }
+
+    // A slip an older program left with the first of two like lines
+    // reversed for the second's cancellation: whatever order of
+    // cancellation, memos and refund then takes back the first request
+    // line, it takes the line still open, and the money follows the
+    // request lines after every step. The cancellation report lists the
+    // request with what was taken back for it.
+    void olderReversalOfTheOtherLikeLine()
+    {
+        QList<QList<Op>> orders;
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) {
+                orders << QList<Op>{Op(a), Op(b)};
+                for (int d = 0; d < 4; ++d)
+                    orders << QList<Op>{Op(a), Op(b), Op(d)};
+            }
+        int slipNo = 0;
+        for (const QList<Op>& order : orders) {
+            // A day of its own; the older program's work an hour before.
+            const QDate day = QDate(2026, 1, 1).addDays(slipNo);
+            c().pinClock(QDateTime(day, QTime(9, 0)));
+            const Slip slip = postOlderSlip(c(), L("O%1L").arg(++slipNo), true);
+            c().pinClock(QDateTime(day, QTime(10, 0)));
+            QHash<qint64, QString> entries;
+            noteReversals(c(), kOlderSlip, slip, Cancel, entries);
+            QString steps;
+            bool takenBack = false;
+            for (const Op op : order) {
+                steps += (steps.isEmpty() ? QString() : L(", ")) + QLatin1String(kOpNames[op]);
+                const QString refused = run(c(), kOlderSlip, slip, op, m_clearance);
+                if (!refused.isEmpty())
+                    QVERIFY2(refused == L("Quantity should not be greater than or less than the quantity issued.")
+                                 || refused == L("No items are posted in the list for Credit Memo generation.")
+                                 || refused.contains(L("CANCELLED")),
+                             qPrintable(steps + L(": ") + refused));
+                takenBack = takenBack || ((op == Cancel || op == Refund) && refused.isEmpty());
+                noteReversals(c(), kOlderSlip, slip, op, entries);
+                const QString where = L("%1 (%2)").arg(steps, slip.number);
+                checkSlip(c(), kOlderSlip, slip, where, takenBack, entries);
+                checkOlderSlip(c(), slip, where);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+            if (order.first() != Cancel)
+                continue;
+            Money reported;
+            const QString date = day.toString(L("MM/dd/yyyy"));
+            for (const Row r : c().call(L("Laboratory..Lab_ReportCorrections"), {date, date}))
+                if (r.text(L("RequestNum")).trimmed() == slip.requests.at(0))
+                    reported += r.money(L("ExamAmount"));
+            QCOMPARE(reported.toString(), L("200.00"));
+        }
+    }
+
+    // The older program's reversal of the first 22 left with no request
+    // line marked: the first request line taken back takes the line still
+    // open; the other is refused in words, never marked cancelled with
+    // nothing taken back.
+    void olderReversalWithNothingLeftIsRefused_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::newRow("cancellation") << int(Cancel);
+        QTest::newRow("refund") << int(Refund);
+    }
+    void olderReversalWithNothingLeftIsRefused()
+    {
+        QFETCH(int, op);
+        const Slip slip = postOlderSlip(c(), L("N1L"), false);
+        QCOMPARE(run(c(), kOlderSlip, slip, Op(op), m_clearance), QString());
+        Case other = kOlderSlip;
+        other.target = 1;
+        const QString refused = run(c(), other, slip, Op(op), m_clearance);
+        QVERIFY2(refused.contains(L("cannot be taken back")) && refused.contains(slip.requests.at(1)), qPrintable(refused));
+        QCOMPARE(c().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {slip.requests.at(1)}).toString(), L("X"));
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("RequestNum = ?"), {slip.requests.at(1)}), 0);
+        QCOMPARE(sum(c(), L("SELECT COALESCE(SUM(Amount), 0) FROM BILLING..tbBillDailyBill WHERE RefNum = ?"), {slip.number}).toString(), L("180.00"));
     }
 
     // The shortest sequences that once reversed the wrong line or refused a
