@@ -25,9 +25,9 @@ bool takenBack(const QString& status)
 
 QString OpenUnderCancelled::describe() const
 {
-    return L("charge slip %1, %2 %3 (admission %4): %5 still billed, though its request(s) %6 are cancelled or refunded (%7 line %8)")
-        .arg(refNum, fee ? L("reader's fee") : L("item"), item, idNum, open.toDisplay(), requests.join(L(", ")), table.section(L(".."), 1),
-             QString::number(lineId));
+    return L("charge slip %1, %2 %3 (%4 %5): %6 still billed, though its request(s) %7 are cancelled or refunded (%8 line %9)")
+        .arg(refNum, fee ? L("reader's fee") : L("item"), item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, open.toDisplay(),
+             requests.join(L(", ")), table.section(L(".."), 1), QString::number(lineId));
 }
 
 QList<OpenUnderCancelled> billedUnderCancelledRequests(Connection& c)
