@@ -2,11 +2,16 @@
 //   labadmin demo      create the schema and write the demo hospital (wipes data)
 //   labadmin init      create the demo databases unless they exist; upgrade them otherwise
 //   labadmin upgrade   add what a newer program needs to existing databases
-//   labadmin check     say whether the databases fit this program and run the
-//                      integrity check of every database
+//   labadmin check     say whether the databases fit this program, run the
+//                      integrity check of every database and list money still
+//                      billed for requests that are all cancelled or refunded;
+//                      ends 1 when a database is damaged (or cannot be used),
+//                      3 when the files are sound but such money is listed
 // The databases are the workstation's configured ones (see README).
+#include "databases/billcheck.h"
 #include "databases/billreversal.h"
 #include "databases/databases.h"
+#include "databases/upgrade.h"
 #include "platform/db/integrity.h"
 #include "platform/db/transaction.h"
 #include "session/crypttext.h"
@@ -61,18 +66,12 @@ int main(int argc, char** argv)
         }
         if (cmd == QLatin1String("init") || cmd == QLatin1String("upgrade")) {
             db::ConnectionPtr c = db::Connection::open(s, db::OpenMode::Existing);
-            databases::createSchema(*c);
-            // Reversal lines written before they named their line are linked
-            // where the slip, item and kind leave no doubt.
-            const int linked = databases::linkExistingReversals(*c);
-            // Refunds written before a reversal carried its kind get it from
-            // their refund records where those leave no doubt.
-            const int refunds = databases::markExistingRefunds(*c);
+            const databases::Upgraded done = databases::upgradeDatabases(*c);
             if (cmd == QLatin1String("upgrade")) {
-                if (linked > 0)
-                    std::printf("%d reversal bill line(s) linked to the line they reverse.\n", linked);
-                if (refunds > 0)
-                    std::printf("%d reversal bill line(s) marked as the refunds their refund records show.\n", refunds);
+                if (done.linkedReversals > 0)
+                    std::printf("%d reversal bill line(s) linked to the line they reverse.\n", done.linkedReversals);
+                if (done.markedRefunds > 0)
+                    std::printf("%d reversal bill line(s) marked as the refunds their refund records show.\n", done.markedRefunds);
                 std::printf("Databases at %s are up to date.\n", qPrintable(s.describe()));
             }
             return 0;
@@ -107,7 +106,21 @@ int main(int argc, char** argv)
                 for (const QString& u : undecided)
                     std::printf("      %s\n", qPrintable(u));
             }
-            return sound ? 0 : 1;
+            // Money still billed for requests that are all taken back: a
+            // billing clerk credits each line with a credit memo. Not damage
+            // of the files, but a finding to act on: a status of its own.
+            const QList<databases::OpenUnderCancelled> open = databases::billedUnderCancelledRequests(*c);
+            if (!open.isEmpty()) {
+                Money total;
+                for (const databases::OpenUnderCancelled& o : open)
+                    total += o.open;
+                std::printf("Money still billed for requests that are all cancelled or refunded: %lld bill line(s), %s in all. "
+                            "Credit each with a credit memo (see README, \"Money left billed under cancelled requests\").\n",
+                            static_cast<long long>(open.size()), qPrintable(total.toDisplay()));
+                for (const databases::OpenUnderCancelled& o : open)
+                    std::printf("      %s\n", qPrintable(o.describe()));
+            }
+            return !sound ? 1 : !open.isEmpty() ? 3 : 0;
         }
     } catch (const db::DbError& e) {
         return fail(e.description());

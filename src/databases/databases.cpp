@@ -2,6 +2,7 @@
 #include "databases/copiedtexts.h"
 #include "databases/billreversal.h"
 #include "databases/sectiontargets.h"
+#include "databases/upgrade.h"
 #include "platform/db/transaction.h"
 #include "platform/db/textlimits.h"
 
@@ -85,18 +86,62 @@ void registerAllProcedures()
     registerReagentReportProcedures();
 }
 
-void createSchema(db::Connection& c)
+namespace {
+
+// The schema as this program describes it, its money columns and text
+// limits declared.
+QList<db::Table> describedTables()
 {
     const QList<db::Table> tables = allTables();
     db::declareMoneyColumns(tables);
     db::declareTextLimits(tables, textLengths(), textCopies());
-    db::SchemaBuilder(c).ensure(tables);
-    db::Transaction tx(c);
-    c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbSchemaInfo WHERE InfoKey = 'Fingerprint'"));
-    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbSchemaInfo (InfoKey, InfoValue) VALUES ('Fingerprint', ?)"),
-              {db::SchemaBuilder::fingerprint(tables)});
-    tx.commit();
+    return tables;
 }
+
+// The stamp of databases that went through every step of this program's
+// upgrade: the schema's fingerprint and the names of the steps.
+QString schemaStamp(const QList<db::Table>& tables)
+{
+    return db::SchemaBuilder::fingerprint(tables) + QLatin1Char('+') + upgradeSteps().join(QLatin1Char('+'));
+}
+
+} // namespace
+
+QStringList upgradeSteps()
+{
+    return {QStringLiteral("schema"), QStringLiteral("link-reversals"), QStringLiteral("mark-refunds")};
+}
+
+Upgraded upgradeDatabases(db::Connection& c, const std::function<void(const QString& step)>& afterStep)
+{
+    const QList<db::Table> tables = describedTables();
+    const QStringList steps = upgradeSteps();
+    const auto done = [&](int step) {
+        if (afterStep)
+            afterStep(steps.at(step));
+    };
+    // One transaction over every database: on SQLite the attached files'
+    // rollback journals commit together, on PostgreSQL every schema is in
+    // the one database. Each step's own transaction is a savepoint in it.
+    db::Transaction tx(c);
+    Upgraded out;
+    db::SchemaBuilder(c).ensure(tables);
+    done(0);
+    // Reversal lines written before they named their line are linked
+    // where the slip, item and kind leave no doubt.
+    out.linkedReversals = linkExistingReversals(c);
+    done(1);
+    // Refunds written before a reversal carried its kind get it from their
+    // refund records where those leave no doubt.
+    out.markedRefunds = markExistingRefunds(c);
+    done(2);
+    c.execute(QStringLiteral("DELETE FROM BUILD_FILE..tbSchemaInfo WHERE InfoKey = 'Fingerprint'"));
+    c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbSchemaInfo (InfoKey, InfoValue) VALUES ('Fingerprint', ?)"), {schemaStamp(tables)});
+    tx.commit();
+    return out;
+}
+
+void createSchema(db::Connection& c) { upgradeDatabases(c); }
 
 void checkSchema(db::Connection& c)
 {
@@ -108,11 +153,9 @@ void checkSchema(db::Connection& c)
                                          "Create them again (./lab demo) or upgrade them (./lab upgrade).")
                               .arg(c.settings().describe()));
     }
-    const QList<db::Table> tables = allTables();
-    db::declareMoneyColumns(tables);
-    db::declareTextLimits(tables, textLengths(), textCopies());
-    if (stored != db::SchemaBuilder::fingerprint(tables))
-        throw db::DbError(QStringLiteral("The databases at %1 were made for another version of this program. "
+    // Another schema, or an upgrade that did not run whole.
+    if (stored != schemaStamp(describedTables()))
+        throw db::DbError(QStringLiteral("The databases at %1 were made for another version of this program, or their upgrade did not finish. "
                                          "Upgrade them (./lab upgrade) and start again.")
                               .arg(c.settings().describe()));
 }
