@@ -49,7 +49,7 @@ namespace {
 // Holds the database from elsewhere for a while, on a thread of its own:
 // SQLite, the file locked by another process; PostgreSQL, the module's
 // server process paused or, where a table is named, the writes to that table
-// held by another connection's lock.
+// reads held by another connection's lock.
 class HeldDatabase {
 public:
     HeldDatabase(const test::TestDatabase& db, db::Connection& module, int ms, const char* file = "BILLING.db",
@@ -61,7 +61,7 @@ public:
             m_thread = std::thread([&db, &locked, table, ms] {
                 db::ConnectionPtr other = db.connect();
                 db::Transaction tx(*other);
-                other->execute(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
+                other->execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
                 locked.set_value();
                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
                 tx.commit();
@@ -186,11 +186,15 @@ class tst_BusyWait : public QObject {
     // The in-patient poll meets the database held elsewhere (STATION); once
     // it waits, the user gives `input`, once. The poll ends without waiting
     // for the database; what the user gave is given after it. Answers the
-    // hold, for the test to end when it has seen what it needs.
-    std::unique_ptr<HeldDatabase> pollWhileTheUserGives(frmLABMain& w, const std::function<void()>& input)
+    // hold, for the test to end when it has seen what it needs. On
+    // PostgreSQL the poll's server process is paused (its link is cut and
+    // opened again by the next statement), or with `pollTable` that table is
+    // locked (the link stays).
+    std::unique_ptr<HeldDatabase> pollWhileTheUserGives(frmLABMain& w, const std::function<void()>& input,
+                                                        const QString& pollTable = QString())
     {
         const int heldMs = 2500;
-        auto held = std::make_unique<HeldDatabase>(*m_db, *modMain().Connection, heldMs, "STATION.db");
+        auto held = std::make_unique<HeldDatabase>(*m_db, *modMain().Connection, heldMs, "STATION.db", pollTable);
         QElapsedTimer clock;
         clock.start();
         bool given = false;
@@ -576,7 +580,9 @@ private slots:
 
     // Add, a name, Save and Return in the antibiotics list, all during a
     // poll's wait: the row is saved under the name typed, and the message
-    // that says so is not closed by the held Return before it is seen.
+    // that says so is not closed by the held Return before it is seen. (The
+    // poll's link stays: where Add itself waits, for a link opened again,
+    // what follows it is dropped with a beep.)
     void addTypeAndSaveDuringAPollsWait()
     {
         ui::ScopedWaitBox waitBox;
@@ -592,7 +598,7 @@ private slots:
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TYPED AHEAD"));
             QTest::mouseClick(a.cmdAdd, Qt::LeftButton, {}, addAt);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
+        }, QStringLiteral("STATION..tbNurseCommunicationFile"));
         QVERIFY(held);
         QTRY_VERIFY_WITH_TIMEOUT(inputGiven() && !messages.texts.isEmpty(), 15000);
         QTest::qWait(300);
