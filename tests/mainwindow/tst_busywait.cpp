@@ -6,7 +6,9 @@
 // report answers when the database does, the refused command says so after
 // the wait, and the program stays usable.
 #include "mainwindow/frmlabmain.h"
+#include "mastertables/frmbuildcodelist.h"
 #include "mainwindow/mainwindowcore.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/waitbox.h"
@@ -14,22 +16,29 @@
 #include "reports/reportdialogs.h"
 #include "session/frmreportviewer.h"
 #include "session/modmain.h"
+#include "suite/resultcomponents.h"
 #include "support/fakes.h"
 #include "support/signedin.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <future>
 #include <sqlite3.h>
 #include <thread>
 
@@ -37,12 +46,29 @@ using namespace lab;
 
 namespace {
 
-// Holds the database from elsewhere for a while, on a thread of its own.
+// Holds the database from elsewhere for a while, on a thread of its own:
+// SQLite, the file locked by another process; PostgreSQL, the module's
+// server process paused or, where a table is named, the writes to that table
+// reads held by another connection's lock.
 class HeldDatabase {
 public:
-    HeldDatabase(const test::TestDatabase& db, db::Connection& module, int ms, const char* file = "BILLING.db")
+    HeldDatabase(const test::TestDatabase& db, db::Connection& module, int ms, const char* file = "BILLING.db",
+                 const QString& table = QString())
     {
-        if (module.engine() == db::Engine::SQLite) {
+        if (module.engine() == db::Engine::PostgreSQL && !table.isEmpty()) {
+            std::promise<void> locked;
+            std::future<void> taken = locked.get_future();
+            m_thread = std::thread([&db, &locked, table, ms] {
+                db::ConnectionPtr other = db.connect();
+                db::Transaction tx(*other);
+                other->execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
+                locked.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                tx.commit();
+            });
+            taken.wait();
+            m_paused = true;
+        } else if (module.engine() == db::Engine::SQLite) {
             const QString path = QDir(db.settings().dataDir).filePath(QLatin1String(file));
             if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
                 || sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -77,6 +103,56 @@ private:
     std::thread m_thread;
 };
 
+// Answers the program's message boxes once the input given during a wait
+// has been given, keeping their texts: a box that the user's own held key
+// closed is never seen here.
+class MessageWatcher {
+public:
+    QStringList texts;
+    MessageWatcher()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (ui::waitingForStatement() || db::statementWaiter()->userFirst())
+                return;
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible()) {
+                    texts << box->text();
+                    box->accept();
+                }
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Whether the input given during the last wait has all been given.
+bool inputGiven()
+{
+    return !ui::waitingForStatement() && !db::statementWaiter()->userFirst();
+}
+
+// What a window shows in its fields, boxes and cells, and where its focus
+// is.
+QString shownState(const QWidget& window)
+{
+    QStringList shown;
+    for (const QLineEdit* e : window.findChildren<QLineEdit*>())
+        if (!e->objectName().isEmpty())  // not a cell's editor
+            shown << e->objectName() + QLatin1Char('=') + e->text();
+    for (const QCheckBox* c : window.findChildren<QCheckBox*>())
+        shown << c->objectName() + (c->isChecked() ? QStringLiteral(" checked") : QStringLiteral(" clear"));
+    for (const QTableWidget* t : window.findChildren<QTableWidget*>())
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (const QTableWidgetItem* i = t->item(r, c))
+                    shown << QStringLiteral("%1(%2,%3)=%4").arg(t->objectName()).arg(r).arg(c).arg(i->text());
+    const QWidget* focus = window.focusWidget();
+    shown << QStringLiteral("focus: ") + (focus ? focus->objectName() + QLatin1Char(' ') + QLatin1String(focus->metaObject()->className()) : QString());
+    return shown.join(QLatin1Char('\n'));
+}
+
 bool boxVisible(const char* name)
 {
     for (QWidget* b : QApplication::allWidgets())
@@ -99,6 +175,42 @@ class tst_BusyWait : public QObject {
         w.Form_Load();
         w.Form_Activate();
         w.show();
+    }
+    static bool activate(QWidget& window)
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        return QTest::qWaitForWindowActive(&window);
+    }
+
+    // The in-patient poll meets the database held elsewhere (STATION); once
+    // it waits, the user gives `input`, once. The poll ends without waiting
+    // for the database; what the user gave is given after it. Answers the
+    // hold, for the test to end when it has seen what it needs. On
+    // PostgreSQL the poll's server process is paused (its link is cut and
+    // opened again by the next statement), or with `pollTable` that table is
+    // locked (the link stays).
+    std::unique_ptr<HeldDatabase> pollWhileTheUserGives(frmLABMain& w, const std::function<void()>& input,
+                                                        const QString& pollTable = QString())
+    {
+        const int heldMs = 2500;
+        auto held = std::make_unique<HeldDatabase>(*m_db, *modMain().Connection, heldMs, "STATION.db", pollTable);
+        QElapsedTimer clock;
+        clock.start();
+        bool given = false;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (!given && ui::waitingForStatement() && clock.elapsed() > 300) {
+                given = true;
+                input();
+            }
+        });
+        during.start(20);
+        w.tmrComm_Timer();
+        during.stop();
+        if (!held->held() || !given || clock.elapsed() >= heldMs)
+            return nullptr;  // the poll did not wait, or waited for the database
+        return held;
     }
 
 private slots:
@@ -233,6 +345,36 @@ private slots:
         w.hide();
     }
 
+    // Only the windows' thread waits: a statement of another thread (on a
+    // connection of its own) runs while the windows wait for theirs.
+    void anotherThreadsStatementRunsWhileTheWindowsWait()
+    {
+        ui::ScopedWaitBox waitBox;
+        HeldDatabase held(*m_db, m_db->conn(), 1500);
+        QVERIFY(held.held());
+        bool ran = false;
+        QString failure;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (ran || !ui::waitingForStatement())
+                return;
+            ran = true;
+            std::thread other([&] {
+                try {
+                    m_db->connect()->scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoAntibiotic"));
+                } catch (const db::DbError& e) {
+                    failure = e.description();
+                }
+            });
+            other.join();
+        });
+        during.start(20);
+        m_db->conn().scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbBillCancelPermission"));
+        during.stop();
+        QVERIFY(ran);
+        QCOMPARE(failure, QString());
+    }
+
     // A poll that meets the held database gives way to the user: Ctrl+U
     // pressed while the poll waits ends the poll's wait and then opens the
     // communication file, once; a key pressed during a wait the user
@@ -248,38 +390,223 @@ private slots:
         ui::ScopedScriptedPrompts prompts;
         ui::ScopedModalHandler windows([](QWidget*) { return 0; });
 
-        const int heldMs = 2500;
-        QElapsedTimer clock;
-        int pressed = 0;
-        QTimer during;
-        connect(&during, &QTimer::timeout, [&] {
-            if (ui::waitingForStatement() && pressed == 0 && clock.isValid() && clock.elapsed() > 300) {
-                ++pressed;
-                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_U, Qt::ControlModifier);
-            }
+        std::unique_ptr<HeldDatabase> held = pollWhileTheUserGives(w, [&] {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_U, Qt::ControlModifier);
         });
-        during.start(20);
-        std::unique_ptr<HeldDatabase> held = std::make_unique<HeldDatabase>(*m_db, *m.Connection, heldMs, "STATION.db");
-        QVERIFY(held->held());
-        clock.start();
-        w.tmrComm_Timer();  // the in-patient poll meets the held database
-        const qint64 pollEnded = clock.elapsed();
-        QCOMPARE(pressed, 1);
-        QVERIFY2(pollEnded < heldMs, "the poll waited for the database, not for the user");
+        QVERIFY(held);
         QTRY_COMPARE_WITH_TIMEOUT(prompts->texts(), QStringList{QStringLiteral("No Pending Request!")}, 15000);
         QVERIFY(w.tmrComm->isActive());  // the poll skipped its turn and stays armed
         held.reset();
 
         // A wait the user started keeps what the user gives meanwhile out.
         held = std::make_unique<HeldDatabase>(*m_db, *m.Connection, 1500, "STATION.db");
-        pressed = 0;
-        clock.restart();
+        QElapsedTimer clock;
+        clock.start();
+        int pressed = 0;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (ui::waitingForStatement() && pressed == 0 && clock.elapsed() > 300) {
+                ++pressed;
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_U, Qt::ControlModifier);
+            }
+        });
+        during.start(20);
         w.ShowCommunicationFile();
         QCOMPARE(pressed, 1);
         QTest::qWait(300);
         QCOMPARE(prompts->texts().size(), 2);  // its own answer, not a second from the key
         during.stop();
         held.reset();
+        w.hide();
+    }
+
+    // Keys typed during a poll's wait go where the focus is when each is
+    // given: what follows Tab lands where Tab moved to, as it does when no
+    // poll waits.
+    void typeAheadGoesWhereTheFocusIs_data()
+    {
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("the antibiotics list: 1, Tab, Space") << false << QStringLiteral("1") << QStringLiteral(" ");
+        QTest::newRow("the result grid: 5.2, Tab, 140") << true << QStringLiteral("5.2") << QStringLiteral("140");
+    }
+    void typeAheadGoesWhereTheFocusIs()
+    {
+        QFETCH(bool, grid);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        ui::ScopedWaitBox waitBox;
+        ui::ScopedScriptedPrompts prompts;
+        frmLABMain w;
+        openMainWindow(w);
+        if (grid)
+            m_db->loadDemo();
+        const QString line = grid ? m_db->conn()
+                                        .scalar(QStringLiteral("SELECT MIN(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"),
+                                                {QStringLiteral("LB2600103"), QStringLiteral("33")})
+                                        .toString()
+                                  : QString();
+        // The window with the focus in its first field; what landed there.
+        const auto open = [&](std::function<QString()>& firstLanded) -> std::unique_ptr<QDialog> {
+            if (grid) {
+                auto d = std::make_unique<suite::ResultEntryDialog>(modMain().Connection, line, QStringLiteral("1001"),
+                                                                    QStringLiteral("ANGELES, MARICEL R."), false, false);
+                firstLanded = [g = d->grdItems] { return g->item(0, suite::ResultEntryDialog::kResultColumn)->text(); };
+                if (!d->ready() || !activate(*d))
+                    return nullptr;
+                return d;
+            }
+            auto a = std::make_unique<frmBuildAntibiotic>();
+            firstLanded = [e = a->txtDescription] { return e->text(); };
+            if (!activate(*a))
+                return nullptr;
+            a->cmdAdd->click();
+            return a;
+        };
+        // Each key to the widget that has the focus then, as the keyboard
+        // gives it.
+        const auto type = [&] {
+            for (const QChar ch : first)
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            for (const QChar ch : second)
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        };
+        std::function<QString()> firstLanded;
+        std::unique_ptr<QDialog> window = open(firstLanded);
+        QVERIFY(window);
+        type();
+        const QString typedAtOnce = shownState(*window);
+        QCOMPARE(firstLanded(), first);
+        window->hide();
+
+        window = open(firstLanded);
+        QVERIFY(window);
+        auto held = pollWhileTheUserGives(w, type);
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(inputGiven(), 15000);
+        QCOMPARE(firstLanded(), first);
+        QCOMPARE(shownState(*window), typedAtOnce);
+        window->hide();
+        w.hide();
+    }
+
+    // A double click on a Save whose save waits for the database, given
+    // during a poll's wait: the second click meets the save's own wait and
+    // is dropped, as it is when no poll was waiting.
+    void aDoubleClickOnAWaitingSaveSavesOnce()
+    {
+        ui::ScopedWaitBox waitBox;
+        frmLABMain w;
+        openMainWindow(w);
+        frmBuildAntibiotic a;
+        QVERIFY(activate(a));
+        a.cmdAdd->click();
+        QTest::keyClicks(a.txtDescription, QStringLiteral("DOUBLE CLICKED"));
+        MessageWatcher messages;
+        HeldDatabase list(*m_db, *modMain().Connection, 4000, "BUILD_FILE.db", QStringLiteral("BUILD_FILE..tbCoAntibiotic"));
+        QVERIFY(list.held());
+
+        auto held = pollWhileTheUserGives(w, [&] {
+            QTest::mouseClick(a.cmdSave, Qt::LeftButton);
+            QTest::mousePress(a.cmdSave, Qt::LeftButton);
+            QTest::mouseDClick(a.cmdSave, Qt::LeftButton);
+            QTest::mouseRelease(a.cmdSave, Qt::LeftButton);
+        });
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(inputGiven() && !messages.texts.isEmpty(), 20000);
+        QTest::qWait(300);
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("Data successfully saved!")});
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = ?"),
+                                 {QStringLiteral("DOUBLE CLICKED")}),
+                 1);
+        a.hide();
+        w.hide();
+    }
+
+    // A menu opened during a poll's wait, by a click or by its mnemonic,
+    // and then its item: the item's command runs once.
+    void aMenuAndItsItemRunOnce_data()
+    {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("a click on Results, a click on Communication File") << false;
+        QTest::newRow("Alt+S, C") << true;
+    }
+    void aMenuAndItsItemRunOnce()
+    {
+        QFETCH(bool, byKeys);
+        ui::ScopedWaitBox waitBox;
+        frmLABMain w;
+        openMainWindow(w);
+        QVERIFY(activate(w));
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler windows([](QWidget*) { return 0; });
+        QMenuBar* bar = w.menuBar();
+        auto* results = w.findChild<QMenu*>(QStringLiteral("mnuResults"));
+        auto* item = w.findChild<QAction*>(QStringLiteral("mR_CommunicationFile"));
+        QVERIFY(results && item);
+        // Where the item shows once the menu is open.
+        const QPoint title = bar->actionGeometry(results->menuAction()).center();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+        QTRY_VERIFY(results->isVisible());
+        const QPoint itemAt = results->mapToGlobal(results->actionGeometry(item).center());
+        results->hide();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::qWait(100);  // the menu's window gives up the activation
+        QVERIFY(activate(w));
+        QCOMPARE(QApplication::activeWindow(), &w);
+
+        auto held = pollWhileTheUserGives(w, [&] {
+            if (byKeys) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_S, Qt::AltModifier);
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_C);
+            } else {
+                QTest::mouseClick(bar, Qt::LeftButton, {}, title);
+                QWidget* under = w.childAt(w.mapFromGlobal(itemAt));
+                if (!under)
+                    under = &w;
+                QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(itemAt));
+            }
+        });
+        QVERIFY(held);
+        QTRY_COMPARE_WITH_TIMEOUT(prompts->texts(), QStringList{QStringLiteral("No Pending Request!")}, 15000);
+        QTRY_VERIFY(inputGiven());
+        QTest::qWait(300);
+        QCOMPARE(prompts->texts().size(), 1);
+        QVERIFY(!QApplication::activePopupWidget());
+        w.hide();
+    }
+
+    // Add, a name, Save and Return in the antibiotics list, all during a
+    // poll's wait: the row is saved under the name typed, and the message
+    // that says so is not closed by the held Return before it is seen. (The
+    // poll's link stays: where Add itself waits, for a link opened again,
+    // what follows it is dropped with a beep.)
+    void addTypeAndSaveDuringAPollsWait()
+    {
+        ui::ScopedWaitBox waitBox;
+        frmLABMain w;
+        openMainWindow(w);
+        frmBuildAntibiotic a;
+        QVERIFY(activate(a));
+        MessageWatcher messages;
+        // Save shows where Add was once Add has been clicked.
+        const QPoint addAt = a.cmdAdd->rect().center();
+        auto held = pollWhileTheUserGives(w, [&] {
+            QTest::mouseClick(a.cmdAdd, Qt::LeftButton, {}, addAt);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("TYPED AHEAD"));
+            QTest::mouseClick(a.cmdAdd, Qt::LeftButton, {}, addAt);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }, QStringLiteral("STATION..tbNurseCommunicationFile"));
+        QVERIFY(held);
+        QTRY_VERIFY_WITH_TIMEOUT(inputGiven() && !messages.texts.isEmpty(), 15000);
+        QTest::qWait(300);
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("Data successfully saved!")});
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = ?"),
+                                 {QStringLiteral("TYPED AHEAD")}),
+                 1);
+        a.hide();
         w.hide();
     }
 };

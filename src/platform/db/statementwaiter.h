@@ -19,8 +19,9 @@ public:
         std::function<void()> cancel;  // asks the engine to stop the statement (any thread)
         std::function<void()> cut;     // gives it up when the engine does not stop it
         // The program's own work that nobody asked for (a poll): the user's
-        // first command during its wait ends it and then runs, where the
-        // input given during a wait the user started is dropped.
+        // first command during its wait ends it, and what the user gave is
+        // then given to the windows; the input given during a wait the user
+        // started is dropped.
         bool background = false;
     };
     // Runs work and returns when it has ended; rethrows what it threw.

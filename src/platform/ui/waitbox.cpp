@@ -116,22 +116,99 @@ private:
 // once the wait has ended; the background work started meanwhile skips its
 // turn until then.
 struct HeldInput {
-    QPointer<QObject> receiver;
-    std::shared_ptr<QEvent> event;  // null: the receiver's window is closed
+    QPointer<QWidget> window;       // the window it was given to
+    std::shared_ptr<QEvent> event;  // null: the user closed that window
 };
 int t_inputToGive = 0;
 
-void giveHeldInput(const QList<HeldInput>& held)
+// The windows the user sees, but for popups (a menu, a list dropping down):
+// input resolved at its delivery may go on into those.
+QList<const QWidget*> shownWindows()
 {
-    for (const HeldInput& h : held) {
-        if (!h.receiver)
-            continue;
-        if (!h.event) {
-            if (auto* w = qobject_cast<QWidget*>(h.receiver.data()))
-                w->close();
-        } else {
-            QCoreApplication::sendEvent(h.receiver, h.event.get());
-        }
+    QList<const QWidget*> shown;
+    for (const QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->windowType() != Qt::Popup && t->windowType() != Qt::ToolTip)
+            shown.append(t);
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+// A key goes to the widget that has the focus when it is given: what an
+// earlier key (Tab) or command moved it to.
+void giveKey(const HeldInput& h)
+{
+    const auto* k = static_cast<const QKeyEvent*>(h.event.get());
+    QWidget* to = QApplication::activePopupWidget();
+    if (!to)
+        to = QApplication::focusWidget();
+    if (!to)
+        to = QApplication::activeWindow();
+    if (!to)
+        to = h.window && h.window->isVisible() ? h.window.data() : nullptr;
+    if (to && to->focusWidget())
+        to = to->focusWidget();
+    if (!to)
+        return;
+    // Given as the program's own (not spontaneous), so that a shortcut or
+    // mnemonic the key stands for acts as it would have.
+    QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+    QCoreApplication::sendEvent(to, &key);
+}
+
+// A click goes to what is under the mouse when it is given: through the
+// window, which picks the widget (or the menu open over it) there.
+void giveClick(const HeldInput& h)
+{
+    QWidget* window = QApplication::activePopupWidget();
+    if (!window)
+        window = h.window && h.window->isVisible() ? h.window.data() : nullptr;
+    if (!window || !window->windowHandle())
+        return;
+    const auto* m = static_cast<const QMouseEvent*>(h.event.get());
+    const QPointF global = m->globalPosition();
+    const QPointF local = window->mapFromGlobal(global);
+    QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
+    QCoreApplication::sendEvent(window->windowHandle(), &click);
+}
+
+// The held input is given one event at a time, each through the event
+// queue: the next is queued before one acts, so that a wait the one
+// starts (a save) meets the next as it meets anything the user gives, and
+// drops it. Once the windows have changed (one opened or closed), what is
+// left was meant for windows as they were: it is dropped with a beep.
+struct HeldDelivery {
+    QList<HeldInput> held;
+    qsizetype next = 0;
+    QList<const QWidget*> windows;
+};
+
+void giveNextHeld(const std::shared_ptr<HeldDelivery>& d)
+{
+    if (d->next == 0)
+        d->windows = shownWindows();
+    if (d->next == d->held.size()) {
+        --t_inputToGive;
+        return;
+    }
+    if (waitingForStatement() || shownWindows() != d->windows) {
+        // A key or button let go is no command of its own.
+        const auto command = [](const HeldInput& h) {
+            return !h.event || h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::MouseButtonPress;
+        };
+        if (std::any_of(d->held.cbegin() + d->next, d->held.cend(), command))
+            QApplication::beep();
+        --t_inputToGive;
+        return;
+    }
+    const HeldInput h = d->held.at(d->next++);
+    QMetaObject::invokeMethod(qApp, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
+    if (!h.event) {
+        if (h.window && h.window->isVisible())
+            h.window->close();
+    } else if (h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease) {
+        giveKey(h);
+    } else {
+        giveClick(h);
     }
 }
 
@@ -140,7 +217,8 @@ void giveHeldInput(const QList<HeldInput>& held)
 // for later: a click made during the wait must not act after it. The wait
 // of background work nobody asked for (a poll) is different: the user's
 // first command ends it, and what the user gave is kept and given to the
-// windows once it has ended, in the order it came.
+// windows once it has ended, in the order it came, as keys and clicks (a
+// shortcut acts when its key is given).
 class InputGate : public QObject {
 public:
     QPointer<WaitBox> box;
@@ -156,17 +234,13 @@ public:
     {
         switch (e->type()) {
         case QEvent::Shortcut:
-            if (newWindow(o))
-                return false;
-            if (background)
-                hold(o, e);
-            return true;
+            return !newWindow(o);
         case QEvent::ShortcutOverride:
             if (newWindow(o))
                 return false;
-            if (background)
-                return false;  // a shortcut that takes the key is held as such
-            e->accept();  // keeps the key from triggering a shortcut
+            // Keeps the key from triggering a shortcut: the key itself is
+            // held (a background wait) or dropped.
+            e->accept();
             return true;
         case QEvent::KeyPress:
             if (newWindow(o))
@@ -175,18 +249,18 @@ public:
                 cancel();
                 return true;
             }
-            if (background && o->isWidgetType())
-                hold(o, e);
+            if (o->isWidgetType())
+                keep(o, e);
             return o->isWidgetType();
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::KeyRelease:
-            if (background && o->isWidgetType() && !inBox(o) && !newWindow(o)) {
-                hold(o, e);
+            if (o->isWidgetType() && !inBox(o) && !newWindow(o)) {
+                keep(o, e);
                 return true;
             }
-            return o->isWidgetType() && !inBox(o) && !newWindow(o);
+            return false;
         case QEvent::Wheel:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:
@@ -217,9 +291,16 @@ public:
     }
 
 private:
-    void hold(QObject* o, QEvent* e)
+    // Holds what the user gives during background work (and ends its
+    // wait); drops it, with a beep, during a wait the user started.
+    void keep(QObject* o, QEvent* e)
     {
-        held.append({o, std::shared_ptr<QEvent>(e->clone())});
+        if (!background) {
+            if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
+                QApplication::beep();
+            return;
+        }
+        held.append({static_cast<QWidget*>(o)->window(), std::shared_ptr<QEvent>(e->clone())});
         if (cancel)
             cancel();
     }
@@ -318,9 +399,17 @@ WaitBoxWaiter::WaitBoxWaiter()
 
 WaitBoxWaiter::~WaitBoxWaiter() = default;
 
-bool WaitBoxWaiter::waiting() const { return m_waiting > 0 && !t_onWorker; }
+// Only the windows' thread waits: the statements of other threads run where
+// they are called, whatever the windows wait for.
+static bool onWindowsThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !t_onWorker && app && QThread::currentThread() == app->thread();
+}
 
-bool WaitBoxWaiter::userFirst() const { return t_inputToGive > 0 && !t_onWorker; }
+bool WaitBoxWaiter::waiting() const { return onWindowsThread() && m_waiting > 0; }
+
+bool WaitBoxWaiter::userFirst() const { return onWindowsThread() && t_inputToGive > 0; }
 
 bool waitingForStatement()
 {
@@ -435,13 +524,9 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         // its turn), before anything else the user does.
         if (!gate.held.isEmpty()) {
             ++t_inputToGive;
-            QMetaObject::invokeMethod(
-                app,
-                [held = gate.held] {
-                    --t_inputToGive;
-                    giveHeldInput(held);
-                },
-                Qt::QueuedConnection);
+            auto delivery = std::make_shared<HeldDelivery>();
+            delivery->held = gate.held;
+            QMetaObject::invokeMethod(app, [delivery] { giveNextHeld(delivery); }, Qt::QueuedConnection);
         }
         // What was put off runs once the windows' thread is back in its own
         // loop, after the caller has taken the statement's answer.

@@ -17,7 +17,8 @@ namespace lab::ui {
 // elapsed and Cancel (or Esc), which asks the server to cancel the statement
 // and gives it up when the server does not stop it in time. The command
 // time-out stays the bound. Background work (a poll) waits the same way,
-// except that the user's first command ends its wait and then acts.
+// except that the user's first command ends its wait; what the user gave
+// then acts as it would have without the wait, until the windows change.
 class WaitBoxWaiter : public db::StatementWaiter {
 public:
     WaitBoxWaiter();
