@@ -113,6 +113,10 @@ public:
     // for again then.
     void focusWindowChanged(QWindow* now)
     {
+        if (now)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == now)
+                    m_lastHolder = w;
         if (!m_handingBack)
             return;
         if (now && now->isVisible()) {
@@ -209,11 +213,13 @@ private:
             if (it.value() == closing)
                 it.value() = back;
         m_openedOver.remove(closing);
-        // Only the window that had the keys hands them on, or one that
-        // closed while no window of the program has them (closed by
-        // another, or before its activation came): a window hidden while
+        // Only the window that had the keys hands them on: the one that has
+        // them, or the last that had them while no window of the program
+        // has them now, or the one they were being handed back to (closed
+        // by the window that closed just before it). A window hidden while
         // another is in use (or another program) takes nothing from it.
-        if (!holdsKeys(closing) && keysInUse(closing))
+        const bool hadKeys = m_lastHolder == closing || (m_handingBack && m_back == closing);
+        if (!holdsKeys(closing) && (keysInUse(closing) || !hadKeys))
             return;
         m_back = back;
         m_gone = closing;
@@ -285,6 +291,7 @@ private:
     QHash<const QWidget*, QPointer<QWidget>> m_openedOver;
     QPointer<QWidget> m_back;
     QPointer<QWidget> m_gone;
+    QPointer<QWidget> m_lastHolder;  // the window that last had the keys
     bool m_handingBack = false;
 
     // The window a command acts in: a button's own, a menu's the window it
