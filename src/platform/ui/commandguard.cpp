@@ -126,7 +126,6 @@ public:
         QTimer::singleShot(0, this, &CommandGuard::giveKeysBack);
     }
 
-
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
@@ -280,12 +279,9 @@ private:
             m_handingBack = false;
             return;
         }
-        // The X input focus itself, not only Qt's idea of the active window:
-        // without a window manager nothing else puts it back.
-        if (QWindow* handle = target->windowHandle())
-            handle->requestActivate();
-        else
-            target->activateWindow();
+        // Without a window manager this sets the X input focus itself; the
+        // hand-back lasts until a window of the program has it.
+        target->activateWindow();
     }
 
     QHash<const QWidget*, QPointer<QWidget>> m_openedOver;
