@@ -592,11 +592,17 @@ void frmLABMain::Form_Activate()
 {
     if (m_inActivation || m_unloading)
         return;
-    if (ui::waitingForStatement()) {
+    if (ui::waitingForStatement() || ui::promptOpen()) {
         // Activated while a command's statement is waited for (a dialog
-        // that closed before its report was read): the activation's reads
-        // wait their turn.
-        ui::afterWait(this, [this] {
+        // that closed before its report was read), or while a message is
+        // open (the report's own, saying why it failed): the activation's
+        // reads, and what they would say of the same fault, wait their
+        // turn. By then another window may have the keys: nothing to do.
+        if (m_activationPutOff)
+            return;  // once is enough
+        m_activationPutOff = true;
+        ui::whenNothingOpen(this, [this] {
+            m_activationPutOff = false;
             if (isActiveWindow())
                 Form_Activate();
         });

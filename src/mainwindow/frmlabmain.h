@@ -262,6 +262,7 @@ private:
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_inActivation = false;
+    bool m_activationPutOff = false;  // an activation waits for a statement or a message
     QString m_lastActivationError;
 };
 

@@ -318,7 +318,9 @@ private slots:
         QTest::newRow("row 1, maximum 5") << 1 << L("6") << 1 << pricing::aboveMaximumMessage();
         QTest::newRow("row 2, maximum 10") << 2 << L("6") << 6 << QString();
         QTest::newRow("decimals") << 2 << L("2.5") << 1 << L("Invalid quantity value!");
-        QTest::newRow("not a number") << 2 << L("x") << 1 << L("Invalid quantity value!\n\nThe quantity \"x\" is not a number.");
+        QTest::newRow("not a number") << 2 << L("x") << 1 << L("'x' is not a quantity: type a whole number");
+        QTest::newRow("decimal comma") << 2 << L("1,5") << 1 << L("'1,5' is not a quantity: type a whole number");
+        QTest::newRow("control character") << 2 << QStringLiteral("2\x01") << 1 << QStringLiteral("'2\uFFFD' is not a quantity: type a whole number");
         QTest::newRow("left without Enter") << 2 << L("4 ") << 4 << QString();
     }
     void quantityMaximumPerRow()

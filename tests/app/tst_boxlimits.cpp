@@ -1,7 +1,7 @@
 // Every multi-line box a person can type in, in every window the main
 // window opens and those other windows open: the box is held to a column
-// that keeps what it takes, and typing past that stops at the limit with a
-// word about it. The windows are found through the openers, so a box added
+// that keeps what it takes, and a paste past that stops at the limit with
+// words about it that stay until the text next changes. The windows are found through the openers, so a box added
 // later is checked without touching this test.
 #include "app/wiring.h"
 #include "mainwindow/openers.h"
@@ -19,7 +19,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextEdit>
-#include <QToolTip>
+#include <QClipboard>
+#include <QLabel>
 
 using namespace lab;
 
@@ -62,17 +63,25 @@ QStringList boxesPastTheirColumn(QWidget* w)
                          .arg(columnLimit);
             continue;
         }
-        // Typed up to the limit, then two more letters.
+        // Typed up to the limit, then three more letters pasted.
         const QString before = box->toPlainText();
         box->setPlainText(QString(limit - 1, QLatin1Char('A')));
         box->moveCursor(QTextCursor::End);
-        QToolTip::hideText();
-        box->insertPlainText(QStringLiteral("BCD"));
+        QApplication::clipboard()->setText(QStringLiteral("BCD"));
+        box->paste();
         const QString after = box->toPlainText();
-        if (after != QString(limit - 1, QLatin1Char('A')) + QLatin1Char('B'))
+        const auto* note = box->findChild<QLabel*>(QStringLiteral("lblBoxFull"));
+        const auto says = [&] { return note && !note->isHidden() && note->text() == ui::boxFullText(limit); };
+        if (after != QString(limit - 1, QLatin1Char('A')) + QLatin1Char('B')) {
             found << QStringLiteral("%1: %2 took %3 characters past its %4").arg(nameOf(w), nameOf(box)).arg(after.size() - limit).arg(limit);
-        else if (QToolTip::text() != ui::boxFullText(limit))
-            found << QStringLiteral("%1: %2 stopped at %3 without a word").arg(nameOf(w), nameOf(box)).arg(limit);
+        } else if (!says()) {
+            found << QStringLiteral("%1: %2 stopped at %3 without a word that stays").arg(nameOf(w), nameOf(box)).arg(limit);
+        } else {
+            // The words stay until the user changes the text again.
+            box->textCursor().deletePreviousChar();
+            if (says())
+                found << QStringLiteral("%1: %2 still says it is full after a letter was taken out").arg(nameOf(w), nameOf(box));
+        }
         box->setPlainText(before);
     }
     return found;

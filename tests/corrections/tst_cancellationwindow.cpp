@@ -580,9 +580,9 @@ private slots:
             prompts->clear();
             g->userSetText(1, 7, L(typed));
             QVERIFY2(!w.grdInput_Validate(), typed);
-            // Text that is no number is told so, naming the field.
+            // Text that is no number is told so, quoting it.
             const bool number = QByteArray(typed) != "x" && QByteArray(typed) != "1,5";
-            QCOMPARE(prompts->lastText().startsWith(L("The quantity \"") + L(typed) + L("\" is not a number")), !number);
+            QCOMPARE(prompts->lastText() == L("'") + L(typed) + L("' is not a quantity: type a whole number"), !number);
             if (number)
                 QCOMPARE(prompts->lastText(), L("Quantity should not be greater than or less than the quantity issued."));
         }

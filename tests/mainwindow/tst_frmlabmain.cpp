@@ -333,6 +333,58 @@ private slots:
         QCOMPARE(prompts->shown().first().icon, ui::Icon::Exclamation);
     }
 
+    // The window activated while a message is open (a report's own, saying
+    // the server is gone) reads nothing and says nothing until the message
+    // is answered: one fault, one message at a time. It then reads, if it is
+    // still the window in use.
+    void activationWaitsForTheOpenMessage_data()
+    {
+        QTest::addColumn<bool>("stillInUse");
+        QTest::newRow("the main window in use after the message") << true;
+        QTest::newRow("another window in use after the message") << false;
+    }
+    void activationWaitsForTheOpenMessage()
+    {
+        QFETCH(bool, stillInUse);
+        frmLABMain& w = window();
+        w.show();
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        int reads = 0;
+        db::ScopedProcedure login(answering("LABORATORY.Lab_GetUserLogin", 1, [&reads](const db::ProcArgs&) -> db::Recordset {
+            ++reads;
+            throw db::DbError(QStringLiteral("The connection to the database server was lost."));
+        }));
+        ui::ScopedScriptedPrompts prompts;
+        int readsWhileOpen = -1;
+        QStringList shownWhileOpen;
+        prompts->onNext([&](const ui::PromptRequest&) {
+            // The report's message is up; the main window is activated behind it.
+            QApplication::setActiveWindow(&w);
+            QCoreApplication::processEvents();
+            readsWhileOpen = reads;
+            shownWhileOpen = prompts->texts();
+            if (!stillInUse)
+                QApplication::setActiveWindow(&other);
+            return ui::Answer::Ok;
+        });
+        const QString report = QStringLiteral("The data of the report DailyReport.RPT could not be read.");
+        ui::message(report, QString(), ui::Icon::Exclamation, &other);
+        QCOMPARE(readsWhileOpen, 0);
+        QCOMPARE(shownWhileOpen, QStringList{report});
+        if (stillInUse) {
+            QTRY_COMPARE(reads, 1);
+            QCOMPARE(prompts->texts(), (QStringList{report, QStringLiteral("The connection to the database server was lost.")}));
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(reads, 0);
+            QCOMPARE(prompts->texts(), QStringList{report});
+        }
+        other.hide();
+    }
+
     void sayingOfTheDayIsShown()
     {
         m_db->conn().execute(QStringLiteral("INSERT INTO Build_File..tbCosaying (mday, saying, verse) VALUES ('03/02', 'Check twice.', 'Be watchful.')"));

@@ -182,6 +182,7 @@ private slots:
         QTest::newRow("Close button") << 1;
         QTest::newRow("close box") << 2;
         QTest::newRow("a message answered with Enter") << 3;
+        QTest::newRow("a check closed just before the list it lets open") << 4;
     }
     void aClosedWindowGivesTheKeysBack()
     {
@@ -198,6 +199,13 @@ private slots:
                 lab::ui::message(QStringLiteral("No Pending Request!"), QStringLiteral("Nursing Communication"), lab::ui::Icon::Exclamation,
                                  &behind);
                 return;
+            }
+            if (how == 4) {
+                // A supervisor's check, answered, lets the list open at once.
+                QDialog check;
+                check.setWindowTitle(QStringLiteral("Access Check"));
+                (new QVBoxLayout(&check))->addWidget(new QLineEdit(&check));
+                lab::ui::runModal(&check);
             }
             QDialog list;
             list.setWindowTitle(QStringLiteral("Pending Requests"));
@@ -216,7 +224,8 @@ private slots:
             if (!top || !top->isVisible() || QApplication::activeWindow() != top)
                 return;
             switch (how) {
-            case 0: QTest::keyClick(top, Qt::Key_Escape); break;
+            case 0:
+            case 4: QTest::keyClick(top, Qt::Key_Escape); break;
             case 1: QTest::keyClick(top, Qt::Key_X, Qt::AltModifier); break;
             case 2: top->windowHandle()->close(); break;
             case 3: QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Return); break;

@@ -1,5 +1,6 @@
 // How windows show what they hold: names from their start, headings in words
 // and wide enough, fields that scroll beside the commands.
+#include "platform/settings/settingsstore.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/prompt.h"
 #include "support/testsupport.h"
@@ -129,6 +130,35 @@ private slots:
         QCOMPARE(frame.size(), shown.grownBy(ui::kWindowFrame));
         if (size.height() < 700)
             QCOMPARE(frame.center(), screen.center());  // centred when there is room
+    }
+
+    // The main window stands whole on the screen, its frame reckoned, the
+    // first time (larger than the screen) and after a session on a larger
+    // screen: no window manager may be there to maximise or move it.
+    void mainWindowStandsOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("saved");  // the place of the last session; none the first time
+        QTest::newRow("first time") << QRect();
+        QTest::newRow("saved on a larger screen") << QRect(0, 20, 1180, 1000);
+        QTest::newRow("saved below the screen") << QRect(100, 500, 600, 400);
+    }
+    void mainWindowStandsOnTheScreen()
+    {
+        QFETCH(QRect, saved);
+        const QString key = QStringLiteral("testMainWindow");
+        settings::DeleteSetting(QStringLiteral("LABORATORY"), QStringLiteral("Windows"), key);
+        if (!saved.isEmpty()) {
+            QWidget last;
+            last.setGeometry(saved);
+            ui::saveWindowPlace(&last, key);
+        }
+        QWidget w;
+        const QRect screen = w.screen()->availableGeometry();
+        ui::restoreWindowPlace(&w, key, screen.size() + QSize(100, 100));
+        const QRect frame(w.pos(), w.size().grownBy(ui::kWindowFrame));
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                                                        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                                        .arg(screen.width()).arg(screen.height())));
     }
 
     // Fields that scroll let a tall window fit while its commands stay put.

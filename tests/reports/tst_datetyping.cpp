@@ -58,6 +58,10 @@ class TestDateTyping : public QObject {
             {"without slashes", "11012026", "11302026", "11/01/2026|11/30/2026", {}},
             {"a one-digit month and day", "1/5/2026", "2/28/2026", "01/05/2026|02/28/2026", {}},
             {"the calendar's first and last days", "01/01/1900", "12/31/2100", "01/01/1900|12/31/2100", {}},
+            {"with dashes", "1-15-2026", "2-28-2026", "01/15/2026|02/28/2026", {}},
+            {"with dots and spaces", "11.1.2026", "11 30 2026", "11/01/2026|11/30/2026", {}},
+            {"with dashes, a year cut short", "11-01-2026", "11-30-20", "",
+             QStringLiteral("The End Date \"11/30/20\" is not a whole date: type the month, the day and the four digits of the year, as in 11/30/2026.")},
             {"year 0000", "11/14/0000", "11/30/2026", "", QStringLiteral("The Start Date \"11/14/0000\" ") + kOutside},
             {"after the calendar", "11/01/2026", "12312101", "", QStringLiteral("The End Date \"12/31/2101\" ") + kOutside},
             {"no such day", "11/01/2026", "02/30/2026", "", QStringLiteral("The End Date \"02/30/2026\" is not a day of the calendar.")},
@@ -202,6 +206,7 @@ private slots:
         QTest::newRow("a one-digit month and day") << "3/5/1961" << QDate(1961, 3, 5) << QString();
         QTest::newRow("without slashes") << "03051961" << QDate(1961, 3, 5) << QString();
         QTest::newRow("with slashes after each part") << "03/05/1961" << QDate(1961, 3, 5) << QString();
+        QTest::newRow("with dashes") << "3-5-1961" << QDate(1961, 3, 5) << QString();
         QTest::newRow("before the calendar") << "03/05/1861" << QDate()
                                              << QStringLiteral("The Birth Date \"03/05/1861\" ") + kOutside;
         QTest::newRow("no such day") << "02/29/1961" << QDate() << QStringLiteral("The Birth Date \"02/29/1961\" is not a day of the calendar.");

@@ -28,16 +28,14 @@ TypedQuantity readQuantity(const QString& typed)
     return r;
 }
 
-QString notAQuantityMessage(const QString& typed, const QString& field)
+QString notAQuantityMessage(const QString& typed)
 {
+    // What was typed, as typed: a control character shows as a mark.
     QString shown = typed.trimmed();
     for (QChar& c : shown)
         if (c.category() == QChar::Other_Control)
             c = QChar(0xFFFD);
-    const QString why = typed.contains(QLatin1Char(','))
-        ? QStringLiteral("The %1 \"%2\" is not a number: a comma only separates thousands (1,000).")
-        : QStringLiteral("The %1 \"%2\" is not a number.");
-    return why.arg(field, shown);
+    return QStringLiteral("'%1' is not a quantity: type a whole number").arg(shown);
 }
 
 QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity, QuantityRules rules)
@@ -46,7 +44,7 @@ QuantityCheck checkQuantity(const QString& typed, qint64 maxQuantity, QuantityRu
     const TypedQuantity t = readQuantity(typed);
     if (t.kind == TypedQuantity::NotANumber) {
         r.problem = QuantityProblem::Unreadable;
-        r.message = invalidQuantityMessage() + QStringLiteral("\n\n") + notAQuantityMessage(typed);
+        r.message = notAQuantityMessage(typed);
         return r;
     }
     if (t.kind == TypedQuantity::Decimal || t.value <= 0) {

@@ -43,8 +43,8 @@ struct TypedQuantity {
     std::optional<Money> hundredths;  // Whole or Decimal: the number when it has at most two decimals and a money column holds it
 };
 TypedQuantity readQuantity(const QString& typed);
-// The refusal of a text that is no quantity, naming the field.
-QString notAQuantityMessage(const QString& typed, const QString& field = QStringLiteral("quantity"));
+// The refusal of a text that is no quantity, quoting what was typed.
+QString notAQuantityMessage(const QString& typed);
 
 // A typed quantity against the line's maximum. Only a whole number above 0
 // passes: a decimal, a number too long to read, 0 or a negative number is

@@ -289,7 +289,7 @@ void frmCommBBK::grdInput_KeyPressed(int& key)
     }
     const QString typed = grdInput->Get_CellText(row, ColIssued);
     if (const charging::Issue issue = Entry.setIssued(row - 1, typed); issue != charging::Issue::Requested) {
-        ui::message(issue == charging::Issue::NotANumber ? pricing::notAQuantityMessage(typed, L("issued quantity")) : charging::issueRefusedMessage(),
+        ui::message(issue == charging::Issue::NotANumber ? pricing::notAQuantityMessage(typed) : charging::issueRefusedMessage(),
                     L("Invalid Entry"), ui::Icon::Critical, this);
         grdInput->SetCellText(row, ColIssued, QString());
         Entry.setIssued(row - 1, QString());
@@ -361,7 +361,7 @@ void frmCommBBK::cmdPrint_Click()
         const QString typed = grdInput->Get_CellText(i + 1, ColIssued);
         if (const charging::Issue issue = Entry.setIssued(i, typed); issue == charging::Issue::Other || issue == charging::Issue::NotANumber) {
             grdInput->setCurrentCellRC(i + 1, ColIssued);
-            ui::message(issue == charging::Issue::NotANumber ? pricing::notAQuantityMessage(typed, L("issued quantity")) : charging::issueRefusedMessage(),
+            ui::message(issue == charging::Issue::NotANumber ? pricing::notAQuantityMessage(typed) : charging::issueRefusedMessage(),
                         L("Invalid Entry"), ui::Icon::Critical, this);
             return;
         }

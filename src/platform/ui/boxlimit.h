@@ -1,8 +1,10 @@
 #pragma once
 
 // A multi-line box keeps no more than the column it is saved to: typing or
-// pasting past that stops at the limit and the box says how much it keeps,
-// so that a save is never refused for a length nobody could see.
+// pasting past that stops at the limit, and a line under the box's text
+// says how much it keeps until the user next changes the text, so that a
+// save is never refused for a length nobody could see and nothing is left
+// out without a word that can be read.
 
 #include <QString>
 
@@ -20,7 +22,8 @@ void holdToColumn(QPlainTextEdit* box, const QString& table, const QString& colu
 QString heldColumn(const QWidget* box);
 int heldLength(const QWidget* box);
 
-// What a held box says when typing reaches its limit.
+// What a held box says (its line "lblBoxFull") when typing or pasting
+// reaches its limit.
 QString boxFullText(int characters);
 
 } // namespace lab::ui

@@ -96,7 +96,10 @@ public:
             if (m_edit->isReadOnly() || isModifierKey(k->key()) || !(yearOnly() || m_edit->displayFormat().startsWith(QLatin1String("MM/dd/yyyy"))))
                 return false;
             const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-            const QString text = k->text();
+            QString text = k->text();
+            // A dash, a dot or a space between the parts reads as a "/".
+            if (text.size() == 1 && QStringLiteral("-. ").contains(text.at(0)))
+                text = QStringLiteral("/");
             const bool typed = plain && text.size() == 1 && (isDigit(text.at(0)) || text.at(0) == QLatin1Char('/'));
             const bool back = plain && k->key() == Qt::Key_Backspace;
             const bool tab = plain && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab);

@@ -12,10 +12,11 @@ namespace lab::ui {
 
 // Makes a box a date box of this system (every date box is made one). The
 // box keeps to the calendar every save and report keeps (1 Jan 1900 to 31 Dec
-// 2100) and takes a date typed the way people write it: 11/1/2026, 11/01/2026
-// or 11012026. Two digits of a month or a day, or one that no second digit
-// could follow, move on to the next part by themselves; a "/" moves on after
-// one digit and is ignored after a part that moved on by itself. A date the
+// 2100) and takes a date typed the way people write it: 11/1/2026, 11/01/2026,
+// 11-1-2026, 11.1.2026 or 11012026. Two digits of a month or a day, or one
+// that no second digit could follow, move on to the next part by themselves;
+// a "/" (or a dash, a dot, a space) moves on after one digit and is ignored
+// after a part that moved on by itself. A date the
 // calendar does not hold (02/30/2026, 11/14/0000, 11/30/20) stays in the box
 // as typed, the box keeps its earlier date meanwhile, and every command of
 // the window is refused in words until the date is mended (refuseTypedDates).

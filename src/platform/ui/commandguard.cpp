@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 namespace lab::ui {
 
@@ -106,6 +107,25 @@ class CommandGuard : public QObject {
 public:
     using QObject::QObject;
 
+    // Until a window of the program has the keys again: the focus may
+    // leave the program's windows after the hand-back was asked for (the
+    // closed window's focus falling to the screen's root), and it is asked
+    // for again then.
+    void focusWindowChanged(QWindow* now)
+    {
+        if (now)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == now)
+                    m_lastHolder = w;
+        if (!m_handingBack)
+            return;
+        if (now && now->isVisible()) {
+            m_handingBack = false;
+            return;
+        }
+        QTimer::singleShot(0, this, &CommandGuard::giveKeysBack);
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
@@ -116,7 +136,7 @@ public:
                                                           && w->windowType() != Qt::ToolTip) {
                 QPointer<QWidget> window(w);
                 if (QWidget* over = QApplication::activeWindow(); over && over != w && takesActivation(w))
-                    m_openedOver.insert(w, over);
+                    m_openedOver.insert(w, over->isVisible() ? over : behind(over).data());
                 QTimer::singleShot(0, w, [window] {
                     if (window && window->isVisible())
                         focusFirstField(window);
@@ -124,7 +144,7 @@ public:
             }
             return false;
         case QEvent::Hide:
-            if (auto* w = qobject_cast<QWidget*>(watched); w && takesActivation(w))
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && takesActivation(w))
                 handBackActivation(w);
             return false;
         case QEvent::Shortcut:
@@ -180,33 +200,95 @@ private:
     // A window that closes gives the activation back to the window it was
     // opened over (else its parent's). A window manager does that itself;
     // without one (a bare X server, a kiosk session) nothing would be
-    // active once the window is gone, and the keys of the window behind,
-    // its shortcuts and mnemonics, would do nothing until it is clicked.
+    // active once the window is gone, the X input focus would be left on
+    // the screen's root, and the keys of the window behind, its shortcuts
+    // and mnemonics, would do nothing until it is clicked.
     void handBackActivation(QWidget* closing)
     {
-        QPointer<QWidget> back = m_openedOver.take(closing);
-        if (!back && closing->parentWidget())
-            back = closing->parentWidget()->window();
-        // Only the window that had it hands it on: a window hidden while
+        QPointer<QWidget> back = behind(closing);
+        // The windows opened over this one now stand over the one behind it
+        // (a check that closed just before the window it let open).
+        for (auto it = m_openedOver.begin(); it != m_openedOver.end(); ++it)
+            if (it.value() == closing)
+                it.value() = back;
+        m_openedOver.remove(closing);
+        // Only the window that had the keys hands them on: the one that has
+        // them, or the last that had them while no window of the program
+        // has them now, or the one they were being handed back to (closed
+        // by the window that closed just before it). A window hidden while
         // another is in use (or another program) takes nothing from it.
-        if (QApplication::activeWindow() != closing && (!closing->windowHandle() || QGuiApplication::focusWindow() != closing->windowHandle()))
+        const bool hadKeys = m_lastHolder == closing || (m_handingBack && m_back == closing);
+        if (!holdsKeys(closing) && (keysInUse(closing) || !hadKeys))
             return;
-        QPointer<QWidget> gone(closing);
-        QTimer::singleShot(0, qApp, [back, gone] {
-            QWidget* now = QApplication::activeWindow();
-            if (now && now->isVisible() && now != gone)
-                return;
-            // A modal window still open takes it first: the windows behind
-            // it cannot be used.
-            QWidget* target = QApplication::activeModalWidget();
-            if (!target || !target->isVisible())
-                target = back && back->isVisible() && back->isEnabled() ? back.data() : nullptr;
-            if (target)
-                target->activateWindow();
-        });
+        m_back = back;
+        m_gone = closing;
+        m_handingBack = true;
+        QTimer::singleShot(0, this, &CommandGuard::giveKeysBack);
+    }
+
+    // The window the keys go back to when this one closes: the one it was
+    // opened over, else its parent's, else the last window of the program
+    // still there (the main window).
+    QPointer<QWidget> behind(QWidget* closing) const
+    {
+        QPointer<QWidget> back = m_openedOver.value(closing);
+        if (usable(back, closing))
+            return back;
+        if (closing && closing->parentWidget() && usable(closing->parentWidget()->window(), closing))
+            return closing->parentWidget()->window();
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+            if (usable(*it, closing) && takesActivation(*it))
+                return *it;
+        return nullptr;
+    }
+
+    static bool usable(const QWidget* w, const QWidget* closing)
+    {
+        return w && w != closing && w->isVisible() && w->isEnabled() && !w->windowFlags().testFlag(Qt::Popup);
+    }
+
+    static bool holdsKeys(const QWidget* w)
+    {
+        return QApplication::activeWindow() == w || (w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle());
+    }
+
+    // Whether a window of the program other than this one has the keys.
+    static bool keysInUse(const QWidget* closing)
+    {
+        const QWidget* active = QApplication::activeWindow();
+        return active && active != closing && active->isVisible();
+    }
+
+    void giveKeysBack()
+    {
+        if (!m_handingBack)
+            return;
+        if (keysInUse(m_gone)) {
+            m_handingBack = false;
+            return;
+        }
+        // A modal window still open takes it first: the windows behind it
+        // cannot be used.
+        QWidget* target = QApplication::activeModalWidget();
+        if (!usable(target, m_gone))
+            target = usable(m_back, m_gone) ? m_back.data() : nullptr;
+        if (!target)
+            target = behind(m_gone).data();
+        if (!target) {
+            m_handingBack = false;
+            return;
+        }
+        // Without a window manager this sets the X input focus itself; the
+        // hand-back lasts until a window of the program has it.
+        target->activateWindow();
     }
 
     QHash<const QWidget*, QPointer<QWidget>> m_openedOver;
+    QPointer<QWidget> m_back;
+    QPointer<QWidget> m_gone;
+    QPointer<QWidget> m_lastHolder;  // the window that last had the keys
+    bool m_handingBack = false;
 
     // The window a command acts in: a button's own, a menu's the window it
     // drops from, else the one with the focus. None for a pop-up that is part
@@ -284,6 +366,7 @@ void commitEditsBeforeCommands(QApplication* app)
         return;
     guard = new CommandGuard(app);
     app->installEventFilter(guard);
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, guard, [](QWindow* now) { guard->focusWindowChanged(now); });
 }
 
 } // namespace lab::ui

@@ -115,17 +115,27 @@ void centreOnParent(QWidget* window)
 
 void restoreWindowPlace(QWidget* window, const QString& key, QSize preferred)
 {
+    const QRect screen = available(window);
     const QByteArray saved = QByteArray::fromBase64(
         settings::GetSetting(QStringLiteral("LABORATORY"), QStringLiteral("Windows"), key).toLatin1());
-    if (!saved.isEmpty() && window->restoreGeometry(saved))
-        return;
-    const QRect screen = available(window);
-    if (screen.width() < preferred.width() || screen.height() < preferred.height() + 30) {
-        window->resize(preferred.boundedTo(screen.size()));
+    QRect around = screen;
+    if (!saved.isEmpty() && window->restoreGeometry(saved)) {
+        around = QRect(window->pos(), window->size().grownBy(kWindowFrame));
+    } else if (screen.width() < preferred.width() || screen.height() < preferred.height() + kWindowFrame.top()) {
+        // Maximised: where no window manager maximises it, the window takes
+        // the screen itself.
+        window->resize(screen.size());
         window->setWindowState(window->windowState() | Qt::WindowMaximized);
     } else {
         window->resize(preferred);
     }
+    // Whatever its size was (saved on a larger screen, or too large for
+    // this one), the whole frame stays on the screen: its status bar and
+    // commands in view, with or without a window manager to move it.
+    const QSize size = fittedSize(window->size(), smallestSize(window), screen);
+    if (size != window->size())
+        window->resize(size);
+    window->move(framedPlace(size, around, screen).topLeft());
 }
 
 void saveWindowPlace(const QWidget* window, const QString& key)

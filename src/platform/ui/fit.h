@@ -45,7 +45,8 @@ QRect framedPlace(QSize size, const QRect& around, const QRect& screen, const QM
 QSize smallestSize(const QWidget* window);
 
 // The main window's size and place from the last session; maximised the
-// first time on a screen smaller than the given size.
+// first time on a screen smaller than the given size. Either way its whole
+// frame stands on the screen, with or without a window manager.
 void restoreWindowPlace(QWidget* window, const QString& key, QSize preferred);
 void saveWindowPlace(const QWidget* window, const QString& key);
 

@@ -7,10 +7,46 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpacerItem>
+#include <QTimer>
+#include <utility>
 
 namespace lab::ui {
 
 namespace {
+
+struct PutOff {
+    QPointer<QObject> context;
+    bool hadContext = false;
+    std::function<void()> work;
+};
+
+int g_openPrompts = 0;
+
+QList<PutOff>& putOff()
+{
+    static QList<PutOff> q;
+    return q;
+}
+
+// A prompt from its showing to its answer. Work put off for it runs once
+// the last one is answered, back in the event loop of whoever asked.
+class OpenPrompt {
+public:
+    OpenPrompt() { ++g_openPrompts; }
+    ~OpenPrompt()
+    {
+        if (--g_openPrompts == 0 && !putOff().isEmpty())
+            QTimer::singleShot(0, qApp, [] {
+                // Each is put off again while anything is still open.
+                const QList<PutOff> due = std::exchange(putOff(), {});
+                for (const PutOff& p : due)
+                    if (!p.hadContext || p.context)
+                        whenNothingOpen(p.context, p.work);
+            });
+    }
+    OpenPrompt(const OpenPrompt&) = delete;
+    OpenPrompt& operator=(const OpenPrompt&) = delete;
+};
 
 class MessageBoxPrompts : public PromptService {
 public:
@@ -62,6 +98,7 @@ public:
             box.setDetailedText(detail);
         showTitleWhole(&box);
         // The prompt service is the one place that runs a message box's loop.
+        const OpenPrompt open;
         const int b = box.exec();
         switch (b) {
         case QMessageBox::Yes: return Answer::Yes;
@@ -111,6 +148,25 @@ void showTitleWhole(QMessageBox* box)
 
 QString applicationTitle() { return QStringLiteral("Laboratory"); }
 
+bool promptOpen() { return g_openPrompts > 0; }
+
+void whenNothingOpen(QObject* context, std::function<void()> work)
+{
+    if (waitingForStatement()) {
+        QPointer<QObject> guard(context);
+        afterWait(context, [guard, hadContext = context != nullptr, work = std::move(work)] {
+            if (!hadContext || guard)
+                whenNothingOpen(guard, work);
+        });
+        return;
+    }
+    if (promptOpen()) {
+        putOff().append({context, context != nullptr, std::move(work)});
+        return;
+    }
+    work();
+}
+
 void message(const QString& text, const QString& title, Icon icon, QWidget* parent)
 {
     prompts().prompt({text, title, icon, Buttons::Ok, Answer::Ok}, parent);
@@ -123,6 +179,7 @@ bool ask(const QString& text, const QString& title, bool defaultNo, QWidget* par
 
 Answer ScriptedPrompts::prompt(const PromptRequest& request, QWidget*)
 {
+    const OpenPrompt open;
     m_shown.append(request);
     if (!m_handlers.isEmpty())
         return m_handlers.takeFirst()(request);

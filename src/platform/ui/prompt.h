@@ -6,6 +6,7 @@
 #include <memory>
 
 class QMessageBox;
+class QObject;
 class QWidget;
 
 namespace lab::ui {
@@ -46,6 +47,15 @@ void message(const QString& text, const QString& title = QString(), Icon icon = 
 bool ask(const QString& text, const QString& title, bool defaultNo = true, QWidget* parent = nullptr, Icon icon = Icon::Question);
 // The title every prompt without one of its own carries.
 QString applicationTitle();
+
+// Whether a message box or question of the program is open (shown and not
+// yet answered).
+bool promptOpen();
+// Runs work now, or once no statement is waited for and no message box or
+// question of the program is open (not while the context is gone): the work
+// a window's activation starts, which would otherwise read the database, and
+// say what went wrong, on top of a message the user has not read yet.
+void whenNothingOpen(QObject* context, std::function<void()> work);
 
 // A prompt service for tests: answers from a queue of scripted answers (the
 // default button when the queue is empty) and records every prompt.

@@ -187,7 +187,7 @@ private slots:
         QTest::newRow("decimal point") << 0 << "2.0" << qint64(1) << invalid << "150.00";
         QTest::newRow("zero") << 0 << "0" << qint64(1) << invalid << "150.00";
         QTest::newRow("negative") << 0 << "-3" << qint64(1) << invalid << "150.00";
-        QTest::newRow("not a number") << 0 << "abc" << qint64(1) << invalid + "\n\nThe quantity \"abc\" is not a number." << "150.00";
+        QTest::newRow("not a number") << 0 << "abc" << qint64(1) << "'abc' is not a quantity: type a whole number" << "150.00";
     }
     void quantityCheckedAgainstTheLinesOwnMaximum()
     {

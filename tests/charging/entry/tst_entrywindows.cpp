@@ -850,7 +850,7 @@ private slots:
     }
 
     // A quantity typed with a decimal comma is no quantity: the window says
-    // so naming the field, and the line keeps its quantity, amount and the
+    // so quoting it, and the line keeps its quantity, amount and the
     // total.
     void quantityTypedWithADecimalComma()
     {
@@ -879,8 +879,7 @@ private slots:
 
         typeQuantity(QStringLiteral("1,5"));
         QCOMPARE(prompts->shown().size(), 1);
-        QVERIFY(prompts->lastText().startsWith(QStringLiteral("Invalid quantity value!")));
-        QVERIFY(prompts->lastText().contains(QStringLiteral("The quantity \"1,5\" is not a number")));
+        QCOMPARE(prompts->lastText(), QStringLiteral("'1,5' is not a quantity: type a whole number"));
         QCOMPARE(w->Entry.lines.at(0).quantity, qint64(2));
         QCOMPARE(g->Get_CellText(1, entry::colQty), QStringLiteral("2"));
         QCOMPARE(w->Entry.lines.at(0).amount, amount);

@@ -227,7 +227,7 @@ private slots:
         QVERIFY(w.loaded);
         QCOMPARE(w.lines.size(), 1);
         enter(w, 1, QStringLiteral("x"));
-        QCOMPARE(prompts->lastText(), QStringLiteral("The issued quantity \"x\" is not a number."));
+        QCOMPARE(prompts->lastText(), QStringLiteral("'x' is not a quantity: type a whole number"));
         prompts->clear();
         prompts->answer(ui::Answer::Yes);
         prompts->answer(ui::Answer::Yes);

@@ -194,7 +194,9 @@ private slots:
         QTest::newRow("decimal") << "2.5" << "Invalid quantity value!" << 1;
         QTest::newRow("zero") << "0" << "Invalid quantity value!" << 1;
         QTest::newRow("negative") << "-3" << "Invalid quantity value!" << 1;
-        QTest::newRow("text") << "x" << "Invalid quantity value!\n\nThe quantity \"x\" is not a number." << 1;
+        QTest::newRow("text") << "x" << "'x' is not a quantity: type a whole number" << 1;
+        QTest::newRow("decimal comma") << "1,5" << "'1,5' is not a quantity: type a whole number" << 1;
+        QTest::newRow("control character") << "2\x01" << "'2\uFFFD' is not a quantity: type a whole number" << 1;
         QTest::newRow("above the maximum")
             << "6" << "Quantity entered exceeded maximum value!\r\nQuantity will be changed to 1.\r\nPlease double check quantity entry." << 1;
     }
