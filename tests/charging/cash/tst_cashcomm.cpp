@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -443,6 +444,11 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return back && w.isActiveWindow(); }));
             QCOMPARE(prompts->texts().size(), walkInCounter ? 0 : 1);
             QTest::qWait(50);
+            w.cmdPrint->click();
+            // The printed request left the list; coming back to it chooses
+            // nothing, so the next print waits for a row to be chosen.
+            QFocusEvent comingBack(QEvent::FocusIn, Qt::TabFocusReason);
+            QApplication::sendEvent(w.grdList, &comingBack);
             w.cmdPrint->click();
         }
         QCOMPARE(printed, QStringList{L("C1197L")});
