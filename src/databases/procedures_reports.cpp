@@ -52,6 +52,7 @@ const QStringList& sourceColumns()
         QStringLiteral("ChargedBy"),
         QStringLiteral("ProcessedDate"),
         QStringLiteral("ProcessedBy"),
+        QStringLiteral("ProcessedByName"), // who processed it by name, else the code
         QStringLiteral("ResultDate"),
         QStringLiteral("ResultBy"),
         QStringLiteral("VerifiedDate"),
@@ -107,6 +108,14 @@ QVariant dateValue(const Row& r, const char* field)
 
 const QString kPatientName = reportPatientNameSql(QStringLiteral("%1"));
 
+// A person of a line by name: the employee's name on file (read with the
+// line as <code column>Name), else the code as stored.
+QString personOf(const Row& r, const char* codeColumn)
+{
+    const QString name = r.text(QLatin1String(codeColumn) + QLatin1String("Name")).trimmed();
+    return name.isEmpty() ? r.text(QLatin1String(codeColumn)).trimmed() : name;
+}
+
 // Charged lines, each with its station line, result and patient.
 Recordset masterRows(Connection& c, const QString& where, const QVariantList& params)
 {
@@ -117,12 +126,13 @@ Recordset masterRows(Connection& c, const QString& where, const QVariantList& pa
                                         "m.RequestStatus, m.NurseRequestNum, n.StationID, n.RequestingNurse, n.RequestDate AS StationRequestDate, "
                                         "m.RequestDate, m.UserID, n.ProcessedDate, n.ProcessedBy, g.ResultDate, g.EnteredBy, g.VerifiedDate, "
                                         "g.VerifiedBy, e.FormType, e.ValueType, sec.PathologistName, te.EmployeeName AS EnteredByName, "
-                                        "ve.EmployeeName AS VerifiedByName, ph.PHICDescription AS Membership, e.ReportGroup, e.DivisionCode "
+                                        "ve.EmployeeName AS VerifiedByName, pb.EmployeeName AS ProcessedByName, ph.PHICDescription AS Membership, e.ReportGroup, e.DivisionCode "
                                         "FROM LABORATORY..tbLabMaster m "
                                         "LEFT JOIN STATION..tbNurseCommunicationFile n ON n.RequestNum = m.NurseRequestNum AND m.NurseRequestNum <> '' "
                                         "LEFT JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = m.RequestNum "
                                         "LEFT JOIN PASSWORD..tbEmployee te ON te.EmployeeCode = g.EnteredBy "
                                         "LEFT JOIN PASSWORD..tbEmployee ve ON ve.EmployeeCode = g.VerifiedBy "
+                                        "LEFT JOIN PASSWORD..tbEmployee pb ON pb.EmployeeCode = n.ProcessedBy "
                                         "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
                                         "LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = e.SectionID "
                                         "LEFT JOIN BUILD_FILE..tbCoLabExam pe ON pe.LabExamID = m.ProfileID AND m.ProfileID <> '' "
@@ -146,12 +156,13 @@ Recordset stationRows(Connection& c, const QString& where, const QVariantList& p
                        + QStringLiteral(", n.RoomID, op.ER, n.ItemID, COALESCE(e.LabExam, n.Description) AS LabExam, "
                                         "COALESCE(e.SectionID, n.SectionID) AS SectionID, sec.LabSection, "
                                         "COALESCE(sp.Specimen, n.Specimen) AS Specimen, n.Stat, n.Quantity, n.Amount, n.RecordStatus, n.StationID, "
-                                        "n.RequestingNurse, n.RequestDate, n.ProcessedDate, n.ProcessedBy, "
+                                        "n.RequestingNurse, n.RequestDate, n.ProcessedDate, n.ProcessedBy, pb.EmployeeName AS ProcessedByName, "
                                         "(SELECT MIN(g.ResultDate) FROM LABORATORY..tbLabMaster mm JOIN LABORATORY..tbLabLogBook g "
                                         "ON g.RequestNum = mm.RequestNum WHERE mm.NurseRequestNum = n.RequestNum) AS ResultDate, "
                                         "(SELECT MAX(g.VerifiedDate) FROM LABORATORY..tbLabMaster mm JOIN LABORATORY..tbLabLogBook g "
                                         "ON g.RequestNum = mm.RequestNum WHERE mm.NurseRequestNum = n.RequestNum) AS VerifiedDate "
                                         "FROM STATION..tbNurseCommunicationFile n "
+                                        "LEFT JOIN PASSWORD..tbEmployee pb ON pb.EmployeeCode = n.ProcessedBy "
                                         "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = n.ItemID "
                                         "LEFT JOIN BUILD_FILE..tbCoLabSection sec ON sec.LabSectionID = COALESCE(e.SectionID, n.SectionID) "
                                         "LEFT JOIN BUILD_FILE..tbCoLabSpecimen sp ON sp.SpecimenID = n.SpecimenID "
@@ -225,6 +236,7 @@ QVariantList masterLine(const Row& r, const QDateTime& now)
             r.text(QStringLiteral("UserID")),
             dateValue(r, "ProcessedDate"),
             r.text(QStringLiteral("ProcessedBy")),
+            personOf(r, "ProcessedBy"),
             dateValue(r, "ResultDate"),
             r.text(QStringLiteral("EnteredBy")),
             dateValue(r, "VerifiedDate"),
@@ -268,6 +280,7 @@ QVariantList stationLine(const Row& r, const QDateTime& now)
             QString(),
             statusText == QLatin1String("PENDING") ? QVariant() : dateValue(r, "ProcessedDate"),
             r.text(QStringLiteral("ProcessedBy")),
+            statusText == QLatin1String("PENDING") ? QString() : personOf(r, "ProcessedBy"),
             dateValue(r, "ResultDate"),
             QString(),
             dateValue(r, "VerifiedDate"),
@@ -561,10 +574,8 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
         const QString status = line.at(statusCol).toString();
         const bool reversed = status == QLatin1String("CANCELLED") || status == QLatin1String("REFUNDED");
         const QDateTime logged = byResult ? r.dateTime(QStringLiteral("ResultDate")) : r.dateTime(QStringLiteral("RequestDate"));
-        const QString enteredBy = r.text(QStringLiteral("EnteredBy")).trimmed();
-        const QString verifiedBy = r.text(QStringLiteral("VerifiedBy")).trimmed();
-        const QString technologist = reversed ? QString() : (r.text(QStringLiteral("EnteredByName")).trimmed().isEmpty() ? enteredBy : r.text(QStringLiteral("EnteredByName")));
-        const QString verifier = reversed ? QString() : (r.text(QStringLiteral("VerifiedByName")).trimmed().isEmpty() ? verifiedBy : r.text(QStringLiteral("VerifiedByName")));
+        const QString technologist = reversed ? QString() : personOf(r, "EnteredBy");
+        const QString verifier = reversed ? QString() : personOf(r, "VerifiedBy");
         const QVariantList tail{logged.isValid() ? QVariant(logged.date()) : QVariant(), 1};
         const QString membership = r.text(QStringLiteral("Membership")).trimmed();
         const QVariantList names{technologist, verifier, r.text(QStringLiteral("PathologistName")), layout, membership};

@@ -5,6 +5,7 @@
 // the bill tables, so that a month of these reports equals the census and
 // the income reports of the same month and division.
 #include "databases/databases.h"
+#include "databases/reportdivision.h"
 #include "databases/reportmoney.h"
 #include "databases/reportsection.h"
 #include "platform/db/procedures.h"
@@ -27,38 +28,7 @@ QString key(const QString& s) { return s.trimmed().toUpper(); }
 const int kMaxYears = 10;
 const char* const kGroups[] = {"IN", "OUT", "ER", "CASH"};
 
-// What a division of the annual reports stands for. The dialog's divisions
-// (ACP, HTM, IMM) group sections their own way, apart from the catalogue's
-// division codes, so a small table maps each to its sections. A code the
-// table does not know is every section ("ALL DIVISIONS").
-struct Division {
-    QString code, name;
-    QSet<QString> sections;  // keys; empty: every section
-    bool all() const { return sections.isEmpty(); }
-    bool includes(const QString& section) const { return all() || sections.contains(key(section)); }
-};
-
-Division divisionOf(Connection& c, const QString& value)
-{
-    Division d;
-    const QString wanted = key(value);
-    if (wanted.isEmpty()) {
-        d.name = L("ALL DIVISIONS");
-        return d;
-    }
-    for (const Row r : c.query(QStringLiteral("SELECT DivisionCode, Division, LabSectionID FROM LABORATORY..tbLabDivisionSection"))) {
-        if (key(r.text(L("DivisionCode"))) != wanted)
-            continue;
-        d.code = r.text(L("DivisionCode")).trimmed();
-        d.name = r.text(L("Division")).trimmed();
-        d.sections.insert(key(r.text(L("LabSectionID"))));
-    }
-    if (d.sections.isEmpty()) {
-        d.code.clear();
-        d.name = L("ALL DIVISIONS");
-    }
-    return d;
-}
+using Division = ReportDivision;
 
 // The months a semester covers: "1" January to June, "2" July to December;
 // "0", empty or anything else the whole year.
@@ -152,7 +122,7 @@ Recordset annual(Connection& c, int year, const QString& divisionValue, const QS
         return out;
     years = std::clamp(years, 2, kMaxYears);
     const int firstYear = year - years + 1;
-    const Division division = divisionOf(c, divisionValue);
+    const Division division = reportDivisionOf(c, divisionValue);
     const QPair<int, int> months = semesterMonths(semester);
     const QStringList keys = layout.toUpper().split(QLatin1Char(','), Qt::SkipEmptyParts);
     const auto has = [&](const char* k) { return keys.contains(QLatin1String(k)); };
@@ -321,6 +291,28 @@ Recordset annual(Connection& c, int year, const QString& divisionValue, const QS
 
 } // namespace
 
+ReportDivision reportDivisionOf(Connection& c, const QString& value)
+{
+    ReportDivision d;
+    const QString wanted = key(value);
+    if (wanted.isEmpty()) {
+        d.name = L("ALL DIVISIONS");
+        return d;
+    }
+    for (const Row r : c.query(QStringLiteral("SELECT DivisionCode, Division, LabSectionID FROM LABORATORY..tbLabDivisionSection"))) {
+        if (key(r.text(L("DivisionCode"))) != wanted)
+            continue;
+        d.code = r.text(L("DivisionCode")).trimmed();
+        d.name = r.text(L("Division")).trimmed();
+        d.sections.insert(key(r.text(L("LabSectionID"))));
+    }
+    if (d.sections.isEmpty()) {
+        d.code.clear();
+        d.name = L("ALL DIVISIONS");
+    }
+    return d;
+}
+
 void registerAnnualReportProcedures()
 {
     auto& r = ProcedureRegistry::instance();
@@ -354,7 +346,7 @@ void registerAnnualReportProcedures()
     r.add({QStringLiteral("LABORATORY.Lab_Report_AnnualHeading"), 1, 3, false, [](Connection& c, const ProcArgs& a) {
                const int year = a.text(0).trimmed().toInt();
                return Recordset({L("Year"), L("PrevYear"), L("Division"), L("Period")},
-                                {{year, year - 1, divisionOf(c, a.text(1)).name, periodName(year, a.text(2))}});
+                                {{year, year - 1, reportDivisionOf(c, a.text(1)).name, periodName(year, a.text(2))}});
            }});
 }
 

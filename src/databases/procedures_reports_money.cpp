@@ -2,6 +2,7 @@
 // assessment source of the assessment reports.
 #include "databases/billreversal.h"
 #include "databases/databases.h"
+#include "databases/reportdivision.h"
 #include "databases/reportmoney.h"
 #include "databases/reportsources.h"
 #include "platform/core/money.h"
@@ -457,7 +458,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
     return out;
 }
 
-Recordset paidNotTakenUp(Connection& c, const MoneyQuery& q)
+Recordset paidNotTakenUp(Connection& c, const MoneyQuery& q, const QString& division)
 {
     Recordset out({L("Assessments"), L("Items"), L("Amount"), L("Missing")});
     Money amount;
@@ -467,13 +468,17 @@ Recordset paidNotTakenUp(Connection& c, const MoneyQuery& q)
     if (periodOk && takesCashLines(key(q.group))) {
         const QString section = key(q.section);
         const QString kindWanted = key(q.kind);
-        const QHash<QString, ExamInfo> catalogue = section.isEmpty() || section == QLatin1String("%%") ? QHash<QString, ExamInfo>() : examCatalogue(c);
+        const bool oneSection = !section.isEmpty() && section != QLatin1String("%%");
+        const ReportDivision sections = reportDivisionOf(c, division);
+        const QHash<QString, ExamInfo> catalogue = oneSection || !sections.all() ? examCatalogue(c) : QHash<QString, ExamInfo>();
         for (const CashLine& l : paidItems(c, q.period, false)) {
             if (!kindWanted.isEmpty() && kindWanted != (l.fee ? QLatin1String("FEE") : QLatin1String("EXAM")))
                 continue;
             if (!catalogue.isEmpty()) {
                 const ExamInfo exam = catalogue.value(key(l.examId));
-                if (key(exam.sectionId) != section && key(exam.section) != section)
+                if (oneSection && key(exam.sectionId) != section && key(exam.section) != section)
+                    continue;
+                if (!sections.includes(exam.sectionId))
                     continue;
             }
             assessments.insert(key(l.refNum));
@@ -557,8 +562,8 @@ void registerMoneyReportProcedures()
 
     // The paid items not yet taken up (reportmoney.h): start, end, patient
     // group, section (a code or a name), kind.
-    r.add({L("LABORATORY.Lab_ReportPaidNotTakenUp"), 2, 5, false, [](Connection& c, const ProcArgs& a) {
-               return paidNotTakenUp(c, MoneyQuery{reportPeriodOf(a, 0, 1), a.text(2), a.text(3), QString(), a.text(4)});
+    r.add({L("LABORATORY.Lab_ReportPaidNotTakenUp"), 2, 6, false, [](Connection& c, const ProcArgs& a) {
+               return paidNotTakenUp(c, MoneyQuery{reportPeriodOf(a, 0, 1), a.text(2), a.text(3), QString(), a.text(4)}, a.text(5));
            }});
 
     // The assessment source (assessmentLines): start, end (whole days),

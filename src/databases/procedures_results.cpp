@@ -3,28 +3,17 @@
 // and whether the line's exam runs on an analyser.
 #include "databases/databases.h"
 #include "databases/resultformats.h"
+#include "platform/core/text.h"
 #include "platform/db/procedures.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace lab::databases {
 
 using namespace lab::db;
 
 namespace {
-
-// A catalogue limit as people write it: "3.5", not "3.5000".
-QString limitText(const QString& stored)
-{
-    QString t = stored.trimmed();
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0')))
-            t.chop(1);
-        if (t.endsWith(QLatin1Char('.')))
-            t.chop(1);
-    }
-    return t;
-}
 
 // The range of the sex's numeric limits; none when the limits are unset or
 // all zero (a format that keeps no limits stores zeros).
@@ -36,26 +25,14 @@ QString limitRange(const Row& e, const QString& sex)
     const QString high = prefix + QStringLiteral("MaxValue");
     if (e.isNull(low) && e.isNull(high))
         return QString();
+    // Empty, or nothing but zeros ("0", "0.0000", "-0").
+    static const QRegularExpression zero(QStringLiteral("^[-+]?0*(\\.0*)?$"));
     bool unset = true;
-    for (const char* f : {"MaleMinValue", "MaleMaxValue", "FeMaleMinValue", "FeMaleMaxValue"}) {
-        const QString t = limitText(e.text(QLatin1String(f)));
-        unset = unset && (t.isEmpty() || t == QLatin1String("0") || t == QLatin1String("-0"));
-    }
+    for (const char* f : {"MaleMinValue", "MaleMaxValue", "FeMaleMinValue", "FeMaleMaxValue"})
+        unset = unset && zero.match(e.text(QLatin1String(f)).trimmed()).hasMatch();
     if (unset)
         return QString();
-    // Both ends with as many decimals as the finer one: a range is written
-    // "1.005 - 1.030", as the catalogue's limits are, never "1.005 - 1.03".
-    QString from = limitText(e.text(low));
-    QString to = limitText(e.text(high));
-    auto decimals = [](const QString& t) { const qsizetype dot = t.indexOf(QLatin1Char('.')); return dot < 0 ? 0 : t.size() - dot - 1; };
-    const qsizetype places = qMax(decimals(from), decimals(to));
-    for (QString* t : {&from, &to})
-        if (places > 0 && !t->isEmpty()) {
-            if (!t->contains(QLatin1Char('.')))
-                t->append(QLatin1Char('.'));
-            t->append(QString(places - decimals(*t), QLatin1Char('0')));
-        }
-    return from + QStringLiteral(" - ") + to;
+    return text::rangeText(e.text(low), e.text(high));
 }
 
 // What a result item is reported with: one unit and the range that goes with

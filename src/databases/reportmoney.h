@@ -82,9 +82,11 @@ db::Recordset reportMoneyLines(db::Connection& c, const MoneyQuery& q);
 // (its code or its name; "%%" or empty: all) and the kind are those of
 // MoneyQuery; an in-patient or out-patient group has none (a paid item is
 // a cash patient's). One row: Assessments (how many assessments), Items,
-// Amount, Missing (items without a stored amount or quantity). Called from
-// the templates as the procedure Lab_ReportPaidNotTakenUp (start, end,
-// patient group, section, kind).
-db::Recordset paidNotTakenUp(db::Connection& c, const MoneyQuery& q);
+// Amount, Missing (items without a stored amount or quantity). A division
+// of the annual reports (reportdivision.h; none or one the table lacks:
+// every section) keeps its sections' items alone. Called from the
+// templates as the procedure Lab_ReportPaidNotTakenUp (start, end, patient
+// group, section, kind, division).
+db::Recordset paidNotTakenUp(db::Connection& c, const MoneyQuery& q, const QString& division = QString());
 
 } // namespace lab::databases

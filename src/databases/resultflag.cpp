@@ -6,15 +6,16 @@ namespace lab::databases {
 
 namespace {
 
-// A plain decimal number ("4.8", "-0.25", "310") in millionths; false for
-// anything else ("NEGATIVE", "1:8", "< 5").
+// A plain decimal number ("4.8", "-0.25", "310", "150,000") in millionths;
+// false for anything else ("NEGATIVE", "1:8", "< 5", "1,5").
 bool decimalMillionths(const QString& text, qint64& out)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*([-+]?)(\\d{1,12})(?:\\.(\\d{1,6})\\d*)?\\s*$"));
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([-+]?)(\\d{1,3}(?:,\\d{3}){1,3}|\\d{1,12})(?:\\.(\\d{1,6})\\d*)?\\s*$"));
     const auto m = number.match(text);
     if (!m.hasMatch())
         return false;
-    out = m.captured(2).toLongLong() * 1000000 + m.captured(3).leftJustified(6, QLatin1Char('0')).toLongLong();
+    out = m.captured(2).remove(QLatin1Char(',')).toLongLong() * 1000000 + m.captured(3).leftJustified(6, QLatin1Char('0')).toLongLong();
     if (m.captured(1) == QLatin1String("-"))
         out = -out;
     return true;
@@ -28,11 +29,12 @@ QString resultFlag(const QString& result, const QString& range)
     if (!decimalMillionths(result, value))
         return QString();
     // A limit is the whole number written, whatever follows it: a unit may
-    // stand right after it ("5.5mmol/L", "11.5x10^9/L"), but a limit never
-    // ends inside its digits.
-    static const QRegularExpression between(
-        QStringLiteral("^\\s*([-+]?\\d+(?:\\.\\d+)?)(?!\\.?\\d)\\s*-\\s*([-+]?\\d+(?:\\.\\d+)?)(?!\\.?\\d)"));
-    static const QRegularExpression bound(QStringLiteral("^\\s*([<>])=?\\s*([-+]?\\d+(?:\\.\\d+)?)(?!\\.?\\d)"));
+    // stand right after it ("5.5mmol/L", "11.5x10^9/L"), thousands may be
+    // set apart ("150,000-450,000/uL"), but a limit never ends inside its
+    // digits.
+    static const QString limit = QStringLiteral("([-+]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)?)(?![.,]?\\d)");
+    static const QRegularExpression between(QStringLiteral("^\\s*") + limit + QStringLiteral("\\s*-\\s*") + limit);
+    static const QRegularExpression bound(QStringLiteral("^\\s*([<>])=?\\s*") + limit);
     qint64 low = 0, high = 0;
     if (const auto m = between.match(range); m.hasMatch() && decimalMillionths(m.captured(1), low) && decimalMillionths(m.captured(2), high)) {
         if (value < low)

@@ -1,5 +1,6 @@
 // The one high/low rule against the ranges as the catalogue writes them:
-// with or without spaces, with a unit right after the numbers or apart.
+// with or without spaces, with a unit right after the numbers or apart,
+// thousands set apart with commas or not.
 #include "databases/resultflag.h"
 #include "support/testsupport.h"
 
@@ -39,6 +40,14 @@ private slots:
         QTest::newRow("below >=60mL/min") << "59" << ">=60mL/min" << "L";
         QTest::newRow("at <= 200 mg/dL") << "200" << "<= 200 mg/dL" << "";
         QTest::newRow("above <=200mg/dL") << "201" << "<=200mg/dL" << "H";
+        // Thousands set apart with commas, in the range or the result.
+        QTest::newRow("below 150,000-450,000/uL") << "50000" << "150,000-450,000/uL" << "L";
+        QTest::newRow("above 150,000 - 450,000") << "500000" << "150,000 - 450,000" << "H";
+        QTest::newRow("within 150,000 - 450,000 /uL") << "250000" << "150,000 - 450,000 /uL" << "";
+        QTest::newRow("result 50,000 below 150000-450000") << "50,000" << "150000-450000" << "L";
+        QTest::newRow("above <1,000.5 U/L") << "1000.6" << "<1,000.5 U/L" << "H";
+        QTest::newRow("below >= 1,500") << "1499" << ">= 1,500" << "L";
+        QTest::newRow("a comma that is no thousands") << "2" << "1,5-3" << "";
         // What gives no flag: a result or a range that is not numbers.
         QTest::newRow("result not a number") << "HEMOLYZED" << "3.5-5.5mmol/L" << "";
         QTest::newRow("result with a sign") << "< 5" << "3.5-5.5" << "";

@@ -5,7 +5,8 @@
 // last day of 2025 and cancelled after New Year (so January 2026's income is
 // negative), a profile, a count on each side of the semester boundary, a
 // division of two sections (HTM: hematology and serology), a section added
-// during the year with nothing the year before, readers' fees.
+// during the year with nothing the year before, readers' fees, and paid
+// assessments the laboratory has not taken up.
 
 #include "feefixture.h"
 
@@ -54,6 +55,20 @@ inline void loadTwoYears(db::Connection& c)
     test::chargeWithFee(c, "H1", "26001201", "C020L", "10", "300.00", "D1", "R1", "60.00", "RF", annualAt(2026, 6, 30));
     test::chargeWithFee(c, "H3", "26-0600A", "C021L", "10", "300.00", "D1", "", "", "", annualAt(2026, 7, 1));
     test::chargeWithFee(c, "H3", "26-0600A", "C022L", "70", "400.00", "D1", "", "", "", annualAt(2026, 5, 5));
+    // Paid at the cashier and not taken up by the laboratory: a count the
+    // year before, a serology test in the first semester and two sugars of
+    // one assessment in the second (the money source counts none of them).
+    const auto paid = [&](const char* refNum, int line, const char* item, const char* amount, const QDateTime& when) {
+        c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, LineNo, Quantity, "
+                                 "HospNum, RefNum, RevenueID, ORNumber, Posted, Status) "
+                                 "VALUES ('WALK, IN', ?, ?, '1001', ?, ?, 1, '', ?, 'LB', ?, 0, '')"),
+                  {QLatin1String(item), QVariant::fromValue(Money::fromText(QLatin1String(amount))), when, line, QLatin1String(refNum),
+                   QStringLiteral("OR-") + QLatin1String(refNum)});
+    };
+    paid("LB2503", 1, "10", "300.00", annualAt(2025, 3, 3));
+    paid("LB2604", 1, "70", "400.00", annualAt(2026, 4, 4));
+    paid("LB2610", 1, "20", "150.00", annualAt(2026, 10, 10));
+    paid("LB2610", 2, "20", "150.00", annualAt(2026, 10, 10));
 }
 
 } // namespace lab::test

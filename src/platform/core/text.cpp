@@ -62,4 +62,33 @@ bool EndsWithDigits(const QString& text)
     return ok;
 }
 
+QString rangeText(const QString& low, const QString& high)
+{
+    // A limit as people write it: "3.5", not "3.5000".
+    auto written = [](const QString& stored) {
+        QString t = stored.trimmed();
+        if (t.contains(QLatin1Char('.'))) {
+            while (t.endsWith(QLatin1Char('0')))
+                t.chop(1);
+            if (t.endsWith(QLatin1Char('.')))
+                t.chop(1);
+        }
+        return t;
+    };
+    auto decimals = [](const QString& t) {
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        return dot < 0 ? qsizetype(0) : t.size() - dot - 1;
+    };
+    QString from = written(low);
+    QString to = written(high);
+    const qsizetype places = qMax(decimals(from), decimals(to));
+    for (QString* t : {&from, &to})
+        if (places > 0 && !t->isEmpty()) {
+            if (!t->contains(QLatin1Char('.')))
+                t->append(QLatin1Char('.'));
+            t->append(QString(places - decimals(*t), QLatin1Char('0')));
+        }
+    return from + QStringLiteral(" - ") + to;
+}
+
 } // namespace lab::text

@@ -38,4 +38,10 @@ bool sameCode(const QString& a, const QString& b);
 // asks this one routine, so that windows, postings and procedures agree.
 bool EndsWithDigits(const QString& text);
 
+// A normal range as the laboratory writes it: "low - high", each limit
+// without the zeros a stored decimal trails ("3.5000" reads "3.5") and both
+// with as many decimals as the finer one ("4.5 - 11.0", "1.005 - 1.030",
+// never "4.5 - 11"). An empty limit stays empty ("- 200" has no low end).
+QString rangeText(const QString& low, const QString& high);
+
 } // namespace lab::text

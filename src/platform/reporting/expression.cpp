@@ -1,5 +1,7 @@
 #include "platform/reporting/expression.h"
 
+#include "platform/core/text.h"
+
 #include <QLocale>
 
 namespace lab::reporting {
@@ -414,6 +416,8 @@ public:
                 step *= 10;
             return Value::units(qint64(divRoundHalfAway(u, step)) * step);
         }
+        if (f == QLatin1String("range"))
+            return Value::text(lab::text::rangeText(a[0].isNull() ? QString() : a[0].toText(), a[1].isNull() ? QString() : a[1].toText()));
         if (f == QLatin1String("decimals")) {
             // The most digits after the point among the values as they are written,
             // so that a figure derived from a stored range keeps the range's precision
@@ -475,7 +479,7 @@ struct FnSignature {
 const FnSignature kFunctions[] = {
     {"if", 2, 3}, {"iif", 2, 3}, {"coalesce", 1, 9}, {"isnull", 1, 1}, {"upper", 1, 1}, {"lower", 1, 1}, {"trim", 1, 1},
     {"len", 1, 1}, {"left", 2, 2}, {"right", 2, 2}, {"mid", 2, 3}, {"replace", 3, 3}, {"contains", 2, 2}, {"format", 2, 2},
-    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
+    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"range", 2, 2}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
     {"month", 1, 1}, {"day", 1, 1}, {"daysbetween", 2, 2},
 };
 

@@ -144,15 +144,63 @@ QAbstractAxis* valueAxis(const QString& format, double minV, double maxV, const 
 
 // The chart is laid out at its size in points, its labels placed where the
 // laid-out plot puts their figures, then scaled onto the page.
-void renderChart(QPainter& p, const Primitive& pr, const QRectF& rect, QChart* chart, const std::vector<Label>& labels, const QFont& font,
-                 bool upright = false)
+// Category names on the laid-out plot: flat when they fit their category;
+// else a name of several words goes over two lines, and names that still do
+// not fit stand upright (a slanted name at either end would stand beyond
+// the axis and not print). A name is always whole.
+void fitCategoryNames(QChart* chart, QBarCategoryAxis* axis)
+{
+    const QStringList names = axis->categories();
+    if (names.isEmpty())
+        return;
+    const QFontMetricsF fm(axis->labelsFont());
+    const double category = chart->plotArea().width() / double(names.size());
+    double widest = 0;
+    for (const QString& n : names)
+        widest = qMax(widest, fm.horizontalAdvance(n));
+    if (widest + 4 <= category)
+        return;
+    // Each name broken at the blank nearest its middle.
+    QStringList wrapped;
+    double widestLine = 0;
+    int lines = 1;
+    for (const QString& n : names) {
+        const QString t = n.trimmed();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (t[i] == QLatin1Char(' ') && (at < 0 || qAbs(i - t.size() / 2) < qAbs(at - t.size() / 2)))
+                at = i;
+        if (at < 0) {
+            wrapped << t.toHtmlEscaped();
+            widestLine = qMax(widestLine, fm.horizontalAdvance(t));
+            continue;
+        }
+        lines = 2;
+        wrapped << t.left(at).toHtmlEscaped() + QStringLiteral("<br>") + t.mid(at + 1).toHtmlEscaped();
+        widestLine = qMax(widestLine, qMax(fm.horizontalAdvance(t.left(at)), fm.horizontalAdvance(t.mid(at + 1))));
+    }
+    const bool twoLinesFlat = widestLine + 4 <= category;
+    const bool twoLinesUpright = lines * fm.height() + 2 <= category;
+    if (twoLinesFlat || twoLinesUpright) {
+        axis->clear();
+        axis->append(wrapped);
+    }
+    if (!twoLinesFlat)
+        axis->setLabelsAngle(-90);
+    chart->layout()->activate();
+}
+
+void renderChart(QPainter& p, const Primitive& pr, const QRectF& rect, QChart* chart, QBarCategoryAxis* names,
+                 const std::vector<Label>& labels, const QFont& font, bool upright = false)
 {
     const QSizeF logical(pr.rect.width() * 72.0 / 25.4, pr.rect.height() * 72.0 / 25.4);
     QGraphicsScene scene;
     scene.addItem(chart);
     chart->resize(logical);
+    chart->layout()->activate();
+    if (names)
+        fitCategoryNames(chart, names);
     if (!labels.empty()) {
-        chart->layout()->activate();
         const QFontMetricsF fm(font);
         for (const Label& l : labels) {
             const QPointF at = chart->mapToPosition(l.at, l.series);
@@ -192,6 +240,7 @@ void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
         return;
     }
     auto* chart = new QChart();
+    QBarCategoryAxis* names = nullptr;
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setTitle(d.title);
     chart->setTitleFont(chartFont(pr.style, 1.1));
@@ -231,21 +280,11 @@ void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
         auto* axisX = new QBarCategoryAxis();
         axisX->append(d.categories);
         axisX->setLabelsFont(chartFont(pr.style, 0.8));
-        {
-            // A name wider than its category stands slanted and whole,
-            // never cut to "KLEBSIELLA PNEUMO...".
-            const QFontMetricsF fm(chartFont(pr.style, 0.8));
-            double widest = 0;
-            for (const QString& c : d.categories)
-                widest = qMax(widest, fm.horizontalAdvance(c));
-            const double logicalWidth = pr.rect.width() * 72.0 / 25.4;
-            const double category = qMax(1.0, logicalWidth - 70) / double(qMax<qsizetype>(1, d.categories.size()));
-            if (widest + 4 > category) {
-                axisX->setLabelsAngle(-45);
-                axisX->setTruncateLabels(false);
-            }
-        }
+        // Names are never cut ("KLEBSIELLA PNEUMO..."): whether they lie
+        // flat is decided on the laid-out chart (fitCategoryNames).
+        axisX->setTruncateLabels(false);
         chart->addAxis(axisX, Qt::AlignBottom);
+        names = axisX;
         const QString axisFormat = d.axisFormat.isEmpty() && whole ? QStringLiteral("count") : d.axisFormat;
         // Figures wider than the room between two bars (or points) stand
         // upright over them, the value axis made tall enough to hold them.
@@ -352,9 +391,9 @@ void paintChart(QPainter& p, const Primitive& pr, const QRectF& rect)
         chart->legend()->setAlignment(Qt::AlignBottom);
         chart->legend()->setFont(chartFont(pr.style, 0.9));
         if (!labels.empty())
-            return renderChart(p, pr, rect, chart, labels, chartFont(pr.style, 0.7), upright);
+            return renderChart(p, pr, rect, chart, names, labels, chartFont(pr.style, 0.7), upright);
     }
-    renderChart(p, pr, rect, chart, {}, QFont());
+    renderChart(p, pr, rect, chart, names, {}, QFont());
 }
 
 } // namespace

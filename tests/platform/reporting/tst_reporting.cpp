@@ -14,6 +14,8 @@
 #include "platform/settings/settingsstore.h"
 
 #include <QApplication>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -26,6 +28,64 @@ using namespace lab::reporting;
 namespace {
 
 QString templatesDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/templates"); }
+
+// The texts a page puts on paper, read back as the painter draws them (a
+// chart's axis names included), in the order drawn.
+class TextRecorder : public QPaintEngine {
+public:
+    QStringList texts;
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class TextPage : public QPaintDevice {
+public:
+    explicit TextPage(const QSize& size) : m_size(size) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QStringList texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return qRound(m_size.width() * 25.4 / 96);
+        case PdmHeightMM: return qRound(m_size.height() * 25.4 / 96);
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 96;  // the dots per inch
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable TextRecorder m_engine;
+};
+
+QStringList paintedTexts(const RenderedReport& r, int page)
+{
+    const double pxPerMm = 96 / 25.4;
+    TextPage device(QSize(qCeil(r.pageSize.width() * pxPerMm), qCeil(r.pageSize.height() * pxPerMm)));
+    QPainter p(&device);
+    paintPage(p, r, page, pxPerMm);
+    p.end();
+    return device.texts();
+}
+
 QString goldenDir() { return QStringLiteral(LAB_REPORTING_TEST_DIR "/golden"); }
 
 // Compares with a checked-in file; LAB_UPDATE_GOLDEN=1 writes it instead.
@@ -839,6 +899,49 @@ private slots:
         view.setZoom(1.0);
         view.fitWidthWhenWider();
         QCOMPARE(view.zoom(), 1.0);
+    }
+
+    // A bar chart's category names print whole, however many categories
+    // share its width: flat when they fit, slanted or upright when not.
+    void chartNamesPrintWhole_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("width");
+        QTest::newRow("a few short names") << QStringList{QStringLiteral("E. COLI"), QStringLiteral("PROTEUS")} << 170;
+        QTest::newRow("organisms of a culture report")
+            << QStringList{QStringLiteral("ACINETOBACTER BAUMANNII"), QStringLiteral("ENTEROBACTER CLOACAE"), QStringLiteral("ESCHERICHIA COLI"),
+                           QStringLiteral("KLEBSIELLA PNEUMONIAE"), QStringLiteral("PROTEUS MIRABILIS"), QStringLiteral("PSEUDOMONAS AERUGINOSA"),
+                           QStringLiteral("STAPHYLOCOCCUS AUREUS"), QStringLiteral("STREPTOCOCCUS PYOGENES")}
+            << 170;
+        QStringList many;
+        for (int i = 1; i <= 24; ++i)
+            many << QStringLiteral("ORGANISM NUMBER %1").arg(i);
+        QTest::newRow("two dozen names on a narrow chart") << many << 120;
+    }
+    void chartNamesPrintWhole()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, width);
+        test::TestDatabase db;
+        QStringList rows;
+        for (int i = 0; i < names.size(); ++i)
+            rows << QStringLiteral("SELECT %1 AS N, '%2' AS Organism, %3 AS Isolates").arg(i).arg(names[i]).arg(i + 2);
+        const auto t = Template::parse(QStringLiteral("<report><data><query>%1 ORDER BY N</query></data>"
+                                                      "<reportFooter height=\"70\"><chart w=\"%2\" h=\"70\" type=\"bar\" title=\"Isolates\" "
+                                                      "category=\"Organism\" value=\"Isolates\"/></reportFooter></report>")
+                                           .arg(rows.join(QStringLiteral(" UNION ALL ")))
+                                           .arg(width)
+                                           .toUtf8(),
+                                       QStringLiteral("Names.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        // A name may go over two lines, drawn one after the other.
+        const QStringList painted = paintedTexts(*out, 0);
+        const QString page = QLatin1Char('|') + painted.join(QLatin1Char('|')) + QLatin1Char('|');
+        for (const QString& name : names)
+            QVERIFY2(page.contains(QLatin1Char('|') + name + QLatin1Char('|')) || page.contains(QLatin1Char('|') + QString(name).replace(QLatin1Char(' '), QLatin1Char('|')) + QLatin1Char('|')),
+                     qPrintable(name + QStringLiteral(" is not whole in: ") + page));
+        for (const QString& text : painted)
+            QVERIFY2(!text.contains(QLatin1String("...")) && !text.contains(QChar(0x2026)), qPrintable(text));
     }
 
     // The workstation setting sends direct prints to PDF files in a folder.
