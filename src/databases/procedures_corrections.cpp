@@ -173,7 +173,9 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     const QString refNum = l.text(L("RefNum")).trimmed();
     if (l.text(L("ORNum")).trimmed().isEmpty())
         throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
-    if (const QString withResult = unitResultRefusal(c, refNum, requestNum); !withResult.isEmpty())
+    // A profile goes whole or not at all; an exam's own result refuses its claim below.
+    if (const QString withResult = l.text(L("ProfileID")).trimmed().isEmpty() ? QString() : unitResultRefusal(c, refNum, requestNum);
+        !withResult.isEmpty())
         throw DbError(withResult);
     const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 4);
     claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
@@ -284,7 +286,8 @@ void registerCorrectionProcedures()
                const Row l = line.first();
                requireClearance(l, supervisor, L("a cancellation"));
                // A profile charged on one line goes whole or not at all.
-               if (const QString withResult = unitResultRefusal(c, refNum, requestNum); !withResult.isEmpty()) {
+               if (const QString withResult = l.text(L("ProfileID")).trimmed().isEmpty() ? QString() : unitResultRefusal(c, refNum, requestNum);
+                   !withResult.isEmpty()) {
                    out.appendRow({0, withResult});
                    return out;
                }
