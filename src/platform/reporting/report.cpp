@@ -722,35 +722,47 @@ private:
         carryOver(k);
     }
 
-    // Is the current row the last of its innermost group (or of the data)?
-    bool lastOfRun() const
+    // The rows of a run are the details, or in a report of totals only, the
+    // totals of its innermost group; a run ends where the group around its
+    // rows does (runLevel, -1 for the whole data).
+    bool totalsOnly() const { return !m_t.groups.empty() && (!m_t.detail.present || m_t.detail.items.empty()); }
+    int runLevel(BandKind kind) const
+    {
+        return kind == BandKind::Detail ? int(m_t.groups.size()) - 1 : int(m_t.groups.size()) - 2;
+    }
+    bool isRowBand(BandKind kind, int level) const
+    {
+        return kind == BandKind::Detail || (kind == BandKind::GroupFooter && totalsOnly() && level == int(m_t.groups.size()) - 1);
+    }
+    bool sameRun(int a, int b, int g) const { return a >= 0 && b >= 0 && (g < 0 || m_segOf[size_t(g)][size_t(a)] == m_segOf[size_t(g)][size_t(b)]); }
+
+    // Is the current row the last of its run?
+    bool lastOfRun(BandKind kind) const
     {
         if (m_row < 0 || m_row >= int(m_values.size()))
             return false;
-        if (m_t.groups.empty())
+        const int g = runLevel(kind);
+        if (g < 0)
             return m_row + 1 == int(m_values.size());
-        const size_t g = m_t.groups.size() - 1;
-        return m_segs[g][size_t(m_segOf[g][size_t(m_row)])].end == m_row + 1;
+        return m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(m_row)])].end == m_row + 1;
     }
 
     // Makes room for the last row of a run: when it does not fit, the row
     // before it goes over with it rather than leave it alone above the totals.
-    void ensureSpaceForLastRow(double height)
+    void ensureSpaceForLastRow(double height, BandKind kind, int level)
     {
         if (m_measuring || m_y + height <= pageBottom() + 0.001 || !m_bodyUsed)
             return;
-        const int k = int(m_marks.size()) - 1;
-        const auto sameRun = [&](int a, int b) {
-            if (a < 0 || b < 0)
-                return false;
-            const size_t g = m_t.groups.size() - 1;
-            return m_t.groups.empty() || m_segOf[g][size_t(a)] == m_segOf[g][size_t(b)];
-        };
-        if (k > 0 && m_marks[size_t(k)].kind == BandKind::Detail && m_marks[size_t(k - 1)].kind != BandKind::GroupHeader
-            && sameRun(m_marks[size_t(k)].row, m_row))
-            carryOver(k);
-        else
-            breakPage();
+        int k = int(m_marks.size()) - 1;
+        if (k > 0 && m_marks[size_t(k)].kind == kind && m_marks[size_t(k)].level == level && sameRun(m_marks[size_t(k)].row, m_row, runLevel(kind))) {
+            while (k > 0 && m_marks[size_t(k - 1)].kind == BandKind::GroupHeader)
+                --k;
+            if (k > 0) {
+                carryOver(k);
+                return;
+            }
+        }
+        breakPage();
     }
 
     // Moves what the page holds from mark k on to the top of the next page.
@@ -982,8 +994,8 @@ private:
                 root.breakPage();
             if (kind == BandKind::GroupHeader && !m_repeating && !root.m_measuring)
                 root.ensureSpace(height + followingHeight(level));
-            else if (top && kind == BandKind::Detail && lastOfRun())
-                root.ensureSpaceForLastRow(height);
+            else if (top && isRowBand(kind, level) && lastOfRun(kind))
+                root.ensureSpaceForLastRow(height, kind, level);
             else if (top && (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter))
                 root.ensureSpaceForFooter(height + keptBelow(laid, height), level);
             else
