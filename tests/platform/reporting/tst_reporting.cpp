@@ -486,6 +486,10 @@ private slots:
                               "<group name=\"L\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
                               "<detail height=\"0\" visible=\"false\"/>")
             << 10 << QStringLiteral("H111111111H222");
+        // The last row that has to start a page takes the row before it.
+        QTest::newRow("last row") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
+                                                    "<reportFooter height=\"5\"><field value=\"sum(N)\"/></reportFooter>")
+                                  << 11 << QStringLiteral("11111111122");
         // Who prepared the page prints under the report's total, and goes with it.
         QTest::newRow("footer with what prints under it")
             << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
