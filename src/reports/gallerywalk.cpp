@@ -94,8 +94,11 @@ int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const Q
     m.CurrentUser = user;
     m.CodeSearch = std::make_shared<GalleryCodeSearch>();
 
-    // Fixed answers: the period, the year before today's, the first section
-    // and division, all doctors, all patients, all sections for send-outs.
+    // Fixed answers: the period; for a whole month the year before today's,
+    // for this month's days the year in progress (the dialog's own, and the
+    // one whose figures are the largest on the ten-year pages); the first
+    // section and division, all doctors, all patients, all sections for
+    // send-outs.
     const QDate today = c->serverNow().date();
     const QDate first = period.first.isValid() ? period.first : QDate(today.year(), today.month(), 1);
     const QDate last = period.last;
@@ -106,7 +109,7 @@ int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const Q
             d->dtStart->setDate(first);
             if (last.isValid())
                 d->dtEnd->setDate(last);
-            d->dtYear->setDate(today.addYears(-1));
+            d->dtYear->setDate(period.first.isValid() ? today.addYears(-1) : today);
             if (!d->cboSemester->isHidden())
                 d->cboSemester->setCurrentIndex(0);
             d->cmdDate_0->click();

@@ -1,7 +1,9 @@
 // Every print-out of the module read as its reader would, on the demo
 // hospital's history: nothing cut by its box (an amount always a whole
 // "#,##0.00" figure), no two texts printed into each other, no page of
-// totals or a heading alone; for a month and for this month's days. The
+// totals or a heading alone, no heading at a page's foot, no row alone
+// with the totals; for a month (the yearly pages for the year before) and
+// for this month's days (the yearly pages for the year in progress). The
 // income pages say what each figure covers and what it leaves out.
 #include "databases/databases.h"
 #include "platform/reporting/report.h"

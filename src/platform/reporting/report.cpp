@@ -8,6 +8,7 @@
 #include <QSet>
 #include <zint.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace lab::reporting {
@@ -613,6 +614,10 @@ private:
 
     void breakPage()
     {
+        if (m_measuring) {
+            m_measureBroke = true;
+            return;
+        }
         finishPage();
         startPage();
     }
@@ -621,21 +626,39 @@ private:
     // band does not fit and the page already holds something.
     void ensureSpace(double height)
     {
+        if (m_measuring)
+            return;
         if (m_y + height > pageBottom() + 0.001 && m_bodyUsed)
             breakPage();
     }
 
     // The room a group header needs below it: the headers of the groups
-    // inside it and one row, so that a heading never ends a page alone.
-    double followingHeight(int level) const
+    // inside it and the group's first row as they will print, grown texts
+    // and all, so that a heading goes over to the next page with its first
+    // line rather than end a page alone. Where the details print nothing,
+    // the first row is the first total of the innermost group.
+    double followingHeight(int level)
     {
+        const int levels = int(m_t.groups.size());
+        const int row = m_row;
+        if (row < 0 || row >= int(m_values.size()))
+            return 0;
+        const Value savedValue = m_groupValue;
         double h = 0;
-        for (size_t g = size_t(level) + 1; g < m_t.groups.size(); ++g)
-            if (m_t.groups[g].header.present)
-                h += m_t.groups[g].header.height;
-        if (m_t.detail.present)
-            h += m_t.detail.height;
-        return h;
+        for (int g = level + 1; g < levels; ++g) {
+            m_groupValue = m_keys[size_t(g)][size_t(row)];
+            h += bandHeight(m_t.groups[size_t(g)].header, BandKind::GroupHeader, g);
+        }
+        m_groupValue = savedValue;
+        double first = bandHeight(m_t.detail, BandKind::Detail, -1);
+        for (int g = levels - 1; first <= 0 && g > level; --g) {
+            if (!m_t.groups[size_t(g)].footer.present)
+                continue;
+            m_row = m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(row)])].end - 1;
+            first = bandHeight(m_t.groups[size_t(g)].footer, BandKind::GroupFooter, g);
+            m_row = row;
+        }
+        return h + first;
     }
 
     // Makes room for a footer (a group's or the report's total). When it does
@@ -643,6 +666,8 @@ private:
     // next page with it, so that no page holds a total alone.
     void ensureSpaceForFooter(double height, int level)
     {
+        if (m_measuring)
+            return;
         if (m_y + height <= pageBottom() + 0.001 || !m_bodyUsed)
             return;
         // The last row: a detail, or in a report of totals only, the last
@@ -658,13 +683,91 @@ private:
         for (int i = int(m_marks.size()) - 1; i >= 0 && k < 0 && deepest > level; --i)
             if (m_marks[size_t(i)].kind == BandKind::GroupFooter && m_marks[size_t(i)].level == deepest)
                 k = i;
-        while (k > 0 && m_marks[size_t(k - 1)].kind == BandKind::GroupHeader)
-            --k;
         const double room = pageBottom() - m_t.margins.top();
+        // The row before it goes too when it is of the same run (no heading
+        // or total between them), something stays behind and all fits below
+        // the next page's headings: the totals never follow a single row of
+        // a run begun on the page before.
+        double headings = m_t.pageHeader.present ? m_t.pageHeader.height : 0;
+        for (const GroupDef& g : m_t.groups)
+            headings += g.repeatHeader && g.header.present ? g.header.height : 0;
+        const bool two = k > 1 && m_marks[size_t(k - 1)].kind == m_marks[size_t(k)].kind
+                         && m_marks[size_t(k - 1)].level == m_marks[size_t(k)].level;
+        const auto withHeadings = [&](int i) {
+            while (i > 0 && m_marks[size_t(i - 1)].kind == BandKind::GroupHeader)
+                --i;
+            return i;
+        };
+        const int last = k;
+        k = withHeadings(last);
+        bool whole = false;
+        if (k <= 0 || (m_y - m_marks[size_t(k)].top) + height > room / 2) {
+            // Groups of no rows printed (a section with nothing done): the
+            // last such group goes over whole, from its heading.
+            k = -1;
+            for (int i = int(m_marks.size()) - 1; i > last && k < 0; --i)
+                if (m_marks[size_t(i)].kind == BandKind::GroupHeader && m_marks[size_t(i)].level > level)
+                    k = withHeadings(i);
+            whole = true;
+        }
         if (k <= 0 || (m_y - m_marks[size_t(k)].top) + height > room / 2) {
             breakPage();
             return;
         }
+        if (two && !whole) {
+            const int before = withHeadings(last - 1);
+            if (before > 0 && (m_y - m_marks[size_t(before)].top) + height <= room - headings)
+                k = before;
+        }
+        carryOver(k);
+    }
+
+    // The rows of a run are the details, or in a report of totals only, the
+    // totals of its innermost group; a run ends where the group around its
+    // rows does (runLevel, -1 for the whole data).
+    bool totalsOnly() const { return !m_t.groups.empty() && (!m_t.detail.present || m_t.detail.items.empty()); }
+    int runLevel(BandKind kind) const
+    {
+        return kind == BandKind::Detail ? int(m_t.groups.size()) - 1 : int(m_t.groups.size()) - 2;
+    }
+    bool isRowBand(BandKind kind, int level) const
+    {
+        return kind == BandKind::Detail || (kind == BandKind::GroupFooter && totalsOnly() && level == int(m_t.groups.size()) - 1);
+    }
+    bool sameRun(int a, int b, int g) const { return a >= 0 && b >= 0 && (g < 0 || m_segOf[size_t(g)][size_t(a)] == m_segOf[size_t(g)][size_t(b)]); }
+
+    // Is the current row the last of its run?
+    bool lastOfRun(BandKind kind) const
+    {
+        if (m_row < 0 || m_row >= int(m_values.size()))
+            return false;
+        const int g = runLevel(kind);
+        if (g < 0)
+            return m_row + 1 == int(m_values.size());
+        return m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(m_row)])].end == m_row + 1;
+    }
+
+    // Makes room for the last row of a run: when it does not fit, the row
+    // before it goes over with it rather than leave it alone above the totals.
+    void ensureSpaceForLastRow(double height, BandKind kind, int level)
+    {
+        if (m_measuring || m_y + height <= pageBottom() + 0.001 || !m_bodyUsed)
+            return;
+        int k = int(m_marks.size()) - 1;
+        if (k > 0 && m_marks[size_t(k)].kind == kind && m_marks[size_t(k)].level == level && sameRun(m_marks[size_t(k)].row, m_row, runLevel(kind))) {
+            while (k > 0 && m_marks[size_t(k - 1)].kind == BandKind::GroupHeader)
+                --k;
+            if (k > 0) {
+                carryOver(k);
+                return;
+            }
+        }
+        breakPage();
+    }
+
+    // Moves what the page holds from mark k on to the top of the next page.
+    void carryOver(int k)
+    {
         const Mark from = m_marks[size_t(k)];
         int firstRow = -1, headerLevel = m_openLevels;
         for (size_t i = size_t(k); i < m_marks.size(); ++i) {
@@ -722,6 +825,45 @@ private:
         bool cut = false;      // even so, it does not
     };
 
+    // The height that the subreports of a band print to below it, laid on a
+    // page of their own that does not break; -1 when one of them starts a
+    // page by itself (a summary), which nothing needs to be kept with.
+    double subreportsHeight(const std::vector<Laid>& laid)
+    {
+        double h = 0;
+        for (const Laid& l : laid) {
+            if (l.def->kind != ItemKind::Subreport)
+                continue;
+            Report* sub = m_r.subreport(l.def->name);
+            for (const auto& link : l.def->links)
+                sub->setParameter(link.first, link.second->eval(*this).toVariant());
+            RenderedReport scratch;
+            scratch.pages.emplace_back();
+            Renderer child(*sub, m_c, scratch, nullptr, this, m_x0 + l.def->x, m_depth + 1, l.def->name, Progress());
+            child.m_now = m_root->m_now;
+            child.m_measuring = true;
+            child.m_page = 0;
+            child.m_y = 0;
+            child.runInline();
+            if (child.m_measureBroke)
+                return -1;
+            h += child.m_y;
+        }
+        return h;
+    }
+
+    // What prints under a footer band and goes with it: its subreports (who
+    // prepared the page, what was left out), when they are short enough to
+    // move to the next page whole.
+    double keptBelow(const std::vector<Laid>& laid, double height)
+    {
+        if (std::none_of(laid.begin(), laid.end(), [](const Laid& l) { return l.def->kind == ItemKind::Subreport; }))
+            return 0;
+        const double below = subreportsHeight(laid);
+        const double room = m_root->pageBottom() - m_root->m_t.margins.top();
+        return below > 0 && height + below <= room / 2 ? below : 0;
+    }
+
     // The smallest a text shrinks to, to fit its box, before it wraps or is cut.
     static constexpr double kMinFit = 0.7;
 
@@ -764,16 +906,12 @@ private:
         l.cut = true;
     }
 
-    void emitBand(const BandDef& b, BandKind kind, int level, bool pageBand = false)
+    // Lays a band's items out at the current row: their boxes relative to
+    // the band, their texts, and the height the band takes once its growing
+    // texts have grown.
+    double layBand(const BandDef& b, std::vector<Laid>& laid)
     {
-        if (!b.present)
-            return;
-        m_bandKind = kind;
-        m_bandLevel = level;
-        if (b.visible && !b.visible->eval(*this).truthy())
-            return;
         const double width = m_t.contentWidth() - m_x0;
-        std::vector<Laid> laid;
         laid.reserve(b.items.size());
         double height = b.height;
         for (const ItemDef& it : b.items) {
@@ -798,8 +936,7 @@ private:
                 }
                 fitText(l, w, h - drop);
                 l.rect = QRectF(it.x, it.y + drop, w, h - drop);
-                if (it.kind != ItemKind::Line)
-                    height = qMax(height, it.y + h);
+                height = qMax(height, it.y + h);
                 laid.push_back(std::move(l));
                 continue;
             } else if (it.kind == ItemKind::Barcode || it.kind == ItemKind::Picture) {
@@ -813,6 +950,40 @@ private:
                 height = qMax(height, it.y + h);
             laid.push_back(std::move(l));
         }
+        return height;
+    }
+
+    // The height a band would take at the current row (0 when it is hidden),
+    // without printing it.
+    double bandHeight(const BandDef& b, BandKind kind, int level)
+    {
+        if (!b.present)
+            return 0;
+        const BandKind savedKind = m_bandKind;
+        const int savedLevel = m_bandLevel;
+        m_bandKind = kind;
+        m_bandLevel = level;
+        double h = 0;
+        if (!b.visible || b.visible->eval(*this).truthy()) {
+            std::vector<Laid> laid;
+            h = layBand(b, laid);
+        }
+        m_bandKind = savedKind;
+        m_bandLevel = savedLevel;
+        return h;
+    }
+
+    void emitBand(const BandDef& b, BandKind kind, int level, bool pageBand = false)
+    {
+        if (!b.present)
+            return;
+        m_bandKind = kind;
+        m_bandLevel = level;
+        if (b.visible && !b.visible->eval(*this).truthy())
+            return;
+        const double width = m_t.contentWidth() - m_x0;
+        std::vector<Laid> laid;
+        const double height = layBand(b, laid);
         Renderer& root = *m_root;
         if (!pageBand) {
             const bool top = m_root == this && m_depth == 0;
@@ -821,10 +992,12 @@ private:
             root.m_subreportBreak = !top && root.m_inReportFooter;
             if (b.newPageBefore && root.m_bodyUsed)
                 root.breakPage();
-            if (top && kind == BandKind::GroupHeader && !m_repeating)
+            if (kind == BandKind::GroupHeader && !m_repeating && !root.m_measuring)
                 root.ensureSpace(height + followingHeight(level));
+            else if (top && isRowBand(kind, level) && lastOfRun(kind))
+                root.ensureSpaceForLastRow(height, kind, level);
             else if (top && (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter))
-                root.ensureSpaceForFooter(height, level);
+                root.ensureSpaceForFooter(height + keptBelow(laid, height), level);
             else
                 root.ensureSpace(height);
             root.m_subreportBreak = false;
@@ -854,6 +1027,8 @@ private:
         rec.depth = m_depth;
         rec.page = root.m_page;
         rec.repeated = m_repeating;
+        rec.startsPage = b.newPageBefore;
+        rec.height = height;
         std::vector<const Laid*> subs;
         for (const Laid& l : laid) {
             const ItemDef& it = *l.def;
@@ -1112,6 +1287,8 @@ private:
     bool m_deferPageHeader = false;
     bool m_inReportFooter = false;  // the root is printing its report footer
     bool m_subreportBreak = false;  // a band of a subreport under it may start a page
+    bool m_measuring = false;       // lays bands out only to learn their height: no page breaks
+    bool m_measureBroke = false;    // while measuring, a band asked for a page of its own
     int m_pageFirstRow = -1;
     int m_lastRow = -1;
     // Where each band of the report's own body starts on the current page.
@@ -1188,7 +1365,7 @@ QStringList layoutProblems(const RenderedReport& r)
     const auto isRow = [&](const BandRecord& b) {
         if (b.kind == BandKind::Detail || (!details && b.kind == BandKind::GroupFooter && b.level == innermost))
             return true;
-        if (!details || b.kind != BandKind::GroupHeader || b.repeated || b.level != innermostHeader || b.level <= innermost)
+        if (!details || b.kind != BandKind::GroupHeader || b.repeated || b.level != innermostHeader)
             return false;
         const qsizetype at = &b - r.bands.data();
         for (qsizetype i = at + 1; i < qsizetype(r.bands.size()); ++i)
@@ -1196,25 +1373,83 @@ QStringList layoutProblems(const RenderedReport& r)
                 return r.bands[size_t(i)].kind != BandKind::Detail;
         return true;
     };
-    for (int pg = 1; pg < r.pageCount(); ++pg) {
-        int body = 0, lone = 0;
-        for (const BandRecord& b : r.bands) {
-            if (b.page != pg || b.repeated || b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)
-                continue;
-            if (b.depth > 0) {  // a subreport's rows under a heading
-                body += b.kind == BandKind::Detail ? 1 : 0;
-                continue;
-            }
-            ++body;
-            if (!isRow(b) && (b.kind == BandKind::GroupFooter || b.kind == BandKind::ReportFooter || b.kind == BandKind::GroupHeader))
-                ++lone;
+    // What each band is to a reader: a row, a total or a heading, another
+    // band of the body, or none of the body (the page's own bands, headings
+    // said again). What subreports print under a total (who prepared it,
+    // what it left out) belongs to the total when it is short enough to go
+    // with it (half a page); else, or on a page it starts by itself, it is a
+    // table of its own, whose details and totals are the body.
+    const auto ownBand = [](const BandRecord& b) {
+        return !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
+    };
+    double half = 1e9;
+    if (r.tmpl) {
+        const Template& t = *r.tmpl;
+        half = (t.pageSize.height() - t.margins.top() - t.margins.bottom() - (t.pageFooter.present ? t.pageFooter.height : 0)) / 2;
+    }
+    enum class Role { None, Row, Lone, Other };
+    std::vector<Role> role(r.bands.size(), Role::None);
+    int owner = -1;
+    bool ownPage = false, keptWhole = false;
+    for (size_t i = 0; i < r.bands.size(); ++i) {
+        const BandRecord& b = r.bands[i];
+        if (!ownBand(b))
+            continue;
+        if (b.depth == 0) {
+            owner = int(i);
+            ownPage = false;
+            double whole = b.height;
+            for (size_t j = i + 1; j < r.bands.size() && (r.bands[j].depth > 0 || !ownBand(r.bands[j])); ++j)
+                whole += r.bands[j].depth > 0 ? r.bands[j].height : 0;
+            keptWhole = whole <= half + 0.001;
+            const bool totalOrHeading = b.kind == BandKind::GroupFooter || b.kind == BandKind::ReportFooter || b.kind == BandKind::GroupHeader;
+            role[i] = isRow(b) ? Role::Row : totalOrHeading ? Role::Lone : Role::Other;
+            continue;
         }
-        if (body > 0 && body == lone) {
-            bool detailBefore = false;
-            for (const BandRecord& b : r.bands)
-                detailBefore = detailBefore || (b.page == pg - 1 && b.depth == 0 && isRow(b));
-            if (detailBefore)
-                out << QStringLiteral("page %1 holds only totals or a heading").arg(pg + 1);
+        ownPage = ownPage || b.startsPage;
+        const bool underTotal = owner >= 0 && role[size_t(owner)] == Role::Lone && r.bands[size_t(owner)].kind != BandKind::GroupHeader;
+        if (underTotal && keptWhole && !ownPage)
+            role[i] = Role::Lone;
+        else if (b.kind == BandKind::Detail || b.kind == BandKind::GroupFooter)
+            role[i] = Role::Other;
+    }
+    struct PageCount {
+        int body = 0, lone = 0, rows = 0;
+        bool opensGroup = false;  // a group begins on the page
+        int last = -1;            // the last band of the body on the page
+    };
+    std::vector<PageCount> count(size_t(r.pageCount()));
+    for (size_t i = 0; i < r.bands.size(); ++i) {
+        const BandRecord& b = r.bands[i];
+        if (b.page < 0 || b.page >= r.pageCount() || b.repeated || b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)
+            continue;
+        PageCount& pc = count[size_t(b.page)];
+        pc.last = int(i);
+        if (b.depth == 0 && b.kind == BandKind::GroupHeader)
+            pc.opensGroup = true;
+        if (role[i] == Role::None)
+            continue;
+        ++pc.body;
+        pc.lone += role[i] == Role::Lone ? 1 : 0;
+        pc.rows += role[i] == Role::Row ? 1 : 0;
+    }
+    for (int pg = 0; pg < r.pageCount(); ++pg) {
+        const PageCount& pc = count[size_t(pg)];
+        const bool rowsBefore = pg > 0 && count[size_t(pg - 1)].rows > 0;
+        if (pc.body > 0 && pc.body == pc.lone && rowsBefore)
+            out << QStringLiteral("page %1 holds only totals or a heading").arg(pg + 1);
+        // The totals after one row alone, of a run of rows begun on the page before.
+        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && rowsBefore)
+            out << QStringLiteral("page %1 holds a single row with the totals").arg(pg + 1);
+        // A heading whose first line went on to the next page.
+        if (pc.last >= 0 && pg + 1 < r.pageCount() && r.bands[size_t(pc.last)].kind == BandKind::GroupHeader
+            && (role[size_t(pc.last)] == Role::Lone || r.bands[size_t(pc.last)].depth > 0)) {
+            const BandRecord& h = r.bands[size_t(pc.last)];
+            QStringList texts;
+            for (const Cell& c : h.cells)
+                if (!c.text.trimmed().isEmpty())
+                    texts << c.text.simplified();
+            out << QStringLiteral("page %1 ends with the heading \"%2\"").arg(pg + 1).arg(texts.join(QLatin1Char(' ')));
         }
     }
     return out;

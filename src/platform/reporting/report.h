@@ -105,6 +105,8 @@ struct BandRecord {
     int depth = 0;        // subreport nesting
     int page = 0;         // 0-based
     bool repeated = false;  // a group header printed again at the top of a page
+    bool startsPage = false;  // the template starts a page before it
+    double height = 0;        // mm
     std::vector<Cell> cells;
 };
 
@@ -197,9 +199,11 @@ private:
 };
 
 // What a reader of the pages could not read right, one line each: a text cut
-// by its box (a figure losing digits), two texts printed over each other, a
-// page that holds nothing but totals or a heading. Needs the fonts of a GUI
-// application (with none, only the pages are looked at).
+// by its box (a figure losing digits), two texts printed over each other or
+// closer than a space, a page that holds nothing but totals or a heading (what
+// prints under a total counts as the total), a single row alone with the
+// totals, a heading at the foot of a page without its first line. Needs the
+// fonts of a GUI application (with none, only the bands are looked at).
 QStringList layoutProblems(const RenderedReport& r);
 
 // Encodes a barcode with libzint (the shape is in the encoder's units).

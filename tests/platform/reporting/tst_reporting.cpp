@@ -512,27 +512,51 @@ private slots:
     }
 
     // A total or a heading never stands alone on a page: a footer that does
-    // not fit takes the last row (with the heading it opens under) with it;
-    // a heading that fits but leaves no room for its first row goes over.
-    // The page is 50 mm of body: ten rows of 5 mm fill it.
+    // not fit takes the last two rows of its run (or the last row with the
+    // heading it opens under) with it, and what prints under the footer goes
+    // whole; a heading that fits but leaves no room for its first line, as
+    // that line prints, goes over. The page is 50 mm of body: ten rows of
+    // 5 mm fill it.
     void noTotalOrHeadingAlone_data()
     {
         QTest::addColumn<QString>("bands");
         QTest::addColumn<int>("rows");
-        QTest::addColumn<QString>("pages");  // the page of each row band, in order
+        QTest::addColumn<QString>("pages");  // the page of each row band in order, "H" before a heading's
         QTest::newRow("report footer") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
                                                          "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-                                       << 10 << QStringLiteral("1111111112");
+                                       << 10 << QStringLiteral("1111111122");
         QTest::newRow("group footer") << QStringLiteral("<group name=\"G\" by=\"'A'\"><footer height=\"8\"><field value=\"sum(N)\"/></footer></group>"
                                                         "<detail height=\"5\"><field value=\"N\"/></detail>")
-                                      << 10 << QStringLiteral("1111111112");
+                                      << 10 << QStringLiteral("1111111122");
         QTest::newRow("totals only") << QStringLiteral("<group name=\"G\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
                                                        "<detail height=\"0\" visible=\"false\"/>"
                                                        "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-                                     << 10 << QStringLiteral("1111111112");
+                                     << 10 << QStringLiteral("1111111122");
         QTest::newRow("heading with its row") << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 9, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
                                                                 "<detail height=\"5\"><field value=\"N\"/></detail>")
-                                              << 10 << QStringLiteral("1111111122");
+                                              << 10 << QStringLiteral("H111111111H222");
+        // The first line of the group after the heading grows to two lines.
+        QTest::newRow("heading with its grown row")
+            << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 8, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
+                              "<detail height=\"5\"><field w=\"20\" grow=\"true\" value=\"if(N = 8, 'ERYTHROCYTE SEDIMENTATION RATE', 'ESR')\"/></detail>")
+            << 10 << QStringLiteral("H11111111H2222");
+        // The group's first line is the first total of the group inside it.
+        QTest::newRow("heading with its first total")
+            << QStringLiteral("<group name=\"D\" by=\"if(N &lt; 9, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
+                              "<group name=\"L\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
+                              "<detail height=\"0\" visible=\"false\"/>")
+            << 10 << QStringLiteral("H111111111H222");
+        // The last row that has to start a page takes the row before it.
+        QTest::newRow("last row") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
+                                                    "<reportFooter height=\"5\"><field value=\"sum(N)\"/></reportFooter>")
+                                  << 11 << QStringLiteral("11111111122");
+        // Who prepared the page prints under the report's total, and goes with it.
+        QTest::newRow("footer with what prints under it")
+            << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"5\"><field value=\"sum(N)\"/>"
+                              "<subreport name=\"PreparedBy\" y=\"5\"><report><data><query>SELECT 'GALLERY, REPORT' AS Name UNION ALL SELECT 'NOTED'</query></data>"
+                              "<detail height=\"5\"><field value=\"Name\"/></detail></report></subreport></reportFooter>")
+            << 9 << QStringLiteral("11111112222");
         // Lines that are rows of their own (a request without results has no
         // detail under it) reach the last page with the totals.
         QTest::newRow("lines without details") << QStringLiteral("<group name=\"D\" by=\"if(N &lt; 99, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
@@ -560,6 +584,8 @@ private slots:
         for (const BandRecord& b : out->bands)
             if (b.kind == BandKind::Detail || (b.kind == BandKind::GroupFooter && bands.contains(QLatin1String("by=\"N\""))))
                 got += QString::number(b.page + 1);
+            else if (b.kind == BandKind::GroupHeader && !b.repeated && bands.contains(QLatin1String("groupValue")))
+                got += QStringLiteral("H%1").arg(b.page + 1);
         QCOMPARE(got, pages);
         QCOMPARE(layoutProblems(*out), QStringList());
         // What went over is drawn on its new page, below the page's top.
@@ -670,6 +696,49 @@ private slots:
         QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), problem);
         // The text output keeps the whole figure whatever the box.
         QVERIFY(toText(*out).contains(first.text));
+    }
+
+    // The legibility check reads the bands where they landed: a heading at
+    // the foot of a page, what prints under a total gone on to a page of its
+    // own, one row alone with the totals. A band is its kind (H heading, D
+    // row, F group total, R report total) and page, "s" when a subreport
+    // prints it under the band before, "n" when it starts a page by itself.
+    void lonelyBandsAreReported_data()
+    {
+        QTest::addColumn<QString>("bands");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("heading at a page's foot") << QStringLiteral("H1 D1 D1 H1 D2 D2 F2 R2") << QStringLiteral("page 1 ends with the heading \"G\"");
+        QTest::newRow("heading with its row") << QStringLiteral("H1 D1 D1 H2 D2 D2 F2 R2") << QString();
+        QTest::newRow("prepared by alone") << QStringLiteral("D1 D1 D1 R1 D2s") << QStringLiteral("page 2 holds only totals or a heading");
+        QTest::newRow("prepared by with the total") << QStringLiteral("D1 D1 D2 D2 R2 D2s") << QString();
+        QTest::newRow("summary of its own") << QStringLiteral("D1 D1 D1 R1 D2sn D2s") << QString();
+        QTest::newRow("one row with the totals") << QStringLiteral("D1 D1 D1 D2 R2") << QStringLiteral("page 2 holds a single row with the totals");
+        QTest::newRow("a group's only row") << QStringLiteral("H1 D1 D1 F1 H2 D2 F2 R2") << QString();
+    }
+    void lonelyBandsAreReported()
+    {
+        QFETCH(QString, bands);
+        QFETCH(QString, problem);
+        RenderedReport r;
+        for (const QString& token : bands.split(QLatin1Char(' '))) {
+            BandRecord b;
+            const QChar k = token.at(0);
+            b.kind = k == QLatin1Char('H') ? BandKind::GroupHeader
+                     : k == QLatin1Char('F') ? BandKind::GroupFooter
+                     : k == QLatin1Char('R') ? BandKind::ReportFooter
+                                             : BandKind::Detail;
+            b.level = b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter ? 0 : -1;
+            b.page = token.at(1).digitValue() - 1;
+            b.depth = token.contains(QLatin1Char('s')) ? 1 : 0;
+            b.startsPage = token.contains(QLatin1Char('n'));
+            Cell c;
+            c.text = k == QLatin1Char('H') ? QStringLiteral("G") : QStringLiteral("1");
+            b.cells.push_back(c);
+            while (int(r.pages.size()) <= b.page)
+                r.pages.emplace_back();
+            r.bands.push_back(b);
+        }
+        QCOMPARE(layoutProblems(r).join(QLatin1Char('\n')), problem);
     }
 
     // A figure derived from stored limits keeps their precision.
