@@ -120,7 +120,7 @@ private slots:
         for (const QString& l : reporting::toText(*out).split(QLatin1Char('\n')))
             if (l.contains(QLatin1String("SPECIFIC GRAVITY")))
                 line = l.trimmed();
-        QCOMPARE(line, QStringLiteral("DETAIL: SPECIFIC GRAVITY | 1.018 | 1.005 - 1.03 |"));
+        QCOMPARE(line, QStringLiteral("DETAIL: SPECIFIC GRAVITY | 1.018 | 1.005 - 1.030 |"));
     }
 };
 

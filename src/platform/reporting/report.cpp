@@ -1442,8 +1442,23 @@ QStringList layoutProblems(const RenderedReport& r)
         if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && rowsBefore)
             out << QStringLiteral("page %1 holds a single row with the totals").arg(pg + 1);
         // A heading whose first line went on to the next page.
+        // A heading whose group prints nothing under it (a request's row
+        // with no results shown) is a row of its own, not a heading alone.
+        const auto hasLines = [&](size_t h) {
+            const BandRecord& head = r.bands[h];
+            for (size_t j = h + 1; j < r.bands.size(); ++j) {
+                const BandRecord& b = r.bands[j];
+                if (!ownBand(b))
+                    continue;
+                if (b.depth != head.depth)
+                    return b.depth > head.depth;
+                return b.kind == BandKind::Detail || (b.kind == BandKind::GroupHeader && b.level > head.level)
+                       || (b.kind == BandKind::GroupFooter && b.level >= head.level);
+            }
+            return false;
+        };
         if (pc.last >= 0 && pg + 1 < r.pageCount() && r.bands[size_t(pc.last)].kind == BandKind::GroupHeader
-            && (role[size_t(pc.last)] == Role::Lone || r.bands[size_t(pc.last)].depth > 0)) {
+            && (role[size_t(pc.last)] == Role::Lone || r.bands[size_t(pc.last)].depth > 0) && hasLines(size_t(pc.last))) {
             const BandRecord& h = r.bands[size_t(pc.last)];
             QStringList texts;
             for (const Cell& c : h.cells)

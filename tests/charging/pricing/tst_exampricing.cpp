@@ -342,8 +342,10 @@ private slots:
         if (q.keepsQuantity()) {
             QCOMPARE(q.problem, QuantityProblem::Unreadable);
             QCOMPARE(QStringLiteral("no number"), expected);
-            // The refusal names the field and never shows the control character.
-            QVERIFY(q.message.contains(QStringLiteral("The quantity \"")));
+            // The refusal says what was typed is no quantity and never shows
+            // the control character.
+            QVERIFY2(q.message.startsWith(QLatin1Char('\'')) && q.message.endsWith(QStringLiteral("' is not a quantity: type a whole number")),
+                     qPrintable(q.message));
             for (const QChar c : q.message)
                 QVERIFY(c.category() != QChar::Other_Control || c == QLatin1Char('\n'));
             return;
