@@ -194,12 +194,14 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     QList<Write> writes;
     const TakenBack taken = takeBack(c, l, requestNum, refNum, ids, refundedFlag(), &writes);
     // One assessment row per unit refunded (by its first line): with the
-    // same item twice on the slip, the other unit's row stays paid.
+    // same item twice on the slip, the other unit's row stays paid. A walk-in
+    // taken up at the counter was posted under a slip of its own: its paid
+    // rows keep the assessment's number and are found by their receipt.
     if (taken.first)
         writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
-                          "FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ? "
+                          "FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
                           "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F'))"),
-                        {refNum, taken.billItem}};
+                        {refNum, l.text(L("ORNum")).trimmed(), taken.billItem}};
     const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                 const QVariant& amount) {
         writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "

@@ -7,6 +7,8 @@
 #include "charging/cash/frmcashcommunication.h"
 #include "charging/cash/frmprepaidrequest.h"
 #include "charging/cash/frmprintcashcomm.h"
+#include "corrections/cancellationpanel.h"
+#include "corrections/frmcashcancellationrequest.h"
 #include "lookup/frmrequestform.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
@@ -586,6 +588,44 @@ private slots:
         }
         QVERIFY(bands(entryForm, L("DETAIL: ")).value(0).startsWith(L("DETAIL: 33 |")));
         QCOMPARE(bands(listForm, L("DETAIL: ")).size(), 5);  // the profile's four members and the exam
+
+        // One line refunded from the posted slip: the exam's paid row (kept
+        // under the assessment's number) is marked refunded, the profile's
+        // stays paid, and the refund gives back what was paid for the exam.
+        const QString examPaid = Money::fromVariant(c().scalar(L("SELECT Amount FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = '22'"),
+                                                               {assessment})).toString();
+        const auto refunded = [&] {
+            return Money::fromVariant(c().scalar(L("SELECT COALESCE(SUM(Refund), 0) FROM BILLING..tbCashCMAdvice WHERE ItemID = '22'")));
+        };
+        const Money refundedBefore = refunded();
+        auto supervisor = std::make_shared<test::FakeSupervisorCheck>();
+        supervisor->connection = m_db->connection();
+        supervisor->password = L("lab1001");
+        modMain().SupervisorCheck = supervisor;
+        {
+            frmCashCancellationRequest refund;
+            refund.panel->txtCSNum->setText(slip);
+            QVERIFY(refund.panel->LoadChargeSlip());
+            int tagged = 0;
+            for (int row = 0; row < refund.panel->grdRequests->rowCount(); ++row)
+                if (refund.panel->cell(row, 2) == L("22")) {
+                    refund.panel->toggleTag(row);
+                    ++tagged;
+                }
+            QStringList seen;
+            for (int row = 0; row < refund.panel->grdRequests->rowCount(); ++row)
+                seen << refund.panel->cell(row, 0) + L("/") + refund.panel->cell(row, 1) + L("/") + refund.panel->cell(row, 2) + L("/") + refund.panel->cell(row, 3);
+            QVERIFY2(tagged == 1, qPrintable(seen.join(L(" ; ")) + L(" | ") + prompts->texts().join(L(" / "))));
+            refund.cmdCancel_Click();
+        }
+        QCOMPARE(supervisor->asked.size(), 1);
+        const auto statusOf = [&](const char* item) {
+            return c().scalar(L("SELECT COALESCE(Status, '') FROM BILLING..tbCashAssessment WHERE RefNum = ? AND ItemID = ?"),
+                              {assessment, L(item)}).toString().trimmed();
+        };
+        QCOMPARE(statusOf("22"), L("F"));
+        QCOMPARE(statusOf("33"), QString());
+        QCOMPARE((refunded() - refundedBefore).toString(), examPaid);
     }
 
     // The request form of a walk-in is found from its assessment; a form not
