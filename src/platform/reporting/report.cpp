@@ -252,7 +252,7 @@ class Renderer : public EvalContext {
 public:
     Renderer(Report& r, db::Connection& c, RenderedReport& out, Renderer* root, Renderer* parent, double xOffset, int depth,
              QString subName, Progress progress)
-        : m_r(r), m_t(*r.m_t), m_c(c), m_out(out), m_root(root ? root : this), m_parent(parent), m_x0(xOffset), m_depth(depth),
+        : m_r(r), m_t(*r.m_t), m_paper(parent ? parent->m_paper : *r.m_t), m_c(c), m_out(out), m_root(root ? root : this), m_parent(parent), m_x0(xOffset), m_depth(depth),
           m_subName(std::move(subName)), m_progress(std::move(progress))
     {
         serial = ++g_renderSerial;
@@ -289,9 +289,13 @@ public:
     void runInline()
     {
         fetch();
+        m_root->m_active.push_back(this);
         emitBand(m_t.reportHeader, BandKind::ReportHeader, -1);
+        m_inBody = true;
         body();
+        m_inBody = false;
         emitBand(m_t.reportFooter, BandKind::ReportFooter, -1);
+        m_root->m_active.pop_back();
     }
 
     // --- EvalContext ---
@@ -574,19 +578,37 @@ private:
         m_marks.clear();
         if (!m_deferPageHeader && !(m_subreportBreak && !m_t.pageHeader.onFooterPages))
             emitPageHeader();
-        // Groups that run on from the page before say so again.
-        for (int g = 0; g < m_openLevels; ++g) {
-            const GroupDef& gd = m_t.groups[size_t(g)];
-            if (gd.repeatHeader && m_row >= 0) {
-                m_repeating = true;
-                const Value saved = m_groupValue;
-                m_groupValue = m_keys[size_t(g)][size_t(m_row)];
-                emitBand(gd.header, BandKind::GroupHeader, g, true);
-                m_groupValue = saved;
-                m_repeating = false;
-            }
-        }
+        // Groups that run on from the page before say so again, and a
+        // subreport whose rows run on says its column headings again.
+        repeatHeadings(false);
+        for (Renderer* r : m_active)
+            if (r->m_inBody)
+                r->repeatHeadings(true);
         m_bodyUsed = false;
+    }
+
+    // The headings of a table that runs on to a new page: a subreport's
+    // report header (its title and column headings) and the headers of
+    // the open groups that ask to be said again.
+    void repeatHeadings(bool reportHeader)
+    {
+        const BandKind k = m_bandKind;
+        const int lvl = m_bandLevel;
+        const Value saved = m_groupValue;
+        m_repeating = true;
+        if (reportHeader)
+            emitBand(m_t.reportHeader, BandKind::ReportHeader, -1, true);
+        for (int g = 0; g < m_openLevels && m_row >= 0 && m_row < int(m_values.size()); ++g) {
+            const GroupDef& gd = m_t.groups[size_t(g)];
+            if (!gd.repeatHeader)
+                continue;
+            m_groupValue = m_keys[size_t(g)][size_t(m_row)];
+            emitBand(gd.header, BandKind::GroupHeader, g, true);
+        }
+        m_repeating = false;
+        m_groupValue = saved;
+        m_bandKind = k;
+        m_bandLevel = lvl;
     }
 
     void emitPageHeader()
@@ -615,6 +637,8 @@ private:
     void breakPage()
     {
         if (m_measuring) {
+            if (!m_measureBroke)
+                m_measureEnd = m_y;
             m_measureBroke = true;
             return;
         }
@@ -622,14 +646,152 @@ private:
         startPage();
     }
 
-    // Makes room for a band of this height, starting a new page when the
-    // band does not fit and the page already holds something.
-    void ensureSpace(double height)
+    struct Laid {
+        const ItemDef* def;
+        QRectF rect;  // relative to the band
+        Value value;
+        QString text;
+        bool wrapped = false;  // the text needed more than its one line
+        float fit = 1.0f;      // the font's scale that makes the text fit its box
+        bool cut = false;      // even so, it does not
+    };
+
+    // --- where each band goes ---------------------------------------------
+    //
+    // Every band of the body is placed here before it is painted, measured
+    // as it will print: grown texts, a heading with the first line under
+    // it, a total with the short subreports that print under it (a
+    // subreport that starts a page of its own is not kept with anything).
+    // The rules, in this one place:
+    //  1. Nothing is drawn outside the page's body: a band that does not
+    //     fit below what the page holds starts the next page.
+    //  2. A heading goes with its first line (its need includes the line).
+    //  3. A total, and the last row of a run, does not start a page alone
+    //     after rows of its run: the rows before it go over with it, each
+    //     with the headings it opens under (a total takes the last two rows,
+    //     else the last; the last row the one before it; a group that printed
+    //     no rows goes whole) - only as many as fit the next page together
+    //     with it below that page's headings, fewer when they do not, none
+    //     when not even one does, and never all that the page holds.
+    //  4. A page continued from the one before repeats its headings: the
+    //     page header, the groups that ask for it, and the column headings
+    //     of a subreport that runs on (startPage).
+    struct Need {
+        double height = 0;       // the band and what must print below it on the same page
+        std::vector<int> carry;  // marks from which the page's end may go over with it, the preferred first
+    };
+
+    void place(const Need& need)
     {
-        if (m_measuring)
+        if (m_measuring || m_y + need.height <= pageBottom() + 0.001 || !m_bodyUsed)
             return;
-        if (m_y + height > pageBottom() + 0.001 && m_bodyUsed)
-            breakPage();
+        for (int k : need.carry)
+            if (k > 0 && fitsNextPage(k, need.height)) {
+                carryOver(k);
+                return;
+            }
+        breakPage();
+    }
+
+    // What a band needs, asked of the renderer that prints it.
+    Need needOf(BandKind kind, int level, double height, const std::vector<Laid>& laid)
+    {
+        Need n;
+        n.height = height;
+        if (m_root->m_measuring || m_repeating)
+            return n;
+        const bool top = m_root == this && m_depth == 0;
+        if (kind == BandKind::GroupHeader)
+            n.height += followingHeight(level);
+        else if (top && isRowBand(kind, level) && lastOfRun(kind))
+            n.carry = rowCarry(kind, level);
+        else if (top && (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter)) {
+            n.height += keptBelow(laid, height);
+            n.carry = footerCarry(level);
+        }
+        return n;
+    }
+
+    // The heading marks just above mark i go with it.
+    int withHeadings(int i) const
+    {
+        while (i > 0 && m_marks[size_t(i - 1)].kind == BandKind::GroupHeader)
+            --i;
+        return i;
+    }
+
+    // The last row of a run takes the row before it, of the same run.
+    std::vector<int> rowCarry(BandKind kind, int level) const
+    {
+        const int k = int(m_marks.size()) - 1;
+        if (k > 0 && m_marks[size_t(k)].kind == kind && m_marks[size_t(k)].level == level && sameRun(m_marks[size_t(k)].row, m_row, runLevel(kind)))
+            return {withHeadings(k)};
+        return {};
+    }
+
+    // A total takes the last two rows of its run, else the last one (a
+    // detail, or in a report of totals only, the last total of a group
+    // inside it), else the last group inside it that printed no rows.
+    std::vector<int> footerCarry(int level) const
+    {
+        int last = -1;
+        for (int i = int(m_marks.size()) - 1; i >= 0 && last < 0; --i)
+            if (m_marks[size_t(i)].kind == BandKind::Detail)
+                last = i;
+        int deepest = level;
+        for (const Mark& mk : m_marks)
+            if (mk.kind == BandKind::GroupFooter)
+                deepest = qMax(deepest, mk.level);
+        for (int i = int(m_marks.size()) - 1; i >= 0 && last < 0 && deepest > level; --i)
+            if (m_marks[size_t(i)].kind == BandKind::GroupFooter && m_marks[size_t(i)].level == deepest)
+                last = i;
+        std::vector<int> out;
+        if (last > 0) {
+            const Mark& a = m_marks[size_t(last - 1)];
+            const Mark& b = m_marks[size_t(last)];
+            if (a.kind == b.kind && a.level == b.level && sameRun(a.row, b.row, runLevel(b.kind)))
+                out.push_back(withHeadings(last - 1));
+            out.push_back(withHeadings(last));
+        }
+        for (int i = int(m_marks.size()) - 1; i > last; --i)
+            if (m_marks[size_t(i)].kind == BandKind::GroupHeader && m_marks[size_t(i)].level > level) {
+                out.push_back(withHeadings(i));
+                break;
+            }
+        return out;
+    }
+
+    // Do the page's bands from mark k on, and a band of this need after
+    // them, fit the next page below the headings it will repeat?
+    bool fitsNextPage(int k, double need)
+    {
+        int levels = m_openLevels;
+        for (size_t i = size_t(k); i < m_marks.size(); ++i)
+            if (m_marks[i].kind == BandKind::GroupHeader)
+                levels = qMin(levels, m_marks[i].level);
+        const double block = m_y - m_marks[size_t(k)].top;
+        return block + need <= pageBottom() - continuationTop(levels) + 0.001;
+    }
+
+    // Where the body of a page continued from this one begins: below the
+    // page header and the headings of the outer `levels` groups said again.
+    double continuationTop(int levels)
+    {
+        double y = m_t.margins.top();
+        if (m_t.pageHeader.present && !(m_inReportFooter && !m_t.pageHeader.onFooterPages))
+            y += bandHeight(m_t.pageHeader, BandKind::PageHeader, -1);
+        if (m_row < 0 || m_row >= int(m_values.size()))
+            return y;
+        const Value saved = m_groupValue;
+        for (int g = 0; g < levels; ++g) {
+            const GroupDef& gd = m_t.groups[size_t(g)];
+            if (!gd.repeatHeader)
+                continue;
+            m_groupValue = m_keys[size_t(g)][size_t(m_row)];
+            y += bandHeight(gd.header, BandKind::GroupHeader, g);
+        }
+        m_groupValue = saved;
+        return y;
     }
 
     // The room a group header needs below it: the headers of the groups
@@ -661,67 +823,6 @@ private:
         return h + first;
     }
 
-    // Makes room for a footer (a group's or the report's total). When it does
-    // not fit, the last row, with the heading it opens under, goes over to the
-    // next page with it, so that no page holds a total alone.
-    void ensureSpaceForFooter(double height, int level)
-    {
-        if (m_measuring)
-            return;
-        if (m_y + height <= pageBottom() + 0.001 || !m_bodyUsed)
-            return;
-        // The last row: a detail, or in a report of totals only, the last
-        // total of a group inside this one.
-        int k = -1;
-        for (int i = int(m_marks.size()) - 1; i >= 0 && k < 0; --i)
-            if (m_marks[size_t(i)].kind == BandKind::Detail)
-                k = i;
-        int deepest = level;
-        for (const Mark& mk : m_marks)
-            if (mk.kind == BandKind::GroupFooter)
-                deepest = qMax(deepest, mk.level);
-        for (int i = int(m_marks.size()) - 1; i >= 0 && k < 0 && deepest > level; --i)
-            if (m_marks[size_t(i)].kind == BandKind::GroupFooter && m_marks[size_t(i)].level == deepest)
-                k = i;
-        const double room = pageBottom() - m_t.margins.top();
-        // The row before it goes too when it is of the same run (no heading
-        // or total between them), something stays behind and all fits below
-        // the next page's headings: the totals never follow a single row of
-        // a run begun on the page before.
-        double headings = m_t.pageHeader.present ? m_t.pageHeader.height : 0;
-        for (const GroupDef& g : m_t.groups)
-            headings += g.repeatHeader && g.header.present ? g.header.height : 0;
-        const bool two = k > 1 && m_marks[size_t(k - 1)].kind == m_marks[size_t(k)].kind
-                         && m_marks[size_t(k - 1)].level == m_marks[size_t(k)].level;
-        const auto withHeadings = [&](int i) {
-            while (i > 0 && m_marks[size_t(i - 1)].kind == BandKind::GroupHeader)
-                --i;
-            return i;
-        };
-        const int last = k;
-        k = withHeadings(last);
-        bool whole = false;
-        if (k <= 0 || (m_y - m_marks[size_t(k)].top) + height > room / 2) {
-            // Groups of no rows printed (a section with nothing done): the
-            // last such group goes over whole, from its heading.
-            k = -1;
-            for (int i = int(m_marks.size()) - 1; i > last && k < 0; --i)
-                if (m_marks[size_t(i)].kind == BandKind::GroupHeader && m_marks[size_t(i)].level > level)
-                    k = withHeadings(i);
-            whole = true;
-        }
-        if (k <= 0 || (m_y - m_marks[size_t(k)].top) + height > room / 2) {
-            breakPage();
-            return;
-        }
-        if (two && !whole) {
-            const int before = withHeadings(last - 1);
-            if (before > 0 && (m_y - m_marks[size_t(before)].top) + height <= room - headings)
-                k = before;
-        }
-        carryOver(k);
-    }
-
     // The rows of a run are the details, or in a report of totals only, the
     // totals of its innermost group; a run ends where the group around its
     // rows does (runLevel, -1 for the whole data).
@@ -745,24 +846,6 @@ private:
         if (g < 0)
             return m_row + 1 == int(m_values.size());
         return m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(m_row)])].end == m_row + 1;
-    }
-
-    // Makes room for the last row of a run: when it does not fit, the row
-    // before it goes over with it rather than leave it alone above the totals.
-    void ensureSpaceForLastRow(double height, BandKind kind, int level)
-    {
-        if (m_measuring || m_y + height <= pageBottom() + 0.001 || !m_bodyUsed)
-            return;
-        int k = int(m_marks.size()) - 1;
-        if (k > 0 && m_marks[size_t(k)].kind == kind && m_marks[size_t(k)].level == level && sameRun(m_marks[size_t(k)].row, m_row, runLevel(kind))) {
-            while (k > 0 && m_marks[size_t(k - 1)].kind == BandKind::GroupHeader)
-                --k;
-            if (k > 0) {
-                carryOver(k);
-                return;
-            }
-        }
-        breakPage();
     }
 
     // Moves what the page holds from mark k on to the top of the next page.
@@ -815,25 +898,31 @@ private:
         m_bodyUsed = true;
     }
 
-    struct Laid {
-        const ItemDef* def;
-        QRectF rect;  // relative to the band
-        Value value;
-        QString text;
-        bool wrapped = false;  // the text needed more than its one line
-        float fit = 1.0f;      // the font's scale that makes the text fit its box
-        bool cut = false;      // even so, it does not
-    };
 
-    // The height that the subreports of a band print to below it, laid on a
-    // page of their own that does not break; -1 when one of them starts a
-    // page by itself (a summary), which nothing needs to be kept with.
-    double subreportsHeight(const std::vector<Laid>& laid)
+    // Where a band's subreports begin, from the band's top: below the
+    // band's own items (and each below the one before it), at the place
+    // the band gives it when that is lower.
+    static double subreportsStart(const std::vector<Laid>& laid)
     {
-        double h = 0;
+        double y = 0;
+        for (const Laid& l : laid) {
+            if (l.def->kind == ItemKind::Subreport)
+                continue;
+            y = qMax(y, l.def->kind == ItemKind::Line ? qMax(l.def->y, l.def->y2) : l.rect.bottom());
+        }
+        return y;
+    }
+
+    // How far the subreports of a band print below the band's foot, laid on
+    // a page of their own that does not break, up to where one of them
+    // starts a page by itself (a summary, which nothing is kept with).
+    double subreportsHeight(const std::vector<Laid>& laid, double height)
+    {
+        double y = subreportsStart(laid);
         for (const Laid& l : laid) {
             if (l.def->kind != ItemKind::Subreport)
                 continue;
+            y = qMax(y, l.rect.top());
             Report* sub = m_r.subreport(l.def->name);
             for (const auto& link : l.def->links)
                 sub->setParameter(link.first, link.second->eval(*this).toVariant());
@@ -845,11 +934,13 @@ private:
             child.m_page = 0;
             child.m_y = 0;
             child.runInline();
-            if (child.m_measureBroke)
-                return -1;
-            h += child.m_y;
+            if (child.m_measureBroke) {
+                y += child.m_measureEnd;
+                break;
+            }
+            y += child.m_y;
         }
-        return h;
+        return qMax(0.0, y - height);
     }
 
     // What prints under a footer band and goes with it: its subreports (who
@@ -859,7 +950,7 @@ private:
     {
         if (std::none_of(laid.begin(), laid.end(), [](const Laid& l) { return l.def->kind == ItemKind::Subreport; }))
             return 0;
-        const double below = subreportsHeight(laid);
+        const double below = subreportsHeight(laid, height);
         const double room = m_root->pageBottom() - m_root->m_t.margins.top();
         return below > 0 && height + below <= room / 2 ? below : 0;
     }
@@ -911,7 +1002,7 @@ private:
     // texts have grown.
     double layBand(const BandDef& b, std::vector<Laid>& laid)
     {
-        const double width = m_t.contentWidth() - m_x0;
+        const double width = m_paper.contentWidth() - m_x0;
         laid.reserve(b.items.size());
         double height = b.height;
         for (const ItemDef& it : b.items) {
@@ -981,7 +1072,7 @@ private:
         m_bandLevel = level;
         if (b.visible && !b.visible->eval(*this).truthy())
             return;
-        const double width = m_t.contentWidth() - m_x0;
+        const double width = m_paper.contentWidth() - m_x0;
         std::vector<Laid> laid;
         const double height = layBand(b, laid);
         Renderer& root = *m_root;
@@ -990,16 +1081,11 @@ private:
             // A page that a summary under the report footer opens holds
             // only the summary's rows.
             root.m_subreportBreak = !top && root.m_inReportFooter;
-            if (b.newPageBefore && root.m_bodyUsed)
+            // While measuring, a band that starts a page ends what is measured.
+            if (b.newPageBefore && (root.m_bodyUsed || root.m_measuring))
                 root.breakPage();
-            if (kind == BandKind::GroupHeader && !m_repeating && !root.m_measuring)
-                root.ensureSpace(height + followingHeight(level));
-            else if (top && isRowBand(kind, level) && lastOfRun(kind))
-                root.ensureSpaceForLastRow(height, kind, level);
-            else if (top && (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter))
-                root.ensureSpaceForFooter(height + keptBelow(laid, height), level);
-            else
-                root.ensureSpace(height);
+            if (!root.m_measuring)
+                root.place(needOf(kind, level, height, laid));
             root.m_subreportBreak = false;
             if (top)
                 root.m_marks.push_back({root.m_out.pages.back().items.size(), root.m_out.bands.size(), root.m_y, kind, level, m_row});
@@ -1016,7 +1102,7 @@ private:
             }
         }
         const double top = root.m_y;
-        const double left = m_t.margins.left() + m_x0;
+        const double left = m_paper.margins.left() + m_x0;
         Page& page = root.m_out.pages.back();
         BandRecord rec;
         rec.kind = kind;
@@ -1035,6 +1121,7 @@ private:
             const QRectF r = l.rect.translated(left, top);
             Primitive p;
             p.rect = r;
+            p.foot = pageBand && kind == BandKind::PageFooter;
             p.style = &it.style;
             p.item = &it;
             switch (it.kind) {
@@ -1148,11 +1235,20 @@ private:
             return a.x < b.x;
         });
         root.m_out.bands.push_back(std::move(rec));
-        root.m_y = top + height;
         if (!pageBand)
             root.m_bodyUsed = true;
-        for (const Laid* l : subs)
-            runSubreport(*l->def);
+        // The subreports print at their places in the band, below its items;
+        // the band ends below both (unless they ran on to another page).
+        const int bandPage = root.m_page;
+        root.m_y = top + (subs.empty() || m_repeating ? height : subreportsStart(laid));
+        if (!m_repeating)
+            for (const Laid* l : subs) {
+                if (root.m_page == bandPage)
+                    root.m_y = qMax(root.m_y, top + l->rect.top());
+                runSubreport(*l->def);
+            }
+        if (root.m_page == bandPage)
+            root.m_y = qMax(root.m_y, top + height);
         if (!pageBand && b.newPageAfter)
             root.breakPage();
     }
@@ -1255,6 +1351,8 @@ private:
 
     Report& m_r;
     const Template& m_t;
+    // The page a subreport prints on is its report's: its margins and width.
+    const Template& m_paper;
     db::Connection& m_c;
     RenderedReport& m_out;
     Renderer* m_root;
@@ -1289,6 +1387,7 @@ private:
     bool m_subreportBreak = false;  // a band of a subreport under it may start a page
     bool m_measuring = false;       // lays bands out only to learn their height: no page breaks
     bool m_measureBroke = false;    // while measuring, a band asked for a page of its own
+    double m_measureEnd = 0;        // where, while measuring, the first band that asked for a page began
     int m_pageFirstRow = -1;
     int m_lastRow = -1;
     // Where each band of the report's own body starts on the current page.
@@ -1301,8 +1400,115 @@ private:
         int row;
     };
     std::vector<Mark> m_marks;
+    std::vector<Renderer*> m_active;  // the subreports printing, outermost first
+    bool m_inBody = false;            // between its report header and footer
     Measurer m_measure;
 };
+
+namespace {
+
+QString primitiveName(const Primitive& p)
+{
+    if (!p.text.trimmed().isEmpty())
+        return QStringLiteral("\"%1\"").arg(p.text.simplified());
+    switch (p.kind) {
+    case Primitive::Kind::Line: return QStringLiteral("a line");
+    case Primitive::Kind::Box: return QStringLiteral("a box");
+    case Primitive::Kind::Image: return QStringLiteral("a picture");
+    case Primitive::Kind::Barcode: return QStringLiteral("a barcode");
+    case Primitive::Kind::Chart: return QStringLiteral("a chart");
+    case Primitive::Kind::Text: break;
+    }
+    return QStringLiteral("a blank text");
+}
+
+// Everything of the body lies between the top margin and the page footer's
+// top, and between the side margins; the page footer lies between its top
+// and the bottom margin. The first thing out of place on a page is named.
+QStringList bodyProblems(const RenderedReport& r, const Template& t)
+{
+    QStringList out;
+    constexpr double kSlack = 0.05;
+    const double left = t.margins.left(), right = t.pageSize.width() - t.margins.right();
+    const double paperFoot = t.pageSize.height() - t.margins.bottom();
+    const double bodyFoot = paperFoot - (t.pageFooter.present ? t.pageFooter.height : 0);
+    for (int pg = 0; pg < r.pageCount(); ++pg)
+        for (const Primitive& p : r.pages[size_t(pg)].items) {
+            const QRectF rc = p.rect.normalized();
+            const double top = p.foot ? bodyFoot : t.margins.top();
+            const double foot = p.foot ? paperFoot : bodyFoot;
+            if (rc.top() < top - kSlack || rc.bottom() > foot + kSlack || rc.left() < left - kSlack || rc.right() > right + kSlack) {
+                out << QStringLiteral("page %1: %2 is drawn outside the page's %3 (%4 to %5 mm down, %6 to %7 mm across)")
+                           .arg(pg + 1)
+                           .arg(primitiveName(p), p.foot ? QStringLiteral("footer") : QStringLiteral("body"))
+                           .arg(rc.top(), 0, 'f', 1)
+                           .arg(rc.bottom(), 0, 'f', 1)
+                           .arg(rc.left(), 0, 'f', 1)
+                           .arg(rc.right(), 0, 'f', 1);
+                break;
+            }
+        }
+    return out;
+}
+
+// A page that opens with rows or a total of a table begun on the page
+// before (the report's own, or a subreport's) says the table's headings
+// again: the page header or a heading said again for the report's own
+// rows, the subreport's headings said again for its rows (when it printed
+// headings at all).
+QStringList continuationProblems(const RenderedReport& r)
+{
+    QStringList out;
+    const auto own = [](const BandRecord& b) { return !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter; };
+    const auto headed = [](const BandRecord& b) {
+        return std::any_of(b.cells.begin(), b.cells.end(), [](const Cell& c) { return !c.text.trimmed().isEmpty(); });
+    };
+    for (size_t i = 0; i < r.bands.size(); ++i) {
+        const BandRecord& b = r.bands[i];
+        if (!own(b) || b.page == 0)
+            continue;
+        // The first band of its page's body?
+        bool first = true;
+        for (size_t j = i; j-- > 0 && r.bands[j].page == b.page;)
+            first = first && !own(r.bands[j]);
+        if (!first || (b.kind != BandKind::Detail && b.kind != BandKind::GroupFooter))
+            continue;
+        // The table's band before it, on the page before: the table runs on.
+        // A subreport's table had headings if it printed its report header.
+        // The report's own rows had headings if a page header or the
+        // report header printed any.
+        bool runsOn = false, hadHeadings = false;
+        if (b.depth == 0)
+            hadHeadings = std::any_of(r.bands.begin(), r.bands.end(), [&](const BandRecord& a) {
+                return a.depth == 0 && (a.kind == BandKind::PageHeader || a.kind == BandKind::ReportHeader) && headed(a);
+            });
+        for (size_t j = i; j-- > 0;) {
+            const BandRecord& a = r.bands[j];
+            if (a.depth < b.depth)
+                break;
+            if (a.depth != b.depth || a.subreport != b.subreport || !own(a))
+                continue;
+            if (!runsOn)
+                runsOn = a.page == b.page - 1 && a.kind != BandKind::ReportFooter;
+            if (a.kind == BandKind::ReportHeader) {
+                hadHeadings = hadHeadings || headed(a);
+                break;
+            }
+        }
+        if (!runsOn || !hadHeadings)
+            continue;
+        bool heads = false;
+        for (const BandRecord& a : r.bands)
+            if (a.page == b.page && headed(a)
+                && ((a.repeated && a.depth == b.depth && a.subreport == b.subreport) || (b.depth == 0 && a.kind == BandKind::PageHeader)))
+                heads = true;
+        if (!heads)
+            out << QStringLiteral("page %1 goes on with the rows of the page before without their headings").arg(b.page + 1);
+    }
+    return out;
+}
+
+} // namespace
 
 QStringList layoutProblems(const RenderedReport& r)
 {
@@ -1417,6 +1623,8 @@ QStringList layoutProblems(const RenderedReport& r)
         int body = 0, lone = 0, rows = 0;
         bool opensGroup = false;  // a group begins on the page
         int last = -1;            // the last band of the body on the page
+        int firstRow = -1, lastRow = -1;
+        double loneHeight = 0;    // of the totals and headings
     };
     std::vector<PageCount> count(size_t(r.pageCount()));
     for (size_t i = 0; i < r.bands.size(); ++i) {
@@ -1431,7 +1639,12 @@ QStringList layoutProblems(const RenderedReport& r)
             continue;
         ++pc.body;
         pc.lone += role[i] == Role::Lone ? 1 : 0;
+        pc.loneHeight += role[i] == Role::Lone ? b.height : 0;
         pc.rows += role[i] == Role::Row ? 1 : 0;
+        if (role[i] == Role::Row) {
+            pc.firstRow = pc.firstRow < 0 ? int(i) : pc.firstRow;
+            pc.lastRow = int(i);
+        }
     }
     for (int pg = 0; pg < r.pageCount(); ++pg) {
         const PageCount& pc = count[size_t(pg)];
@@ -1439,7 +1652,11 @@ QStringList layoutProblems(const RenderedReport& r)
         if (pc.body > 0 && pc.body == pc.lone && rowsBefore)
             out << QStringLiteral("page %1 holds only totals or a heading").arg(pg + 1);
         // The totals after one row alone, of a run of rows begun on the page before.
-        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && rowsBefore)
+        // Unless the row before it could not have gone over with it.
+        const bool together = rowsBefore && count[size_t(pg - 1)].lastRow >= 0 && pc.firstRow >= 0
+                              && r.bands[size_t(count[size_t(pg - 1)].lastRow)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight
+                                     <= 2 * half + 0.001;
+        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && rowsBefore && together)
             out << QStringLiteral("page %1 holds a single row with the totals").arg(pg + 1);
         // A heading whose first line went on to the next page.
         // A heading whose group prints nothing under it (a request's row
@@ -1466,6 +1683,10 @@ QStringList layoutProblems(const RenderedReport& r)
                     texts << c.text.simplified();
             out << QStringLiteral("page %1 ends with the heading \"%2\"").arg(pg + 1).arg(texts.join(QLatin1Char(' ')));
         }
+    }
+    if (r.tmpl) {
+        out << bodyProblems(r, *r.tmpl);
+        out << continuationProblems(r);
     }
     return out;
 }

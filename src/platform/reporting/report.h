@@ -59,6 +59,7 @@ struct Primitive {
     enum class Kind : quint8 { Text, Line, Box, Image, Barcode, Chart };
     Kind kind = Kind::Text;
     bool wrap = false;
+    bool foot = false;  // drawn by the page footer, below the page's body
     float fit = 1.0f;  // the text's font scaled down so that it fits its box
     QRectF rect;
     QString text;
@@ -202,7 +203,10 @@ private:
 // by its box (a figure losing digits), two texts printed over each other or
 // closer than a space, a page that holds nothing but totals or a heading (what
 // prints under a total counts as the total), a single row alone with the
-// totals, a heading at the foot of a page without its first line. Needs the
+// totals, a heading at the foot of a page without its first line, anything
+// drawn outside the page's body (or its footer outside the paper's margins),
+// a page that goes on with the rows of the page before without their column
+// headings. Needs the
 // fonts of a GUI application (with none, only the bands are looked at).
 QStringList layoutProblems(const RenderedReport& r);
 

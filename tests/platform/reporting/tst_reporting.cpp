@@ -587,10 +587,159 @@ private slots:
             else if (b.kind == BandKind::GroupHeader && !b.repeated && bands.contains(QLatin1String("groupValue")))
                 got += QStringLiteral("H%1").arg(b.page + 1);
         QCOMPARE(got, pages);
-        QCOMPARE(layoutProblems(*out), QStringList());
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
         // What went over is drawn on its new page, below the page's top.
         for (const Primitive& pr : out->pages.back().items)
             QVERIFY(pr.rect.top() >= 5 - 0.01 && pr.rect.bottom() <= 55 + 0.01);
+    }
+
+    // Where the bands of a report land on small pages (a 5-55 mm body): a
+    // page's painted items lie inside its body; a total, a last row and the
+    // rows carried with them fit the page they go to, or fewer go; a
+    // summary that starts its own page is not kept with the total; a
+    // subreport's rows that run on say its headings again. The pages: the
+    // page of each row in order, "H" before a heading's, "r" before a
+    // heading said again, "S" before a summary's first band.
+    void bandsStayInTheBody_data()
+    {
+        QTest::addColumn<QString>("bands");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("pages");
+        const QString tall = QStringLiteral("<detail height=\"5\"><field w=\"14\" grow=\"true\" value=\"if(N &gt;= %1, 'ONE TWO THREE FOUR FIVE SIX SEVEN', 'ESR')\"/></detail>"
+                                            "<reportFooter height=\"5\"><field value=\"sum(N)\"/></reportFooter>");
+        // Two tall last rows do not fit a page together: the last starts a
+        // page alone rather than be drawn past the body.
+        QTest::newRow("two tall last rows") << tall.arg(9) << 10
+                                            << QStringLiteral("1111111123");
+        QTest::newRow("one tall last row") << tall.arg(10) << 10
+                                           << QStringLiteral("1111111122");
+        QTest::newRow("a heading with one row")
+            << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 10, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
+                              "<detail height=\"5\"><field value=\"N\"/></detail>")
+            << 10 << QStringLiteral("H1111111111H22");
+        QTest::newRow("a total") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
+                                                   "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
+                                 << 10 << QStringLiteral("1111111122");
+        // The subreport prints at its place in the footer, not below it.
+        QTest::newRow("a footer with subreports")
+            << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"10\"><field h=\"5\" value=\"sum(N)\"/>"
+                              "<subreport name=\"PreparedBy\" y=\"5\"><report><data><query>SELECT 'GALLERY, REPORT' AS Name UNION ALL SELECT 'NOTED'</query></data>"
+                              "<detail height=\"5\"><field value=\"Name\"/></detail></report></subreport></reportFooter>")
+            << 7 << QStringLiteral("111111111");
+        QTest::newRow("a summary with new page before")
+            << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"5\"><field value=\"sum(N)\"/>"
+                              "<subreport name=\"Summary\" y=\"5\"><report><data><query>SELECT 'ALL' AS Name</query></data>"
+                              "<reportHeader height=\"5\" newPageBefore=\"true\"><text>SUMMARY</text></reportHeader>"
+                              "<detail height=\"5\"><field value=\"Name\"/></detail></report></subreport></reportFooter>")
+            << 9 << QStringLiteral("111111111S22");
+        QTest::newRow("a continuation")
+            << QStringLiteral("<detail height=\"0\" visible=\"false\"/>"
+                              "<reportFooter height=\"1\"><subreport name=\"Table\" y=\"1\"><report><data><query>TABLE</query></data>"
+                              "<reportHeader height=\"10\"><text>IN-PATIENTS</text><text y=\"5\">Exam</text></reportHeader>"
+                              "<detail height=\"5\"><field value=\"N\"/></detail></report></subreport></reportFooter>")
+            << 1 << QStringLiteral("S11111111r222222");
+    }
+    void bandsStayInTheBody()
+    {
+        QFETCH(QString, bands);
+        QFETCH(int, rows);
+        QFETCH(QString, pages);
+        test::TestDatabase db;
+        QString data = QStringLiteral("SELECT 1 AS N");
+        for (int n = 2; n <= rows; ++n)
+            data += QStringLiteral(" UNION ALL SELECT %1").arg(n);
+        QString table = QStringLiteral("SELECT 1 AS N");
+        for (int n = 2; n <= 12; ++n)
+            table += QStringLiteral(" UNION ALL SELECT %1").arg(n);
+        const auto t = Template::parse(QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\" size=\"10\">"
+                                                      "<data><query>%1 ORDER BY N</query></data>%2</report>")
+                                           .arg(data, QString(bands).replace(QLatin1String("TABLE"), table))
+                                           .toUtf8(),
+                                       QStringLiteral("Shapes.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QString got;
+        for (const BandRecord& b : out->bands) {
+            const QString page = QString::number(b.page + 1);
+            if (b.repeated)
+                got += QLatin1Char('r') + page;
+            else if (b.kind == BandKind::Detail)
+                got += page;
+            else if (b.kind == BandKind::GroupHeader)
+                got += QLatin1Char('H') + page;
+            else if (b.depth > 0 && b.kind == BandKind::ReportHeader)
+                got += QLatin1Char('S') + page;
+        }
+        QCOMPARE(got, pages);
+        for (int p = 0; p < out->pageCount(); ++p)
+            for (const Primitive& pr : out->pages[size_t(p)].items)
+                QVERIFY2(pr.rect.top() >= 5 - 0.01 && pr.rect.bottom() <= 55 + 0.01,
+                         qPrintable(QStringLiteral("page %1: %2 at %3 to %4 mm").arg(p + 1).arg(pr.text).arg(pr.rect.top()).arg(pr.rect.bottom())));
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+    }
+
+    // The legibility check finds what is drawn outside a page's body or its
+    // footer outside the paper's margins, and rows that run on to a page
+    // without their headings.
+    void bodyAndContinuationAreChecked_data()
+    {
+        QTest::addColumn<QString>("pages");  // per page: bands "D" row, "h" page header, "r" heading again, "R" report header; "|" between pages
+        QTest::addColumn<double>("bottom");  // where the last row's text ends, mm
+        QTest::addColumn<double>("footer");  // where the page footer's text begins, mm
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("all in place") << QStringLiteral("hRDD|hDD") << 55.0 << 55.0 << QString();
+        QTest::newRow("a row past the body") << QStringLiteral("hRDD|hDD") << 60.3 << 55.0
+                                             << QStringLiteral("page 2: \"2\" is drawn outside the page's body (55.3 to 60.3 mm down, 5.0 to 95.0 mm across)");
+        QTest::newRow("the footer off the paper") << QStringLiteral("hRDD|hDD") << 55.0 << 57.0
+                                                  << QStringLiteral("page 1: \"Page\" is drawn outside the page's footer (57.0 to 62.0 mm down, 5.0 to 95.0 mm across)\n"
+                                                                    "page 2: \"Page\" is drawn outside the page's footer (57.0 to 62.0 mm down, 5.0 to 95.0 mm across)");
+        QTest::newRow("rows without headings") << QStringLiteral("RDD|DD") << 55.0 << 55.0 << QStringLiteral("page 2 goes on with the rows of the page before without their headings");
+        QTest::newRow("rows under headings again") << QStringLiteral("RDD|rDD") << 55.0 << 55.0 << QString();
+        QTest::newRow("a table that starts its page") << QStringLiteral("RDD|RDD") << 55.0 << 55.0 << QString();
+    }
+    void bodyAndContinuationAreChecked()
+    {
+        QFETCH(QString, pages);
+        QFETCH(double, bottom);
+        QFETCH(double, footer);
+        QFETCH(QString, problem);
+        auto r = std::make_shared<RenderedReport>();
+        r->tmpl = Template::parse(QByteArrayLiteral("<report page=\"custom\" width=\"100\" height=\"65\" margins=\"5\">"
+                                                    "<pageFooter height=\"5\"><text>Page</text></pageFooter></report>"),
+                                  QStringLiteral("Check.rpt"), templatesDir());
+        r->pageSize = QSizeF(100, 65);
+        const QStringList each = pages.split(QLatin1Char('|'));
+        for (int p = 0; p < each.size(); ++p) {
+            Page page;
+            double y = 5;
+            const QString& bands = each[p];
+            for (int k = 0; k < bands.size(); ++k) {
+                BandRecord b;
+                const QChar c = bands[k];
+                b.kind = c == QLatin1Char('D') ? BandKind::Detail : c == QLatin1Char('h') ? BandKind::PageHeader : BandKind::ReportHeader;
+                b.repeated = c == QLatin1Char('r');
+                b.page = p;
+                b.height = 5;
+                Cell cell;
+                cell.text = c == QLatin1Char('D') ? QString::number(k) : QStringLiteral("Exam");
+                b.cells.push_back(cell);
+                r->bands.push_back(b);
+                Primitive pr;
+                pr.text = cell.text;
+                const bool last = p + 1 == each.size() && k + 1 == bands.size();
+                pr.rect = QRectF(5, last ? bottom - 5 : y, 90, 5);
+                page.items.push_back(pr);
+                y += 5;
+            }
+            Primitive foot;
+            foot.text = QStringLiteral("Page");
+            foot.foot = true;
+            foot.rect = QRectF(5, footer, 90, 5);
+            page.items.push_back(foot);
+            r->pages.push_back(page);
+        }
+        QCOMPARE(layoutProblems(*r).join(QLatin1Char('\n')), problem);
     }
 
     // A summary under the report footer that starts a page of its own
@@ -637,7 +786,7 @@ private slots:
         QCOMPARE(summaryPage, 1);
         QVERIFY(headed.contains(0));
         QCOMPARE(headed.contains(1), headingOnSummaryPage);
-        QCOMPARE(layoutProblems(*out), QStringList());
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
     }
 
     // A name that wraps in a grown box starts on its row: its first line is
@@ -661,7 +810,7 @@ private slots:
         QVERIFY(single && wrapped);
         QVERIFY2(wrapped->rect.top() > single->rect.top() + 0.1, "the wrapped name is drawn from the row's top edge");
         QVERIFY(wrapped->rect.top() < single->rect.center().y());
-        QCOMPARE(layoutProblems(*out), QStringList());
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
     }
 
     // A text wider than its box shrinks to fit it, so that a figure keeps
