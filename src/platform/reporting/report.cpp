@@ -1432,9 +1432,24 @@ QStringList bodyProblems(const RenderedReport& r, const Template& t)
     const double left = t.margins.left(), right = t.pageSize.width() - t.margins.right();
     const double paperFoot = t.pageSize.height() - t.margins.bottom();
     const double bodyFoot = paperFoot - (t.pageFooter.present ? t.pageFooter.height : 0);
+    std::optional<Measurer> m;
+    if (qGuiApp)
+        m.emplace();
     for (int pg = 0; pg < r.pageCount(); ++pg)
         for (const Primitive& p : r.pages[size_t(pg)].items) {
-            const QRectF rc = p.rect.normalized();
+            QRectF rc = p.rect.normalized();
+            // Across, a text on one line is drawn where its ink is: its box
+            // may reach into the margin on the side it is not aligned to.
+            if (m && p.kind == Primitive::Kind::Text && !p.wrap && p.style && !p.text.contains(QLatin1Char('\n'))) {
+                const double w = qMin(rc.width(), m->widthMm(*p.style, p.text) * p.fit);
+                double x = rc.left();
+                if (p.style->align & Qt::AlignRight)
+                    x = rc.right() - w;
+                else if (p.style->align & Qt::AlignHCenter)
+                    x = rc.left() + (rc.width() - w) / 2;
+                rc.setLeft(x);
+                rc.setWidth(w);
+            }
             const double top = p.foot ? bodyFoot : t.margins.top();
             const double foot = p.foot ? paperFoot : bodyFoot;
             if (rc.top() < top - kSlack || rc.bottom() > foot + kSlack || rc.left() < left - kSlack || rc.right() > right + kSlack) {
