@@ -824,9 +824,14 @@ private:
     }
 
     // The rows of a run are the details, or in a report of totals only, the
-    // totals of its innermost group; a run ends where the group around its
-    // rows does (runLevel, -1 for the whole data).
-    bool totalsOnly() const { return !m_t.groups.empty() && (!m_t.detail.present || m_t.detail.items.empty()); }
+    // totals of its innermost group (the details print nothing: no band, no
+    // items, or no height, its items kept for the table outputs' columns); a
+    // run ends where the group around its rows does (runLevel, -1 for the
+    // whole data).
+    bool totalsOnly() const
+    {
+        return !m_t.groups.empty() && (!m_t.detail.present || m_t.detail.items.empty() || m_t.detail.height <= 0);
+    }
     int runLevel(BandKind kind) const
     {
         return kind == BandKind::Detail ? int(m_t.groups.size()) - 1 : int(m_t.groups.size()) - 2;

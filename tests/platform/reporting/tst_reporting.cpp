@@ -532,6 +532,12 @@ private slots:
                                                        "<detail height=\"0\" visible=\"false\"/>"
                                                        "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
                                      << 10 << QStringLiteral("1111111122");
+        // The details are kept for the table outputs' columns but print no
+        // line: the last total goes over with the one before it.
+        QTest::newRow("totals under a detail of no height") << QStringLiteral("<group name=\"G\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
+                                                                              "<detail height=\"0\" visible=\"false\"><field value=\"N\"/></detail>"
+                                                                              "<reportFooter height=\"5\"><field value=\"sum(N)\"/></reportFooter>")
+                                                           << 11 << QStringLiteral("11111111122");
         QTest::newRow("heading with its row") << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 9, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
                                                                 "<detail height=\"5\"><field value=\"N\"/></detail>")
                                               << 10 << QStringLiteral("H111111111H222");
