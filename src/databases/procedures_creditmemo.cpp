@@ -11,6 +11,7 @@
 #include "databases/billreversal.h"
 #include "databases/creditrules.h"
 #include "databases/databases.h"
+#include "databases/readerfee.h"
 #include "databases/requestrules.h"
 #include "platform/core/money.h"
 #include "platform/db/dberror.h"
@@ -93,7 +94,7 @@ Recordset chargedItems(Connection& c, const QString& refNum, const QString& code
         if (i.quantity <= Money() && !closed)
             continue;
         const bool fee = i.revenue == L("MD");
-        out.appendRow({refNum, idNum, i.code, fee ? L("PROFESSIONAL FEE - ") + i.reader : i.exam, qint64(i.quantity.cents() / 100),
+        out.appendRow({refNum, idNum, i.code, fee ? readerFeeDescription(i.reader, i.code) : i.exam, qint64(i.quantity.cents() / 100),
                        QVariant::fromValue(i.amount), fee ? i.code : QString(), qint64(i.creditedQuantity.cents() / 100),
                        QVariant::fromValue(i.creditedAmount), i.transDate, i.revenue});
     }

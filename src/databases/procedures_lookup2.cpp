@@ -2,6 +2,7 @@
 // the request information corrections.
 #include "databases/postingwrites.h"
 #include "databases/databases.h"
+#include "databases/readerfee.h"
 #include "platform/core/doctorname.h"
 #include "platform/core/patientkind.h"
 #include "platform/core/requeststatus.h"
@@ -56,11 +57,12 @@ const QString kAssessmentSlips = QStringLiteral(
 // is left out), or, while nothing is posted under it, the items and fees of
 // the assessment of that number (a reader's fee as the row of its own under
 // the reader's revenue code or, on an item without such a row, as the
-// item's fee). Bound: the number and the patient twice, the number twice.
+// item's fee). Exam: the exam's name, else its code; Reader: a fee's reader's
+// name, empty for a reader not on file. Bound: the number and the patient
+// twice, the number twice.
 const QString kChargeSlipLines = QStringLiteral(
     "SELECT l.Code, l.Kind, "
-    "CASE WHEN l.Kind = 'FEE' THEN 'PROFESSIONAL FEE - ' || COALESCE(TRIM(COALESCE(d.FirstName, '') || ' ' || COALESCE(d.LastName, '')), l.Code) "
-    "ELSE COALESCE(e.LabExam, l.Code) END AS Description, "
+    "COALESCE(e.LabExam, l.Code) AS Exam, TRIM(COALESCE(d.FirstName, '') || ' ' || COALESCE(d.LastName, '')) AS Reader, "
     "SUM(l.Quantity) AS Quantity, SUM(l.Amount) AS Amount, MIN(l.TransDate) AS TransDate, MIN(l.Seq) AS Seq, "
     "MAX(l.IdNum) AS IdNum, MAX(l.HospNum) AS HospNum, MAX(l.Name) AS AssessedName, COALESCE(MAX(p.RoomID), '') AS Room "
     "FROM (SELECT ItemID AS Code, CASE WHEN RevenueID = 'LB' THEN 'EXAM' ELSE 'FEE' END AS Kind, Quantity, Amount, TransDate, "
@@ -372,7 +374,10 @@ void registerLookup2Procedures()
                Recordset out({L("Code"), L("Kind"), L("Description"), L("Quantity"), L("Amount"), L("TransDate"), L("Seq"),
                               L("PatientName"), L("Room")});
                for (const Row l : lines)
-                   out.appendRow({l.value(L("Code")), l.value(L("Kind")), l.value(L("Description")), l.value(L("Quantity")),
+                   out.appendRow({l.value(L("Code")), l.value(L("Kind")),
+                                  l.text(L("Kind")) == L("FEE") ? readerFeeDescription(l.text(L("Reader")), l.text(L("Code")))
+                                                                : l.text(L("Exam")),
+                                  l.value(L("Quantity")),
                                   l.value(L("Amount")), l.value(L("TransDate")), l.value(L("Seq")), name, l.value(L("Room"))});
                return out;
            }});

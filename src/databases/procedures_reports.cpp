@@ -2,6 +2,7 @@
 // print-outs, the one request source the working lists read, the one source
 // of the result logbooks, and the check and lines of a cost-center slip.
 #include "databases/databases.h"
+#include "databases/readerfee.h"
 #include "databases/resultflag.h"
 #include "databases/reportsources.h"
 #include "databases/requestrules.h"
@@ -657,9 +658,10 @@ Recordset costCenterSlip(Connection& c, const QString& number)
                 continue;  // reversed: nets to nothing
             QString description = r.text(QStringLiteral("LabExam"));
             if (r.text(QStringLiteral("RevenueID")).trimmed().compare(QLatin1String("LB"), Qt::CaseInsensitive) != 0)
-                description = QStringLiteral("PROFESSIONAL FEE - ")
-                              + (QStringList{r.text(QStringLiteral("DoctorFirst")), r.text(QStringLiteral("DoctorLast"))}.join(QLatin1Char(' ')).trimmed());
-            if (description.trimmed().isEmpty() || description.endsWith(QLatin1String("- ")))
+                description = readerFeeDescription(
+                    QStringList{r.text(QStringLiteral("DoctorFirst")), r.text(QStringLiteral("DoctorLast"))}.join(QLatin1Char(' ')),
+                    r.text(QStringLiteral("ItemID")));
+            if (description.trimmed().isEmpty())
                 description = r.text(QStringLiteral("ItemID"));
             out.appendRow(header + QVariantList{r.text(QStringLiteral("ItemID")), description, q,
                                                 QVariant::fromValue(r.money(QStringLiteral("Amount")))});

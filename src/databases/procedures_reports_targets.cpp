@@ -19,9 +19,9 @@ QString L(const char* s) { return QString::fromLatin1(s); }
 QString key(const QString& s) { return s.trimmed().toUpper(); }
 
 struct MonthFigures {
-    qint64 procedures = 0;
+    qint64 procedures = 0;  // every section's
     Money income;
-    SectionTarget target;
+    GroupTarget target;     // the month's targets and the actuals of the sections that give them
 };
 
 struct GroupFigures {
@@ -35,7 +35,10 @@ struct GroupFigures {
 // its sections give, each figure apart (no target when no section gives one
 // for that month); for the year, each section's year target as the
 // performance measurement reads it, so that the graphs, the division's table
-// and the measurement state one target for the same year.
+// and the measurement state one target for the same year. A month's per cent
+// is taken as the year's: the work of the sections that give that month's
+// target over that target, so that a section without one neither raises nor
+// lowers it.
 GroupFigures groupFigures(Connection& c, int year, const QString& division, const QString& code)
 {
     GroupFigures g;
@@ -44,13 +47,14 @@ GroupFigures groupFigures(Connection& c, int year, const QString& division, cons
     g.any = !annual.isEmpty();
     struct SectionYear {
         QString id;
-        qint64 procedures = 0;
-        Money income;
+        std::array<qint64, 12> procedures{};
+        std::array<Money, 12> income{};
     };
     QList<SectionYear> sections;
     QHash<QString, int> at;  // section key -> index
     for (const Row r : annual) {
-        MonthFigures& f = g.months[size_t(r.integer(L("Month")) - 1)];
+        const size_t month = size_t(r.integer(L("Month")) - 1);
+        MonthFigures& f = g.months[month];
         f.procedures += r.integer(L("Procedures"));
         f.income += r.money(L("Income"));
         const QString k = key(r.text(L("SectionID")));
@@ -61,20 +65,20 @@ GroupFigures groupFigures(Connection& c, int year, const QString& division, cons
             y.id = r.text(L("SectionID")).trimmed();
             sections << y;
         }
-        sections[*it].procedures += r.integer(L("Procedures"));
-        sections[*it].income += r.money(L("Income"));
+        sections[*it].procedures[month] += r.integer(L("Procedures"));
+        sections[*it].income[month] += r.money(L("Income"));
     }
     const QList<int> wholeYear{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     for (const SectionYear& section : sections) {
+        qint64 procedures = 0;
+        Money income;
         for (int month = 1; month <= 12; ++month) {
-            const SectionTarget s = sectionTarget(c, section.id, year, month);
-            SectionTarget& t = g.months[size_t(month - 1)].target;
-            if (s.procedures)
-                t.procedures = t.procedures.value_or(0) + *s.procedures;
-            if (s.income)
-                t.income = t.income.value_or(Money()) + *s.income;
+            const size_t m = size_t(month - 1);
+            addToGroupTarget(g.months[m].target, sectionTarget(c, section.id, year, month), section.procedures[m], section.income[m]);
+            procedures += section.procedures[m];
+            income += section.income[m];
         }
-        addToGroupTarget(g.year, periodTarget(c, section.id, year, wholeYear), section.procedures, section.income);
+        addToGroupTarget(g.year, periodTarget(c, section.id, year, wholeYear), procedures, income);
     }
     return g;
 }
@@ -84,8 +88,9 @@ QVariant orNull(const std::optional<Money>& v) { return v ? QVariant::fromValue(
 
 // Two rows per month, TARGET then ACTUAL (a month without a target has no
 // TARGET row, so a graph leaves it out rather than drawing a target of
-// zero). Every row carries the month's Target (NULL without one), Actual and
-// Percent of the figure the code selects, and both figures with their
+// zero). Every row carries the month's Target (NULL without one), Actual
+// (every section's) and Percent (of the sections that give the target) of
+// the figure the code selects, and both figures with their
 // targets and per cents, for the table beneath the graph.
 Recordset performanceTarget(Connection& c, int year, const QString& code, const QString& division)
 {
@@ -110,13 +115,14 @@ Recordset performanceTarget(Connection& c, int year, const QString& code, const 
     const QVariant yearIncomeTarget = orNull(group.year.target.income);
     for (int month = 1; month <= 12; ++month) {
         const MonthFigures& f = months[size_t(month - 1)];
-        const QVariant target = income ? orNull(f.target.income) : orNull(f.target.procedures);
+        const SectionTarget& t = f.target.target;
+        const QVariant target = income ? orNull(t.income) : orNull(t.procedures);
         const QVariant actual = income ? QVariant::fromValue(f.income) : QVariant(f.procedures);
-        const bool has = income ? f.target.income.has_value() : f.target.procedures.has_value();
-        const QString procedurePercent = percentOfTarget(f.procedures, f.target.procedures);
-        const QString incomePercent = percentOfTarget(f.income, f.target.income);
+        const bool has = income ? t.income.has_value() : t.procedures.has_value();
+        const QString procedurePercent = f.target.procedurePercent();
+        const QString incomePercent = f.target.incomePercent();
         const QString name = QLocale::c().standaloneMonthName(month).toUpper();
-        const QVariantList both{orNull(f.target.procedures), f.procedures, procedurePercent, orNull(f.target.income),
+        const QVariantList both{orNull(t.procedures), f.procedures, procedurePercent, orNull(t.income),
                                 QVariant::fromValue(f.income), incomePercent, yearProcedurePercent, yearIncomePercent,
                                 divisionName, period, yearProcedureTarget, yearIncomeTarget,
                                 income ? yearIncomeTarget : yearProcedureTarget, income ? yearIncomePercent : yearProcedurePercent};
@@ -136,8 +142,9 @@ void registerPerformanceTargetProcedures()
     // division one of the annual statistics' (empty: the department; a code
     // outside their table: every section). Columns: ForYear, Month,
     // MonthName, Series (TARGET, ACTUAL), Figure (the series' figure), Target
-    // (NULL without one), HasTarget, Actual, Percent (the actual as per cent
-    // of the target, "no target" or "n/a" for a target of zero); then both
+    // (NULL without one), HasTarget, Actual (every section's), Percent (the
+    // actual of the sections that give the month's target as per cent of
+    // it, "no target" or "n/a" for a target of zero); then both
     // figures of the month whatever the code: ProcedureTarget, Procedures,
     // ProcedurePercent, IncomeTarget, Income, IncomePercent; the year's
     // per cents, YearProcedurePercent and YearIncomePercent; the heading's

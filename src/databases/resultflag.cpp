@@ -33,7 +33,11 @@ QString resultFlag(const QString& result, const QString& range)
     // set apart ("150,000-450,000/uL"), but a limit never ends inside its
     // digits.
     static const QString limit = QStringLiteral("([-+]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)?)(?![.,]?\\d)");
-    static const QRegularExpression between(QStringLiteral("^\\s*") + limit + QStringLiteral("\\s*-\\s*") + limit);
+    // The two limits stand apart by a hyphen, a dash (as a word processor
+    // turns a typed hyphen into one) or the word "to".
+    static const QRegularExpression between(QStringLiteral("^\\s*") + limit +
+                                                QStringLiteral("\\s*(?:[-\\x{2013}\\x{2014}]|\\bto\\b)\\s*") + limit,
+                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression bound(QStringLiteral("^\\s*([<>])=?\\s*") + limit);
     qint64 low = 0, high = 0;
     if (const auto m = between.match(range); m.hasMatch() && decimalMillionths(m.captured(1), low) && decimalMillionths(m.captured(2), high)) {

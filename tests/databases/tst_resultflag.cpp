@@ -33,6 +33,15 @@ private slots:
         QTest::newRow("above 70 - 110 mg/dL") << "250" << "70 - 110 mg/dL" << "H";
         QTest::newRow("upper limit 3.9 - 6.1") << "6.1" << "3.9 - 6.1" << "";
         QTest::newRow("below 3.9 - 6.1") << "3.2" << "3.9 - 6.1" << "L";
+        // The limits apart by a dash or the word "to".
+        QTest::newRow("above 3.5\u20135.5 (en dash)") << "6" << QStringLiteral("3.5\u20135.5") << "H";
+        QTest::newRow("below 3.5 \u2013 5.5 mmol/L (en dash)") << "3" << QStringLiteral("3.5 \u2013 5.5 mmol/L") << "L";
+        QTest::newRow("above 3.5\u20145.5 (em dash)") << "6" << QStringLiteral("3.5\u20145.5") << "H";
+        QTest::newRow("above 3.5 to 5.5") << "6" << "3.5 to 5.5" << "H";
+        QTest::newRow("below 3.5 TO 5.5 mmol/L") << "3" << "3.5 TO 5.5 mmol/L" << "L";
+        QTest::newRow("within 3.5 to 5.5") << "4" << "3.5 to 5.5" << "";
+        QTest::newRow("within 150,000 to 450,000/uL") << "200,000" << "150,000 to 450,000/uL" << "";
+        QTest::newRow("a word that only starts with to") << "6" << "3.5 tot 5.5" << "";
         // One-sided limits, strict and inclusive.
         QTest::newRow("at >10") << "10" << ">10" << "L";
         QTest::newRow("above >10") << "10.5" << ">10" << "";

@@ -35,6 +35,33 @@ QString rendered(db::Connection& c, const QString& file, const QStringList& valu
     return reporting::toText(*test::renderTemplate(c, QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, L("LABORATORY"), v));
 }
 
+// A subreport's link that passes one of the page's own parameters as it
+// stands ("Division" or "coalesce(Division, '')").
+struct ParameterLink {
+    QString subreport, param, from;
+};
+
+QList<ParameterLink> parameterLinks(const QString& xml)
+{
+    QList<ParameterLink> out;
+    static const QRegularExpression block(QStringLiteral("<parameters>(.*?)</parameters>"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression name(QStringLiteral("<parameter name=\"(\\w+)\""));
+    QStringList parameters;
+    for (auto it = name.globalMatch(block.match(xml).captured(1)); it.hasNext();)
+        parameters << it.next().captured(1);
+    static const QRegularExpression sub(QStringLiteral("<subreport name=\"(\\w+)\"[^>]*>((?:\\s*<link [^>]*/>)*)"));
+    static const QRegularExpression link(QStringLiteral("<link param=\"(\\w+)\" value=\"(?:coalesce\\()?(\\w+)(?:, '[^']*'\\))?\"\\s*/>"));
+    for (auto s = sub.globalMatch(xml); s.hasNext();) {
+        const auto m = s.next();
+        for (auto l = link.globalMatch(m.captured(2)); l.hasNext();) {
+            const auto k = l.next();
+            if (parameters.contains(k.captured(2)))
+                out << ParameterLink{m.captured(1), k.captured(1), k.captured(2)};
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TestReportsAnnual : public QObject {
@@ -110,6 +137,87 @@ private slots:
         QCOMPARE(row.integer(L("Month")), qint64(month));
         QCOMPARE(row.integer(L("Procedures")), procedures);
         QCOMPARE(row.money(L("Income")), income);
+    }
+
+    // A link that hands one of the page's parameters to a subreport hands
+    // what the caller gave: a field of the page's data with the same name
+    // (the division's name where the parameter is its code) would win in
+    // the expression, so a parameter a subreport takes is named apart from
+    // the data's columns. Every template with such a link, on a year and a
+    // division with figures.
+    void linksPassTheCallersValues_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir dir(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
+        for (const QString& file : dir.entryList(QDir::Files, QDir::Name)) {
+            if (file.endsWith(L(".md")))
+                continue;
+            QFile f(dir.filePath(file));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            if (!parameterLinks(QString::fromUtf8(f.readAll())).isEmpty())
+                QTest::newRow(qPrintable(file)) << file;
+        }
+    }
+
+    void linksPassTheCallersValues()
+    {
+        QFETCH(QString, file);
+        auto db = twoYears();
+        const QString path = reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), file);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<ParameterLink> links = parameterLinks(QString::fromUtf8(f.readAll()));
+        auto r = reporting::Report::open(path);
+        r->setHospitalName(L("SAINT LUKE GENERAL HOSPITAL"));
+        r->setDatabase(L("LABORATORY"));
+        // A year and a division with figures (ACP: the chemistry), and
+        // December 2026 for the pages of a period.
+        const QList<QPair<const char*, const char*>> given{{"Year", "2026"},          {"Division", "ACP"},        {"Semester", "2"},
+                                                           {"ReportCode", "1"},        {"StartDate", "12/01/2026"}, {"EndDate", "12/31/2026"},
+                                                           {"SectionCode", "2"},       {"SectionValue", "2"},      {"PreparedBy", "1001"}};
+        QStringList set;
+        for (const auto& g : given)
+            for (const reporting::ParameterDef& p : r->tmpl().params)
+                if (p.name.compare(L(g.first), Qt::CaseInsensitive) == 0) {
+                    r->setParameter(p.name, L(g.second));
+                    set << p.name.toLower();
+                }
+        r->render(db->conn());
+        const QStringList subs = r->subreportNames();
+        int checked = 0;
+        for (const ParameterLink& l : links) {
+            if (!set.contains(l.from.toLower()) || !subs.contains(l.subreport, Qt::CaseInsensitive))
+                continue;
+            const reporting::Value sent = r->subreport(l.subreport)->parameter(l.param);
+            QVERIFY2(sent.toText() == r->parameter(l.from).toText(),
+                     qPrintable(QStringLiteral("%1 gets %2 = \"%3\" for the page's %4 = \"%5\"")
+                                    .arg(l.subreport, l.param, sent.toText(), l.from, r->parameter(l.from).toText())));
+            ++checked;
+        }
+        QVERIFY(checked > 0);
+    }
+
+    // A division's page says what its division leaves out: ACP's paid exams
+    // not taken up are the chemistry's two sugars of one assessment, never
+    // the serology's test of another division; every page of the division
+    // prints the same line.
+    void divisionNoteIsTheDivisions_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("performance target") << L("PerformanceTarget_AnnualDivision.rpt") << QStringList{L("2026"), L("ACP")};
+        QTest::newRow("performance measurement") << L("PerformanceMeasurement_AnnualDivision.rpt") << QStringList{L("2026"), L("ACP")};
+        QTest::newRow("comparative month") << L("ComparativeReportOnWorkloadAndIncome_Month.rpt") << QStringList{L("2026"), L("ACP"), L("3")};
+    }
+
+    void divisionNoteIsTheDivisions()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, values);
+        auto db = twoYears();
+        const QString text = rendered(db->conn(), file, values);
+        QVERIFY2(text.contains(L("[NotTakenUp] DETAIL: Exams of paid assessments not yet taken up in 2026, left out: 1 assessment(s), 2 item(s), 300.00")),
+                 qPrintable(text));
     }
 
     // The comparative month report through its launcher on the demo

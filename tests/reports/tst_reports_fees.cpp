@@ -209,6 +209,33 @@ private slots:
         QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("31=900.00/CRUZ, ROWENA 32=0.00/CRUZ, ROWENA"));
     }
 
+    // A reader's fee line names its reader, and a reader not on file by
+    // the code it was charged under: never "PROFESSIONAL FEE - " alone.
+    void readerFeeLine_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("charge slip, a reader on file") << "Laboratory..Lab_ChargeSlipPrintLines" << "R1" << "PROFESSIONAL FEE - CARMELITA OCAMPO";
+        QTest::newRow("charge slip, a reader not on file") << "Laboratory..Lab_ChargeSlipPrintLines" << "R9" << "PROFESSIONAL FEE - R9";
+        QTest::newRow("cost-center slip, a reader on file") << "Laboratory..LAB_GET_COSTCENTERNUMBER" << "R1" << "PROFESSIONAL FEE - CARMELITA OCAMPO";
+        QTest::newRow("cost-center slip, a reader not on file") << "Laboratory..LAB_GET_COSTCENTERNUMBER" << "R9" << "PROFESSIONAL FEE - R9";
+    }
+
+    void readerFeeLine()
+    {
+        QFETCH(QString, procedure);
+        QFETCH(QString, reader);
+        QFETCH(QString, description);
+        test::chargeWithFee(c(), "H1", "26001201", "C900L", "13", "300.00", "D1", qPrintable(reader), "50.00", "RF", test::feeAt(11, 8));
+        const QVariantList args = procedure.endsWith(QLatin1String("PrintLines")) ? QVariantList{QStringLiteral("C900L"), QStringLiteral("26001201")}
+                                                                                 : QVariantList{QStringLiteral("C900L")};
+        QStringList got;
+        for (const db::Row& r : c().call(procedure, args))
+            got << r.text(QStringLiteral("Description"));
+        QCOMPARE(got.join(QLatin1String(" | ")), QStringLiteral("PERIPHERAL BLOOD SMEAR | ") + description);
+    }
+
     // The adjustment report reads the laboratory's station lines only:
     // another department's letter gives its own lines, none of ours.
     void adjustmentDepartments_data()

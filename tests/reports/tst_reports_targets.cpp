@@ -69,6 +69,42 @@ private slots:
             reporting::pageImage(*out, 0, 4.0).save(QDir(dir).filePath(QStringLiteral("target-%1.png").arg(year)));
     }
 
+    // A month's per cent is of the sections that give that month's target,
+    // as the year's is: December's work is the hematology's 3 and the
+    // chemistry's 3 (income: 300.00 and 900.00); a section without December's target adds to the
+    // actual, never to the per cent.
+    void monthPercentOfTheSectionsWithATarget_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("withoutTarget");  // sections whose December target is taken away
+        QTest::addColumn<QString>("december");            // target | actual | per cent
+        QTest::newRow("both sections give one") << "1" << QStringList{} << "4 | 6 | 150.0";
+        QTest::newRow("the chemistry gives none") << "1" << QStringList{L("2")} << "3 | 6 | 100.0";
+        QTest::newRow("the hematology gives none") << "1" << QStringList{L("1")} << "1 | 6 | 300.0";
+        QTest::newRow("neither gives one") << "1" << QStringList{L("1"), L("2")} << " | 6 | no target";
+        QTest::newRow("income, the hematology's only") << "2" << QStringList{} << "300.00 | 1200.00 | 100.0";
+    }
+
+    void monthPercentOfTheSectionsWithATarget()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, withoutTarget);
+        QFETCH(QString, december);
+        auto db = withTargets();
+        db::Connection& c = db->conn();
+        c.execute(L("UPDATE LABORATORY..tbLabSectionTarget SET Income = 300.00 WHERE LabSectionID = '1' AND TargetMonth = 12"));
+        for (const QString& section : withoutTarget)
+            c.execute(L("DELETE FROM LABORATORY..tbLabSectionTarget WHERE LabSectionID = ? AND TargetMonth = 12"), {section});
+        QString got;
+        for (const db::Row r : c.call(L("LABORATORY..Lab_Report_PerformanceTarget"), {L("2026"), code}))
+            if (r.integer(L("Month")) == 12 && r.text(L("Series")) == L("ACTUAL")) {
+                const QString target = r.isNull(L("Target")) ? QString() : r.text(L("Target"));
+                got = target + L(" | ") + r.text(L("Actual")) + L(" | ") + r.text(L("Percent"));
+                QCOMPARE(r.text(code == L("1") ? L("ProcedurePercent") : L("IncomePercent")), r.text(L("Percent")));
+            }
+        QCOMPARE(got, december);
+    }
+
     // One source: each month's actual is the annual statistics' procedures
     // of that month; the target row is there only where a target is.
     void actualsAreTheAnnualFigures()
