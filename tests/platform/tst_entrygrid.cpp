@@ -1,18 +1,62 @@
 // The entry grid: the entry row, silent program moves and writes, editors,
-// column locks, key codes by reference, F3 line deletion and Tab.
+// column locks, key codes by reference, F3 line deletion, Tab, and Escape
+// given to the window first.
 #include "platform/ui/entrygrid.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using lab::Money;
 using lab::ui::EntryGrid;
+
+namespace {
+
+// A window around a grid that closes on Escape, or asks and is answered No
+// (it stays open), or leaves Escape to its controls.
+class EscapeWindow : public QWidget {
+public:
+    enum Kind { Closes, StaysOpen, LeavesEscape };
+    explicit EscapeWindow(Kind k) : kind(k)
+    {
+        auto* layout = new QVBoxLayout(this);
+        grid = new EntryGrid(this);
+        grid->setObjectName(QStringLiteral("grdInput"));
+        grid->setColumnCount(2);
+        command = new QPushButton(QStringLiteral("&Save"), this);
+        layout->addWidget(grid);
+        layout->addWidget(command);
+        grid->setCommandButton(command);
+        grid->setCurrentCellRC(1, 0);
+    }
+    Kind kind;
+    EntryGrid* grid;
+    QPushButton* command;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (kind != LeavesEscape && e->key() == Qt::Key_Escape) {
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (kind == StaysOpen)
+            e->ignore();
+    }
+};
+
+} // namespace
 
 class TestEntryGrid : public QObject {
     Q_OBJECT
@@ -271,6 +315,49 @@ private slots:
         for (int i = 0; i < 4 && QApplication::focusWidget() == g; ++i)
             QTest::keyClick(g, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(after));
+    }
+
+    // One Escape, on a cell or in an open editor, reaches the window before
+    // the grid: a window that closes on it closes at once. In an editor the
+    // typed text is dropped first, whatever the window does; on a cell only
+    // a window that leaves the key alone lets the grid hand the focus to the
+    // command button.
+    void escapeIsTheWindowsFirst_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<bool>("onCommand");
+        QTest::newRow("closes, on a cell") << int(EscapeWindow::Closes) << false << false << false;
+        QTest::newRow("closes, editing") << int(EscapeWindow::Closes) << true << false << false;
+        QTest::newRow("stays open, on a cell") << int(EscapeWindow::StaysOpen) << false << true << false;
+        QTest::newRow("stays open, editing") << int(EscapeWindow::StaysOpen) << true << true << false;
+        QTest::newRow("leaves Escape, on a cell") << int(EscapeWindow::LeavesEscape) << false << true << true;
+        QTest::newRow("leaves Escape, editing") << int(EscapeWindow::LeavesEscape) << true << true << false;
+    }
+    void escapeIsTheWindowsFirst()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, editing);
+        QFETCH(bool, open);
+        QFETCH(bool, onCommand);
+        EscapeWindow w{EscapeWindow::Kind(kind)};
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.grid->setFocus();
+        QWidget* target = w.grid;
+        if (editing) {
+            QTest::keyClick(w.grid, 'C');
+            target = w.grid->indexWidget(w.grid->model()->index(0, 0));
+            QVERIFY(target);
+            QTest::keyClick(target, 'B');
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(w.isVisible(), open);
+        QVERIFY(!w.grid->indexWidget(w.grid->model()->index(0, 0)));
+        QCOMPARE(w.grid->Get_CellText(1, 0), QString());
+        QCOMPARE(w.focusWidget() == w.command, onCommand);
     }
 
     void columnSumAndCellNumbers_data()

@@ -83,6 +83,10 @@ frmCommBBK::frmCommBBK(QWidget* parent)
     cboTransplant = new QComboBox(this);
     cboTransplant->setObjectName(L("cboTransplant"));
     cboTransplant->addItems({L("Non-Transplant"), L("Transplant")});
+    // The two boxes show what the station sent and what is charged; the
+    // blood bank does not change them, so no key can either.
+    for (QComboBox* b : {cboDialysis, cboTransplant})
+        b->setEnabled(false);
     const QList<QPair<QString, QWidget*>> fields{
         {L("Hosp. No."), lblHospNum}, {L("Adm. No."), lblAdmNum},         {L("Name"), lblPatientName},   {L("Age"), lblAge},
         {L("Sex"), lblSex},           {L("Room"), lblRoom},               {L("Room Class"), lblRoomClass}, {L("Station"), lblStation},
@@ -260,7 +264,10 @@ void frmCommBBK::LoadBloodBankRequests()
         }
         lblBatchTotal->setText(L("0.00"));
     }
+    // The keys start in the one cell the user fills: the first line's
+    // issued quantity.
     grdInput->setCurrentCellRC(1, ColIssued);
+    grdInput->setFocus(Qt::OtherFocusReason);
 }
 
 void frmCommBBK::showAmount(int row)
@@ -377,9 +384,9 @@ void frmCommBBK::cmdPrint_Click()
     h.patientType = PatientType;
     h.room = lblRoom->text();
     h.doctorId = DoctorID;
-    // What the form prints is what is charged: the boxes as they stand.
-    h.transplant = cboTransplant->currentIndex();
-    h.dialysis = cboDialysis->currentIndex();
+    // The station's values, as the opener set them; the boxes show them.
+    h.transplant = Transplant;
+    h.dialysis = Dialysis;
     h.signedInEmployee = user;
     const std::optional<QString> charging = chargingEmployee(this);
     if (!charging)

@@ -107,6 +107,10 @@ frmCommunication::frmCommunication(QWidget* parent)
     cboTransplant = new QComboBox(this);
     cboTransplant->setObjectName(QStringLiteral("cboTransplant"));
     cboTransplant->addItems({QStringLiteral("Non-Transplant"), QStringLiteral("Transplant")});
+    // The boxes show the dialysis and transplant values every posted line
+    // carries; nothing in the window changes them.
+    for (QComboBox* b : {cboDialysis, cboTransplant})
+        b->setEnabled(false);
     const QList<QPair<QString, QWidget*>> fields{
         {QStringLiteral("Admission No."), txtRequestEntry[0]}, {QStringLiteral("Hospital No."), lblRequestEntry[0]},
         {QStringLiteral("Sex"), lblRequestEntry[1]},            {QStringLiteral("Age"), lblRequestEntry[2]},
@@ -264,7 +268,9 @@ void frmCommunication::Form_Load()
         PatientBirthDate = info.BirthDateValue();
         AdmDate = info.AdmDateValue();
         LoadRequests();
+        // The keys start where the cursor is: the request grid's entry row.
         grdInput->setCurrentCellRC(grdInput->Rows() - 1, 1);
+        grdInput->setFocus(Qt::OtherFocusReason);
         AccountNo = lblRequestEntry[6]->text();
         isVIP(txtRequestEntry[0]->text());
         CivilStatus = lblRequestEntry[3]->text();

@@ -153,6 +153,8 @@ void frmCommunication::wireEditing()
         }
     });
     new KeyTap(lvwSpecimen, [this](int& key) {
+        if (key == 27)
+            return;  // Escape is the window's: it closes it
         lvwSpecimen_KeyPress(key);
         key = 0;
     });

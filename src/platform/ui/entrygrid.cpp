@@ -280,6 +280,18 @@ int EntryGrid::keyCode(const QKeyEvent* e)
     return e->key();
 }
 
+bool EntryGrid::escapeToWindow(const QKeyEvent* e)
+{
+    QWidget* const w = window();
+    if (e->key() != Qt::Key_Escape || !w || w == this)
+        return false;
+    // A copy, accepted unless the window (or its base class) ignores it, as
+    // a key the window receives in its turn.
+    QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+    QApplication::sendEvent(w, &copy);
+    return copy.isAccepted();
+}
+
 static bool isTypedCharacter(int code) { return code >= 32 && code < 0x01000000; }
 
 void EntryGrid::ensureEntryRowAfter(int row)
@@ -388,6 +400,8 @@ void EntryGrid::mouseDoubleClickEvent(QMouseEvent* e)
 
 void EntryGrid::keyPressEvent(QKeyEvent* e)
 {
+    if (escapeToWindow(e))
+        return;
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
         // Plain Tab reaches focusNextPrevChild; with Ctrl held it lands here.
         tabFromCell(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier), e->modifiers() & Qt::ControlModifier);
@@ -484,6 +498,14 @@ bool EntryGrid::eventFilter(QObject* watched, QEvent* event)
     const int row = CurrentRow();
     if (e == m_forwarded)
         return false;  // the key that opened the editor was raised already
+    if (e->key() == Qt::Key_Escape) {
+        // Escape drops what was typed in the cell, with no handler run on
+        // it, then is the window's: a window that closes on it closes now.
+        emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+        if (!escapeToWindow(e))
+            raiseKey(code);
+        return true;
+    }
     if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
         // The typed text is kept, then Tab goes on as from the cell.
         emit itemDelegate()->commitData(editor);

@@ -22,6 +22,12 @@
 // F3 deletes the cursor line (never the entry row) unless the window's
 // KeyPressed handler took the key first by setting it to 0; LineDeleted then
 // tells the window which line went.
+//
+// Escape is the window's before it is the grid's: a window that closes on
+// Escape closes at once, from a cell or from an open cell editor (whose
+// typed text Escape drops first). Only on a cell of a window that leaves the
+// key alone does the grid act on it: the exit key moves the focus to the
+// command button.
 
 #include "platform/core/money.h"
 
@@ -94,7 +100,7 @@ public:
     void setEditedFlag(bool on) { m_editedFlag = on; }
     bool editedFlag() const { return m_editedFlag; }
     // The window's main command button; the exit key (27 by default) moves
-    // the focus to it.
+    // the focus to it when the window does not take the key itself.
     void setCommandButton(QAbstractButton* button) { m_commandButton = button; }
     void setExitKey(int key) { m_exitKey = key; }
     // A key (Qt::Key value) that acts as the search button of a kind-3 cell.
@@ -148,6 +154,8 @@ private:
     class Silence;
 
     static int keyCode(const QKeyEvent* e);
+    // Hands an Escape to the grid's window; true when the window took it.
+    bool escapeToWindow(const QKeyEvent* e);
     QTableWidgetItem* itemAt(int row, int column, bool create);
     void ensureEntryRowAfter(int row);
     bool raiseKey(int& key);

@@ -2,7 +2,8 @@
 // pending list, an issued quantity other than the one requested refused,
 // nothing issued refused before a number is drawn, the exit question, the
 // issued line charged and its request form printed; a revoke that leaves no
-// line closes the window after the question.
+// line closes the window after the question; the keys start in the issued
+// quantity and the station's dialysis and transplant values are charged.
 #include "charging/ward/frmcommbbk.h"
 #include "charging/ward/frmpendinglist.h"
 #include "charging/ward/pendingrequests.h"
@@ -14,6 +15,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -112,7 +114,6 @@ private slots:
                 QCOMPARE(w->grdInput->Get_CellText(1, 10), QStringLiteral("450.00"));
                 w->grdInput_CellEdited();
                 QCOMPARE(w->lblBatchTotal->text(), QStringLiteral("P 450.00"));
-                w->cboDialysis->setCurrentIndex(1);  // the box as it stands is charged and printed
                 w->cmdPrint->click();
                 QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
                 QVERIFY(!w->isVisible());
@@ -123,7 +124,7 @@ private slots:
         list.cmdPending_Click();
         reporting::setDirectPrintFolder(QString());
         QCOMPARE(refNum, QStringLiteral("C%1L").arg(before + 1));
-        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("RefNum = ? AND ItemID = '92' AND Dialysis = 1"), {refNum}), 1);
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("RefNum = ? AND ItemID = '92' AND Dialysis = 0"), {refNum}), 1);
         QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbBillDailyBill"), QStringLiteral("RefNum = ? AND ItemID = '92' AND Amount = 450"), {refNum}),
                  1);
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR260022' AND ReferenceNum = ?"),
@@ -135,9 +136,8 @@ private slots:
                  0);
     }
 
-    // The window closes by its Exit button, by Esc (in the table the first
-    // Esc leaves the table for the Print button, the next one closes) and by
-    // the close box, each after the exit question.
+    // The window closes by its Exit button, by Esc (one, from the table) and
+    // by the close box, each after the exit question.
     void closesEveryWay_data()
     {
         QTest::addColumn<QString>("way");
@@ -165,9 +165,6 @@ private slots:
             w.grdInput->setFocus();
             w.grdInput->setCurrentCellRC(1, 7);
             QTest::keyClick(w.grdInput, Qt::Key_Escape);
-            QVERIFY(w.isVisible());
-            QVERIFY(prompts->texts().isEmpty());
-            QTest::keyClick(w.cmdPrint, Qt::Key_Escape);
         } else {
             w.close();
         }
@@ -237,6 +234,78 @@ private slots:
         QCOMPARE(test::countRows(c(), QStringLiteral("STATION..tbNurseCommunicationFile"), QStringLiteral("RequestNum = 'NR269001' AND RecordStatus = 'R'")),
                  1);
         QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks LIKE 'Revoked%'")), 0);
+    }
+
+    // Opened from the pending list, the window has the keys in the first
+    // line's issued quantity: the first key typed issues it. What is charged
+    // is the station line's dialysis and transplant values, which the boxes
+    // show and no key changes.
+    void firstKeyIssuesAndTheStationsValuesAreCharged_data()
+    {
+        QTest::addColumn<int>("dialysis");
+        QTest::addColumn<int>("transplant");
+        QTest::newRow("none, non-transplant") << 0 << 0;
+        QTest::newRow("pre-dialysis") << 1 << 0;
+        QTest::newRow("transplant") << 0 << 1;
+        QTest::newRow("post-dialysis, transplant") << 2 << 1;
+    }
+    void firstKeyIssuesAndTheStationsValuesAreCharged()
+    {
+        QFETCH(int, dialysis);
+        QFETCH(int, transplant);
+        c().execute(QStringLiteral("UPDATE Laboratory..tbLabSetUp SET ChargingAuth = '0'"));
+        c().execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, LastName, FirstName, PatientType, "
+                                   "RoomID, StationID, RevenueID, ItemID, Description, Stat, Quantity, Amount, Dialysis, Transplant) "
+                                   "VALUES ('NR269010', '26001203', '100235', 'MENDOZA', 'RAFAEL', 'I', '310', '3E', 'BBK', '92', "
+                                   "'CROSSMATCHING', 'N', 1, 450, ?, ?)"),
+                    {dialysis, transplant});
+        ui::ScopedScriptedPrompts prompts;
+        QTemporaryDir prints;
+        reporting::setDirectPrintFolder(prints.path());
+        frmPendingList list;
+        list.BBKPending = true;
+        list.rstPending = ward::searchPending(c(), QStringLiteral("2"), QString());
+        list.show();
+        QTableWidget* g = list.grdPendingList;
+        int row = -1;
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (g->item(r, 11) && g->item(r, 11)->text().trimmed() == QLatin1String("NR269010"))
+                row = r;
+        QVERIFY(row >= 0);
+        g->setCurrentCell(row, 0);
+        QString refNum;
+        ui::ScopedModalHandler h([&](QWidget* shown) {
+            auto* w = qobject_cast<frmCommBBK*>(shown);
+            if (!w)
+                return 0;
+            w->show();
+            [&] {
+                QApplication::setActiveWindow(w);
+                QVERIFY(QTest::qWaitForWindowActive(w));
+                QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->grdInput));
+                QCOMPARE(w->grdInput->CurrentRow(), 1);
+                QCOMPARE(w->grdInput->CurrentColumn(), 7);
+                QTest::keyClick(QApplication::focusWidget(), '1');
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QCOMPARE(w->grdInput->Get_CellText(1, 7), QStringLiteral("1"));
+                QCOMPARE(w->grdInput->Get_CellText(1, 10), QStringLiteral("450.00"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                QCOMPARE(w->cboDialysis->currentIndex(), dialysis);
+                QCOMPARE(w->cboTransplant->currentIndex(), transplant);
+                QVERIFY(!w->cboDialysis->isEnabled() && !w->cboTransplant->isEnabled());
+                w->cmdPrint->click();
+                QCOMPARE(prompts->lastText(), QStringLiteral("Your request/s have been successfully saved!"));
+                refNum = w->RefNum;
+            }();
+            return 0;
+        });
+        list.cmdPending_Click();
+        reporting::setDirectPrintFolder(QString());
+        QVERIFY(!refNum.isEmpty());
+        QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("RefNum = ? AND Dialysis = ? AND Transplant = ?"),
+                                 {refNum, dialysis, transplant}),
+                 1);
+        c().execute(QStringLiteral("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR269010'"));
     }
 };
 

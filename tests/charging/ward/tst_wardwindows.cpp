@@ -1,9 +1,10 @@
 // The pending ward-request list and the ward request window on the demo
 // hospital: colours and the notice's commands, the acknowledgement, Select
 // and the list's end, a patient's lines priced and marked up, a fresh state
-// at each opening, a failed load that leaves only Exit, the day and hour
-// state of the window.
+// at each opening, a failed load that leaves only Exit, Escape from the
+// grids, the day and hour state of the window.
 #include "charging/markups/markupcontrols.h"
+#include "charging/ward/frmcommbbk.h"
 #include "charging/ward/frmcommunication.h"
 #include "charging/ward/frmpendinglist.h"
 #include "charging/ward/pendingrequests.h"
@@ -16,6 +17,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -206,6 +208,71 @@ private slots:
         for (QPushButton* b : {w.cmdPrint, w.cmdPrintRequestForm, w.cmdForPayment, w.cmdAdd, w.cmdDelay, w.cmdRevoke})
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(w.cmdExit->isEnabled());
+    }
+
+    // One Escape closes the ward and blood-bank windows from their grids,
+    // with the cursor on a cell or a cell being edited: the window sees the
+    // key before the grid.
+    void escapeClosesFromTheGrid_data()
+    {
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<bool>("editing");
+        for (const char* grid : {"request grid", "editable grid", "blood-bank grid"}) {
+            QTest::newRow(grid) << QString::fromLatin1(grid) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, editing").arg(QLatin1String(grid)))) << QString::fromLatin1(grid) << true;
+        }
+    }
+    void escapeClosesFromTheGrid()
+    {
+        QFETCH(QString, grid);
+        QFETCH(bool, editing);
+        ui::ScopedScriptedPrompts prompts;
+        std::unique_ptr<QDialog> w;
+        ui::EntryGrid* g = nullptr;
+        int row = 1, column = 0;
+        QChar typed;
+        if (grid == QLatin1String("blood-bank grid")) {
+            auto bbk = std::make_unique<frmCommBBK>();
+            bbk->IdNum = QStringLiteral("26001207");
+            bbk->PatientType = QStringLiteral("I");
+            bbk->show();
+            QVERIFY(bbk->loaded);
+            g = bbk->grdInput;
+            column = 7;  // Issued
+            typed = QLatin1Char('1');
+            prompts->answer(ui::Answer::Yes);  // exit without saving
+            w = std::move(bbk);
+        } else {
+            auto ward = std::make_unique<frmCommunication>();
+            setPatient(*ward);
+            ward->show();
+            QVERIFY(ward->loaded);
+            g = ward->grdInput;
+            column = 11;  // Reader
+            typed = QLatin1Char('X');
+            if (grid == QLatin1String("editable grid")) {
+                ward->cmdAdd->click();
+                g = ward->grdNewInput;
+                row = g->Rows() - 1;
+                column = 1;  // Code, on the entry row
+                typed = QLatin1Char('5');
+            }
+            w = std::move(ward);
+        }
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        g->setFocus();
+        g->setCurrentCellRC(row, column);
+        QWidget* target = g;
+        if (editing) {
+            QTest::keyClick(g, typed.toLatin1());
+            target = QApplication::focusWidget();
+            QVERIFY(target && target != g && g->isAncestorOf(target));
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        if (grid == QLatin1String("blood-bank grid"))
+            QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Are you sure you want to exit without saving?")});
     }
 
     void dayAndHour_data()
