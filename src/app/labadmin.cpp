@@ -6,7 +6,18 @@
 //                      integrity check of every database and list money still
 //                      billed for requests that are all cancelled or refunded;
 //                      ends 1 when a database is damaged (or cannot be used),
-//                      3 when the files are sound but such money is listed
+//                      3 when the files are sound but such money is listed,
+//                      or a paid line cancelled without its refund (what is
+//                      owed to the patient)
+//   labadmin credit [--dry-run] [--employee CODE]
+//                      credit each line of money the check lists as billed
+//                      for requests all cancelled or refunded, one by one
+//                      after a confirmation, by a credit memo written through
+//                      the memo's own procedure and kept in the user log
+//                      under the employee (default LABADMIN); --dry-run
+//                      shows what would be credited and writes nothing.
+//                      Ends 0 when the check lists nothing any more, 3 when
+//                      something listed is left
 // The databases are the workstation's configured ones (see README).
 #include "databases/billcheck.h"
 #include "databases/billreversal.h"
@@ -15,11 +26,13 @@
 #include "platform/db/integrity.h"
 #include "platform/db/transaction.h"
 #include "session/crypttext.h"
+#include "session/sharedroutines.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 
 using namespace lab;
 
@@ -41,6 +54,81 @@ bool databasesExist(const db::ConnectionSettings& s)
     } catch (const db::DbError&) {
         return false;
     }
+}
+
+// Whether the administrator answers yes to the question on standard input.
+bool confirmed(const char* question)
+{
+    std::printf("%s [y/N] ", question);
+    std::fflush(stdout);
+    char answer[64] = {};
+    if (!std::fgets(answer, sizeof answer, stdin)) {
+        std::printf("\n");
+        return false;
+    }
+    const QString a = QString::fromLocal8Bit(answer).trimmed().toLower();
+    return a == QLatin1String("y") || a == QLatin1String("yes");
+}
+
+void printOwed(const QList<databases::PaidLineCancelled>& owed)
+{
+    if (owed.isEmpty())
+        return;
+    Money total;
+    for (const databases::PaidLineCancelled& o : owed)
+        total += o.owed;
+    std::printf("Paid lines cancelled without a refund: %lld line(s), %s owed to the patients in all. "
+                "Each is to be given back at the cashier on a refund advice (see README, \"Money left billed under cancelled requests\").\n",
+                static_cast<long long>(owed.size()), qPrintable(total.toDisplay()));
+    for (const databases::PaidLineCancelled& o : owed)
+        std::printf("      %s\n", qPrintable(o.describe()));
+}
+
+// The administrator's credit of what the check lists: each line shown with
+// the memo that would credit it, written on a yes.
+int credit(db::Connection& c, bool dryRun, const QString& employee)
+{
+    const QList<databases::OpenUnderCancelled> open = databases::billedUnderCancelledRequests(c);
+    int left = 0;
+    for (const databases::OpenUnderCancelled& o : open) {
+        std::printf("%s\n", qPrintable(o.describe()));
+        const databases::LineCredit plan = databases::planLineCredit(c, o);
+        if (!plan.possible()) {
+            std::printf("  Not credited: %s.\n", qPrintable(plan.why));
+            ++left;
+            continue;
+        }
+        std::printf("  A credit memo of %lld unit(s) of %s on charge slip %s credits %s.\n", static_cast<long long>(plan.quantity),
+                    qPrintable(o.item), qPrintable(o.refNum), qPrintable(plan.amount.toDisplay()));
+        if (dryRun) {
+            std::printf("  Dry run: nothing written.\n");
+            ++left;
+            continue;
+        }
+        if (!confirmed("  Credit it?")) {
+            std::printf("  Left as it is.\n");
+            ++left;
+            continue;
+        }
+        try {
+            db::Transaction tx(c);
+            const Money credited = databases::creditListedLine(c, o, plan, employee);
+            LogUserUpdate(c, employee, QStringLiteral("CREDIT MEMO %1 %2 %3").arg(o.refNum, o.item, credited.toDisplay()));
+            tx.commit();
+            std::printf("  Credited %s by a credit memo under employee %s.\n", qPrintable(credited.toDisplay()), qPrintable(employee));
+        } catch (const db::DbError& e) {
+            std::printf("  Not credited: %s\n", qPrintable(e.description()));
+            ++left;
+        }
+    }
+    // What a paid line cancelled without its refund owes is money to give
+    // back, not a bill to credit: it is shown, and left to the cashier.
+    const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(c);
+    printOwed(owed);
+    left += int(owed.size());
+    if (open.isEmpty() && owed.isEmpty())
+        std::printf("Nothing to credit: no money is billed for requests that are all cancelled or refunded.\n");
+    return left > 0 ? 3 : 0;
 }
 
 } // namespace
@@ -115,18 +203,34 @@ int main(int argc, char** argv)
                 for (const databases::OpenUnderCancelled& o : open)
                     total += o.open;
                 std::printf("Money still billed for requests that are all cancelled or refunded: %lld bill line(s), %s in all. "
-                            "Credit each with a credit memo (see README, \"Money left billed under cancelled requests\").\n",
+                            "Credit each with a credit memo: labadmin credit (see README, \"Money left billed under cancelled requests\").\n",
                             static_cast<long long>(open.size()), qPrintable(total.toDisplay()));
                 for (const databases::OpenUnderCancelled& o : open)
                     std::printf("      %s\n", qPrintable(o.describe()));
             }
-            return !sound ? 1 : !open.isEmpty() ? 3 : 0;
+            const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(*c);
+            printOwed(owed);
+            return !sound ? 1 : !open.isEmpty() || !owed.isEmpty() ? 3 : 0;
+        }
+        if (cmd == QLatin1String("credit")) {
+            bool dryRun = false;
+            QString employee = QStringLiteral("LABADMIN");
+            for (int i = 2; i < args.size(); ++i) {
+                if (args.at(i) == QLatin1String("--dry-run"))
+                    dryRun = true;
+                else if (args.at(i) == QLatin1String("--employee") && i + 1 < args.size() && !args.at(i + 1).trimmed().isEmpty())
+                    employee = args.at(++i).trimmed();
+                else
+                    return fail(QStringLiteral("credit takes --dry-run and --employee CODE, not \"%1\"").arg(args.at(i)));
+            }
+            db::ConnectionPtr c = databases::openChecked(s);
+            return credit(*c, dryRun, employee);
         }
     } catch (const db::DbError& e) {
         return fail(e.description());
     } catch (const std::exception& e) {
         return fail(QString::fromLocal8Bit(e.what()));
     }
-    std::fprintf(stderr, "usage: labadmin demo|init|upgrade|check\n");
+    std::fprintf(stderr, "usage: labadmin demo|init|upgrade|check|credit [--dry-run] [--employee CODE]\n");
     return 2;
 }

@@ -5,6 +5,18 @@
 // all the members of a profile charged twice but reversed only one of its two
 // charges; what it left stays billed, and the requests, being cancelled,
 // cannot be cancelled again. A credit memo takes such a line back.
+//
+// A request marked "C" was either refunded or credited whole by a memo. A
+// refund leaves a refund record of its own naming the request (a profile's
+// once, for all the members charged with it) and takes the request's fee
+// with it; a memo credits the one item the clerk chose and leaves the
+// reader's fee billed until a memo of the fee credits it. So a memo's "C"
+// is no request taken back for the check: what it left is left on purpose.
+//
+// The check also finds paid lines an older program cancelled as if unpaid:
+// a request paid on an official receipt, cancelled ("R") with no refund, its
+// paid assessment row left as paid. Its bill line was reversed, so the
+// patient's money is neither billed nor given back: it is owed.
 
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
@@ -29,8 +41,52 @@ struct OpenUnderCancelled {
 };
 
 // Every charged line with money open all of whose requests are cancelled
-// ("R") or refunded or credited ("C"), by slip and line. A line no request
-// names (a late charge, a cash link) is not listed.
+// ("R") or refunded ("C" with a refund record), by slip and line. A line no
+// request names (a late charge, a cash link) is not listed, nor one a memo
+// left billed.
 QList<OpenUnderCancelled> billedUnderCancelledRequests(db::Connection& c);
+
+// The administrator's credit of a listed line: a credit memo of the line's
+// item through the memo's own procedure, of the units still open on the
+// line. It is offered only where that memo takes exactly what is listed,
+// from that line alone (a memo takes an item's units from its lines in the
+// order billed); else why names the reason and nothing may be written.
+struct LineCredit {
+    QString why;           // empty: the memo may be written
+    qint64 quantity = 0;   // units the memo credits
+    Money amount;          // what it credits
+    bool possible() const { return why.isEmpty(); }
+};
+LineCredit planLineCredit(db::Connection& c, const OpenUnderCancelled& line);
+// Writes the planned memo (the bill's reversal line, the memo's record
+// under the employee); answers what the procedure credited. Throws its
+// refusal.
+Money creditListedLine(db::Connection& c, const OpenUnderCancelled& line, const LineCredit& plan, const QString& employee);
+
+// How a request line came to stand no more.
+enum class TakenBackBy { Standing, Cancellation, Refund, Memo };
+TakenBackBy takenBackBy(db::Connection& c, qint64 requestNum);
+
+// What a window answers for a request line it can no longer take back: a
+// cancelled or refunded one "This request has been CANCELLED!", one
+// credited whole by a memo that it was credited by a memo.
+QString creditedByMemoMessage();
+QString takenBackMessage(db::Connection& c, qint64 requestNum);
+
+struct PaidLineCancelled {
+    QString refNum;       // the charge slip
+    QString idNum;
+    QString orNumber;     // the receipt it was paid on
+    QString item;         // the exam or profile
+    QStringList requests; // the request and the members charged with it
+    Money owed;           // what the patient paid for it and never got back
+    QString describe() const;
+};
+
+// Paid lines ("R" with a receipt) that a cancellation took back without a
+// refund: the cancellation is not a cash one, no refund record names the
+// request or a member charged with it, and the paid assessment row of its
+// item still stands unmarked. One per profile charge.
+QList<PaidLineCancelled> paidLinesCancelledUnrefunded(db::Connection& c);
 
 } // namespace lab::databases

@@ -7,6 +7,7 @@
 // row of an exam charged at the counter is marked "R", and for a cash
 // patient the unpaid assessment item is revoked. Every list and total that
 // sums the bill lines therefore nets a cancelled charge to zero.
+#include "databases/billcheck.h"
 #include "databases/billreversal.h"
 #include "databases/cmadvice.h"
 #include "databases/databases.h"
@@ -185,7 +186,7 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     if (claimed != 1) {
         const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                         {requestNum}).toString().trimmed();
-        throw DbError(status == L("W") || status == L("V") ? unitResultRefusal(c, refNum, requestNum) : cancelledMessage());
+        throw DbError(status == L("W") || status == L("V") ? unitResultRefusal(c, refNum, requestNum) : takenBackMessage(c, requestNum));
     }
     // The writes that follow the claim and the reversals go to the
     // server together (one round trip on a server of its own): the
@@ -301,7 +302,7 @@ void registerCorrectionProcedures()
                if (claimed == 0) {
                    const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                                    {requestNum}).toString().trimmed();
-                   out.appendRow({0, status == L("R") || status == L("C") ? cancelledMessage()
+                   out.appendRow({0, status == L("R") || status == L("C") ? takenBackMessage(c, requestNum)
                                      : (status == L("W") || status == L("V")) ? unitResultRefusal(c, refNum, requestNum)
                                                                               : processedMessage()});
                    return out;

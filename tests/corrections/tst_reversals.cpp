@@ -8,6 +8,7 @@
 #include "corrections/cancellation.h"
 #include "corrections/creditmemo.h"
 #include "corrections/refund.h"
+#include "databases/billcheck.h"
 #include "databases/billreversal.h"
 #include "databases/reportmoney.h"
 #include "platform/core/money.h"
@@ -477,7 +478,7 @@ private slots:
                 if (!refused.isEmpty())
                     QVERIFY2(refused == L("Quantity should not be greater than or less than the quantity issued.")
                                  || refused == L("No items are posted in the list for Credit Memo generation.")
-                                 || refused.contains(L("CANCELLED")) || refused == nothingLeftToRefundMessage(),
+                                 || refused.contains(L("CANCELLED")) || refused == databases::creditedByMemoMessage() || refused == nothingLeftToRefundMessage(),
                              qPrintable(steps + L(": ") + refused));
                 takenBack = takenBack || ((op == Cancel || op == Refund) && refused.isEmpty());
                 noteReversals(c(), k, slip, op, entries);
@@ -520,7 +521,7 @@ private slots:
                 if (!refused.isEmpty())
                     QVERIFY2(refused == L("Quantity should not be greater than or less than the quantity issued.")
                                  || refused == L("No items are posted in the list for Credit Memo generation.")
-                                 || refused.contains(L("CANCELLED")),
+                                 || refused.contains(L("CANCELLED")) || refused == databases::creditedByMemoMessage(),
                              qPrintable(steps + L(": ") + refused));
                 takenBack = takenBack || ((op == Cancel || op == Refund) && refused.isEmpty());
                 noteReversals(c(), kOlderSlip, slip, op, entries);
@@ -809,7 +810,7 @@ private slots:
                     throw DbError(refused);
             });
             for (const QString& f : failures)
-                QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f == nothingLeftToRefundMessage()
+                QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f == databases::creditedByMemoMessage() || f == nothingLeftToRefundMessage()
                              || f == L("No items are posted in the list for Credit Memo generation.")
                              || f == L("Quantity should not be greater than or less than the quantity issued."),
                          qPrintable(L("round %1: %2").arg(round).arg(f)));

@@ -1,11 +1,21 @@
 // The upgrade of data an older program wrote: cut short at any step it
 // leaves the databases refused until it runs whole, and the check lists the
-// money an older program left billed for requests it had taken back.
+// money an older program left billed for requests it had taken back, and
+// only that: never what a credit memo left billed on purpose, whatever the
+// order of cancellations, refunds and memos. The administrator credits what
+// it lists.
+#include "corrections/cancellation.h"
+#include "corrections/creditmemo.h"
+#include "corrections/refund.h"
 #include "databases/billcheck.h"
 #include "databases/databases.h"
+#include "databases/requestrules.h"
 #include "databases/upgrade.h"
+#include "platform/core/passwordhash.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
+#include "suite/supervisorclearance.h"
+#include "suite/userdirectory.h"
 #include "support/testsupport.h"
 
 #include <QProcess>
@@ -69,8 +79,8 @@ struct AdminRun {
 };
 
 // labadmin with the command on the fixture's databases, as an administrator
-// runs it.
-AdminRun labadmin(const test::TestDatabase& db, const QString& command)
+// runs it, answering its questions with the input.
+AdminRun labadmin(const test::TestDatabase& db, const QStringList& command, const QByteArray& input = QByteArray())
 {
     const ConnectionSettings& s = db.settings();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -86,13 +96,166 @@ AdminRun labadmin(const test::TestDatabase& db, const QString& command)
     }
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(LAB_ADMIN), {command});
+    p.start(QStringLiteral(LAB_ADMIN), command);
     AdminRun r;
-    if (!p.waitForStarted() || !p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForStarted())
+        return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.exit = p.exitCode();
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
     return r;
+}
+
+AdminRun labadmin(const test::TestDatabase& db, const QString& command) { return labadmin(db, QStringList{command}); }
+
+
+// ---- A slip taken back in any order ---------------------------------------
+
+// An exam charged twice (CREA, 624.00) or the profile LIPID of four members
+// (1,248.00), each with its reader's fee (Dept "MD", 333.33), on a slip of
+// its own: charged to an admission (taken back through F8) or paid on a
+// receipt by a walk-in (taken back through the refund window).
+struct ReversalSlip {
+    QString number;
+    QString idNum;
+    QStringList requests;
+    bool paid = false;
+};
+
+ReversalSlip postReversalSlip(Connection& c, bool profile, bool paid, const QString& number)
+{
+    ReversalSlip slip{number, paid ? L("OPD-7781") : L("2026000501"), {}, paid};
+    const QString bill = databases::billTableFor(slip.idNum);
+    const auto billLine = [&](const char* revenue, const QString& item, int quantity, const char* amount) {
+        c.execute(L("INSERT INTO ") + bill
+                      + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) VALUES ('H0501', ?, getdate(), ?, ?, ?, ?, ?, '1002')"),
+                  {slip.idNum, L(revenue), item, quantity, number, L(amount)});
+        return c.scalar(L("SELECT MAX(BillLineID) FROM ") + bill).toLongLong();
+    };
+    const QString item = profile ? L("LIPID") : L("CREA");
+    const qint64 examLine = billLine("LB", item, profile ? 1 : 2, profile ? "1248.00" : "624.00");
+    const qint64 feeLine = billLine("MD", L("104"), 1, "333.33");
+    const QStringList members = profile ? QStringList{L("TG"), L("CHOL"), L("HDL"), L("LDL")} : QStringList{item};
+    for (int i = 0; i < members.size(); ++i) {
+        c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestDate, ProfileID, ReaderID, ReaderFee, "
+                    "RequestStatus, ORNum, TransDate, ExamBillLineID, FeeBillLineID) VALUES ('H0501', ?, ?, ?, ?, ?, getdate(), ?, '104', ?, 'X', ?, "
+                    "getdate(), ?, ?)"),
+                  {slip.idNum, members.at(i), profile ? L("312.00") : L("624.00"), number, profile ? 1 : 2, profile ? item : QString(),
+                   i == 0 ? L("333.33") : L("0"), paid ? L("OR-1") : QString(), examLine, feeLine});
+        slip.requests << c.scalar(L("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster")).toString();
+    }
+    if (paid)
+        c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status) "
+                    "VALUES ('SANTOS, MARIA', ?, ?, ?, ?, ?, 'LB', 'OR-1', '')"),
+                  {item, profile ? L("1248.00") : L("624.00"), profile ? 1 : 2, number, slip.idNum});
+    return slip;
+}
+
+// The supervisor 1001 (password "lab1001") holds the clearance right.
+suite::SupervisorClearance addSupervisor(Connection& c)
+{
+    for (const char* code : {"1001", "1002"})
+        c.execute(L("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) VALUES (?, ?, 'X', ?, ?, 1)"),
+                  {L(code), L("EMPLOYEE ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code))});
+    c.execute(L("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1001', '3', '11')"));
+    c.execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (100, 1)"));
+    c.execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL')"));
+    return suite::checkSupervisor(c, L("1001"), L("lab1001"), L("3"), L("11")).clearance;
+}
+
+// A step of a run: "cancel" (F8), "refund" (the refund window), "memo exam"
+// (a memo of the exam or profile for every unit left), "memo one" (for one
+// unit), "memo fee" (of the reader's fee). Answers its refusal, "" when it
+// went through.
+QString reverse(Connection& c, const ReversalSlip& slip, const QString& step, const suite::SupervisorClearance& clearance)
+{
+    using namespace lab::corrections;
+    const QString request = slip.requests.first();
+    TaggedLine tagged{request, L("X"), QString()};
+    const OpenRequest open = openRequests(c, slip.number).value(request);
+    tagged.billLineId = open.billLineId;
+    tagged.feeLineId = open.feeLineId;
+    if (step == L("cancel")) {
+        CancelRun r;
+        r.chargeSlip = slip.number;
+        r.employee = L("1002");
+        r.clearance = clearance;
+        r.reason = L("WRONG EXAM");
+        r.lines = {tagged};
+        const CancelOutcome out = cancelRequests(c, r);
+        return !out.error.isEmpty() ? out.error : out.cancelled.isEmpty() ? out.passedOver.join(L("; ")) : QString();
+    }
+    if (step == L("refund"))
+        return refundRequests(c, RefundRun{slip.number, L("OR-1"), L("SANTOS, MARIA"), L("1002"), {tagged}, clearance}).error;
+    QList<CreditLine> lines;
+    for (const ChargedItem& i : chargedItems(c, slip.number))
+        if ((i.revenueId == L("LB")) == (step != L("memo fee")))
+            lines << CreditLine{i, step == L("memo one") ? 1 : i.quantity - i.creditedQuantity};
+    return saveCreditMemo(c, slip.idNum, L("1002"), lines);
+}
+
+// ---- A slip an older program left -----------------------------------------
+
+// The profile P1 of four members charged twice on one slip (1,650.00 each),
+// written as an older program wrote it: its master lines name no bill line,
+// and cancelling the second charge cancelled all eight members (their
+// status secondStatus) but reversed only the first charge (with
+// bothReversed, both; the reversals naming their lines or not).
+void writeProfileTwiceLeftBilled(Connection& c, bool reversalNamesLine, bool bothReversed, const QString& secondStatus)
+{
+    for (int charge = 0; charge < 2; ++charge)
+        for (const char* member : {"M1", "M2", "M3", "M4"}) {
+            const QString status = charge == 0 ? L("R") : secondStatus;
+            c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, ProfileID, RequestStatus, TransDate) "
+                        "VALUES ('H0501', '2026000501', ?, 412.50, 'S1', 1, 'P1', ?, getdate())"),
+                      {L(member), status});
+            if (status == L("R"))
+                c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID) "
+                            "SELECT MAX(RequestNum), 'S1', getdate(), '1001' FROM LABORATORY..tbLabMaster"));
+        }
+    c.execute(L("INSERT INTO ") + kBill
+              + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) VALUES "
+                  "('H0501', '2026000501', getdate(), 'LB', 'P1', 1, 'S1', 1650, '1002'), "
+                  "('H0501', '2026000501', getdate(), 'LB', 'P1', 1, 'S1', 1650, '1002')"));
+    const qint64 first = c.scalar(L("SELECT MIN(BillLineID) FROM ") + kBill).toLongLong();
+    for (qint64 line = first; line <= first + (bothReversed ? 1 : 0); ++line)
+        c.execute(L("INSERT INTO ") + kBill
+                      + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID) "
+                          "VALUES ('H0501', '2026000501', getdate(), 'LB', 'P1', -1, 'S1', -1650, '1002', ?)"),
+                  {reversalNamesLine ? QVariant(line) : QVariant()});
+}
+
+// A walk-in's LIPID (four members, 1,248.00) paid on receipt OR-D1 under
+// assessment A-77 and taken up under slip LB5403, then cancelled by an older
+// program's F8 as if unpaid: its bill line reversed, the cancellation no
+// cash one, no refund, the paid assessment row left standing.
+QStringList writePaidLineCancelled(Connection& c)
+{
+    const QString bill = databases::billTableFor(L("W1234C"));
+    c.execute(L("INSERT INTO ") + bill
+                  + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) VALUES ('H0901', 'W1234C', getdate(), 'LB', "
+                      "'LIPID', 1, 'LB5403', 1248, '1002')"));
+    const qint64 line = c.scalar(L("SELECT MAX(BillLineID) FROM ") + bill).toLongLong();
+    c.execute(L("INSERT INTO ") + bill
+                  + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID) VALUES ('H0901', 'W1234C', "
+                      "getdate(), 'LB', 'LIPID', -1, 'LB5403', -1248, '1001', ?)"),
+              {line});
+    QStringList requests;
+    for (const char* member : {"TG", "CHOL", "HDL", "LDL"}) {
+        c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, ProfileID, RequestStatus, ORNum, TransDate, "
+                    "ExamBillLineID) VALUES ('H0901', 'W1234C', ?, 312, 'LB5403', 1, 'LIPID', 'R', 'OR-D1', getdate(), ?)"),
+                  {L(member), line});
+        requests << c.scalar(L("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster")).toString();
+        c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, CashFlag) VALUES (?, 'LB5403', getdate(), "
+                    "'1001', '')"),
+                  {requests.last()});
+    }
+    c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status) "
+                "VALUES ('CRUZ, ANA', 'LIPID', 1248, 1, 'A-77', 'W1234C', 'LB', 'OR-D1', '')"));
+    return requests;
 }
 
 } // namespace
@@ -137,12 +300,10 @@ private slots:
         QCOMPARE(reversalOf(db.conn(), reversal), QString::number(reversal - 1) + L("/RF"));
     }
 
-    // The profile P1 of four members charged twice on one slip (1,650.00
-    // each), written as the older program wrote it: its master lines name no
-    // bill line, and cancelling the second charge cancelled all eight members
-    // but reversed only the first charge. The administrator's upgrade and
-    // check then list what is left billed, by slip, item and amount, once,
-    // and end with a status of its own.
+    // The profile P1 charged twice and left billed by an older program
+    // (writeProfileTwiceLeftBilled): the administrator's upgrade and check
+    // then list what is left billed, by slip, item and amount, once, and end
+    // with a status of its own.
     void checkListsMoneyLeftUnderCancelledRequests_data()
     {
         QTest::addColumn<bool>("reversalNamesLine");
@@ -165,26 +326,8 @@ private slots:
         QFETCH(int, listed);
         test::TestDatabase db;
         Connection& c = db.conn();
-        for (int charge = 0; charge < 2; ++charge)
-            for (const char* member : {"M1", "M2", "M3", "M4"}) {
-                const QString status = charge == 0 ? L("R") : secondStatus;
-                c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, ProfileID, RequestStatus, TransDate) "
-                            "VALUES ('H0501', '2026000501', ?, 412.50, 'S1', 1, 'P1', ?, getdate())"),
-                          {L(member), status});
-                if (status == L("R"))
-                    c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID) "
-                                "SELECT MAX(RequestNum), 'S1', getdate(), '1001' FROM LABORATORY..tbLabMaster"));
-            }
-        c.execute(L("INSERT INTO ") + kBill
-                  + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) VALUES "
-                      "('H0501', '2026000501', getdate(), 'LB', 'P1', 1, 'S1', 1650, '1002'), "
-                      "('H0501', '2026000501', getdate(), 'LB', 'P1', 1, 'S1', 1650, '1002')"));
+        writeProfileTwiceLeftBilled(c, reversalNamesLine, bothReversed, secondStatus);
         const qint64 first = c.scalar(L("SELECT MIN(BillLineID) FROM ") + kBill).toLongLong();
-        for (qint64 line = first; line <= first + (bothReversed ? 1 : 0); ++line)
-            c.execute(L("INSERT INTO ") + kBill
-                          + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID) "
-                              "VALUES ('H0501', '2026000501', getdate(), 'LB', 'P1', -1, 'S1', -1650, '1002', ?)"),
-                      {reversalNamesLine ? QVariant(line) : QVariant()});
         setStamp(c, L("older"));
 
         const AdminRun before = labadmin(db, L("check"));
@@ -206,6 +349,175 @@ private slots:
             QCOMPARE(open.first().lineId, first + 1);
             QCOMPARE(open.first().requests.size(), 4);
             QCOMPARE(open.first().requests.first(), c.scalar(L("SELECT MIN(RequestNum) + 4 FROM LABORATORY..tbLabMaster")).toString());
+        }
+    }
+
+    // A slip taken back in any order of cancellation, refund and memos (of
+    // the exam or profile, whole or one unit, and of its reader's fee): a
+    // memo credits the item chosen and leaves the fee billed on purpose, a
+    // memo's "C" is no request taken back, so after every step the check
+    // finds nothing and ends 0. Refused steps are refused for what was done
+    // before.
+    void checkIsCleanAfterAnyOrderOfReversals_data()
+    {
+        QTest::addColumn<bool>("profile");
+        QTest::addColumn<bool>("paid");
+        QTest::addColumn<QStringList>("steps");
+        const auto row = [](bool profile, bool paid, const char* steps) {
+            QTest::addRow("%s %s: %s", profile ? "profile" : "exam x2", paid ? "paid" : "charged", steps)
+                << profile << paid << QString::fromLatin1(steps).split(L(", "));
+        };
+        for (const bool profile : {false, true}) {
+            for (const char* steps : {"memo exam", "memo exam, memo fee", "memo fee, memo exam", "memo exam, cancel", "cancel, memo exam",
+                                      "memo fee, cancel", "cancel, memo fee", "memo one, cancel, memo fee", "memo one, memo exam, cancel, memo fee"})
+                row(profile, false, steps);
+            for (const char* steps : {"memo exam, refund", "refund, memo exam", "memo fee, refund", "refund, memo fee", "memo exam, memo fee, refund",
+                                      "memo one, refund, memo fee", "memo exam, refund, memo fee"})
+                row(profile, true, steps);
+        }
+    }
+    void checkIsCleanAfterAnyOrderOfReversals()
+    {
+        QFETCH(bool, profile);
+        QFETCH(bool, paid);
+        QFETCH(QStringList, steps);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = addSupervisor(c);
+        const ReversalSlip slip = postReversalSlip(c, profile, paid, L("C100L"));
+        QString done;
+        for (const QString& step : steps) {
+            done += (done.isEmpty() ? QString() : L(", ")) + step;
+            const QString refused = reverse(c, slip, step, clearance);
+            if (!refused.isEmpty())
+                QVERIFY2(refused == databases::creditedByMemoMessage() || refused == databases::cancelledMessage()
+                             || refused == corrections::nothingLeftToRefundMessage()
+                             || refused == L("No items are posted in the list for Credit Memo generation.")
+                             || refused == L("Quantity should not be greater than or less than the quantity issued."),
+                         qPrintable(done + L(": ") + refused));
+            const AdminRun check = labadmin(db, L("check"));
+            QVERIFY2(check.exit == 0, qPrintable(done + L("\n") + check.out));
+        }
+    }
+
+    // A request a memo credited whole is answered so by F8 and by the
+    // refund window; one cancelled or refunded (a refunded profile's
+    // members together) is answered as cancelled.
+    void takenBackRequestIsAnsweredByHowItWasTakenBack_data()
+    {
+        QTest::addColumn<bool>("profile");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QString>("answer");
+        const QString memo = databases::creditedByMemoMessage();
+        const QString cancelled = databases::cancelledMessage();
+        QTest::newRow("exam credited, then F8") << false << "memo exam" << "cancel" << memo;
+        QTest::newRow("exam credited, then refund") << false << "memo exam" << "refund" << memo;
+        QTest::newRow("profile credited, then refund") << true << "memo exam" << "refund" << memo;
+        QTest::newRow("exam refunded, then refund") << false << "refund" << "refund" << cancelled;
+        QTest::newRow("profile refunded, then refund") << true << "refund" << "refund" << cancelled;
+        QTest::newRow("exam cancelled, then F8") << false << "cancel" << "cancel" << cancelled;
+    }
+    void takenBackRequestIsAnsweredByHowItWasTakenBack()
+    {
+        QFETCH(bool, profile);
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(QString, answer);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = addSupervisor(c);
+        // A paid slip for a refund; a cancellation takes a charged one.
+        const ReversalSlip slip = postReversalSlip(c, profile, first == L("refund") || then == L("refund"), L("C200L"));
+        QCOMPARE(reverse(c, slip, first, clearance), QString());
+        QCOMPARE(reverse(c, slip, then, clearance), answer);
+        // A refunded profile's members are refunded, whichever the refund
+        // record names.
+        for (const QString& request : slip.requests)
+            QCOMPARE(databases::takenBackMessage(c, request.toLongLong()), answer);
+    }
+
+    // A paid walk-in's line an older program cancelled through F8 as if
+    // unpaid is listed with what the patient is owed; a cash cancellation,
+    // a refund or an assessment row marked taken back owes nothing here.
+    void checkListsPaidLineCancelledWithoutRefund_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("as the older program left it") << "" << true;
+        QTest::newRow("a cash cancellation") << "UPDATE LABORATORY..tbLabCancellation SET CashFlag = 'C'" << false;
+        QTest::newRow("refund record of one member") << "INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Amount) "
+                                                        "SELECT 'R', 'LB5403', MAX(RequestNum), 'W1234C', 'LIPID', 1248 FROM LABORATORY..tbLabMaster"
+                                                     << false;
+        QTest::newRow("assessment row refunded") << "UPDATE BILLING..tbCashAssessment SET Status = 'F'" << false;
+        QTest::newRow("a charge with no receipt") << "UPDATE LABORATORY..tbLabMaster SET ORNum = NULL" << false;
+    }
+    void checkListsPaidLineCancelledWithoutRefund()
+    {
+        QFETCH(QString, then);
+        QFETCH(bool, listed);
+        test::TestDatabase db;
+        const QStringList requests = writePaidLineCancelled(db.conn());
+        if (!then.isEmpty())
+            db.conn().execute(then);
+        const AdminRun check = labadmin(db, L("check"));
+        QVERIFY2(check.exit == (listed ? 3 : 0), qPrintable(check.out));
+        const QString line = L("charge slip LB5403, item LIPID (registration W1234C), paid on receipt OR-D1: 1,248.00 owed to the patient, "
+                               "its request(s) %1 cancelled without a refund")
+                                 .arg(requests.join(L(", ")));
+        QVERIFY2(check.out.contains(line) == listed, qPrintable(check.out));
+        QCOMPARE(check.out.contains(L("Paid lines cancelled without a refund: 1 line(s), 1,248.00 owed to the patients in all.")), listed);
+        // Money owed is no bill to credit: the credit shows it and writes nothing.
+        const AdminRun credit = labadmin(db, {L("credit")}, "y\n");
+        QVERIFY2(credit.exit == (listed ? 3 : 0), qPrintable(credit.out));
+        QCOMPARE(credit.out.contains(line), listed);
+        QCOMPARE(test::countRows(db.conn(), L("LABORATORY..tbLabRefund"), L("Kind = 'M'")), 0);
+    }
+
+    // The administrator's credit of a line the check lists: shown with the
+    // memo that credits it; a dry run or a "no" writes nothing, a "yes"
+    // writes the memo through its procedure (the reversal naming the line,
+    // the memo's record) and the user log, and the check then lists nothing.
+    void creditOfListedLine_data()
+    {
+        QTest::addColumn<bool>("reversalNamesLine");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("credited");
+        QTest::newRow("dry run") << true << QStringList{L("credit"), L("--dry-run")} << QByteArray("y\n") << false;
+        QTest::newRow("answered no") << true << QStringList{L("credit")} << QByteArray("n\n") << false;
+        QTest::newRow("no answer") << true << QStringList{L("credit")} << QByteArray() << false;
+        QTest::newRow("answered yes") << true << QStringList{L("credit"), L("--employee"), L("1001")} << QByteArray("y\n") << true;
+        // Which charge the reversal took cannot be told: the first is credited.
+        QTest::newRow("reversal naming no line, answered yes") << false << QStringList{L("credit"), L("--employee"), L("1001")} << QByteArray("yes\n")
+                                                              << true;
+    }
+    void creditOfListedLine()
+    {
+        QFETCH(bool, reversalNamesLine);
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, credited);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        writeProfileTwiceLeftBilled(c, reversalNamesLine, false, L("R"));
+        const qint64 billLines = test::countRows(c, kBill);
+        const AdminRun run = labadmin(db, args, answer);
+        QVERIFY2(run.out.contains(L("charge slip S1, item P1 (admission 2026000501): 1,650.00 still billed")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("A credit memo of 1 unit(s) of P1 on charge slip S1 credits 1,650.00.")), qPrintable(run.out));
+        QVERIFY2(run.exit == (credited ? 0 : 3), qPrintable(run.out));
+        QCOMPARE(test::countRows(c, kBill), billLines + (credited ? 1 : 0));
+        QCOMPARE(test::countRows(c, kBill, L("SpecialFlag = 'CM' AND Amount = -1650 AND ReversesLineID IS NOT NULL")), credited ? 1 : 0);
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund"), L("Kind = 'M' AND RefNum = 'S1' AND ItemID = 'P1' AND Amount = 1650 AND EmployeeCode = '1001'")),
+                 credited ? 1 : 0);
+        QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1001' AND Remarks = 'CREDIT MEMO S1 P1 1,650.00'")),
+                 credited ? 1 : 0);
+        QCOMPARE(c.scalar(L("SELECT SUM(Amount) FROM ") + kBill).toDouble(), credited ? 0.0 : 1650.0);
+        const AdminRun check = labadmin(db, L("check"));
+        QVERIFY2(check.exit == (credited ? 0 : 3), qPrintable(check.out));
+        if (credited) {
+            const AdminRun again = labadmin(db, {L("credit")});
+            QVERIFY2(again.exit == 0 && again.out.contains(L("Nothing to credit")), qPrintable(again.out));
         }
     }
 };
