@@ -169,6 +169,17 @@ QHash<QString, OpenRequest> openRequests(db::Connection& c, const QString& charg
     return out;
 }
 
+QHash<QString, QString> paidOnReceiptLines(db::Connection& c, const QString& chargeSlip)
+{
+    QHash<QString, QString> out;
+    for (const db::Row r : c.query(L("SELECT RequestNum, ORNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? "
+                                     "AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '') AND ")
+                                       + databases::paidOnReceiptCondition(),
+                                   {chargeSlip.trimmed()}))
+        out.insert(r.text(L("RequestNum")).trimmed(), r.text(L("ORNum")).trimmed());
+    return out;
+}
+
 namespace {
 
 // Runs a reversal; one that the engine gave up for a deadlock or a
@@ -244,8 +255,13 @@ CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run)
             const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
             const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, {}, &posted), &posted);
             for (const TaggedLine& line : lines) {
+                // A profile's members refused for one reason say it once.
+                const auto passOver = [&](const QString& why) {
+                    if (!out.passedOver.contains(why))
+                        out.passedOver << why;
+                };
                 if (line.status == L("W")) {
-                    out.passedOver << L("Cannot cancel requests with result.");
+                    passOver(L("Cannot cancel requests with result."));
                     continue;
                 }
                 const QString request = line.requestNum.trimmed();
@@ -253,7 +269,7 @@ CancelOutcome cancelRequests(db::Connection& c, const CancelRun& run)
                     c.call(L("Laboratory..Lab_Cancel_Requests"), {run.cash ? L("Y") : L("N"), request, slip, supervisor, line.requestDate.trimmed(),
                                                                   line.billLineId, line.feeLineId});
                 if (answer.isEmpty() || answer.first().integer(L("Cancelled")) != 1) {
-                    out.passedOver << (answer.isEmpty() ? QString() : answer.first().text(L("Message")));
+                    passOver(answer.isEmpty() ? QString() : answer.first().text(L("Message")));
                     continue;
                 }
                 QVariantList reasonArgs{request, run.employee, reason};

@@ -133,9 +133,16 @@ struct OpenRequest {
 };
 QHash<QString, OpenRequest> openRequests(db::Connection& c, const QString& chargeSlip);
 
+// The request lines of a slip paid on an official receipt that are still
+// to be taken back (paid, pending, reader's fee or unpaid), each with its
+// receipt number, by request number. The grids show them as paid: a refund
+// takes them back, a cancellation does not.
+QHash<QString, QString> paidOnReceiptLines(db::Connection& c, const QString& chargeSlip);
+
 // Cancels the lines in one transaction: a line with a result ("W") is passed
-// over, the rest are reversed with their reason; a failure rolls everything
-// back. The bill lines of the run are claimed first, in the order of their
+// over, the rest are reversed with their reason (a line paid on a receipt
+// is passed over and told to go to the refund); each reason a line is
+// passed over for is told once; a failure rolls everything back. The bill lines of the run are claimed first, in the order of their
 // ids, and a run that the engine gave up for a deadlock or a serialization
 // failure is tried once more before its failure is told. A run without the
 // supervisor's clearance writes nothing. After the commit one log line per

@@ -1,5 +1,6 @@
 #include "corrections/cancellationpanel.h"
 
+#include "databases/billreversal.h"
 #include "platform/core/money.h"
 #include "platform/core/text.h"
 #include "platform/db/dberror.h"
@@ -37,6 +38,9 @@ constexpr int kQuantity = 9;
 constexpr int kRequestDate = 12;
 constexpr int kTag = 13;
 constexpr int kCancelQty = 14;
+
+// The status code of a paid line.
+QString paidStatus() { return L("1"); }
 
 // The quantity charged on a line: 1 when the column is empty.
 int chargedQuantity(const QString& text)
@@ -274,7 +278,11 @@ bool CancellationPanel::LoadChargeSlip()
     chkService->setChecked(r.flag(L("OpService")));
 
     const db::Recordset lines = c.call(L("Lab_Cancel_GetRequests"), {slip});
+    m_paidOn.clear();
     if (!lines.isEmpty()) {
+        // A line paid on a receipt is a paid line, whatever status it was
+        // posted with: only a refund takes it back.
+        m_paidOn = paidOnReceiptLines(c, slip);
         grdRequests->clearContents();
         grdRequests->setRowCount(lines.rowCount());
         for (int row = 0; row < lines.rowCount(); ++row) {
@@ -282,6 +290,8 @@ bool CancellationPanel::LoadChargeSlip()
                 setCell(row, col, lines.row(row).text(col));
             setCell(row, kTag, QString());
             setCell(row, kCancelQty, QString());
+            if (m_paidOn.contains(cell(row, kRequestNum).trimmed()))
+                setCell(row, kStatusCode, paidStatus());
             if (const auto text = statusText(m_rules, cell(row, kStatusCode)))
                 setCell(row, kStatusText, *text);
             if (m_rules.formatAmount)
@@ -370,6 +380,13 @@ void CancellationPanel::toggleTag(int row)
         }
     };
     if (cell(row, kTag) != L("Y")) {
+        const auto paid = m_paidOn.constFind(cell(row, kRequestNum).trimmed());
+        if (!IsRowCancellable(row) && paid != m_paidOn.constEnd()) {
+            // Not tagged; the user is told where a paid line is taken back.
+            grdRequests->selectRow(row);
+            ui::message(databases::paidOnReceiptRefusal(paid.value()), L("Message"), ui::Icon::Information, this);
+            return;
+        }
         if (IsRowCancellable(row)) {
             setTag(row, true);
             siblings(true);

@@ -88,6 +88,7 @@ private:
     bool enteredQuantityAccepted(bool leaving);
     PanelRules m_rules;
     QHash<QString, OpenRequest> m_open;   // by request number
+    QHash<QString, QString> m_paidOn;     // receipt of a paid line, by request number
     bool m_cashPatient = false;
     bool m_filling = false;
 };

@@ -284,6 +284,9 @@ QString unitResultRefusal(Connection& c, const QString& refNum, qint64 requestNu
         return {};
     QHash<qint64, RequestBillLines> posted;
     bool read = false;
+    // One refusal names every exam of the unit with a result: a profile is
+    // refused once, not once for each of its members.
+    QStringList named;
     for (const Row r : resulted) {
         const qint64 n = r.value(L("RequestNum")).toLongLong();
         if (n != requestNum) {
@@ -295,9 +298,26 @@ QString unitResultRefusal(Connection& c, const QString& refNum, qint64 requestNu
             if (unit <= 0 || posted.value(n).unit != unit)
                 continue;
         }
-        return L("Cannot cancel requests with result. %1 (request %2) has its result.").arg(r.text(L("LabExam")).trimmed(), QString::number(n));
+        named << L("%1 (request %2)").arg(r.text(L("LabExam")).trimmed(), QString::number(n));
     }
-    return {};
+    if (named.isEmpty())
+        return {};
+    if (named.size() == 1)
+        return L("Cannot cancel requests with result. %1 has its result.").arg(named.first());
+    const QString last = named.takeLast();
+    return L("Cannot cancel requests with result. %1 and %2 have their results.").arg(named.join(L(", ")), last);
+}
+
+QString paidOnReceiptCondition(const QString& alias)
+{
+    return L("COALESCE(TRIM(%1ORNum), '') <> ''").arg(prefixed(alias));
+}
+
+QString paidOnReceiptRefusal(const QString& orNumber)
+{
+    return L("This request is Paid (OR %1): a paid request is not cancelled here. Its money goes back by a refund, "
+             "through \"Credit Memo\" (Request For Refund).")
+        .arg(orNumber.trimmed());
 }
 
 bool firstOfUnitTakenBack(Connection& c, const QString& refNum, qint64 requestNum, const QString& profile)

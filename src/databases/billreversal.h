@@ -98,9 +98,19 @@ QHash<qint64, RequestBillLines> requestBillLines(db::Connection& c, const QStrin
 
 // The refusal of a request line that has a result ("W" or "V"), or whose
 // unit has one (another member of the same charged profile: a profile is
-// taken back whole or not at all), naming the exam that has it; empty when
-// none has.
+// taken back whole or not at all), naming every exam of the unit that has
+// one; empty when none has.
 QString unitResultRefusal(db::Connection& c, const QString& refNum, qint64 requestNum);
+
+// A request line paid on an official receipt (its receipt number is set),
+// as a condition on the laboratory master line of alias (none: the table's
+// own columns). Whatever posted it and whatever status it shows, the money
+// of such a line went to the cashier: it is taken back only by a refund,
+// which gives the money back, never by a cancellation, which would take
+// the charge off the bill and keep the money.
+QString paidOnReceiptCondition(const QString& alias = QString());
+// The cancellation's answer for such a line: not here, by a refund.
+QString paidOnReceiptRefusal(const QString& orNumber);
 
 // Whether the request line is the first of its unit taken back: no other
 // line of its unit is cancelled ("R") or refunded or credited ("C"). An

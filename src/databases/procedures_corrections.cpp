@@ -141,7 +141,8 @@ Recordset readRefundLines(Connection& c, const QString& supervisor, const QList<
         const Recordset rs = c.query(L("SELECT m.RequestNum, m.IdNum, m.HospNum, m.RefNum, m.ItemID, COALESCE(m.ProfileID, '') AS ProfileID, "
                                        "COALESCE(m.ReaderID, '') AS ReaderID, COALESCE(m.ReaderFee, 0) AS ReaderFee, "
                                        "COALESCE(m.NurseRequestNum, '') AS NurseRequestNum, COALESCE(m.ORNum, '') AS ORNum, m.Quantity, m.Amount, "
-                                       "COALESCE(e.LabExam, m.ItemID) AS LabExam, COALESCE(d.LastName || ',' || d.FirstName, m.ReaderID) AS Reader, ")
+                                       "COALESCE(e.LabExam, m.ItemID) AS LabExam, COALESCE(d.LastName || ',' || d.FirstName, m.ReaderID) AS Reader, "
+                                       "CASE WHEN ") + paidOnReceiptCondition(L("m")) + L(" THEN 1 ELSE 0 END AS PaidOnReceipt, ")
                                          + clearanceColumn()
                                          + L(" FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
                                              "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = m.ReaderID WHERE m.RequestNum IN ")
@@ -172,7 +173,7 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     const Row& l = *line;
     requireClearance(l, supervisor, L("a refund"));
     const QString refNum = l.text(L("RefNum")).trimmed();
-    if (l.text(L("ORNum")).trimmed().isEmpty())
+    if (l.integer(L("PaidOnReceipt")) == 0)
         throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
     // A profile goes whole or not at all; an exam's own result refuses its claim below.
     if (const QString withResult = l.text(L("ProfileID")).trimmed().isEmpty() ? QString() : unitResultRefusal(c, refNum, requestNum);
@@ -278,8 +279,9 @@ void registerCorrectionProcedures()
                const qint64 requestNum = requestText.toLongLong(&isNumber);
                const Recordset line = isNumber ? c.query(L("SELECT IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
                                                            "COALESCE(ReaderFee, 0) AS ReaderFee, "
-                                                           "COALESCE(NurseRequestNum, '') AS NurseRequestNum, COALESCE(RequestStatus, '') AS RequestStatus, ")
-                                                             + clearanceColumn() + L(" FROM LABORATORY..tbLabMaster WHERE RequestNum = ? AND RefNum = ?"),
+                                                           "COALESCE(NurseRequestNum, '') AS NurseRequestNum, COALESCE(RequestStatus, '') AS RequestStatus, "
+                                                           "COALESCE(ORNum, '') AS ORNum, CASE WHEN ") + paidOnReceiptCondition()
+                                                             + L(" THEN 1 ELSE 0 END AS PaidOnReceipt, ") + clearanceColumn() + L(" FROM LABORATORY..tbLabMaster WHERE RequestNum = ? AND RefNum = ?"),
                                                          {supervisor, requestNum, refNum})
                                                : Recordset();
                if (line.isEmpty())
@@ -288,6 +290,12 @@ void registerCorrectionProcedures()
                    throw DbError(L("A cancellation needs the code of the supervisor who cleared it."));
                const Row l = line.first();
                requireClearance(l, supervisor, L("a cancellation"));
+               // A line paid on a receipt is refunded, never cancelled: a
+               // cancellation would take it off the bill and keep the money.
+               if (l.integer(L("PaidOnReceipt")) != 0 && QStringList{L("1"), L("X"), L("P"), QString()}.contains(l.text(L("RequestStatus")).trimmed())) {
+                   out.appendRow({0, paidOnReceiptRefusal(l.text(L("ORNum")))});
+                   return out;
+               }
                // A profile charged on one line goes whole or not at all.
                if (const QString withResult = l.text(L("ProfileID")).trimmed().isEmpty() ? QString() : unitResultRefusal(c, refNum, requestNum);
                    !withResult.isEmpty()) {
@@ -296,10 +304,22 @@ void registerCorrectionProcedures()
                }
                const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 5);
                claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
+               // Claimed only while unpaid: a receipt number set meanwhile
+               // makes it a refund's.
                const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ? AND RefNum = ? "
-                                               "AND COALESCE(RequestStatus, '') IN ('X', 'P', '')"),
+                                               "AND COALESCE(RequestStatus, '') IN ('X', 'P', '') AND NOT ")
+                                                 + paidOnReceiptCondition(),
                                              {requestNum, refNum});
                if (claimed == 0) {
+                   // Still unclaimed but paid meanwhile: the refund's.
+                   const QVariant paidOn = c.scalar(L("SELECT MAX(ORNum) FROM LABORATORY..tbLabMaster WHERE RequestNum = ? "
+                                                      "AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '') AND ")
+                                                        + paidOnReceiptCondition(),
+                                                    {requestNum});
+                   if (!paidOn.isNull()) {
+                       out.appendRow({0, paidOnReceiptRefusal(paidOn.toString())});
+                       return out;
+                   }
                    const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                                    {requestNum}).toString().trimmed();
                    out.appendRow({0, status == L("R") || status == L("C") ? takenBackMessage(c, requestNum)

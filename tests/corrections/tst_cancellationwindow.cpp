@@ -4,6 +4,7 @@
 // tells cash patients apart, and prints duplicates only of what is left.
 #include "app/wiring.h"
 #include "corrections/cancellationpanel.h"
+#include "databases/billreversal.h"
 #include "corrections/frmcancellation.h"
 #include "corrections/frmcashcancellationrequest.h"
 #include "corrections/frmlistcharges.h"
@@ -387,6 +388,80 @@ private slots:
             QCOMPARE(prompts->lastText(), L("Request/s successfully revoked."));
             QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ? AND RequestStatus = 'C'"), {slip}), 1);
         }
+    }
+
+    // Tagging a member of a profile whose other members have results is
+    // refused with one message naming every member with a result, in each
+    // window that tags profiles; nothing is taken back.
+    void profileWithResultsIsRefusedOnce_data()
+    {
+        QTest::addColumn<bool>("refund");
+        QTest::addColumn<QStringList>("resulted");
+        QTest::newRow("cancellation, one result") << false << QStringList{L("31")};
+        QTest::newRow("cancellation, two results") << false << QStringList{L("30"), L("31")};
+        QTest::newRow("refund, two results") << true << QStringList{L("30"), L("31")};
+    }
+    void profileWithResultsIsRefusedOnce()
+    {
+        QFETCH(bool, refund);
+        QFETCH(QStringList, resulted);
+        const QString slip = refund ? L("LB2600906") : L("LB2600901");
+        QStringList named;
+        for (const QString& exam : resulted) {
+            c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RefNum = ? AND ItemID = ?"), {slip, exam});
+            named << L("%1 (request %2)").arg(
+                c().scalar(L("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {exam}).toString().trimmed(),
+                c().scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"), {slip, exam}).toString().trimmed());
+        }
+        const QString last = named.takeLast();
+        const QString refusal = named.isEmpty() ? L("Cannot cancel requests with result. %1 has its result.").arg(last)
+                                                : L("Cannot cancel requests with result. %1 and %2 have their results.").arg(named.join(L(", ")), last);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler forms([](QWidget*) { return 0; });
+        if (refund) {
+            frmCashCancellationRequest w;
+            w.panel->txtCSNum->setText(slip);
+            w.panel->txtCSNum_Enter();
+            w.panel->toggleTag(rowOf(w.panel, "29"));
+            w.cmdCancel_Click();
+        } else {
+            auto w = openOn(slip);
+            tagAndGiveReason(*w, {"29"});
+            w->cmdCancel_Click();
+        }
+        QCOMPARE(prompts->texts(), QStringList{refund ? L("Error: ") + refusal : refusal});
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ? AND RequestStatus IN ('R', 'C')"), {slip}), refund ? 0 : 1);
+    }
+
+    // A line paid on a receipt, whatever status it was posted with, shows
+    // as paid in the request cancellation and cannot be tagged there: a
+    // click says that a refund takes it back. The refund window tags it.
+    void paidLineGoesToTheRefund_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("posted pending") << L("X");
+        QTest::newRow("posted paid") << L("1");
+    }
+    void paidLineGoesToTheRefund()
+    {
+        QFETCH(QString, status);
+        const QString slip = L("LB2600906");
+        c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = ? WHERE RefNum = ?"), {status, slip});
+        ui::ScopedScriptedPrompts prompts;
+        {
+            auto w = openOn(slip);
+            QCOMPARE(w->panel->cell(rowOf(w->panel, "26"), 6), L("Paid"));
+            w->panel->toggleTag(rowOf(w->panel, "26"));
+            QVERIFY(!w->panel->HasTaggedRows());
+            QCOMPARE(prompts->texts(), QStringList{databases::paidOnReceiptRefusal(L("OR-7741"))});
+        }
+        frmCashCancellationRequest refund;
+        refund.panel->txtCSNum->setText(slip);
+        refund.panel->txtCSNum_Enter();
+        QCOMPARE(refund.panel->cell(rowOf(refund.panel, "26"), 6), L("Paid"));
+        refund.panel->toggleTag(rowOf(refund.panel, "26"));
+        QVERIFY(refund.panel->HasTaggedRows());
+        QCOMPARE(prompts->texts().size(), 1);
     }
 
     // A slip with nothing left is refused and not logged; at site BORU the

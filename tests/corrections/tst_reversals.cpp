@@ -123,7 +123,7 @@ Slip post(Connection& c, const Case& k, const QString& slip)
             const bool withReader = i == 0 && *p.reader;
             c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestDate, NurseRequestNum, "
                         "ProfileID, ReaderID, ReaderFee, RequestStatus, ORNum, TransDate) "
-                        "VALUES ('H0501', ?, ?, ?, ?, ?, getdate(), ?, ?, ?, ?, 'X', 'OR-1', getdate())"),
+                        "VALUES ('H0501', ?, ?, ?, ?, ?, getdate(), ?, ?, ?, ?, 'X', NULL, getdate())"),
                       {idNum, masters.at(i), p.members.isEmpty() ? L(p.amount) : L("225.00"), slip, p.members.isEmpty() ? L(p.quantity) : L("1"),
                        station, p.members.isEmpty() ? QString() : L(p.exam), withReader ? L(p.reader) : QString(), withReader ? L(p.fee) : L("0")});
             if (i == 0)
@@ -179,6 +179,19 @@ TaggedLine tagged(Connection& c, const QString& slip, const QString& request)
     return t;
 }
 
+// The cashier's receipt OR-1 recorded against a request line and the rest
+// of its profile: what a refund gives back was paid, and a paid line is
+// refunded, never cancelled. The slips are posted unpaid.
+void pay(Connection& c, const QString& slip, const QString& request)
+{
+    c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-1' WHERE RefNum = ? AND (RequestNum = ? OR NULLIF(ProfileID, '') = "
+                "(SELECT NULLIF(ProfileID, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?))"),
+              {slip, request.trimmed().toLongLong(), request.trimmed().toLongLong()});
+}
+
+// A cancellation's refusal of a line paid meanwhile.
+QString paidRefusal() { return databases::paidOnReceiptRefusal(L("OR-1")); }
+
 // Runs one operation; answers its refusal ("" when it went through).
 QString run(Connection& c, const Case& k, const Slip& slip, Op op, const suite::SupervisorClearance& clearance)
 {
@@ -205,6 +218,7 @@ QString run(Connection& c, const Case& k, const Slip& slip, Op op, const suite::
         return saveCreditMemo(c, L(k.idNum), L("1002"), lines);
     }
     case Refund:
+        pay(c, slip.number, request);
         return refundRequests(c, RefundRun{slip.number, L("OR-1"), L("SANTOS, MARIA"), L("1002"), {tagged(c, slip.number, request)}, clearance})
             .error;
     }
@@ -388,7 +402,6 @@ TwiceCharged postProfileTwice(Connection& c, const QString& slip, bool twoReader
     }
     posting::PostingOptions o;
     o.givenRefNum = slip;
-    o.master.orNumber = L("OR-1");
     const posting::PostingResult r = posting::ChargeSlipPosting(c, h, lines, o);
     if (!r.posted())
         qFatal("posting refused: %s %s", qPrintable(r.message), qPrintable(r.detail));
@@ -478,7 +491,7 @@ private slots:
                 if (!refused.isEmpty())
                     QVERIFY2(refused == L("Quantity should not be greater than or less than the quantity issued.")
                                  || refused == L("No items are posted in the list for Credit Memo generation.")
-                                 || refused.contains(L("CANCELLED")) || refused == databases::creditedByMemoMessage() || refused == nothingLeftToRefundMessage(),
+                                 || refused.contains(L("CANCELLED")) || refused == databases::creditedByMemoMessage() || refused == paidRefusal() || refused == nothingLeftToRefundMessage(),
                              qPrintable(steps + L(": ") + refused));
                 takenBack = takenBack || ((op == Cancel || op == Refund) && refused.isEmpty());
                 noteReversals(c(), k, slip, op, entries);
@@ -521,7 +534,7 @@ private slots:
                 if (!refused.isEmpty())
                     QVERIFY2(refused == L("Quantity should not be greater than or less than the quantity issued.")
                                  || refused == L("No items are posted in the list for Credit Memo generation.")
-                                 || refused.contains(L("CANCELLED")) || refused == databases::creditedByMemoMessage(),
+                                 || refused.contains(L("CANCELLED")) || refused == databases::creditedByMemoMessage() || refused == paidRefusal(),
                              qPrintable(steps + L(": ") + refused));
                 takenBack = takenBack || ((op == Cancel || op == Refund) && refused.isEmpty());
                 noteReversals(c(), kOlderSlip, slip, op, entries);
@@ -666,6 +679,7 @@ private slots:
                         if (refused.isEmpty())
                             QCOMPARE(out.cancelled.size(), 3);
                     } else if (step.op == Refund) {
+                        pay(c(), p.slip, p.members[line][2]);
                         refused = refundRequests(c(), RefundRun{p.slip, L("OR-1"), L("SANTOS, MARIA"), L("1002"), {t}, m_clearance}).error;
                     } else {
                         QList<CreditLine> memo;
@@ -800,6 +814,8 @@ private slots:
                     const TaggedLine a = tagged(own, slip.number, slip.requests.at(0)), b = tagged(own, slip.number, slip.requests.at(1));
                     r.lines = w % 2 ? QList<TaggedLine>{b, a} : QList<TaggedLine>{a, b};
                     if (w % 4 == 2) {
+                        for (const TaggedLine& l : r.lines)
+                            pay(own, slip.number, l.requestNum);
                         refused = refundRequests(own, RefundRun{slip.number, L("OR-1"), QString(), L("1002"), r.lines, m_clearance}).error;
                     } else {
                         const CancelOutcome out = cancelRequests(own, r);
@@ -810,7 +826,7 @@ private slots:
                     throw DbError(refused);
             });
             for (const QString& f : failures)
-                QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f == databases::creditedByMemoMessage() || f == nothingLeftToRefundMessage()
+                QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f == databases::creditedByMemoMessage() || f == paidRefusal() || f == nothingLeftToRefundMessage()
                              || f == L("No items are posted in the list for Credit Memo generation.")
                              || f == L("Quantity should not be greater than or less than the quantity issued."),
                          qPrintable(L("round %1: %2").arg(round).arg(f)));
@@ -986,6 +1002,8 @@ private slots:
         const Slip slip = post(c(), k, L("F1L"));
         QString refused;
         try {
+            if (refund)
+                pay(c(), slip.number, slip.requests.first());
             Transaction tx(c());
             if (refund)
                 c().call(L("Laboratory..Lab_Cancel_ForRefund"), {slip.requests.first(), L("1002"), L("LB1"), supervisor});

@@ -12,7 +12,12 @@ void markAcknowledged(db::Connection& c, AckMark mark, const QString& number, co
     if (n.isEmpty())
         return;
     if (mark == AckMark::AssessmentPrinted)
-        c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Printed = 'Y' WHERE RefNum = ?"), {n});
+        // A taken-up receipt was posted as one slip, whatever number of
+        // assessments it paid: the slip printed acknowledges all of them.
+        c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Printed = 'Y' WHERE RefNum = ? OR (Posted <> 0 AND ORNumber IN "
+                                 "(SELECT t.ORNumber FROM BILLING..tbCashAssessment t WHERE t.RefNum = ? AND t.Posted <> 0 "
+                                 "AND COALESCE(t.ORNumber, '') <> ''))"),
+                  {n, n});
     else
         c.execute(QStringLiteral("UPDATE STATION..tbNurseLogbook SET RequestPrintDate = ?, RequestPrintedBy = ? "
                                  "WHERE RevenueID = 'LB' AND RefNum = ?"),

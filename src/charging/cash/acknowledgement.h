@@ -13,7 +13,8 @@ namespace lab::cash {
 
 // How an acknowledged request is marked.
 enum class AckMark {
-    AssessmentPrinted,  // Printed 'Y' on every item row of the assessment
+    AssessmentPrinted,  // Printed 'Y' on every item row of the assessment and, once
+                        // its receipt is taken up, of every assessment taken up with it
     LogbookStamp,       // the print date and the employee on its 'LB' logbook rows
 };
 

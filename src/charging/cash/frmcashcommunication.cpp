@@ -137,8 +137,16 @@ void frmCashCommunication::LoadList()
 void frmCashCommunication::cmdProcess_Click()
 {
     const int row = grdListing->currentRow();
-    if (row < 0 || grdListing->columnCount() <= kItemColumn)
+    if (row < 0 || grdListing->columnCount() <= kItemColumn) {
+        // Nothing listed for a receipt whose items were taken up: say so.
+        try {
+            if (cash::receiptTakenUp(*modMain().Connection, txtSearch->text()))
+                ui::message(cash::alreadyTakenUpMessage(txtSearch->text()), windowTitle(), ui::Icon::Information, this);
+        } catch (const db::DbError& e) {
+            ui::message(e.description(), windowTitle(), ui::Icon::Exclamation, this);
+        }
         return;
+    }
     const auto cell = [this](int r, int c) { return grdListing->item(r, c) ? grdListing->item(r, c)->text().trimmed() : QString(); };
     m_orNumber = cell(row, kOrColumn);
     m_items.clear();

@@ -188,6 +188,16 @@ void frmPrintCashComm::cmdPostPaid_Click()
         return;
     const QString refNum = cell(row, ColRefNum);
     const QString item = cell(row, ColItemID);
+    // A receipt taken up already has nothing to list: said, not an empty list.
+    try {
+        if (cash::receiptTakenUp(*modMain().Connection, cell(row, ColOrNumber))) {
+            ui::message(cash::alreadyTakenUpMessage(cell(row, ColOrNumber)), windowTitle(), ui::Icon::Information, this);
+            return;
+        }
+    } catch (const db::DbError& e) {
+        showError(e, this);
+        return;
+    }
     frmCashCommunication paid(this);
     paid.txtSearch->setText(cell(row, ColOrNumber).trimmed());
     paid.LoadList();

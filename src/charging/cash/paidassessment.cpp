@@ -59,6 +59,15 @@ QString alreadyTakenUpMessage(const QString& orNumber)
     return L("The paid items of OR %1 have been taken up already.").arg(orNumber.trimmed());
 }
 
+bool receiptTakenUp(db::Connection& c, const QString& orNumber)
+{
+    const QString n = orNumber.trimmed();
+    if (n.isEmpty() || !readPaidAssessment(c, n).empty())
+        return false;
+    return c.scalar(L("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE ORNumber = ? AND Posted <> 0 AND COALESCE(RevenueID, 'LB') = 'LB'"),
+                    {n}).toInt() > 0;
+}
+
 QString walkInCounterNeededMessage(const PaidAssessment& p)
 {
     return L("%1 (OR %2) is a walk-in, and this workstation is not set up as a walk-in counter: its paid items can be taken up "

@@ -56,6 +56,9 @@ PaidRequestSlip paidRequestSlip(db::Connection& c, const QString& assessmentNum,
 
 // "The items of OR … have been taken up already."
 QString alreadyTakenUpMessage(const QString& orNumber);
+// Whether the receipt's paid items were taken up: some were posted and
+// none waits any more.
+bool receiptTakenUp(db::Connection& c, const QString& orNumber);
 // Said instead of opening an assessment that cannot be saved here.
 QString walkInCounterNeededMessage(const PaidAssessment& p);
 // The assessment's patient is no longer found by its numbers.

@@ -7,8 +7,12 @@
 #include "charging/cash/frmcashcommunication.h"
 #include "charging/cash/frmprepaidrequest.h"
 #include "charging/cash/frmprintcashcomm.h"
+#include "corrections/cancellation.h"
 #include "corrections/cancellationpanel.h"
+#include "corrections/frmcancellation.h"
 #include "corrections/frmcashcancellationrequest.h"
+#include "databases/billreversal.h"
+#include "databases/requestrules.h"
 #include "lookup/frmrequestform.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
@@ -23,6 +27,7 @@
 #include "results/resultscore.h"
 #include "session/modmain.h"
 #include "suite/codesearch_component.h"
+#include "suite/userdirectory.h"
 #include "support/fakes.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
@@ -92,6 +97,50 @@ class TestCashCommunication : public QObject {
                           "IdNum, RevenueID, ORNumber, Posted) VALUES ('CRUZ, BEATRIZ MANALO', ?, 120, '1001', ?, 1, 'W4', 'C1197L', 'W4', "
                           "'LB', '778990', 0)"),
                         {L(item), kNow.addSecs(-600)});
+    }
+
+    // A walk-in assessed at the counter for the exams given, as the counter
+    // clerk enters them; answers the assessment's number.
+    QString assessWalkIn(const QStringList& exams)
+    {
+        auto codes = std::make_shared<suite::clsCodeSearch>();
+        codes->Connection = m_db->connection();
+        modMain().CodeSearch = codes;
+        auto search = std::make_shared<test::QueuedExamSearch>();
+        modMain().ExamSearch = search;
+        modMain().AllowWalkIn = true;
+        frmAssessmentEntry counter;
+        counter.optPatientType[0]->click();
+        counter.txtLName->setText(L("W7"));
+        counter.LookUpPatient();
+        counter.EnableEntry();
+        for (const QString& code : exams) {
+            const QString name = c().scalar(L("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {code}).toString().trimmed();
+            search->pick(1, {L("LabExamID"), L("LabExam")}, {code, name});
+            const int row = counter.grdInput->Rows() - 1;
+            counter.grdInput->setCurrentCellRC(row, frmAssessmentEntry::ColCode);
+            counter.grdInput->userSetText(row, frmAssessmentEntry::ColCode, code);
+            counter.grdInput->setCurrentCellRC(row, frmAssessmentEntry::ColCode);
+            counter.grdInput->userKey(13);
+        }
+        counter.cmdRequestEntry[0]->click();
+        return counter.RefNum;
+    }
+    // The receipt of the assessment's row taken up from the list: Post Paid
+    // Items, Process, Save/Print.
+    void takeUp(frmPrintCashComm& w, const QString& assessment)
+    {
+        ui::ScopedModalHandler h([&](QWidget* v) {
+            if (auto* list = qobject_cast<frmCashCommunication*>(v)) {
+                list->cmdProcess->click();
+            } else if (auto* entry = qobject_cast<frmAssessmentEntry*>(v)) {
+                entry->cmdRequestEntry[3]->click();
+                return entry->result();
+            }
+            return 0;
+        });
+        w.grdList->setCurrentCell(rowOf(w.grdList, frmPrintCashComm::ColRefNum, assessment), 1);
+        w.cmdPostPaid->click();
     }
 
 private slots:
@@ -589,6 +638,63 @@ private slots:
         QVERIFY(bands(entryForm, L("DETAIL: ")).value(0).startsWith(L("DETAIL: 33 |")));
         QCOMPARE(bands(listForm, L("DETAIL: ")).size(), 5);  // the profile's four members and the exam
 
+        // Request Cancellation (F8) takes no paid line back, though the
+        // take-up posted them pending: every line shows as paid, a click on
+        // one tags nothing and says where its money goes back, Select All
+        // passes over them, and a cancellation of them all asked for all the
+        // same is refused. Nothing is written.
+        const QString idNum = c().scalar(L("SELECT MAX(IdNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {slip}).toString().trimmed();
+        const QString bill = databases::billTableFor(idNum);
+        const auto billed = [&](const QString& item) {
+            return Money::fromVariant(c().scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM ") + bill + L(" WHERE RefNum = ? AND ItemID LIKE ?"),
+                                                 {slip, item}));
+        };
+        const auto state = [&] {
+            return QStringList{billed(L("%")).toString(),
+                               c().scalar(L("SELECT COUNT(*) FROM LABORATORY..tbLabCancellation WHERE RefNum = ?"), {slip}).toString(),
+                               c().scalar(L("SELECT COUNT(*) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND RequestStatus = 'X'"), {slip}).toString(),
+                               c().scalar(L("SELECT COUNT(*) FROM BILLING..tbCashAssessment WHERE RefNum = ? AND COALESCE(Status, '') <> ''"),
+                                          {assessment}).toString(),
+                               c().scalar(L("SELECT COUNT(*) FROM LABORATORY..tbLabRefund WHERE RefNum = ?"), {slip}).toString()};
+        };
+        const Money paidMoney = Money::fromVariant(c().scalar(L("SELECT SUM(Amount) FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {assessment}));
+        const QStringList before = state();
+        QCOMPARE(before.at(0), paidMoney.toString());   // the slip bills what was paid
+        QCOMPARE(before.at(2), L("5"));
+        QList<corrections::TaggedLine> everyLine;
+        {
+            frmCancellation f8;
+            f8.panel->txtCSNum->setText(slip);
+            QVERIFY(f8.panel->LoadChargeSlip());
+            prompts->clear();
+            int examRow = -1;
+            for (int row = 0; row < f8.panel->grdRequests->rowCount(); ++row) {
+                QCOMPARE(f8.panel->cell(row, 6), L("Paid"));
+                if (f8.panel->cell(row, 2) == L("22"))
+                    examRow = row;
+                everyLine << corrections::TaggedLine{f8.panel->cell(row, 7), L("X"), QString()};
+            }
+            QCOMPARE(everyLine.size(), 5);
+            f8.panel->toggleTag(examRow);
+            f8.panel->chkSelectAll->setChecked(true);
+            QVERIFY(!f8.panel->HasTaggedRows());
+            QVERIFY(!f8.cmdCancel->isEnabled());
+            QCOMPARE(prompts->texts(), QStringList{databases::paidOnReceiptRefusal(L("OR8101"))});
+            QVERIFY(prompts->lastText().contains(L("Credit Memo")));
+        }
+        corrections::CancelRun run;
+        run.chargeSlip = slip;
+        run.employee = L("1001");
+        run.clearance = suite::checkSupervisor(c(), L("1001"), L("lab1001"), corrections::clearanceDept(), corrections::clearanceRight()).clearance;
+        run.reason = L("WRONG EXAM");
+        run.lines = everyLine;
+        const corrections::CancelOutcome refusedRun = corrections::cancelRequests(c(), run);
+        QVERIFY2(refusedRun.error.isEmpty(), qPrintable(refusedRun.error));
+        QVERIFY(refusedRun.cancelled.isEmpty());
+        QCOMPARE(refusedRun.passedOver, QStringList{databases::paidOnReceiptRefusal(L("OR8101"))});
+        QCOMPARE(state(), before);
+        prompts->clear();
+
         // One line refunded from the posted slip: the exam's paid row (kept
         // under the assessment's number) is marked refunded, the profile's
         // stays paid, and the refund gives back what was paid for the exam.
@@ -626,6 +732,99 @@ private slots:
         QCOMPARE(statusOf("22"), L("F"));
         QCOMPARE(statusOf("33"), QString());
         QCOMPARE((refunded() - refundedBefore).toString(), examPaid);
+        // The money: the exam's bill line nets to nothing and its refund row
+        // gives back what was paid for it; the profile stays billed and
+        // unrefunded; nothing was cancelled.
+        QCOMPARE(billed(L("22")).toString(), L("0.00"));
+        QCOMPARE(billed(L("33")).toString(), (paidMoney - Money::fromText(examPaid)).toString());
+        QCOMPARE(Money::fromVariant(c().scalar(L("SELECT SUM(Amount) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND ItemID = '22'"), {slip}))
+                     .toString(),
+                 examPaid);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("RefNum = ? AND ItemID <> '22'"), {slip}), 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("RefNum = ?"), {slip}), 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("RefNum = ? AND ItemID = '22' AND RequestStatus = 'C'"), {slip}), 1);
+    }
+
+    // One receipt paid two assessments; its take-up posts them as one slip,
+    // and that slip printed from the list acknowledges both: every row of
+    // the receipt is marked printed and leaves the list, so that no second
+    // original is printed from the other assessment's rows.
+    void receiptOfTwoAssessmentsIsAcknowledgedWhole()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        const QString first = assessWalkIn({L("22")});
+        const QString second = assessWalkIn({L("27"), L("26")});
+        QVERIFY2(!first.isEmpty() && !second.isEmpty() && first != second, qPrintable(prompts->texts().join(L(" / "))));
+        m_db->connect()->execute(L("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR8201' WHERE RefNum IN (?, ?)"), {first, second});
+        frmPrintCashComm w;
+        takeUp(w, first);
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ORNumber = 'OR8201' AND Posted = 0")), 0);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("ORNum = 'OR8201'")), 3);
+        QCOMPARE(column(w.grdList, frmPrintCashComm::ColRefNum, true).count(first), 1);
+        QCOMPARE(column(w.grdList, frmPrintCashComm::ColRefNum, true).count(second), 2);
+
+        QStringList printed;
+        {
+            ui::ScopedModalHandler h([&](QWidget* v) {
+                if (qobject_cast<frmReportViewer*>(v) && CurrentReport())
+                    printed << CurrentReport()->parameter(L("ChargeSlip")).toText();
+                return 0;
+            });
+            w.grdList->setCurrentCell(rowOf(w.grdList, frmPrintCashComm::ColRefNum, second), 1);
+            w.cmdPrint->click();
+        }
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printedRows(first), 1);
+        QCOMPARE(printedRows(second), 2);
+        const QStringList shown = column(w.grdList, frmPrintCashComm::ColRefNum, true);
+        QVERIFY2(!shown.contains(first) && !shown.contains(second), qPrintable(shown.join(L(","))));
+        QCOMPARE(logLines(L("ACK CASH-CS ") + second), 1);
+    }
+
+    // A receipt already taken up: Post Paid Items on its row, or Process in
+    // the paid list searched for it, says so instead of an empty list and
+    // silence.
+    void processOnATakenUpReceiptSaysSo_data()
+    {
+        QTest::addColumn<bool>("fromPaidList");
+        QTest::newRow("post paid items") << false;
+        QTest::newRow("process") << true;
+    }
+    void processOnATakenUpReceiptSaysSo()
+    {
+        QFETCH(bool, fromPaidList);
+        ui::ScopedScriptedPrompts prompts;
+        const QString assessment = assessWalkIn({L("22")});
+        QVERIFY(!assessment.isEmpty());
+        m_db->connect()->execute(L("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR8301' WHERE RefNum = ?"), {assessment});
+        frmPrintCashComm w;
+        takeUp(w, assessment);
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ORNumber = 'OR8301' AND Posted = 0")), 0);
+        const int masters = test::countRows(c(), L("LABORATORY..tbLabMaster"), L("ORNum = 'OR8301'"));
+        QCOMPARE(masters, 1);
+
+        QStringList opened;
+        ui::ScopedModalHandler h([&](QWidget* v) {
+            opened << v->objectName();
+            return 0;
+        });
+        if (fromPaidList) {
+            frmCashCommunication list;
+            list.txtSearch->setText(L("OR8301"));
+            list.LoadList();
+            QCOMPARE(list.grdListing->rowCount(), 0);
+            list.cmdProcess->click();
+        } else {
+            w.grdList->setCurrentCell(rowOf(w.grdList, frmPrintCashComm::ColRefNum, assessment), 1);
+            QVERIFY(w.cmdPostPaid->isEnabled());
+            w.cmdPostPaid->click();
+        }
+        QCOMPARE(prompts->texts(), QStringList{cash::alreadyTakenUpMessage(L("OR8301"))});
+        QVERIFY(prompts->lastText().contains(L("have been taken up already")));
+        QCOMPARE(opened, QStringList());
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabMaster"), L("ORNum = 'OR8301'")), masters);
     }
 
     // The request form of a walk-in is found from its assessment; a form not
