@@ -276,6 +276,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&behind));
         search->setFocus();
         search->selectAll();
+        QWidget elsewhere;
         if (overClosed) {
             QDialog over(&behind);
             over.setWindowTitle(QStringLiteral("Result Entry"));
@@ -284,7 +285,12 @@ private slots:
             QApplication::setActiveWindow(&over);
             QVERIFY(QTest::qWaitForWindowActive(&over));
             over.hide();
-            QApplication::setActiveWindow(nullptr);  // the keys not back yet
+            // The keys not back yet: a window of no concern has them when
+            // the key reaches the box (a key held during a wait, given to
+            // the window it was typed in).
+            elsewhere.show();
+            QApplication::setActiveWindow(&elsewhere);
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
             QCOMPARE(behind.focusWidget(), search);
         }
         QTest::keyClick(search, Qt::Key_E, Qt::AltModifier);
