@@ -493,10 +493,17 @@ private slots:
     }
 
     // A double click on a Save whose save waits for the database, given
-    // during a poll's wait: the second click meets the save's own wait and
-    // is dropped, as it is when no poll was waiting.
+    // during a poll's wait or during the save's own: the second click meets
+    // the save's wait and is dropped, with the keys typed after it.
+    void aDoubleClickOnAWaitingSaveSavesOnce_data()
+    {
+        QTest::addColumn<bool>("duringAPoll");
+        QTest::newRow("during a poll's wait") << true;
+        QTest::newRow("during the save's own wait") << false;
+    }
     void aDoubleClickOnAWaitingSaveSavesOnce()
     {
+        QFETCH(bool, duringAPoll);
         ui::ScopedWaitBox waitBox;
         frmLABMain w;
         openMainWindow(w);
@@ -508,21 +515,140 @@ private slots:
         HeldDatabase list(*m_db, *modMain().Connection, 4000, "BUILD_FILE.db", QStringLiteral("BUILD_FILE..tbCoAntibiotic"));
         QVERIFY(list.held());
 
-        auto held = pollWhileTheUserGives(w, [&] {
+        const auto doubleClick = [&] {
             QTest::mouseClick(a.cmdSave, Qt::LeftButton);
             QTest::mousePress(a.cmdSave, Qt::LeftButton);
             QTest::mouseDClick(a.cmdSave, Qt::LeftButton);
             QTest::mouseRelease(a.cmdSave, Qt::LeftButton);
-        });
-        QVERIFY(held);
+        };
+        std::unique_ptr<HeldDatabase> held;
+        if (duringAPoll) {
+            held = pollWhileTheUserGives(w, doubleClick);
+            QVERIFY(held);
+        } else {
+            // The first click saves; the second comes while the save waits.
+            bool second = false;
+            QTimer during;
+            connect(&during, &QTimer::timeout, [&] {
+                if (!second && ui::waitingForStatement()) {
+                    second = true;
+                    QTest::mousePress(a.cmdSave, Qt::LeftButton);
+                    QTest::mouseDClick(a.cmdSave, Qt::LeftButton);
+                    QTest::mouseRelease(a.cmdSave, Qt::LeftButton);
+                    QTest::keyClicks(a.txtDescription, QStringLiteral(" AGAIN"));
+                    QTest::keyClick(a.txtDescription, Qt::Key_Return);
+                }
+            });
+            during.start(20);
+            QTest::mouseClick(a.cmdSave, Qt::LeftButton);
+            during.stop();
+            QVERIFY(second);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(inputGiven() && !messages.texts.isEmpty(), 20000);
         QTest::qWait(300);
         QCOMPARE(messages.texts, QStringList{QStringLiteral("Data successfully saved!")});
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = ?"),
                                  {QStringLiteral("DOUBLE CLICKED")}),
                  1);
+        QCOMPARE(a.txtDescription->text(), QStringLiteral("DOUBLE CLICKED"));
         a.hide();
         w.hide();
+    }
+
+    // Add, and a name typed at once, during Add's own read of the next
+    // code: the keys land where Add puts the focus, in order (across a Tab
+    // to the next field), as they do when no wait comes between; the name
+    // is kept whole, never its tail, and saved whole.
+    void typedDuringTheUsersOwnWaitLandsWhole_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");  // after a Tab; none: no Tab
+        QTest::newRow("a name") << QStringLiteral("H8-PW-stall-151130") << QString();
+        QTest::newRow("a name, Tab, Space on the next field") << QStringLiteral("PW STALL") << QStringLiteral(" ");
+    }
+    void typedDuringTheUsersOwnWaitLandsWhole()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        ui::ScopedWaitBox waitBox;
+        const auto type = [&](QWidget& window) {
+            const auto to = [&window] { return QApplication::focusWidget() ? QApplication::focusWidget() : &window; };
+            QTest::keyClicks(to(), first);
+            if (second.isNull())
+                return;
+            QTest::keyClick(to(), Qt::Key_Tab);
+            QTest::keyClicks(to(), second);
+        };
+        QString typedAtOnce;
+        {
+            frmBuildAntibiotic a;
+            QVERIFY(activate(a));
+            a.cmdAdd->click();
+            type(a);
+            typedAtOnce = shownState(a);
+            QCOMPARE(a.txtDescription->text(), first);
+            a.hide();
+        }
+
+        frmBuildAntibiotic a;
+        QVERIFY(activate(a));
+        auto list = std::make_unique<HeldDatabase>(*m_db, *modMain().Connection, 2500, "BUILD_FILE.db",
+                                                   QStringLiteral("BUILD_FILE..tbCoAntibiotic"));
+        QVERIFY(list->held());
+        bool typed = false;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (!typed && ui::waitingForStatement()) {
+                typed = true;
+                type(a);
+            }
+        });
+        during.start(20);
+        a.cmdAdd->click();
+        during.stop();
+        QVERIFY(typed);  // during Add's wait
+        QTRY_VERIFY_WITH_TIMEOUT(inputGiven(), 15000);
+        QCOMPARE(a.txtDescription->text(), first);
+        QCOMPARE(shownState(a), typedAtOnce);
+        list.reset();
+
+        ui::ScopedScriptedPrompts prompts;
+        a.cmdSave->click();
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Data successfully saved!")});
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = ?"), {first}), 1);
+        a.hide();
+    }
+
+    // A wait given up with Esc leaves Add without its next code: the
+    // window says so, and the name typed during the wait is dropped whole,
+    // not given to a window that did not get its answer.
+    void aWaitGivenUpSaysSoAndKeepsNothingTyped()
+    {
+        ui::ScopedWaitBox waitBox;
+        ui::ScopedScriptedPrompts prompts;
+        frmBuildAntibiotic a;
+        QVERIFY(activate(a));
+        HeldDatabase list(*m_db, *modMain().Connection, 4000, "BUILD_FILE.db", QStringLiteral("BUILD_FILE..tbCoAntibiotic"));
+        QVERIFY(list.held());
+        bool typed = false;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (!typed && boxVisible("WaitBox")) {
+                typed = true;
+                const auto to = [&a] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&a); };
+                QTest::keyClicks(to(), QStringLiteral("H8-PW"));
+                QTest::keyClick(to(), Qt::Key_Escape);
+            }
+        });
+        during.start(20);
+        a.cmdAdd->click();
+        during.stop();
+        QVERIFY(typed);
+        QTRY_VERIFY_WITH_TIMEOUT(inputGiven(), 15000);
+        QTest::qWait(100);
+        QCOMPARE(prompts->texts(), QStringList{db::Connection::kCancelledRead});
+        QCOMPARE(a.txtDescription->text(), QString());
+        a.hide();
     }
 
     // A menu opened during a poll's wait, by a click or by its mnemonic,
@@ -582,7 +708,8 @@ private slots:
     // poll's wait: the row is saved under the name typed, and the message
     // that says so is not closed by the held Return before it is seen. (The
     // poll's link stays: where Add itself waits, for a link opened again,
-    // what follows it is dropped with a beep.)
+    // the name is kept and the click on Save, given during Add's wait, is
+    // dropped with a beep.)
     void addTypeAndSaveDuringAPollsWait()
     {
         ui::ScopedWaitBox waitBox;

@@ -243,6 +243,62 @@ private slots:
         }
     }
 
+    // Alt and a letter typed in a box never types the letter: when the
+    // window over the box's window has just closed, before the keys are
+    // back, it acts as the mnemonic of the window behind; when the letter's
+    // button is disabled, it does nothing.
+    void aMnemonicNeverTypesItsLetter_data()
+    {
+        QTest::addColumn<bool>("overClosed");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("the window over it has just closed") << true << true << 1;
+        QTest::newRow("its button is disabled") << false << false << 0;
+        QTest::newRow("its button is disabled, the window over it has just closed") << true << false << 0;
+    }
+    void aMnemonicNeverTypesItsLetter()
+    {
+        QFETCH(bool, overClosed);
+        QFETCH(bool, enabled);
+        QFETCH(int, clicks);
+        QWidget behind;
+        behind.setWindowTitle(QStringLiteral("Search"));
+        auto* layout = new QVBoxLayout(&behind);
+        auto* search = new QLineEdit(QStringLiteral("ANGELES"), &behind);
+        layout->addWidget(search);
+        auto* edit = new QPushButton(QStringLiteral("&Edit"), &behind);
+        edit->setEnabled(enabled);
+        layout->addWidget(edit);
+        int clicked = 0;
+        connect(edit, &QPushButton::clicked, &behind, [&] { ++clicked; });
+        behind.show();
+        QApplication::setActiveWindow(&behind);
+        QVERIFY(QTest::qWaitForWindowActive(&behind));
+        search->setFocus();
+        search->selectAll();
+        QWidget elsewhere;
+        if (overClosed) {
+            QDialog over(&behind);
+            over.setWindowTitle(QStringLiteral("Result Entry"));
+            (new QVBoxLayout(&over))->addWidget(new QLineEdit(&over));
+            over.show();
+            QApplication::setActiveWindow(&over);
+            QVERIFY(QTest::qWaitForWindowActive(&over));
+            over.hide();
+            // The keys not back yet: a window of no concern has them when
+            // the key reaches the box (a key held during a wait, given to
+            // the window it was typed in).
+            elsewhere.show();
+            QApplication::setActiveWindow(&elsewhere);
+            QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+            QCOMPARE(behind.focusWidget(), search);
+        }
+        QTest::keyClick(search, Qt::Key_E, Qt::AltModifier);
+        QTest::qWait(300);  // a mnemonic clicks its button after a moment
+        QCOMPARE(search->text(), QStringLiteral("ANGELES"));
+        QCOMPARE(clicked, clicks);
+    }
+
     void commandReadsTheTextBeingTyped_data() { triggers(true); }
     void commandReadsTheTextBeingTyped()
     {

@@ -161,6 +161,8 @@ public:
             return false;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
+            if (isMnemonicKey(k) && takesTypedText(watched))
+                return mnemonicInABox(static_cast<QWidget*>(watched), k);
             if (auto* menu = qobject_cast<QMenu*>(watched))
                 return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && menu->activeAction() && refused(watched);
             if (watched != QApplication::focusWidget() || !isCommandKey(k))
@@ -189,6 +191,46 @@ public:
     }
 
 private:
+    // Alt and a letter (not AltGr, which types a character of its own).
+    static bool isMnemonicKey(const QKeyEvent* k)
+    {
+        const Qt::KeyboardModifiers held = k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
+        return held == Qt::AltModifier && !k->text().isEmpty() && k->text().at(0).isPrint();
+    }
+
+    static bool takesTypedText(const QObject* o)
+    {
+        return qobject_cast<const QLineEdit*>(o) || qobject_cast<const QTextEdit*>(o) || qobject_cast<const QPlainTextEdit*>(o)
+               || qobject_cast<const QAbstractSpinBox*>(o) || qobject_cast<const QComboBox*>(o);
+    }
+
+    // A mnemonic that no command took reached a box: it never types its
+    // letter there. It reaches one when its window is not the active one
+    // yet (the window over it has just closed and the keys are on their way
+    // back to it) or when its button is disabled. In the first case the
+    // window takes the activation now and the key is given again, acting as
+    // its mnemonic; else it does nothing.
+    bool mnemonicInABox(QWidget* box, const QKeyEvent* k)
+    {
+        QWidget* window = box->window();
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (m_regiving || QApplication::activeWindow() == window || !window->isVisible() || !window->isEnabled()
+            || (modal && modal != window))
+            return true;
+        QApplication::setActiveWindow(window);
+        if (QApplication::activeWindow() != window)
+            return true;
+        QPointer<QWidget> to(box->isVisible() && box->isEnabled() ? box : window->focusWidget());
+        if (!to)
+            return true;
+        m_regiving = true;
+        QKeyEvent again(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+        QCoreApplication::sendEvent(to, &again);
+        m_regiving = false;
+        return true;
+    }
+    bool m_regiving = false;
+
     // The windows that are activated when shown: not a pop-up, a tool tip
     // or a window that never takes the focus (the wait box).
     static bool takesActivation(const QWidget* w)

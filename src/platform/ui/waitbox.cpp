@@ -1,5 +1,7 @@
 #include "platform/ui/waitbox.h"
+#include "platform/ui/commandguard.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -112,12 +114,15 @@ private:
     QPushButton* m_cancel;
 };
 
-// Input that reached the windows during a background wait, given to them
-// once the wait has ended; the background work started meanwhile skips its
-// turn until then.
+// Input that reached the windows during a wait, given to them once the wait
+// has ended (type-ahead); background work started meanwhile skips its turn
+// until then.
 struct HeldInput {
     QPointer<QWidget> window;       // the window it was given to
     std::shared_ptr<QEvent> event;  // null: the user closed that window
+    // Given during a wait the user started (or still to be given when a
+    // command given from it started one): its commands are not given.
+    bool userWait = false;
 };
 int t_inputToGive = 0;
 
@@ -133,11 +138,54 @@ QList<const QWidget*> shownWindows()
     return shown;
 }
 
-// A key goes to the widget that has the focus when it is given: what an
-// earlier key (Tab) or command moved it to.
-void giveKey(const HeldInput& h)
+bool isPress(const HeldInput& h)
 {
-    const auto* k = static_cast<const QKeyEvent*>(h.event.get());
+    return !h.event || h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::MouseButtonPress
+           || h.event->type() == QEvent::MouseButtonDblClick;
+}
+
+// A key that gives a command rather than typing: a mnemonic or shortcut
+// (an Alt or Ctrl chord other than the editing ones), a function key, Esc,
+// and Space or Enter on a push button. Enter in a box stays typing: many windows
+// move on to the next box with it.
+bool isCommandKey(const QKeyEvent* k, const QWidget* to)
+{
+    const int key = k->key();
+    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))
+        return true;
+    if (qobject_cast<const QAbstractButton*>(to) && !isField(to)  // a push button, not a check box
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select))
+        return true;
+    if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    for (QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+                                              QKeySequence::Redo, QKeySequence::SelectAll})
+        if (k->matches(editing))
+            return false;
+    return true;
+}
+
+// The widget a key goes to when it is given: the one that has the focus
+// then, which an earlier key (Tab) or command moved it to.
+QWidget* keyTarget(const HeldInput& h)
+{
     QWidget* to = QApplication::activePopupWidget();
     if (!to)
         to = QApplication::focusWidget();
@@ -147,11 +195,28 @@ void giveKey(const HeldInput& h)
         to = h.window && h.window->isVisible() ? h.window.data() : nullptr;
     if (to && to->focusWidget())
         to = to->focusWidget();
+    return to;
+}
+
+// Set while held input is given: what it sends on (a shortcut check, the
+// mouse event the window passes to its widget) is the program's own, not
+// input of the user's given meanwhile.
+int t_giving = 0;
+struct Giving {
+    Giving() { ++t_giving; }
+    ~Giving() { --t_giving; }
+};
+
+void giveKey(const HeldInput& h)
+{
+    const auto* k = static_cast<const QKeyEvent*>(h.event.get());
+    QWidget* to = keyTarget(h);
     if (!to)
         return;
     // Given as the program's own (not spontaneous), so that a shortcut or
     // mnemonic the key stands for acts as it would have.
     QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+    Giving giving;
     QCoreApplication::sendEvent(to, &key);
 }
 
@@ -168,39 +233,185 @@ void giveClick(const HeldInput& h)
     const QPointF global = m->globalPosition();
     const QPointF local = window->mapFromGlobal(global);
     QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
+    Giving giving;
     QCoreApplication::sendEvent(window->windowHandle(), &click);
 }
 
+// What is typed is kept whole or not at all: once some of what the user
+// gave has been dropped, the keys that go on with it (typed without a
+// pause, during the wait or after it) are dropped too, never landing as
+// the tail of a text whose start is gone.
+constexpr qint64 kTypedRunPauseMs = 500;
+QElapsedTimer& lastKeyClock()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+void noteKey()
+{
+    lastKeyClock().start();
+}
+bool keyWithinRun()
+{
+    return lastKeyClock().isValid() && lastKeyClock().elapsed() < kTypedRunPauseMs;
+}
+
+class RunDropper : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override;
+};
+RunDropper* t_runDropper = nullptr;
+
+void dropTheRun()
+{
+    if (t_runDropper || !qApp)
+        return;
+    t_runDropper = new RunDropper;
+    qApp->installEventFilter(t_runDropper);
+}
+
+void endTheRun()
+{
+    if (!t_runDropper)
+        return;
+    qApp->removeEventFilter(t_runDropper);
+    t_runDropper->deleteLater();
+    t_runDropper = nullptr;
+}
+
+bool RunDropper::eventFilter(QObject* o, QEvent* e)
+{
+    if (waitingForStatement() || t_giving || !o->isWidgetType())
+        return false;
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+        if (!keyWithinRun()) {
+            endTheRun();
+            return false;
+        }
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();  // no shortcut: the key itself is dropped
+            return true;
+        }
+        noteKey();
+        return true;
+    case QEvent::Shortcut:
+        return keyWithinRun();
+    case QEvent::KeyRelease:
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A click is a new thing done.
+        endTheRun();
+        return false;
+    default:
+        return false;
+    }
+}
+
 // The held input is given one event at a time, each through the event
-// queue: the next is queued before one acts, so that a wait the one
-// starts (a save) meets the next as it meets anything the user gives, and
-// drops it. Once the windows have changed (one opened or closed), what is
-// left was meant for windows as they were: it is dropped with a beep.
+// queue: the next is queued before one acts. One that starts a wait of its
+// own (a command that reads) leaves the rest held during that wait, given
+// after it with what the wait itself held; as given during a wait the user
+// started, the rest then gives no command. Once the windows have changed
+// (one opened or closed), what is left was meant for windows as they were:
+// it is dropped with a beep.
 struct HeldDelivery {
     QList<HeldInput> held;
     qsizetype next = 0;
-    QList<const QWidget*> windows;
+    QList<const QWidget*> windows;  // shown when the input was given
+    bool parked = false;            // a wait it started is going on
 };
+std::shared_ptr<HeldDelivery> t_delivery;
+
+// Holds the user's input given while held input is being given, so that it
+// comes after it, in order.
+class DeliveryGate : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // A run being dropped stays dropped: its keys are not held.
+        if (!t_delivery || t_runDropper || t_giving || waitingForStatement() || !o->isWidgetType())
+            return false;
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            e->accept();  // held: no shortcut now, the key acts when given
+            return true;
+        case QEvent::Shortcut:
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (e->type() == QEvent::KeyPress)
+                noteKey();
+            t_delivery->held.append({static_cast<QWidget*>(o)->window(), std::shared_ptr<QEvent>(e->clone())});
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+DeliveryGate* t_deliveryGate = nullptr;
+
+void endDelivery()
+{
+    t_delivery.reset();
+    if (t_deliveryGate) {
+        qApp->removeEventFilter(t_deliveryGate);
+        t_deliveryGate->deleteLater();
+        t_deliveryGate = nullptr;
+    }
+    --t_inputToGive;
+}
+
+void dropTheRest(const std::shared_ptr<HeldDelivery>& d)
+{
+    if (std::any_of(d->held.cbegin() + d->next, d->held.cend(), isPress))
+        QApplication::beep();
+    const bool typing = std::any_of(d->held.cbegin() + d->next, d->held.cend(), [](const HeldInput& h) {
+        if (!h.event || h.event->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<const QKeyEvent*>(h.event.get());
+        return !k->text().isEmpty() && k->text().at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    });
+    endDelivery();
+    if (typing)
+        dropTheRun();
+}
 
 void giveNextHeld(const std::shared_ptr<HeldDelivery>& d)
 {
-    if (d->next == 0)
-        d->windows = shownWindows();
+    if (t_delivery != d)
+        return;
+    if (waitingForStatement()) {
+        // Given again when the wait that the last one started has ended.
+        d->parked = true;
+        return;
+    }
     if (d->next == d->held.size()) {
-        --t_inputToGive;
+        endDelivery();
         return;
     }
-    if (waitingForStatement() || shownWindows() != d->windows) {
-        // A key or button let go is no command of its own.
-        const auto command = [](const HeldInput& h) {
-            return !h.event || h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::MouseButtonPress;
-        };
-        if (std::any_of(d->held.cbegin() + d->next, d->held.cend(), command))
-            QApplication::beep();
-        --t_inputToGive;
+    if (shownWindows() != d->windows) {
+        dropTheRest(d);
         return;
     }
-    const HeldInput h = d->held.at(d->next++);
+    const HeldInput h = d->held.at(d->next);
+    if (h.userWait) {
+        const bool command = !h.event || (h.event->type() == QEvent::KeyPress
+                                              ? isCommandKey(static_cast<const QKeyEvent*>(h.event.get()), keyTarget(h))
+                                              : h.event->type() == QEvent::MouseButtonPress || h.event->type() == QEvent::MouseButtonDblClick);
+        if (command) {
+            // The command waited for is not given a second time blind, nor
+            // what came after it.
+            dropTheRest(d);
+            return;
+        }
+    }
+    ++d->next;
     QMetaObject::invokeMethod(qApp, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
     if (!h.event) {
         if (h.window && h.window->isVisible())
@@ -212,13 +423,43 @@ void giveNextHeld(const std::shared_ptr<HeldDelivery>& d)
     }
 }
 
+// After a wait: what it held is given, after what an earlier wait held and
+// has not given yet.
+void giveAfterWait(QList<HeldInput> held, const QList<const QWidget*>& windows, bool userWait)
+{
+    auto* app = qApp;
+    if (const std::shared_ptr<HeldDelivery> d = t_delivery) {
+        if (userWait)
+            for (qsizetype i = d->next; i < d->held.size(); ++i)
+                d->held[i].userWait = true;
+        d->held.append(held);
+        if (d->parked) {
+            d->parked = false;
+            QMetaObject::invokeMethod(app, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (held.isEmpty())
+        return;
+    ++t_inputToGive;
+    auto d = std::make_shared<HeldDelivery>();
+    d->held = std::move(held);
+    d->windows = windows;
+    t_delivery = d;
+    t_deliveryGate = new DeliveryGate;
+    app->installEventFilter(t_deliveryGate);
+    QMetaObject::invokeMethod(app, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
+}
+
 // No user input reaches a window while a statement is waited for, but the
-// wait box's; Esc there or anywhere is Cancel. Input is dropped, not kept
-// for later: a click made during the wait must not act after it. The wait
-// of background work nobody asked for (a poll) is different: the user's
-// first command ends it, and what the user gave is kept and given to the
-// windows once it has ended, in the order it came, as keys and clicks (a
-// shortcut acts when its key is given).
+// wait box's; Esc there or anywhere is Cancel. What the user types is kept
+// and given to the windows once the wait has ended, in the order it came,
+// to the widget that has the focus then (type-ahead); a shortcut acts when
+// its key is given. During a wait the user started, a click is dropped with
+// a beep, and what comes after it too: a second click on a waiting Save
+// does not save again. The wait of background work nobody asked for (a
+// poll) is different: the user's first command ends it, and clicks are kept
+// as keys are.
 class InputGate : public QObject {
 public:
     QPointer<WaitBox> box;
@@ -229,6 +470,8 @@ public:
     QSet<const QWidget*> before;
     bool background = false;
     QList<HeldInput> held;
+    bool dropping = false;         // a click was dropped, and so is what follows it
+    bool cancelledByUser = false;  // Esc, Cancel or the box's close
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -246,6 +489,7 @@ public:
             if (newWindow(o))
                 return false;
             if (box && box->isVisible() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && cancel) {
+                cancelledByUser = true;
                 cancel();
                 return true;
             }
@@ -277,6 +521,7 @@ public:
             if (!e->spontaneous() || newWindow(o))
                 return false;
             if (inBox(o)) {
+                cancelledByUser = true;
                 if (cancel)
                     cancel();
             } else if (background) {
@@ -291,17 +536,27 @@ public:
     }
 
 private:
-    // Holds what the user gives during background work (and ends its
-    // wait); drops it, with a beep, during a wait the user started.
+    // Holds what the user gives (and ends the wait of background work).
+    // During a wait the user started, a click is dropped, and with it all
+    // that comes after it.
     void keep(QObject* o, QEvent* e)
     {
+        const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+        const bool runDropped = key && t_runDropper && keyWithinRun();
+        if (e->type() == QEvent::KeyPress)
+            noteKey();
+        if (runDropped)
+            return;  // the keys that go on with a text already dropped
         if (!background) {
-            if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
+            if (!key && !dropping && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+                dropping = true;
                 QApplication::beep();
-            return;
+            }
+            if (dropping || !key)
+                return;
         }
-        held.append({static_cast<QWidget*>(o)->window(), std::shared_ptr<QEvent>(e->clone())});
-        if (cancel)
+        held.append({static_cast<QWidget*>(o)->window(), std::shared_ptr<QEvent>(e->clone()), !background});
+        if (background && cancel)
             cancel();
     }
     void holdClose(QWidget* w)
@@ -455,6 +710,7 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         gate.background = wait.background;
         for (const QWidget* t : QApplication::topLevelWidgets())
             gate.before.insert(t);
+        const QList<const QWidget*> windowsBefore = shownWindows();
         app->installEventFilter(&gate);
         QEventLoop loop;
         QPointer<WaitBox> box;
@@ -485,7 +741,10 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
                 parent = nullptr;
             box = new WaitBox(parent, wait.what);
             box->setElapsed(clock.elapsed());
-            QObject::connect(box->cancelButton(), &QPushButton::clicked, box.data(), cancel);
+            QObject::connect(box->cancelButton(), &QPushButton::clicked, box.data(), [&] {
+                gate.cancelledByUser = true;
+                cancel();
+            });
             box->place();
             box->show();
             gate.box = box;
@@ -519,15 +778,22 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         delete box;
         QApplication::restoreOverrideCursor();
         --m_waiting;
-        // What the user gave during background work acts now that it is
-        // over: once the caller has taken the statement's answer (it skips
-        // its turn), before anything else the user does.
-        if (!gate.held.isEmpty()) {
-            ++t_inputToGive;
-            auto delivery = std::make_shared<HeldDelivery>();
-            delivery->held = gate.held;
-            QMetaObject::invokeMethod(app, [delivery] { giveNextHeld(delivery); }, Qt::QueuedConnection);
+        // What the user gave acts now that the wait is over: once the
+        // caller has taken the statement's answer (background work skips
+        // its turn), before anything else the user does. A wait the user
+        // gave up on leaves the command without its answer, which it says:
+        // what was typed for it is dropped whole.
+        if (!gate.background && gate.cancelledByUser) {
+            if (std::any_of(gate.held.cbegin(), gate.held.cend(), isPress))
+                QApplication::beep();
+            gate.held.clear();
+            // And what an earlier wait held for after this command.
+            if (t_delivery)
+                dropTheRest(t_delivery);
         }
+        if (gate.dropping && keyWithinRun())
+            dropTheRun();
+        giveAfterWait(gate.held, windowsBefore, !gate.background);
         // What was put off runs once the windows' thread is back in its own
         // loop, after the caller has taken the statement's answer.
         if (m_waiting == 0 && !afterWaitQueue().isEmpty())

@@ -16,9 +16,14 @@ namespace lab::ui {
 // second shows the wait box "WaitBox": what is waited for, the seconds
 // elapsed and Cancel (or Esc), which asks the server to cancel the statement
 // and gives it up when the server does not stop it in time. The command
-// time-out stays the bound. Background work (a poll) waits the same way,
-// except that the user's first command ends its wait; what the user gave
-// then acts as it would have without the wait, until the windows change.
+// time-out stays the bound. What the user types during a wait is kept and
+// given to the windows after it, in order, each key to the widget that has
+// the focus then, until the windows change (one opens or closes); the rest
+// is then dropped whole, with a beep. During a wait the user started, a
+// click, and a command key when it is given, is dropped with all that
+// follows it, and a wait given up with Esc or Cancel drops what was typed
+// for it. Background work (a poll) waits the same way, except that the
+// user's first command ends its wait, and its clicks are kept as keys are.
 class WaitBoxWaiter : public db::StatementWaiter {
 public:
     WaitBoxWaiter();
