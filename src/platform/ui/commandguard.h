@@ -9,7 +9,10 @@
 // validator calls it incomplete) stops the command and leaves the user in
 // the cell. A date typed into a date box that the calendar does not hold
 // stops every command of its window too, in words (refuseTypedDates). The
-// same guard opens every window with the focus in its first field.
+// same guard opens every window with the focus in its first field, and an
+// Alt and a letter that reaches a box never types its letter there: its
+// window not yet active (the keys on their way back to it after a window
+// closed), the window takes the keys and the mnemonic acts; else nothing.
 
 class QApplication;
 class QWidget;
