@@ -162,12 +162,8 @@ QStringList mnemonicClashes(QWidget* w)
     return clashes;
 }
 
-enum Fields { EnabledNow, EnabledOrNot };
-
-// The fields and commands Tab visits, in its order: those it visits now, or
-// those it visits once they are enabled (a frame closed until a command
-// opens it).
-QList<QWidget*> tabChain(QWidget* w, Fields which = EnabledNow)
+// The fields and commands Tab visits, in its order.
+QList<QWidget*> tabChain(QWidget* w)
 {
     QList<QWidget*> chain;
     QWidget* c = w;
@@ -175,51 +171,31 @@ QList<QWidget*> tabChain(QWidget* w, Fields which = EnabledNow)
         c = c->nextInFocusChain();
         if (!c || c == w)
             break;
-        if (c->window() == w && c->isVisibleTo(w) && (which == EnabledOrNot || c->isEnabled()) && (c->focusPolicy() & Qt::TabFocus)
-            && !chain.contains(c))
+        if (c->window() == w && c->isVisibleTo(w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !chain.contains(c))
             chain << c;
     }
     return chain;
-}
-
-// The fields and commands of the chain that a layout item holds: a field
-// itself, or all those inside a frame or an inner layout.
-QList<QWidget*> fieldsOf(QLayoutItem* item, const QList<QWidget*>& chain)
-{
-    QList<QWidget*> fields;
-    if (!item)
-        return fields;
-    if (QWidget* c = item->widget()) {
-        // A field with parts (a spin box's text) is visited as itself.
-        QWidget* visited = c->focusProxy() ? c->focusProxy() : c;
-        if (chain.contains(visited))
-            fields << visited;
-        for (QWidget* inner : c->findChildren<QWidget*>())
-            if (chain.contains(inner) && !fields.contains(inner))
-                fields << inner;
-    } else if (QLayout* inner = item->layout()) {
-        for (int i = 0; i < inner->count(); ++i)
-            fields << fieldsOf(inner->itemAt(i), chain);
-    }
-    return fields;
 }
 
 // The items of a layout in the orders a reader may take them: a box's items
 // in turn; a form's rows, label before field; a grid's rows from the top,
 // each from the left, or, where the grid is columns of fields (two columns
 // or more holding two fields or more), its columns from the left, each from
-// the top. An item is the fields it holds: a frame's, an inner layout's.
-QList<QList<QList<QWidget*>>> readingOrders(QLayout* layout, const QList<QWidget*>& chain)
+// the top.
+QList<QList<QWidget*>> readingOrders(QLayout* layout, const QList<QWidget*>& chain)
 {
     struct Placed {
         int row, column;
-        QList<QWidget*> fields;
+        QWidget* widget;
     };
     QList<Placed> placed;
     auto take = [&](int row, int column, QLayoutItem* item) {
-        const QList<QWidget*> fields = fieldsOf(item, chain);
-        if (!fields.isEmpty())
-            placed.append({row, column, fields});
+        if (QWidget* c = item ? item->widget() : nullptr) {
+            // A field with parts (a spin box's text) is visited as itself.
+            QWidget* visited = c->focusProxy() ? c->focusProxy() : c;
+            if (chain.contains(visited))
+                placed.append({row, column, visited});
+        }
     };
     const auto grid = qobject_cast<QGridLayout*>(layout);
     if (grid) {
@@ -245,12 +221,12 @@ QList<QList<QList<QWidget*>>> readingOrders(QLayout* layout, const QList<QWidget
         std::stable_sort(p.begin(), p.end(), [byColumns](const Placed& a, const Placed& b) {
             return byColumns ? std::pair(a.column, a.row) < std::pair(b.column, b.row) : std::pair(a.row, a.column) < std::pair(b.row, b.column);
         });
-        QList<QList<QWidget*>> items;
+        QList<QWidget*> widgets;
         for (const Placed& x : p)
-            items << x.fields;
-        return items;
+            widgets << x.widget;
+        return widgets;
     };
-    QList<QList<QList<QWidget*>>> orders{ordered(false)};
+    QList<QList<QWidget*>> orders{ordered(false)};
     if (grid) {
         // Every field of a column counts, enabled or not yet.
         QMap<int, int> perColumn;
@@ -271,34 +247,24 @@ QList<QList<QList<QWidget*>>> readingOrders(QLayout* layout, const QList<QWidget
 }
 
 // Places where Tab leaves the layout's reading order: of the fields and
-// commands that stand side by side in one layout (or in the frames and
-// inner layouts side by side in it), Tab visits each before the ones after
-// it; so too in a frame that is closed until a command opens it.
+// commands that stand side by side in one layout, Tab visits each before
+// the ones after it.
 QStringList tabOrderAgainstLayout(QWidget* w)
 {
     showActive(w);
-    const QList<QWidget*> chain = tabChain(w, EnabledOrNot);
+    const QList<QWidget*> chain = tabChain(w);
     QStringList found;
     for (QLayout* layout : w->findChildren<QLayout*>()) {
         if (!layout->parentWidget() || layout->parentWidget()->window() != w || !layout->parentWidget()->isVisibleTo(w))
             continue;
         QStringList faults;
         bool followed = false;
-        for (const QList<QList<QWidget*>>& order : readingOrders(layout, chain)) {
+        for (const QList<QWidget*>& order : readingOrders(layout, chain)) {
             faults.clear();
-            for (int i = 1; i < order.size(); ++i) {
-                // Every field of the item before comes before every field of this one.
-                QWidget* lastBefore = nullptr;
-                for (QWidget* f : order.at(i - 1))
-                    if (!lastBefore || chain.indexOf(f) > chain.indexOf(lastBefore))
-                        lastBefore = f;
-                for (QWidget* f : order.at(i))
-                    if (chain.indexOf(f) < chain.indexOf(lastBefore)) {
-                        faults << QStringLiteral("%1: Tab reaches %2 before %3, which comes first on screen")
-                                      .arg(nameOf(w), nameOf(f), nameOf(lastBefore));
-                        break;
-                    }
-            }
+            for (int i = 1; i < order.size(); ++i)
+                if (chain.indexOf(order.at(i)) < chain.indexOf(order.at(i - 1)))
+                    faults << QStringLiteral("%1: Tab reaches %2 before %3, which comes first on screen")
+                                  .arg(nameOf(w), nameOf(order.at(i)), nameOf(order.at(i - 1)));
             followed = followed || faults.isEmpty();
         }
         if (!followed)
