@@ -243,6 +243,7 @@ frmReceivableEntry::frmReceivableEntry(QWidget* parent)
         bottom->addWidget(b);
     layout->addLayout(bottom);
     resize(1300, 660);
+    ui::tabInReadingOrder(this);
 
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { LoadDoctor(txtDoctorID->text()); });
@@ -364,6 +365,10 @@ bool frmReceivableEntry::LoadBilledPatient()
     // are lost.
     SkipExitPrompt = false;
     EnableEntry();
+    // The admission box is closed now; the next box to fill is the
+    // requesting doctor's code, whose text the first key replaces.
+    txtDoctorID->setFocus(Qt::OtherFocusReason);
+    txtDoctorID->selectAll();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "mainwindow/frmlabmain.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/gridtabs.h"
 #include "platform/ui/waitbox.h"
 #include "session/frmsplash.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     lab::ui::showTextsFromStart(&app);
     lab::ui::commitEditsBeforeCommands(&app);
     lab::ui::tabLeavesGrids(&app);
+    lab::ui::enterPressesNoStrayCommand(&app);
     // Where a print or export went, for a while in the main window's bar.
     lab::hooks::setShowStatus([](const QString& text) {
         if (!text.isEmpty())

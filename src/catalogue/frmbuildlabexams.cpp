@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include "platform/ui/fit.h"
+#include "platform/ui/forms.h"
 #include "platform/core/doctorname.h"
 
 #include <QGridLayout>
@@ -56,11 +57,18 @@ frmBuildLabExams::frmBuildLabExams(QWidget* parent)
     fraProperties = named(new QGroupBox(L("Properties"), this), "fraProperties");
     auto* g = new QGridLayout(fraProperties);
     int row = 0;
+    // A code box and the name it finds stand together on their row, so
+    // that the fields read as one column of rows.
     auto addRow = [&](const char* caption, QWidget* a, QWidget* b = nullptr) {
         g->addWidget(new QLabel(L(caption), fraProperties), row, 0);
-        g->addWidget(a, row, 1, 1, b ? 1 : 3);
-        if (b)
-            g->addWidget(b, row, 2, 1, 2);
+        if (b) {
+            auto* pair = new QHBoxLayout;
+            pair->addWidget(a, 1);
+            pair->addWidget(b, 2);
+            g->addLayout(pair, row, 1, 1, 3);
+        } else {
+            g->addWidget(a, row, 1, 1, 3);
+        }
         ++row;
     };
     txtExamName = named(new QLineEdit(fraProperties), "txtExamName");
@@ -250,6 +258,10 @@ frmBuildLabExams::frmBuildLabExams(QWidget* parent)
     connect(cmdAdd, &QPushButton::clicked, this, &frmBuildLabExams::cmdAdd_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmBuildLabExams::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Tab (and Enter in a rate or a fee) goes down each frame's column of
+    // rates before the fees beside it, as the window shows them.
+    ui::tabInReadingOrder(this);
 
     InitExamLists();
     cmdEdit->setEnabled(false);

@@ -61,6 +61,8 @@ frmBuildLabSection::frmBuildLabSection(QWidget* parent)
     cboSectionCode = new QComboBox(fraFormat);
     cboSectionCode->setObjectName(QStringLiteral("cboSectionCode"));
     cboSectionCode->setEditable(true);
+    // The list holds the codes a section may take; a typed code never adds one.
+    cboSectionCode->setInsertPolicy(QComboBox::NoInsert);
     txtSectionName = new QLineEdit(fraFormat);
     txtSectionName->setObjectName(QStringLiteral("txtSectionName"));
     txtSectionHead = new QLineEdit(fraFormat);

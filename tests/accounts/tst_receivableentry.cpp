@@ -16,6 +16,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,6 +178,42 @@ private slots:
         QCOMPARE(w.lblRequestEntry[2]->text(), L("27"));
         QVERIFY(w.grdInput->isVisible());
         QVERIFY(w.cmdSaveExit->isEnabled());
+    }
+
+    // Picked with Alt+S in the list, the patient's header is filled and the
+    // keys go on to the doctor's code: what is typed next replaces it. Tab
+    // then goes on to the doctor's "..." and Shift+Tab back through the
+    // header as the window shows it.
+    void afterThePickTheKeysGoToTheDoctorCode()
+    {
+        ui::ScopedScriptedPrompts prompts;
+        frmReceivableEntry w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClicks(w.txtRequestEntry[0], L("26001205"));
+        ui::ScopedModalHandler h([](QWidget* d) {
+            auto* p = qobject_cast<frmReceivableSearch*>(d);
+            p->show();
+            QApplication::setActiveWindow(p);
+            if (!QTest::qWaitForWindowActive(p))
+                return int(QDialog::Rejected);
+            // A mnemonic presses its button a moment later.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+            (void)QTest::qWaitFor([p] { return !p->isVisible(); });
+            return p->result();
+        });
+        QTest::keyClick(w.txtRequestEntry[0], Qt::Key_Return);
+        QVERIFY(!w.txtRequestEntry[0]->isEnabled());
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.txtDoctorID);
+        QTest::keyClicks(QApplication::focusWidget(), L("D002"));
+        QCOMPARE(w.txtDoctorID->text(), L("D002"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.cmdBrowseDoctor);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), w.cmdBrowse);
     }
 
     // A patient under a package deal is charged only when the user says so;

@@ -22,6 +22,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -174,6 +175,51 @@ private slots:
         QCOMPARE(w.txtExamID->text(), QString());
         QCOMPARE(w.txtExamName->text(), QString());
         QVERIFY(!w.fraProperties->isEnabled() && !w.cmdSave->isEnabled() && w.cmdAdd->isEnabled());
+    }
+
+    // Five rates typed one after another, with Tab or with Enter between
+    // them, land in the rate boxes A to E, and the key after rate E goes on
+    // to the professional fees beside them.
+    void ratesTypedInTurnLandInTheRateBoxes_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void ratesTypedInTurnLandInTheRateBoxes()
+    {
+        QFETCH(int, key);
+        ui::ScopedScriptedPrompts prompts;
+        frmBuildLabExams w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        m_search->exam(L("22"), L("FASTING BLOOD SUGAR"));
+        w.txtExamID->setFocus();
+        QTest::keyClicks(w.txtExamID, L("FBS"));
+        QTest::keyClick(w.txtExamID, Qt::Key_Return);
+        QCOMPARE(w.txtExamID->text(), L("22"));
+        // A mnemonic presses its button a moment later.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(w.fraProperties->isEnabled());
+        QStringList fees;
+        for (QLineEdit* fee : w.txtProfFee)
+            fees << fee->text();
+        w.txtRate[0]->setFocus(Qt::TabFocusReason);
+        const QStringList rates{L("200.00"), L("190.00"), L("180.00"), L("170.00"), L("160.00")};
+        for (const QString& rate : rates) {
+            QWidget* box = QApplication::focusWidget();
+            qobject_cast<QLineEdit*>(box)->selectAll();
+            QTest::keyClicks(box, rate);
+            QTest::keyClick(box, Qt::Key(key));
+        }
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(w.txtRate[i]->text(), rates.at(i));
+        QStringList feesAfter;
+        for (QLineEdit* fee : w.txtProfFee)
+            feesAfter << fee->text();
+        QCOMPARE(feesAfter, fees);
+        QCOMPARE(QApplication::focusWidget(), w.txtProfFee[0]);
     }
 
     void aTypedCodeEmptiesTheEditorAndCannotBeSaved()

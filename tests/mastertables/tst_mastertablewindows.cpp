@@ -16,6 +16,7 @@
 #include "support/fakes.h"
 #include "support/testsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -251,6 +252,49 @@ private slots:
         QCOMPARE(rs.first().text(3), QStringLiteral("DR. BEN SORIANO"));
         QCOMPARE(rs.first().text(4), QStringLiteral("1001"));
         QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbCoLabSection")), 2);
+    }
+
+    // Enter in a box of a new section looks up no doctor, however the focus
+    // came there: only Enter in the pathologist's code (or its "...") does.
+    void sectionEnterInABoxLooksUpNoDoctor_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<bool>("passedTheLookUp");
+        QTest::newRow("section code") << "cboSectionCode" << false;
+        QTest::newRow("section name") << "txtSectionName" << false;
+        QTest::newRow("section head") << "txtSectionHead" << false;
+        QTest::newRow("section code, after the look-up had the focus") << "cboSectionCode" << true;
+    }
+    void sectionEnterInABoxLooksUpNoDoctor()
+    {
+        QFETCH(QString, box);
+        QFETCH(bool, passedTheLookUp);
+        ui::ScopedScriptedPrompts prompts;
+        frmBuildLabSection w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // A mnemonic presses its button a moment later.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_VERIFY(w.editing());
+        if (passedTheLookUp) {
+            w.cmdPathologist->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+        }
+        auto* target = w.findChild<QWidget*>(box);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(m_listing->searched.isEmpty());
+        QVERIFY(prompts->shown().isEmpty());
+        QVERIFY(w.editing());
+        QCOMPARE(w.cboSectionCode->count(), 37);
+        // The pathologist's code still looks the doctor up on Enter.
+        w.txtPathologistId->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w.txtPathologistId, QStringLiteral("D1"));
+        QTest::keyClick(w.txtPathologistId, Qt::Key_Return);
+        QCOMPARE(m_listing->searched, QStringList{QStringLiteral("D1")});
+        QCOMPARE(w.txtPathologist->text(), QStringLiteral("DR. ANA REYES"));
     }
 
     // --- antibiotics and bacteria ---

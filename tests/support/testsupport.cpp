@@ -3,6 +3,7 @@
 #include "platform/db/transaction.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/gridtabs.h"
 #include "suite/factory.h"
 
@@ -91,6 +92,7 @@ void initTestRegistries()
         ui::showTextsFromStart(app);
         ui::commitEditsBeforeCommands(app);
         ui::tabLeavesGrids(app);
+        ui::enterPressesNoStrayCommand(app);
     }
 }
 

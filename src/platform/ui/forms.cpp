@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMap>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
@@ -107,6 +109,68 @@ void tabInReadingOrder(QWidget* window)
         inReadingOrder(window->layout(), order);
     for (int i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+namespace {
+
+// A dialog that Qt itself provides (a message box, a file or print dialog):
+// the first class of the window's lineage that Qt declares is not QDialog.
+bool readyMadeDialog(const QWidget* window)
+{
+    const QMetaObject* firstOfQt = nullptr;
+    for (const QMetaObject* m = window->metaObject(); m; m = m->superClass()) {
+        const QLatin1String name(m->className());
+        if (!firstOfQt && name.startsWith(QLatin1Char('Q')))
+            firstOfQt = m;
+        if (name == QLatin1String("QDialog"))
+            return firstOfQt != m;
+    }
+    return false;
+}
+
+class EnterRule : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (!button)
+            return false;
+        switch (event->type()) {
+        case QEvent::Polish:
+            // Before the window first shows: no command of it becomes its
+            // default by standing next in the Tab order or by having had
+            // the focus.
+            if (button->autoDefault() && !readyMadeDialog(button->window()))
+                button->setAutoDefault(false);
+            return false;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+            const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+            if (!enter || mods != Qt::NoModifier || button->autoDefault() || button != QApplication::focusWidget()
+                || readyMadeDialog(button->window()))
+                return false;
+            if (!k->isAutoRepeat() && button->isEnabled())
+                button->click();
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+void enterPressesNoStrayCommand(QApplication* app)
+{
+    static EnterRule* rule = nullptr;
+    if (rule)
+        return;
+    rule = new EnterRule(app);
+    app->installEventFilter(rule);
 }
 
 } // namespace lab::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+class QApplication;
 class QWidget;
 
 namespace lab::ui {
@@ -24,5 +25,15 @@ void detachChildSignals(QWidget* window);
 // by row, a box item by item, a frame's fields where the frame stands. A
 // window calls it once its layout is built.
 void tabInReadingOrder(QWidget* window);
+
+// Enter typed in a box presses no command but the one its window names as
+// its default (QPushButton::setDefault); Enter on a command that has the
+// keys presses that command. Left to itself a dialog would make the first
+// command after the focus its default as it opens, and keep as its default
+// any command the focus once passed over, so that Enter in one box ran the
+// look-up beside another. Qt's own ready-made dialogs (message boxes, file
+// dialogs) keep their ways. Installed once on the application (the program
+// and the tests).
+void enterPressesNoStrayCommand(QApplication* app);
 
 } // namespace lab::ui
