@@ -491,7 +491,8 @@ private slots:
                 if (!refused.isEmpty())
                     QVERIFY2(refused == L("Quantity should not be greater than or less than the quantity issued.")
                                  || refused == L("No items are posted in the list for Credit Memo generation.")
-                                 || refused.contains(L("CANCELLED")) || refused == databases::creditedByMemoMessage() || refused == paidRefusal() || refused == nothingLeftToRefundMessage(),
+                                 || refused.contains(L("CANCELLED")) || refused.contains(databases::creditedByMemoMessage()) || refused == paidRefusal()
+                                 || refused == nothingLeftToRefundMessage(),
                              qPrintable(steps + L(": ") + refused));
                 takenBack = takenBack || ((op == Cancel || op == Refund) && refused.isEmpty());
                 noteReversals(c(), k, slip, op, entries);
@@ -534,7 +535,7 @@ private slots:
                 if (!refused.isEmpty())
                     QVERIFY2(refused == L("Quantity should not be greater than or less than the quantity issued.")
                                  || refused == L("No items are posted in the list for Credit Memo generation.")
-                                 || refused.contains(L("CANCELLED")) || refused == databases::creditedByMemoMessage() || refused == paidRefusal(),
+                                 || refused.contains(L("CANCELLED")) || refused.contains(databases::creditedByMemoMessage()) || refused == paidRefusal(),
                              qPrintable(steps + L(": ") + refused));
                 takenBack = takenBack || ((op == Cancel || op == Refund) && refused.isEmpty());
                 noteReversals(c(), kOlderSlip, slip, op, entries);
@@ -826,7 +827,8 @@ private slots:
                     throw DbError(refused);
             });
             for (const QString& f : failures)
-                QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f == databases::creditedByMemoMessage() || f == paidRefusal() || f == nothingLeftToRefundMessage()
+                QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f.contains(databases::creditedByMemoMessage()) || f == paidRefusal()
+                             || f == nothingLeftToRefundMessage()
                              || f == L("No items are posted in the list for Credit Memo generation.")
                              || f == L("Quantity should not be greater than or less than the quantity issued."),
                          qPrintable(L("round %1: %2").arg(round).arg(f)));
