@@ -102,24 +102,14 @@ QVariantList CultureEntry::values() const
     return v;
 }
 
-bool CultureEntry::save(const QString& employee)
+void CultureEntry::store(const QString& employee)
 {
     const QVariantList v = values();
-    try {
-        m_c->call(L("LABORATORY..Lab_CultureResult_Save"), QVariantList{m_requestNum, employee} + v);
-    } catch (const db::DbError& e) {
-        ui::message(e.description(), L("Save Error"), ui::Icon::Exclamation, this);
-        return false;
-    }
-    m_saved = v;
-    return true;
+    m_c->call(L("LABORATORY..Lab_CultureResult_Save"), QVariantList{m_requestNum, employee} + v);
+    m_storing = v;
 }
 
-bool saveCultureIn(QWidget* window, const QString& employee)
-{
-    auto* k = window->findChild<CultureEntry*>();
-    return !k || k->save(employee);
-}
+CultureEntry* cultureIn(QWidget* window) { return window->findChild<CultureEntry*>(); }
 
 bool cultureChangedIn(const QWidget* window)
 {

@@ -30,8 +30,11 @@ public:
 
     // Whether the screen differs from what was stored.
     bool changed() const { return values() != m_saved; }
-    // Stores the culture; a failure is shown under "Save Error".
-    bool save(const QString& employee);
+    // Writes the culture inside the caller's transaction; a refusal throws
+    // DbError (the caller rolls back, then says why). Once the caller has
+    // committed, stored() takes what was written as what is stored.
+    void store(const QString& employee);
+    void stored() { m_saved = m_storing; }
 
 private:
     CultureEntry(db::ConnectionPtr c, const QString& requestNum, const QString& examId, QWidget* parent);
@@ -40,11 +43,12 @@ private:
     db::ConnectionPtr m_c;
     QString m_requestNum;
     QVariantList m_saved;
+    QVariantList m_storing;  // what store() last wrote
 };
 
-// The culture part inside a result entry window, if it has one: saves it
-// (true when there is none) and tells whether it holds unsaved changes.
-bool saveCultureIn(QWidget* window, const QString& employee);
+// The culture part inside a result entry window, if it has one (null when
+// not), and whether it holds unsaved changes.
+CultureEntry* cultureIn(QWidget* window);
 bool cultureChangedIn(const QWidget* window);
 
 } // namespace lab::suite

@@ -211,17 +211,21 @@ bool ResultEntryDialog::save()
     for (const QString& v : values())
         args << v;
     // The result and its culture are one save: a culture that is refused
-    // leaves the stored result as it was.
+    // leaves the stored result as it was. The refusal is said once the save
+    // is rolled back, never while it holds its rows.
+    CultureEntry* culture = cultureIn(this);
     try {
         db::Transaction tx(*m_c);
         m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_Save"), args);
-        if (!saveCultureIn(this, m_employee))
-            return false;
+        if (culture)
+            culture->store(m_employee);
         tx.commit();
     } catch (const db::DbError& e) {
         ui::message(e.description(), QStringLiteral("Save Error"), ui::Icon::Exclamation, this);
         return false;
     }
+    if (culture)
+        culture->stored();
     m_saved = values();
     return true;
 }

@@ -5,9 +5,12 @@
 #include "platform/db/schema.h"
 #include "platform/db/transaction.h"
 #include "platform/db/typedtext.h"
+#include "platform/db/opentransactions.h"
+#include "platform/ui/promptcheck.h"
 #include "support/testsupport.h"
 
 #include <QSet>
+#include <optional>
 #include <thread>
 
 using namespace lab;
@@ -299,6 +302,57 @@ private slots:
         tx.commit();
         QCOMPARE(test::countRows(c(), QStringLiteral("Laboratory..tbScratch")), 2);
         QCOMPARE(test::countRows(c(), QStringLiteral("Billing..tbScratchBill")), 0);
+    }
+
+    // A transaction counts as open from its start to its end, however it
+    // ends; a message shown meanwhile is reported, one shown after it is not.
+    void messagesInsideATransactionAreReported_data()
+    {
+        QTest::addColumn<QString>("end");
+        for (const char* e : {"commit", "rollback", "scope", "savepoint then rollback", "failed statement"})
+            QTest::newRow(e) << QString::fromLatin1(e);
+    }
+    void messagesInsideATransactionAreReported()
+    {
+        QFETCH(QString, end);
+        QStringList reported;
+        struct Handler {
+            ui::PromptInTransactionHandler previous;
+            ~Handler() { ui::setPromptInTransactionHandler(previous); }
+        } handler{ui::setPromptInTransactionHandler([&](const ui::PromptRequest& r) { reported << r.text; })};
+        ui::ScopedScriptedPrompts prompts;
+        const int before = openTransactions();
+        {
+            ConnectionPtr own = m_db->connect();
+            std::optional<Transaction> tx(std::in_place, *own);
+            own->execute(QStringLiteral("INSERT INTO Laboratory..tbScratch (Code) VALUES ('A')"));
+            std::optional<Transaction> sp;
+            if (end == QLatin1String("savepoint then rollback"))
+                sp.emplace(*own);
+            QCOMPARE(openTransactions(), before + 1);
+            ui::message(QStringLiteral("inside"));
+            if (end == QLatin1String("commit"))
+                tx->commit();
+            else if (end == QLatin1String("rollback"))
+                tx->rollback();
+            else if (end == QLatin1String("scope"))
+                tx.reset();
+            else if (end == QLatin1String("savepoint then rollback")) {
+                sp->commit();
+                QCOMPARE(openTransactions(), before + 1);
+                tx->rollback();
+            } else {
+                try {
+                    own->execute(QStringLiteral("INSERT INTO Laboratory..tbNoSuchTable (Code) VALUES ('A')"));
+                } catch (const DbError&) {
+                }
+                tx.reset();
+            }
+            QCOMPARE(openTransactions(), before);
+            ui::message(QStringLiteral("after"));
+        }
+        QCOMPARE(reported, QStringList{QStringLiteral("inside")});
+        QCOMPARE(prompts->texts(), (QStringList{QStringLiteral("inside"), QStringLiteral("after")}));
     }
 
     void uncommittedTransactionRollsBackAtScopeEnd()

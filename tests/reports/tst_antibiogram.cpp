@@ -3,6 +3,7 @@
 // files), and the antibiogram dialog printing twice in a row.
 #include "databases/cultures.h"
 #include "mainwindow/openers.h"
+#include "platform/db/transaction.h"
 #include "platform/reporting/output.h"
 #include "platform/reporting/painter.h"
 #include "platform/ui/modalrunner.h"
@@ -297,6 +298,56 @@ private slots:
         QVERIFY(prompts->lastText() != L("The result has been saved."));
         QVERIFY(db.conn().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {culture}).toString() != L("W"));
         QCOMPARE(db.conn().call(L("Laboratory..Lab_CultureResult_Get"), {culture}).rowCount(), 0);
+        QVERIFY(k->changed());
+    }
+
+    // A refused culture is said once its save is rolled back: while the
+    // message is open another workstation writes to the same line (a second
+    // connection, its save bounded to a second so that a held lock fails it
+    // rather than waiting).
+    void refusedCultureHoldsNothingWhileSaid_data()
+    {
+        QTest::addColumn<int>("organism");
+        QTest::addColumn<QString>("reading");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not a reading") << 1 << L("X") << L("\"X\" is not a reading: give S, I or R.");
+        QTest::newRow("no organism") << 0 << L("S") << L("Antibiotic readings need the organism isolated.");
+    }
+    void refusedCultureHoldsNothingWhileSaid()
+    {
+        QFETCH(int, organism);
+        QFETCH(QString, reading);
+        QFETCH(QString, said);
+        test::TestDatabase db;
+        loadBench(db.conn());
+        const qint64 culture = addLine(db.conn(), "86", at(4));
+        ui::ScopedScriptedPrompts prompts;
+        suite::ResultEntryDialog d(db.connection(), QString::number(culture), L("1002"), L("TESTER"), false, false);
+        QVERIFY(d.ready());
+        auto* k = d.findChild<suite::CultureEntry*>();
+        QVERIFY(k);
+        d.grdItems->item(0, 1)->setText(L("Growth"));
+        k->cboOrganism->setCurrentIndex(organism);
+        k->grdAntibiotics->item(0, 1)->setText(reading);
+        QString otherFailed = L("not run");
+        prompts->onNext([&](const ui::PromptRequest&) {
+            db::ConnectionPtr other = db.connect();
+            other->setCommandTimeout(1);
+            try {
+                db::Transaction t(*other);
+                other->execute(L("UPDATE LABORATORY..tbLabMaster SET Remarks = 'checked' WHERE RequestNum = ?"), {culture});
+                t.commit();
+                otherFailed.clear();
+            } catch (const db::DbError& e) {
+                otherFailed = e.description();
+            }
+            return ui::Answer::Ok;
+        });
+        d.cmdSave_Click();
+        QCOMPARE(prompts->texts(), QStringList{said});
+        QCOMPARE(otherFailed, QString());
+        QCOMPARE(db.conn().scalar(L("SELECT Remarks FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {culture}).toString(), L("checked"));
+        QCOMPARE(db.conn().scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {culture}).toString(), L("X"));
         QVERIFY(k->changed());
     }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/gridtabs.h"
+#include "platform/ui/promptcheck.h"
 #include "suite/factory.h"
 
 #include <QApplication>
@@ -88,6 +89,12 @@ void initTestRegistries()
 {
     databases::registerAllProcedures();
     suite::registerSuiteComponents();
+    // Every window a test drives is held to the rule that no message shows
+    // while a transaction of the program is open.
+    ui::setPromptInTransactionHandler([](const ui::PromptRequest& r) {
+        const QByteArray what = "A message was shown while a transaction was open: " + r.text.toUtf8();
+        QTest::qFail(what.constData(), __FILE__, __LINE__);
+    });
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         ui::showTextsFromStart(app);
         ui::commitEditsBeforeCommands(app);

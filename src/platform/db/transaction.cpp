@@ -1,5 +1,6 @@
 #include "platform/db/transaction.h"
 #include "platform/db/dberror.h"
+#include "platform/db/opentransactions.h"
 #include "platform/db/textlimits.h"
 
 #include <QRegularExpression>
@@ -9,11 +10,28 @@
 
 namespace lab::db {
 
+namespace {
+// The connections of this thread whose outermost Transaction object lives
+// (a connection is used in the thread that opened it).
+thread_local QList<const Connection*> t_saving;
+} // namespace
+
+int openTransactions()
+{
+    QSet<const Connection*> open;
+    for (const Connection* c : t_saving)
+        if (c->inTransaction())
+            open.insert(c);
+    return int(open.size());
+}
+
 Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {
     m_connection.begin();
     m_level = m_connection.m_depth;
+    if (m_level == 1)
+        t_saving.append(&m_connection);
 }
 
 Transaction::~Transaction()
@@ -26,6 +44,8 @@ Transaction::~Transaction()
             // discards the work when the connection closes.
         }
     }
+    if (m_level == 1)
+        t_saving.removeOne(&m_connection);
 }
 
 void Transaction::commit()

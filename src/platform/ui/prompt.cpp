@@ -1,5 +1,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/db/dberror.h"
+#include "platform/db/opentransactions.h"
+#include "platform/ui/promptcheck.h"
 #include "platform/ui/waitbox.h"
 
 #include <QApplication>
@@ -48,10 +50,28 @@ public:
     OpenPrompt& operator=(const OpenPrompt&) = delete;
 };
 
+void logPromptInTransaction(const PromptRequest& r)
+{
+    qWarning("A message was shown while a transaction was open: %s", qUtf8Printable(r.text));
+}
+
+PromptInTransactionHandler& inTransactionHandler()
+{
+    static PromptInTransactionHandler h = logPromptInTransaction;
+    return h;
+}
+
+void checkNoTransactionOpen(const PromptRequest& r)
+{
+    if (db::openTransactions() > 0)
+        inTransactionHandler()(r);
+}
+
 class MessageBoxPrompts : public PromptService {
 public:
     Answer prompt(const PromptRequest& r, QWidget* parent) override
     {
+        checkNoTransactionOpen(r);
         if (r.buttons == Buttons::Ok && waitingForStatement()) {
             // A message raised while a statement is waited for (a timer's
             // work, a window's activation) would run its loop inside the
@@ -125,6 +145,12 @@ std::unique_ptr<PromptService>& current()
 
 PromptService& prompts() { return *current(); }
 
+PromptInTransactionHandler setPromptInTransactionHandler(PromptInTransactionHandler handler)
+{
+    PromptInTransactionHandler previous = std::exchange(inTransactionHandler(), handler ? std::move(handler) : logPromptInTransaction);
+    return previous;
+}
+
 std::unique_ptr<PromptService> setPrompts(std::unique_ptr<PromptService> service)
 {
     std::unique_ptr<PromptService> previous = std::move(current());
@@ -179,6 +205,7 @@ bool ask(const QString& text, const QString& title, bool defaultNo, QWidget* par
 
 Answer ScriptedPrompts::prompt(const PromptRequest& request, QWidget*)
 {
+    checkNoTransactionOpen(request);
     const OpenPrompt open;
     m_shown.append(request);
     if (!m_handlers.isEmpty())
