@@ -14,11 +14,15 @@
 //                      for requests all cancelled or refunded, one by one
 //                      after a confirmation, by a credit memo written through
 //                      the memo's own procedure and kept in the user log
-//                      under the employee (default LABADMIN); --dry-run
-//                      shows what would be credited and writes nothing.
+//                      under the employee (default LABADMIN), and refund
+//                      each paid line cancelled without its refund by a
+//                      refund advice, as the cash refund window writes
+//                      one; --dry-run shows what would be written and
+//                      writes nothing.
 //                      Ends 0 when the check lists nothing any more, 3 when
 //                      something listed is left
 // The databases are the workstation's configured ones (see README).
+#include "corrections/refund.h"
 #include "databases/billcheck.h"
 #include "databases/billreversal.h"
 #include "databases/databases.h"
@@ -78,7 +82,7 @@ void printOwed(const QList<databases::PaidLineCancelled>& owed)
     for (const databases::PaidLineCancelled& o : owed)
         total += o.owed;
     std::printf("Paid lines cancelled without a refund: %lld line(s), %s owed to the patients in all. "
-                "Each is to be given back at the cashier on a refund advice (see README, \"Money left billed under cancelled requests\").\n",
+                "Each is to be given back at the cashier on a refund advice: labadmin credit writes it (see README, \"Money left billed under cancelled requests\").\n",
                 static_cast<long long>(owed.size()), qPrintable(total.toDisplay()));
     for (const databases::PaidLineCancelled& o : owed)
         std::printf("      %s\n", qPrintable(o.describe()));
@@ -122,10 +126,33 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
         }
     }
     // What a paid line cancelled without its refund owes is money to give
-    // back, not a bill to credit: it is shown, and left to the cashier.
+    // back, not a bill to credit: its refund is recorded as the cash refund
+    // window records one (the advice the cashier pays on), with no second
+    // reversal of its bill line.
     const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(c);
-    printOwed(owed);
-    left += int(owed.size());
+    for (const databases::PaidLineCancelled& o : owed) {
+        std::printf("%s\n", qPrintable(o.describe()));
+        std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier.\n", qPrintable(o.owed.toDisplay()),
+                    qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber));
+        if (dryRun) {
+            std::printf("  Dry run: nothing written.\n");
+            ++left;
+            continue;
+        }
+        if (!confirmed("  Refund it?")) {
+            std::printf("  Left as it is.\n");
+            ++left;
+            continue;
+        }
+        const corrections::RefundOutcome done = corrections::refundCancelledPaidLine(c, o, employee);
+        if (!done.ok()) {
+            std::printf("  Not refunded: %s\n", qPrintable(done.error));
+            ++left;
+            continue;
+        }
+        std::printf("  Refund advice %s of %s written under employee %s.\n", qPrintable(done.adviceNumber), qPrintable(done.refunded.toDisplay()),
+                    qPrintable(employee));
+    }
     if (open.isEmpty() && owed.isEmpty())
         std::printf("Nothing to credit: no money is billed for requests that are all cancelled or refunded.\n");
     return left > 0 ? 3 : 0;

@@ -2,16 +2,62 @@
 
 #include "charging/posting/chargeslipnumbers.h"
 #include "corrections/cancellation.h"
+#include "databases/billcheck.h"
 #include "databases/billreversal.h"
 #include "databases/cmadvice.h"
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
+#include <functional>
+
 namespace lab::corrections {
 
 namespace {
 QString L(const char* s) { return QString::fromLatin1(s); }
+
+// Draws the advice number, then runs `write` with it in one transaction that
+// reserves the number with the refund's rows (one commit fewer than a draw
+// that reserves on its own, and a refund that fails leaves the number spent
+// but not held); commits. A number turned out taken runs it again under
+// the next; a run the engine gave up for a deadlock or a serialization
+// failure is tried once more under the same number. Any refusal or failure
+// rolls everything back and is answered in error.
+RefundOutcome underAdviceNumber(db::Connection& c, const std::function<void(const QString& advice)>& write)
+{
+    RefundOutcome out;
+    posting::DrawnNumber advice;
+    const auto attempt = [&] {
+        db::Transaction tx(c);
+        if (!posting::reserveDrawnNumber(c, advice))
+            return false;
+        write(advice.number);
+        tx.commit();
+        return true;
+    };
+    try {
+        // The draw refuses to run inside a caller's transaction, so a
+        // conflict below can always be tried again from the start.
+        advice = drawAdviceNumber(c);
+        out.adviceNumber = advice.number;
+        bool conflictRetried = false;
+        for (;;) {
+            try {
+                if (attempt())
+                    break;
+                advice = posting::drawAgain(c, advice);
+                out.adviceNumber = advice.number;
+            } catch (const db::DbError& e) {
+                if (conflictRetried || !databases::isReversalConflict(e))
+                    throw;
+                conflictRetried = true;
+            }
+        }
+    } catch (const db::DbError& e) {
+        out.error = e.description();
+    }
+    return out;
+}
 } // namespace
 
 PanelRules refundRules()
@@ -44,24 +90,15 @@ QString nothingLeftToRefundMessage() { return L("Nothing is left to refund: the 
 
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
 {
-    RefundOutcome out;
     // Nothing, not even a number, is drawn before the supervisor cleared it.
     if (!run.clearance.grants(clearanceDept(), clearanceRight())) {
+        RefundOutcome out;
         out.error = L("A refund needs the clearance of a supervisor.");
         return out;
     }
     const QString supervisor = run.clearance.supervisor();
     const QString slip = run.chargeSlip.trimmed();
-    posting::DrawnNumber advice;
-    // Answers false when the advice number turned out taken: nothing of the
-    // refund stays, and it runs again under the next number.
-    const auto attempt = [&] {
-        db::Transaction tx(c);
-        // The number is reserved with the refund's rows: one commit fewer
-        // than a draw that reserves on its own, and a refund that fails
-        // leaves the number spent but not held.
-        if (!posting::reserveDrawnNumber(c, advice))
-            return false;
+    return underAdviceNumber(c, [&](const QString& adviceNumber) {
         c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
         // The advice lines go to billing together once every line is
         // taken back: one statement, not one per line.
@@ -98,7 +135,7 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
             const bool unbilled = t.billLineId <= 0 && t.feeLineId <= 0 && posted.contains(n);
             const int at = readAt.value(n, -1);
             const db::Row line(&read, at);
-            const QVariantList args{t.requestNum.trimmed(), run.employee, out.adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
+            const QVariantList args{t.requestNum.trimmed(), run.employee, adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
                                     unbilled ? -1 : t.feeLineId};
             db::Recordset taken;
             try {
@@ -107,7 +144,7 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
                 throw e.reworded(db::shortenedRefusal(e.description(), args));
             }
             for (const db::Row l : taken) {
-                adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), out.adviceNumber, run.orNumber.trimmed() + L(" "),
+                adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, run.orNumber.trimmed() + L(" "),
                                                                    run.patientName.trimmed(), l.text(L("ItemID")), l.value(L("Amount")),
                                                                    l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")}));
             }
@@ -118,31 +155,34 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         // The log line goes with the refund: it exists only if the refund
         // was committed, and its own failure cannot undo the refund.
         LogUserUpdate(c, run.employee, L("CANCEL REQUESTS ") + run.chargeSlip);
-        tx.commit();
-        return true;
-    };
-    try {
-        // The draw refuses to run inside a caller's transaction, so a
-        // conflict below can always be tried again from the start.
-        advice = drawAdviceNumber(c);
-        out.adviceNumber = advice.number;
-        bool conflictRetried = false;
-        for (;;) {
-            try {
-                if (attempt())
-                    break;
-                advice = posting::drawAgain(c, advice);
-                out.adviceNumber = advice.number;
-            } catch (const db::DbError& e) {
-                if (conflictRetried || !databases::isReversalConflict(e))
-                    throw;
-                conflictRetried = true;
-            }
+    });
+}
+
+RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee)
+{
+    QList<qint64> requests;
+    for (const QString& r : line.requests)
+        requests << r.trimmed().toLongLong();
+    Money refunded;
+    RefundOutcome out = underAdviceNumber(c, [&](const QString& adviceNumber) {
+        refunded = Money();
+        const QString patientName =
+            c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ?"),
+                     {line.refNum, line.orNumber, line.item})
+                .toString();
+        QList<QVariantList> adviceRows;
+        for (const db::Row l : databases::refundCancelledPaidUnit(c, line.refNum, requests, employee, adviceNumber)) {
+            refunded += l.money(L("Amount"));
+            adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, line.orNumber.trimmed() + L(" "), patientName.trimmed(),
+                                                               l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),
+                                                               employee + L(" ")}));
         }
-    } catch (const db::DbError& e) {
-        out.error = e.description();
-        return out;
-    }
+        if (adviceRows.isEmpty())
+            throw db::DbError(nothingLeftToRefundMessage());
+        databases::writeCMAdviceRows(c, adviceRows);
+        LogUserUpdate(c, employee, L("REFUND ADVICE %1 %2 %3").arg(line.refNum, line.item, refunded.toDisplay()));
+    });
+    out.refunded = refunded;
     return out;
 }
 

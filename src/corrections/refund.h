@@ -6,6 +6,7 @@
 
 #include "charging/posting/chargeslipnumbers.h"
 #include "corrections/cancellation.h"
+#include "databases/billcheck.h"
 #include "platform/db/connection.h"
 #include "suite/supervisorclearance.h"
 
@@ -45,6 +46,7 @@ struct RefundRun {
 struct RefundOutcome {
     QString adviceNumber;  // drawn (also when the refund then failed)
     QString error;         // a failure: nothing of the refund remains
+    Money refunded;        // what the advice gives back (a paid line cancelled unrefunded)
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -58,6 +60,14 @@ struct RefundOutcome {
 // once more under the same number. Any refusal or failure rolls everything
 // back and is answered in error.
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run);
+
+// The refund an older program's cancellation of a paid line owes (the
+// check lists it): under an advice number of its own, the refund's records
+// and advice lines of what the cancellation took off the bill, written as a
+// refund of the line writes them, with no second reversal, and logged
+// ("REFUND ADVICE" slip, item, amount) under the employee; one
+// transaction, retried as a refund is.
+RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee);
 
 // The seven values of the refund form and of its reprint.
 QVariantList refundFormParameters(const QString& patientName, const QString& employeeName, const QString& accountNum,

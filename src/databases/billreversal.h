@@ -166,6 +166,15 @@ db::Recordset readRefundLines(db::Connection& c, const QString& supervisor, cons
 // request was not found), with the procedure's arguments; runs inside the
 // caller's transaction.
 db::Recordset refundRequestLine(db::Connection& c, const db::Row* line, const db::ProcArgs& a);
+// The refund of a paid unit an older program cancelled as if unpaid (its
+// bill lines already reversed): its requests (the first the one the unit
+// was charged with) turn from "R" to "C" and the refund's records are
+// written as the refund of a line writes them, of what the cancellation took
+// off the bill, under the advice number and the employee, who also clears
+// it. No second reversal. Refuses a request no longer "R". Answers the
+// refund lines; runs inside the caller's transaction.
+db::Recordset refundCancelledPaidUnit(db::Connection& c, const QString& refNum, const QList<qint64>& requests, const QString& employee,
+                                      const QString& advice);
 
 // The upgrade of existing data: links each unlinked reversal line to the
 // charged line it answers where exactly one charged line of the same slip,

@@ -127,6 +127,73 @@ TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString
     return out;
 }
 
+// The records of a refund once its money is off the bill, sent with the
+// caller's writes: the paid assessment row of the unit marked "F", and for
+// what was taken back of the request's lines (what the receipt paid for a
+// line never billed) its refund lines, the credit memo's work row and the
+// refund record. Answers the refund lines: ItemID, Description, Quantity,
+// Amount, RevenueID.
+Recordset writeRefundRecords(Connection& c, const Row& l, const QString& requestText, const QString& employee, const QString& advice,
+                             const QString& supervisor, const TakenBack& taken, QList<Write>& writes)
+{
+    const QString refNum = l.text(L("RefNum")).trimmed();
+    // One assessment row per unit refunded (by its first line): with the
+    // same item twice on the slip, the other unit's row stays paid. A walk-in
+    // taken up at the counter was posted under a slip of its own: its paid
+    // rows keep the assessment's number and are found by their receipt.
+    if (taken.first)
+        writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
+                          "FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
+                          "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F'))"),
+                        {refNum, l.text(L("ORNum")).trimmed(), taken.billItem}};
+    const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
+                                const QVariant& amount) {
+        writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
+                          "Quantity, Amount, AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                        {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))}}
+               << Write{L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, "
+                          "Quantity, Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
+                          "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
+                        {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
+                         employee, supervisor}};
+    };
+    // What is refunded is what the reversal took back: the line's
+    // open quantity and amount (a profile's line once, with its
+    // first member; an item half credited by a memo, its rest).
+    // A line not billed (a cash link) refunds its paid assessment.
+    Recordset out({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+    const QString profile = l.text(L("ProfileID")).trimmed();
+    QString description = l.text(L("LabExam"));
+    Money quantity = taken.exam.quantity;
+    Money amount = taken.exam.amount;
+    const bool billed = taken.exam.billed;
+    if (!profile.isEmpty())
+        description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
+    if (!billed) {
+        // A profile's paid item is refunded once, with its unit's first line.
+        if (taken.first) {
+            quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
+            amount = profile.isEmpty() ? l.money(L("Amount"))
+                                       : Money::fromVariant(c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment "
+                                                                       "WHERE RefNum = ? AND ItemID = ?"),
+                                                                     {refNum, profile}));
+        }
+    }
+    if (!profile.isEmpty() && !quantity.isZero())
+        quantity = Money::fromCents(100);
+    if (quantity.cents() > 0 || amount.cents() > 0) {
+        refundLine(taken.billItem, description, L("LB"), QVariant::fromValue(quantity), QVariant::fromValue(amount));
+        out.appendRow({taken.billItem, description, QVariant::fromValue(quantity), QVariant::fromValue(amount), L("LB")});
+    }
+    if (taken.fee.amount.cents() > 0) {
+        const QString fee = l.text(L("ReaderID")).trimmed() + L("J");
+        refundLine(fee, l.text(L("Reader")), L("MD"), 1, QVariant::fromValue(taken.fee.amount));
+        out.appendRow({fee, l.text(L("Reader")), 1, QVariant::fromValue(taken.fee.amount), L("MD")});
+    }
+    writeTogether(c, writes);
+    return out;
+}
+
 } // namespace
 
 Recordset readRefundLines(Connection& c, const QString& supervisor, const QList<qint64>& requestNums)
@@ -195,61 +262,58 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     // refunded, and the refund lines. None reads another's table.
     QList<Write> writes;
     const TakenBack taken = takeBack(c, l, requestNum, refNum, ids, refundedFlag(), &writes);
-    // One assessment row per unit refunded (by its first line): with the
-    // same item twice on the slip, the other unit's row stays paid. A walk-in
-    // taken up at the counter was posted under a slip of its own: its paid
-    // rows keep the assessment's number and are found by their receipt.
-    if (taken.first)
-        writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
-                          "FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
-                          "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F'))"),
-                        {refNum, l.text(L("ORNum")).trimmed(), taken.billItem}};
-    const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
-                                const QVariant& amount) {
-        writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
-                          "Quantity, Amount, AdviceNum, ORNumber, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                        {employee, refNum, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum"))}}
-               << Write{L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, "
-                          "Quantity, Amount, AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
-                          "VALUES ('R', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, getdate())"),
-                        {refNum, requestText, l.text(L("IdNum")), item, description, revenue, qty, amount, advice, l.text(L("ORNum")),
-                         employee, supervisor}};
+    return writeRefundRecords(c, l, requestText, employee, advice, supervisor, taken, writes);
+}
+
+Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QList<qint64>& requests, const QString& employee,
+                                  const QString& advice)
+{
+    if (requests.isEmpty())
+        return Recordset({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+    if (employee.trimmed().isEmpty())
+        throw DbError(L("A refund needs the code of the employee who gives it."));
+    const Recordset read = readRefundLines(c, employee.trimmed(), requests);
+    const qint64 first = requests.first();
+    int at = -1;
+    for (int i = 0; i < read.rowCount(); ++i)
+        if (read.row(i).integer(L("RequestNum")) == first)
+            at = i;
+    if (at < 0)
+        throw DbError(L("Request %1 was not found.").arg(first));
+    const Row l(&read, at);
+    if (l.text(L("RefNum")).trimmed() != refNum.trimmed() || l.text(L("ORNum")).trimmed().isEmpty())
+        throw DbError(L("Request %1 is no line of charge slip %2 paid on a receipt.").arg(QString::number(first), refNum));
+    // The unit's requests turn from cancelled to refunded by one
+    // conditional update each, so that of two runs only one refunds it.
+    for (const qint64 n : requests)
+        if (c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? AND RefNum = ? AND RequestStatus = 'R'"),
+                      {n, refNum.trimmed()})
+            != 1)
+            throw DbError(L("Request %1 of charge slip %2 is no longer cancelled: nothing was refunded.").arg(QString::number(n), refNum));
+    // What the refund gives back is what the cancellation took off the
+    // bill, line by line (a memo's or a refund's reversal is none of it).
+    const RequestBillLines ids = requestBillLines(c, refNum.trimmed()).value(first);
+    const QString idNum = l.text(L("IdNum")).trimmed();
+    const auto takenOff = [&](qint64 lineId) {
+        Reversed r;
+        if (lineId <= 0)
+            return r;
+        r.billed = true;
+        const Recordset sum = c.query(L("SELECT COALESCE(SUM(Quantity), 0) AS Quantity, COALESCE(SUM(Amount), 0) AS Amount FROM ") + billTableFor(idNum)
+                                          + L(" WHERE ReversesLineID = ? AND COALESCE(SpecialFlag, '') NOT IN ('CM', 'RF')"),
+                                      {lineId});
+        r.quantity = -Money::fromVariant(sum.first().value(L("Quantity")));
+        r.amount = -sum.first().money(L("Amount"));
+        return r;
     };
-    // What is refunded is what the reversal took back: the line's
-    // open quantity and amount (a profile's line once, with its
-    // first member; an item half credited by a memo, its rest).
-    // A line not billed (a cash link) refunds its paid assessment.
-    Recordset out({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+    TakenBack taken;
     const QString profile = l.text(L("ProfileID")).trimmed();
-    QString description = l.text(L("LabExam"));
-    Money quantity = taken.exam.quantity;
-    Money amount = taken.exam.amount;
-    const bool billed = taken.exam.billed;
-    if (!profile.isEmpty())
-        description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
-    if (!billed) {
-        // A profile's paid item is refunded once, with its unit's first line.
-        if (taken.first) {
-            quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
-            amount = profile.isEmpty() ? l.money(L("Amount"))
-                                       : Money::fromVariant(c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment "
-                                                                       "WHERE RefNum = ? AND ItemID = ?"),
-                                                                     {refNum, profile}));
-        }
-    }
-    if (!profile.isEmpty() && !quantity.isZero())
-        quantity = Money::fromCents(100);
-    if (quantity.cents() > 0 || amount.cents() > 0) {
-        refundLine(taken.billItem, description, L("LB"), QVariant::fromValue(quantity), QVariant::fromValue(amount));
-        out.appendRow({taken.billItem, description, QVariant::fromValue(quantity), QVariant::fromValue(amount), L("LB")});
-    }
-    if (taken.fee.amount.cents() > 0) {
-        const QString fee = l.text(L("ReaderID")).trimmed() + L("J");
-        refundLine(fee, l.text(L("Reader")), L("MD"), 1, QVariant::fromValue(taken.fee.amount));
-        out.appendRow({fee, l.text(L("Reader")), 1, QVariant::fromValue(taken.fee.amount), L("MD")});
-    }
-    writeTogether(c, writes);
-    return out;
+    taken.billItem = profile.isEmpty() ? l.text(L("ItemID")).trimmed() : profile;
+    taken.exam = takenOff(ids.examLine);
+    taken.fee = takenOff(ids.feeLine);
+    taken.first = true;
+    QList<Write> writes;
+    return writeRefundRecords(c, l, QString::number(first), employee.trimmed(), advice, employee.trimmed(), taken, writes);
 }
 
 void registerCreditMemoProcedures();   // procedures_creditmemo.cpp

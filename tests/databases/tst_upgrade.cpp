@@ -255,6 +255,7 @@ QStringList writePaidLineCancelled(Connection& c)
     }
     c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status) "
                 "VALUES ('CRUZ, ANA', 'LIPID', 1248, 1, 'A-77', 'W1234C', 'LB', 'OR-D1', '')"));
+    c.execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (100, 57)"));
     return requests;
 }
 
@@ -467,11 +468,63 @@ private slots:
                                  .arg(requests.join(L(", ")));
         QVERIFY2(check.out.contains(line) == listed, qPrintable(check.out));
         QCOMPARE(check.out.contains(L("Paid lines cancelled without a refund: 1 line(s), 1,248.00 owed to the patients in all.")), listed);
-        // Money owed is no bill to credit: the credit shows it and writes nothing.
-        const AdminRun credit = labadmin(db, {L("credit")}, "y\n");
+        // A dry run of the credit shows it and writes nothing.
+        const AdminRun credit = labadmin(db, {L("credit"), L("--dry-run")});
         QVERIFY2(credit.exit == (listed ? 3 : 0), qPrintable(credit.out));
         QCOMPARE(credit.out.contains(line), listed);
         QCOMPARE(test::countRows(db.conn(), L("LABORATORY..tbLabRefund"), L("Kind = 'M'")), 0);
+    }
+
+    // What the check lists as owed is refunded by the administrator's
+    // credit as the cash refund window refunds a line: shown first; a dry
+    // run or a "no" writes nothing; a "yes" writes the refund record and the
+    // advice of what the cancellation took off the bill, marks the paid
+    // assessment row and the requests refunded, writes no second reversal,
+    // logs it, and the check then lists nothing.
+    void refundOfPaidLineCancelledWithoutRefund_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("refunded");
+        QTest::newRow("dry run") << QStringList{L("credit"), L("--dry-run")} << QByteArray("y\n") << false;
+        QTest::newRow("answered no") << QStringList{L("credit")} << QByteArray("n\n") << false;
+        QTest::newRow("no answer") << QStringList{L("credit")} << QByteArray() << false;
+        QTest::newRow("answered yes") << QStringList{L("credit"), L("--employee"), L("1001")} << QByteArray("y\n") << true;
+    }
+    void refundOfPaidLineCancelledWithoutRefund()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, refunded);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const QStringList requests = writePaidLineCancelled(c);
+        const QString bill = databases::billTableFor(L("W1234C"));
+        const qint64 billLines = test::countRows(c, bill);
+        const AdminRun run = labadmin(db, args, answer);
+        QVERIFY2(run.out.contains(L("A refund advice of 1,248.00 for LIPID on charge slip LB5403, receipt OR-D1, gives it back at the cashier.")),
+                 qPrintable(run.out));
+        QVERIFY2(run.exit == (refunded ? 0 : 3), qPrintable(run.out));
+        QCOMPARE(test::countRows(c, bill), billLines);
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund"),
+                                 L("Kind = 'R' AND RefNum = 'LB5403' AND RequestNum = '%1' AND ItemID = 'LIPID' AND Amount = 1248 AND ORNumber = 'OR-D1' "
+                                   "AND EmployeeCode = '1001' AND AdviceNum = 'LB57'")
+                                     .arg(requests.first())),
+                 refunded ? 1 : 0);
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund")), refunded ? 1 : 0);
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice"),
+                                 L("ItemID = 'LIPID' AND Amount = 1248 AND Refund = 1248 AND ORNumber = 'OR-D1' AND PatientName = 'CRUZ, ANA' "
+                                   "AND AdviceNum IN (SELECT AdviceNum FROM LABORATORY..tbLabRefund)")),
+                 refunded ? 1 : 0);
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice")), refunded ? 1 : 0);
+        QCOMPARE(c.scalar(L("SELECT COALESCE(Status, '') FROM BILLING..tbCashAssessment WHERE RefNum = 'A-77'")).toString().trimmed(),
+                 refunded ? L("F") : QString());
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabMaster"), L("RefNum = 'LB5403' AND RequestStatus = 'C'")), refunded ? 4 : 0);
+        QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1001' AND Remarks = 'REFUND ADVICE LB5403 LIPID 1,248.00'")),
+                 refunded ? 1 : 0);
+        const AdminRun check = labadmin(db, L("check"));
+        QVERIFY2(check.exit == (refunded ? 0 : 3), qPrintable(check.out));
+        QCOMPARE(check.out.contains(L("Paid lines cancelled without a refund")), !refunded);
     }
 
     // The administrator's credit of a line the check lists: shown with the
