@@ -275,10 +275,17 @@ void loadDemoHistory(Connection& c)
                     const QDateTime cancelled = charged.addSecs(60 * (10 + int(rng.bounded(120u))));
                     if (cancelled < now) {
                         c.pinClock(cancelled);
-                        c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests"),
-                               {QStringLiteral("N"), QString::number(requestNum), refNum, QStringLiteral("1001"), charged});
-                        c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests_reason"),
-                               {QString::number(requestNum), employee, QStringLiteral("WRONG EXAM REQUESTED")});
+                        if (orNum.isEmpty()) {
+                            c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests"),
+                                   {QStringLiteral("N"), QString::number(requestNum), refNum, QStringLiteral("1001"), charged});
+                            c.call(QStringLiteral("Laboratory..Lab_Cancel_Requests_reason"),
+                                   {QString::number(requestNum), employee, QStringLiteral("WRONG EXAM REQUESTED")});
+                        } else {
+                            // A line paid on a receipt is not cancelled: its
+                            // money goes back by a refund.
+                            c.call(QStringLiteral("Laboratory..Lab_Cancel_ForRefund"),
+                                   {QString::number(requestNum), employee, QStringLiteral("RA-%1").arg(requestNum), QStringLiteral("1001")});
+                        }
                     }
                 } else if (!recent || fate < 60) {
                     // STAT lines in 20 to 80 minutes; routine lines mostly

@@ -76,31 +76,7 @@ bool isCommandKey(const QKeyEvent* e)
         return key != Qt::Key_F2 && key != Qt::Key_F4;  // edit the cell, open its drop-down
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
         return true;  // the window's default button
-    const Qt::KeyboardModifiers chord = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
-    if (!chord)
-        return false;
-    switch (key) {
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Shift:
-    case Qt::Key_Meta:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        break;
-    }
-    for (QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-                                              QKeySequence::Redo, QKeySequence::SelectAll})
-        if (e->matches(editing))
-            return false;
-    return true;
+    return (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && isCommandChord(e);
 }
 
 class CommandGuard : public QObject {
@@ -409,6 +385,32 @@ void commitEditsBeforeCommands(QApplication* app)
     guard = new CommandGuard(app);
     app->installEventFilter(guard);
     QObject::connect(app, &QGuiApplication::focusWindowChanged, guard, [](QWindow* now) { guard->focusWindowChanged(now); });
+}
+
+bool isCommandChord(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Shift:
+    case Qt::Key_Meta:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    for (QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+                                              QKeySequence::Redo, QKeySequence::SelectAll})
+        if (e->matches(editing))
+            return false;
+    return true;
 }
 
 } // namespace lab::ui

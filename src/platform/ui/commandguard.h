@@ -15,6 +15,7 @@
 // closed), the window takes the keys and the mnemonic acts; else nothing.
 
 class QApplication;
+class QKeyEvent;
 class QWidget;
 
 namespace lab::ui {
@@ -34,5 +35,10 @@ bool isField(const QWidget* w);
 // Puts the focus in the window's first field in tab order, unless the focus
 // is in a field already; the guard does it for every window that opens.
 void focusFirstField(QWidget* window);
+
+// Whether a key held with Ctrl or Alt runs a command rather than edits a box:
+// anything but the bare modifiers, the moves, the deletions and the editing
+// shortcuts (copy, cut, paste, undo, redo, select all).
+bool isCommandChord(const QKeyEvent* e);
 
 } // namespace lab::ui

@@ -156,30 +156,7 @@ bool isCommandKey(const QKeyEvent* k, const QWidget* to)
     if (qobject_cast<const QAbstractButton*>(to) && !isField(to)  // a push button, not a check box
         && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select))
         return true;
-    if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-        return false;
-    switch (key) {
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Shift:
-    case Qt::Key_Meta:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        break;
-    }
-    for (QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-                                              QKeySequence::Redo, QKeySequence::SelectAll})
-        if (k->matches(editing))
-            return false;
-    return true;
+    return (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && isCommandChord(k);
 }
 
 // The widget a key goes to when it is given: the one that has the focus
