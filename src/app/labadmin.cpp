@@ -14,13 +14,15 @@
 //                      for requests all cancelled or refunded, one by one
 //                      after a confirmation, by a credit memo written through
 //                      the memo's own procedure and kept in the user log
-//                      under the employee (default LABADMIN), and refund
-//                      each paid line cancelled without its refund by a
-//                      refund advice, as the cash refund window writes
-//                      one; --dry-run shows what would be written and
-//                      writes nothing.
+//                      under the employee, and refund each paid line
+//                      cancelled without its refund by a refund advice, as
+//                      the cash refund window writes one. Each line is read
+//                      again inside its write and written only as it was
+//                      shown. The employee (required unless --dry-run) must
+//                      be active and hold the clearance of a refund; --dry-run
+//                      shows what would be written and writes nothing.
 //                      Ends 0 when the check lists nothing any more, 3 when
-//                      something listed is left
+//                      something listed is left, 1 when refused
 // The databases are the workstation's configured ones (see README).
 #include "corrections/refund.h"
 #include "databases/billcheck.h"
@@ -28,6 +30,7 @@
 #include "databases/databases.h"
 #include "databases/upgrade.h"
 #include "platform/db/integrity.h"
+#include "platform/db/statementwaiter.h"
 #include "platform/db/transaction.h"
 #include "session/crypttext.h"
 #include "session/sharedroutines.h"
@@ -35,8 +38,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
 
 using namespace lab;
 
@@ -60,19 +69,64 @@ bool databasesExist(const db::ConnectionSettings& s)
     }
 }
 
-// Whether the administrator answers yes to the question on standard input.
-bool confirmed(const char* question)
+// The administrator's answer to a question on standard input: y or yes,
+// n, no or nothing (the default); anything else is asked again. The end of
+// the input answers none.
+enum class Answer { Yes, No, EndOfInput };
+
+Answer ask(const char* question)
 {
-    std::printf("%s [y/N] ", question);
-    std::fflush(stdout);
-    char answer[64] = {};
-    if (!std::fgets(answer, sizeof answer, stdin)) {
-        std::printf("\n");
-        return false;
+    for (;;) {
+        std::printf("%s [y/N] ", question);
+        std::fflush(stdout);
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            std::printf("\n");
+            return Answer::EndOfInput;
+        }
+        const QString a = QString::fromLocal8Bit(line.c_str()).trimmed().toLower();
+        if (a == QLatin1String("y") || a == QLatin1String("yes"))
+            return Answer::Yes;
+        if (a.isEmpty() || a == QLatin1String("n") || a == QLatin1String("no"))
+            return Answer::No;
+        std::printf("  Answer y (yes) or n (no).\n");
     }
-    const QString a = QString::fromLocal8Bit(answer).trimmed().toLower();
-    return a == QLatin1String("y") || a == QLatin1String("yes");
 }
+
+// Says at once when a statement waits (a lock another workstation or a
+// second run holds), instead of a silence that looks like a hang.
+class ConsoleWaiter : public db::StatementWaiter {
+public:
+    void run(const std::function<void()>& work, const Wait&) override
+    {
+        std::mutex m;
+        std::condition_variable done;
+        bool finished = false;
+        std::thread watch([&] {
+            std::unique_lock<std::mutex> l(m);
+            if (!done.wait_for(l, std::chrono::seconds(2), [&] { return finished; })) {
+                std::printf("  Waiting for the database: another workstation or run is writing the same records...\n");
+                std::fflush(stdout);
+            }
+        });
+        const auto stop = [&] {
+            {
+                std::lock_guard<std::mutex> l(m);
+                finished = true;
+            }
+            done.notify_all();
+            watch.join();
+        };
+        try {
+            work();
+        } catch (...) {
+            stop();
+            throw;
+        }
+        stop();
+    }
+    bool waiting() const override { return false; }
+};
 
 void printOwed(const QList<databases::PaidLineCancelled>& owed)
 {
@@ -89,12 +143,22 @@ void printOwed(const QList<databases::PaidLineCancelled>& owed)
 }
 
 // The administrator's credit of what the check lists: each line shown with
-// the memo that would credit it, written on a yes.
+// the memo or refund that would answer it, written on a yes after it is read
+// again inside the write's own transaction.
 int credit(db::Connection& c, bool dryRun, const QString& employee)
 {
     const QList<databases::OpenUnderCancelled> open = databases::billedUnderCancelledRequests(c);
     int left = 0;
+    bool ended = false;
+    const auto endOfInput = [&] {
+        ended = true;
+        std::printf("End of input: what is left is left as it is; nothing more is written.\n");
+    };
     for (const databases::OpenUnderCancelled& o : open) {
+        if (ended) {
+            ++left;
+            continue;
+        }
         std::printf("%s\n", qPrintable(o.describe()));
         const databases::LineCredit plan = databases::planLineCredit(c, o);
         if (!plan.possible()) {
@@ -109,13 +173,19 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
             ++left;
             continue;
         }
-        if (!confirmed("  Credit it?")) {
-            std::printf("  Left as it is.\n");
+        const Answer answer = ask("  Credit it?");
+        if (answer != Answer::Yes) {
             ++left;
+            if (answer == Answer::EndOfInput)
+                endOfInput();
+            else
+                std::printf("  Left as it is.\n");
             continue;
         }
         try {
             db::Transaction tx(c);
+            if (const QString refusal = databases::clearanceRefusal(c, employee, QStringLiteral("a refund")); !refusal.isEmpty())
+                throw db::DbError(refusal);
             const Money credited = databases::creditListedLine(c, o, plan, employee);
             LogUserUpdate(c, employee, QStringLiteral("CREDIT MEMO %1 %2 %3").arg(o.refNum, o.item, credited.toDisplay()));
             tx.commit();
@@ -131,6 +201,10 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
     // reversal of its bill line.
     const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(c);
     for (const databases::PaidLineCancelled& o : owed) {
+        if (ended) {
+            ++left;
+            continue;
+        }
         std::printf("%s\n", qPrintable(o.describe()));
         std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier.\n", qPrintable(o.owed.toDisplay()),
                     qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber));
@@ -139,9 +213,13 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
             ++left;
             continue;
         }
-        if (!confirmed("  Refund it?")) {
-            std::printf("  Left as it is.\n");
+        const Answer answer = ask("  Refund it?");
+        if (answer != Answer::Yes) {
             ++left;
+            if (answer == Answer::EndOfInput)
+                endOfInput();
+            else
+                std::printf("  Left as it is.\n");
             continue;
         }
         const corrections::RefundOutcome done = corrections::refundCancelledPaidLine(c, o, employee);
@@ -155,7 +233,11 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
     }
     if (open.isEmpty() && owed.isEmpty())
         std::printf("Nothing to credit: no money is billed for requests that are all cancelled or refunded.\n");
-    return left > 0 ? 3 : 0;
+    // What is left is what the check lists now: a line another run or a
+    // window answered meanwhile is no longer left.
+    if (left == 0)
+        return 0;
+    return databases::billedUnderCancelledRequests(c).isEmpty() && databases::paidLinesCancelledUnrefunded(c).isEmpty() ? 0 : 3;
 }
 
 } // namespace
@@ -195,7 +277,11 @@ int main(int argc, char** argv)
             db::ConnectionPtr c = databases::openChecked(s);
             std::printf("Databases at %s fit this program.\n", qPrintable(s.describe()));
             bool sound = true;
-            for (const db::IntegrityResult& r : db::checkIntegrity(*c)) {
+            QStringList notes;
+            const QList<db::IntegrityResult> results = db::checkIntegrity(*c, &notes);
+            for (const QString& n : std::as_const(notes))
+                std::printf("  Note: %s\n", qPrintable(n));
+            for (const db::IntegrityResult& r : results) {
                 if (r.problems.isEmpty()) {
                     std::printf("  %-12s ok\n", qPrintable(r.database));
                     continue;
@@ -241,7 +327,7 @@ int main(int argc, char** argv)
         }
         if (cmd == QLatin1String("credit")) {
             bool dryRun = false;
-            QString employee = QStringLiteral("LABADMIN");
+            QString employee;
             for (int i = 2; i < args.size(); ++i) {
                 if (args.at(i) == QLatin1String("--dry-run"))
                     dryRun = true;
@@ -250,8 +336,20 @@ int main(int argc, char** argv)
                 else
                     return fail(QStringLiteral("credit takes --dry-run and --employee CODE, not \"%1\"").arg(args.at(i)));
             }
+            // Money goes back only under an employee who may clear a refund,
+            // checked as the cancellation and the refund check a supervisor.
+            if (employee.isEmpty() && !dryRun)
+                return fail(QStringLiteral("credit writes under the employee who gives the money back: give --employee CODE, the code of an "
+                                           "active employee who may clear a refund. Nothing was written."));
             db::ConnectionPtr c = databases::openChecked(s);
-            return credit(*c, dryRun, employee);
+            if (!employee.isEmpty())
+                if (const QString refusal = databases::clearanceRefusal(*c, employee, QStringLiteral("a refund")); !refusal.isEmpty())
+                    return fail(refusal + QStringLiteral(" credit writes only under an active employee who may clear a refund. Nothing was written."));
+            ConsoleWaiter waiter;
+            db::setStatementWaiter(&waiter);
+            const int status = credit(*c, dryRun, employee);
+            db::setStatementWaiter(nullptr);
+            return status;
         }
     } catch (const db::DbError& e) {
         return fail(e.description());

@@ -166,6 +166,8 @@ RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLi
     Money refunded;
     RefundOutcome out = underAdviceNumber(c, [&](const QString& adviceNumber) {
         refunded = Money();
+        // Written only while the line is still owed as it was shown.
+        databases::claimListedOwed(c, line);
         const QString patientName =
             c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ?"),
                      {line.refNum, line.orNumber, line.item})
@@ -179,6 +181,8 @@ RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLi
         }
         if (adviceRows.isEmpty())
             throw db::DbError(nothingLeftToRefundMessage());
+        if (refunded != line.owed)
+            throw db::DbError(L("The refund would give back %1, not the %2 owed: nothing was written.").arg(refunded.toDisplay(), line.owed.toDisplay()));
         databases::writeCMAdviceRows(c, adviceRows);
         LogUserUpdate(c, employee, L("REFUND ADVICE %1 %2 %3").arg(line.refNum, line.item, refunded.toDisplay()));
     });

@@ -66,7 +66,9 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run);
 // and advice lines of what the cancellation took off the bill, written as a
 // refund of the line writes them, with no second reversal, and logged
 // ("REFUND ADVICE" slip, item, amount) under the employee; one
-// transaction, retried as a refund is.
+// transaction, retried as a refund is. Inside it the line is claimed and
+// read again: nothing is written unless it is still owed exactly as shown
+// (the error says what changed).
 RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee);
 
 // The seven values of the refund form and of its reprint.

@@ -3,6 +3,8 @@
 #include "databases/billreversal.h"
 #include "databases/creditrules.h"
 #include "databases/requestrules.h"
+#include "platform/db/dberror.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 #include <QSet>
@@ -80,70 +82,157 @@ QString OpenUnderCancelled::describe() const
              requests.join(L(", ")), table.section(L(".."), 1), QString::number(lineId));
 }
 
+namespace {
+
+// A charged line of a slip as the check and the credit both read it.
+struct SlipLine {
+    qint64 id = 0;
+    QString item;
+    bool fee = false;
+    Money quantity, amount;           // charged
+    Money openQuantity, openAmount;   // still billed: a reversal naming no line counted against its item
+    Money linkedOpenAmount;           // less only the reversals naming the line
+    Money givenQuantity, givenAmount; // what memos and refunds naming it gave back (positive)
+    bool takenBack = false;           // every request charged on it cancelled or refunded
+    QStringList requests;
+    // What a cancellation took off the line: neither still billed nor given
+    // back by a memo or a refund.
+    Money cancelledQuantity() const { return quantity - openQuantity - givenQuantity; }
+    Money cancelledAmount() const { return amount - openAmount - givenAmount; }
+};
+
+struct SlipBill {
+    QString refNum, idNum, table;
+    QHash<qint64, RequestBillLines> posted;
+    QSet<qint64> refunded;
+    QList<SlipLine> lines;   // in the order billed
+    const SlipLine* line(qint64 id) const
+    {
+        for (const SlipLine& l : lines)
+            if (l.id == id)
+                return &l;
+        return nullptr;
+    }
+};
+
+// The one reading of what a slip's lines still hold and what was taken off
+// them. A reversal an older program wrote without naming its line (the check
+// lists it on its own) still took money back from its item: what an item
+// nets on the slip goes first to its lines that still stand, and what is left
+// of it, no more, to its lines taken back, in the order billed. So what is
+// still billed and what a cancellation took off are the same figures for the
+// check's lists and for the credit and refund that answer them.
+SlipBill readSlipBill(Connection& c, const QString& refNum)
+{
+    SlipBill out;
+    out.refNum = refNum.trimmed();
+    const Recordset masters =
+        c.query(L("SELECT RequestNum, IdNum, COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? "
+                  "ORDER BY RequestNum"),
+                {out.refNum});
+    if (masters.isEmpty())
+        return out;
+    out.idNum = masters.first().text(L("IdNum")).trimmed();
+    out.table = billTableFor(out.idNum);
+    // The requests charged on each line, and whether one of them still stands.
+    out.posted = requestBillLines(c, out.refNum);
+    out.refunded = refundedRequests(c, out.refNum, out.posted);
+    QHash<qint64, QStringList> requestsOf;
+    QHash<qint64, bool> standing;
+    for (const Row m : masters) {
+        const qint64 request = m.value(L("RequestNum")).toLongLong();
+        const RequestBillLines lines = out.posted.value(request);
+        for (const qint64 line : {lines.examLine, lines.feeLine}) {
+            if (line <= 0)
+                continue;
+            requestsOf[line] << QString::number(request);
+            // A memo's "C" leaves what it did not credit billed on purpose.
+            const TakenBackBy by = byStatus(m.text(L("RequestStatus")), out.refunded.contains(request));
+            standing[line] = standing.value(line) || by == TakenBackBy::Standing || by == TakenBackBy::Memo;
+        }
+    }
+    const auto key = [](const QString& item, bool fee) { return item.trimmed().toUpper() + (fee ? L("|fee") : L("|exam")); };
+    QHash<QString, Money> leftAmount, leftQuantity;
+    for (const Row n : c.query(L("SELECT ItemID, COALESCE(RevenueID, '') AS RevenueID, Quantity, Amount FROM ") + out.table
+                                   + L(" WHERE RefNum = ? AND IdNum = ?"),
+                               {out.refNum, out.idNum})) {
+        const QString k = key(n.text(L("ItemID")), n.text(L("RevenueID")).trimmed().toUpper() != L("LB"));
+        leftAmount[k] += n.money(L("Amount"));
+        leftQuantity[k] += Money::fromVariant(n.value(L("Quantity")));
+    }
+    const QString given = L("COALESCE((SELECT SUM(g.%1) FROM ") + out.table
+                          + L(" g WHERE g.ReversesLineID = b.BillLineID AND UPPER(COALESCE(g.SpecialFlag, '')) IN ('CM', 'RF')), 0)");
+    for (const Row r : c.query(L("SELECT b.BillLineID, b.ItemID, COALESCE(b.RevenueID, '') AS RevenueID, b.Quantity, b.Amount, ")
+                                   + openQuantitySql(out.table, L("b")) + L(" AS OpenQuantity, ") + openAmountSql(out.table, L("b"))
+                                   + L(" AS OpenAmount, ") + given.arg(L("Quantity")) + L(" AS GivenQuantity, ") + given.arg(L("Amount"))
+                                   + L(" AS GivenAmount FROM ") + out.table
+                                   + L(" b WHERE b.RefNum = ? AND b.IdNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0 ORDER BY b.BillLineID"),
+                               {out.refNum, out.idNum})) {
+        SlipLine l;
+        l.id = r.value(L("BillLineID")).toLongLong();
+        l.item = r.text(L("ItemID")).trimmed();
+        l.fee = r.text(L("RevenueID")).trimmed().toUpper() != L("LB");
+        l.quantity = Money::fromVariant(r.value(L("Quantity")));
+        l.amount = r.money(L("Amount"));
+        l.openQuantity = Money::fromVariant(r.value(L("OpenQuantity")));
+        l.openAmount = Money::fromVariant(r.value(L("OpenAmount")));
+        l.linkedOpenAmount = l.openAmount;
+        l.givenQuantity = -Money::fromVariant(r.value(L("GivenQuantity")));
+        l.givenAmount = -Money::fromVariant(r.value(L("GivenAmount")));
+        l.requests = requestsOf.value(l.id);
+        l.takenBack = requestsOf.contains(l.id) && !standing.value(l.id);
+        out.lines << l;
+    }
+    for (const SlipLine& l : std::as_const(out.lines))
+        if (!l.takenBack) {
+            leftAmount[key(l.item, l.fee)] -= l.openAmount;
+            leftQuantity[key(l.item, l.fee)] -= l.openQuantity;
+        }
+    for (SlipLine& l : out.lines) {
+        if (!l.takenBack)
+            continue;
+        const auto share = [](Money& left, const Money& open) {
+            const Money mine = std::max(Money(), std::min(open, left));
+            left -= mine;
+            return mine;
+        };
+        l.openAmount = share(leftAmount[key(l.item, l.fee)], l.openAmount);
+        l.openQuantity = share(leftQuantity[key(l.item, l.fee)], l.openQuantity);
+    }
+    return out;
+}
+
+QList<OpenUnderCancelled> openUnderCancelled(const SlipBill& bill)
+{
+    QList<OpenUnderCancelled> out;
+    for (const SlipLine& l : bill.lines)
+        if (l.takenBack && l.openAmount > Money())
+            out << OpenUnderCancelled{bill.table, l.id, bill.idNum, bill.refNum, l.item, l.fee, l.openAmount, l.requests};
+    return out;
+}
+
+} // namespace
+
 QList<OpenUnderCancelled> billedUnderCancelledRequests(Connection& c)
 {
     QList<OpenUnderCancelled> out;
     const Recordset slips = c.query(L("SELECT DISTINCT RefNum FROM LABORATORY..tbLabMaster WHERE RequestStatus IN ('R', 'C') AND RefNum IS NOT NULL "
                                       "ORDER BY RefNum"));
-    for (const Row s : slips) {
-        const QString refNum = s.text(L("RefNum")).trimmed();
-        const Recordset masters =
-            c.query(L("SELECT RequestNum, IdNum, COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? "
-                      "ORDER BY RequestNum"),
-                    {refNum});
-        if (masters.isEmpty())
-            continue;
-        const QString idNum = masters.first().text(L("IdNum")).trimmed();
-        // The requests charged on each line, and whether one of them still stands.
-        const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
-        const QSet<qint64> refunded = refundedRequests(c, refNum, posted);
-        QHash<qint64, QStringList> requestsOf;
-        QHash<qint64, bool> standing;
-        for (const Row m : masters) {
-            const qint64 request = m.value(L("RequestNum")).toLongLong();
-            const RequestBillLines lines = posted.value(request);
-            for (const qint64 line : {lines.examLine, lines.feeLine}) {
-                if (line <= 0)
-                    continue;
-                requestsOf[line] << QString::number(request);
-                // A memo's "C" leaves what it did not credit billed on purpose.
-                const TakenBackBy by = byStatus(m.text(L("RequestStatus")), refunded.contains(request));
-                standing[line] = standing.value(line) || by == TakenBackBy::Standing || by == TakenBackBy::Memo;
-            }
-        }
-        // What the slip's lines hold. A reversal an older program wrote
-        // without naming its line (the check lists it on its own) still took
-        // money back from its item: what an item nets on the slip goes first
-        // to its lines that still stand, and what is left of it, no more, is
-        // listed on its lines taken back, in the order billed.
-        const QString table = billTableFor(idNum);
-        const auto key = [](const QString& item, const QString& revenue) {
-            return item.trimmed().toUpper() + (revenue.trimmed().toUpper() == L("LB") ? L("|exam") : L("|fee"));
-        };
-        QHash<QString, Money> left;
-        for (const Row n : c.query(L("SELECT ItemID, COALESCE(RevenueID, '') AS RevenueID, Amount FROM ") + table + L(" WHERE RefNum = ? AND IdNum = ?"),
-                                   {refNum, idNum}))
-            left[key(n.text(L("ItemID")), n.text(L("RevenueID")))] += n.money(L("Amount"));
-        const Recordset lines = c.query(L("SELECT b.BillLineID, b.ItemID, COALESCE(b.RevenueID, '') AS RevenueID, ") + openAmountSql(table, L("b"))
-                                            + L(" AS OpenAmount FROM ") + table
-                                            + L(" b WHERE b.RefNum = ? AND b.IdNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0 ORDER BY b.BillLineID"),
-                                        {refNum, idNum});
-        const auto takenBackLine = [&](qint64 id) { return requestsOf.contains(id) && !standing.value(id); };
-        for (const Row l : lines)
-            if (!takenBackLine(l.value(L("BillLineID")).toLongLong()))
-                left[key(l.text(L("ItemID")), l.text(L("RevenueID")))] -= Money::fromVariant(l.value(L("OpenAmount")));
-        for (const Row l : lines) {
-            const qint64 id = l.value(L("BillLineID")).toLongLong();
-            if (!takenBackLine(id))
-                continue;
-            Money& itemLeft = left[key(l.text(L("ItemID")), l.text(L("RevenueID")))];
-            const Money open = std::min(Money::fromVariant(l.value(L("OpenAmount"))), itemLeft);
-            if (open <= Money())
-                continue;
-            itemLeft -= open;
-            out << OpenUnderCancelled{table, id, idNum, refNum, l.text(L("ItemID")).trimmed(), l.text(L("RevenueID")).trimmed().toUpper() != L("LB"),
-                                      open, requestsOf.value(id)};
-        }
+    for (const Row s : slips)
+        out << openUnderCancelled(readSlipBill(c, s.text(L("RefNum")).trimmed()));
+    return out;
+}
+
+QHash<qint64, Reversed> cancelledOffBill(Connection& c, const QString& refNum)
+{
+    QHash<qint64, Reversed> out;
+    for (const SlipLine& l : readSlipBill(c, refNum).lines) {
+        Reversed r;
+        r.billed = true;
+        r.charged = l.amount;
+        r.quantity = std::max(Money(), l.cancelledQuantity());
+        r.amount = std::max(Money(), l.cancelledAmount());
+        out.insert(l.id, r);
     }
     return out;
 }
@@ -190,9 +279,52 @@ Money creditListedLine(Connection& c, const OpenUnderCancelled& line, const Line
 {
     if (!plan.possible())
         throw DbError(plan.why);
+    if (!c.inTransaction())
+        throw DbError(L("The credit of a listed line runs inside the caller's transaction."));
+    // The item's lines are claimed first, as the memo claims them, so that a
+    // memo, a refund or another credit of the item either wrote before what
+    // is read here or waits until this credit is done.
+    const BillLineKind kind = line.fee ? BillLineKind::Fee : BillLineKind::Exam;
+    const QList<ChargedBillLine> before = chargedBillLines(c, line.idNum, line.refNum, line.item, kind, true);
+    const QString changed = L("%1 line %2 (%3 on charge slip %4) changed since it was shown: %5; nothing was written for it.");
+    const auto refuse = [&](const QString& why) {
+        throw DbError(changed.arg(line.table.section(L(".."), 1), QString::number(line.lineId), line.item, line.refNum, why));
+    };
+    // Listed again as the check lists it now, and planned again: written
+    // only when both are what was shown.
+    const QList<OpenUnderCancelled> now = openUnderCancelled(readSlipBill(c, line.refNum));
+    const auto listed = std::find_if(now.begin(), now.end(), [&](const OpenUnderCancelled& o) { return o.lineId == line.lineId; });
+    if (listed == now.end())
+        refuse(L("it is no longer listed (credited, refunded or charged again meanwhile)"));
+    if (listed->open != line.open)
+        refuse(L("%1 is now listed on it, not the %2 shown").arg(listed->open.toDisplay(), line.open.toDisplay()));
+    if (listed->requests != line.requests)
+        refuse(L("its requests are now %1, not %2").arg(listed->requests.join(L(", ")), line.requests.join(L(", "))));
+    const LineCredit again = planLineCredit(c, *listed);
+    if (!again.possible())
+        refuse(again.why);
+    if (again.quantity != plan.quantity || again.amount != plan.amount)
+        refuse(L("the memo would now credit %1 unit(s), %2, not the %3 unit(s), %4 shown")
+                   .arg(again.quantity)
+                   .arg(again.amount.toDisplay())
+                   .arg(plan.quantity)
+                   .arg(plan.amount.toDisplay()));
     const Recordset done = c.call(L("LABORATORY..Lab_Cancel_CreditMemo"),
                                   {line.idNum, line.refNum, line.item, employee, QString::number(plan.quantity), QVariant::fromValue(plan.amount)});
-    return done.isEmpty() ? Money() : done.first().money(L("Amount"));
+    const Money credited = done.isEmpty() ? Money() : done.first().money(L("Amount"));
+    // The memo took its units from the listed line alone, and exactly what
+    // was shown; anything else is undone with the caller's transaction.
+    QHash<qint64, Money> openBefore;
+    for (const ChargedBillLine& l : before)
+        openBefore.insert(l.id, l.openAmount);
+    for (const ChargedBillLine& l : chargedBillLines(c, line.idNum, line.refNum, line.item, kind, false)) {
+        const Money expected = l.id == line.lineId ? openBefore.value(l.id) - plan.amount : openBefore.value(l.id, l.openAmount);
+        if (l.openAmount != expected)
+            refuse(L("the memo would have touched line %1 too").arg(l.id));
+    }
+    if (credited != plan.amount)
+        refuse(L("the memo credited %1, not the %2 shown").arg(credited.toDisplay(), plan.amount.toDisplay()));
+    return credited;
 }
 
 QString PaidLineCancelled::describe() const
@@ -201,70 +333,118 @@ QString PaidLineCancelled::describe() const
         .arg(refNum, item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, orNumber, owed.toDisplay(), requests.join(L(", ")));
 }
 
+namespace {
+
+// The paid lines of one slip a cancellation took back without a refund,
+// with what each owes: what the cancellation took off its bill lines (the
+// one reading of readSlipBill, a reversal naming no line included); a unit
+// never billed (a cash link) owes what the receipt paid for its item.
+QList<PaidLineCancelled> owedOnSlip(Connection& c, const QString& refNum, const QSet<QString>& notCash)
+{
+    QList<PaidLineCancelled> out;
+    const SlipBill bill = readSlipBill(c, refNum);
+    struct Unit {
+        QList<qint64> requests;
+        QString idNum, item, orNumber;
+        bool owing = true;
+    };
+    QList<qint64> order;
+    QHash<qint64, Unit> units;
+    for (const Row m : c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ORNum, '') AS ORNum, "
+                                 "COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"),
+                               {bill.refNum})) {
+        const qint64 request = m.value(L("RequestNum")).toLongLong();
+        const qint64 unitOf = bill.posted.value(request).unit > 0 ? bill.posted.value(request).unit : request;
+        if (!units.contains(unitOf)) {
+            order << unitOf;
+            const QString profile = m.text(L("ProfileID")).trimmed();
+            units.insert(unitOf, Unit{{}, m.text(L("IdNum")).trimmed(), profile.isEmpty() ? m.text(L("ItemID")).trimmed() : profile,
+                                      m.text(L("ORNum")).trimmed()});
+        }
+        Unit& u = units[unitOf];
+        u.requests << request;
+        u.owing = u.owing && m.text(L("RequestStatus")).trimmed().toUpper() == L("R") && !m.text(L("ORNum")).trimmed().isEmpty()
+                  && notCash.contains(QString::number(request)) && !bill.refunded.contains(request);
+    }
+    for (const qint64 unitOf : std::as_const(order)) {
+        const Unit& u = units.value(unitOf);
+        if (!u.owing)
+            continue;
+        // The receipt's row of the item, still standing as paid.
+        const Recordset paid = c.query(L("SELECT Amount FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
+                                         "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') = '' ORDER BY AssessmentID"),
+                                       {bill.refNum, u.orNumber, u.item});
+        if (paid.isEmpty())
+            continue;
+        const RequestBillLines lines = bill.posted.value(u.requests.first());
+        Money owed;
+        bool billed = false;
+        for (const qint64 id : {lines.examLine, lines.feeLine})
+            if (const SlipLine* l = id > 0 ? bill.line(id) : nullptr) {
+                billed = true;
+                owed += std::max(Money(), l->cancelledAmount());
+            }
+        if (!billed)
+            owed = paid.first().money(L("Amount"));
+        // Nothing taken off the bill: the money is still billed, and the
+        // check lists it as such.
+        if (owed <= Money())
+            continue;
+        QStringList requests;
+        for (const qint64 n : u.requests)
+            requests << QString::number(n);
+        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed};
+    }
+    return out;
+}
+
+// The requests a cancellation took back as no cash patient's.
+QSet<QString> notCashCancellations(Connection& c, const QString& refNum = QString())
+{
+    QSet<QString> out;
+    for (const Row x : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabCancellation WHERE COALESCE(CashFlag, '') = ''")
+                                   + (refNum.isEmpty() ? QString() : L(" AND RefNum = ?")),
+                               refNum.isEmpty() ? QVariantList() : QVariantList{refNum}))
+        out.insert(x.text(L("RequestNum")).trimmed());
+    return out;
+}
+
+} // namespace
+
 QList<PaidLineCancelled> paidLinesCancelledUnrefunded(Connection& c)
 {
     QList<PaidLineCancelled> out;
-    // The requests a cancellation took back as no cash patient's.
-    QSet<QString> notCash;
-    for (const Row x : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabCancellation WHERE COALESCE(CashFlag, '') = ''")))
-        notCash.insert(x.text(L("RequestNum")).trimmed());
+    const QSet<QString> notCash = notCashCancellations(c);
     if (notCash.isEmpty())
         return out;
     const Recordset slips = c.query(L("SELECT DISTINCT RefNum FROM LABORATORY..tbLabMaster WHERE RequestStatus = 'R' AND COALESCE(ORNum, '') <> '' "
                                       "AND RefNum IS NOT NULL ORDER BY RefNum"));
-    for (const Row s : slips) {
-        const QString refNum = s.text(L("RefNum")).trimmed();
-        const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
-        const QSet<qint64> refunded = refundedRequests(c, refNum, posted);
-        struct Unit {
-            QList<qint64> requests;
-            QString idNum, item, orNumber;
-            bool owing = true;
-        };
-        QList<qint64> order;
-        QHash<qint64, Unit> units;
-        for (const Row m : c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ORNum, '') AS ORNum, "
-                                     "COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"),
-                                   {refNum})) {
-            const qint64 request = m.value(L("RequestNum")).toLongLong();
-            const qint64 unitOf = posted.value(request).unit > 0 ? posted.value(request).unit : request;
-            if (!units.contains(unitOf)) {
-                order << unitOf;
-                const QString profile = m.text(L("ProfileID")).trimmed();
-                units.insert(unitOf, Unit{{}, m.text(L("IdNum")).trimmed(), profile.isEmpty() ? m.text(L("ItemID")).trimmed() : profile,
-                                          m.text(L("ORNum")).trimmed()});
-            }
-            Unit& u = units[unitOf];
-            u.requests << request;
-            u.owing = u.owing && m.text(L("RequestStatus")).trimmed().toUpper() == L("R") && !m.text(L("ORNum")).trimmed().isEmpty()
-                      && notCash.contains(QString::number(request)) && !refunded.contains(request);
-        }
-        for (const qint64 unitOf : std::as_const(order)) {
-            const Unit& u = units.value(unitOf);
-            if (!u.owing)
-                continue;
-            // The receipt's row of the item, still standing as paid.
-            const Recordset paid = c.query(L("SELECT Amount FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
-                                             "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') = '' ORDER BY AssessmentID"),
-                                           {refNum, u.orNumber, u.item});
-            if (paid.isEmpty())
-                continue;
-            // What the cancellation took off the bill for it; a line never
-            // billed (a cash link) owes what the receipt paid for the item.
-            const RequestBillLines lines = posted.value(u.requests.first());
-            Money owed = -Money::fromVariant(
-                c.scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM ") + billTableFor(u.idNum)
-                             + L(" WHERE ReversesLineID IN (?, ?) AND COALESCE(SpecialFlag, '') NOT IN ('CM', 'RF')"),
-                         {lines.examLine, lines.feeLine}));
-            if (owed <= Money())
-                owed = paid.first().money(L("Amount"));
-            QStringList requests;
-            for (const qint64 n : u.requests)
-                requests << QString::number(n);
-            out << PaidLineCancelled{refNum, u.idNum, u.orNumber, u.item, requests, owed};
-        }
-    }
+    for (const Row s : slips)
+        out << owedOnSlip(c, s.text(L("RefNum")).trimmed(), notCash);
     return out;
+}
+
+void claimListedOwed(Connection& c, const PaidLineCancelled& line)
+{
+    if (!c.inTransaction())
+        throw DbError(L("The refund of a listed line runs inside its transaction."));
+    // Its request lines and bill lines are claimed before they are read, so
+    // that a second run (or a window) either refunded them before or waits.
+    QVariantList values{line.refNum};
+    for (const QString& r : line.requests)
+        values << r.trimmed().toLongLong();
+    c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = RequestStatus WHERE RefNum = ? AND RequestNum IN ")
+                  + placeholderRow(int(line.requests.size())),
+              values);
+    const RequestBillLines ids = requestBillLines(c, line.refNum).value(line.requests.value(0).trimmed().toLongLong());
+    claimBillLines(c, line.idNum, {ids.examLine, ids.feeLine});
+    const QString changed = L("The paid line %1 on charge slip %2 changed since it was shown: %3; nothing was written for it.");
+    const QList<PaidLineCancelled> now = owedOnSlip(c, line.refNum, notCashCancellations(c, line.refNum));
+    const auto listed = std::find_if(now.begin(), now.end(), [&](const PaidLineCancelled& o) { return o.requests == line.requests; });
+    if (listed == now.end())
+        throw DbError(changed.arg(line.item, line.refNum, L("it is no longer owed (refunded or changed meanwhile)")));
+    if (listed->owed != line.owed)
+        throw DbError(changed.arg(line.item, line.refNum, L("%1 is now owed, not the %2 shown").arg(listed->owed.toDisplay(), line.owed.toDisplay())));
 }
 
 } // namespace lab::databases

@@ -18,9 +18,11 @@
 // paid assessment row left as paid. Its bill line was reversed, so the
 // patient's money is neither billed nor given back: it is owed.
 
+#include "databases/billreversal.h"
 #include "platform/core/money.h"
 #include "platform/db/connection.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -59,8 +61,12 @@ struct LineCredit {
 };
 LineCredit planLineCredit(db::Connection& c, const OpenUnderCancelled& line);
 // Writes the planned memo (the bill's reversal line, the memo's record
-// under the employee); answers what the procedure credited. Throws its
-// refusal.
+// under the employee) inside the caller's transaction; answers what the
+// procedure credited. The item's lines are claimed first, then the line is
+// listed and planned again: unless it is still listed exactly as shown (its
+// amount and requests) and planned as shown, and unless the memo then took
+// exactly that from that line alone, it throws, saying what changed, and
+// the caller's rollback leaves nothing written. Throws the memo's refusal.
 Money creditListedLine(db::Connection& c, const OpenUnderCancelled& line, const LineCredit& plan, const QString& employee);
 
 // How a request line came to stand no more.
@@ -87,6 +93,20 @@ struct PaidLineCancelled {
 // refund: the cancellation is not a cash one, no refund record names the
 // request or a member charged with it, and the paid assessment row of its
 // item still stands unmarked. One per profile charge.
+// What is owed is what the cancellation took off the unit's bill lines,
+// read as the money still billed is read (a reversal naming no line counted
+// against its item); a unit never billed owes what the receipt paid.
 QList<PaidLineCancelled> paidLinesCancelledUnrefunded(db::Connection& c);
+
+// Inside the refund of a listed paid line: claims its request lines and
+// bill lines, reads the slip again and throws, saying what changed, unless
+// the line is still owed exactly as shown.
+void claimListedOwed(db::Connection& c, const PaidLineCancelled& line);
+
+// What a cancellation took off each charged line of a slip, by bill line id,
+// as the owed lines are counted: what is neither still billed nor given back
+// by a memo or a refund naming the line. The refund of a listed paid line
+// gives back exactly that.
+QHash<qint64, Reversed> cancelledOffBill(db::Connection& c, const QString& refNum);
 
 } // namespace lab::databases

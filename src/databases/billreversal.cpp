@@ -496,8 +496,12 @@ OldRefunds readOldRefunds(Connection& c)
 {
     OldRefunds out;
     QHash<QString, int> recorded;
-    for (const Row r : c.query(L("SELECT RefNum, COALESCE(ItemID, '') AS ItemID, COALESCE(RevenueID, '') AS RevenueID FROM LABORATORY..tbLabRefund "
-                                 "WHERE Kind = 'R'"))) {
+    // The refund of a paid line an older program cancelled as if unpaid
+    // gives back what that cancellation's reversal took off the bill and
+    // writes no reversal of its own: its records answer no reversal line.
+    for (const Row r : c.query(L("SELECT f.RefNum, COALESCE(f.ItemID, '') AS ItemID, COALESCE(f.RevenueID, '') AS RevenueID FROM LABORATORY..tbLabRefund f "
+                                 "WHERE f.Kind = 'R' AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabCancellation x WHERE x.RequestNum = f.RequestNum "
+                                 "AND COALESCE(x.CashFlag, '') = '')"))) {
         const QString revenue = r.text(L("RevenueID")).trimmed().toUpper();
         const bool fee = !revenue.isEmpty() && revenue != L("LB");
         QString item = r.text(L("ItemID")).trimmed().toUpper();

@@ -166,13 +166,19 @@ db::Recordset readRefundLines(db::Connection& c, const QString& supervisor, cons
 // request was not found), with the procedure's arguments; runs inside the
 // caller's transaction.
 db::Recordset refundRequestLine(db::Connection& c, const db::Row* line, const db::ProcArgs& a);
+// Why the employee may not clear what takes money back (what: "a refund"),
+// as the cancellation and the refund procedures refuse a supervisor: no
+// employee, not active, or without the clearance right; empty when the
+// employee may.
+QString clearanceRefusal(db::Connection& c, const QString& code, const QString& what);
 // The refund of a paid unit an older program cancelled as if unpaid (its
 // bill lines already reversed): its requests (the first the one the unit
 // was charged with) turn from "R" to "C" and the refund's records are
 // written as the refund of a line writes them, of what the cancellation took
 // off the bill, under the advice number and the employee, who also clears
-// it. No second reversal. Refuses a request no longer "R". Answers the
-// refund lines; runs inside the caller's transaction.
+// it. No second reversal. Refuses a request no longer "R" and an employee
+// who may not clear a refund. Answers the refund lines; runs inside the
+// caller's transaction.
 db::Recordset refundCancelledPaidUnit(db::Connection& c, const QString& refNum, const QList<qint64>& requests, const QString& employee,
                                       const QString& advice);
 

@@ -48,6 +48,24 @@ void requireClearance(const Row& line, const QString& supervisor, const QString&
         throw DbError(L("%1 is not a supervisor who may clear %2.").arg(supervisor, what));
 }
 
+} // namespace
+
+QString clearanceRefusal(Connection& c, const QString& code, const QString& what)
+{
+    const Recordset rs = c.query(L("SELECT COALESCE(x.Active, 0) AS Active, ") + clearanceColumn()
+                                     + L(" FROM PASSWORD..tbEmployee x WHERE x.EmployeeCode = ?"),
+                                 {code.trimmed(), code.trimmed()});
+    if (rs.isEmpty())
+        return L("%1 is no employee.").arg(code.trimmed());
+    if (!rs.first().flag(L("Active")))
+        return L("%1 is not an active employee.").arg(code.trimmed());
+    if (rs.first().integer(L("Cleared")) == 0)
+        return L("%1 is not a supervisor who may clear %2.").arg(code.trimmed(), what);
+    return {};
+}
+
+namespace {
+
 // The bill lines of a request line: those the caller tagged it with (the
 // ids the charge-slip panel read), else the ones its slip's posting gives it.
 // A caller that matched the slip's lines already and found none for the
@@ -283,6 +301,15 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     const Row l(&read, at);
     if (l.text(L("RefNum")).trimmed() != refNum.trimmed() || l.text(L("ORNum")).trimmed().isEmpty())
         throw DbError(L("Request %1 is no line of charge slip %2 paid on a receipt.").arg(QString::number(first), refNum));
+    requireClearance(l, employee.trimmed(), L("a refund"));
+    // What the refund gives back is what the cancellation took off the
+    // bill, line by line, as the check counts what is owed (a memo's or a
+    // refund's reversal is none of it), read once the lines are claimed and
+    // before the requests turn refunded.
+    const RequestBillLines ids = requestBillLines(c, refNum.trimmed()).value(first);
+    const QString idNum = l.text(L("IdNum")).trimmed();
+    claimBillLines(c, idNum, {ids.examLine, ids.feeLine});
+    const QHash<qint64, Reversed> off = cancelledOffBill(c, refNum.trimmed());
     // The unit's requests turn from cancelled to refunded by one
     // conditional update each, so that of two runs only one refunds it.
     for (const qint64 n : requests)
@@ -290,20 +317,9 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
                       {n, refNum.trimmed()})
             != 1)
             throw DbError(L("Request %1 of charge slip %2 is no longer cancelled: nothing was refunded.").arg(QString::number(n), refNum));
-    // What the refund gives back is what the cancellation took off the
-    // bill, line by line (a memo's or a refund's reversal is none of it).
-    const RequestBillLines ids = requestBillLines(c, refNum.trimmed()).value(first);
-    const QString idNum = l.text(L("IdNum")).trimmed();
     const auto takenOff = [&](qint64 lineId) {
-        Reversed r;
-        if (lineId <= 0)
-            return r;
-        r.billed = true;
-        const Recordset sum = c.query(L("SELECT COALESCE(SUM(Quantity), 0) AS Quantity, COALESCE(SUM(Amount), 0) AS Amount FROM ") + billTableFor(idNum)
-                                          + L(" WHERE ReversesLineID = ? AND COALESCE(SpecialFlag, '') NOT IN ('CM', 'RF')"),
-                                      {lineId});
-        r.quantity = -Money::fromVariant(sum.first().value(L("Quantity")));
-        r.amount = -sum.first().money(L("Amount"));
+        Reversed r = lineId > 0 ? off.value(lineId) : Reversed();
+        r.billed = lineId > 0;
         return r;
     };
     TakenBack taken;

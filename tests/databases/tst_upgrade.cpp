@@ -14,6 +14,7 @@
 #include "platform/core/passwordhash.h"
 #include "platform/db/dberror.h"
 #include "platform/db/schema.h"
+#include "platform/db/transaction.h"
 #include "suite/supervisorclearance.h"
 #include "suite/userdirectory.h"
 #include "support/testsupport.h"
@@ -78,9 +79,33 @@ struct AdminRun {
     QString out;
 };
 
-// labadmin with the command on the fixture's databases, as an administrator
-// runs it, answering its questions with the input.
-AdminRun labadmin(const test::TestDatabase& db, const QStringList& command, const QByteArray& input = QByteArray())
+// labadmin started with its input left open, to be answered later.
+struct LiveAdmin {
+    QProcess p;
+    QString out;
+    // Reads until the output holds text; false when the run ended first.
+    bool waitFor(const QString& text)
+    {
+        while (!out.contains(text)) {
+            if (p.state() == QProcess::NotRunning && !p.bytesAvailable())
+                return false;
+            p.waitForReadyRead(1000);
+            out += QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        }
+        return true;
+    }
+    int finish(const QByteArray& input)
+    {
+        p.write(input);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit)
+            return -1;
+        out += QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    }
+};
+
+void startLabadmin(LiveAdmin& run, const test::TestDatabase& db, const QStringList& command)
 {
     const ConnectionSettings& s = db.settings();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -94,18 +119,20 @@ AdminRun labadmin(const test::TestDatabase& db, const QStringList& command, cons
         env.insert(L("LAB_PG_DATABASE"), s.database);
         env.insert(L("LAB_PG_USER"), s.user);
     }
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(LAB_ADMIN), command);
+    run.p.setProcessEnvironment(env);
+    run.p.start(QStringLiteral(LAB_ADMIN), command);
+    run.p.waitForStarted();
+}
+
+// labadmin with the command on the fixture's databases, as an administrator
+// runs it, answering its questions with the input.
+AdminRun labadmin(const test::TestDatabase& db, const QStringList& command, const QByteArray& input = QByteArray())
+{
+    LiveAdmin run;
+    startLabadmin(run, db, command);
     AdminRun r;
-    if (!p.waitForStarted())
-        return r;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exit = p.exitCode();
-    r.out = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    r.exit = run.finish(input);
+    r.out = run.out;
     return r;
 }
 
@@ -154,13 +181,20 @@ ReversalSlip postReversalSlip(Connection& c, bool profile, bool paid, const QStr
     return slip;
 }
 
+// The employees 1001 (password "lab1001"), who holds the clearance right,
+// 1002, who does not, and 1003, who holds it but is no longer active.
+void addEmployees(Connection& c)
+{
+    for (const char* code : {"1001", "1002", "1003"})
+        c.execute(L("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) VALUES (?, ?, 'X', ?, ?, ?)"),
+                  {L(code), L("EMPLOYEE ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code)), QString::fromLatin1(code) == L("1003") ? 0 : 1});
+    c.execute(L("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1001', '3', '11'), ('1003', '3', '11')"));
+}
+
 // The supervisor 1001 (password "lab1001") holds the clearance right.
 suite::SupervisorClearance addSupervisor(Connection& c)
 {
-    for (const char* code : {"1001", "1002"})
-        c.execute(L("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) VALUES (?, ?, 'X', ?, ?, 1)"),
-                  {L(code), L("EMPLOYEE ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code))});
-    c.execute(L("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1001', '3', '11')"));
+    addEmployees(c);
     c.execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (100, 1)"));
     c.execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName) VALUES ('104', 'JOSE', 'RIZAL')"));
     return suite::checkSupervisor(c, L("1001"), L("lab1001"), L("3"), L("11")).clearance;
@@ -257,6 +291,81 @@ QStringList writePaidLineCancelled(Connection& c)
                 "VALUES ('CRUZ, ANA', 'LIPID', 1248, 1, 'A-77', 'W1234C', 'LB', 'OR-D1', '')"));
     c.execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (100, 57)"));
     return requests;
+}
+
+// A walk-in's LIPID charged twice on slip LB5405 (two lines of 1,248.00,
+// each with the ids of its line), both paid on receipt OR-D1; an older
+// program's F8 cancelled the first unit as unpaid and reversed 1,248.00
+// without naming the line (the upgrade cannot link it: the item is charged
+// twice). Answers the first unit's requests.
+QStringList writeTwicePaidOneCancelledUnlinked(Connection& c)
+{
+    const QString bill = databases::billTableFor(L("W1235C"));
+    QStringList first;
+    for (int unit = 0; unit < 2; ++unit) {
+        c.execute(L("INSERT INTO ") + bill
+                      + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) VALUES ('H0902', 'W1235C', getdate(), 'LB', "
+                          "'LIPID', 1, 'LB5405', 1248, '1002')"));
+        const qint64 line = c.scalar(L("SELECT MAX(BillLineID) FROM ") + bill).toLongLong();
+        for (const char* member : {"TG", "CHOL", "HDL", "LDL"}) {
+            c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, ProfileID, RequestStatus, ORNum, "
+                        "TransDate, ExamBillLineID) VALUES ('H0902', 'W1235C', ?, 312, 'LB5405', 1, 'LIPID', ?, 'OR-D1', getdate(), ?)"),
+                      {L(member), unit == 0 ? L("R") : L("X"), line});
+            if (unit == 0) {
+                first << c.scalar(L("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster")).toString();
+                c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, CashFlag) VALUES (?, 'LB5405', "
+                            "getdate(), '1001', '')"),
+                          {first.last()});
+            }
+        }
+        c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status) "
+                    "VALUES ('REYES, LUZ', 'LIPID', 1248, 1, 'A-78', 'W1235C', 'LB', 'OR-D1', '')"));
+    }
+    c.execute(L("INSERT INTO ") + bill
+              + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) VALUES ('H0902', 'W1235C', getdate(), 'LB', "
+                  "'LIPID', -1, 'LB5405', -1248, '1001')"));
+    c.execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (100, 57)"));
+    return first;
+}
+
+// CREA charged twice on the admission's slip S7 (line A, then line B, 312.00
+// each): the request of line A cancelled by an older program that left the
+// line billed, the request of line B standing ("X"). The check lists line A.
+struct TwoLineSlip {
+    qint64 lineA = 0, lineB = 0;
+    QString standing;   // the request of line B
+};
+TwoLineSlip writeLineLeftBilledBesideStanding(Connection& c)
+{
+    TwoLineSlip out;
+    for (const char* status : {"R", "X"}) {
+        c.execute(L("INSERT INTO ") + kBill
+                  + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) VALUES ('H0501', '2026000501', getdate(), "
+                      "'LB', 'CREA', 1, 'S7', 312, '1002')"));
+        const qint64 line = c.scalar(L("SELECT MAX(BillLineID) FROM ") + kBill).toLongLong();
+        c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestStatus, TransDate, ExamBillLineID) "
+                    "VALUES ('H0501', '2026000501', 'CREA', 312, 'S7', 1, ?, getdate(), ?)"),
+                  {L(status), line});
+        const QString request = c.scalar(L("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster")).toString();
+        if (QString::fromLatin1(status) == L("R")) {
+            out.lineA = line;
+            c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID) VALUES (?, 'S7', getdate(), '1001')"),
+                      {request});
+        } else {
+            out.lineB = line;
+            out.standing = request;
+        }
+    }
+    return out;
+}
+
+// The credit memo window's memo of one unit of every item of the slip.
+QString memoOfOneUnit(Connection& c, const QString& slip, const QString& admission)
+{
+    QList<corrections::CreditLine> lines;
+    for (const corrections::ChargedItem& i : corrections::chargedItems(c, slip))
+        lines << corrections::CreditLine{i, 1};
+    return corrections::saveCreditMemo(c, admission, L("1002"), lines);
 }
 
 } // namespace
@@ -487,9 +596,15 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("refunded");
         QTest::newRow("dry run") << QStringList{L("credit"), L("--dry-run")} << QByteArray("y\n") << false;
-        QTest::newRow("answered no") << QStringList{L("credit")} << QByteArray("n\n") << false;
-        QTest::newRow("no answer") << QStringList{L("credit")} << QByteArray() << false;
-        QTest::newRow("answered yes") << QStringList{L("credit"), L("--employee"), L("1001")} << QByteArray("y\n") << true;
+        const QStringList credit{L("credit"), L("--employee"), L("1001")};
+        QTest::newRow("answered no") << credit << QByteArray("n\n") << false;
+        QTest::newRow("answered with nothing") << credit << QByteArray("\n") << false;
+        QTest::newRow("no answer") << credit << QByteArray() << false;
+        // An answer that is neither is asked again; the end of the input
+        // ends the run without writing.
+        QTest::newRow("answered maybe, then nothing more") << credit << QByteArray("maybe\n") << false;
+        QTest::newRow("answered maybe, then yes") << credit << QByteArray("maybe\ny\n") << true;
+        QTest::newRow("answered yes") << credit << QByteArray("y\n") << true;
     }
     void refundOfPaidLineCancelledWithoutRefund()
     {
@@ -498,6 +613,7 @@ private slots:
         QFETCH(bool, refunded);
         test::TestDatabase db;
         Connection& c = db.conn();
+        addEmployees(c);
         const QStringList requests = writePaidLineCancelled(c);
         const QString bill = databases::billTableFor(L("W1234C"));
         const qint64 billLines = test::countRows(c, bill);
@@ -505,6 +621,8 @@ private slots:
         QVERIFY2(run.out.contains(L("A refund advice of 1,248.00 for LIPID on charge slip LB5403, receipt OR-D1, gives it back at the cashier.")),
                  qPrintable(run.out));
         QVERIFY2(run.exit == (refunded ? 0 : 3), qPrintable(run.out));
+        QCOMPARE(run.out.contains(L("Answer y (yes) or n (no).")), answer.startsWith("maybe"));
+        QCOMPARE(run.out.contains(L("End of input")), answer.isEmpty() || answer == "maybe\n");
         QCOMPARE(test::countRows(c, bill), billLines);
         QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund"),
                                  L("Kind = 'R' AND RefNum = 'LB5403' AND RequestNum = '%1' AND ItemID = 'LIPID' AND Amount = 1248 AND ORNumber = 'OR-D1' "
@@ -538,8 +656,8 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("credited");
         QTest::newRow("dry run") << true << QStringList{L("credit"), L("--dry-run")} << QByteArray("y\n") << false;
-        QTest::newRow("answered no") << true << QStringList{L("credit")} << QByteArray("n\n") << false;
-        QTest::newRow("no answer") << true << QStringList{L("credit")} << QByteArray() << false;
+        QTest::newRow("answered no") << true << QStringList{L("credit"), L("--employee"), L("1001")} << QByteArray("n\n") << false;
+        QTest::newRow("no answer") << true << QStringList{L("credit"), L("--employee"), L("1001")} << QByteArray() << false;
         QTest::newRow("answered yes") << true << QStringList{L("credit"), L("--employee"), L("1001")} << QByteArray("y\n") << true;
         // Which charge the reversal took cannot be told: the first is credited.
         QTest::newRow("reversal naming no line, answered yes") << false << QStringList{L("credit"), L("--employee"), L("1001")} << QByteArray("yes\n")
@@ -553,6 +671,7 @@ private slots:
         QFETCH(bool, credited);
         test::TestDatabase db;
         Connection& c = db.conn();
+        addEmployees(c);
         writeProfileTwiceLeftBilled(c, reversalNamesLine, false, L("R"));
         const qint64 billLines = test::countRows(c, kBill);
         const AdminRun run = labadmin(db, args, answer);
@@ -569,8 +688,143 @@ private slots:
         const AdminRun check = labadmin(db, L("check"));
         QVERIFY2(check.exit == (credited ? 0 : 3), qPrintable(check.out));
         if (credited) {
-            const AdminRun again = labadmin(db, {L("credit")});
+            const AdminRun again = labadmin(db, {L("credit"), L("--employee"), L("1001")});
             QVERIFY2(again.exit == 0 && again.out.contains(L("Nothing to credit")), qPrintable(again.out));
+        }
+    }
+    // What the credit showed is read again inside its write: a line that a
+    // memo window or a second run credited while "Credit it?" waited (or
+    // credits at that moment, holding its lines) is no longer listed, and
+    // the yes writes nothing, least of all a memo of the line whose request
+    // stands. The run says so at once when it waits for the lines.
+    void creditRechecksTheLineAtTheYes_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("a memo window credits it first") << "window";
+        QTest::newRow("a second run credits it first") << "second run";
+        QTest::newRow("a memo holds its lines at the yes") << "memo holding";
+    }
+    void creditRechecksTheLineAtTheYes()
+    {
+        QFETCH(QString, meanwhile);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        addEmployees(c);
+        const TwoLineSlip slip = writeLineLeftBilledBesideStanding(c);
+        LiveAdmin run;
+        startLabadmin(run, db, {L("credit"), L("--employee"), L("1001")});
+        QVERIFY2(run.waitFor(L("Credit it? [y/N]")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("charge slip S7, item CREA (admission 2026000501): 312.00 still billed")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("A credit memo of 1 unit(s) of CREA on charge slip S7 credits 312.00.")), qPrintable(run.out));
+        int exit = -1;
+        if (meanwhile == L("window")) {
+            QCOMPARE(memoOfOneUnit(c, L("S7"), L("2026000501")), QString());
+            exit = run.finish("y\n");
+        } else if (meanwhile == L("second run")) {
+            const AdminRun second = labadmin(db, {L("credit"), L("--employee"), L("1001")}, "y\n");
+            QVERIFY2(second.exit == 0 && second.out.contains(L("Credited 312.00 by a credit memo")), qPrintable(second.out));
+            exit = run.finish("y\n");
+        } else {
+            Transaction tx(c);
+            c.call(L("LABORATORY..Lab_Cancel_CreditMemo"), {L("2026000501"), L("S7"), L("CREA"), L("1002"), L("1"), L("312.00")});
+            run.p.write("y\n");
+            QVERIFY2(run.waitFor(L("Waiting for the database")), qPrintable(run.out));
+            tx.commit();
+            exit = run.finish(QByteArray());
+        }
+        QVERIFY2(run.out.contains(L("changed since it was shown: it is no longer listed")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(L("Credited 312.00")), qPrintable(run.out));
+        QVERIFY2(exit == 0, qPrintable(run.out));
+        // One memo in all, of line A; line B and its request stand.
+        QCOMPARE(test::countRows(c, kBill, L("SpecialFlag = 'CM'")), 1);
+        QCOMPARE(test::countRows(c, kBill, L("SpecialFlag = 'CM' AND ReversesLineID = ?"), {slip.lineA}), 1);
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund"), L("Kind = 'M'")), 1);
+        QCOMPARE(c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {slip.standing}).toString().trimmed(),
+                 L("X"));
+        const AdminRun check = labadmin(db, L("check"));
+        QVERIFY2(check.exit == 0, qPrintable(check.out));
+    }
+
+    // The employee the credit writes under is checked as a supervisor is:
+    // no employee, one no longer active, one without the clearance right or
+    // none given end the run in words with status 1, before anything is
+    // shown or written.
+    void creditRefusesAnEmployeeWhoMayNotClear_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("no employee") << QStringList{L("credit"), L("--employee"), L("ZZZ9")} << "ZZZ9 is no employee.";
+        QTest::newRow("not active") << QStringList{L("credit"), L("--employee"), L("1003")} << "1003 is not an active employee.";
+        QTest::newRow("without the right") << QStringList{L("credit"), L("--employee"), L("1002")}
+                                           << "1002 is not a supervisor who may clear a refund.";
+        QTest::newRow("none given") << QStringList{L("credit")} << "give --employee CODE";
+    }
+    void creditRefusesAnEmployeeWhoMayNotClear()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, refusal);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        addEmployees(c);
+        writePaidLineCancelled(c);
+        writeProfileTwiceLeftBilled(c, true, false, L("R"));
+        const qint64 billLines = test::countRows(c, kBill);
+        const AdminRun run = labadmin(db, args, "y\ny\n");
+        QVERIFY2(run.exit == 1, qPrintable(run.out));
+        QVERIFY2(run.out.contains(refusal) && run.out.contains(L("Nothing was written.")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(L("[y/N]")), qPrintable(run.out));
+        QCOMPARE(test::countRows(c, kBill), billLines);
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund")), 0);
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice")), 0);
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabMaster"), L("RequestStatus = 'C'")), 0);
+        QCOMPARE(labadmin(db, L("check")).exit, 3);
+    }
+
+    // After every refund the program writes (the refund window's, the
+    // credit's of a paid line cancelled without its refund, its reversal
+    // naming its line or none) the check lists nothing and doubts nothing,
+    // before and after an upgrade. What the check lists as owed is what the
+    // credit refunds, a reversal naming no line included.
+    void checkIsSilentAfterEveryRefund_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("refunded");   // the refund records' total
+        QTest::newRow("refund window, exam") << "window exam" << "957.33";
+        QTest::newRow("refund window, profile") << "window profile" << "1581.33";
+        QTest::newRow("credit, reversal naming its line") << "credit named" << "1248.00";
+        QTest::newRow("credit, reversal naming no line") << "credit unlinked" << "1248.00";
+    }
+    void checkIsSilentAfterEveryRefund()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, refunded);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        if (path.startsWith(L("window"))) {
+            const suite::SupervisorClearance clearance = addSupervisor(c);
+            const ReversalSlip slip = postReversalSlip(c, path == L("window profile"), true, L("C300L"));
+            QCOMPARE(reverse(c, slip, L("refund"), clearance), QString());
+        } else {
+            addEmployees(c);
+            const QString slip = path == L("credit named") ? L("LB5403") : L("LB5405");
+            const QStringList requests = path == L("credit named") ? writePaidLineCancelled(c) : writeTwicePaidOneCancelledUnlinked(c);
+            const AdminRun before = labadmin(db, L("check"));
+            QVERIFY2(before.exit == 3 && before.out.contains(L("Paid lines cancelled without a refund: 1 line(s), 1,248.00 owed")), qPrintable(before.out));
+            const AdminRun run = labadmin(db, {L("credit"), L("--employee"), L("1001")}, "y\n");
+            QVERIFY2(run.exit == 0 && run.out.contains(L("Refund advice LB57 of 1,248.00 written under employee 1001.")), qPrintable(run.out));
+            QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice"), L("Amount = 1248 AND Refund = 1248 AND ORNumber = 'OR-D1'")), 1);
+            // The unit refunded is the one cancelled; the other stands paid.
+            QCOMPARE(test::countRows(c, L("LABORATORY..tbLabMaster"), L("RefNum = ? AND RequestStatus = 'C'"), {slip}), 4);
+            QCOMPARE(test::countRows(c, L("BILLING..tbCashAssessment"), L("Status = 'F'")), 1);
+        }
+        QCOMPARE(Money::fromVariant(c.scalar(L("SELECT SUM(Amount) FROM LABORATORY..tbLabRefund WHERE Kind = 'R'"))), Money::fromText(refunded));
+        for (const char* step : {"refunded", "upgraded"}) {
+            if (QByteArray(step) == "upgraded")
+                QVERIFY(labadmin(db, L("upgrade")).exit == 0);
+            const AdminRun check = labadmin(db, L("check"));
+            QVERIFY2(check.exit == 0, qPrintable(QString::fromLatin1(step) + L("\n") + check.out));
+            for (const char* finding : {"may be refunds", "owed", "still billed"})
+                QVERIFY2(!check.out.contains(QLatin1String(finding)), qPrintable(QString::fromLatin1(step) + L("\n") + check.out));
         }
     }
 };
