@@ -105,7 +105,7 @@ struct LiveAdmin {
     }
 };
 
-void startLabadmin(LiveAdmin& run, const test::TestDatabase& db, const QStringList& command)
+void startLabadmin(LiveAdmin& run, const test::TestDatabase& db, const QStringList& command, const QString& pgUser = QString())
 {
     const ConnectionSettings& s = db.settings();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -117,7 +117,7 @@ void startLabadmin(LiveAdmin& run, const test::TestDatabase& db, const QStringLi
         env.insert(L("LAB_PG_HOST"), s.host);
         env.insert(L("LAB_PG_PORT"), QString::number(s.port));
         env.insert(L("LAB_PG_DATABASE"), s.database);
-        env.insert(L("LAB_PG_USER"), s.user);
+        env.insert(L("LAB_PG_USER"), pgUser.isEmpty() ? s.user : pgUser);
     }
     run.p.setProcessEnvironment(env);
     run.p.start(QStringLiteral(LAB_ADMIN), command);
@@ -826,6 +826,32 @@ private slots:
             for (const char* finding : {"may be refunds", "owed", "still billed"})
                 QVERIFY2(!check.out.contains(QLatin1String(finding)), qPrintable(QString::fromLatin1(step) + L("\n") + check.out));
         }
+    }
+
+    // On PostgreSQL, under an account that may read the databases but not
+    // create the amcheck extension (as the program's own role), the check
+    // passes and says in a note that the deeper check was skipped and why,
+    // instead of a database error.
+    void checkNotesTheIndexCheckSkipped()
+    {
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        if (c.engine() != Engine::PostgreSQL)
+            QSKIP("amcheck is PostgreSQL's");
+        const QString role = db.settings().database.toLower() + L("_reader");
+        c.execute(L("CREATE ROLE ") + role + L(" LOGIN"));
+        for (const QString& name : hospitalDatabases()) {
+            c.execute(L("GRANT USAGE ON SCHEMA ") + name.toLower() + L(" TO ") + role);
+            c.execute(L("GRANT SELECT ON ALL TABLES IN SCHEMA ") + name.toLower() + L(" TO ") + role);
+        }
+        LiveAdmin run;
+        startLabadmin(run, db, {L("check")}, role);
+        const int exit = run.finish(QByteArray());
+        QVERIFY2(exit == 0, qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("Note: the deeper check of pages and indexes (amcheck) was skipped: the program's database account may not "
+                                    "create the amcheck extension")),
+                 qPrintable(run.out));
+        QVERIFY2(!run.out.contains(L("permission denied")) && !run.out.contains(L("database:")), qPrintable(run.out));
     }
 };
 
