@@ -180,13 +180,18 @@ TaggedLine tagged(Connection& c, const QString& slip, const QString& request)
 }
 
 // The cashier's receipt OR-1 recorded against a request line and the rest
-// of its profile: what a refund gives back was paid, and a paid line is
-// refunded, never cancelled. The slips are posted unpaid.
+// of its unit (the members of a profile charged with it, not those of the
+// same profile charged again): what a refund gives back was paid, and a
+// paid line is refunded, never cancelled nor credited. The slips are posted
+// unpaid.
 void pay(Connection& c, const QString& slip, const QString& request)
 {
-    c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-1' WHERE RefNum = ? AND (RequestNum = ? OR NULLIF(ProfileID, '') = "
-                "(SELECT NULLIF(ProfileID, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?))"),
-              {slip, request.trimmed().toLongLong(), request.trimmed().toLongLong()});
+    const qint64 n = request.trimmed().toLongLong();
+    const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
+    const qint64 unit = posted.value(n).unit;
+    for (auto it = posted.cbegin(); it != posted.cend(); ++it)
+        if (it.key() == n || (unit > 0 && it.value().unit == unit))
+            c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-1' WHERE RefNum = ? AND RequestNum = ?"), {slip, it.key()});
 }
 
 // A cancellation's refusal of a line paid meanwhile.
