@@ -352,6 +352,44 @@ private slots:
         QVERIFY2(read.contains(L("REPORT FOOTER: Cancelled: 0 line(s) | 0.00 | 0.00 | 0.00 | Refunded: 1 line(s) | 455.00 | 225.00 | 680.00")),
                  qPrintable(read));
     }
+
+    // The credit's refund row on the cancellation report reads right
+    // whoever wrote it: the advice number beside its word, a supervisor
+    // and a user on file by name, and a code with no employee (the
+    // administrator's default, LABADMIN, wrote many) named once after the
+    // reason, never in the columns that hold names.
+    void refundRowNamesWhoGaveItOnce_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("an employee on file") << "1001" << "REFUNDED | ADVICE LB57, OR OR-5405 | CRUZ, ROWENA | CRUZ, ROWENA | 455.00 | 225.00 | 680.00";
+        QTest::newRow("a code with no employee") << "LABADMIN" << "REFUNDED | ADVICE LB57, OR OR-5405 (BY LABADMIN) |  |  | 455.00 | 225.00 | 680.00";
+    }
+    void refundRowNamesWhoGaveItOnce()
+    {
+        QFETCH(QString, employee);
+        QFETCH(QString, detail);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        c.pinClock(kCharged);
+        const suite::SupervisorClearance clearance = setUp(c);
+        const WalkIn w = postWalkIn(c, true);
+        cancelAsIfUnpaid(c, w, clearance, true);
+        c.pinClock(kCredited);
+        QCOMPARE(refundCancelledPaidLine(c, databases::PaidLineCancelled{kSlip, kIdNum, kReceipt, L("PBS"), {w.pbs}, Money::fromCents(68000)}, L("1001"))
+                     .error,
+                 QString());
+        // As the credit wrote it under that code.
+        c.execute(L("UPDATE LABORATORY..tbLabRefund SET EmployeeCode = ?, SupervisorID = ?"), {employee, employee});
+        const QString day = kCharged.date().toString(L("MM/dd/yyyy"));
+        const QString text = reporting::toText(*test::renderTemplate(c, L(LAB_SOURCE_REPORTS_DIR), L("CancellationReport.rpt"), L("Laboratory"),
+                                                                     {day, day, L("SAINT LUKE"), L("ADDRESS"), L("CANCELLATION REPORT"), L("L")}));
+        QStringList details;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.startsWith(L("DETAIL:")))
+                details << line;
+        QCOMPARE(details, QStringList{L("DETAIL: %1 | PERIPHERAL BLOOD SMEAR | ").arg(w.pbs) + detail});
+    }
 };
 
 LAB_TEST_MAIN(TestMoneyBack)
