@@ -236,11 +236,10 @@ void registerCreditMemoProcedures()
                const QList<CreditPart> parts = spreadCredit(creditable, quantity);
                if (parts.isEmpty())
                    throw DbError(L(kQuantityMessage));
-               const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
                QList<qint64> reversed;
                for (const CreditPart& part : parts)
                    reversed << lines.at(part.line).id;
-               refusePaidCharge(c, refNum, item, kind, reversed, posted);
+               refusePaidCharge(c, refNum, item, kind, reversed, requestBillLines(c, refNum));
                Money amount;
                for (const CreditPart& part : parts) {
                    writeReversal(c, idNum, lines.at(part.line), Money::fromCents(part.quantity * 100), part.amount, employee, creditedFlag());
@@ -257,6 +256,7 @@ void registerCreditMemoProcedures()
                    if (revenue == L("LB") && Money::fromCents(part.quantity * 100) == lines.at(part.line).openQuantity)
                        usedUp.insert(lines.at(part.line).id);
                if (!usedUp.isEmpty()) {
+                   const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
                    QHash<qint64, QList<qint64>> chargedOn;
                    for (auto it = posted.constBegin(); it != posted.constEnd(); ++it)
                        if (usedUp.contains(it.value().examLine))
