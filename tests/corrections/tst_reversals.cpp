@@ -663,6 +663,7 @@ private slots:
                 if (resultOn >= 0)
                     c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RequestNum = ?"), {p.members[resultOn][1]});
                 State state[2] = {Open, Open};
+                bool paid[2] = {false, false};   // its receipt recorded for a refund
                 QString done = unlinked ? L("unlinked") : L("linked");
                 for (const Step& step : steps) {
                     int line = step.line;
@@ -686,6 +687,7 @@ private slots:
                             QCOMPARE(out.cancelled.size(), 3);
                     } else if (step.op == Refund) {
                         pay(c(), p.slip, p.members[line][2]);
+                        paid[line] = true;
                         refused = refundRequests(c(), RefundRun{p.slip, L("OR-1"), L("SANTOS, MARIA"), L("1002"), {t}, m_clearance}).error;
                     } else {
                         QList<CreditLine> memo;
@@ -694,8 +696,13 @@ private slots:
                                 memo << CreditLine{i, kTwiceQuantities[line]};
                         refused = saveCreditMemo(c(), L("2026000501"), L("1002"), memo);
                     }
-                    const bool blocked = resultOn == line && step.op != MemoOne;
-                    if (blocked)
+                    // A paid line its result kept from the refund is no
+                    // memo's either: its money goes back by a refund.
+                    const bool paidMemo = step.op == MemoOne && paid[line];
+                    const bool blocked = (resultOn == line && step.op != MemoOne) || paidMemo;
+                    if (paidMemo)
+                        QVERIFY2(refused.contains(L("is not credited by a memo")), qPrintable(QString::fromUtf8(where) + L(": ") + refused));
+                    else if (blocked)
                         QVERIFY2(refused.contains(L("Cannot cancel requests with result.")), where.constData());
                     else
                         QVERIFY2(refused.isEmpty(), qPrintable(QString::fromUtf8(where) + L(": ") + refused));
