@@ -839,8 +839,10 @@ private slots:
                     throw DbError(refused);
             });
             for (const QString& f : failures)
+                // A memo after another workstation's refund recorded the
+                // receipt is refused for the line being paid.
                 QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f.contains(databases::creditedByMemoMessage()) || f == paidRefusal()
-                             || f == nothingLeftToRefundMessage()
+                             || f == nothingLeftToRefundMessage() || f.contains(L("is not credited by a memo"))
                              || f == L("No items are posted in the list for Credit Memo generation.")
                              || f == L("Quantity should not be greater than or less than the quantity issued."),
                          qPrintable(L("round %1: %2").arg(round).arg(f)));
