@@ -99,7 +99,9 @@ void registerCashCommunicationProcedures()
     // text, mode, user). Mode 1: one row, Count, the items not printed yet.
     // Mode 0: one row per item, printed or not, oldest first: TransDate,
     // HospNum, PatientName, ItemID, ExamName, Quantity, Amount, RefNum,
-    // ChargeSlip, OrNumber, Initial (the initials of who assessed; the
+    // ChargeSlip (the assessment's number until its receipt is taken up,
+    // then the slip it was posted under, which F8 and the refund find it
+    // by), OrNumber, Initial (the initials of who assessed; the
     // user's code only when the accounts do not know it), Printed ("Y" once
     // printed). The search text narrows the list to the patient names and the
     // assessment, receipt or patient numbers that hold it (literally). Every
@@ -113,7 +115,9 @@ void registerCashCommunicationProcedures()
                                   {since, department});
                QString sql = L("SELECT a.TransDate AS \"TransDate\", a.HospNum AS \"HospNum\", a.PatientName AS \"PatientName\", "
                                "a.ItemID AS \"ItemID\", COALESCE(e.LabExam, a.ItemID) AS \"ExamName\", a.Quantity AS \"Quantity\", "
-                               "a.Amount AS \"Amount\", a.RefNum AS \"RefNum\", a.RefNum AS \"ChargeSlip\", a.ORNumber AS \"OrNumber\", "
+                               "a.Amount AS \"Amount\", a.RefNum AS \"RefNum\", COALESCE((SELECT m.RefNum FROM LABORATORY..tbLabMaster m "
+                               "WHERE m.HospNum = a.HospNum AND m.ORNum = a.ORNumber ORDER BY m.RequestNum LIMIT 1), a.RefNum) AS \"ChargeSlip\", "
+                               "a.ORNumber AS \"OrNumber\", "
                                "COALESCE(NULLIF(TRIM(u.Initial), ''), a.UserID, '') AS \"Initial\", COALESCE(a.Printed, '') AS \"Printed\" "
                                "FROM BILLING..tbCashAssessment a LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = a.ItemID "
                                "LEFT JOIN PASSWORD..tbEmployee u ON u.EmployeeCode = a.UserID "

@@ -146,24 +146,34 @@ TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString
 }
 
 // The records of a refund once its money is off the bill, sent with the
-// caller's writes: the paid assessment row of the unit marked "F", and for
-// what was taken back of the request's lines (what the receipt paid for a
-// line never billed) its refund lines, the credit memo's work row and the
-// refund record. Answers the refund lines: ItemID, Description, Quantity,
-// Amount, RevenueID.
+// caller's writes: the paid assessment rows whose money it gives back marked
+// "F" (the unit's item, and its reader's fee row when the fee is given
+// back), and for what was taken back of the request's lines (what the
+// receipt paid for a line never billed) its refund lines, the credit memo's
+// work row and the refund record. Answers the refund lines: ItemID,
+// Description, Quantity, Amount, RevenueID.
 Recordset writeRefundRecords(Connection& c, const Row& l, const QString& requestText, const QString& employee, const QString& advice,
                              const QString& supervisor, const TakenBack& taken, QList<Write>& writes)
 {
     const QString refNum = l.text(L("RefNum")).trimmed();
     // One assessment row per unit refunded (by its first line): with the
-    // same item twice on the slip, the other unit's row stays paid. A walk-in
-    // taken up at the counter was posted under a slip of its own: its paid
-    // rows keep the assessment's number and are found by their receipt.
+    // same item twice on the slip, the other unit's row stays paid (the row
+    // of the line's own amount first). A walk-in taken up at the counter was
+    // posted under a slip of its own: its paid rows keep the assessment's
+    // number and are found by their receipt. A reader's fee row is the
+    // reader's code under a revenue code other than "LB".
+    const auto markRefunded = [&](const QString& item, bool fee, const Money& amount) {
+        writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT a.AssessmentID "
+                          "FROM BILLING..tbCashAssessment a WHERE (a.RefNum = ? OR a.ORNumber = ?) AND a.ItemID = ? AND COALESCE(a.RevenueID, 'LB') ")
+                            + (fee ? L("<>") : L("="))
+                            + L(" 'LB' AND COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') NOT IN ('R', 'F') "
+                                "ORDER BY CASE WHEN a.Amount = ? THEN 0 ELSE 1 END, a.AssessmentID LIMIT 1)"),
+                        {refNum, l.text(L("ORNum")).trimmed(), item, QVariant::fromValue(amount)}};
+    };
     if (taken.first)
-        writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT MIN(AssessmentID) "
-                          "FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
-                          "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') NOT IN ('R', 'F'))"),
-                        {refNum, l.text(L("ORNum")).trimmed(), taken.billItem}};
+        markRefunded(taken.billItem, false, l.text(L("ProfileID")).trimmed().isEmpty() ? l.money(L("Amount")) : Money());
+    if (taken.fee.amount.cents() > 0)
+        markRefunded(l.text(L("ReaderID")).trimmed(), true, l.money(L("ReaderFee")));
     const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                 const QVariant& amount) {
         writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
@@ -328,7 +338,12 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     taken.exam = takenOff(ids.examLine);
     taken.fee = takenOff(ids.feeLine);
     taken.first = true;
-    QList<Write> writes;
+    // The cancellation's reversal lines took back what the refund now gives
+    // back: they are the refund's, and every report reads them as a refund,
+    // as it reads a refund the window wrote, never as a cancellation beside it.
+    QList<Write> writes{{L("UPDATE ") + billTableFor(idNum) + L(" SET SpecialFlag = ? WHERE ReversesLineID IN (?, ?) "
+                                                               "AND COALESCE(SpecialFlag, '') NOT IN (?, ?)"),
+                         {refundedFlag(), ids.examLine, ids.feeLine, creditedFlag(), refundedFlag()}}};
     return writeRefundRecords(c, l, QString::number(first), employee.trimmed(), advice, employee.trimmed(), taken, writes);
 }
 

@@ -1,6 +1,8 @@
 // Procedures of the credit memo: what an admission's charge slips charged,
 // item by item, what earlier memos credited of it, and the memo line that
 // credits part or all of an item by a reversal line of its own in the bill.
+// A charge paid on an official receipt is never credited: its money goes
+// back by a refund.
 //
 // An item is a bill line key of a charge slip: an exam or profile ("LB") or
 // a reader's fee ("MD", whatever revenue code it was billed under). Its
@@ -101,6 +103,49 @@ Recordset chargedItems(Connection& c, const QString& refNum, const QString& code
     return out;
 }
 
+// A charge paid on an official receipt went to the cashier: a memo would
+// take it off the bill and keep the patient's money, so it goes back only
+// by a refund. The request lines charged on the bill lines the memo would
+// reverse (a line no request is matched to: the slip's requests of the
+// item) are claimed while unpaid, by one conditional update, so that a
+// receipt recorded meanwhile refuses the memo as well; refused in words that
+// point to the refund.
+void refusePaidCharge(Connection& c, const QString& refNum, const Row& item, BillLineKind kind, const QList<qint64>& reversed,
+                      const QHash<qint64, RequestBillLines>& posted)
+{
+    QList<qint64> requests;
+    QSet<qint64> matched;
+    for (auto it = posted.constBegin(); it != posted.constEnd(); ++it) {
+        const qint64 line = kind == BillLineKind::Exam ? it.value().examLine : it.value().feeLine;
+        matched.insert(line);
+        if (reversed.contains(line))
+            requests << it.key();
+    }
+    if (std::any_of(reversed.cbegin(), reversed.cend(), [&](qint64 line) { return !matched.contains(line); })) {
+        const QString billedAs = kind == BillLineKind::Exam ? L("COALESCE(NULLIF(ProfileID, ''), ItemID)") : L("ReaderID");
+        for (const Row m : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ") + billedAs + L(" = ?"),
+                                   {refNum, item.text(L("Code"))}))
+            requests << m.value(L("RequestNum")).toLongLong();
+    }
+    std::sort(requests.begin(), requests.end());
+    requests.erase(std::unique(requests.begin(), requests.end()), requests.end());
+    if (requests.isEmpty())
+        return;
+    QVariantList values{refNum};
+    for (const qint64 n : requests)
+        values << n;
+    const QString these = L(" WHERE RefNum = ? AND RequestNum IN ") + placeholderRow(int(requests.size()));
+    if (c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = RequestStatus") + these + L(" AND NOT ") + paidOnReceiptCondition(), values)
+        == requests.size())
+        return;
+    const QVariant paidOn = c.scalar(L("SELECT MAX(ORNum) FROM LABORATORY..tbLabMaster") + these + L(" AND ") + paidOnReceiptCondition(), values);
+    if (paidOn.isNull())
+        return;
+    throw DbError(L("%1 (%2) on charge slip %3 was paid on official receipt %4: a paid charge is not credited by a memo. Its money goes back "
+                    "by a refund, through \"Credit Memo\" (Request For Refund). Nothing was credited.")
+                      .arg(item.text(L("Code")), item.text(L("Description")).trimmed(), refNum, paidOn.toString().trimmed()));
+}
+
 } // namespace
 
 void registerCreditMemoProcedures()
@@ -153,7 +198,8 @@ void registerCreditMemoProcedures()
     // line under the item's revenue code, the memo line is kept, and the
     // master lines charged on an exam line the memo used up are marked "C"
     // (a profile's members charged on it together) unless one of them has a
-    // result. One row: Quantity, Amount credited.
+    // result. A charge paid on an official receipt is refused (a refund
+    // gives it back). One row: Quantity, Amount credited.
     r.add({L("LABORATORY.Lab_Cancel_CreditMemo"), 5, 7, true, [](Connection& c, const ProcArgs& a) {
                const QString idNum = a.text(0).trimmed();
                const QString refNum = a.text(1).trimmed();
@@ -190,6 +236,10 @@ void registerCreditMemoProcedures()
                const QList<CreditPart> parts = spreadCredit(creditable, quantity);
                if (parts.isEmpty())
                    throw DbError(L(kQuantityMessage));
+               QList<qint64> reversed;
+               for (const CreditPart& part : parts)
+                   reversed << lines.at(part.line).id;
+               refusePaidCharge(c, refNum, item, kind, reversed, requestBillLines(c, refNum));
                Money amount;
                for (const CreditPart& part : parts) {
                    writeReversal(c, idNum, lines.at(part.line), Money::fromCents(part.quantity * 100), part.amount, employee, creditedFlag());

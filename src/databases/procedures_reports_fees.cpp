@@ -96,6 +96,10 @@ struct SlipLine {
     QString requestNum, idNum, hospNum, patientName, group, stationLine, item, exam, section, profile, reader;
     QVariant quantity;
     Money amount, readerFee;
+    // A line cancelled that now stands refunded ("C"): the refund of a paid
+    // line an older program cancelled as if unpaid took the cancellation
+    // over, its reversal lines with it. It is read as that refund alone.
+    bool refundedSince = false;
 };
 
 struct Slip {
@@ -125,9 +129,14 @@ Slip readSlip(Connection& c, const QString& refNum, QList<Reversal> reversals, c
     Slip s;
     const Recordset lines = c.call(L("LABORATORY..Lab_ReportRequestLines"), {L("SLIP"), QVariant(), QVariant(), refNum});
     QHash<QString, QPair<QString, Money>> readers;   // RequestNum → reader, fee
-    for (const Row r : c.query(L("SELECT RequestNum, COALESCE(ReaderID, '') AS ReaderID, ReaderFee FROM LABORATORY..tbLabMaster WHERE RefNum = ?"),
-                               {refNum}))
+    QSet<QString> refundedNow;
+    for (const Row r : c.query(L("SELECT RequestNum, COALESCE(ReaderID, '') AS ReaderID, ReaderFee, COALESCE(RequestStatus, '') AS RequestStatus "
+                                 "FROM LABORATORY..tbLabMaster WHERE RefNum = ?"),
+                               {refNum})) {
         readers.insert(r.text(L("RequestNum")).trimmed(), qMakePair(r.text(L("ReaderID")).trimmed(), r.money(L("ReaderFee"))));
+        if (key(r.text(L("RequestStatus"))) == QLatin1String("C"))
+            refundedNow.insert(r.text(L("RequestNum")).trimmed());
+    }
     for (const Row r : lines) {
         SlipLine l;
         l.requestNum = r.text(L("RequestNum")).trimmed();
@@ -144,6 +153,7 @@ Slip readSlip(Connection& c, const QString& refNum, QList<Reversal> reversals, c
         l.amount = r.money(L("Amount"));
         l.reader = readers.value(l.requestNum).first;
         l.readerFee = readers.value(l.requestNum).second;
+        l.refundedSince = refundedNow.contains(l.requestNum);
         if (s.inOrder.isEmpty()) {
             s.idNum = l.idNum;
             s.hospNum = l.hospNum;
@@ -167,11 +177,16 @@ Slip readSlip(Connection& c, const QString& refNum, QList<Reversal> reversals, c
     const QString cancelled = reportPeriodCondition(L("CancelledDate"), period, p);
     p << refNum;
     const QString refunded = reportPeriodCondition(L("TransDate"), period, p);
-    for (const Row r : c.query(L("SELECT RequestNum, CancelledDate AS EventDate FROM LABORATORY..tbLabCancellation WHERE RefNum = ?") + cancelled
-                                   + L(" UNION ALL SELECT RequestNum, MIN(TransDate) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND Kind = 'R'") + refunded
-                                   + L(" GROUP BY RequestNum"),
-                               p))
-        events << Event{r.dateTime(L("EventDate")), r.text(L("RequestNum")).trimmed().toLongLong(), r.text(L("RequestNum")).trimmed()};
+    for (const Row r : c.query(L("SELECT RequestNum, CancelledDate AS EventDate, 1 AS Cancelled FROM LABORATORY..tbLabCancellation WHERE RefNum = ?")
+                                   + cancelled
+                                   + L(" UNION ALL SELECT RequestNum, MIN(TransDate), 0 FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND Kind = 'R'")
+                                   + refunded + L(" GROUP BY RequestNum"),
+                               p)) {
+        const QString request = r.text(L("RequestNum")).trimmed();
+        if (r.integer(L("Cancelled")) != 0 && s.lines.value(request).refundedSince)
+            continue;
+        events << Event{r.dateTime(L("EventDate")), request.toLongLong(), request};
+    }
     std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
         return a.when != b.when ? a.when < b.when : a.requestNum < b.requestNum;
     });
@@ -264,6 +279,8 @@ Recordset correctionsSource(Connection& c, const ProcArgs& a)
         const Slip& slip = slipOf(refNum);
         const auto line = slip.lines.constFind(requestNum);
         const SlipLine* l = line == slip.lines.cend() ? nullptr : &*line;
+        if (l && l->refundedSince)
+            continue;
         add("CANCELLED", 1, k.dateTime(L("CancelledDate")), refNum, l, slip, l ? l->item : QString(), l ? l->exam : QString(),
             l ? l->section : QString(), l ? l->quantity : QVariant(), l ? l->amount : Money(), slip.examTaken.value(requestNum),
             slip.feeTaken.value(requestNum), k.text(L("Reason")), k.text(L("SupervisorID")), k.text(L("EmployeeCode")), QString(), QString());

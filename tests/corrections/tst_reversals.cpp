@@ -180,13 +180,18 @@ TaggedLine tagged(Connection& c, const QString& slip, const QString& request)
 }
 
 // The cashier's receipt OR-1 recorded against a request line and the rest
-// of its profile: what a refund gives back was paid, and a paid line is
-// refunded, never cancelled. The slips are posted unpaid.
+// of its unit (the members of a profile charged with it, not those of the
+// same profile charged again): what a refund gives back was paid, and a
+// paid line is refunded, never cancelled nor credited. The slips are posted
+// unpaid.
 void pay(Connection& c, const QString& slip, const QString& request)
 {
-    c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-1' WHERE RefNum = ? AND (RequestNum = ? OR NULLIF(ProfileID, '') = "
-                "(SELECT NULLIF(ProfileID, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?))"),
-              {slip, request.trimmed().toLongLong(), request.trimmed().toLongLong()});
+    const qint64 n = request.trimmed().toLongLong();
+    const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
+    const qint64 unit = posted.value(n).unit;
+    for (auto it = posted.cbegin(); it != posted.cend(); ++it)
+        if (it.key() == n || (unit > 0 && it.value().unit == unit))
+            c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-1' WHERE RefNum = ? AND RequestNum = ?"), {slip, it.key()});
 }
 
 // A cancellation's refusal of a line paid meanwhile.
@@ -658,6 +663,7 @@ private slots:
                 if (resultOn >= 0)
                     c().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RequestNum = ?"), {p.members[resultOn][1]});
                 State state[2] = {Open, Open};
+                bool paid[2] = {false, false};   // its receipt recorded for a refund
                 QString done = unlinked ? L("unlinked") : L("linked");
                 for (const Step& step : steps) {
                     int line = step.line;
@@ -681,6 +687,7 @@ private slots:
                             QCOMPARE(out.cancelled.size(), 3);
                     } else if (step.op == Refund) {
                         pay(c(), p.slip, p.members[line][2]);
+                        paid[line] = true;
                         refused = refundRequests(c(), RefundRun{p.slip, L("OR-1"), L("SANTOS, MARIA"), L("1002"), {t}, m_clearance}).error;
                     } else {
                         QList<CreditLine> memo;
@@ -689,8 +696,13 @@ private slots:
                                 memo << CreditLine{i, kTwiceQuantities[line]};
                         refused = saveCreditMemo(c(), L("2026000501"), L("1002"), memo);
                     }
-                    const bool blocked = resultOn == line && step.op != MemoOne;
-                    if (blocked)
+                    // A paid line its result kept from the refund is no
+                    // memo's either: its money goes back by a refund.
+                    const bool paidMemo = step.op == MemoOne && paid[line];
+                    const bool blocked = (resultOn == line && step.op != MemoOne) || paidMemo;
+                    if (paidMemo)
+                        QVERIFY2(refused.contains(L("is not credited by a memo")), qPrintable(QString::fromUtf8(where) + L(": ") + refused));
+                    else if (blocked)
                         QVERIFY2(refused.contains(L("Cannot cancel requests with result.")), where.constData());
                     else
                         QVERIFY2(refused.isEmpty(), qPrintable(QString::fromUtf8(where) + L(": ") + refused));
@@ -827,8 +839,10 @@ private slots:
                     throw DbError(refused);
             });
             for (const QString& f : failures)
+                // A memo after another workstation's refund recorded the
+                // receipt is refused for the line being paid.
                 QVERIFY2(f.isEmpty() || f.contains(L("CANCELLED")) || f.contains(databases::creditedByMemoMessage()) || f == paidRefusal()
-                             || f == nothingLeftToRefundMessage()
+                             || f == nothingLeftToRefundMessage() || f.contains(L("is not credited by a memo"))
                              || f == L("No items are posted in the list for Credit Memo generation.")
                              || f == L("Quantity should not be greater than or less than the quantity issued."),
                          qPrintable(L("round %1: %2").arg(round).arg(f)));

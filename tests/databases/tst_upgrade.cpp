@@ -152,6 +152,8 @@ struct ReversalSlip {
     bool paid = false;
 };
 
+void payReversalSlip(Connection& c, ReversalSlip& slip, bool profile);
+
 ReversalSlip postReversalSlip(Connection& c, bool profile, bool paid, const QString& number)
 {
     ReversalSlip slip{number, paid ? L("OPD-7781") : L("2026000501"), {}, paid};
@@ -168,16 +170,14 @@ ReversalSlip postReversalSlip(Connection& c, bool profile, bool paid, const QStr
     const QStringList members = profile ? QStringList{L("TG"), L("CHOL"), L("HDL"), L("LDL")} : QStringList{item};
     for (int i = 0; i < members.size(); ++i) {
         c.execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestDate, ProfileID, ReaderID, ReaderFee, "
-                    "RequestStatus, ORNum, TransDate, ExamBillLineID, FeeBillLineID) VALUES ('H0501', ?, ?, ?, ?, ?, getdate(), ?, '104', ?, 'X', ?, "
+                    "RequestStatus, ORNum, TransDate, ExamBillLineID, FeeBillLineID) VALUES ('H0501', ?, ?, ?, ?, ?, getdate(), ?, '104', ?, 'X', NULL, "
                     "getdate(), ?, ?)"),
                   {slip.idNum, members.at(i), profile ? L("312.00") : L("624.00"), number, profile ? 1 : 2, profile ? item : QString(),
-                   i == 0 ? L("333.33") : L("0"), paid ? L("OR-1") : QString(), examLine, feeLine});
+                   i == 0 ? L("333.33") : L("0"), examLine, feeLine});
         slip.requests << c.scalar(L("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster")).toString();
     }
     if (paid)
-        c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status) "
-                    "VALUES ('SANTOS, MARIA', ?, ?, ?, ?, ?, 'LB', 'OR-1', '')"),
-                  {item, profile ? L("1248.00") : L("624.00"), profile ? 1 : 2, number, slip.idNum});
+        payReversalSlip(c, slip, profile);
     return slip;
 }
 
@@ -189,6 +189,17 @@ void addEmployees(Connection& c)
         c.execute(L("INSERT INTO PASSWORD..tbEmployee (EmployeeCode, EmployeeName, Initial, UserID, PasswordHash, Active) VALUES (?, ?, 'X', ?, ?, ?)"),
                   {L(code), L("EMPLOYEE ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code)), QString::fromLatin1(code) == L("1003") ? 0 : 1});
     c.execute(L("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES ('1001', '3', '11'), ('1003', '3', '11')"));
+}
+
+// The receipt OR-1 that paid the slip: its request lines and the paid
+// assessment row of its item.
+void payReversalSlip(Connection& c, ReversalSlip& slip, bool profile)
+{
+    slip.paid = true;
+    c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-1' WHERE RefNum = ?"), {slip.number});
+    c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status) "
+                "VALUES ('SANTOS, MARIA', ?, ?, ?, ?, ?, 'LB', 'OR-1', '')"),
+              {profile ? L("LIPID") : L("CREA"), profile ? L("1248.00") : L("624.00"), profile ? 1 : 2, slip.number, slip.idNum});
 }
 
 // The supervisor 1001 (password "lab1001") holds the clearance right.
@@ -501,7 +512,7 @@ private slots:
             const QString refused = reverse(c, slip, step, clearance);
             if (!refused.isEmpty())
                 QVERIFY2(refused == databases::creditedByMemoMessage() || refused == databases::cancelledMessage()
-                             || refused == corrections::nothingLeftToRefundMessage()
+                             || refused == corrections::nothingLeftToRefundMessage() || refused.contains(L("is not credited by a memo"))
                              || refused == L("No items are posted in the list for Credit Memo generation.")
                              || refused == L("Quantity should not be greater than or less than the quantity issued."),
                          qPrintable(done + L(": ") + refused));
@@ -537,9 +548,14 @@ private slots:
         test::TestDatabase db;
         Connection& c = db.conn();
         const suite::SupervisorClearance clearance = addSupervisor(c);
-        // A paid slip for a refund; a cancellation takes a charged one.
-        const ReversalSlip slip = postReversalSlip(c, profile, first == L("refund") || then == L("refund"), L("C200L"));
+        // A paid slip for a refund; a cancellation takes a charged one. A
+        // memo credits no paid line: the one a refund then meets was written
+        // before the slip's receipt, as an older program left it.
+        const bool memoFirst = first.startsWith(L("memo"));
+        ReversalSlip slip = postReversalSlip(c, profile, !memoFirst && (first == L("refund") || then == L("refund")), L("C200L"));
         QCOMPARE(reverse(c, slip, first, clearance), QString());
+        if (memoFirst && then == L("refund"))
+            payReversalSlip(c, slip, profile);
         QCOMPARE(reverse(c, slip, then, clearance), answer);
         // A refunded profile's members are refunded, whichever the refund
         // record names.

@@ -187,8 +187,11 @@ private slots:
         QCOMPARE(rs.columns(), (QStringList{L("TransDate"), L("HospNum"), L("PatientName"), L("ItemID"), L("ExamName"), L("Quantity"),
                                             L("Amount"), L("RefNum"), L("ChargeSlip"), L("OrNumber"), L("Initial"), L("Printed")}));
         QStringList listed;
-        for (const Row r : rs)
+        for (const Row r : rs) {
             listed << r.text(L("RefNum"));
+            // Not taken up: the assessment's number is its charge slip.
+            QCOMPARE(r.text(L("ChargeSlip")), r.text(L("RefNum")));
+        }
         QCOMPARE(listed, numbers);
         if (search.isEmpty()) {
             QCOMPARE(rs.row(0).text(L("Printed")), L("Y"));
@@ -434,6 +437,14 @@ private slots:
         QCOMPARE(master.rowCount(), 1);
         const QString requestNum = master.first().text(L("RequestNum"));
         const QString refNum = master.first().text(L("RefNum")).trimmed();
+        // The paid list's charge slip is now the one the receipt was posted
+        // under, which F8 and the refund find the request by; the request
+        // keeps the assessment's number.
+        QVERIFY(refNum != assessment);
+        const Recordset listed = c().call(L("Lab_CashCommunication"), {L("LB"), L("OR7001"), 0, L("ANNA")});
+        QCOMPARE(listed.rowCount(), 1);
+        QCOMPARE(listed.first().text(L("ChargeSlip")).trimmed(), refNum);
+        QCOMPARE(listed.first().text(L("RefNum")).trimmed(), assessment);
 
         QStringList worklist;
         for (const Row r : results::resultEntries(c(), master.first().text(L("SectionID")).trimmed(), false, L("JAVIER")))
