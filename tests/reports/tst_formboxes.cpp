@@ -191,6 +191,32 @@ private slots:
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
+
+    // The request form's lines keep every word in its own column: the
+    // longest exam names and specimens wrap in theirs, and the ward's
+    // request types are printed whole.
+    void requestFormLinesFitTheirColumns()
+    {
+        test::TestDatabase db;
+        db::Connection& c = db.conn();
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSection (LabSectionID, LabSection) VALUES ('1', 'HEMATOLOGY')"));
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status) VALUES "
+                                 "('1202', 'ERYTHROCYTE SEDIMENTATION RATE', 'ESR', '1', 'A'), "
+                                 "('1206', 'ACTIVATED PARTIAL THROMBOPLASTIN TIME WITH MIXING STUDIES', 'APTT', '1', 'A')"));
+        c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen) VALUES "
+                                 "('S1', 'WHOLE BLOOD (EDTA)'), ('S2', 'CITRATED PLASMA, DOUBLE-SPUN, PLATELET-POOR')"));
+        c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabRequestForm (EmployeeCode, ItemID, SpecimenID, SectionID, RequestType, RefNum) VALUES "
+                                 "('1001', '1202', 'S1', '1', 'IN AM PICK UP', 'C1202L'), ('1001', '1206', 'S2', '1', 'ROUTINE', 'C1202L')"));
+        QVariantList values;
+        for (int k = 1; k <= kRequestForm.count; ++k)
+            values << (kRequestForm.dates.contains(k) ? QVariant() : QVariant(QString()));
+        values[19] = QStringLiteral("1001");
+        values[21] = QStringLiteral("C1202L");
+        const auto out = test::renderTemplate(c, QStringLiteral(LAB_SOURCE_REPORTS_DIR), L(kRequestForm.file), QStringLiteral("LABORATORY"), values);
+        const QString text = reporting::toText(*out);
+        QVERIFY2(text.contains(QStringLiteral("IN AM PICK UP")) && text.contains(QStringLiteral("ERYTHROCYTE SEDIMENTATION RATE")), qPrintable(text));
+        QCOMPARE(reporting::layoutProblems(*out).join(QLatin1Char('\n')), QString());
+    }
 };
 
 LAB_TEST_MAIN(TestFormBoxes)
