@@ -136,6 +136,32 @@ private slots:
         QVERIFY(!text.contains(L("No exam of this format in the catalogue.")));
     }
 
+    // A sample result is printed at its range's precision (7.40 beside
+    // 7.35 - 7.45), finer only where the middle of the range needs it.
+    void sampleAtItsRangesPrecision_data()
+    {
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("PH") << 7.35 << 7.45 << "PH | 7.40 | 7.35 - 7.45 | ";
+        QTest::newRow("whole limits") << 35.0 << 45.0 << "PH | 40 | 35 - 45 | ";
+        QTest::newRow("a middle finer than the limits") << 0.0 << 15.0 << "PH | 7.5 | 0 - 15 | ";
+        QTest::newRow("D-DIMER") << 0.0 << 0.5 << "PH | 0.3 | 0.0 - 0.5 | ";
+        QTest::newRow("specific gravity") << 1.005 << 1.03 << "PH | 1.018 | 1.005 - 1.030 | ";
+    }
+    void sampleAtItsRangesPrecision()
+    {
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(QString, line);
+        test::TestDatabase db;
+        db.conn().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, FormType, ValueType, Status, MaleMinValue, "
+                            "MaleMaxValue, FeMaleMinValue, FeMaleMaxValue) VALUES ('40', 'PH', '1', 'P', '1', 'A', ?, ?, ?, ?)"),
+                          {low, high, low, high});
+        const QString text = reporting::toText(*renderSample(db.conn(), *findSampleRoutine(L("PrintSampleWithNormalValues"))));
+        QVERIFY2(text.contains(L("DETAIL: ") + line + L("\n")), qPrintable(text));
+    }
+
     // A layout that lists the catalogue's exams still prints its sample rows
     // when the catalogue has none, and says so.
     void emptyCatalogue_data()

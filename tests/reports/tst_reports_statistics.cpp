@@ -172,6 +172,48 @@ private slots:
         test::compareGolden(kGolden, golden, rendered(db.conn(), file, values));
     }
 
+    // Every count of a period (the statistical counts, the daily
+    // statistics, the health department's monthly report, the census) says
+    // which exams of paid assessments it leaves out because the laboratory
+    // has not taken them up yet, by the same note as the annual pages; a
+    // page of another section has none to name.
+    void countsNoteThePaidItemsNotTakenUp_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("leftOut");
+        const QString sd = L("12/01/2026"), ed = L("12/12/2026");
+        const QString one = L("1 assessment(s), 2 item(s), 1,234.50");
+        QTest::newRow("statistical count") << L("LabReportStatisticalCount.rpt") << QStringList{sd, ed, kName, kAddress} << one;
+        QTest::newRow("count per section") << L("LabReportStatisticalCount_PerSection.rpt") << QStringList{sd, ed, kName, kAddress, L("2")} << one;
+        QTest::newRow("count per section, all") << L("LabReportStatisticalCount_PerSection.rpt") << QStringList{sd, ed, kName, kAddress, L("%%")}
+                                                << one;
+        QTest::newRow("count of another section") << L("LabReportStatisticalCount_PerSection.rpt") << QStringList{sd, ed, kName, kAddress, L("1")}
+                                                  << L("none");
+        QTest::newRow("daily statistics") << L("DailyStatistical.RPT") << QStringList{sd, ed, kName, kAddress} << one;
+        QTest::newRow("department of health") << L("DOH_Monthly_Report.RPT") << QStringList{sd, ed, L("L"), kName, kAddress} << one;
+        QTest::newRow("census") << L("TEB Report Census.rpt") << QStringList{L("Census Report-ROUTINE Procedures"), sd, ed, L("2"), L("N")} << one;
+        QTest::newRow("census, a period before") << L("TEB Report Census.rpt")
+                                                 << QStringList{L("Census Report-ROUTINE Procedures"), L("11/01/2026"), L("11/30/2026"), L("2"), L("N")}
+                                                 << L("none");
+    }
+    void countsNoteThePaidItemsNotTakenUp()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, values);
+        QFETCH(QString, leftOut);
+        const auto hospital = smallHospital();
+        db::Connection& c = hospital->conn();
+        // A walk-in's two exams of chemistry, paid on the 5th and not taken up.
+        for (int line : {1, 2})
+            c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, LineNo, Quantity, HospNum, RefNum, "
+                        "RevenueID, ORNumber, Posted, Status) VALUES ('WALK, IN', ?, ?, '1001', ?, ?, 1, '', 'HA-NOTE-1', 'LB', 'OR-NOTE-1', 0, '')"),
+                      {line == 1 ? L("20") : L("31"), QVariant::fromValue(Money::fromText(line == 1 ? L("1000.00") : L("234.50"))),
+                       QDateTime(QDate(2026, 12, 5), QTime(9, 0)), line});
+        const QString text = rendered(c, file, values);
+        QVERIFY2(text.contains(L("[NotTakenUp] DETAIL: Exams of paid assessments not yet taken up, left out: ") + leftOut + L("\n")), qPrintable(text));
+    }
+
     // The detailed and summarized statistics: counts from the procedures,
     // income from the bill lines; a profile's income on the profile, its
     // counts on its members; a cancelled charge nets to nothing.

@@ -80,6 +80,41 @@ private slots:
         test::compareGolden(kGolden, golden, reporting::toText(*out));
     }
 
+    // The normal-values page prints for each sex the numeric range where
+    // there is one, otherwise the descriptive values the catalogue keeps
+    // beside its "no numeric limit" of 0 to 0; never "0 - 0", and no
+    // conversion of 0.
+    void normalValuesPage_data()
+    {
+        QTest::addColumn<QString>("limits");  // male min, max, female min, max, conversion factor (SQL literals)
+        QTest::addColumn<QString>("descriptive");  // male|female
+        QTest::addColumn<QString>("male");
+        QTest::addColumn<QString>("female");
+        QTest::addColumn<QString>("conversion");
+        QTest::newRow("ESR, 0/0 with descriptive values") << "0, 0, 0, 0, 0" << "0 - 15|0 - 20" << "0 - 15" << "0 - 20" << "";
+        QTest::newRow("creatinine, one descriptive value each") << "0, 0, 0, 0, 0" << "53 - 115|0.6 - 1.3" << "53 - 115" << "0.6 - 1.3" << "";
+        QTest::newRow("numeric range beside descriptive values") << "4.5, 11, 4, 10.5, 0" << "OLD|OLD" << "4.5 - 11.0" << "4.0 - 10.5" << "";
+        QTest::newRow("a numeric range for one sex only") << "0, 0, 12, 16, 0" << "NONE|" << "NONE" << "12 - 16" << "";
+        QTest::newRow("a conversion factor") << "70, 110, 70, 110, 0.0555" << "|" << "70 - 110" << "70 - 110" << "* 0.0555";
+    }
+    void normalValuesPage()
+    {
+        QFETCH(QString, limits);
+        QFETCH(QString, descriptive);
+        QFETCH(QString, male);
+        QFETCH(QString, female);
+        QFETCH(QString, conversion);
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status, "
+                                   "MaleMinValue, MaleMaxValue, FeMaleMinValue, FeMaleMaxValue, ConversionFactor, Operator, "
+                                   "DescriptiveMinValue, DescriptiveMaxValue) VALUES ('90', 'EXAM UNDER TEST', 'EUT', '2', 'A', %1, '*', ?, ?)")
+                        .arg(limits),
+                    {descriptive.section(QLatin1Char('|'), 0, 0), descriptive.section(QLatin1Char('|'), 1, 1)});
+        const QString page = reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("ResultNormalValues.rpt"),
+                                                                     QStringLiteral("Laboratory"), {kName, kAddress}, {}, QStringLiteral("1001")));
+        QVERIFY2(!page.contains(QStringLiteral(" 0 - 0 ")), qPrintable(page));
+        QVERIFY2(page.contains(QStringLiteral("DETAIL: 90 | EXAM UNDER TEST | %1 | %2 |  |  | %3\n").arg(male, female, conversion)), qPrintable(page));
+    }
+
     // The result logbooks on the fixture with its result values: a
     // cancelled line, an abnormal value, a missing item, a value without a
     // range, an in- and an out-patient, a result of 400 characters.

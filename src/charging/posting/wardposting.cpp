@@ -231,4 +231,10 @@ QVariantList wardRequestFormValues(const WardRequestForm& f)
     return lookup::requestFormParameters(p);
 }
 
+QVariantList bloodBankRequestFormValues(WardRequestForm f)
+{
+    f.siteShowsChargeSlip = false;
+    return wardRequestFormValues(f);
+}
+
 } // namespace lab::posting

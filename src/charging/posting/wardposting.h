@@ -135,5 +135,9 @@ struct WardRequestForm {
 };
 // The 22 values of LabRequestForm.rpt, in order.
 QVariantList wardRequestFormValues(const WardRequestForm& f);
+// The blood bank's request form: the ward's values of the slip just posted,
+// its charge slip in the "Charge Slip #" box only. A charged blood-bank slip
+// has no receipt, so the "O.R. Number" stays empty at every site.
+QVariantList bloodBankRequestFormValues(WardRequestForm f);
 
 } // namespace lab::posting

@@ -450,7 +450,6 @@ void frmCommBBK::PrintRequestForm(const QString& requestType, const QString& sec
     f.room = lblRoom->text();
     f.roomDescription = lblRoomClass->text();
     f.chargeSlip = RefNum;
-    f.siteShowsChargeSlip = true;
     f.requestType = requestType;
     f.transplant = cboTransplant->currentText();
     f.dialysis = cboDialysis->currentText();
@@ -465,7 +464,7 @@ void frmCommBBK::PrintRequestForm(const QString& requestType, const QString& sec
     f.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
     f.sectionId = sectionId;
     f.reference = RefNum;
-    OpenReport(L("LabRequestForm.RPT"), L("LABORATORY"), posting::wardRequestFormValues(f));
+    OpenReport(L("LabRequestForm.RPT"), L("LABORATORY"), posting::bloodBankRequestFormValues(f));
     if (CurrentReport())
         ShowReport(false, L("LABORATORY REQUEST FORM"), true);
 }

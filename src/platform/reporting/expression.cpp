@@ -418,6 +418,16 @@ public:
         }
         if (f == QLatin1String("range"))
             return Value::text(lab::text::rangeText(a[0].isNull() ? QString() : a[0].toText(), a[1].isNull() ? QString() : a[1].toText()));
+        if (f == QLatin1String("normalrange")) {
+            // The normal values of one sex as the catalogue keeps them: the
+            // range when the high limit is above 0, otherwise the descriptive
+            // values beside it. The catalogue stores "no numeric limit" as 0 to
+            // 0, which must never print as "0 - 0".
+            qint64 high = 0;
+            if (a[1].asNumber(&high) && high > 0)
+                return Value::text(lab::text::rangeText(a[0].isNull() ? QString() : a[0].toText(), a[1].toText()));
+            return Value::text(textArg(a, 2).trimmed());
+        }
         if (f == QLatin1String("decimals")) {
             // The most digits after the point among the values as they are written,
             // so that a figure derived from a stored range keeps the range's precision
@@ -479,7 +489,7 @@ struct FnSignature {
 const FnSignature kFunctions[] = {
     {"if", 2, 3}, {"iif", 2, 3}, {"coalesce", 1, 9}, {"isnull", 1, 1}, {"upper", 1, 1}, {"lower", 1, 1}, {"trim", 1, 1},
     {"len", 1, 1}, {"left", 2, 2}, {"right", 2, 2}, {"mid", 2, 3}, {"replace", 3, 3}, {"contains", 2, 2}, {"format", 2, 2},
-    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"range", 2, 2}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
+    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"range", 2, 2}, {"normalrange", 3, 3}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
     {"month", 1, 1}, {"day", 1, 1}, {"daysbetween", 2, 2},
 };
 

@@ -120,7 +120,7 @@ private slots:
         f.dialysis = L("Pre-Dialysis");
         test::compareGolden(QStringLiteral(LAB_POSTING_TEST_DIR "/golden"), L("LabRequestForm_bloodbank.txt"),
                             reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), L("LabRequestForm.RPT"),
-                                                                    L("LABORATORY"), wardRequestFormValues(f))));
+                                                                    L("LABORATORY"), bloodBankRequestFormValues(f))));
     }
 
     // A quantity other than the one requested, or a line another
