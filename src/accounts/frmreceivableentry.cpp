@@ -559,7 +559,10 @@ void frmReceivableEntry::AddExam(const QString& code)
         Entry.place(row - 1, l);
         showLine(row);
         applyRowLocks(row);
-        grdInput->setCurrentColumn(colDescription);
+        // The keys go on to the line's next cell the user can change (its
+        // Type), never to the description, which only shows the exam.
+        const int next = grdInput->nextEditableColumn(colDescription);
+        grdInput->setCurrentColumn(next >= 0 ? next : int(colCode));
         showTotal();
     } catch (const db::DbError& e) {
         showError(e.description());

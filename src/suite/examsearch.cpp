@@ -122,9 +122,15 @@ void frmExamSearch::refresh()
         for (int c = 0; c < grdList->columnCount() && c < m_rows.columnCount(); ++c)
             grdList->setItem(r, c, new QTableWidgetItem(m_rows.row(r).text(c)));
     grdList->resizeColumnsToContents();
-    if (m_rows.rowCount() > 0) {
+    // Only a typed text picks a row for the user: with nothing typed no row
+    // is chosen, so that an Enter given by habit takes no exam the user
+    // never asked for. Down (or a click) chooses one.
+    if (m_rows.rowCount() > 0 && !txtSearch->text().trimmed().isEmpty()) {
         grdList->setCurrentCell(0, 0);
         grdList->selectRow(0);
+    } else {
+        grdList->setCurrentCell(-1, -1);
+        grdList->clearSelection();
     }
 }
 
@@ -147,8 +153,10 @@ bool frmExamSearch::eventFilter(QObject* o, QEvent* e)
         }
         if (o == txtSearch && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {
             const int r = qBound(0, grdList->currentRow() + (k->key() == Qt::Key_Down ? 1 : -1), grdList->rowCount() - 1);
-            if (grdList->rowCount() > 0)
+            if (grdList->rowCount() > 0) {
+                grdList->setCurrentCell(r, 0);
                 grdList->selectRow(r);
+            }
             return true;
         }
     }

@@ -366,6 +366,9 @@ void frmAssessmentEntry::Initialize_TableInput()
         grdInput->setColumnHidden(c, true);
     Entry.lines.clear();
     Entry.recompute();
+    // The locks follow the cursor's line, and the last patient's line locked
+    // the Code column: the empty grid takes a code again.
+    lockColumnsFor(-1);
 }
 
 void frmAssessmentEntry::EnableEntry()
@@ -374,7 +377,16 @@ void frmAssessmentEntry::EnableEntry()
     grdInput->setVisible(true);
     for (QPushButton* b : {cmdRequestEntry[0], cmdSaveExit, cmdRequestEntry[3]})
         b->setEnabled(true);
+    // A program move raises no cell event: the locks are set here for the
+    // cell the cursor now stands on.
     grdInput->setCurrentCellRC(1, ColCode);
+    lockColumnsFor(lineOf(grdInput->CurrentRow()));
+}
+
+void frmAssessmentEntry::focusExams()
+{
+    if (grdInput->isVisible() && grdInput->isEnabled())
+        grdInput->setFocus();
 }
 
 void frmAssessmentEntry::DisableEntry()
@@ -1175,17 +1187,23 @@ bool frmAssessmentEntry::eventFilter(QObject* o, QEvent* e)
             LookUpPatient();
             return true;
         }
+        // Once the doctor is in place the exam codes are typed next.
         if (o == txtDoctorID) {
             txtDoctorID_Enter();
+            if (txtDoctorID->text() != entry::kUnlistedDoctor && !txtDoctorName->text().trimmed().isEmpty())
+                focusExams();
             return true;
         }
         if (o == txtDoctorName) {
-            if (txtDoctorName_Validate())
+            if (txtDoctorName_Validate()) {
                 EnableEntry();
+                focusExams();
+            }
             return true;
         }
         if (o == cboDialysis) {
             EnableEntry();
+            focusExams();
             return true;
         }
         if (o == cboTransplant) {

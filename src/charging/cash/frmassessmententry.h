@@ -180,6 +180,8 @@ protected:
 
 private:
     void buildLayout();
+    // The keys to the exam table, where the next code is typed.
+    void focusExams();
     void gridKey(int& key);
     void gridEdited();
     void gridCellChanged();

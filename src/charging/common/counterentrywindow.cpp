@@ -1031,12 +1031,16 @@ bool CounterEntryWindow::eventFilter(QObject* o, QEvent* e)
 }
 
 CounterEntryWindow::LookupBusy::LookupBusy(CounterEntryWindow* w)
+    : m_window(w), m_focus(w->focusWidget())
 {
     for (QWidget* c : w->headerControls())
         if (c->isEnabled()) {
             c->setEnabled(false);
             m_disabled << c;
         }
+    // Disabling the box the user typed in sends the keys on to whatever
+    // follows it (the markup options): noted, to bring them back.
+    m_movedTo = w->focusWidget();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -1045,6 +1049,11 @@ CounterEntryWindow::LookupBusy::~LookupBusy()
     QApplication::restoreOverrideCursor();
     for (QWidget* c : m_disabled)
         c->setEnabled(true);
+    // The keys go back to the box they were in, unless the look-up sent
+    // them somewhere on purpose meanwhile.
+    if (m_window && m_focus && m_focus != m_movedTo && m_focus->isEnabled() && m_focus->isVisible()
+        && (!m_window->focusWidget() || m_window->focusWidget() == m_movedTo))
+        m_focus->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace lab

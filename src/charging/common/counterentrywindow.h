@@ -17,6 +17,7 @@
 #include "platform/core/money.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QList>
 #include <functional>
 #include <optional>
@@ -271,6 +272,7 @@ protected:
         ~LookupBusy();
 
     private:
+        QPointer<QWidget> m_window, m_focus, m_movedTo;
         QList<QWidget*> m_disabled;
     };
     // The header controls that a running look-up disables.

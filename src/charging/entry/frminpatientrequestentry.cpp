@@ -180,8 +180,12 @@ void frmInpatientRequestEntry::txtRequestEntry_Enter(int index)
             LoadDoctor(txtRequestEntry[1]->text());
         return;
     }
-    if (!LoadAdmission(txtRequestEntry[0]->text()))
+    if (!LoadAdmission(txtRequestEntry[0]->text())) {
+        // Refused: another number is typed over the one refused.
+        if (txtRequestEntry[0]->isEnabled())
+            txtRequestEntry[0]->selectAll();
         return;
+    }
     if (!confirmPackage(txtRequestEntry[0]->text()))
         return;
     EnableEntry();

@@ -244,6 +244,10 @@ void frmCommunication::cmdAdd_Click()
         InitMarkUps();
         grdNewInput->setCurrentCellRC(grdNewInput->Rows() - 1, ColCode);
         applyRowLocks();
+        // The request grid that held the keys is gone: the code of the exam
+        // to add is typed next, into the entry row's Code cell.
+        if (grdNewInput->isVisible())
+            grdNewInput->setFocus();
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::Critical, this);
         return;

@@ -410,6 +410,12 @@ bool frmPendingList::eventFilter(QObject* o, QEvent* e)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (o == txtSearch) {
                 cmdSearch_Click();
+                // The patient is picked next, from the list the search
+                // found; with nothing found the name is typed again.
+                if (grdPendingList->rowCount() > 0 && grdPendingList->isVisible())
+                    grdPendingList->setFocus();
+                else
+                    txtSearch->selectAll();
                 return true;
             }
             if (o == grdPendingList) {
@@ -417,6 +423,13 @@ bool frmPendingList::eventFilter(QObject* o, QEvent* e)
                     cmdPending_Click();
                 return true;
             }
+        }
+        // Down from the name goes down the list.
+        if (key == Qt::Key_Down && o == txtSearch && grdPendingList->rowCount() > 0) {
+            grdPendingList->setFocus();
+            if (grdPendingList->currentRow() < 0)
+                grdPendingList->setCurrentCell(0, 0);
+            return true;
         }
     }
     return QDialog::eventFilter(o, e);

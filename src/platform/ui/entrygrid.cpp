@@ -253,6 +253,14 @@ void EntryGrid::SetColumnFormat(int column, int code)
             it->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
+int EntryGrid::nextEditableColumn(int column) const
+{
+    for (int c = qMax(0, column + 1); c < columnCount(); ++c)
+        if (!isColumnHidden(c) && columnWidth(c) > 0 && !m_locked.contains(c))
+            return c;
+    return -1;
+}
+
 void EntryGrid::LockColumn(int column) { m_locked.insert(column); }
 void EntryGrid::UnlockColumn(int column) { m_locked.remove(column); }
 

@@ -95,6 +95,9 @@ public:
     void LockColumn(int column);
     void UnlockColumn(int column);
     bool isColumnLocked(int column) const { return m_locked.contains(column); }
+    // The first column after the given one that is shown and not locked (a
+    // cell the user can type in), -1 when none follows.
+    int nextEditableColumn(int column) const;
 
     // --- set-up values that need no further counterpart ----------------
     void setEditedFlag(bool on) { m_editedFlag = on; }
