@@ -1655,17 +1655,16 @@ QStringList layoutProblems(const RenderedReport& r)
     }
     // A page of nothing but totals or a heading, after a page of the body.
     // The rows are the details, or in a report of totals only, the totals
-    // of its innermost group; a line of the innermost group with no details
-    // under it (a request without results) is a row of its own.
+    // of its innermost group; the heading of a group with nothing printed
+    // under it, no row and no group inside (a request without results), is
+    // a row of its own.
     bool details = false;
-    int innermost = -1, innermostHeader = -1;
+    int innermost = -1;
     for (const BandRecord& b : r.bands)
         if (b.depth == 0) {
             details = details || b.kind == BandKind::Detail;
             if (b.kind == BandKind::GroupFooter)
                 innermost = qMax(innermost, b.level);
-            if (b.kind == BandKind::GroupHeader)
-                innermostHeader = qMax(innermostHeader, b.level);
         }
     const auto bodyBand = [](const BandRecord& b) {
         return b.depth == 0 && !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
@@ -1673,12 +1672,14 @@ QStringList layoutProblems(const RenderedReport& r)
     const auto isRow = [&](const BandRecord& b) {
         if (b.kind == BandKind::Detail || (!details && b.kind == BandKind::GroupFooter && b.level == innermost))
             return true;
-        if (!details || b.kind != BandKind::GroupHeader || b.repeated || b.level != innermostHeader)
+        if (!details || b.kind != BandKind::GroupHeader || b.repeated || b.depth != 0)
             return false;
         const qsizetype at = &b - r.bands.data();
         for (qsizetype i = at + 1; i < qsizetype(r.bands.size()); ++i)
-            if (bodyBand(r.bands[size_t(i)]))
-                return r.bands[size_t(i)].kind != BandKind::Detail;
+            if (bodyBand(r.bands[size_t(i)])) {
+                const BandRecord& next = r.bands[size_t(i)];
+                return next.kind != BandKind::Detail && !(next.kind == BandKind::GroupHeader && next.level > b.level);
+            }
         return true;
     };
     // What each band is to a reader: a row, a total or a heading, another

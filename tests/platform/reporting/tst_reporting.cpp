@@ -883,7 +883,8 @@ private slots:
     // gone with it, a page that goes on with a group without the heading it
     // asks to be said again. The page's body is 50 mm, each band 5 mm high,
     // laid one under the other. A band is its kind (H heading, r heading
-    // said again, D row, F group total, R report total) and page, "s" when a
+    // said again, L heading of a line inside it, I heading of the line's
+    // items, D row, F group total, R report total) and page, "s" when a
     // subreport prints it under the band before, "n" when it starts a page by
     // itself, "*k" for k such bands.
     void lonelyBandsAreReported_data()
@@ -910,6 +911,9 @@ private slots:
                                                                  << QStringLiteral("page 2 goes on with the rows under \"G\" without that heading");
         QTest::newRow("a last page under its group's heading") << QStringLiteral("H1 D1*3 r2 D2 F2 R2") << true << QString();
         QTest::newRow("a heading not asked for again") << QStringLiteral("H1 D1*3 D2 F2 R2") << false << QString();
+        // A request without results, a line of its own, goes over with the
+        // total; the lines above it had items under a heading of their own.
+        QTest::newRow("a line without items with the total") << QStringLiteral("H1 L1 I1 D1*3 L2 F2 R2") << false << QString();
     }
     void lonelyBandsAreReported()
     {
@@ -919,7 +923,9 @@ private slots:
         RenderedReport r;
         r.pageSize = QSizeF(100, 60);
         r.tmpl = Template::parse(QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\">"
-                                                "<group name=\"G\" by=\"'A'\" repeatHeader=\"%1\"><header height=\"5\"><text>G</text></header></group></report>")
+                                                "<group name=\"G\" by=\"'A'\" repeatHeader=\"%1\"><header height=\"5\"><text>G</text></header></group>"
+                                                "<group name=\"L\" by=\"'B'\"><header height=\"5\"><text>L</text></header></group>"
+                                                "<group name=\"I\" by=\"'B'\"><header height=\"5\"><text>I</text></header></group></report>")
                                      .arg(repeatHeader ? QStringLiteral("true") : QStringLiteral("false"))
                                      .toUtf8(),
                                  QStringLiteral("Lonely.rpt"), templatesDir());
@@ -930,18 +936,18 @@ private slots:
             for (int n = parts.size() > 1 ? parts.at(1).toInt() : 1; n > 0; --n) {
                 BandRecord b;
                 const QChar k = token.at(0);
-                b.kind = k == QLatin1Char('H') || k == QLatin1Char('r') ? BandKind::GroupHeader
-                         : k == QLatin1Char('F')                        ? BandKind::GroupFooter
-                         : k == QLatin1Char('R')                        ? BandKind::ReportFooter
-                                                                        : BandKind::Detail;
+                b.kind = QStringLiteral("HrLI").contains(k) ? BandKind::GroupHeader
+                         : k == QLatin1Char('F')              ? BandKind::GroupFooter
+                         : k == QLatin1Char('R')              ? BandKind::ReportFooter
+                                                              : BandKind::Detail;
                 b.repeated = k == QLatin1Char('r');
-                b.level = b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter ? 0 : -1;
+                b.level = k == QLatin1Char('L') ? 1 : k == QLatin1Char('I') ? 2 : b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter ? 0 : -1;
                 b.page = token.at(1).digitValue() - 1;
                 b.depth = token.contains(QLatin1Char('s')) ? 1 : 0;
                 b.startsPage = token.contains(QLatin1Char('n'));
                 b.height = 5;
                 Cell c;
-                c.text = b.kind == BandKind::GroupHeader ? QStringLiteral("G") : QStringLiteral("1");
+                c.text = b.kind == BandKind::GroupHeader ? QString(k == QLatin1Char('H') || k == QLatin1Char('r') ? QLatin1Char('G') : k) : QStringLiteral("1");
                 b.cells.push_back(c);
                 while (int(r.pages.size()) <= b.page) {
                     r.pages.emplace_back();
