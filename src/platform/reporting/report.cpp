@@ -794,9 +794,9 @@ private:
     }
 
     // Where the body of a page continued from this one begins: below the
-    // page header (a page that carried rows open is no summary's page: it
-    // has it) and the headings of the outer `levels` groups said again at
-    // the row `row`.
+    // page header (rows carried over are the body's, never a summary's, so
+    // their page has it, the report footer's too) and the headings of the
+    // outer `levels` groups said again at the row `row`.
     double continuationTop(int levels, int row)
     {
         double y = m_t.margins.top();
