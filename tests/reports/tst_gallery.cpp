@@ -1,8 +1,9 @@
 // Every print-out of the module read as its reader would, on the demo
 // hospital's history: nothing cut by its box (an amount always a whole
 // "#,##0.00" figure), no two texts printed into each other, no page of
-// totals or a heading alone, no heading at a page's foot, no row alone
-// with the totals; for a month (the yearly pages for the year before) and
+// totals or a heading alone, no heading at a page's foot, no last row alone
+// with the totals when the row before it could have gone with it, no page
+// going on with a group without the heading it repeats; for a month (the yearly pages for the year before) and
 // for this month's days (the yearly pages for the year in progress). The
 // income pages say what each figure covers and what it leaves out.
 #include "databases/databases.h"

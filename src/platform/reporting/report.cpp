@@ -595,6 +595,9 @@ private:
         const BandKind k = m_bandKind;
         const int lvl = m_bandLevel;
         const Value saved = m_groupValue;
+        const int savedRow = m_row;
+        if (m_headingsRow >= 0)
+            m_row = m_headingsRow;
         m_repeating = true;
         if (reportHeader)
             emitBand(m_t.reportHeader, BandKind::ReportHeader, -1, true);
@@ -606,6 +609,7 @@ private:
             emitBand(gd.header, BandKind::GroupHeader, g, true);
         }
         m_repeating = false;
+        m_row = savedRow;
         m_groupValue = saved;
         m_bandKind = k;
         m_bandLevel = lvl;
@@ -666,16 +670,19 @@ private:
     //  1. Nothing is drawn outside the page's body: a band that does not
     //     fit below what the page holds starts the next page.
     //  2. A heading goes with its first line (its need includes the line).
-    //  3. A total, and the last row of a run, does not start a page alone
-    //     after rows of its run: the rows before it go over with it, each
-    //     with the headings it opens under (a total takes the last two rows,
-    //     else the last; the last row the one before it; a group that printed
-    //     no rows goes whole) - only as many as fit the next page together
-    //     with it below that page's headings, fewer when they do not, none
-    //     when not even one does, and never all that the page holds.
+    //  3. A total does not start a page alone: the last row before it goes
+    //     over with it, with the headings it opens under (in a report of
+    //     totals only, the last total of a group inside it; a group that
+    //     printed no rows goes whole), and nothing more. The last row of a
+    //     run does not start a page alone after rows of its run: the row
+    //     before it goes with it. What goes over must fit the next page
+    //     together with the band below that page's headings, else the band
+    //     goes alone; never all that the page holds.
     //  4. A page continued from the one before repeats its headings: the
     //     page header, the groups that ask for it, and the column headings
-    //     of a subreport that runs on (startPage).
+    //     of a subreport that runs on (startPage). Rows that a total takes
+    //     over are continued rows too, the report footer's included: they
+    //     go under the headings of every group they belong to.
     struct Need {
         double height = 0;       // the band and what must print below it on the same page
         std::vector<int> carry;  // marks from which the page's end may go over with it, the preferred first
@@ -712,11 +719,15 @@ private:
         return n;
     }
 
-    // The heading marks just above mark i go with it.
+    // The heading marks just above mark i that it opens under go with it:
+    // those of the groups around it, each outside the one below it (a
+    // heading of the same group level above a heading is a group of its own
+    // that printed no rows).
     int withHeadings(int i) const
     {
-        while (i > 0 && m_marks[size_t(i - 1)].kind == BandKind::GroupHeader)
-            --i;
+        int inside = m_marks[size_t(i)].kind == BandKind::GroupHeader ? m_marks[size_t(i)].level : int(m_t.groups.size());
+        while (i > 0 && m_marks[size_t(i - 1)].kind == BandKind::GroupHeader && m_marks[size_t(i - 1)].level < inside)
+            inside = m_marks[size_t(--i)].level;
         return i;
     }
 
@@ -729,9 +740,10 @@ private:
         return {};
     }
 
-    // A total takes the last two rows of its run, else the last one (a
-    // detail, or in a report of totals only, the last total of a group
-    // inside it), else the last group inside it that printed no rows.
+    // A total takes the last row printed before it, with the headings it
+    // opens under: the last detail, or in a report of totals only the last
+    // total of a group inside it; a group inside it (or the total's own)
+    // that printed no rows after that row is the last row itself, whole.
     std::vector<int> footerCarry(int level) const
     {
         int last = -1;
@@ -745,51 +757,64 @@ private:
         for (int i = int(m_marks.size()) - 1; i >= 0 && last < 0 && deepest > level; --i)
             if (m_marks[size_t(i)].kind == BandKind::GroupFooter && m_marks[size_t(i)].level == deepest)
                 last = i;
-        std::vector<int> out;
-        if (last > 0) {
-            const Mark& a = m_marks[size_t(last - 1)];
-            const Mark& b = m_marks[size_t(last)];
-            if (a.kind == b.kind && a.level == b.level && sameRun(a.row, b.row, runLevel(b.kind)))
-                out.push_back(withHeadings(last - 1));
-            out.push_back(withHeadings(last));
-        }
         for (int i = int(m_marks.size()) - 1; i > last; --i)
-            if (m_marks[size_t(i)].kind == BandKind::GroupHeader && m_marks[size_t(i)].level > level) {
-                out.push_back(withHeadings(i));
+            if (m_marks[size_t(i)].kind == BandKind::GroupHeader && m_marks[size_t(i)].level >= qMax(level, 0)) {
+                last = i;
                 break;
             }
-        return out;
+        if (last > 0)
+            return {withHeadings(last)};
+        return {};
+    }
+
+    // The headings a page continued from mark k on says again: those of
+    // the groups that the first band from k belongs to, outer to inner, up
+    // to the first group whose own header goes over (it is not said again
+    // above itself), at that band's row.
+    int carriedLevels(int k) const
+    {
+        int levels = int(m_t.groups.size());
+        for (size_t i = size_t(k); i < m_marks.size(); ++i)
+            if (m_marks[i].kind == BandKind::GroupHeader)
+                levels = qMin(levels, m_marks[i].level);
+        return levels;
+    }
+    int carriedRow(int k) const
+    {
+        const int row = m_marks[size_t(k)].row;
+        return row >= 0 && row < int(m_values.size()) ? row : m_row;
     }
 
     // Do the page's bands from mark k on, and a band of this need after
     // them, fit the next page below the headings it will repeat?
     bool fitsNextPage(int k, double need)
     {
-        int levels = m_openLevels;
-        for (size_t i = size_t(k); i < m_marks.size(); ++i)
-            if (m_marks[i].kind == BandKind::GroupHeader)
-                levels = qMin(levels, m_marks[i].level);
         const double block = m_y - m_marks[size_t(k)].top;
-        return block + need <= pageBottom() - continuationTop(levels) + 0.001;
+        return block + need <= pageBottom() - continuationTop(carriedLevels(k), carriedRow(k)) + 0.001;
     }
 
     // Where the body of a page continued from this one begins: below the
-    // page header and the headings of the outer `levels` groups said again.
-    double continuationTop(int levels)
+    // page header (rows carried over are the body's, never a summary's, so
+    // their page has it, the report footer's too) and the headings of the
+    // outer `levels` groups said again at the row `row`.
+    double continuationTop(int levels, int row)
     {
         double y = m_t.margins.top();
-        if (m_t.pageHeader.present && !(m_inReportFooter && !m_t.pageHeader.onFooterPages))
+        if (m_t.pageHeader.present)
             y += bandHeight(m_t.pageHeader, BandKind::PageHeader, -1);
-        if (m_row < 0 || m_row >= int(m_values.size()))
+        if (row < 0 || row >= int(m_values.size()))
             return y;
         const Value saved = m_groupValue;
+        const int savedRow = m_row;
+        m_row = row;
         for (int g = 0; g < levels; ++g) {
             const GroupDef& gd = m_t.groups[size_t(g)];
             if (!gd.repeatHeader)
                 continue;
-            m_groupValue = m_keys[size_t(g)][size_t(m_row)];
+            m_groupValue = m_keys[size_t(g)][size_t(row)];
             y += bandHeight(gd.header, BandKind::GroupHeader, g);
         }
+        m_row = savedRow;
         m_groupValue = saved;
         return y;
     }
@@ -857,13 +882,12 @@ private:
     void carryOver(int k)
     {
         const Mark from = m_marks[size_t(k)];
-        int firstRow = -1, headerLevel = m_openLevels;
-        for (size_t i = size_t(k); i < m_marks.size(); ++i) {
+        int firstRow = -1;
+        for (size_t i = size_t(k); i < m_marks.size(); ++i)
             if (m_marks[i].kind == BandKind::Detail && firstRow < 0)
                 firstRow = m_marks[i].row;
-            if (m_marks[i].kind == BandKind::GroupHeader)
-                headerLevel = qMin(headerLevel, m_marks[i].level);
-        }
+        const int levels = carriedLevels(k);
+        const int headingsRow = carriedRow(k);
         Page& page = m_out.pages.back();
         std::vector<Primitive> items(std::make_move_iterator(page.items.begin() + long(from.item)),
                                      std::make_move_iterator(page.items.end()));
@@ -876,11 +900,15 @@ private:
         const int lastRow = m_lastRow;
         if (firstRow >= 0)
             m_lastRow = firstRow - 1;
-        // A heading that goes over is not said again above itself.
+        // What goes over is said again under the headings of its groups,
+        // the report footer's rows too (no group is open around the footer
+        // itself).
         const int open = m_openLevels;
-        m_openLevels = qMin(m_openLevels, headerLevel);
+        m_openLevels = levels;
+        m_headingsRow = headingsRow;
         m_y = from.top;
         breakPage();
+        m_headingsRow = -1;
         m_openLevels = open;
         const double dy = m_y - from.top;
         Page& next = m_out.pages.back();
@@ -1377,6 +1405,7 @@ private:
     BandKind m_bandKind = BandKind::ReportHeader;
     int m_bandLevel = -1;
     int m_openLevels = 0;
+    int m_headingsRow = -1;  // the row whose groups' headings a page said again under rows carried over
     int m_treeLevel = -1;  // the group whose header is about to add its tree node
     Value m_groupValue;
     bool m_repeating = false;
@@ -1528,6 +1557,59 @@ QStringList continuationProblems(const RenderedReport& r)
     return out;
 }
 
+// A page that goes on with a group begun on a page before (its rows, its
+// total, or a group inside it) says the group's heading again when the
+// group asks for it, outer groups first: on the last page too, under the
+// rows a total took over.
+QStringList groupHeadingProblems(const RenderedReport& r, const Template& t)
+{
+    QStringList out;
+    const auto own = [](const BandRecord& b) { return !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter; };
+    std::vector<int> open(t.groups.size(), -1);  // per group, the band of the heading that opened it
+    int page = -1;
+    for (size_t i = 0; i < r.bands.size(); ++i) {
+        const BandRecord& b = r.bands[i];
+        if (!own(b))
+            continue;
+        const bool first = b.page != page;
+        page = b.page;
+        if (b.depth != 0 || b.level >= int(t.groups.size()))
+            continue;
+        if (first && b.page > 0) {
+            // The groups the band belongs to: every one for a row, the
+            // outer ones and its own for a total, the outer ones for a heading.
+            int inside = 0;
+            if (b.kind == BandKind::Detail)
+                inside = int(t.groups.size());
+            else if (b.kind == BandKind::GroupFooter)
+                inside = b.level + 1;
+            else if (b.kind == BandKind::GroupHeader)
+                inside = b.level;
+            for (int g = 0; g < inside; ++g) {
+                if (open[size_t(g)] < 0 || !t.groups[size_t(g)].repeatHeader || r.bands[size_t(open[size_t(g)])].page >= b.page)
+                    continue;
+                const bool said = std::any_of(r.bands.begin(), r.bands.end(), [&](const BandRecord& a) {
+                    return a.page == b.page && a.repeated && a.depth == 0 && a.kind == BandKind::GroupHeader && a.level == g;
+                });
+                if (said)
+                    continue;
+                QStringList texts;
+                for (const Cell& c : r.bands[size_t(open[size_t(g)])].cells)
+                    if (!c.text.trimmed().isEmpty())
+                        texts << c.text.simplified();
+                out << QStringLiteral("page %1 goes on with the rows under \"%2\" without that heading").arg(b.page + 1).arg(texts.join(QLatin1Char(' ')));
+            }
+        }
+        if (b.kind == BandKind::GroupHeader && b.level >= 0) {
+            open[size_t(b.level)] = int(i);
+            std::fill(open.begin() + b.level + 1, open.end(), -1);
+        } else if (b.kind == BandKind::GroupFooter && b.level >= 0) {
+            std::fill(open.begin() + b.level, open.end(), -1);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList layoutProblems(const RenderedReport& r)
@@ -1573,17 +1655,16 @@ QStringList layoutProblems(const RenderedReport& r)
     }
     // A page of nothing but totals or a heading, after a page of the body.
     // The rows are the details, or in a report of totals only, the totals
-    // of its innermost group; a line of the innermost group with no details
-    // under it (a request without results) is a row of its own.
+    // of its innermost group; the heading of a group with nothing printed
+    // under it, no row and no group inside (a request without results), is
+    // a row of its own.
     bool details = false;
-    int innermost = -1, innermostHeader = -1;
+    int innermost = -1;
     for (const BandRecord& b : r.bands)
         if (b.depth == 0) {
             details = details || b.kind == BandKind::Detail;
             if (b.kind == BandKind::GroupFooter)
                 innermost = qMax(innermost, b.level);
-            if (b.kind == BandKind::GroupHeader)
-                innermostHeader = qMax(innermostHeader, b.level);
         }
     const auto bodyBand = [](const BandRecord& b) {
         return b.depth == 0 && !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
@@ -1591,12 +1672,14 @@ QStringList layoutProblems(const RenderedReport& r)
     const auto isRow = [&](const BandRecord& b) {
         if (b.kind == BandKind::Detail || (!details && b.kind == BandKind::GroupFooter && b.level == innermost))
             return true;
-        if (!details || b.kind != BandKind::GroupHeader || b.repeated || b.level != innermostHeader)
+        if (!details || b.kind != BandKind::GroupHeader || b.repeated || b.depth != 0)
             return false;
         const qsizetype at = &b - r.bands.data();
         for (qsizetype i = at + 1; i < qsizetype(r.bands.size()); ++i)
-            if (bodyBand(r.bands[size_t(i)]))
-                return r.bands[size_t(i)].kind != BandKind::Detail;
+            if (bodyBand(r.bands[size_t(i)])) {
+                const BandRecord& next = r.bands[size_t(i)];
+                return next.kind != BandKind::Detail && !(next.kind == BandKind::GroupHeader && next.level > b.level);
+            }
         return true;
     };
     // What each band is to a reader: a row, a total or a heading, another
@@ -1647,6 +1730,31 @@ QStringList layoutProblems(const RenderedReport& r)
         double loneHeight = 0;    // of the totals and headings
     };
     std::vector<PageCount> count(size_t(r.pageCount()));
+    // The room left at the foot of each page's body, where the template is
+    // known (else none is known: -1).
+    std::vector<double> room(size_t(r.pageCount()), -1);
+    if (r.tmpl) {
+        const Template& t = *r.tmpl;
+        const double bodyFoot = t.pageSize.height() - t.margins.bottom() - (t.pageFooter.present ? t.pageFooter.height : 0);
+        for (int pg = 0; pg < r.pageCount(); ++pg) {
+            double bottom = t.margins.top();
+            for (const Primitive& p : r.pages[size_t(pg)].items)
+                if (!p.foot)
+                    bottom = qMax(bottom, p.rect.normalized().bottom());
+            room[size_t(pg)] = bodyFoot - bottom;
+        }
+    }
+    // Do two rows belong to one run: no heading or total of a group around
+    // the rows between them (a group of one row with its total is a run of
+    // its own)?
+    const auto sameRun = [&](int a, int b) {
+        for (int i = a + 1; i < b; ++i) {
+            const BandRecord& x = r.bands[size_t(i)];
+            if (bodyBand(x) && (x.kind == BandKind::GroupHeader || x.kind == BandKind::GroupFooter) && (details || x.level < innermost))
+                return false;
+        }
+        return true;
+    };
     for (size_t i = 0; i < r.bands.size(); ++i) {
         const BandRecord& b = r.bands[i];
         if (b.page < 0 || b.page >= r.pageCount() || b.repeated || b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)
@@ -1671,12 +1779,17 @@ QStringList layoutProblems(const RenderedReport& r)
         const bool rowsBefore = pg > 0 && count[size_t(pg - 1)].rows > 0;
         if (pc.body > 0 && pc.body == pc.lone && rowsBefore)
             out << QStringLiteral("page %1 holds only totals or a heading").arg(pg + 1);
-        // The totals after one row alone, of a run of rows begun on the page before.
-        // Unless the row before it could not have gone over with it.
-        const bool together = rowsBefore && count[size_t(pg - 1)].lastRow >= 0 && pc.firstRow >= 0
-                              && r.bands[size_t(count[size_t(pg - 1)].lastRow)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight
-                                     <= 2 * half + 0.001;
-        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && rowsBefore && together)
+        // The totals after one row alone, the last of a run of rows begun
+        // on the page before, that went over because it did not fit there:
+        // the row before it should have gone with it, unless the two could
+        // not go together. (A row that fitted went over with a total that
+        // did not, as the total's own rule says.)
+        const int before = rowsBefore ? count[size_t(pg - 1)].lastRow : -1;
+        const bool together = before >= 0 && pc.firstRow >= 0
+                              && r.bands[size_t(before)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight <= 2 * half + 0.001;
+        const bool didNotFit = pg > 0 && pc.firstRow >= 0 && room[size_t(pg - 1)] >= 0
+                               && r.bands[size_t(pc.firstRow)].height > room[size_t(pg - 1)] + 0.001;
+        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && together && sameRun(before, pc.firstRow) && didNotFit)
             out << QStringLiteral("page %1 holds a single row with the totals").arg(pg + 1);
         // A heading whose first line went on to the next page.
         // A heading whose group prints nothing under it (a request's row
@@ -1707,6 +1820,7 @@ QStringList layoutProblems(const RenderedReport& r)
     if (r.tmpl) {
         out << bodyProblems(r, *r.tmpl);
         out << continuationProblems(r);
+        out << groupHeadingProblems(r, *r.tmpl);
     }
     return out;
 }

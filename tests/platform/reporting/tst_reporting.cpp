@@ -512,9 +512,8 @@ private slots:
     }
 
     // A total or a heading never stands alone on a page: a footer that does
-    // not fit takes the last two rows of its run (or the last row with the
-    // heading it opens under) with it, and what prints under the footer goes
-    // whole; a heading that fits but leaves no room for its first line, as
+    // not fit takes the last row (with the headings it opens under) with it,
+    // no more, and what prints under the footer goes whole; a heading that fits but leaves no room for its first line, as
     // that line prints, goes over. The page is 50 mm of body: ten rows of
     // 5 mm fill it.
     void noTotalOrHeadingAlone_data()
@@ -524,14 +523,14 @@ private slots:
         QTest::addColumn<QString>("pages");  // the page of each row band in order, "H" before a heading's
         QTest::newRow("report footer") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
                                                          "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-                                       << 10 << QStringLiteral("1111111122");
+                                       << 10 << QStringLiteral("1111111112");
         QTest::newRow("group footer") << QStringLiteral("<group name=\"G\" by=\"'A'\"><footer height=\"8\"><field value=\"sum(N)\"/></footer></group>"
                                                         "<detail height=\"5\"><field value=\"N\"/></detail>")
-                                      << 10 << QStringLiteral("1111111122");
+                                      << 10 << QStringLiteral("1111111112");
         QTest::newRow("totals only") << QStringLiteral("<group name=\"G\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
                                                        "<detail height=\"0\" visible=\"false\"/>"
                                                        "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-                                     << 10 << QStringLiteral("1111111122");
+                                     << 10 << QStringLiteral("1111111112");
         // The details are kept for the table outputs' columns but print no
         // line: the last total goes over with the one before it.
         QTest::newRow("totals under a detail of no height") << QStringLiteral("<group name=\"G\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
@@ -562,7 +561,7 @@ private slots:
                               "<reportFooter height=\"5\"><field value=\"sum(N)\"/>"
                               "<subreport name=\"PreparedBy\" y=\"5\"><report><data><query>SELECT 'GALLERY, REPORT' AS Name UNION ALL SELECT 'NOTED'</query></data>"
                               "<detail height=\"5\"><field value=\"Name\"/></detail></report></subreport></reportFooter>")
-            << 9 << QStringLiteral("11111112222");
+            << 9 << QStringLiteral("11111111222");
         // Lines that are rows of their own (a request without results has no
         // detail under it) reach the last page with the totals.
         QTest::newRow("lines without details") << QStringLiteral("<group name=\"D\" by=\"if(N &lt; 99, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
@@ -603,7 +602,8 @@ private slots:
     // page's painted items lie inside its body; a total, a last row and the
     // rows carried with them fit the page they go to, or fewer go; a
     // summary that starts its own page is not kept with the total; a
-    // subreport's rows that run on say its headings again. The pages: the
+    // subreport's rows that run on say its headings again, and so do the
+    // groups around the rows a total takes to the last page. The pages: the
     // page of each row in order, "H" before a heading's, "r" before a
     // heading said again, "S" before a summary's first band.
     void bandsStayInTheBody_data()
@@ -623,9 +623,33 @@ private slots:
             << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 10, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
                               "<detail height=\"5\"><field value=\"N\"/></detail>")
             << 10 << QStringLiteral("H1111111111H22");
+        // The total takes the last row alone: the one before it fits its page.
         QTest::newRow("a total") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
                                                    "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-                                 << 10 << QStringLiteral("1111111122");
+                                 << 10 << QStringLiteral("1111111112");
+        // The report's total takes the last row to the last page, under the
+        // headings of both groups it belongs to, outer then inner.
+        QTest::newRow("a last page under nested headings")
+            << QStringLiteral("<group name=\"S\" by=\"'A'\" repeatHeader=\"true\"><header height=\"5\"><field value=\"'SECTION ' &amp; groupValue\"/></header></group>"
+                              "<group name=\"E\" by=\"if(N &lt; 6, 'X', 'Y')\" repeatHeader=\"true\"><header height=\"5\"><field value=\"'EXAM ' &amp; groupValue\"/></header></group>"
+                              "<detail height=\"5\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
+            << 7 << QStringLiteral("H1H111111H11r2r22");
+        // Lines without details under them (requests without results) are
+        // rows of their own: the total takes the last one, not every line
+        // back to the last detail.
+        QTest::newRow("a total after lines without details")
+            << QStringLiteral("<group name=\"L\" by=\"N\"><header height=\"5\"><field value=\"N\"/></header></group>"
+                              "<detail height=\"5\" visible=\"N &lt;= 2\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
+            << 8 << QStringLiteral("H11H11H1H1H1H1H1H2");
+        // Groups of one row and its total, two a page: each group starts
+        // its page whole; the last page's row is a run of its own.
+        QTest::newRow("one-row groups")
+            << QStringLiteral("<group name=\"G\" by=\"N\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
+                              "<detail height=\"15\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"5\"><field value=\"sum(N)\"/></reportFooter>")
+            << 5 << QStringLiteral("11223");
         // The subreport prints at its place in the footer, not below it.
         QTest::newRow("a footer with subreports")
             << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
@@ -855,43 +879,87 @@ private slots:
 
     // The legibility check reads the bands where they landed: a heading at
     // the foot of a page, what prints under a total gone on to a page of its
-    // own, one row alone with the totals. A band is its kind (H heading, D
-    // row, F group total, R report total) and page, "s" when a subreport
-    // prints it under the band before, "n" when it starts a page by itself.
+    // own, one row alone with the totals though the row before could have
+    // gone with it, a page that goes on with a group without the heading it
+    // asks to be said again. The page's body is 50 mm, each band 5 mm high,
+    // laid one under the other. A band is its kind (H heading, r heading
+    // said again, L heading of a line inside it, I heading of the line's
+    // items, D row, F group total, R report total) and page, "s" when a
+    // subreport prints it under the band before, "n" when it starts a page by
+    // itself, "*k" for k such bands.
     void lonelyBandsAreReported_data()
     {
         QTest::addColumn<QString>("bands");
+        QTest::addColumn<bool>("repeatHeader");  // the group asks for its heading on the pages it runs on to
         QTest::addColumn<QString>("problem");
-        QTest::newRow("heading at a page's foot") << QStringLiteral("H1 D1 D1 H1 D2 D2 F2 R2") << QStringLiteral("page 1 ends with the heading \"G\"");
-        QTest::newRow("heading with its row") << QStringLiteral("H1 D1 D1 H2 D2 D2 F2 R2") << QString();
-        QTest::newRow("prepared by alone") << QStringLiteral("D1 D1 D1 R1 D2s") << QStringLiteral("page 2 holds only totals or a heading");
-        QTest::newRow("prepared by with the total") << QStringLiteral("D1 D1 D2 D2 R2 D2s") << QString();
-        QTest::newRow("summary of its own") << QStringLiteral("D1 D1 D1 R1 D2sn D2s") << QString();
-        QTest::newRow("one row with the totals") << QStringLiteral("D1 D1 D1 D2 R2") << QStringLiteral("page 2 holds a single row with the totals");
-        QTest::newRow("a group's only row") << QStringLiteral("H1 D1 D1 F1 H2 D2 F2 R2") << QString();
+        QTest::newRow("heading at a page's foot") << QStringLiteral("H1 D1 D1 H1 D2 D2 F2 R2") << false << QStringLiteral("page 1 ends with the heading \"G\"");
+        QTest::newRow("heading with its row") << QStringLiteral("H1 D1 D1 H2 D2 D2 F2 R2") << false << QString();
+        QTest::newRow("prepared by alone") << QStringLiteral("D1 D1 D1 R1 D2s") << false << QStringLiteral("page 2 holds only totals or a heading");
+        QTest::newRow("prepared by with the total") << QStringLiteral("D1 D1 D2 D2 R2 D2s") << false << QString();
+        QTest::newRow("summary of its own") << QStringLiteral("D1 D1 D1 R1 D2sn D2s") << false << QString();
+        // The last row did not fit a full page: the row before should have
+        // gone over with it.
+        QTest::newRow("one row with the totals") << QStringLiteral("D1*10 D2 R2") << false << QStringLiteral("page 2 holds a single row with the totals");
+        // The last row fitted its page: the total took it over, as its rule says.
+        QTest::newRow("the row a total takes over") << QStringLiteral("D1*3 D2 R2") << false << QString();
+        QTest::newRow("a group's only row") << QStringLiteral("H1 D1 D1 F1 H2 D2 F2 R2") << false << QString();
+        // Groups of one row and its total, without headings, laid out whole:
+        // the row on the next page is no part of the group before it.
+        QTest::newRow("one-row groups") << QStringLiteral("D1 F1 D1 F1 D1 F1 D1 F1 D1 F1 D2 F2 R2") << false << QString();
+        QTest::newRow("one-row groups of a report of totals") << QStringLiteral("H1 F1 H1 F1 H1 F1 H1 F1 H1 F1 H2 F2 R2") << false << QString();
+        QTest::newRow("a last page without its group's heading") << QStringLiteral("H1 D1*3 D2 F2 R2") << true
+                                                                 << QStringLiteral("page 2 goes on with the rows under \"G\" without that heading");
+        QTest::newRow("a last page under its group's heading") << QStringLiteral("H1 D1*3 r2 D2 F2 R2") << true << QString();
+        QTest::newRow("a heading not asked for again") << QStringLiteral("H1 D1*3 D2 F2 R2") << false << QString();
+        // A request without results, a line of its own, goes over with the
+        // total; the lines above it had items under a heading of their own.
+        QTest::newRow("a line without items with the total") << QStringLiteral("H1 L1 I1 D1*3 L2 F2 R2") << false << QString();
     }
     void lonelyBandsAreReported()
     {
         QFETCH(QString, bands);
+        QFETCH(bool, repeatHeader);
         QFETCH(QString, problem);
         RenderedReport r;
-        for (const QString& token : bands.split(QLatin1Char(' '))) {
-            BandRecord b;
-            const QChar k = token.at(0);
-            b.kind = k == QLatin1Char('H') ? BandKind::GroupHeader
-                     : k == QLatin1Char('F') ? BandKind::GroupFooter
-                     : k == QLatin1Char('R') ? BandKind::ReportFooter
-                                             : BandKind::Detail;
-            b.level = b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter ? 0 : -1;
-            b.page = token.at(1).digitValue() - 1;
-            b.depth = token.contains(QLatin1Char('s')) ? 1 : 0;
-            b.startsPage = token.contains(QLatin1Char('n'));
-            Cell c;
-            c.text = k == QLatin1Char('H') ? QStringLiteral("G") : QStringLiteral("1");
-            b.cells.push_back(c);
-            while (int(r.pages.size()) <= b.page)
-                r.pages.emplace_back();
-            r.bands.push_back(b);
+        r.pageSize = QSizeF(100, 60);
+        r.tmpl = Template::parse(QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\">"
+                                                "<group name=\"G\" by=\"'A'\" repeatHeader=\"%1\"><header height=\"5\"><text>G</text></header></group>"
+                                                "<group name=\"L\" by=\"'B'\"><header height=\"5\"><text>L</text></header></group>"
+                                                "<group name=\"I\" by=\"'B'\"><header height=\"5\"><text>I</text></header></group></report>")
+                                     .arg(repeatHeader ? QStringLiteral("true") : QStringLiteral("false"))
+                                     .toUtf8(),
+                                 QStringLiteral("Lonely.rpt"), templatesDir());
+        std::vector<double> y;
+        for (const QString& each : bands.split(QLatin1Char(' '))) {
+            const QStringList parts = each.split(QLatin1Char('*'));
+            const QString token = parts.first();
+            for (int n = parts.size() > 1 ? parts.at(1).toInt() : 1; n > 0; --n) {
+                BandRecord b;
+                const QChar k = token.at(0);
+                b.kind = QStringLiteral("HrLI").contains(k) ? BandKind::GroupHeader
+                         : k == QLatin1Char('F')              ? BandKind::GroupFooter
+                         : k == QLatin1Char('R')              ? BandKind::ReportFooter
+                                                              : BandKind::Detail;
+                b.repeated = k == QLatin1Char('r');
+                b.level = k == QLatin1Char('L') ? 1 : k == QLatin1Char('I') ? 2 : b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter ? 0 : -1;
+                b.page = token.at(1).digitValue() - 1;
+                b.depth = token.contains(QLatin1Char('s')) ? 1 : 0;
+                b.startsPage = token.contains(QLatin1Char('n'));
+                b.height = 5;
+                Cell c;
+                c.text = b.kind == BandKind::GroupHeader ? QString(k == QLatin1Char('H') || k == QLatin1Char('r') ? QLatin1Char('G') : k) : QStringLiteral("1");
+                b.cells.push_back(c);
+                while (int(r.pages.size()) <= b.page) {
+                    r.pages.emplace_back();
+                    y.push_back(5);
+                }
+                Primitive p;
+                p.text = c.text;
+                p.rect = QRectF(5, y[size_t(b.page)], 90, 5);
+                y[size_t(b.page)] += 5;
+                r.pages[size_t(b.page)].items.push_back(p);
+                r.bands.push_back(b);
+            }
         }
         QCOMPARE(layoutProblems(r).join(QLatin1Char('\n')), problem);
     }
