@@ -3,6 +3,7 @@
 #include "accounts/printouts.h"
 #include "platform/db/connection.h"
 #include "platform/ui/boxlimit.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
@@ -109,7 +110,9 @@ frmClearPatient::frmClearPatient(QWidget* parent) : QDialog(parent)
     connect(cmdSOA, &QPushButton::clicked, this, &frmClearPatient::cmdSOA_Click);
     connect(cmdIgnore, &QPushButton::clicked, this, &frmClearPatient::cmdIgnore_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmClearPatient::cmdSave_Click);
-    setTabOrder(txtClearRemarks, cmdSave);
+    // The keys start in the clearance remarks (set as the window loads);
+    // from there Tab goes on through the commands as they stand.
+    ui::tabInReadingOrder(this);
 }
 
 void frmClearPatient::Load_DischargeInfo(const QString& idNum)

@@ -146,6 +146,7 @@ frmBuildLabProfile::frmBuildLabProfile(QWidget* parent) : QDialog(parent)
     SetDetailColumns();
     SetHeaderEditMode(false);
     setDetailEditing(false);
+    ui::tabInReadingOrder(this);
     resize(ui::twips(11500), ui::twips(9000));
     ListProfiles();
 }

@@ -157,6 +157,7 @@ frmBuildReagentValues::frmBuildReagentValues(QWidget* parent)
     cmdSave->setEnabled(false);
     cmdSave->hide();
     cmdAdd->setEnabled(false);
+    ui::tabInReadingOrder(this);
     resize(1250, 680);
 }
 

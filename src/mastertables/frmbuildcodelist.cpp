@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -99,6 +100,9 @@ frmBuildCodeList::frmBuildCodeList(const CodeListKind& kind, const QString& obje
     connect(cmdEdit, &QPushButton::clicked, this, &frmBuildCodeList::cmdEdit_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmBuildCodeList::cmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmBuildCodeList::cmdExit_Click);
+    // The disc potency box is made after the options but stands above them:
+    // Tab (and Enter in the description) goes down the frame as it reads.
+    ui::tabInReadingOrder(this);
     resize(ui::twips(9000), ui::twips(7000));
 }
 
@@ -262,6 +266,18 @@ void frmBuildCodeList::cmdSave_Click()
 void frmBuildCodeList::cmdExit_Click()
 {
     close();
+}
+
+void frmBuildCodeList::showEvent(QShowEvent* e)
+{
+    // Each opening starts browsing on the current row with the detail frame
+    // shut, whatever Add or Edit was left unsaved when it last closed.
+    if (!e->spontaneous()) {
+        m_editFlag = false;
+        setBrowsing();
+        grdFormats_Click();
+    }
+    QDialog::showEvent(e);
 }
 
 bool frmBuildCodeList::eventFilter(QObject* o, QEvent* e)

@@ -50,6 +50,7 @@ protected:
     frmBuildCodeList(const mastertables::CodeListKind& kind, const QString& objectName, const QString& header,
                      const QString& duplicateText, const QString& duplicateTitle, QWidget* parent);
     bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     enum class State { Browsing, Adding, Editing };

@@ -136,6 +136,7 @@ frmBuildMedTech::frmBuildMedTech(QWidget* parent)
     cmdEdit->setEnabled(false);
     cmdDelete->setEnabled(false);
     cmdSave->setEnabled(false);
+    ui::tabInReadingOrder(this);
     resize(ui::twips(12000), ui::twips(8500));
     Form_Load();
 }

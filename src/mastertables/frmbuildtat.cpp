@@ -114,17 +114,16 @@ frmBuildTAT::frmBuildTAT(QWidget* parent)
     cmdSave->setAutoDefault(false);
     layout->addWidget(cmdSave);
 
-    setTabOrder(txtExamID, cmdSearchExam);
-    setTabOrder(cmdSearchExam, txtOutHours);
+    // Tab goes as the window reads. The times and the options are read by
+    // rows: a patient's hours, then minutes; each option, then the time it
+    // turns on.
+    ui::tabInReadingOrder(this);
     setTabOrder(txtOutHours, txtOutMinutes);
     setTabOrder(txtOutMinutes, txtInHours);
     setTabOrder(txtInHours, txtInMinutes);
-    setTabOrder(txtInMinutes, chkStatus);
-    setTabOrder(chkStatus, dtCutOff);
-    setTabOrder(dtCutOff, chkIncludeCutOff);
-    setTabOrder(chkIncludeCutOff, dtResultCutOff);
-    setTabOrder(dtResultCutOff, chkResultCutOff);
-    setTabOrder(chkResultCutOff, cmdSave);
+    setTabOrder(chkIncludeCutOff, dtCutOff);
+    setTabOrder(dtCutOff, chkResultCutOff);
+    setTabOrder(chkResultCutOff, dtResultCutOff);
 
     txtExamID->installEventFilter(this);
     connect(cmdSearchExam, &QPushButton::clicked, this, &frmBuildTAT::cmdSearchExam_Click);

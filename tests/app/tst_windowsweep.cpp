@@ -1,10 +1,12 @@
 // Every window the main window can open, and those that only other windows
 // open: each closes by Esc and by the close box, no two of its enabled
 // commands (nor two items of one menu) answer to one Alt letter, Tab follows
-// its layout and leaves every grid, its grids are headed with words rather
-// than column names, and its days, moments and amounts read one way. The
-// windows are found through the openers, so a window wired in later is
-// checked without touching this test.
+// its rows and frames, stops in a grid only on cells the user can type in
+// and leaves every grid, its grids are headed with words rather than column
+// names, its days, moments and amounts read one way, and it opens the second
+// time as it did the first, whatever was left undone in it. The windows are
+// found through the openers, so a window wired in later is checked without
+// touching this test.
 #include "app/wiring.h"
 #include "corrections/frmresultsreports.h"
 #include "mainwindow/openers.h"
@@ -19,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -30,11 +33,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QTabBar>
 #include <QTableView>
+#include <QTextEdit>
 #include <QTreeView>
 
 using namespace lab;
@@ -162,8 +168,10 @@ QStringList mnemonicClashes(QWidget* w)
     return clashes;
 }
 
-// The fields and commands Tab visits, in its order.
-QList<QWidget*> tabChain(QWidget* w)
+// The fields and commands Tab visits, in its order; with the disabled ones
+// too where asked (the fields of a frame that opens shut and is opened by a
+// command).
+QList<QWidget*> tabChain(QWidget* w, bool evenDisabled = false)
 {
     QList<QWidget*> chain;
     QWidget* c = w;
@@ -171,31 +179,47 @@ QList<QWidget*> tabChain(QWidget* w)
         c = c->nextInFocusChain();
         if (!c || c == w)
             break;
-        if (c->window() == w && c->isVisibleTo(w) && c->isEnabled() && (c->focusPolicy() & Qt::TabFocus) && !chain.contains(c))
+        if (c->window() == w && c->isVisibleTo(w) && (evenDisabled || c->isEnabled()) && (c->focusPolicy() & Qt::TabFocus)
+            && !chain.contains(c))
             chain << c;
     }
     return chain;
 }
 
-// The items of a layout in the orders a reader may take them: a box's items
-// in turn; a form's rows, label before field; a grid's rows from the top,
-// each from the left, or, where the grid is columns of fields (two columns
-// or more holding two fields or more), its columns from the left, each from
-// the top.
-QList<QList<QWidget*>> readingOrders(QLayout* layout, const QList<QWidget*>& chain)
+// The fields and commands of the chain that stand in one item of a layout:
+// the item's widget (or its focus proxy) and all inside it, or all inside
+// its inner layout.
+QList<QWidget*> membersOf(QLayoutItem* item, const QList<QWidget*>& chain)
+{
+    QList<QWidget*> members;
+    if (QWidget* c = item ? item->widget() : nullptr) {
+        for (QWidget* x : chain)
+            if (x == c || x == c->focusProxy() || c->isAncestorOf(x))
+                members << x;
+    } else if (QLayout* inner = item ? item->layout() : nullptr) {
+        for (int i = 0; i < inner->count(); ++i)
+            members << membersOf(inner->itemAt(i), chain);
+    }
+    return members;
+}
+
+// The items of a layout, each as the fields and commands it holds, in the
+// orders a reader may take them: a box's items in turn; a form's rows, label
+// before field; a grid's rows from the top, each from the left, or, where
+// the grid is columns of fields (two columns or more holding two fields or
+// more), its columns from the left, each from the top. A frame or a nested
+// layout is one item: its fields go together.
+QList<QList<QList<QWidget*>>> readingOrders(QLayout* layout, const QList<QWidget*>& chain)
 {
     struct Placed {
         int row, column;
-        QWidget* widget;
+        QList<QWidget*> members;
     };
     QList<Placed> placed;
     auto take = [&](int row, int column, QLayoutItem* item) {
-        if (QWidget* c = item ? item->widget() : nullptr) {
-            // A field with parts (a spin box's text) is visited as itself.
-            QWidget* visited = c->focusProxy() ? c->focusProxy() : c;
-            if (chain.contains(visited))
-                placed.append({row, column, visited});
-        }
+        const QList<QWidget*> members = membersOf(item, chain);
+        if (!members.isEmpty())
+            placed.append({row, column, members});
     };
     const auto grid = qobject_cast<QGridLayout*>(layout);
     if (grid) {
@@ -221,12 +245,12 @@ QList<QList<QWidget*>> readingOrders(QLayout* layout, const QList<QWidget*>& cha
         std::stable_sort(p.begin(), p.end(), [byColumns](const Placed& a, const Placed& b) {
             return byColumns ? std::pair(a.column, a.row) < std::pair(b.column, b.row) : std::pair(a.row, a.column) < std::pair(b.row, b.column);
         });
-        QList<QWidget*> widgets;
+        QList<QList<QWidget*>> items;
         for (const Placed& x : p)
-            widgets << x.widget;
-        return widgets;
+            items << x.members;
+        return items;
     };
-    QList<QList<QWidget*>> orders{ordered(false)};
+    QList<QList<QList<QWidget*>>> orders{ordered(false)};
     if (grid) {
         // Every field of a column counts, enabled or not yet.
         QMap<int, int> perColumn;
@@ -246,25 +270,36 @@ QList<QList<QWidget*>> readingOrders(QLayout* layout, const QList<QWidget*>& cha
     return orders;
 }
 
-// Places where Tab leaves the layout's reading order: of the fields and
-// commands that stand side by side in one layout, Tab visits each before
-// the ones after it.
+// Places where Tab leaves the layout's reading order: of the items that
+// stand side by side in one layout, Tab visits all of each (every field of
+// a frame or a nested row) before any of the ones after it, so that it
+// never goes back within a frame, nor leaves a frame and comes back to it.
 QStringList tabOrderAgainstLayout(QWidget* w)
 {
     showActive(w);
-    const QList<QWidget*> chain = tabChain(w);
+    const QList<QWidget*> chain = tabChain(w, true);
     QStringList found;
     for (QLayout* layout : w->findChildren<QLayout*>()) {
         if (!layout->parentWidget() || layout->parentWidget()->window() != w || !layout->parentWidget()->isVisibleTo(w))
             continue;
         QStringList faults;
         bool followed = false;
-        for (const QList<QWidget*>& order : readingOrders(layout, chain)) {
+        for (const QList<QList<QWidget*>>& order : readingOrders(layout, chain)) {
             faults.clear();
-            for (int i = 1; i < order.size(); ++i)
-                if (chain.indexOf(order.at(i)) < chain.indexOf(order.at(i - 1)))
+            for (int i = 1; i < order.size(); ++i) {
+                // The last visited of the item before, the first of this one.
+                QWidget* last = nullptr;
+                for (QWidget* x : order.at(i - 1))
+                    if (!last || chain.indexOf(x) > chain.indexOf(last))
+                        last = x;
+                QWidget* first = nullptr;
+                for (QWidget* x : order.at(i))
+                    if (!first || chain.indexOf(x) < chain.indexOf(first))
+                        first = x;
+                if (chain.indexOf(first) < chain.indexOf(last))
                     faults << QStringLiteral("%1: Tab reaches %2 before %3, which comes first on screen")
-                                  .arg(nameOf(w), nameOf(order.at(i)), nameOf(order.at(i - 1)));
+                                  .arg(nameOf(w), nameOf(first), nameOf(last));
+            }
             followed = followed || faults.isEmpty();
         }
         if (!followed)
@@ -319,6 +354,54 @@ QStringList gridsThatKeepTab(QWidget* w)
         // Where Tab moves from cell to cell, Ctrl+Tab leaves at once.
         if (view->tabKeyNavigation())
             tryLeaving(rows > 0 && columns > 0 ? m->index(0, 0, view->rootIndex()) : QModelIndex(), Qt::ControlModifier, "Ctrl+Tab");
+    }
+    w->hide();
+    return found;
+}
+
+// Cells where Tab stops in a grid though nothing can be typed there: from
+// the first cell the user can type in, Tab goes on through the grid (a few
+// rows' worth) and must land only on such cells until it leaves.
+QStringList tabStopsOnCellsThatOnlyShow(QWidget* w)
+{
+    showActive(w);
+    QStringList found;
+    const Qt::ItemFlags typable = Qt::ItemIsEditable | Qt::ItemIsEnabled;
+    for (QTableView* table : w->findChildren<QTableView*>()) {
+        if (!w->isVisible())
+            break;
+        if (table->window() != w || !table->isVisibleTo(w) || !table->isEnabled() || !table->model() || !table->tabKeyNavigation()
+            || table->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        const QAbstractItemModel* m = table->model();
+        QModelIndex start;
+        for (int r = 0; r < m->rowCount(table->rootIndex()) && !start.isValid(); ++r)
+            for (int c = 0; c < m->columnCount(table->rootIndex()) && !start.isValid(); ++c)
+                if (const QModelIndex i = m->index(r, c, table->rootIndex());
+                    !table->isRowHidden(r) && !table->isColumnHidden(c) && table->columnWidth(c) > 0 && (m->flags(i) & typable) == typable)
+                    start = i;
+        if (!start.isValid())
+            continue;
+        table->setFocus(Qt::OtherFocusReason);
+        table->setCurrentIndex(start);
+        QApplication::processEvents();
+        for (int press = 0; press < 3 * m->columnCount(table->rootIndex()); ++press) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : table;
+            QTest::keyClick(target, Qt::Key_Tab);
+            QApplication::processEvents();
+            QWidget* now = QApplication::focusWidget();
+            if (now != table && !table->isAncestorOf(now))
+                break;
+            const QModelIndex at = table->currentIndex();
+            if ((m->flags(at) & typable) != typable) {
+                found << QStringLiteral("%1: Tab in %2 stops on row %3 column %4 (\"%5\"), where nothing can be typed")
+                             .arg(nameOf(w), nameOf(table))
+                             .arg(at.row())
+                             .arg(at.column())
+                             .arg(m->headerData(at.column(), Qt::Horizontal).toString());
+                break;
+            }
+        }
     }
     w->hide();
     return found;
@@ -463,6 +546,92 @@ QStringList focusNotInAField(QWidget* w)
     return found;
 }
 
+// What a window shows of its state as it opens: each named control, enabled
+// or not, shown or not, with the text of a box or command and whether an
+// option is ticked. Days and moments are left out: they move on between
+// two openings.
+QStringList stateOf(QWidget* w)
+{
+    static const QRegularExpression moment(
+        QStringLiteral("\\d{1,4}[/-]\\d{1,2}[/-]\\d{1,4}|\\d{1,2}:\\d{2}(:\\d{2})?( ?[AaPp][Mm])?"));
+    auto text = [](QString t) { return QLatin1String(" \"") + t.replace(moment, QStringLiteral("<time>")) + QLatin1Char('"'); };
+    QStringList state;
+    for (QWidget* c : w->findChildren<QWidget*>()) {
+        if (c->window() != w || c->objectName().isEmpty() || c->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QString line = nameOf(c) + (c->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled"))
+                       + (c->isVisibleTo(w) ? QString() : QStringLiteral(" hidden"));
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            line += text(e->text());
+        else if (auto* t = qobject_cast<QTextEdit*>(c))
+            line += text(t->toPlainText());
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(c))
+            line += text(p->toPlainText());
+        else if (auto* combo = qobject_cast<QComboBox*>(c))
+            line += text(combo->currentText());
+        else if (auto* b = qobject_cast<QAbstractButton*>(c))
+            line += text(b->text()) + (!b->isCheckable() ? QString() : b->isChecked() ? QStringLiteral(" ticked") : QStringLiteral(" clear"));
+        state << line;
+    }
+    return state;
+}
+
+// Notes the window's state as it opens, then leaves work in it as a user
+// who gives up would: presses its Add (New) command, types into the box the
+// keys are in (or the first box Tab reaches), and lets it go unsaved.
+QStringList stateThenAbandon(QWidget* w)
+{
+    // A window the work opens (a file to pick) is not one the opener showed:
+    // it is only given up.
+    static bool abandoning = false;
+    if (abandoning)
+        return {};
+    showActive(w);
+    QApplication::processEvents();
+    const QStringList state = stateOf(w);
+    if (!w->isVisible())
+        return state;
+    QSet<QWidget*> before;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            before.insert(t);
+    const QScopedValueRollback<bool> giving(abandoning, true);
+    static const QRegularExpression addLike(QStringLiteral("^(add|new)\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->window() == w && b->isVisibleTo(w) && b->isEnabled() && addLike.match(QString(b->text()).remove(QLatin1Char('&'))).hasMatch()) {
+            b->click();
+            QApplication::processEvents();
+            break;
+        }
+    if (w->isVisible()) {
+        auto typable = [w](QWidget* c) {
+            auto* e = qobject_cast<QLineEdit*>(c);
+            return e && e->window() == w && e->isVisible() && e->isEnabled() && !e->isReadOnly() ? e : nullptr;
+        };
+        QLineEdit* box = typable(QApplication::focusWidget());
+        for (QWidget* c : tabChain(w))
+            box = box ? box : typable(c);
+        if (box)
+            QTest::keyClicks(box, QStringLiteral("ZZ"));
+        QApplication::processEvents();
+    }
+    // A window the command opened (a file to pick) is given up too.
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t != w && t->isVisible() && !before.contains(t))
+            t->close();
+    w->hide();
+    return state;
+}
+
+QStringList stateOnly(QWidget* w)
+{
+    showActive(w);
+    QApplication::processEvents();
+    const QStringList state = stateOf(w);
+    w->hide();
+    return state;
+}
+
 } // namespace
 
 class TestWindowSweep : public QObject {
@@ -494,6 +663,14 @@ class TestWindowSweep : public QObject {
         ui::ScopedModalHandler closeOthers([](QWidget*) { return int(QDialog::Rejected); });
         std::unique_ptr<QWidget> w(windowsOpenedFromWindows().value(window)());
         return visit(w.get());
+    }
+
+    // Visits the row's windows; fails on whatever the visits found.
+    void nothingFound(const std::function<QStringList(QWidget*)>& visit)
+    {
+        int seen = 0;
+        const QStringList found = visitRow(visit, seen);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     void closes(Way way)
@@ -528,27 +705,32 @@ private slots:
     void everyWindowClosesByTheCloseBox() { closes(ByCloseBox); }
 
     void noTwoCommandsShareAnAltLetter_data() { rows(); }
-    void noTwoCommandsShareAnAltLetter()
-    {
-        int seen = 0;
-        const QStringList clashes = visitRow(mnemonicClashes, seen);
-        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(QLatin1Char('\n'))));
-    }
+    void noTwoCommandsShareAnAltLetter() { nothingFound(mnemonicClashes); }
 
     void tabFollowsTheLayout_data() { rows(); }
-    void tabFollowsTheLayout()
-    {
-        int seen = 0;
-        const QStringList found = visitRow(tabOrderAgainstLayout, seen);
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
-    }
+    void tabFollowsTheLayout() { nothingFound(tabOrderAgainstLayout); }
 
     void tabLeavesEveryGrid_data() { rows(); }
-    void tabLeavesEveryGrid()
+    void tabLeavesEveryGrid() { nothingFound(gridsThatKeepTab); }
+
+    void tabInAGridStopsWhereTheUserTypes_data() { rows(); }
+    void tabInAGridStopsWhereTheUserTypes() { nothingFound(tabStopsOnCellsThatOnlyShow); }
+
+    // A window opens in its own first state each time, whatever was left
+    // undone in it the time before.
+    void everyWindowReopensAsItFirstOpened_data() { rows(); }
+    void everyWindowReopensAsItFirstOpened()
     {
         int seen = 0;
-        const QStringList found = visitRow(gridsThatKeepTab, seen);
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        const QStringList first = visitRow(stateThenAbandon, seen);
+        const QStringList again = visitRow(stateOnly, seen);
+        if (seen == 0)
+            QSKIP("the opener showed no window on the demo data");
+        QStringList differences;
+        for (int i = 0; i < std::max(first.size(), again.size()); ++i)
+            if (first.value(i) != again.value(i))
+                differences << QStringLiteral("first \"%1\", then \"%2\"").arg(first.value(i), again.value(i));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.mid(0, 12).join(QLatin1Char('\n'))));
     }
 
     void everyWindowOpensWithTheFocusInAField_data() { rows(); }
@@ -557,26 +739,14 @@ private slots:
         QFETCH(QString, window);
         if (window == QLatin1String("frmRequestForm"))
             QSKIP("the request form shows a request to print: its boxes are read-only and Print has the focus");
-        int seen = 0;
-        const QStringList found = visitRow(focusNotInAField, seen);
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        nothingFound(focusNotInAField);
     }
 
     void datesAndAmountsReadOneWay_data() { rows(); }
-    void datesAndAmountsReadOneWay()
-    {
-        int seen = 0;
-        const QStringList found = visitRow(datesAndAmountsOutOfForm, seen);
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
-    }
+    void datesAndAmountsReadOneWay() { nothingFound(datesAndAmountsOutOfForm); }
 
     void gridsAreHeadedWithWords_data() { rows(); }
-    void gridsAreHeadedWithWords()
-    {
-        int seen = 0;
-        const QStringList found = visitRow(columnNameHeadings, seen);
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
-    }
+    void gridsAreHeadedWithWords() { nothingFound(columnNameHeadings); }
 };
 
 LAB_TEST_MAIN(TestWindowSweep)

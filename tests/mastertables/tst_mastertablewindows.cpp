@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimeEdit>
 
 using namespace lab;
@@ -389,6 +390,46 @@ private slots:
         QCOMPARE(w.txtDescription->text(), QStringLiteral("CEFAZOLIN"));
         QVERIFY(logRemarks().isEmpty());
         QVERIFY(!c().inTransaction());
+    }
+
+    // A window shown again after an Add left unsaved opens browsing on its
+    // row, never in the Add it was left in; Tab (and Enter) from the name
+    // goes down the frame to the disc potency, not to the Active box.
+    void codeListOpensBrowsingAndTabGoesDownTheFrame()
+    {
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoAntibiotic (Code, Description, DiscPotency, Status, GramPositive, GramNegative) "
+                                   "VALUES ('1', 'AMIKACIN', '30 ug', 'A', '1', '0')"));
+        ui::ScopedScriptedPrompts prompts;
+        frmBuildAntibiotic w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.cmdAdd->click();
+        QVERIFY(!w.browsing());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtDescription));
+        QTest::keyClicks(w.txtDescription, QStringLiteral("CEFTRIAXONE"));
+        QTest::keyClick(w.txtDescription, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtDiscPotency));
+        w.txtDescription->setFocus();
+        QTest::keyClick(w.txtDescription, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtDiscPotency));
+        QTest::keyClicks(w.txtDiscPotency, QStringLiteral(" 5"));
+        QVERIFY(w.chkStatus->isChecked());
+
+        w.cmdExit_Click();
+        QVERIFY(!w.isVisible());
+        w.show();
+        QVERIFY(w.browsing());
+        QVERIFY(!w.fraInfo->isEnabled());
+        QVERIFY(w.cmdAdd->isVisible());
+        QVERIFY(w.cmdSave->isHidden());
+        QVERIFY(w.cmdEdit->isEnabled());
+        QCOMPARE(w.txtCode->text(), QStringLiteral("1"));
+        QCOMPARE(w.txtDescription->text(), QStringLiteral("AMIKACIN"));
+        QCOMPARE(w.txtDiscPotency->text(), QStringLiteral("30 ug"));
+        // Save is not there to be pressed: nothing is refused, nothing stored.
+        QVERIFY(prompts->texts().isEmpty());
+        QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbCoAntibiotic")), 1);
     }
 
     // --- medical technologists ---

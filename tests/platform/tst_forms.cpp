@@ -1,6 +1,7 @@
 // Enter in a form: typed in a box it presses no command but the one the
 // window names as its default, however the focus went before; on a command
-// that has the keys it presses that command.
+// that has the keys it presses that command. Tab in a grid stops only on the
+// cells the user can type in.
 #include "platform/ui/forms.h"
 #include "support/testsupport.h"
 
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -34,6 +36,33 @@ struct LookupForm {
         QObject::connect(cancel, &QPushButton::clicked, [this] { ++cancels; });
         if (okIsDefault)
             ok->setDefault(true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        (void)QTest::qWaitForWindowActive(&window);
+    }
+};
+
+// A result grid: each row an exam's name, its result (the one cell typed
+// in), its unit, its range and its flag; a box before it and one after.
+struct ResultForm {
+    QDialog window;
+    QLineEdit* before = new QLineEdit(&window);
+    QTableWidget* grid = new QTableWidget(3, 5, &window);
+    QLineEdit* after = new QLineEdit(&window);
+
+    ResultForm()
+    {
+        auto* layout = new QHBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(grid);
+        layout->addWidget(after);
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                auto* item = new QTableWidgetItem(QStringLiteral("r%1c%2").arg(row).arg(column));
+                if (column != 1)
+                    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+                grid->setItem(row, column, item);
+            }
         window.show();
         QApplication::setActiveWindow(&window);
         (void)QTest::qWaitForWindowActive(&window);
@@ -80,6 +109,55 @@ private slots:
         QCOMPARE(f.oks, oks);
         QCOMPARE(f.cancels, 0);
         QVERIFY(f.window.isVisible());
+    }
+
+    void tabInAGridStopsOnlyWhereTheUserTypes_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<int>("toRow");  // -1: the focus left the grid
+        QTest::newRow("Tab passes the unit, range, flag and next name") << 0 << false << false << 1;
+        QTest::newRow("Tab from the last result leaves") << 2 << false << false << -1;
+        QTest::newRow("Shift+Tab goes back to the result above") << 2 << true << false << 1;
+        QTest::newRow("Shift+Tab from the first result leaves") << 0 << true << false << -1;
+        QTest::newRow("Tab while typing keeps the value and types on below") << 0 << false << true << 1;
+        QTest::newRow("Tab while typing the last result keeps it and leaves") << 2 << false << true << -1;
+    }
+    void tabInAGridStopsOnlyWhereTheUserTypes()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, back);
+        QFETCH(bool, editing);
+        QFETCH(int, toRow);
+        ResultForm f;
+        f.grid->setFocus(Qt::OtherFocusReason);
+        f.grid->setCurrentCell(row, 1);
+        if (editing) {
+            f.grid->editItem(f.grid->item(row, 1));
+            QTRY_VERIFY(f.grid->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.06"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+        QWidget* now = QApplication::focusWidget();
+        if (toRow < 0) {
+            QCOMPARE(now, back ? static_cast<QWidget*>(f.before) : static_cast<QWidget*>(f.after));
+        } else {
+            QVERIFY(now == f.grid || f.grid->isAncestorOf(now));
+            QCOMPARE(f.grid->currentRow(), toRow);
+            QCOMPARE(f.grid->currentColumn(), 1);
+        }
+        if (!editing)
+            return;
+        // What was typed stands whole in its cell; the typing goes on in the
+        // next result.
+        QCOMPARE(f.grid->item(row, 1)->text(), QStringLiteral("0.06"));
+        if (toRow >= 0) {
+            QTRY_VERIFY(QApplication::focusWidget() != f.grid && f.grid->isAncestorOf(QApplication::focusWidget()));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(f.grid->item(toRow, 1)->text(), QStringLiteral("7"));
+        }
     }
 
     // Enter on the focused Cancel cancels, whatever the window's default.

@@ -120,9 +120,11 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     h->addWidget(caption(L("Doctor :")), 3, 0);
     auto* doctor = new QHBoxLayout;
     doctor->setSpacing(2);
+    // The browse button follows the name, so that Tab goes from the code
+    // to the name as the doctor is typed.
     doctor->addWidget(txtDoctorID);
-    doctor->addWidget(cmdBrowseDoctor);
     doctor->addWidget(txtDoctorName, 1);
+    doctor->addWidget(cmdBrowseDoctor);
     h->addLayout(doctor, 3, 1, 1, 3);
     h->addWidget(caption(L("Transplant")), 3, 4);
     h->addWidget(cboTransplant, 3, 5);
@@ -143,14 +145,6 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
         h->setColumnStretch(c, 1);
     finishLayout(h);
     lblHelp->setText(L("F3 - Delete Line"));
-
-    setTabOrder(txtLName, txtDoctorID);
-    setTabOrder(txtDoctorID, txtDoctorName);
-    setTabOrder(txtDoctorName, cboTransplant);
-    setTabOrder(cboTransplant, cboDialysis);
-    setTabOrder(cboDialysis, txtCSNum);
-    setTabOrder(txtCSNum, txtORNum);
-    setTabOrder(txtORNum, cmdSaveNext);
 
     for (QObject* o : std::initializer_list<QObject*>{txtLName, txtDoctorID, txtDoctorName, txtCSNum, txtORNum, txtPackageCode})
         o->installEventFilter(this);

@@ -92,6 +92,8 @@ frmPrintCashComm::frmPrintCashComm(QWidget* parent)
     connect(cmdPrint, &QPushButton::clicked, this, &frmPrintCashComm::cmdPrint_Click);
     connect(cmdPrintRequest, &QPushButton::clicked, this, &frmPrintCashComm::cmdPrintRequest_Click);
     connect(cmdPostPaid, &QPushButton::clicked, this, &frmPrintCashComm::cmdPostPaid_Click);
+    // Post Paid Items is made last but stands before Close.
+    ui::tabInReadingOrder(this);
     resize(1300, 640);
     Form_Load();
 }

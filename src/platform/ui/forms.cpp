@@ -38,6 +38,9 @@ void widgetInReadingOrder(QWidget* w, QList<QWidget*>& out)
     if (!w || w->isWindow())
         return;
     if (auto* area = qobject_cast<QScrollArea*>(w)) {
+        // A scroll area that takes the keys itself comes before its fields.
+        if (area->focusPolicy() & Qt::TabFocus)
+            out << area;
         widgetInReadingOrder(area->widget(), out);
         return;
     }

@@ -32,34 +32,36 @@ QAbstractItemView* viewOf(QObject* watched, QWidget** editor)
     return nullptr;
 }
 
-// Whether Tab from the current cell runs out of the table.
-bool atTheEdge(const QTableView* table, bool next)
+// The cell Tab (Shift+Tab) moves to from the current one: the next (the
+// previous) shown cell the user can type in, row by row; an invalid index
+// when there is none before the table's edge.
+QModelIndex nextTypableCell(const QTableView* table, bool next)
 {
     const QAbstractItemModel* model = table->model();
     const QModelIndex current = table->currentIndex();
     if (!model || !current.isValid())
-        return true;
+        return QModelIndex();
     const QHeaderView* columns = table->horizontalHeader();
     const QHeaderView* rows = table->verticalHeader();
-    int firstColumn = -1, lastColumn = -1, firstRow = -1, lastRow = -1;
-    for (int v = 0; v < columns->count(); ++v) {
-        const int c = columns->logicalIndex(v);
-        if (table->isColumnHidden(c) || columns->sectionSize(c) <= 0)
-            continue;
-        if (firstColumn < 0)
-            firstColumn = c;
-        lastColumn = c;
+    QList<int> shownColumns, shownRows;
+    for (int v = 0; v < columns->count(); ++v)
+        if (const int c = columns->logicalIndex(v); !table->isColumnHidden(c) && columns->sectionSize(c) > 0)
+            shownColumns << c;
+    for (int v = 0; v < rows->count(); ++v)
+        if (const int r = rows->logicalIndex(v); !table->isRowHidden(r))
+            shownRows << r;
+    const int width = int(shownColumns.size());
+    const int cells = width * int(shownRows.size());
+    const int row = int(shownRows.indexOf(current.row())), column = int(shownColumns.indexOf(current.column()));
+    if (row < 0 || column < 0)
+        return QModelIndex();
+    const Qt::ItemFlags typable = Qt::ItemIsEditable | Qt::ItemIsEnabled;
+    for (int at = row * width + column + (next ? 1 : -1); at >= 0 && at < cells; at += next ? 1 : -1) {
+        const QModelIndex cell = model->index(shownRows.at(at / width), shownColumns.at(at % width), table->rootIndex());
+        if ((model->flags(cell) & typable) == typable)
+            return cell;
     }
-    for (int v = 0; v < rows->count(); ++v) {
-        const int r = rows->logicalIndex(v);
-        if (table->isRowHidden(r))
-            continue;
-        if (firstRow < 0)
-            firstRow = r;
-        lastRow = r;
-    }
-    return next ? current.row() == lastRow && current.column() == lastColumn
-                : current.row() == firstRow && current.column() == firstColumn;
+    return QModelIndex();
 }
 
 class GridTabs : public QObject {
@@ -81,15 +83,23 @@ public:
             return false;
         const bool next = k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier);
         const auto* table = qobject_cast<QTableView*>(view);
-        const bool leave = (k->modifiers() & Qt::ControlModifier) || view->editTriggers() == QAbstractItemView::NoEditTriggers
-                           || !table || atTheEdge(table, next);
-        if (!leave)
-            return false;
+        const bool leave = (k->modifiers() & Qt::ControlModifier) || view->editTriggers() == QAbstractItemView::NoEditTriggers || !table;
+        // Tab passes over the cells nobody types in (a name, a unit, a
+        // flag): it stops only where the user has something to type.
+        const QModelIndex to = leave ? QModelIndex() : nextTypableCell(table, next);
         if (editor) {
             if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex())) {
                 emit delegate->commitData(editor);
                 emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
             }
+        }
+        if (to.isValid()) {
+            view->setCurrentIndex(to);
+            // A cell left while being edited hands the editing on, as Tab
+            // does from cell to cell.
+            if (editor)
+                view->edit(to);
+            return true;
         }
         focusPastWidget(view, next);
         return true;
