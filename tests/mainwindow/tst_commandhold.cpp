@@ -16,13 +16,12 @@
 #include "session/frmuserlogs.h"
 #include "session/modmain.h"
 #include "suite/resultcomponents.h"
+#include "support/helddatabase.h"
 #include "support/signedin.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -30,55 +29,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <chrono>
-#include <future>
-#include <sqlite3.h>
-#include <thread>
 
 using namespace lab;
 
 namespace {
-
-// Another workstation holds a database for a while, from a thread of its
-// own: SQLite, the whole file locked; PostgreSQL, the table locked.
-class OtherWorkstation {
-public:
-    OtherWorkstation(const test::TestDatabase& db, const char* file, const QString& table, int ms)
-    {
-        if (test::testEngine() == db::Engine::SQLite) {
-            const QString path = QDir(db.settings().dataDir).filePath(QLatin1String(file));
-            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-                || sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                qFatal("the test could not lock %s", file);
-            m_thread = std::thread([this, ms] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
-            });
-            return;
-        }
-        std::promise<void> locked;
-        std::future<void> taken = locked.get_future();
-        m_thread = std::thread([&db, &locked, table, ms] {
-            db::ConnectionPtr other = db.connect();
-            db::Transaction tx(*other);
-            other->execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
-            locked.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-            tx.commit();
-        });
-        taken.wait();
-    }
-    ~OtherWorkstation()
-    {
-        m_thread.join();
-        if (m_handle)
-            sqlite3_close(m_handle);
-    }
-
-private:
-    sqlite3* m_handle = nullptr;
-    std::thread m_thread;
-};
 
 // Whether the input held during the last command or wait has been given.
 bool inputGiven()
@@ -185,7 +139,7 @@ private slots:
         });
         answer.start(100);
         {
-            OtherWorkstation other(*m_db, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabResultValues"), 1500);
+            test::HeldDatabase other(*m_db, *modMain().Connection, 1500, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabResultValues"));
             const auto focus = [&d] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&d); };
             QTest::keyClick(focus(), Qt::Key_A, Qt::AltModifier);
             QTest::keyClicks(focus(), QStringLiteral("0.06"));
@@ -276,9 +230,10 @@ private slots:
                 QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
         });
         during.start(0);
-        std::unique_ptr<OtherWorkstation> other;
+        std::unique_ptr<test::HeldDatabase> other;
         if (heldMs > 0)
-            other = std::make_unique<OtherWorkstation>(*m_db, "LABORATORY.db", QStringLiteral("LABORATORY..tbTempUserLogs"), heldMs);
+            other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, heldMs, "LABORATORY.db",
+                                                         QStringLiteral("LABORATORY..tbTempUserLogs"));
         QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(viewers > 0 && inputGiven(), 30000);
         QTest::qWait(300);
@@ -319,7 +274,7 @@ private slots:
         });
         during.start(20);
         {
-            OtherWorkstation other(*m_db, "STATION.db", QStringLiteral("STATION..tbNurseCommunicationFile"), 2500);
+            test::HeldDatabase other(*m_db, *modMain().Connection, 2500, "STATION.db", QStringLiteral("STATION..tbNurseCommunicationFile"));
             w.tmrComm_Timer();
             QVERIFY(given);
             QTRY_COMPARE_WITH_TIMEOUT(prompts->texts(), QStringList{QStringLiteral("No Pending Request!")}, 15000);
@@ -340,7 +295,7 @@ private slots:
         QString said;
         qint64 waited = 0;
         {
-            OtherWorkstation other(*m_db, "BUILD_FILE.db", QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), 5000);
+            test::HeldDatabase other(*m_db, *c, 5000, "BUILD_FILE.db", QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"));
             QElapsedTimer clock;
             clock.start();
             try {

@@ -1,7 +1,6 @@
 #include "platform/ui/commandguard.h"
 #include "platform/ui/calendarrange.h"
 #include "platform/ui/entrygrid.h"
-#include "platform/ui/modalrunner.h"
 #include "platform/ui/promptcheck.h"
 #include "platform/ui/waitbox.h"
 

@@ -376,8 +376,7 @@ bool openedSince(const QObject* o, const QList<const QWidget*>& windows)
     return !windows.contains(window);
 }
 
-// Holds the user's input given while held input is being given, so that it
-// comes after it, in order.
+// Input that starts something: a key, a click (not its release).
 bool isUserInput(const QEvent* e)
 {
     switch (e->type()) {
@@ -391,6 +390,8 @@ bool isUserInput(const QEvent* e)
     }
 }
 
+// Holds the user's input given while held input is being given, or while
+// a command runs, so that it comes after it, in order.
 class DeliveryGate : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
