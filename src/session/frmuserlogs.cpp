@@ -8,7 +8,9 @@
 #include "session/sharedroutines.h"
 #include "session/userlogs.h"
 #include "platform/ui/calendarrange.h"
+#include "platform/ui/waitbox.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -59,6 +61,8 @@ frmUserLogs::frmUserLogs(QWidget* parent) : QDialog(parent)
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdStopSearch = new QPushButton(QStringLiteral("Stop Search"), this);
     cmdStopSearch->setObjectName(QStringLiteral("cmdStopSearch"));
+    // The one button that acts while a search runs: it stops it.
+    cmdStopSearch->setProperty(ui::kGivenDuringCommands, true);
     g->addWidget(new QLabel(QStringLiteral("Show all logs from..."), this), 0, 0);
     g->addWidget(new QLabel(QStringLiteral("to"), this), 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Search criteria"), this), 0, 2);
@@ -139,6 +143,10 @@ void frmUserLogs::cmdSearch_Click()
     StopRequested = false;
     cmdStopSearch->show();
     lvwLogs->clear();
+    // A search or a print started while this one lists would run inside it
+    // (the first showing's search is no command the guard holds input for).
+    cmdSearch->setEnabled(false);
+    cmdPrint->setEnabled(false);
     try {
         db::Connection& c = moduleConnection();
         UserLogCriteria criteria{dtStartDate->date(), DTEndDate->date(), txtSearch->text(), txtUserId->text()};
@@ -146,7 +154,7 @@ void frmUserLogs::cmdSearch_Click()
         QHash<QString, QString> names;
         for (int i = 0; i < rs.rowCount() && !StopRequested; ++i) {
             // Let "Stop Search" be clicked.
-            QCoreApplication::processEvents();
+            ui::runPendingEvents();
             if (onSearchRow)
                 onSearchRow(i);
             if (StopRequested)
@@ -157,8 +165,14 @@ void frmUserLogs::cmdSearch_Click()
             lvwLogs->insertTopLevelItem(0, item);
         }
     } catch (const db::DbError& e) {
+        cmdSearch->setEnabled(true);
+        cmdPrint->setEnabled(true);
+        cmdStopSearch->hide();
         ui::message(e.description(), QString(), ui::Icon::Exclamation, this);
+        return;
     }
+    cmdSearch->setEnabled(true);
+    cmdPrint->setEnabled(true);
     cmdStopSearch->hide();
 }
 
@@ -173,7 +187,13 @@ void frmUserLogs::cmdPrint_Click()
     }
     try {
         const QString owner = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
-        fillUserLogPrintTable(moduleConnection(), owner, lines, [] { QCoreApplication::processEvents(); });
+        // The window stays painted while the table fills, but no input of
+        // the user's is processed inside its transaction.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Restore {
+            ~Restore() { QApplication::restoreOverrideCursor(); }
+        } restore;
+        fillUserLogPrintTable(moduleConnection(), owner, lines, [] { ui::runPendingEvents(QEventLoop::ExcludeUserInputEvents); });
     } catch (const db::DbError& e) {
         ui::message(e.description(), QString(), ui::Icon::None, this);
         return;

@@ -18,6 +18,7 @@
 #include "session/modmain.h"
 #include "suite/resultcomponents.h"
 #include "support/fakes.h"
+#include "support/helddatabase.h"
 #include "support/signedin.h"
 #include "support/testsupport.h"
 
@@ -43,65 +44,9 @@
 #include <thread>
 
 using namespace lab;
+using lab::test::HeldDatabase;
 
 namespace {
-
-// Holds the database from elsewhere for a while, on a thread of its own:
-// SQLite, the file locked by another process; PostgreSQL, the module's
-// server process paused or, where a table is named, the writes to that table
-// reads held by another connection's lock.
-class HeldDatabase {
-public:
-    HeldDatabase(const test::TestDatabase& db, db::Connection& module, int ms, const char* file = "BILLING.db",
-                 const QString& table = QString())
-    {
-        if (module.engine() == db::Engine::PostgreSQL && !table.isEmpty()) {
-            std::promise<void> locked;
-            std::future<void> taken = locked.get_future();
-            m_thread = std::thread([&db, &locked, table, ms] {
-                db::ConnectionPtr other = db.connect();
-                db::Transaction tx(*other);
-                other->execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
-                locked.set_value();
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                tx.commit();
-            });
-            taken.wait();
-            m_paused = true;
-        } else if (module.engine() == db::Engine::SQLite) {
-            const QString path = QDir(db.settings().dataDir).filePath(QLatin1String(file));
-            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-                || sqlite3_exec(m_handle, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
-                qFatal("the test could not lock BILLING");
-            m_thread = std::thread([this, ms] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                sqlite3_exec(m_handle, "COMMIT", nullptr, nullptr, nullptr);
-            });
-        } else {
-            const pid_t pid = pid_t(module.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong());
-            if (::kill(pid, SIGSTOP) != 0)
-                return;
-            m_paused = true;
-            m_thread = std::thread([pid, ms] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-                ::kill(pid, SIGCONT);
-            });
-        }
-    }
-    ~HeldDatabase()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_handle)
-            sqlite3_close(m_handle);
-    }
-    bool held() const { return m_handle || m_paused; }
-
-private:
-    sqlite3* m_handle = nullptr;
-    bool m_paused = false;
-    std::thread m_thread;
-};
 
 // Answers the program's message boxes once the input given during a wait
 // has been given, keeping their texts: a box that the user's own held key

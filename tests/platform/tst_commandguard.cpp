@@ -8,11 +8,14 @@
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitbox.h"
 #include "support/testsupport.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -145,6 +148,52 @@ QWidget* typeInto(QAbstractItemView* view, int row, int column, const QString& t
     return editor;
 }
 
+// A window whose Accept runs a while, letting the window's events run as a
+// wait for the database does (a loop of its own, or pending events run in
+// steps), and may open a window of its own and close it.
+class SlowCommand : public QDialog {
+public:
+    QLineEdit* box = new QLineEdit(this);
+    QPushButton* accept = new QPushButton(QStringLiteral("&Accept"), this);
+    QStringList seen;  // the box's text as each run of the command read it
+    bool opensAWindow = false;
+    bool inSteps = false;
+
+    SlowCommand()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(accept);
+        accept->setAutoDefault(false);
+        accept->setFocusPolicy(Qt::NoFocus);  // the typing stays in the box, however Accept is given
+        connect(accept, &QPushButton::clicked, this, [this] { run(); });
+        resize(400, 200);
+    }
+
+private:
+    void run()
+    {
+        seen << box->text();
+        QElapsedTimer clock;
+        clock.start();
+        if (inSteps) {
+            while (clock.elapsed() < 400)
+                lab::ui::runPendingEvents();
+        } else {
+            QEventLoop loop;
+            QTimer::singleShot(400, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        if (opensAWindow) {
+            QDialog note(this);
+            note.setWindowTitle(QStringLiteral("Saved"));
+            note.show();
+            QTest::qWait(100);
+            note.hide();
+        }
+    }
+};
+
 } // namespace
 
 class TestCommandGuard : public QObject {
@@ -173,6 +222,94 @@ class TestCommandGuard : public QObject {
     }
 
 private slots:
+    // What is typed right after a command, however it was given, is held
+    // from the moment it is given until it has answered: given after it
+    // whole, or dropped whole when a window opened or closed meanwhile;
+    // never a part of it before the command and the rest after.
+    void typedRightAfterACommandIsKeptWhole_data()
+    {
+        QTest::addColumn<bool>("byMnemonic");
+        QTest::addColumn<bool>("opensAWindow");
+        QTest::addColumn<QString>("ends");
+        QTest::newRow("Alt+A, nothing opens") << true << false << QStringLiteral("0.06");
+        QTest::newRow("Alt+A, a window opens and closes") << true << true << QString();
+        QTest::newRow("a click, nothing opens") << false << false << QStringLiteral("0.06");
+        QTest::newRow("a click, a window opens and closes") << false << true << QString();
+    }
+    void typedRightAfterACommandIsKeptWhole()
+    {
+        QFETCH(bool, byMnemonic);
+        QFETCH(bool, opensAWindow);
+        QFETCH(QString, ends);
+        SlowCommand w;
+        w.opensAWindow = opensAWindow;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.box->setFocus();
+        // Typed at once: before a mnemonic's click has come, or while the
+        // clicked command runs.
+        const auto type = [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.06")); };
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (w.seen.isEmpty())
+                return;
+            during.stop();
+            type();
+        });
+        if (byMnemonic) {
+            QTest::keyClick(w.box, Qt::Key_A, Qt::AltModifier);
+            type();
+        } else {
+            during.start(10);
+            QTest::mouseClick(w.accept, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!w.seen.isEmpty() && !lab::ui::commandRunning());
+        QTest::qWait(200);  // what was held is given
+        QCOMPARE(w.seen, QStringList{QString()});
+        QCOMPARE(w.box->text(), ends);
+    }
+
+    // A command given again while it runs (inside its loop, or inside the
+    // window events it lets run) does not run inside itself.
+    void aCommandNeverRunsInsideItself_data()
+    {
+        QTest::addColumn<bool>("byMnemonic");
+        QTest::addColumn<bool>("inSteps");
+        QTest::newRow("a click during its loop") << false << false;
+        QTest::newRow("a click during its steps") << false << true;
+        QTest::newRow("Alt+A during its loop") << true << false;
+        QTest::newRow("Alt+A during its steps") << true << true;
+    }
+    void aCommandNeverRunsInsideItself()
+    {
+        QFETCH(bool, byMnemonic);
+        QFETCH(bool, inSteps);
+        SlowCommand w;
+        w.inSteps = inSteps;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.box->setFocus();
+        bool again = false;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (again || w.seen.isEmpty())
+                return;
+            again = true;
+            if (byMnemonic)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+            else
+                QTest::mouseClick(w.accept, Qt::LeftButton);
+        });
+        during.start(20);
+        QTest::mouseClick(w.accept, Qt::LeftButton);
+        QTRY_VERIFY(again && !lab::ui::commandRunning());
+        QTest::qWait(400);
+        during.stop();
+        QCOMPARE(w.seen.size(), 1);
+    }
+
     // The window behind a window that closes takes the keys again at once,
     // without a click: a shortcut that opened a list opens it again.
     void aClosedWindowGivesTheKeysBack_data()

@@ -10,9 +10,12 @@
 #include "session/modmain.h"
 #include "support/fakes.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/modalrunner.h"
+#include "platform/ui/promptcheck.h"
 #include "platform/ui/waitbox.h"
 #include "support/testsupport.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -469,6 +472,48 @@ private slots:
         }
         answer.stop();
         resetModMain();
+    }
+
+    // A modal window of any kind that opens while a transaction is open is
+    // reported as a message is (the suite's handler fails the test): one
+    // the modal runner runs (tests answer it without showing it) and one
+    // shown modal by itself. Opened after the commit, neither is.
+    void aModalWindowOverATransactionIsReported_data()
+    {
+        QTest::addColumn<bool>("byRunner");
+        QTest::newRow("run by the modal runner") << true;
+        QTest::newRow("shown modal by itself") << false;
+    }
+    void aModalWindowOverATransactionIsReported()
+    {
+        QFETCH(bool, byRunner);
+        QStringList reported;
+        struct Handler {
+            ui::PromptInTransactionHandler previous;
+            ~Handler() { ui::setPromptInTransactionHandler(previous); }
+        } handler{ui::setPromptInTransactionHandler([&](const ui::PromptRequest& r) { reported << r.text; })};
+        ui::ScopedModalHandler answers([](QWidget*) { return 0; });
+        const auto open = [byRunner] {
+            QDialog d;
+            d.setObjectName(QStringLiteral("dlgPick"));
+            d.setWindowTitle(QStringLiteral("Pick a Printer"));
+            if (byRunner) {
+                ui::runModal(&d);
+                return;
+            }
+            d.setWindowModality(Qt::ApplicationModal);
+            d.show();
+            d.hide();
+        };
+        ConnectionPtr module = m_db->connect();
+        {
+            Transaction tx(*module);
+            insertLine(*module, QStringLiteral("MODAL"));
+            open();
+            tx.commit();
+        }
+        open();
+        QCOMPARE(reported, QStringList{QStringLiteral("the modal window \"Pick a Printer\" (dlgPick)")});
     }
 
     // A statement that ends at once shows no box and processes no event.

@@ -22,6 +22,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <libpq-fe.h>
 #include <poll.h>
@@ -33,6 +34,16 @@ namespace lab::db {
 
 namespace {
 std::atomic<int> g_connectionSerial{0};
+
+// The last wait for another connection's lock that SQLite's busy handler
+// gave up on this thread: how long it waited, and whether a cancel ended
+// it. The failure it leads to tells the time it really waited.
+struct BusyWait {
+    bool valid = false;
+    bool cancelled = false;
+    qint64 ms = 0;
+};
+thread_local BusyWait t_busyGivenUp;
 std::atomic<StatementWaiter*> g_waiter{nullptr};
 
 // What the engine or its client library said, as it said it: for the log
@@ -85,9 +96,13 @@ QString failureWords(const QSqlError& e, const ConnectionSettings& settings, int
         if (code == QLatin1String("42501"))
             return QStringLiteral("The database account of the program may not do this.");
     } else {
-        if (code == QLatin1String("5") || code == QLatin1String("6") || has("database is locked") || has("database table is locked"))
+        if (code == QLatin1String("5") || code == QLatin1String("6") || has("database is locked") || has("database table is locked")) {
+            // Refused without a wait (two saves that would wait for each other).
+            if (timeoutSeconds < 0)
+                return QStringLiteral("The database is in use by another workstation; try again.");
             return QStringLiteral("The database is in use by another workstation and did not become free within %1 seconds; try again.")
                 .arg(timeoutSeconds);
+        }
         if (has("UNIQUE constraint failed"))
             return keyClashInWords(t, code);
         if (has("NOT NULL constraint failed"))
@@ -401,13 +416,17 @@ int Connection::sqliteBusy(void* connection, int count)
     const auto now = std::chrono::steady_clock::now();
     if (count == 0)
         c->m_sqliteBusySince = now;
-    // Cancel gives the wait up at once; sqlite3_interrupt does not reach it.
-    if (c->m_cancelRequested)
-        return 0;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - c->m_sqliteBusySince).count();
-    const qint64 left = c->m_sqliteBusyWaitMs - waited;
-    if (left <= 0)
+    // Cancel gives the wait up at once; sqlite3_interrupt does not reach it.
+    if (c->m_cancelRequested) {
+        t_busyGivenUp = {true, true, waited};
         return 0;
+    }
+    const qint64 left = c->m_sqliteBusyWaitMs - waited;
+    if (left <= 0) {
+        t_busyGivenUp = {true, false, waited};
+        return 0;
+    }
     static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50};
     const int step = count < int(std::size(kSteps)) ? kSteps[count] : 50;
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(step, left)));
@@ -596,7 +615,18 @@ bool Connection::recoverFromDrop(const QString& sql, const QString& error)
 
 DbError Connection::engineFailure(const QSqlError& e, const QString& sql) const
 {
-    const int seconds = m_settings.engine == Engine::SQLite ? m_sqliteBusyWaitMs / 1000 : m_commandTimeout;
+    const BusyWait busy = std::exchange(t_busyGivenUp, BusyWait());
+    // A statement given up because its wait was cancelled (the user's Cancel,
+    // or the user's command ending a poll's wait) failed for that reason
+    // alone: it is no fault of the database, said or logged as one.
+    if (m_cancelRequested || (busy.valid && busy.cancelled))
+        return DbError(m_depth > 0 ? kCancelledSave : kCancelledRead, sql);
+    int seconds = m_commandTimeout;
+    if (m_settings.engine == Engine::SQLite) {
+        // The time the statement really waited for the other workstation,
+        // whole seconds rounded; a statement refused at once says so.
+        seconds = busy.valid ? int((busy.ms + 500) / 1000) : -1;
+    }
     return DbError(failureWords(e, m_settings, seconds), sql, engineText(e), errorKind(e, m_settings.engine));
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/commandguard.h"
 #include "platform/ui/calendarrange.h"
 #include "platform/ui/entrygrid.h"
+#include "platform/ui/promptcheck.h"
+#include "platform/ui/waitbox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -110,6 +112,10 @@ public:
             // that put the focus in a field of its choice keeps it.
             if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && !w->windowFlags().testFlag(Qt::Popup)
                                                           && w->windowType() != Qt::ToolTip) {
+                // A modal window waits for the user: never while a save
+                // holds its rows (the modal runner checks its own).
+                if ((w->isModal() || w->windowModality() != Qt::NonModal) && !runningModal(w))
+                    checkModalOutsideTransaction(w);
                 QPointer<QWidget> window(w);
                 if (QWidget* over = QApplication::activeWindow(); over && over != w && takesActivation(w))
                     m_openedOver.insert(w, over->isVisible() ? over : behind(over).data());
@@ -125,41 +131,45 @@ public:
             return false;
         case QEvent::Shortcut:
             // A mnemonic, a shortcut or a menu item's key, before it acts.
-            return refused(watched);
+            return refused(watched) || !begins(watched);
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
             if (qobject_cast<QAbstractButton*>(watched) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                return refused(watched);
+                return refused(watched) || !begins(watched);
             return false;
         case QEvent::MouseButtonRelease:
             // A menu item runs when the button is let go.
-            if (qobject_cast<QMenu*>(watched))
-                return refused(watched);
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                return refused(watched) || (menu->activeAction() && !begins(watched));
             return false;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             if (isMnemonicKey(k) && takesTypedText(watched))
                 return mnemonicInABox(static_cast<QWidget*>(watched), k);
             if (auto* menu = qobject_cast<QMenu*>(watched))
-                return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && menu->activeAction() && refused(watched);
-            if (watched != QApplication::focusWidget() || !isCommandKey(k))
+                return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && menu->activeAction()
+                       && (refused(watched) || !begins(watched));
+            if (watched != QApplication::focusWidget())
                 return false;
+            if (!isCommandKey(k))
+                return givesCommand(k, static_cast<QWidget*>(watched)) && !begins(watched);
             // Enter in a date box presses the window's default button; a
             // function key may be the window's command.
             if (auto* box = qobject_cast<QDateTimeEdit*>(watched))
-                return refuseTypedDates(box->window());
+                return refuseTypedDates(box->window()) || !begins(watched);
             QWidget* editor = nullptr;
             QAbstractItemView* view = editingView(&editor);
             if (!view)
-                return false;
+                return !begins(watched);
             if (auto* grid = qobject_cast<EntryGrid*>(view); grid && grid->handlesKeyInEditor(k->key()))
-                return false;
+                return !begins(watched);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 // An incomplete text: the editor's own handling keeps the user in it.
                 if (acceptable(editor))
                     commitFocusedEditor();
-                return false;
+                return !begins(watched);
             }
-            return refused(watched);
+            return refused(watched) || !begins(watched);
         }
         default:
             return false;
@@ -327,6 +337,17 @@ private:
         return QApplication::activeWindow();
     }
 
+    // The command starts: what the user gives until it has answered is
+    // held for after it. False: the same command given again inside
+    // itself, refused with a beep.
+    static bool begins(QObject* watched)
+    {
+        if (beginCommand(watched))
+            return true;
+        QApplication::beep();
+        return false;
+    }
+
     static bool refused(QObject* watched)
     {
         if (!commitFocusedEditor()) {
@@ -385,6 +406,17 @@ void commitEditsBeforeCommands(QApplication* app)
     guard = new CommandGuard(app);
     app->installEventFilter(guard);
     QObject::connect(app, &QGuiApplication::focusWindowChanged, guard, [](QWindow* now) { guard->focusWindowChanged(now); });
+}
+
+bool givesCommand(const QKeyEvent* k, const QWidget* to)
+{
+    const int key = k->key();
+    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))
+        return true;
+    if (qobject_cast<const QAbstractButton*>(to) && !isField(to)  // a push button, not a check box
+        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select))
+        return true;
+    return (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && isCommandChord(k);
 }
 
 bool isCommandChord(const QKeyEvent* e)

@@ -41,4 +41,10 @@ void focusFirstField(QWidget* window);
 // shortcuts (copy, cut, paste, undo, redo, select all).
 bool isCommandChord(const QKeyEvent* e);
 
+// Whether a key given to the widget gives a command rather than typing: a
+// mnemonic or shortcut (an Alt or Ctrl chord other than the editing ones),
+// a function key, Esc, and Space or Enter on a push button. Enter in a box
+// stays typing: many windows move on to the next box with it.
+bool givesCommand(const QKeyEvent* k, const QWidget* to);
+
 } // namespace lab::ui

@@ -1,5 +1,6 @@
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/fit.h"
+#include "platform/ui/promptcheck.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 namespace lab::ui {
 
@@ -33,7 +35,18 @@ private:
     QEventLoop* m_loop;
 };
 
+// The window runModal is showing: the command guard checks the modal
+// windows that show by other ways.
+const QWidget* g_running = nullptr;
+struct ModalShowing {
+    const QWidget* previous;
+    explicit ModalShowing(const QWidget* w) : previous(std::exchange(g_running, w)) {}
+    ~ModalShowing() { g_running = previous; }
+};
+
 } // namespace
+
+bool runningModal(const QWidget* window) { return window && window == g_running; }
 
 void pushModalHandler(ModalHandler handler) { handlers().append(std::move(handler)); }
 void popModalHandler()
@@ -46,6 +59,9 @@ int runModal(QWidget* window)
 {
     if (!window)
         return 0;
+    // A modal window waits for the user: never while a save holds its rows.
+    checkModalOutsideTransaction(window);
+    const ModalShowing showing(window);
     if (!handlers().isEmpty()) {
         // Take a copy: the handler may open further windows.
         ModalHandler h = handlers().last();

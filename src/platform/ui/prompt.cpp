@@ -145,6 +145,16 @@ std::unique_ptr<PromptService>& current()
 
 PromptService& prompts() { return *current(); }
 
+void checkModalOutsideTransaction(const QWidget* window)
+{
+    if (!window || db::openTransactions() == 0 || qobject_cast<const QMessageBox*>(window))
+        return;
+    PromptRequest r;
+    r.text = QStringLiteral("the modal window \"%1\" (%2)")
+                 .arg(window->windowTitle(), window->objectName().isEmpty() ? QLatin1String(window->metaObject()->className()) : window->objectName());
+    inTransactionHandler()(r);
+}
+
 PromptInTransactionHandler setPromptInTransactionHandler(PromptInTransactionHandler handler)
 {
     PromptInTransactionHandler previous = std::exchange(inTransactionHandler(), handler ? std::move(handler) : logPromptInTransaction);

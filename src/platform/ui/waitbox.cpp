@@ -70,6 +70,7 @@ public:
         setAutoFillBackground(true);
         setAttribute(Qt::WA_ShowWithoutActivating);
         setFocusPolicy(Qt::NoFocus);
+        setProperty(kGivenDuringCommands, true);
         auto* layout = new QVBoxLayout(this);
         m_what = new QLabel(QStringLiteral("%1: waiting for the database server to answer.").arg(what), this);
         m_what->setObjectName(QStringLiteral("lblWaitingFor"));
@@ -144,21 +145,6 @@ bool isPress(const HeldInput& h)
            || h.event->type() == QEvent::MouseButtonDblClick;
 }
 
-// A key that gives a command rather than typing: a mnemonic or shortcut
-// (an Alt or Ctrl chord other than the editing ones), a function key, Esc,
-// and Space or Enter on a push button. Enter in a box stays typing: many windows
-// move on to the next box with it.
-bool isCommandKey(const QKeyEvent* k, const QWidget* to)
-{
-    const int key = k->key();
-    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35))
-        return true;
-    if (qobject_cast<const QAbstractButton*>(to) && !isField(to)  // a push button, not a check box
-        && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Select))
-        return true;
-    return (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && isCommandChord(k);
-}
-
 // The widget a key goes to when it is given: the one that has the focus
 // then, which an earlier key (Tab) or command moved it to.
 QWidget* keyTarget(const HeldInput& h)
@@ -187,6 +173,14 @@ struct Giving {
 void giveKey(const HeldInput& h)
 {
     const auto* k = static_cast<const QKeyEvent*>(h.event.get());
+    // The window it was typed in takes the keys again first when none of
+    // the program's has them (the activation lost to a window that showed
+    // and went during the wait, with no window manager to hand it back):
+    // a shortcut acts only in the active window, and the key would be lost.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!QApplication::activeWindow() && !QApplication::activePopupWidget() && h.window && h.window->isVisible()
+        && h.window->isEnabled() && (!modal || modal == h.window))
+        QApplication::setActiveWindow(h.window);
     QWidget* to = keyTarget(h);
     if (!to)
         return;
@@ -299,18 +293,145 @@ struct HeldDelivery {
     qsizetype next = 0;
     QList<const QWidget*> windows;  // shown when the input was given
     bool parked = false;            // a wait it started is going on
+    bool counted = false;           // in t_inputToGive: there is input to give
 };
 std::shared_ptr<HeldDelivery> t_delivery;
 
-// Holds the user's input given while held input is being given, so that it
-// comes after it, in order.
+// The command the user gave, from its key or click until it has answered:
+// its handler returned (back at the event loop it was given in, no loop
+// of its own still turning) and no click of its button still to come (a
+// mnemonic clicks its button a moment after its key). What the user gives
+// the windows meanwhile is held for after it.
+struct RunningCommand {
+    bool active = false;
+    int loopLevel = 0;
+    int eventsDepth = 0;
+    QPointer<QAbstractButton> button;
+    QList<const QWidget*> windows;  // shown when it was given
+    bool windowsChanged = false;    // a window opened or closed since
+};
+RunningCommand t_command;
+int t_eventsDepth = 0;  // nested runPendingEvents
+QTimer* t_commandCheck = nullptr;
+
+bool stillRunning(const RunningCommand& c)
+{
+    if (!c.active)
+        return false;
+    if (QThread::currentThread()->loopLevel() > c.loopLevel || t_eventsDepth > c.eventsDepth)
+        return true;
+    return c.button && c.button->isDown();
+}
+
+void giveNextHeld(const std::shared_ptr<HeldDelivery>& d);
+void endDelivery();
+void dropTheRest(const std::shared_ptr<HeldDelivery>& d);
+
+// Ends the command once it has answered: what was held for after it is
+// given now (or dropped, when the windows changed meanwhile).
+void endCommandIfAnswered()
+{
+    if (!t_command.active || stillRunning(t_command))
+        return;
+    const bool windowsChanged = t_command.windowsChanged;
+    t_command = RunningCommand();
+    if (t_commandCheck)
+        t_commandCheck->stop();
+    const std::shared_ptr<HeldDelivery> d = t_delivery;
+    if (!d || !d->parked || waitingForStatement())
+        return;
+    d->parked = false;
+    if (d->next == d->held.size()) {
+        endDelivery();
+        return;
+    }
+    // What was typed for the windows as they were is not given to others.
+    if (windowsChanged) {
+        dropTheRest(d);
+        return;
+    }
+    QMetaObject::invokeMethod(qApp, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
+}
+
+// Whether the widget is one the user may use while a command runs: the
+// wait box's Cancel, a button that stops the work (marked by its window).
+bool givenDuringCommands(const QObject* o)
+{
+    for (auto* w = qobject_cast<const QWidget*>(o); w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String("WaitBox") || w->property(kGivenDuringCommands).toBool())
+            return true;
+    return false;
+}
+
+// A window that was not shown when the command was given (its message, a
+// window it opened): it takes its input as ever.
+bool openedSince(const QObject* o, const QList<const QWidget*>& windows)
+{
+    auto* w = qobject_cast<const QWidget*>(o);
+    if (!w)
+        return false;
+    const QWidget* window = w->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return !windows.contains(window);
+}
+
+// Input that starts something: a key, a click (not its release).
+bool isUserInput(const QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Holds the user's input given while held input is being given, or while
+// a command runs, so that it comes after it, in order.
 class DeliveryGate : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        // A run being dropped stays dropped: its keys are not held.
-        if (!t_delivery || t_runDropper || t_giving || waitingForStatement() || !o->isWidgetType())
+        if (!t_delivery || !o->isWidgetType())
             return false;
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
+            // A window (not a pop-up, a tool tip or the wait box) that opens
+            // or closes while a command runs.
+            if (auto* w = static_cast<QWidget*>(o); t_command.active && w->isWindow() && w->windowType() != Qt::Popup
+                                                     && w->windowType() != Qt::ToolTip && !givenDuringCommands(w)) {
+                t_command.windowsChanged = true;
+                // What is held was meant for the windows as they were: it
+                // is dropped now, not kept behind the window that opened
+                // (a message the user must read and answer first).
+                const std::weak_ptr<HeldDelivery> held = t_delivery;
+                if (t_delivery->next < t_delivery->held.size())
+                    QMetaObject::invokeMethod(qApp, [held] {
+                        if (const std::shared_ptr<HeldDelivery> d = held.lock(); d && d == t_delivery && d->next < d->held.size())
+                            dropTheRest(d);
+                    }, Qt::QueuedConnection);
+            }
+            return false;
+        }
+        // A run being dropped stays dropped: its keys are not held.
+        if (t_runDropper || t_giving || waitingForStatement())
+            return false;
+        const bool command = t_command.active;
+        if (command && isUserInput(e)) {
+            endCommandIfAnswered();
+            if (!t_delivery)
+                return false;
+        }
+        if (t_command.active) {
+            // The windows the command opened take their input; the click
+            // or key that gives the command its answer goes on.
+            if (openedSince(o, t_command.windows) || givenDuringCommands(o) || e->type() == QEvent::MouseButtonRelease
+                || e->type() == QEvent::KeyRelease)
+                return false;
+        }
         switch (e->type()) {
         case QEvent::ShortcutOverride:
             e->accept();  // held: no shortcut now, the key acts when given
@@ -324,7 +445,13 @@ public:
         case QEvent::MouseButtonDblClick:
             if (e->type() == QEvent::KeyPress)
                 noteKey();
-            t_delivery->held.append({static_cast<QWidget*>(o)->window(), std::shared_ptr<QEvent>(e->clone())});
+            // Given during a command: a command among it is not given a
+            // second time blind, nor what follows it.
+            t_delivery->held.append({static_cast<QWidget*>(o)->window(), std::shared_ptr<QEvent>(e->clone()), t_command.active});
+            if (!t_delivery->counted) {
+                t_delivery->counted = true;
+                ++t_inputToGive;
+            }
             return true;
         default:
             return false;
@@ -335,13 +462,26 @@ DeliveryGate* t_deliveryGate = nullptr;
 
 void endDelivery()
 {
+    const bool counted = t_delivery && t_delivery->counted;
     t_delivery.reset();
     if (t_deliveryGate) {
         qApp->removeEventFilter(t_deliveryGate);
         t_deliveryGate->deleteLater();
         t_deliveryGate = nullptr;
     }
-    --t_inputToGive;
+    if (counted)
+        --t_inputToGive;
+}
+
+void startDelivery(const std::shared_ptr<HeldDelivery>& d)
+{
+    if (!d->held.isEmpty()) {
+        d->counted = true;
+        ++t_inputToGive;
+    }
+    t_delivery = d;
+    t_deliveryGate = new DeliveryGate;
+    qApp->installEventFilter(t_deliveryGate);
 }
 
 void dropTheRest(const std::shared_ptr<HeldDelivery>& d)
@@ -363,11 +503,18 @@ void giveNextHeld(const std::shared_ptr<HeldDelivery>& d)
 {
     if (t_delivery != d)
         return;
-    if (waitingForStatement()) {
-        // Given again when the wait that the last one started has ended.
+    // A release goes on while a command runs: the command the press gave
+    // (a button's click) comes with it.
+    const bool release = d->next < d->held.size() && d->held.at(d->next).event
+                         && (d->held.at(d->next).event->type() == QEvent::MouseButtonRelease
+                             || d->held.at(d->next).event->type() == QEvent::KeyRelease);
+    if (waitingForStatement() || (stillRunning(t_command) && !release)) {
+        // Given again when the wait or the command that the last one
+        // started has ended.
         d->parked = true;
         return;
     }
+    endCommandIfAnswered();
     if (d->next == d->held.size()) {
         endDelivery();
         return;
@@ -379,7 +526,7 @@ void giveNextHeld(const std::shared_ptr<HeldDelivery>& d)
     const HeldInput h = d->held.at(d->next);
     if (h.userWait) {
         const bool command = !h.event || (h.event->type() == QEvent::KeyPress
-                                              ? isCommandKey(static_cast<const QKeyEvent*>(h.event.get()), keyTarget(h))
+                                              ? givesCommand(static_cast<const QKeyEvent*>(h.event.get()), keyTarget(h))
                                               : h.event->type() == QEvent::MouseButtonPress || h.event->type() == QEvent::MouseButtonDblClick);
         if (command) {
             // The command waited for is not given a second time blind, nor
@@ -410,7 +557,11 @@ void giveAfterWait(QList<HeldInput> held, const QList<const QWidget*>& windows, 
             for (qsizetype i = d->next; i < d->held.size(); ++i)
                 d->held[i].userWait = true;
         d->held.append(held);
-        if (d->parked) {
+        if (!d->counted && d->next < d->held.size()) {
+            d->counted = true;
+            ++t_inputToGive;
+        }
+        if (d->parked && !stillRunning(t_command)) {
             d->parked = false;
             QMetaObject::invokeMethod(app, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
         }
@@ -418,13 +569,14 @@ void giveAfterWait(QList<HeldInput> held, const QList<const QWidget*>& windows, 
     }
     if (held.isEmpty())
         return;
-    ++t_inputToGive;
     auto d = std::make_shared<HeldDelivery>();
     d->held = std::move(held);
     d->windows = windows;
-    t_delivery = d;
-    t_deliveryGate = new DeliveryGate;
-    app->installEventFilter(t_deliveryGate);
+    startDelivery(d);
+    if (stillRunning(t_command)) {
+        d->parked = true;  // given once the command that waited has answered
+        return;
+    }
     QMetaObject::invokeMethod(app, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
 }
 
@@ -783,6 +935,60 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
     }
     if (failure)
         std::rethrow_exception(failure);
+}
+
+bool beginCommand(QObject* trigger)
+{
+    // A shortcut or an action stands for the widget it belongs to.
+    while (trigger && !trigger->isWidgetType())
+        trigger = trigger->parent();
+    if (!trigger)
+        trigger = QApplication::focusWidget();
+    if (t_command.active) {
+        endCommandIfAnswered();
+        // One command at a time: given again while it runs (inside its
+        // waits, its window events), it is refused; a window it opened
+        // gives commands of its own.
+        if (t_command.active)
+            return openedSince(trigger, t_command.windows) || givenDuringCommands(trigger);
+    }
+    auto* app = qApp;
+    if (!app)
+        return true;
+    t_command.active = true;
+    t_command.loopLevel = QThread::currentThread()->loopLevel();
+    t_command.eventsDepth = t_eventsDepth;
+    t_command.button = qobject_cast<QAbstractButton*>(trigger);
+    t_command.windows = shownWindows();
+    if (const std::shared_ptr<HeldDelivery> d = t_delivery) {
+        // The input still to give after an earlier wait comes after it.
+        d->parked = true;
+    } else {
+        auto hold = std::make_shared<HeldDelivery>();
+        hold->windows = t_command.windows;
+        hold->parked = true;
+        startDelivery(hold);
+    }
+    if (!t_commandCheck) {
+        t_commandCheck = new QTimer(app);
+        t_commandCheck->setInterval(15);
+        QObject::connect(t_commandCheck, &QTimer::timeout, app, [] { endCommandIfAnswered(); });
+    }
+    t_commandCheck->start();
+    return true;
+}
+
+bool commandRunning()
+{
+    endCommandIfAnswered();
+    return t_command.active;
+}
+
+void runPendingEvents(QEventLoop::ProcessEventsFlags flags)
+{
+    ++t_eventsDepth;
+    QCoreApplication::processEvents(flags);
+    --t_eventsDepth;
 }
 
 ScopedWaitBox::ScopedWaitBox()

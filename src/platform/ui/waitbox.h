@@ -2,6 +2,7 @@
 
 #include "platform/db/statementwaiter.h"
 
+#include <QEventLoop>
 #include <functional>
 #include <memory>
 
@@ -50,6 +51,27 @@ bool waitingForStatement();
 // context is gone): a window's activation reads, a message box, which run
 // inside the wait would hold it open until the user answers them.
 void afterWait(QObject* context, std::function<void()> work);
+
+// A command the user gives (its key, its click), from the moment it is
+// given until it has answered: its handler returned to the event loop it
+// was given in and its button's click, which a mnemonic gives a moment
+// later, has come. What the user types or clicks in the windows shown when
+// it was given is held meanwhile, then given after it whole, in order, or
+// dropped whole with a beep when a window opened or closed meanwhile; a
+// click, or a command, given meanwhile is dropped with what follows it.
+// The windows the command opened take their input as ever. The command
+// guard calls it for every command; false: a command is running already
+// and this one is refused (given again inside it).
+bool beginCommand(QObject* trigger);
+// Whether a command the user gave is still running.
+bool commandRunning();
+// A widget (or window) with this property set true takes the user's
+// input while a command runs: a Stop that ends the command's work.
+inline constexpr char kGivenDuringCommands[] = "labGivenDuringCommands";
+// Lets pending events run inside a command (a long search that can be
+// stopped), as part of it: what the user gives meanwhile is held as it is
+// during the command's waits.
+void runPendingEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // Installs a waiter for the life of the object (the program's main, tests).
 class ScopedWaitBox {
