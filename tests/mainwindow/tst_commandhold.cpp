@@ -197,6 +197,8 @@ private slots:
         ui::ScopedWaitBox waitBox;
         reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
         m_db->loadDemo();
+        // The log lists one day: its nine lines must not straddle midnight.
+        m_db->conn().pinClock(QDateTime(m_db->conn().serverNow().date(), QTime(12, 0)));
         const QDateTime now = m_db->conn().serverNow();
         for (int i = 0; i < 9; ++i)
             m_db->conn().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks, HostName) "
