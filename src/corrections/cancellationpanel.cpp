@@ -128,10 +128,25 @@ CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
     connect(grdRequests, &QTableWidget::cellClicked, this, [this](int row, int) { toggleTag(row); });
     connect(grdRequests, &QTableWidget::currentCellChanged, this, [this] { txtEntry->hide(); });
     connect(chkSelectAll, &QCheckBox::toggled, this, [this](bool on) {
-        for (int row = 0; row < grdRequests->rowCount(); ++row)
-            if (IsRowCancellable(row))
+        int tagged = 0;
+        int paidRow = -1;
+        for (int row = 0; row < grdRequests->rowCount(); ++row) {
+            if (IsRowCancellable(row)) {
                 setTag(row, on);
+                ++tagged;
+            } else if (paidRow < 0 && m_paidOn.contains(cell(row, kRequestNum).trimmed())) {
+                paidRow = row;
+            }
+        }
         emit tagsChanged();
+        // Ticked over paid lines alone: nothing is tagged, and the user is
+        // told why, as a click on one of them tells it; the box does not
+        // stay ticked over no tag.
+        if (on && tagged == 0 && paidRow >= 0) {
+            refusePaidRow(paidRow);
+            const QSignalBlocker quiet(chkSelectAll);
+            chkSelectAll->setChecked(false);
+        }
     });
     FormatRequestGrid();
     ClearForm();
@@ -380,11 +395,8 @@ void CancellationPanel::toggleTag(int row)
         }
     };
     if (cell(row, kTag) != L("Y")) {
-        const auto paid = m_paidOn.constFind(cell(row, kRequestNum).trimmed());
-        if (!IsRowCancellable(row) && paid != m_paidOn.constEnd()) {
-            // Not tagged; the user is told where a paid line is taken back.
-            grdRequests->selectRow(row);
-            ui::message(databases::paidOnReceiptRefusal(paid.value()), L("Message"), ui::Icon::Information, this);
+        if (!IsRowCancellable(row) && m_paidOn.contains(cell(row, kRequestNum).trimmed())) {
+            refusePaidRow(row);
             return;
         }
         if (IsRowCancellable(row)) {
@@ -402,6 +414,13 @@ void CancellationPanel::toggleTag(int row)
     }
     grdRequests->selectRow(row);
     emit tagsChanged();
+}
+
+void CancellationPanel::refusePaidRow(int row)
+{
+    // Not tagged; the user is told where a paid line is taken back.
+    grdRequests->selectRow(row);
+    ui::message(databases::paidOnReceiptRefusal(m_paidOn.value(cell(row, kRequestNum).trimmed())), L("Message"), ui::Icon::Information, this);
 }
 
 void CancellationPanel::openEditor()

@@ -85,6 +85,8 @@ private:
     void setCell(int row, int col, const QString& text);
     void setTag(int row, bool on);
     void openEditor();
+    // A paid line is not tagged here: the user is told where it is taken back.
+    void refusePaidRow(int row);
     bool enteredQuantityAccepted(bool leaving);
     PanelRules m_rules;
     QHash<QString, OpenRequest> m_open;   // by request number

@@ -9,6 +9,8 @@
 #include "suite/userdirectory.h"
 
 #include <QApplication>
+#include <QBrush>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -56,6 +58,24 @@ void showEntry(const QString& requestNum, const QString& employee, const QString
         ui::runModal(&dialog);
 }
 
+// Whether a result reads as the machine's value: the same text, or the
+// same number written otherwise ("0.410" is "0.41").
+bool sameResult(const QString& result, const QString& sent)
+{
+    const QString a = result.trimmed();
+    const QString b = sent.trimmed();
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    bool okA = false;
+    bool okB = false;
+    const double x = a.toDouble(&okA);
+    const double y = b.toDouble(&okB);
+    return okA && okB && x == y;
+}
+
+// The tint of a result that differs from the analyser's value.
+const QColor kDiffersColour(255, 236, 179);
+
 } // namespace
 
 ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString& requestNum, const QString& employeeCode,
@@ -73,13 +93,16 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
     layout->addWidget(lblHeader);
     grdItems = new QTableWidget(0, kColumns, this);
     grdItems->setObjectName(QStringLiteral("grdItems"));
-    grdItems->setHorizontalHeaderLabels({QStringLiteral("Examination"), QStringLiteral("Result"), QStringLiteral("Units"),
-                                         QStringLiteral("Normal Range"), QStringLiteral("Flag")});
-    grdItems->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    grdItems->setColumnWidth(1, 160);
-    grdItems->setColumnWidth(2, 90);
-    grdItems->setColumnWidth(3, 140);
+    grdItems->setHorizontalHeaderLabels({QStringLiteral("Examination"), QStringLiteral("Result"), QStringLiteral("Analyser"),
+                                         QStringLiteral("Units"), QStringLiteral("Normal Range"), QStringLiteral("Flag")});
+    grdItems->horizontalHeaderItem(kAnalyserColumn)->setToolTip(QStringLiteral("The analyser's value, where the result differs from it"));
+    grdItems->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Stretch);
+    grdItems->setColumnWidth(kResultColumn, 160);
+    grdItems->setColumnWidth(kAnalyserColumn, 90);
+    grdItems->setColumnWidth(kUnitsColumn, 90);
+    grdItems->setColumnWidth(kRangeColumn, 140);
     grdItems->setColumnWidth(kFlagColumn, 50);
+    grdItems->setColumnHidden(kAnalyserColumn, !fromAnalyser);
     layout->addWidget(grdItems);
     auto* buttons = new QHBoxLayout;
     cmdSave = new QPushButton(fromAnalyser ? QStringLiteral("&Accept Results") : QStringLiteral("&Save"), this);
@@ -97,12 +120,15 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdVerify, &QPushButton::clicked, this, [this] { cmdVerify_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
-    // The flag follows the result as it is typed.
+    // The flag, and the analyser's value beside a result that differs from
+    // it, follow the result as it is typed.
     connect(grdItems, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == kResultColumn)
+        if (item->column() == kResultColumn) {
             showFlag(item->row());
+            showAnalyserValue(item->row());
+        }
     });
-    resize(760, 480);
+    resize(fromAnalyser ? 850 : 760, 480);
 
     try {
         const db::Recordset line = m_c->query(QStringLiteral("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
@@ -132,22 +158,26 @@ ResultEntryDialog::ResultEntryDialog(db::ConnectionPtr connection, const QString
                 sent.insert(r.text(QStringLiteral("ItemID")).trimmed().toUpper(), r.text(QStringLiteral("Result")));
         grdItems->setRowCount(items.rowCount());
         for (const db::Row r : items) {
-            QString value = r.text(QStringLiteral("Result"));
+            // What is stored stays as the user left it: the machine's value
+            // only fills a result that was never given.
+            const QString stored = r.text(QStringLiteral("Result"));
             const QString fromMachine = sent.value(r.text(QStringLiteral("ItemID")).trimmed().toUpper());
-            if (fromAnalyser && !fromMachine.isEmpty())
-                value = fromMachine;
-            const QStringList cells{r.text(QStringLiteral("ItemName")), value, r.text(QStringLiteral("Units")), r.text(QStringLiteral("NormalRange")),
-                                    QString()};
+            const QString value = stored.trimmed().isEmpty() && !fromMachine.trimmed().isEmpty() ? fromMachine : stored;
+            const QStringList cells{r.text(QStringLiteral("ItemName")), value, QString(), r.text(QStringLiteral("Units")),
+                                    r.text(QStringLiteral("NormalRange")), QString()};
             for (int col = 0; col < kColumns; ++col) {
                 auto* item = new QTableWidgetItem(cells.at(col));
                 if (col != kResultColumn)
                     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
                 if (col == kFlagColumn)
                     item->setTextAlignment(Qt::AlignCenter);
+                if (col == kAnalyserColumn)
+                    item->setData(Qt::UserRole, fromMachine);
                 grdItems->setItem(r.index(), col, item);
             }
             showFlag(r.index());
-            m_saved << r.text(QStringLiteral("Result"));
+            showAnalyserValue(r.index());
+            m_saved << stored;
         }
         if (auto* culture = CultureEntry::forLine(m_c, m_requestNum, this))
             layout->insertWidget(2, culture);
@@ -170,6 +200,21 @@ void ResultEntryDialog::showFlag(int row)
     if (!result || !range || !flag)
         return;
     flag->setText(databases::resultFlag(result->text(), range->text()));
+}
+
+void ResultEntryDialog::showAnalyserValue(int row)
+{
+    QTableWidgetItem* result = grdItems->item(row, kResultColumn);
+    QTableWidgetItem* sent = grdItems->item(row, kAnalyserColumn);
+    if (!result || !sent)
+        return;
+    const QString machine = sent->data(Qt::UserRole).toString();
+    const bool differs = !machine.trimmed().isEmpty() && !sameResult(result->text(), machine);
+    const QSignalBlocker quiet(grdItems);  // a mark is no change of the result
+    sent->setText(differs ? machine.trimmed() : QString());
+    result->setBackground(differs ? QBrush(kDiffersColour) : QBrush());
+    result->setToolTip(differs ? QStringLiteral("The analyser sent %1.").arg(machine.trimmed()) : QString());
+    grdItems->viewport()->update();
 }
 
 void ResultEntryDialog::reject()

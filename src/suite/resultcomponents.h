@@ -16,7 +16,10 @@ class QTableWidget;
 namespace lab::suite {
 
 // The window of both result entries: the line's header and one row per
-// result item (its value, units and normal range).
+// result item (its value, units and normal range). The analyser's entry
+// shows what is stored for the line; the machine's value fills only a
+// result never stored, and where the result differs from it the machine's
+// value stands beside it in its own column.
 class ResultEntryDialog : public QDialog {
     Q_OBJECT
 public:
@@ -34,8 +37,10 @@ public:
     void cmdSave_Click();
     void cmdVerify_Click();
 
-    // The grid's columns; the flag is the result's against its range.
-    enum Column { kNameColumn, kResultColumn, kUnitsColumn, kRangeColumn, kFlagColumn, kColumns };
+    // The grid's columns; the flag is the result's against its range. The
+    // analyser's column (the analyser's entry only) holds the machine's
+    // value where the result differs from it.
+    enum Column { kNameColumn, kResultColumn, kAnalyserColumn, kUnitsColumn, kRangeColumn, kFlagColumn, kColumns };
 
 public slots:
     // Close, Esc and the title bar's close: unsaved results are asked about
@@ -46,6 +51,7 @@ private:
     bool save();
     QStringList values() const;
     void showFlag(int row);
+    void showAnalyserValue(int row);
 
     db::ConnectionPtr m_c;
     QString m_requestNum;

@@ -435,7 +435,8 @@ private slots:
 
     // A line paid on a receipt, whatever status it was posted with, shows
     // as paid in the request cancellation and cannot be tagged there: a
-    // click says that a refund takes it back. The refund window tags it.
+    // click, or Select All, says that a refund takes it back. The refund
+    // window tags it.
     void paidLineGoesToTheRefund_data()
     {
         QTest::addColumn<QString>("status");
@@ -454,6 +455,13 @@ private slots:
             w->panel->toggleTag(rowOf(w->panel, "26"));
             QVERIFY(!w->panel->HasTaggedRows());
             QCOMPARE(prompts->texts(), QStringList{databases::paidOnReceiptRefusal(L("OR-7741"))});
+            // Select All over the paid lines alone says the same once, tags
+            // nothing and does not stay ticked.
+            w->panel->chkSelectAll->setChecked(true);
+            QVERIFY(!w->panel->HasTaggedRows());
+            QVERIFY(!w->panel->chkSelectAll->isChecked());
+            QVERIFY(!w->cmdCancel->isEnabled());
+            QCOMPARE(prompts->texts(), QStringList(2, databases::paidOnReceiptRefusal(L("OR-7741"))));
         }
         frmCashCancellationRequest refund;
         refund.panel->txtCSNum->setText(slip);
@@ -461,7 +469,9 @@ private slots:
         QCOMPARE(refund.panel->cell(rowOf(refund.panel, "26"), 6), L("Paid"));
         refund.panel->toggleTag(rowOf(refund.panel, "26"));
         QVERIFY(refund.panel->HasTaggedRows());
-        QCOMPARE(prompts->texts().size(), 1);
+        refund.panel->chkSelectAll->setChecked(true);
+        QVERIFY(refund.panel->chkSelectAll->isChecked());
+        QCOMPARE(prompts->texts().size(), 2);
     }
 
     // A slip with nothing left is refused and not logged; at site BORU the

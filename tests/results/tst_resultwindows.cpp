@@ -556,7 +556,11 @@ private slots:
         inquiry->txtSearchCategory[0]->setText(QStringLiteral("DELA"));
         inquiry->StartSearch();
         suite::ResultEntryDialog entry(c().shared_from_this(), n, QStringLiteral("1001"), QStringLiteral("ANGELES, MARICEL R."), true, false);
-        const QList<QWidget*> windows{launcher.get(), newer.get(), list.get(), verification.get(), editing.get(), inquiry.get(), &entry};
+        suite::ResultEntryDialog analyser(c().shared_from_this(), lineOf(c(), "LB2600101", "1"), QStringLiteral("1001"),
+                                          QStringLiteral("ANGELES, MARICEL R."), false, true);
+        analyser.setObjectName(QStringLiteral("AnalyserResultEntryDialog"));
+        analyser.grdItems->item(0, suite::ResultEntryDialog::kResultColumn)->setText(QStringLiteral("14.1"));
+        const QList<QWidget*> windows{launcher.get(), newer.get(), list.get(), verification.get(), editing.get(), inquiry.get(), &entry, &analyser};
         const QString folder = qEnvironmentVariable("LAB_SCREENSHOTS");
         for (QWidget* w : windows) {
             w->show();
@@ -754,6 +758,94 @@ private slots:
             QVERIFY(!d.isVisible());
             QCOMPARE(prompts->shown().size(), 1);
         }
+    }
+
+    // The analyser's entry of a blood count the technologist corrected:
+    // reopened, it shows what is stored, with the machine's value beside
+    // each result that differs from it; a second Accept keeps every stored
+    // result, and a result never given still takes the machine's value.
+    void analyserEntryKeepsCorrectedResults()
+    {
+        using D = suite::ResultEntryDialog;
+        const QString n = lineOf(c(), "LB2600101", "1");  // the analyser sent 13.8, 0.41, 9.6, 310
+        ui::ScopedScriptedPrompts prompts;
+        const auto stored = [&] {
+            QStringList v;
+            for (const Row r : c().query(QStringLiteral("SELECT Result FROM LABORATORY..tbLabResultValues WHERE RequestNum = ? ORDER BY ItemNo"),
+                                         {n.toLongLong()}))
+                v << r.text(QStringLiteral("Result"));
+            return v;
+        };
+        const auto column = [](const D& d, int col) {
+            QStringList v;
+            for (int r = 0; r < d.grdItems->rowCount(); ++r)
+                v << d.grdItems->item(r, col)->text();
+            return v;
+        };
+        const auto marked = [](const D& d) {
+            QList<int> rows;
+            for (int r = 0; r < d.grdItems->rowCount(); ++r)
+                if (!d.grdItems->item(r, D::kResultColumn)->toolTip().isEmpty())
+                    rows << r;
+            return rows;
+        };
+        // Rows: hemoglobin, hematocrit, WBC, platelets, lymphocytes,
+        // monocytes, neutrophils, eosinophils, basophils.
+        {
+            D d(c().shared_from_this(), n, QStringLiteral("1002"), QStringLiteral("ANGELES, MARICEL R."), false, true);
+            QVERIFY(d.ready());
+            QVERIFY(!d.grdItems->isColumnHidden(D::kAnalyserColumn));
+            QCOMPARE(column(d, D::kResultColumn), (QStringList{"13.8", "0.41", "9.6", "310", "", "", "", "", ""}));
+            QCOMPARE(column(d, D::kAnalyserColumn), QStringList(9, QString()));
+            const QStringList corrected{"14.1", "0.42", "8.0", "300", "0.3"};
+            for (int r = 0; r < corrected.size(); ++r)
+                d.grdItems->item(r, D::kResultColumn)->setText(corrected.at(r));
+            // The machine's value stands beside each result typed over it.
+            QCOMPARE(column(d, D::kAnalyserColumn), (QStringList{"13.8", "0.41", "9.6", "310", "", "", "", "", ""}));
+            d.cmdSave_Click();
+        }
+        QCOMPARE(stored(), (QStringList{"14.1", "0.42", "8.0", "300", "0.3", "", "", "", ""}));
+        // The eosinophils come from the analyser after the first Accept.
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabAnalyserResults (RequestNum, ItemID, Result, InstrumentID, ReceivedDate) "
+                                   "VALUES (?, '9', '0.02', 'SYSMEX', getdate())"),
+                    {n.toLongLong()});
+        {
+            D d(c().shared_from_this(), n, QStringLiteral("1002"), QStringLiteral("ANGELES, MARICEL R."), false, true);
+            QVERIFY(d.ready());
+            QCOMPARE(column(d, D::kResultColumn), (QStringList{"14.1", "0.42", "8.0", "300", "0.3", "", "", "0.02", ""}));
+            QCOMPARE(column(d, D::kAnalyserColumn), (QStringList{"13.8", "0.41", "9.6", "310", "", "", "", "", ""}));
+            QCOMPARE(marked(d), (QList<int>{0, 1, 2, 3}));
+            d.grdItems->item(5, D::kResultColumn)->setText(QStringLiteral("0.05"));
+            d.cmdSave_Click();
+        }
+        QCOMPARE(stored(), (QStringList{"14.1", "0.42", "8.0", "300", "0.3", "0.05", "", "0.02", ""}));
+        QCOMPARE(prompts->lastText(), QStringLiteral("The result has been saved."));
+    }
+
+    // The mark beside a result follows what the cell holds, not how it was
+    // written: the same number written otherwise is the machine's value.
+    void analyserValueShownWhereTheResultDiffers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("another number") << "14.1" << "13.8";
+        QTest::newRow("the same number") << "13.80" << "";
+        QTest::newRow("the machine's text") << " 13.8 " << "";
+        QTest::newRow("emptied") << "" << "13.8";
+        QTest::newRow("a remark") << "CLOTTED" << "13.8";
+    }
+    void analyserValueShownWhereTheResultDiffers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        using D = suite::ResultEntryDialog;
+        const QString n = lineOf(c(), "LB2600101", "1");
+        ui::ScopedScriptedPrompts prompts;
+        D d(c().shared_from_this(), n, QStringLiteral("1002"), QStringLiteral("ANGELES, MARICEL R."), false, true);
+        QVERIFY(d.ready());
+        d.grdItems->item(0, D::kResultColumn)->setText(typed);
+        QCOMPARE(d.grdItems->item(0, D::kAnalyserColumn)->text(), shown);
+        QCOMPARE(d.grdItems->item(0, D::kResultColumn)->toolTip().isEmpty(), shown.isEmpty());
     }
 };
 

@@ -120,9 +120,10 @@ void frmCashCommunication::LoadList()
     for (int c = 0; c < rs.columnCount(); ++c)
         headings << rs.columnName(c);
     grdListing->setHorizontalHeaderLabels(headings);
+    const int qty = rs.columnIndex(L("Qty"));
     for (int r = 0; r < rs.rowCount(); ++r)
         for (int c = 0; c < rs.columnCount(); ++c)
-            grdListing->setItem(r, c, new QTableWidgetItem(rs.row(r).text(c)));
+            grdListing->setItem(r, c, new QTableWidgetItem(c == qty ? cash::paidQuantityText(rs.row(r).value(c)) : rs.row(r).text(c)));
     ui::showAmounts(grdListing, rs);
     const int widths[] = {1200, 1200, 3000, 2500, 500, 2000, 1000, 0, 0, 0, 2000, 1000};
     for (int c = 0; c < rs.columnCount() && c < int(std::size(widths)); ++c) {

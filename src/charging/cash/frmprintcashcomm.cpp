@@ -141,6 +141,8 @@ void frmPrintCashComm::LoadList(const QString& searchText)
         for (int c = 0; c < rs.columnCount() && c + 1 < ColumnCount; ++c) {
             if (c + 1 == ColAmount)
                 ui::setAmountCell(grdList, r, c + 1, Money::fromVariant(rs.row(r).value(c)));
+            else if (c + 1 == ColQty)
+                grdList->setItem(r, c + 1, new QTableWidgetItem(cash::paidQuantityText(rs.row(r).value(c))));
             else
                 grdList->setItem(r, c + 1, new QTableWidgetItem(ui::listText(rs.columnName(c), rs.row(r).value(c))));
         }

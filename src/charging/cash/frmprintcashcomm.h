@@ -23,7 +23,7 @@ public:
     // The printed colour: every cell of a printed row, and the legend.
     static QColor printedColour() { return QColor(255, 192, 128); }
     // Columns of the list (column 0 is a narrow one without data).
-    enum Column { ColHospNum = 2, ColItemID = 4, ColAmount = 7, ColRefNum = 8, ColOrNumber = 10, ColPrinted = 12, ColumnCount = 13 };
+    enum Column { ColHospNum = 2, ColItemID = 4, ColQty = 6, ColAmount = 7, ColRefNum = 8, ColOrNumber = 10, ColPrinted = 12, ColumnCount = 13 };
 
     QLabel* lblHeader = nullptr;
     QLineEdit* txtSearch = nullptr;

@@ -1,4 +1,5 @@
 #include "charging/cash/paidassessment.h"
+#include "databases/postingrows.h"
 #include "lookup/requestform.h"
 
 namespace lab::cash {
@@ -52,6 +53,11 @@ PaidAssessment readPaidAssessment(db::Connection& c, const QString& orNumber)
         p.items << i;
     }
     return p;
+}
+
+QString paidQuantityText(const QVariant& quantity)
+{
+    return databases::Quantity::hundredths(Money::fromVariant(quantity).cents()).text();
 }
 
 QString alreadyTakenUpMessage(const QString& orNumber)

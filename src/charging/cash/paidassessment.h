@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace lab::cash {
 
@@ -53,6 +54,10 @@ struct PaidRequestSlip {
 // their patient number; until then the assessment itself (its number and
 // the hospital number given).
 PaidRequestSlip paidRequestSlip(db::Connection& c, const QString& assessmentNum, const QString& hospNum, const QString& orNumber);
+
+// A paid row's quantity as the lists show it, alike on both engines and as
+// the assessment shows it: "1", "1.50".
+QString paidQuantityText(const QVariant& quantity);
 
 // "The items of OR … have been taken up already."
 QString alreadyTakenUpMessage(const QString& orNumber);

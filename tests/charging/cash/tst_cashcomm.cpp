@@ -200,6 +200,43 @@ private slots:
         QCOMPARE(c().call(L("Lab_CashCommunication"), {L("LB"), QString(), 1}).first().integer(L("Count")), 1);
     }
 
+    // Both lists of paid items show a quantity one way on either engine,
+    // as the assessment shows it: whole when whole, else with its cents.
+    void paidListsShowTheQuantityOneWay_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one") << L("1") << L("1");
+        QTest::newRow("three") << L("3") << L("3");
+        QTest::newRow("a part") << L("1.5") << L("1.50");
+    }
+    void paidListsShowTheQuantityOneWay()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        ui::ScopedScriptedPrompts prompts;
+        c().execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, UserID, TransDate, Quantity, HospNum, RefNum, "
+                      "IdNum, RevenueID, ORNumber, Posted) VALUES ('QUINTO, ALMA', '22', 120, '1001', ?, ?, 'W4', 'C1198L', 'W4', 'LB', "
+                      "'778995', 0)"),
+                    {kNow.addSecs(-60), stored});
+        frmPrintCashComm printing;
+        const int row = rowOf(printing.grdList, frmPrintCashComm::ColRefNum, L("C1198L"));
+        QVERIFY(row >= 0);
+        QCOMPARE(printing.grdList->horizontalHeaderItem(frmPrintCashComm::ColQty)->text(), L("Qty"));
+        QCOMPARE(printing.grdList->item(row, frmPrintCashComm::ColQty)->text(), shown);
+        frmCashCommunication takeUp;
+        takeUp.txtSearch->setText(L("778995"));
+        takeUp.LoadList();
+        QCOMPARE(takeUp.grdListing->rowCount(), 1);
+        int qty = -1;
+        for (int col = 0; col < takeUp.grdListing->columnCount(); ++col)
+            if (takeUp.grdListing->horizontalHeaderItem(col)->text() == L("Qty"))
+                qty = col;
+        QVERIFY(qty >= 0);
+        QCOMPARE(takeUp.grdListing->item(0, qty)->text(), shown);
+        QVERIFY(prompts->texts().isEmpty());
+    }
+
     // The filter hides the printed rows while ticked; Enter in the search
     // box reloads without it; the buttons follow a shown row with a number.
     void filterAndButtons()
@@ -652,8 +689,8 @@ private slots:
         // Request Cancellation (F8) takes no paid line back, though the
         // take-up posted them pending: every line shows as paid, a click on
         // one tags nothing and says where its money goes back, Select All
-        // passes over them, and a cancellation of them all asked for all the
-        // same is refused. Nothing is written.
+        // does the same (and is left unticked), and a cancellation of them
+        // all asked for all the same is refused. Nothing is written.
         const QString idNum = c().scalar(L("SELECT MAX(IdNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {slip}).toString().trimmed();
         const QString bill = databases::billTableFor(idNum);
         const auto billed = [&](const QString& item) {
@@ -689,8 +726,9 @@ private slots:
             f8.panel->toggleTag(examRow);
             f8.panel->chkSelectAll->setChecked(true);
             QVERIFY(!f8.panel->HasTaggedRows());
+            QVERIFY(!f8.panel->chkSelectAll->isChecked());
             QVERIFY(!f8.cmdCancel->isEnabled());
-            QCOMPARE(prompts->texts(), QStringList{databases::paidOnReceiptRefusal(L("OR8101"))});
+            QCOMPARE(prompts->texts(), QStringList(2, databases::paidOnReceiptRefusal(L("OR8101"))));
             QVERIFY(prompts->lastText().contains(L("Credit Memo")));
         }
         corrections::CancelRun run;
