@@ -214,7 +214,6 @@ void ResultEntryDialog::showAnalyserValue(int row)
     sent->setText(differs ? machine.trimmed() : QString());
     result->setBackground(differs ? QBrush(kDiffersColour) : QBrush());
     result->setToolTip(differs ? QStringLiteral("The analyser sent %1.").arg(machine.trimmed()) : QString());
-    grdItems->viewport()->update();
 }
 
 void ResultEntryDialog::reject()
