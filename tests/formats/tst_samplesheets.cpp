@@ -86,6 +86,11 @@ void loadCatalogue(db::Connection& c)
         // An exam of another form type, and an inactive one of a listed type.
         {"57", "URINALYSIS", "H", "U", none, none, none, none, "", "", none, none, none, "", "", "", "", ""},
     };
+    // The entry layouts of the codes above: what each stored figure is.
+    c.execute(L("INSERT INTO LABORATORY..tbLab_BuildFormFormats (FormCode, Description, FormType, ValueType, Active) VALUES "
+                "(1, 'BY SEX', 'P', '1', '1'), (5, 'CUT-OFF', 'P', '5', '1'), (7, 'DESCRIPTIVE BY SEX', 'P', '7', '1'), "
+                "(8, 'SI AND CONVENTIONAL', 'P', '8', '1'), (10, 'UNIT ONLY', 'P', 'B', '1'), (11, 'SI AND CONVENTIONAL DESCRIPTIVE', '1', '1', '1'), "
+                "(13, 'WITH REMARKS', 'P', 'D', '1'), (45, 'CUT-OFF (SEROLOGY)', '5', '5', '1')"));
     for (const FixtureExam& e : exams)
         c.execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, FormType, ValueType, MaleMinValue, "
                     "MaleMaxValue, FeMaleMinValue, FeMaleMaxValue, DescriptiveMinValue, DescriptiveMaxValue, cuUnit, siUnit, "

@@ -429,6 +429,17 @@ QList<NormalFigure> normalFigures(const std::vector<Value>& a)
         if (!female.isEmpty())
             out << NormalFigure{QStringLiteral("Female") + suffix, female, unit, side};
     };
+    // Limits by sex in the SI unit, and converted by the factor into the
+    // conventional unit.
+    const auto siAndConventional = [&] {
+        bySex(sexRange(a[1], a[2], QString()), sexRange(a[3], a[4], QString()), cuUnit, QStringLiteral("SI"), QStringLiteral(", SI"));
+        if (factor <= 0)
+            return;
+        qint64 h = 0;
+        const QString male = a[2].asNumber(&h) && h > 0 ? lab::text::rangeText(converted(a[1], factor, divide), converted(a[2], factor, divide)) : QString();
+        const QString female = a[4].asNumber(&h) && h > 0 ? lab::text::rangeText(converted(a[3], factor, divide), converted(a[4], factor, divide)) : QString();
+        bySex(male, female, siUnit, QStringLiteral("CONVENTIONAL"), QStringLiteral(", conventional"));
+    };
     switch (layout) {
     case 11:
         if (!descMin.isEmpty())
@@ -436,30 +447,29 @@ QList<NormalFigure> normalFigures(const std::vector<Value>& a)
         if (!descMax.isEmpty())
             out << NormalFigure{QStringLiteral("Conventional"), descMax, siUnit, QStringLiteral("CONVENTIONAL")};
         return out;
-    case 8: {
-        const QString male = sexRange(a[1], a[2], QString()), female = sexRange(a[3], a[4], QString());
-        bySex(male, female, cuUnit, QStringLiteral("SI"), QStringLiteral(", SI"));
-        if (factor > 0) {
-            qint64 h = 0;
-            const QString cMale = a[2].asNumber(&h) && h > 0 ? lab::text::rangeText(converted(a[1], factor, divide), converted(a[2], factor, divide)) : QString();
-            const QString cFemale = a[4].asNumber(&h) && h > 0 ? lab::text::rangeText(converted(a[3], factor, divide), converted(a[4], factor, divide)) : QString();
-            bySex(cMale, cFemale, siUnit, QStringLiteral("CONVENTIONAL"), QStringLiteral(", conventional"));
-        }
+    case 8:
+        siAndConventional();
         return out;
-    }
     case 7:
         bySex(descMin, descMax, cuUnit, QString(), QString());
-        return out;
-    case 4: case 5: case 6: case 42: case 45:  // free columns, a cut-off or a threshold: no normal values
         return out;
     default:
         break;
     }
-    // Layout 1, the unit-only layouts and an exam of no layout: the limits by
-    // sex, else the descriptive values beside them.
-    bySex(sexRange(a[1], a[2], descMin), sexRange(a[3], a[4], descMax), cuUnit, QString(), QString());
-    if (out.isEmpty() && !cuUnit.isEmpty())
-        out << NormalFigure{QStringLiteral("Unit"), QString(), cuUnit, QString()};
+    // An exam of no entry layout with limits and a conversion factor reads
+    // as layout 8 does.
+    qint64 h = 0;
+    if (layout != 1 && layout != 10 && layout != 13 && factor > 0 && ((a[2].asNumber(&h) && h > 0) || (a[4].asNumber(&h) && h > 0))) {
+        siAndConventional();
+        return out;
+    }
+    // Layout 1, the unit-only layouts, the others and an exam of no layout:
+    // the limits by sex, else the descriptive values beside them. Layouts 5
+    // and 45 keep a rate note in cuUnit, not a unit.
+    const QString unit = layout == 5 || layout == 45 ? QString() : cuUnit;
+    bySex(sexRange(a[1], a[2], descMin), sexRange(a[3], a[4], descMax), unit, QString(), QString());
+    if (out.isEmpty() && !unit.isEmpty())
+        out << NormalFigure{QStringLiteral("Unit"), QString(), unit, QString()};
     return out;
 }
 
@@ -475,7 +485,8 @@ QString normalValuesPart(const QString& part, const std::vector<Value>& a)
     if (p == QLatin1String("headings") || p == QLatin1String("values") || p == QLatin1String("units")) {
         for (const NormalFigure& f : figures)
             lines << (p == QLatin1String("headings") ? f.heading : p == QLatin1String("values") ? f.value : f.unit);
-        return lines.join(QLatin1Char('\n'));
+        const QString text = lines.join(QLatin1Char('\n'));
+        return text.trimmed().isEmpty() ? QString() : text;
     }
     const bool unit = p.endsWith(QLatin1String(" unit"));
     const QString side = (unit ? p.chopped(5) : p).trimmed().toUpper();
