@@ -131,7 +131,9 @@ private slots:
         const QString page = reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("ResultNormalValues.rpt"),
                                                                      QStringLiteral("Laboratory"), {kName, kAddress}, {}, QStringLiteral("1001")));
         QVERIFY2(!page.contains(QStringLiteral(" 0 - 0")), qPrintable(page));
-        QVERIFY2(page.contains(QStringLiteral("DETAIL: 90 | EXAM UNDER TEST | %1\n").arg(shown)), qPrintable(page));
+        // The text output writes the lines of a field side by side.
+        QVERIFY2(page.contains(QStringLiteral("DETAIL: 90 | EXAM UNDER TEST | %1\n").arg(shown.replace(QLatin1Char('\n'), QLatin1Char(' ')))),
+                 qPrintable(page));
     }
 
     // The result logbooks on the fixture with its result values: a
