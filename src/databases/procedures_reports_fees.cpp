@@ -93,7 +93,7 @@ const QStringList& correctionColumns()
 // One charged line of a slip as the request source reads it, with the
 // fields a pairing of reversals needs.
 struct SlipLine {
-    QString requestNum, idNum, hospNum, patientName, group, stationLine, item, exam, section, profile, reader;
+    QString requestNum, idNum, hospNum, patientName, group, stationLine, item, exam, section, profile, profileName, reader;
     QVariant quantity;
     Money amount, readerFee;
     // A line cancelled that now stands refunded ("C"): the refund of a paid
@@ -149,6 +149,7 @@ Slip readSlip(Connection& c, const QString& refNum, QList<Reversal> reversals, c
         l.exam = r.text(L("Exam"));
         l.section = r.text(L("Section"));
         l.profile = r.text(L("ProfileID")).trimmed();
+        l.profileName = r.text(L("Profile"));
         l.quantity = r.value(L("Quantity"));
         l.amount = r.money(L("Amount"));
         l.reader = readers.value(l.requestNum).first;
@@ -261,10 +262,31 @@ Recordset correctionsSource(Connection& c, const ProcArgs& a)
     };
     EmployeeNames names(c);
     QList<QVariantList> rows;
+    // A profile's members taken back the same way on the same day are the
+    // profile's one bill line: one row, named by the profile.
+    QHash<QString, int> profileRows;
     const auto add = [&](const char* kind, int order, const QDateTime& when, const QString& refNum, const SlipLine* line, const Slip& slip,
                          const QString& item, const QString& exam, const QString& section, const QVariant& quantity, const Money& charged,
                          const Money& examAmount, const Money& feeAmount, const QString& reason, const QString& supervisor,
                          const QString& user, const QString& advice, const QString& orNumber) {
+        if (line && !line->profile.isEmpty()) {
+            const QString profileKey = L(kind) + QLatin1Char('|') + when.date().toString(Qt::ISODate) + QLatin1Char('|') + refNum + QLatin1Char('|')
+                                       + key(line->profile);
+            const auto seen = profileRows.constFind(profileKey);
+            if (seen != profileRows.cend()) {
+                QVariantList& row = rows[*seen];
+                const auto addTo = [&](const char* column, const Money& m) {
+                    const int i = int(correctionColumns().indexOf(L(column)));
+                    row[i] = QVariant::fromValue(row.at(i).value<Money>() + m);
+                };
+                addTo("ChargedAmount", charged);
+                addTo("ExamAmount", examAmount);
+                addTo("FeeAmount", feeAmount);
+                addTo("Amount", examAmount + feeAmount);
+                return;
+            }
+            profileRows.insert(profileKey, int(rows.size()));
+        }
         rows << QVariantList{L(kind), order, when, when.date(), refNum, line ? line->requestNum : QString(),
                              line ? line->idNum : slip.idNum, line ? line->hospNum : slip.hospNum,
                              line ? line->patientName : slip.patientName, line ? line->group : slip.group,
@@ -281,7 +303,8 @@ Recordset correctionsSource(Connection& c, const ProcArgs& a)
         const SlipLine* l = line == slip.lines.cend() ? nullptr : &*line;
         if (l && l->refundedSince)
             continue;
-        add("CANCELLED", 1, k.dateTime(L("CancelledDate")), refNum, l, slip, l ? l->item : QString(), l ? l->exam : QString(),
+        const BilledItem billed = l ? billedItem(l->item, l->exam, l->profile, l->profileName) : BilledItem{};
+        add("CANCELLED", 1, k.dateTime(L("CancelledDate")), refNum, l, slip, billed.item, billed.name,
             l ? l->section : QString(), l ? l->quantity : QVariant(), l ? l->amount : Money(), slip.examTaken.value(requestNum),
             slip.feeTaken.value(requestNum), k.text(L("Reason")), k.text(L("SupervisorID")), k.text(L("EmployeeCode")), QString(), QString());
     }
@@ -327,7 +350,8 @@ Recordset correctionsSource(Connection& c, const ProcArgs& a)
         const Slip& slip = slipOf(f.refNum);
         const auto line = slip.lines.constFind(requestNum);
         const SlipLine* l = line == slip.lines.cend() ? nullptr : &*line;
-        add("REFUNDED", 2, f.when, f.refNum, l, slip, l ? l->item : QString(), l ? l->exam : QString(), l ? l->section : QString(),
+        const BilledItem billed = l ? billedItem(l->item, l->exam, l->profile, l->profileName) : BilledItem{};
+        add("REFUNDED", 2, f.when, f.refNum, l, slip, billed.item, billed.name, l ? l->section : QString(),
             l ? l->quantity : QVariant(), l ? l->amount : Money(), f.exam, f.fee, QString(), f.supervisor, f.user, f.advice, f.orNumber);
     }
 

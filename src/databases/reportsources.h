@@ -85,4 +85,19 @@ void forEachReportMasterLine(db::Connection& c, const QString& where, const QVar
 // The position of a column of the request source ("StatusText"), -1 if none.
 int reportSourceColumn(const char* name);
 
+// What a charged line is billed as, the item and its name: a member of a
+// profile by its profile (the bill carries the profile as one line, its
+// amount on it), any other line by its exam. Every print-out that names
+// what was charged or taken back names it so.
+struct BilledItem {
+    QString item;
+    QString name;
+};
+inline BilledItem billedItem(const QString& item, const QString& exam, const QString& profile, const QString& profileName)
+{
+    if (profile.trimmed().isEmpty())
+        return {item.trimmed(), exam};
+    return {profile.trimmed(), profileName.trimmed().isEmpty() ? profile.trimmed() : profileName};
+}
+
 } // namespace lab::databases

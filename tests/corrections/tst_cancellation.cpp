@@ -7,12 +7,14 @@
 #include "corrections/duplicateslip.h"
 #include "corrections/creditmemo.h"
 #include "corrections/refund.h"
+#include "databases/billcheck.h"
 #include "databases/databases.h"
 #include "platform/core/passwordhash.h"
 #include "platform/db/dberror.h"
 #include "platform/db/procedures.h"
 #include "platform/db/textlimits.h"
 #include "platform/db/transaction.h"
+#include "platform/reporting/output.h"
 #include "suite/userdirectory.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
@@ -395,6 +397,61 @@ private slots:
             Transaction tx(c());
             QVERIFY_THROWS_EXCEPTION(DbError, drawAdviceNumber(c()));
         }
+    }
+
+    // A profile taken back is the profile's one bill line on the
+    // cancellation report, named by the profile as the bill, the refund form
+    // and the charge slip name it, with the profile's amount; never by the
+    // member the amount rode on. Whether the refund window refunds it, the
+    // administrator's credit refunds it after an F8 that took it back as if
+    // unpaid, or F8 cancels it unpaid.
+    void profileTakenBackNamedByProfile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("refund window") << "refund" << "REFUNDED";
+        QTest::newRow("administrator's credit") << "credit" << "REFUNDED";
+        QTest::newRow("cancellation") << "cancel" << "CANCELLED";
+    }
+    void profileTakenBackNamedByProfile()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, kind);
+        c().pinClock(QDateTime(QDate(2026, 3, 14), QTime(14, 5, 9)));
+        for (const auto& [code, name] : {std::pair{"TG", "TRIGLYCERIDES"}, {"CHOL", "TOTAL CHOLESTEROL"}, {"LIPID", "LIPID PROFILE"}})
+            c().execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam) VALUES (?, ?)"), {L(code), L(name)});
+        if (how != L("cancel")) {
+            c().execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (5400, 57)"));
+            c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
+            c().execute(L("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Posted, Status) "
+                          "VALUES ('LIPID', 500, 1, 'A-100', ?, 'LB', 'OR-881', 1, '')"),
+                        {kAdm});
+        }
+        if (how == L("refund")) {
+            QCOMPARE(refundRequests(c(), RefundRun{kSlip, L("OR-881"), L("SANTOS, MARIA LOPEZ"), L("1002"), requests({requestOf(c(), "CHOL")}), cleared()})
+                         .error,
+                     QString());
+        } else {
+            // F8 as the older program ran it on a paid line: as if unpaid.
+            c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = NULL WHERE RefNum = ?"), {kSlip});
+            QCOMPARE(cancelRequests(c(), run({tag(c(), "CHOL")})).error, QString());
+            if (how == L("credit")) {
+                c().execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = 'OR-881' WHERE RefNum = ?"), {kSlip});
+                const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(c());
+                QCOMPARE(owed.size(), 1);
+                QCOMPARE(refundCancelledPaidLine(c(), owed.first(), L("9001")).error, QString());
+            }
+        }
+        const QString text = reporting::toText(*test::renderTemplate(c(), L(LAB_SOURCE_REPORTS_DIR), L("CancellationReport.rpt"), L("Laboratory"),
+                                                                     {L("03/14/2026"), L("03/14/2026"), L("SAINT LUKE"), L("ADDRESS"),
+                                                                      L("CANCELLATION REPORT"), L("L")}));
+        QStringList details;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (line.startsWith(L("DETAIL:")))
+                details << line;
+        QCOMPARE(details.size(), 1);
+        QVERIFY2(details.first().contains(L(" | LIPID PROFILE | ") + kind + L(" | ")) && details.first().endsWith(L(" | 500.00 | 0.00 | 500.00")),
+                 qPrintable(text));
     }
 
     // Two refunds of a paid slip: each its own advice number, the lines

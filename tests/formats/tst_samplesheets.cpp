@@ -86,6 +86,11 @@ void loadCatalogue(db::Connection& c)
         // An exam of another form type, and an inactive one of a listed type.
         {"57", "URINALYSIS", "H", "U", none, none, none, none, "", "", none, none, none, "", "", "", "", ""},
     };
+    // The entry layouts of the codes above: what each stored figure is.
+    c.execute(L("INSERT INTO LABORATORY..tbLab_BuildFormFormats (FormCode, Description, FormType, ValueType, Active) VALUES "
+                "(1, 'BY SEX', 'P', '1', '1'), (5, 'CUT-OFF', 'P', '5', '1'), (7, 'DESCRIPTIVE BY SEX', 'P', '7', '1'), "
+                "(8, 'SI AND CONVENTIONAL', 'P', '8', '1'), (10, 'UNIT ONLY', 'P', 'B', '1'), (11, 'SI AND CONVENTIONAL DESCRIPTIVE', '1', '1', '1'), "
+                "(13, 'WITH REMARKS', 'P', 'D', '1'), (45, 'CUT-OFF (SEROLOGY)', '5', '5', '1')"));
     for (const FixtureExam& e : exams)
         c.execute(L("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, FormType, ValueType, MaleMinValue, "
                     "MaleMaxValue, FeMaleMinValue, FeMaleMaxValue, DescriptiveMinValue, DescriptiveMaxValue, cuUnit, siUnit, "
@@ -137,7 +142,8 @@ private slots:
     }
 
     // A sample result is printed at its range's precision (7.40 beside
-    // 7.35 - 7.45), finer only where the middle of the range needs it.
+    // 7.35 - 7.45), a whole-number range's middle rounded to a whole number
+    // (44 beside 35 - 52, never 43.5).
     void sampleAtItsRangesPrecision_data()
     {
         QTest::addColumn<double>("low");
@@ -145,7 +151,14 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::newRow("PH") << 7.35 << 7.45 << "PH | 7.40 | 7.35 - 7.45 | ";
         QTest::newRow("whole limits") << 35.0 << 45.0 << "PH | 40 | 35 - 45 | ";
-        QTest::newRow("a middle finer than the limits") << 0.0 << 15.0 << "PH | 7.5 | 0 - 15 | ";
+        QTest::newRow("a half-way middle of whole limits") << 0.0 << 15.0 << "PH | 8 | 0 - 15 | ";
+        QTest::newRow("ALBUMIN") << 35.0 << 52.0 << "PH | 44 | 35 - 52 | ";
+        QTest::newRow("ALKALINE PHOSPHATASE") << 40.0 << 129.0 << "PH | 85 | 40 - 129 | ";
+        QTest::newRow("CHLORIDE") << 98.0 << 107.0 << "PH | 103 | 98 - 107 | ";
+        QTest::newRow("LIPASE") << 13.0 << 60.0 << "PH | 37 | 13 - 60 | ";
+        QTest::newRow("O2 SATURATION") << 95.0 << 100.0 << "PH | 98 | 95 - 100 | ";
+        QTest::newRow("BETA HCG, CEA") << 0.0 << 5.0 << "PH | 3 | 0 - 5 | ";
+        QTest::newRow("a fine upper limit") << 0.0 << 0.04 << "PH | 0.02 | 0.00 - 0.04 | ";
         QTest::newRow("D-DIMER") << 0.0 << 0.5 << "PH | 0.3 | 0.0 - 0.5 | ";
         QTest::newRow("specific gravity") << 1.005 << 1.03 << "PH | 1.018 | 1.005 - 1.030 | ";
     }

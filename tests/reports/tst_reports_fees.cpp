@@ -189,7 +189,7 @@ private slots:
     }
 
     // A profile cancelled member by member takes its one bill line back
-    // once: the first member carries the amount, the others nothing.
+    // once, as one line named by the profile as the bill names it.
     void profileCancelledOnce()
     {
         c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, Status) VALUES ('30', 'LIPID PROFILE', '1', 'A'), "
@@ -206,7 +206,7 @@ private slots:
         for (const db::Row& r : c().call(QStringLiteral("Laboratory..Lab_ReportCorrections"), {QStringLiteral("12/11/2026"), QStringLiteral("12/11/2026")}))
             got << r.text(QStringLiteral("ItemID")) + QLatin1Char('=') + r.money(QStringLiteral("Amount")).toString() + QLatin1Char('/')
                        + r.text(QStringLiteral("Supervisor"));
-        QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("31=900.00/CRUZ, ROWENA 32=0.00/CRUZ, ROWENA"));
+        QCOMPARE(got.join(QLatin1Char(' ')), QStringLiteral("30=900.00/CRUZ, ROWENA"));
     }
 
     // A reader's fee line names its reader, and a reader not on file by

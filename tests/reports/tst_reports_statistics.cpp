@@ -196,6 +196,18 @@ private slots:
         QTest::newRow("census, a period before") << L("TEB Report Census.rpt")
                                                  << QStringList{L("Census Report-ROUTINE Procedures"), L("11/01/2026"), L("11/30/2026"), L("2"), L("N")}
                                                  << L("none");
+        const QStringList census{kAddress, kName, sd, ed, L("1"), L(""), L("1001")};
+        QTest::newRow("census summary") << L("Lab_MonthlyReport.rpt") << census << one;
+        QStringList detailed = census;
+        detailed[4] = L("2");
+        QTest::newRow("census detailed") << L("Lab_MonthlyReport_Detailed.rpt") << detailed << one;
+        detailed[5] = L("2");
+        QTest::newRow("census detailed, the section") << L("Lab_MonthlyReport_Detailed.rpt") << detailed << one;
+        detailed[5] = L("1");
+        QTest::newRow("census detailed, another section") << L("Lab_MonthlyReport_Detailed.rpt") << detailed << L("none");
+        QTest::newRow("summary report") << L("LabReport_Summary.rpt") << QStringList{sd, ed, kName, kAddress} << one;
+        QTest::newRow("test report") << L("LabReport_Test.rpt") << QStringList{sd, ed, kName, kAddress} << one;
+        QTest::newRow("send-outs, all sections") << L("Report_SendOuts.RPT") << QStringList{sd, ed, L("L"), kName, kAddress, L("%%")} << one;
     }
     void countsNoteThePaidItemsNotTakenUp()
     {

@@ -80,39 +80,60 @@ private slots:
         test::compareGolden(kGolden, golden, reporting::toText(*out));
     }
 
-    // The normal-values page prints for each sex the numeric range where
-    // there is one, otherwise the descriptive values the catalogue keeps
-    // beside its "no numeric limit" of 0 to 0; never "0 - 0", and no
-    // conversion of 0.
+    // The normal-values page prints each exam's figures by its result
+    // layout, each under the heading that says what it is, with its own
+    // unit: the sexes where the layout keeps them, SI and conventional
+    // values for layouts 8 and 11 (whose units lie in cuUnit and siUnit the
+    // other way round from their names), else one "Normal value"; never
+    // "0 - 0", and no conversion of 0.
     void normalValuesPage_data()
     {
-        QTest::addColumn<QString>("limits");  // male min, max, female min, max, conversion factor (SQL literals)
-        QTest::addColumn<QString>("descriptive");  // male|female
-        QTest::addColumn<QString>("male");
-        QTest::addColumn<QString>("female");
-        QTest::addColumn<QString>("conversion");
-        QTest::newRow("ESR, 0/0 with descriptive values") << "0, 0, 0, 0, 0" << "0 - 15|0 - 20" << "0 - 15" << "0 - 20" << "";
-        QTest::newRow("creatinine, one descriptive value each") << "0, 0, 0, 0, 0" << "53 - 115|0.6 - 1.3" << "53 - 115" << "0.6 - 1.3" << "";
-        QTest::newRow("numeric range beside descriptive values") << "4.5, 11, 4, 10.5, 0" << "OLD|OLD" << "4.5 - 11.0" << "4.0 - 10.5" << "";
-        QTest::newRow("a numeric range for one sex only") << "0, 0, 12, 16, 0" << "NONE|" << "NONE" << "12 - 16" << "";
-        QTest::newRow("a conversion factor") << "70, 110, 70, 110, 0.0555" << "|" << "70 - 110" << "70 - 110" << "* 0.0555";
+        QTest::addColumn<QString>("codes");        // form type|value type
+        QTest::addColumn<QString>("limits");       // male min, max, female min, max, conversion factor, operator (SQL literals)
+        QTest::addColumn<QString>("descriptive");  // DescriptiveMinValue|DescriptiveMaxValue
+        QTest::addColumn<QString>("units");        // cuUnit|siUnit
+        QTest::addColumn<QString>("shown");        // headings | values | units | conversion, as the page prints them
+        QTest::newRow("layout 1, limits by sex") << "P|1" << "13.5, 17.5, 12, 15.5, 0, ''" << "|" << "g/dL|"
+                                                 << "Male\nFemale | 13.5 - 17.5\n12.0 - 15.5 | g/dL\ng/dL | ";
+        QTest::newRow("layout 7, descriptive values by sex") << "P|7" << "0, 0, 0, 0, 0, ''" << "0 - 15|0 - 20" << "mm/hr|"
+                                                             << "Male\nFemale | 0 - 15\n0 - 20 | mm/hr\nmm/hr | ";
+        QTest::newRow("layout 8, SI limits and their conversion") << "P|8" << "3.9, 6.1, 3.9, 6.1, 18.0182, '*'" << "|" << "mmol/L|mg/dL"
+                                                                  << "Male, SI\nFemale, SI\nMale, conventional\nFemale, conventional | "
+                                                                     "3.9 - 6.1\n3.9 - 6.1\n70.3 - 109.9\n70.3 - 109.9 | mmol/L\nmmol/L\nmg/dL\nmg/dL | * 18.0182";
+        QTest::newRow("layout 11, SI and conventional values") << "1|1" << "0, 0, 0, 0, 88.4, '/'" << "53 - 115|0.6 - 1.3" << "umol/L|mg/dL"
+                                                               << "SI\nConventional | 53 - 115\n0.6 - 1.3 | umol/L\nmg/dL | / 88.4";
+        QTest::newRow("layout 10, a unit only") << "P|B" << "0, 0, 0, 0, 0, ''" << "|" << "uIU/mL|" << "Unit |  | uIU/mL | ";
+        QTest::newRow("no layout, one descriptive value") << "|" << "0, 0, 0, 0, 0, ''" << "NEGATIVE|" << "|" << "Normal value | NEGATIVE |  | ";
+        QTest::newRow("no layout, a numeric range beside descriptive values") << "|" << "4.5, 11, 4, 10.5, 0, ''" << "OLD|OLD" << "|"
+                                                                                << "Male\nFemale | 4.5 - 11.0\n4.0 - 10.5 |  | ";
+        QTest::newRow("no layout, a numeric range for one sex only") << "|" << "0, 0, 12, 16, 0, ''" << "NONE|" << "|"
+                                                                      << "Male\nFemale | NONE\n12 - 16 |  | ";
+        QTest::newRow("no layout, limits and a conversion factor") << "|" << "70, 110, 70, 110, 0.0555, '*'" << "|" << "mg/dL|mmol/L"
+                                                                    << "Male, SI\nFemale, SI\nMale, conventional\nFemale, conventional | "
+                                                                       "70 - 110\n70 - 110\n3.9 - 6.1\n3.9 - 6.1 | mg/dL\nmg/dL\nmmol/L\nmmol/L | * 0.0555";
     }
     void normalValuesPage()
     {
+        QFETCH(QString, codes);
         QFETCH(QString, limits);
         QFETCH(QString, descriptive);
-        QFETCH(QString, male);
-        QFETCH(QString, female);
-        QFETCH(QString, conversion);
-        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status, "
+        QFETCH(QString, units);
+        QFETCH(QString, shown);
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLab_BuildFormFormats (FormCode, Description, FormType, ValueType, Active) VALUES "
+                                   "(1, 'BY SEX', 'P', '1', '1'), (7, 'DESCRIPTIVE BY SEX', 'P', '7', '1'), (8, 'SI AND CONVENTIONAL', 'P', '8', '1'), "
+                                   "(10, 'UNIT ONLY', 'P', 'B', '1'), (11, 'SI AND CONVENTIONAL DESCRIPTIVE', '1', '1', '1')"));
+        const auto part = [](const QString& s, int i) { return s.section(QLatin1Char('|'), i, i); };
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID, Status, FormType, ValueType, "
                                    "MaleMinValue, MaleMaxValue, FeMaleMinValue, FeMaleMaxValue, ConversionFactor, Operator, "
-                                   "DescriptiveMinValue, DescriptiveMaxValue) VALUES ('90', 'EXAM UNDER TEST', 'EUT', '2', 'A', %1, '*', ?, ?)")
+                                   "DescriptiveMinValue, DescriptiveMaxValue, cuUnit, siUnit) VALUES ('90', 'EXAM UNDER TEST', 'EUT', '2', 'A', ?, ?, %1, ?, ?, ?, ?)")
                         .arg(limits),
-                    {descriptive.section(QLatin1Char('|'), 0, 0), descriptive.section(QLatin1Char('|'), 1, 1)});
+                    {part(codes, 0), part(codes, 1), part(descriptive, 0), part(descriptive, 1), part(units, 0), part(units, 1)});
         const QString page = reporting::toText(*test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("ResultNormalValues.rpt"),
                                                                      QStringLiteral("Laboratory"), {kName, kAddress}, {}, QStringLiteral("1001")));
-        QVERIFY2(!page.contains(QStringLiteral(" 0 - 0 ")), qPrintable(page));
-        QVERIFY2(page.contains(QStringLiteral("DETAIL: 90 | EXAM UNDER TEST | %1 | %2 |  |  | %3\n").arg(male, female, conversion)), qPrintable(page));
+        QVERIFY2(!page.contains(QStringLiteral(" 0 - 0")), qPrintable(page));
+        // The text output writes the lines of a field side by side.
+        QVERIFY2(page.contains(QStringLiteral("DETAIL: 90 | EXAM UNDER TEST | %1\n").arg(shown.replace(QLatin1Char('\n'), QLatin1Char(' ')))),
+                 qPrintable(page));
     }
 
     // The result logbooks on the fixture with its result values: a

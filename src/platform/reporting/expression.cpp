@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace lab::reporting {
 
 namespace {
@@ -366,6 +368,146 @@ qint64 intArg(const std::vector<Value>& a, size_t i)
     return i < a.size() && a[i].asNumber(&u) ? u / Value::kScale : 0;
 }
 
+// The normal values of one sex as the catalogue keeps them: the range when
+// the high limit is above 0, otherwise the descriptive values beside it. The
+// catalogue stores "no numeric limit" as 0 to 0, which must never print as
+// "0 - 0".
+QString sexRange(const Value& low, const Value& high, const QString& descriptive)
+{
+    qint64 h = 0;
+    if (high.asNumber(&h) && h > 0)
+        return lab::text::rangeText(low.isNull() ? QString() : low.toText(), high.toText());
+    return descriptive.trimmed();
+}
+
+// A limit in the other unit: times the factor, or divided by it with the
+// operator "/", to one decimal.
+QString converted(const Value& v, qint64 factor, bool divide)
+{
+    qint64 u = 0;
+    if (!v.asNumber(&u))
+        u = 0;
+    const double x = divide ? double(u) / double(factor) : double(u) / Value::kScale * (double(factor) / Value::kScale);
+    const qint64 tenths = qint64(std::llround(x * 10));
+    return unitsToText(tenths * (Value::kScale / 10));
+}
+
+// What each figure of an exam's normal values is, by its result layout: the
+// heading it prints under, the figure and its unit, and the side it stands
+// for ("SI", "CONVENTIONAL" or "" for a layout without two units). Layouts 8
+// and 11 keep the SI unit in cuUnit and the conventional one in siUnit;
+// layout 11 keeps its SI value in DescriptiveMinValue and its conventional
+// value in DescriptiveMaxValue; layout 7 keeps descriptive values by sex.
+// A single descriptive value (or the same for both sexes) is the exam's
+// "Normal value", never a male value with the female one blank.
+struct NormalFigure {
+    QString heading, value, unit, side;
+};
+
+QList<NormalFigure> normalFigures(const std::vector<Value>& a)
+{
+    // layout, MaleMin, MaleMax, FemaleMin, FemaleMax, DescMin, DescMax, cuUnit, siUnit, ConversionFactor, Operator
+    const qint64 layout = intArg(a, 0);
+    const QString descMin = textArg(a, 5).trimmed(), descMax = textArg(a, 6).trimmed();
+    const QString cuUnit = textArg(a, 7).trimmed(), siUnit = textArg(a, 8).trimmed();
+    qint64 factor = 0;
+    if (!(a.size() > 9 && a[9].asNumber(&factor)))
+        factor = 0;
+    const bool divide = textArg(a, 10).trimmed() == QLatin1String("/");
+    QList<NormalFigure> out;
+    // A layout that keeps values by sex prints each sex it has; one value
+    // (or the same for both) where the layout does not, the exam's one
+    // "Normal value".
+    const auto bySex = [&](const QString& male, const QString& female, const QString& unit, const QString& side, const QString& suffix) {
+        const bool keepsSexes = layout == 1 || !side.isEmpty();
+        if (!keepsSexes && !male.isEmpty() && (female.isEmpty() || female == male)) {
+            out << NormalFigure{QStringLiteral("Normal value"), male, unit, side};
+            return;
+        }
+        if (!male.isEmpty())
+            out << NormalFigure{QStringLiteral("Male") + suffix, male, unit, side};
+        if (!female.isEmpty())
+            out << NormalFigure{QStringLiteral("Female") + suffix, female, unit, side};
+    };
+    // Limits by sex in the SI unit, and converted by the factor into the
+    // conventional unit.
+    const auto siAndConventional = [&] {
+        bySex(sexRange(a[1], a[2], QString()), sexRange(a[3], a[4], QString()), cuUnit, QStringLiteral("SI"), QStringLiteral(", SI"));
+        if (factor <= 0)
+            return;
+        qint64 h = 0;
+        const QString male = a[2].asNumber(&h) && h > 0 ? lab::text::rangeText(converted(a[1], factor, divide), converted(a[2], factor, divide)) : QString();
+        const QString female = a[4].asNumber(&h) && h > 0 ? lab::text::rangeText(converted(a[3], factor, divide), converted(a[4], factor, divide)) : QString();
+        bySex(male, female, siUnit, QStringLiteral("CONVENTIONAL"), QStringLiteral(", conventional"));
+    };
+    switch (layout) {
+    case 11:
+        if (!descMin.isEmpty())
+            out << NormalFigure{QStringLiteral("SI"), descMin, cuUnit, QStringLiteral("SI")};
+        if (!descMax.isEmpty())
+            out << NormalFigure{QStringLiteral("Conventional"), descMax, siUnit, QStringLiteral("CONVENTIONAL")};
+        return out;
+    case 8:
+        siAndConventional();
+        return out;
+    case 7:
+        bySex(descMin, descMax, cuUnit, QString(), QString());
+        return out;
+    default:
+        break;
+    }
+    // An exam of no entry layout with limits and a conversion factor reads
+    // as layout 8 does.
+    qint64 h = 0;
+    if (layout != 1 && layout != 10 && layout != 13 && factor > 0 && ((a[2].asNumber(&h) && h > 0) || (a[4].asNumber(&h) && h > 0))) {
+        siAndConventional();
+        return out;
+    }
+    // Layout 1, the unit-only layouts, the others and an exam of no layout:
+    // the limits by sex, else the descriptive values beside them. Layouts 5
+    // and 45 keep a rate note in cuUnit, not a unit.
+    const QString unit = layout == 5 || layout == 45 ? QString() : cuUnit;
+    bySex(sexRange(a[1], a[2], descMin), sexRange(a[3], a[4], descMax), unit, QString(), QString());
+    if (out.isEmpty() && !unit.isEmpty())
+        out << NormalFigure{QStringLiteral("Unit"), QString(), unit, QString()};
+    return out;
+}
+
+// One part of the figures: "headings", "values" or "units" of them all, one
+// figure a line; or the figures of one side ("SI", "conventional"; "line":
+// all but the conventional ones) on one line ("M: ...   F: ..." when the
+// sexes differ), or that side's "unit".
+QString normalValuesPart(const QString& part, const std::vector<Value>& a)
+{
+    const QList<NormalFigure> figures = normalFigures(a);
+    const QString p = part.trimmed().toLower();
+    QStringList lines;
+    if (p == QLatin1String("headings") || p == QLatin1String("values") || p == QLatin1String("units")) {
+        for (const NormalFigure& f : figures)
+            lines << (p == QLatin1String("headings") ? f.heading : p == QLatin1String("values") ? f.value : f.unit);
+        const QString text = lines.join(QLatin1Char('\n'));
+        return text.trimmed().isEmpty() ? QString() : text;
+    }
+    const bool unit = p.endsWith(QLatin1String(" unit"));
+    const QString side = (unit ? p.chopped(5) : p).trimmed().toUpper();
+    QList<NormalFigure> ofSide;
+    for (const NormalFigure& f : figures)
+        if (side == QLatin1String("LINE") ? f.side != QLatin1String("CONVENTIONAL") : f.side == side)
+            ofSide << f;
+    if (ofSide.isEmpty())
+        return QString();
+    if (unit)
+        return ofSide.first().unit;
+    bool same = true;
+    for (const NormalFigure& f : ofSide)
+        same = same && f.value == ofSide.first().value;
+    if (same)
+        return ofSide.first().value;
+    for (const NormalFigure& f : ofSide)
+        lines << f.heading.left(1) + QStringLiteral(": ") + f.value;
+    return lines.join(QStringLiteral("   "));
+}
+
 class Call : public Expr {
 public:
     Call(QString fn, std::vector<ExprPtr> args) : m_fn(std::move(fn)), m_args(std::move(args)) {}
@@ -418,16 +560,10 @@ public:
         }
         if (f == QLatin1String("range"))
             return Value::text(lab::text::rangeText(a[0].isNull() ? QString() : a[0].toText(), a[1].isNull() ? QString() : a[1].toText()));
-        if (f == QLatin1String("normalrange")) {
-            // The normal values of one sex as the catalogue keeps them: the
-            // range when the high limit is above 0, otherwise the descriptive
-            // values beside it. The catalogue stores "no numeric limit" as 0 to
-            // 0, which must never print as "0 - 0".
-            qint64 high = 0;
-            if (a[1].asNumber(&high) && high > 0)
-                return Value::text(lab::text::rangeText(a[0].isNull() ? QString() : a[0].toText(), a[1].toText()));
-            return Value::text(textArg(a, 2).trimmed());
-        }
+        if (f == QLatin1String("normalrange"))
+            return Value::text(sexRange(a[0], a[1], textArg(a, 2)));
+        if (f == QLatin1String("normalvalues"))
+            return Value::text(normalValuesPart(textArg(a, 0), std::vector<Value>(a.begin() + 1, a.end())));
         if (f == QLatin1String("decimals")) {
             // The most digits after the point among the values as they are written,
             // so that a figure derived from a stored range keeps the range's precision
@@ -489,7 +625,7 @@ struct FnSignature {
 const FnSignature kFunctions[] = {
     {"if", 2, 3}, {"iif", 2, 3}, {"coalesce", 1, 9}, {"isnull", 1, 1}, {"upper", 1, 1}, {"lower", 1, 1}, {"trim", 1, 1},
     {"len", 1, 1}, {"left", 2, 2}, {"right", 2, 2}, {"mid", 2, 3}, {"replace", 3, 3}, {"contains", 2, 2}, {"format", 2, 2},
-    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"range", 2, 2}, {"normalrange", 3, 3}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
+    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"range", 2, 2}, {"normalrange", 3, 3}, {"normalvalues", 12, 12}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
     {"month", 1, 1}, {"day", 1, 1}, {"daysbetween", 2, 2},
 };
 
