@@ -562,6 +562,13 @@ private slots:
                               "<subreport name=\"PreparedBy\" y=\"5\"><report><data><query>SELECT 'GALLERY, REPORT' AS Name UNION ALL SELECT 'NOTED'</query></data>"
                               "<detail height=\"5\"><field value=\"Name\"/></detail></report></subreport></reportFooter>")
             << 9 << QStringLiteral("11111111222");
+        // A page begun by the rows a group's total took over: the report's
+        // total after it takes the last of them along in turn.
+        QTest::newRow("a total on a page begun by rows carried over")
+            << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 4, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
+                              "<detail height=\"15\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"15\"><field value=\"sum(N)\"/></reportFooter>")
+            << 5 << QStringLiteral("11234");
         // Lines that are rows of their own (a request without results has no
         // detail under it) reach the last page with the totals.
         QTest::newRow("lines without details") << QStringLiteral("<group name=\"D\" by=\"if(N &lt; 99, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
