@@ -47,6 +47,7 @@ Recordset billLines(Connection& c, const QString& table, const ReportPeriod& p, 
               .arg(fee, examLine)
         + L("op.ER, ") + reportPatientNameSql(L("''"))
         + L(", (SELECT MAX(COALESCE(m.ORNum, '')) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) AS ORNum, ")
+        + L("(SELECT MAX(COALESCE(m.DoctorName, '')) FROM LABORATORY..tbLabMaster m WHERE m.RefNum = b.RefNum) AS TypedDoctor, ")
         + (readers ? L("CASE WHEN %1 THEN NULL ELSE (SELECT MAX(COALESCE(m.ReaderID, '')) %2) END AS MasterReader ").arg(fee, onMaster)
                    : L("NULL AS MasterReader "))
         + L("FROM %1 b LEFT JOIN %1 o ON o.BillLineID = b.ReversesLineID "
@@ -74,7 +75,7 @@ struct CashLine {
     bool fee = false;
     QString entry;
     QDateTime at;
-    QString refNum, idNum, hospNum, patientName, itemId, examId, revenueId, doctorId, readerId, userId, orNum;
+    QString refNum, idNum, hospNum, patientName, itemId, examId, revenueId, doctorId, typedDoctor, readerId, userId, orNum;
     Money quantity, amount;
     bool missing = false;
 };
@@ -113,7 +114,7 @@ QList<CashLine> paidItems(Connection& c, const ReportPeriod& p, bool takenUp)
     QVariantList params;
     const QString when = reportPeriodCondition(L("a.TransDate"), p, params);
     const Recordset paid = c.query(L("SELECT a.AssessmentID, a.RefNum, a.IdNum, a.HospNum, a.PatientName, a.ItemID, a.RevenueID, a.Quantity, "
-                                     "a.Amount, a.UserID, a.DoctorID, a.ORNumber, a.TransDate FROM BILLING..tbCashAssessment a "
+                                     "a.Amount, a.UserID, a.DoctorID, a.DoctorName, a.ORNumber, a.TransDate FROM BILLING..tbCashAssessment a "
                                      "WHERE COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') <> 'R' AND ")
                                        + (takenUp ? L("a.Posted = 1") : L("COALESCE(a.Posted, 0) <> 1")) + when
                                        + L(" ORDER BY a.RefNum, a.AssessmentID"),
@@ -154,6 +155,7 @@ QList<CashLine> paidItems(Connection& c, const ReportPeriod& p, bool takenUp)
         l.patientName = r.text(L("PatientName")).trimmed();
         l.examId = l.fee ? lastExam : l.itemId;
         l.doctorId = r.text(L("DoctorID")).trimmed();
+        l.typedDoctor = r.text(L("DoctorName")).trimmed();
         l.readerId = l.fee ? l.itemId : QString();
         l.userId = r.text(L("UserID")).trimmed();
         l.orNum = r.text(L("ORNumber")).trimmed();
@@ -189,7 +191,7 @@ QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
             continue;
         bool isNumber = false;
         const qint64 requestNum = r.text(L("RequestNum")).trimmed().toLongLong(&isNumber);
-        const Recordset master = isNumber ? c.query(L("SELECT HospNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, DoctorID, ReaderID "
+        const Recordset master = isNumber ? c.query(L("SELECT HospNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, DoctorID, DoctorName, ReaderID "
                                                       "FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                                     {requestNum})
                                           : Recordset();
@@ -204,6 +206,7 @@ QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
         const QString masterExam = fromMaster("ProfileID").isEmpty() ? fromMaster("ItemID") : fromMaster("ProfileID");
         l.examId = l.fee ? masterExam : l.itemId;
         l.doctorId = fromMaster("DoctorID");
+        l.typedDoctor = fromMaster("DoctorName");
         l.readerId = l.fee ? fromMaster("ReaderID") : QString();
         l.userId = r.text(L("EmployeeCode")).trimmed();
         l.orNum = r.text(L("ORNumber")).trimmed();
@@ -256,6 +259,17 @@ QHash<QString, QString> doctorNames(Connection& c)
     return out;
 }
 
+// The requesting doctor a line names: the doctor on file under its code,
+// else the name typed on its charge slip (a doctor not on file, as the
+// request form prints him), else the code itself.
+QString requestingDoctor(const QHash<QString, QString>& doctors, const QString& doctorId, const QString& typed)
+{
+    const auto onFile = doctors.constFind(key(doctorId));
+    if (onFile != doctors.constEnd())
+        return onFile.value();
+    return typed.trimmed().isEmpty() ? doctorId : typed.trimmed();
+}
+
 int column(const char* name) { return int(moneyColumns().indexOf(QLatin1String(name))); }
 
 // Whether a patient group asked of the money source takes in what the
@@ -300,7 +314,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
                   cLineDoctor = field("LineDoctor"), cMasterReader = field("MasterReader"), cORNum = field("ORNum"),
                   cPatientName = field("PatientName"), cQuantity = field("Quantity"), cRefNum = field("RefNum"),
                   cRevenueID = field("RevenueID"), cReversesLineID = field("ReversesLineID"), cSpecialFlag = field("SpecialFlag"),
-                  cTransDate = field("TransDate"), cUserID = field("UserID");
+                  cTransDate = field("TransDate"), cTypedDoctor = field("TypedDoctor"), cUserID = field("UserID");
         const auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
         for (const Row r : lines) {
             const bool fee = key(r.text(cRevenueID)) != QLatin1String("LB");
@@ -365,7 +379,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
                                  QVariant::fromValue(reversal ? amount : Money()),
                                  missing ? 1 : 0,
                                  doctorId,
-                                 doctors.value(key(doctorId), doctorId),
+                                 requestingDoctor(doctors, doctorId, r.text(cTypedDoctor)),
                                  readerId,
                                  readerId.isEmpty() ? QString() : doctors.value(key(readerId), readerId),
                                  r.text(cUserID).trimmed(),
@@ -412,7 +426,7 @@ Recordset reportMoneyLines(Connection& c, const MoneyQuery& q)
                                  QVariant::fromValue(reversal ? l.amount : Money()),
                                  l.missing ? 1 : 0,
                                  l.doctorId,
-                                 doctors.value(key(l.doctorId), l.doctorId),
+                                 requestingDoctor(doctors, l.doctorId, l.typedDoctor),
                                  !l.fee && !q.readers ? QString() : l.readerId,
                                  l.readerId.isEmpty() || (!l.fee && !q.readers) ? QString() : doctors.value(key(l.readerId), l.readerId),
                                  l.userId,

@@ -69,7 +69,8 @@ struct MoneyQuery {
 //  Gross          Amount of a charge, else 0
 //  Reversed       Amount of a reversal (negative), else 0
 //  Missing        1 when the stored amount or quantity was empty (read as 0)
-//  DoctorID, Doctor   the requesting doctor ("LAST, FIRST")
+//  DoctorID, Doctor   the requesting doctor ("LAST, FIRST"; one not on file
+//                 by the name typed on the charge slip)
 //  ReaderID, Reader   the reader of the exam (for a fee: whose fee it is)
 //  UserID, SpecialFlag, ORNum
 const QStringList& moneyColumns();

@@ -13,7 +13,8 @@
 //  A200 walk-in's sugar against an official receipt on the 2nd, refunded on
 //      the 3rd
 //  C6  out-patient's sugar on the 6th whose amount was never stored
-//  C7, A201  an in-patient's sugar and a walk-in's count (receipt) that stand
+//  C7, A201  an in-patient's sugar and a walk-in's count (receipt) that stand,
+//      A201 requested by a doctor not on file ("0"), his name typed
 // and the cash assessments of the 6th: one paid, one unpaid with a reader's
 // fee, one revoked.
 
@@ -43,13 +44,14 @@ inline qint64 addMoneyLine(db::Connection& c, const char* table, const char* idN
 
 inline void addMoneyMaster(db::Connection& c, const char* hospNum, const char* idNum, const char* item, const char* refNum, const char* amount,
                            const QDateTime& when, const char* status, const char* profile = "", const char* orNum = "",
-                           const char* reader = "")
+                           const char* reader = "", const char* doctor = "D1", const char* typedDoctor = "")
 {
     c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, UserID, PatientType, DoctorID, Stat, RefNum, "
-                             "Quantity, RequestDate, ProfileID, ORNum, ReaderID, RequestStatus, TransDate) "
-                             "VALUES (?, ?, ?, ?, '1001', 'I', 'D1', 'N', ?, 1, ?, ?, ?, ?, ?, ?)"),
+                             "Quantity, RequestDate, ProfileID, ORNum, ReaderID, RequestStatus, DoctorName, TransDate) "
+                             "VALUES (?, ?, ?, ?, '1001', 'I', ?, 'N', ?, 1, ?, ?, ?, ?, ?, ?, ?)"),
               {QLatin1String(hospNum), QLatin1String(idNum), QLatin1String(item), QVariant::fromValue(Money::fromText(QLatin1String(amount))),
-               QLatin1String(refNum), when, QLatin1String(profile), QLatin1String(orNum), QLatin1String(reader), QLatin1String(status), when});
+               QLatin1String(doctor), QLatin1String(refNum), when, QLatin1String(profile), QLatin1String(orNum), QLatin1String(reader),
+               QLatin1String(status), QLatin1String(typedDoctor), when});
 }
 
 inline void addAssessmentRow(db::Connection& c, const char* refNum, int line, const char* patient, const char* item, const char* revenue,
@@ -107,8 +109,8 @@ inline void loadMoneyFixture(db::Connection& c)
     // C7 and A201: charges that stand.
     addMoneyMaster(c, "H1", "26001201", "20", "C7", "75.50", at(6, 9), "X");
     addMoneyLine(c, "tbBillDailyBill", "26001201", "H1", "C7", "LB", "20", "1", "75.50", at(6, 9));
-    addMoneyMaster(c, "W1", "T0001C", "10", "A201", "300.00", at(6, 16), "X", "", "OR556");
-    addMoneyLine(c, "tbBillOPDailyOut", "T0001C", "W1", "A201", "LB", "10", "1", "300.00", at(6, 16));
+    addMoneyMaster(c, "W1", "T0001C", "10", "A201", "300.00", at(6, 16), "X", "", "OR556", "", "0", "DR OUTSIDE");
+    addMoneyLine(c, "tbBillOPDailyOut", "T0001C", "W1", "A201", "LB", "10", "1", "300.00", at(6, 16), "0");
 
     // Assessments of the 6th: paid, unpaid with a fee, revoked.
     addAssessmentRow(c, "AS1", 0, "SANTOS, ANA", "20", "LB", "120.00", at(6, 9), "OR601", "");

@@ -154,8 +154,9 @@ private slots:
         row("request form, ward and counter windows at TALUN and BORU", kRequestForm, {2});
         row("request form, counter in-patient (general form)", kRequestForm, {2, 10, 17});
         row("request form, cash assessment", kRequestForm, {2, 8, 9, 10});
-        // The blood bank's slip is charged, not paid: no O.R. number.
-        row("request form, blood bank", kRequestForm, {2, 10, 18});
+        // The blood bank's slip is charged, not paid: no O.R. number; it says
+        // when the patient was admitted, as the ward's form does.
+        row("request form, blood bank", kRequestForm, {2, 10});
         row("charge slip, cancellation reprint", kChargeSlip, {17, 18});
         row("charge slip, cash assessment (older slip)", kChargeSlip, {2, 17, 18});
         row("charge slip, backlog entry", kChargeSlip, {17, 18});

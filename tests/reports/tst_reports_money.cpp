@@ -131,8 +131,9 @@ private slots:
             << "C4" << "10" << "10|COMPLETE BLOOD COUNT|HEMATOLOGY|CLINICAL PATHOLOGY|DELA CRUZ, JUAN|IN|SANTOS, JOSE|SORIANO, PEDRO|0";
         QTest::newRow("a fee goes with its exam and requesting doctor")
             << "C4" << "R1" << "10|COMPLETE BLOOD COUNT|HEMATOLOGY|CLINICAL PATHOLOGY|DELA CRUZ, JUAN|IN|SANTOS, JOSE|SORIANO, PEDRO|0";
+        // A doctor not on file is named as typed on the slip, as its request form names him.
         QTest::newRow("a receipt makes a cash line") << "A201" << "10"
-                                                     << "10|COMPLETE BLOOD COUNT|HEMATOLOGY|CLINICAL PATHOLOGY|SANTOS, ANA|CASH|SANTOS, JOSE||0";
+                                                     << "10|COMPLETE BLOOD COUNT|HEMATOLOGY|CLINICAL PATHOLOGY|SANTOS, ANA|CASH|DR OUTSIDE||0";
         QTest::newRow("an amount never stored counts as 0, flagged")
             << "C6" << "20" << "20|FASTING BLOOD SUGAR|CHEMISTRY|CLINICAL PATHOLOGY|VILLANUEVA, ROSA|OUT|SANTOS, JOSE||1";
     }

@@ -185,6 +185,7 @@ void frmCommBBK::LoadPatientHeader()
     InPatient = h.inPatient;
     RoomClassID = h.roomClassId;
     BirthDate = h.birthDate;
+    AdmDate = h.admDate;
     CivilStatus = h.civilStatus;
     lblAdmNum->setText(h.idNum);
     lblHospNum->setText(h.hospNum);
@@ -437,7 +438,7 @@ void frmCommBBK::FillPrintTables(const QStringList& requestNums)
     PrintRequestForm(QString(), section);
 }
 
-void frmCommBBK::PrintRequestForm(const QString& requestType, const QString& sectionId)
+posting::WardRequestForm frmCommBBK::requestForm(const QString& requestType, const QString& sectionId) const
 {
     posting::WardRequestForm f;
     f.hospitalAddress = modMain().HospitalAddress;
@@ -455,6 +456,7 @@ void frmCommBBK::PrintRequestForm(const QString& requestType, const QString& sec
     f.dialysis = cboDialysis->currentText();
     f.doctorName = lblDoctor->text();
     f.birthDate = BirthDate.date();
+    f.admDate = AdmDate.date();
     f.civilStatus = CivilStatus;
     try {
         f.admDiagnosis = lookup::admittingDiagnosis(*modMain().Connection, f.patientId);
@@ -464,7 +466,12 @@ void frmCommBBK::PrintRequestForm(const QString& requestType, const QString& sec
     f.employeeCode = modMain().CurrentUser ? modMain().CurrentUser->Employeecode() : QString();
     f.sectionId = sectionId;
     f.reference = RefNum;
-    OpenReport(L("LabRequestForm.RPT"), L("LABORATORY"), posting::bloodBankRequestFormValues(f));
+    return f;
+}
+
+void frmCommBBK::PrintRequestForm(const QString& requestType, const QString& sectionId)
+{
+    OpenReport(L("LabRequestForm.RPT"), L("LABORATORY"), posting::bloodBankRequestFormValues(requestForm(requestType, sectionId)));
     if (CurrentReport())
         ShowReport(false, L("LABORATORY REQUEST FORM"), true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charging/common/chargeentry.h"
+#include "charging/posting/wardposting.h"
 #include "charging/ward/requestline.h"
 
 #include <QDateTime>
@@ -46,6 +47,7 @@ public:
     QString RefNum;
     QString RoomClassID;  // the admission's rate class, for the readers' fees
     QDateTime BirthDate;
+    QDateTime AdmDate;
     QString CivilStatus;
 
     QLabel *lblHospNum = nullptr, *lblAdmNum = nullptr, *lblPatientName = nullptr, *lblAge = nullptr, *lblSex = nullptr, *lblRoom = nullptr,
@@ -69,6 +71,8 @@ public:
     void cmdPrint_Click();
     void grdInput_KeyPressed(int& key);
     void grdInput_CellEdited();
+    // The header of the request form printed after a save.
+    posting::WardRequestForm requestForm(const QString& requestType, const QString& sectionId) const;
 
 protected:
     void showEvent(QShowEvent* e) override;

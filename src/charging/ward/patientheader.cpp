@@ -19,6 +19,7 @@ PatientHeader loadPatientHeader(suite::IPatientSearch* lookup, const QString& id
             h.hospNum = a.HospitalNumber;
             h.sex = a.Patient.Sex;
             h.birthDate = a.Patient.BirthDate;
+            h.admDate = a.AdmissionDate;
             h.age = age(a.Patient.BirthDate);
             h.civilStatus = a.Patient.CivilStatus.Description;
             h.room = a.Room.text();
@@ -28,13 +29,14 @@ PatientHeader loadPatientHeader(suite::IPatientSearch* lookup, const QString& id
         }
     } else {
         const db::Recordset rs = modMain().Connection->query(
-            QStringLiteral("SELECT IdNum, HospNum, AccountNum FROM Patient_Data..tbOutPatient WHERE IdNum = ?"), {idNum.trimmed()});
+            QStringLiteral("SELECT IdNum, HospNum, AccountNum, AdmDate FROM Patient_Data..tbOutPatient WHERE IdNum = ?"), {idNum.trimmed()});
         if (!rs.isEmpty()) {
             const db::Row r = rs.first();
             h.idNum = r.text(QStringLiteral("IdNum"));
             h.hospNum = r.text(QStringLiteral("HospNum"));
             h.room = QStringLiteral("OPD");
             h.account = r.text(QStringLiteral("AccountNum"));
+            h.admDate = r.dateTime(QStringLiteral("AdmDate"));
             if (lookup && lookup->LoadPatient(h.hospNum)) {
                 const suite::PatientRecord& p = lookup->PatientMaster;
                 h.name = joinPatientName(p.LastName, p.FirstName, p.MiddleName);

@@ -18,6 +18,7 @@ struct PatientHeader {
     QString idNum, hospNum, name, sex, age, civilStatus, room, account;
     QString roomClassId;     // an admission's rate class, "A".."F"
     QDateTime birthDate;
+    QDateTime admDate;       // invalid where none is on file
     QString doctorName;      // "LAST, FIRST"
 };
 

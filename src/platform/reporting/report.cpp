@@ -673,7 +673,8 @@ private:
     //  3. A total does not start a page alone: the last row before it goes
     //     over with it, with the headings it opens under (in a report of
     //     totals only, the last total of a group inside it; a group that
-    //     printed no rows goes whole), and nothing more. The last row of a
+    //     printed no rows goes whole), and nothing more, whatever began
+    //     the page (rows carried over to it are rows of it). The last row of a
     //     run does not start a page alone after rows of its run: the row
     //     before it goes with it. What goes over must fit the next page
     //     together with the band below that page's headings, else the band
@@ -882,6 +883,7 @@ private:
     void carryOver(int k)
     {
         const Mark from = m_marks[size_t(k)];
+        const std::vector<Mark> carried(m_marks.begin() + k, m_marks.end());
         int firstRow = -1;
         for (size_t i = size_t(k); i < m_marks.size(); ++i)
             if (m_marks[i].kind == BandKind::Detail && firstRow < 0)
@@ -912,6 +914,14 @@ private:
         m_openLevels = open;
         const double dy = m_y - from.top;
         Page& next = m_out.pages.back();
+        // The bands that went over keep their marks on their new page, so
+        // that a total later on it can take the last of them with it.
+        for (Mark mk : carried) {
+            mk.item = next.items.size() + (mk.item - from.item);
+            mk.band = m_out.bands.size() + (mk.band - from.band);
+            mk.top += dy;
+            m_marks.push_back(mk);
+        }
         for (Primitive& pr : items) {
             pr.rect.translate(0, dy);
             next.items.push_back(std::move(pr));

@@ -7,6 +7,7 @@
 #include "charging/ward/frmcommbbk.h"
 #include "charging/ward/frmpendinglist.h"
 #include "charging/ward/pendingrequests.h"
+#include "lookup/patientinfo.h"
 #include "platform/reporting/painter.h"
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
@@ -209,6 +210,33 @@ private slots:
         QCOMPARE(posted, Money::fromCents(57000));
         c().execute(QStringLiteral("UPDATE BUILD_FILE..tbCoLabExam SET ProfID1 = NULL WHERE LabExamID = '92'"));
         c().execute(QStringLiteral("DELETE FROM STATION..tbNurseCommunicationFile WHERE RequestNum IN ('NR269003', 'NR269004')"));
+    }
+
+    // The request form says when the patient was admitted, from where the
+    // ward's request form reads it, for an admission and an out-patient's
+    // registration alike.
+    void requestFormSaysWhenAdmitted_data()
+    {
+        QTest::addColumn<QString>("idNum");
+        QTest::addColumn<QString>("patientType");
+        QTest::newRow("admission") << "26001203" << "I";
+        QTest::newRow("out-patient") << "26-0514B" << "O";
+    }
+    void requestFormSaysWhenAdmitted()
+    {
+        QFETCH(QString, idNum);
+        QFETCH(QString, patientType);
+        ui::ScopedScriptedPrompts prompts;
+        frmCommBBK w;
+        w.IdNum = idNum;
+        w.PatientType = patientType;
+        w.show();
+        QVERIFY(w.loaded);
+        clsGetPatientInfo ward;
+        QVERIFY(ward.GetPatientInfo(idNum));
+        QVERIFY(ward.AdmDateValue().isValid());
+        const QVariantList values = posting::bloodBankRequestFormValues(w.requestForm(QString(), QString()));
+        QCOMPARE(values.at(17).toString(), ward.AdmDateValue().date().toString(QStringLiteral("MM/dd/yyyy")));
     }
 
     void revokingTheLastLineCloses()

@@ -562,6 +562,13 @@ private slots:
                               "<subreport name=\"PreparedBy\" y=\"5\"><report><data><query>SELECT 'GALLERY, REPORT' AS Name UNION ALL SELECT 'NOTED'</query></data>"
                               "<detail height=\"5\"><field value=\"Name\"/></detail></report></subreport></reportFooter>")
             << 9 << QStringLiteral("11111111222");
+        // A page begun by the rows a group's total took over: the report's
+        // total after it takes the last of them along in turn.
+        QTest::newRow("a total on a page begun by rows carried over")
+            << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 4, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
+                              "<detail height=\"15\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"15\"><field value=\"sum(N)\"/></reportFooter>")
+            << 5 << QStringLiteral("11234");
         // Lines that are rows of their own (a request without results has no
         // detail under it) reach the last page with the totals.
         QTest::newRow("lines without details") << QStringLiteral("<group name=\"D\" by=\"if(N &lt; 99, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
@@ -670,6 +677,27 @@ private slots:
                               "<reportHeader height=\"10\"><text>IN-PATIENTS</text><text y=\"5\">Exam</text></reportHeader>"
                               "<detail height=\"5\"><field value=\"N\"/></detail></report></subreport></reportFooter>")
             << 1 << QStringLiteral("S11111111r222222");
+        // Every count of rows on pages that hold two or three: rows carried
+        // over to begin a page stay rows there, so that a total later on that
+        // page takes the last of them along rather than start a page alone.
+        // These check the rules alone (no pages given): the body, no page of
+        // totals only, the headings said again.
+        const QStringList everyCount = {
+            QStringLiteral("<group name=\"G\" by=\"Three\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
+                           "<detail height=\"15\"><field value=\"N\"/></detail>"
+                           "<reportFooter height=\"15\"><field value=\"sum(N)\"/></reportFooter>"),
+            QStringLiteral("<group name=\"G\" by=\"Pair\"><footer height=\"15\"><field value=\"sum(N)\"/></footer></group>"
+                           "<detail height=\"10\"><field value=\"N\"/></detail>"
+                           "<reportFooter height=\"20\"><field value=\"sum(N)\"/></reportFooter>"),
+            QStringLiteral("<group name=\"G\" by=\"Four\" repeatHeader=\"true\"><header height=\"5\"><field value=\"'GROUP ' &amp; groupValue\"/></header>"
+                           "<footer height=\"5\"><field value=\"sum(N)\"/></footer></group>"
+                           "<detail height=\"15\"><field value=\"N\"/></detail>"
+                           "<reportFooter height=\"20\"><field value=\"sum(N)\"/></reportFooter>"),
+        };
+        const char* const shape[] = {"groups of three", "pairs", "groups of four under their headings"};
+        for (int s = 0; s < everyCount.size(); ++s)
+            for (int n = 1; n <= 25; ++n)
+                QTest::addRow("%s, %d rows", shape[s], n) << everyCount[s] << n << QString();
     }
     void bandsStayInTheBody()
     {
@@ -684,7 +712,7 @@ private slots:
         for (int n = 2; n <= 12; ++n)
             table += QStringLiteral(" UNION ALL SELECT %1").arg(n);
         const auto t = Template::parse(QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\" size=\"10\">"
-                                                      "<data><query>%1 ORDER BY N</query></data>%2</report>")
+                                                      "<data><query>SELECT N, (N + 1) / 2 AS Pair, (N + 2) / 3 AS Three, (N + 3) / 4 AS Four FROM (%1) AS x ORDER BY N</query></data>%2</report>")
                                            .arg(data, QString(bands).replace(QLatin1String("TABLE"), table))
                                            .toUtf8(),
                                        QStringLiteral("Shapes.rpt"), templatesDir());
@@ -701,7 +729,16 @@ private slots:
             else if (b.depth > 0 && b.kind == BandKind::ReportHeader)
                 got += QLatin1Char('S') + page;
         }
-        QCOMPARE(got, pages);
+        if (!pages.isEmpty())
+            QCOMPARE(got, pages);
+        // No page holds totals and nothing else, read from the bands
+        // themselves rather than from the layout check.
+        QList<int> totals, others;
+        for (const BandRecord& b : out->bands)
+            if (!b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter)
+                (b.depth == 0 && (b.kind == BandKind::GroupFooter || b.kind == BandKind::ReportFooter) ? totals : others) << b.page;
+        for (int p : totals)
+            QVERIFY2(others.contains(p), qPrintable(QStringLiteral("page %1 holds only totals: %2").arg(p + 1).arg(got)));
         for (int p = 0; p < out->pageCount(); ++p)
             for (const Primitive& pr : out->pages[size_t(p)].items)
                 QVERIFY2(pr.rect.top() >= 5 - 0.01 && pr.rect.bottom() <= 55 + 0.01,
