@@ -150,7 +150,7 @@ QString written(Connection& c)
 }
 
 // Each way money is taken back.
-enum Path { Cancel, CashCancel, MemoExam, MemoFee, MemoAfterReceipt, CreditOfLineLeftBilled, Refund, CreditOfLineOwed };
+enum Path { Cancel, CashCancel, MemoExam, MemoFee, MemoAfterReceipt, CreditOfLineLeftBilled, Refund, CreditOfLineOwed, RefundOfLineLeftBilled };
 
 // Runs the path on the walk-in; answers its refusal ("" when it went
 // through). readEarlier: the items as the memo window read them before the
@@ -196,6 +196,17 @@ QString takeBack(Connection& c, Path path, const WalkIn& w, const suite::Supervi
     case CreditOfLineOwed:
         return refundCancelledPaidLine(c, databases::PaidLineCancelled{kSlip, kIdNum, kReceipt, L("PBS"), {w.pbs}, Money::fromCents(68000)}, L("1001"))
             .error;
+    case RefundOfLineLeftBilled: {
+        // The same BUN, as the check lists it: the administrator's credit
+        // gives a paid one back by a refund, never an unpaid one.
+        const QList<databases::OpenUnderCancelled> listed = databases::billedUnderCancelledRequests(c);
+        if (listed.size() != 1)
+            return L("%1 line(s) listed").arg(listed.size());
+        const databases::LineRefund plan = databases::planLineRefund(c, listed.first());
+        if (!plan.possible())
+            return plan.why;
+        return refundListedPaidLine(c, listed.first(), plan, L("1001")).error;
+    }
     }
     return {};
 }
@@ -249,6 +260,7 @@ private slots:
         row("labadmin credit of a line left billed", CreditOfLineLeftBilled, false);
         row("refund window", Refund, true);
         row("labadmin credit of a paid line cancelled unrefunded", CreditOfLineOwed, true);
+        row("labadmin refund of a line left billed", RefundOfLineLeftBilled, true);
     }
     void paidLineGoesBackOnlyByARefund()
     {
@@ -260,7 +272,7 @@ private slots:
         const suite::SupervisorClearance clearance = setUp(c);
         // The receipt of the memo recorded meanwhile is recorded by the run.
         const WalkIn w = postWalkIn(c, paid && path != MemoAfterReceipt);
-        if (path == CreditOfLineLeftBilled) {
+        if (path == CreditOfLineLeftBilled || path == RefundOfLineLeftBilled) {
             c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {w.bun.toLongLong()});
             c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, CashFlag) "
                         "VALUES (?, ?, getdate(), '1001', '')"),
