@@ -608,11 +608,20 @@ private slots:
                     return row;
             return -1;
         };
-        w.panel->toggleTag(rowOfRequest(slip.firstUnit.first()));
+        // As the user does it: a double click on the row.
+        w.show();
+        const auto doubleClick = [&](const QString& request) {
+            QTableWidget* grid = w.panel->grdRequests;
+            const QRect cell = grid->visualRect(grid->model()->index(rowOfRequest(request), 3));
+            // The first click of it, then the second, which the view takes as a double click.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        doubleClick(slip.firstUnit.first());
         QVERIFY(!w.panel->HasTaggedRows());
         QCOMPARE(prompts->texts(), QStringList{databases::cancelledMessage()});
         QCOMPARE(w.panel->cell(rowOfRequest(slip.secondUnit.first()), 6), L("Cancelled"));
-        w.panel->toggleTag(rowOfRequest(slip.secondUnit.first()));
+        doubleClick(slip.secondUnit.first());
         for (const QString& request : slip.secondUnit)
             QCOMPARE(w.panel->cell(rowOfRequest(request), 13), L("Y"));
         QVERIFY(w.cmdCancel->isEnabled());
