@@ -4,19 +4,21 @@
 //   labadmin upgrade   add what a newer program needs to existing databases
 //   labadmin check     say whether the databases fit this program, run the
 //                      integrity check of every database and list money still
-//                      billed for requests that are all cancelled or refunded;
+//                      billed for requests that are all cancelled or refunded,
+//                      and paid lines cancelled without their refund (what is
+//                      owed to the patient), naming what it does not look at;
 //                      ends 1 when a database is damaged (or cannot be used),
-//                      3 when the files are sound but such money is listed,
-//                      or a paid line cancelled without its refund (what is
-//                      owed to the patient)
+//                      3 when the files are sound but either is listed
 //   labadmin credit [--dry-run] [--employee CODE]
-//                      credit each line of money the check lists as billed
-//                      for requests all cancelled or refunded, one by one
-//                      after a confirmation, by a credit memo written through
-//                      the memo's own procedure and kept in the user log
-//                      under the employee, and refund each paid line
-//                      cancelled without its refund by a refund advice, as
-//                      the cash refund window writes one. Each line is read
+//                      answer each line the check lists, one by one after a
+//                      confirmation, kept in the user log under the
+//                      employee: a line billed for requests all cancelled or
+//                      refunded by a credit memo written through the memo's
+//                      own procedure, or, paid on a receipt, by a refund
+//                      advice written as the cash refund window writes one
+//                      (by the refund's reversal alone where its refund was
+//                      recorded); each paid line cancelled without its
+//                      refund by a refund advice. Each line is read
 //                      again inside its write and written only as it was
 //                      shown. The employee (required unless --dry-run) must
 //                      be active and hold the clearance of a refund; --dry-run
@@ -128,6 +130,16 @@ public:
     bool waiting() const override { return false; }
 };
 
+// What the check of the money looks at, and what it does not.
+QString moneyCheckScope()
+{
+    return QStringLiteral(
+        "Money check: charged bill lines whose requests are all cancelled or refunded, and paid lines cancelled without their refund. "
+        "Not looked at: a bill line no request names (a late charge, a cash link); what a credit memo leaves billed on purpose (a "
+        "reader's fee); a paid line cancelled whose receipt has no paid row in the cash assessment (what it paid is on the "
+        "cashier's receipt, not here).");
+}
+
 void printOwed(const QList<databases::PaidLineCancelled>& owed)
 {
     if (owed.isEmpty())
@@ -143,55 +155,113 @@ void printOwed(const QList<databases::PaidLineCancelled>& owed)
 }
 
 // The administrator's credit of what the check lists: each line shown with
-// the memo or refund that would answer it, written on a yes after it is read
-// again inside the write's own transaction.
+// the memo, refund or reversal that would answer it, written on a yes after
+// it is read again inside the write's own transaction.
 int credit(db::Connection& c, bool dryRun, const QString& employee)
 {
     const QList<databases::OpenUnderCancelled> open = databases::billedUnderCancelledRequests(c);
     int left = 0;
     bool ended = false;
-    const auto endOfInput = [&] {
-        ended = true;
-        std::printf("End of input: what is left is left as it is; nothing more is written.\n");
+    // Whether the answer shown is to be written: never in a dry run; else
+    // as the administrator answers. What is not written is left.
+    const auto confirmed = [&](const char* question) {
+        if (dryRun) {
+            std::printf("  Dry run: nothing written.\n");
+            ++left;
+            return false;
+        }
+        const Answer answer = ask(question);
+        if (answer == Answer::Yes)
+            return true;
+        ++left;
+        if (answer == Answer::EndOfInput) {
+            ended = true;
+            std::printf("End of input: what is left is left as it is; nothing more is written.\n");
+        } else {
+            std::printf("  Left as it is.\n");
+        }
+        return false;
     };
+    // The bill lines a refund shown above reverses with the line it was
+    // shown for (a reader's fee line with its exam's): answered there,
+    // written or not.
+    QHash<qint64, bool> refundedAbove;
     for (const databases::OpenUnderCancelled& o : open) {
         if (ended) {
             ++left;
             continue;
         }
         std::printf("%s\n", qPrintable(o.describe()));
-        const databases::LineCredit plan = databases::planLineCredit(c, o);
+        if (const auto above = refundedAbove.constFind(o.lineId); above != refundedAbove.constEnd()) {
+            std::printf("  Answered with the refund above.\n");
+            if (!above.value())
+                ++left;
+            continue;
+        }
+        if (o.answer() == databases::OpenUnderCancelled::Answer::Refund) {
+            // A paid line goes back to the patient as the refund window
+            // gives one back, never by a memo.
+            const databases::LineRefund plan = databases::planLineRefund(c, o);
+            if (!plan.possible()) {
+                std::printf("  Not refunded: %s.\n", qPrintable(plan.why));
+                ++left;
+                continue;
+            }
+            QStringList lines;
+            for (const qint64 id : plan.lines)
+                lines << QString::number(id);
+            std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier; the refund reverses bill "
+                        "line(s) %s once and refunds request(s) %s.\n",
+                        qPrintable(plan.amount.toDisplay()), qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber),
+                        qPrintable(lines.join(QStringLiteral(", "))), qPrintable(plan.requests.join(QStringLiteral(", "))));
+            const bool yes = confirmed("  Refund it?");
+            bool written = false;
+            if (yes) {
+                const corrections::RefundOutcome done = corrections::refundListedPaidLine(c, o, plan, employee);
+                written = done.ok();
+                if (written) {
+                    std::printf("  Refund advice %s of %s written under employee %s.\n", qPrintable(done.adviceNumber),
+                                qPrintable(done.refunded.toDisplay()), qPrintable(employee));
+                } else {
+                    std::printf("  Not refunded: %s\n", qPrintable(done.error));
+                    ++left;
+                }
+            }
+            for (const qint64 id : plan.lines)
+                if (id != o.lineId)
+                    refundedAbove.insert(id, written);
+            continue;
+        }
+        const bool reversal = o.answer() == databases::OpenUnderCancelled::Answer::RefundReversal;
+        const databases::LineCredit plan = reversal ? databases::planRefundReversal(c, o) : databases::planLineCredit(c, o);
         if (!plan.possible()) {
             std::printf("  Not credited: %s.\n", qPrintable(plan.why));
             ++left;
             continue;
         }
-        std::printf("  A credit memo of %lld unit(s) of %s on charge slip %s credits %s.\n", static_cast<long long>(plan.quantity),
-                    qPrintable(o.item), qPrintable(o.refNum), qPrintable(plan.amount.toDisplay()));
-        if (dryRun) {
-            std::printf("  Dry run: nothing written.\n");
-            ++left;
+        if (reversal)
+            std::printf("  Its refund was recorded: the money went back already. The refund's reversal of %s on charge slip %s takes %s off the "
+                        "bill; no second refund advice.\n",
+                        qPrintable(o.item), qPrintable(o.refNum), qPrintable(plan.amount.toDisplay()));
+        else
+            std::printf("  A credit memo of %lld unit(s) of %s on charge slip %s credits %s.\n", static_cast<long long>(plan.quantity),
+                        qPrintable(o.item), qPrintable(o.refNum), qPrintable(plan.amount.toDisplay()));
+        if (!confirmed(reversal ? "  Reverse it?" : "  Credit it?"))
             continue;
-        }
-        const Answer answer = ask("  Credit it?");
-        if (answer != Answer::Yes) {
-            ++left;
-            if (answer == Answer::EndOfInput)
-                endOfInput();
-            else
-                std::printf("  Left as it is.\n");
-            continue;
-        }
         try {
             db::Transaction tx(c);
             if (const QString refusal = databases::clearanceRefusal(c, employee, QStringLiteral("a refund")); !refusal.isEmpty())
                 throw db::DbError(refusal);
-            const Money credited = databases::creditListedLine(c, o, plan, employee);
-            LogUserUpdate(c, employee, QStringLiteral("CREDIT MEMO %1 %2 %3").arg(o.refNum, o.item, credited.toDisplay()));
+            const Money done = reversal ? databases::reverseRefundedLine(c, o, plan, employee) : databases::creditListedLine(c, o, plan, employee);
+            LogUserUpdate(c, employee, QStringLiteral("%1 %2 %3 %4").arg(reversal ? QStringLiteral("REFUND REVERSAL") : QStringLiteral("CREDIT MEMO"),
+                                                                       o.refNum, o.item, done.toDisplay()));
             tx.commit();
-            std::printf("  Credited %s by a credit memo under employee %s.\n", qPrintable(credited.toDisplay()), qPrintable(employee));
+            if (reversal)
+                std::printf("  Reversed %s as its refund under employee %s.\n", qPrintable(done.toDisplay()), qPrintable(employee));
+            else
+                std::printf("  Credited %s by a credit memo under employee %s.\n", qPrintable(done.toDisplay()), qPrintable(employee));
         } catch (const db::DbError& e) {
-            std::printf("  Not credited: %s\n", qPrintable(e.description()));
+            std::printf("  Not %s: %s\n", reversal ? "reversed" : "credited", qPrintable(e.description()));
             ++left;
         }
     }
@@ -208,20 +278,8 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
         std::printf("%s\n", qPrintable(o.describe()));
         std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier.\n", qPrintable(o.owed.toDisplay()),
                     qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber));
-        if (dryRun) {
-            std::printf("  Dry run: nothing written.\n");
-            ++left;
+        if (!confirmed("  Refund it?"))
             continue;
-        }
-        const Answer answer = ask("  Refund it?");
-        if (answer != Answer::Yes) {
-            ++left;
-            if (answer == Answer::EndOfInput)
-                endOfInput();
-            else
-                std::printf("  Left as it is.\n");
-            continue;
-        }
         const corrections::RefundOutcome done = corrections::refundCancelledPaidLine(c, o, employee);
         if (!done.ok()) {
             std::printf("  Not refunded: %s\n", qPrintable(done.error));
@@ -316,13 +374,15 @@ int main(int argc, char** argv)
                 for (const databases::OpenUnderCancelled& o : open)
                     total += o.open;
                 std::printf("Money still billed for requests that are all cancelled or refunded: %lld bill line(s), %s in all. "
-                            "Credit each with a credit memo: labadmin credit (see README, \"Money left billed under cancelled requests\").\n",
+                            "labadmin credit answers each: a credit memo; for a line paid on an official receipt a refund advice, or the "
+                            "refund's reversal alone where its refund was recorded (see README, \"Money left billed under cancelled requests\").\n",
                             static_cast<long long>(open.size()), qPrintable(total.toDisplay()));
                 for (const databases::OpenUnderCancelled& o : open)
                     std::printf("      %s\n", qPrintable(o.describe()));
             }
             const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(*c);
             printOwed(owed);
+            std::printf("%s\n", qPrintable(moneyCheckScope()));
             return !sound ? 1 : !open.isEmpty() || !owed.isEmpty() ? 3 : 0;
         }
         if (cmd == QLatin1String("credit")) {

@@ -28,6 +28,10 @@ struct PanelRules {
     bool cashFlag = true;        // the window tells cash patients apart
     bool formatAmount = true;    // amounts shown as money; else as delivered
     bool creditMemoStatus = false;  // "C" shows as "Credit Memo"
+    // The refund window's: a paid unit an older program cancelled but left
+    // billed, never refunded, may be tagged although "Cancelled", and a row
+    // that may not be tagged is refused in words.
+    bool refundsLeftBilled = false;
     QString pickerKind = QStringLiteral("3");  // the charge-slip picker's transaction kind
 };
 // The request cancellation window: pending, reader's fee and unpaid lines.

@@ -1,5 +1,6 @@
 #include "corrections/cancellationpanel.h"
 
+#include "databases/billcheck.h"
 #include "databases/billreversal.h"
 #include "platform/core/money.h"
 #include "platform/core/text.h"
@@ -294,10 +295,14 @@ bool CancellationPanel::LoadChargeSlip()
 
     const db::Recordset lines = c.call(L("Lab_Cancel_GetRequests"), {slip});
     m_paidOn.clear();
+    m_leftBilled.clear();
     if (!lines.isEmpty()) {
         // A line paid on a receipt is a paid line, whatever status it was
         // posted with: only a refund takes it back.
         m_paidOn = paidOnReceiptLines(c, slip);
+        if (m_rules.refundsLeftBilled)
+            for (const qint64 n : databases::leftBilledPaidUnits(c, slip).keys())
+                m_leftBilled.insert(QString::number(n));
         grdRequests->clearContents();
         grdRequests->setRowCount(lines.rowCount());
         for (int row = 0; row < lines.rowCount(); ++row) {
@@ -358,7 +363,22 @@ void CancellationPanel::ClearForm()
     emit tagsChanged();
 }
 
-bool CancellationPanel::IsRowCancellable(int row) const { return isTaggable(m_rules, cell(row, kStatusCode)); }
+bool CancellationPanel::IsRowCancellable(int row) const
+{
+    return isTaggable(m_rules, cell(row, kStatusCode)) || m_leftBilled.contains(cell(row, kRequestNum).trimmed());
+}
+
+QString CancellationPanel::whyNotTaggable(int row) const
+{
+    const QString code = cell(row, kStatusCode).trimmed();
+    if (code == L("W") || code == L("V"))
+        return L("Cannot cancel requests with result.");
+    bool isNumber = false;
+    const qint64 n = cell(row, kRequestNum).trimmed().toLongLong(&isNumber);
+    if ((code == L("R") || code == L("C")) && isNumber)
+        return databases::takenBackMessage(*modMain().Connection, n);
+    return L("This request cannot be taken back here: it is \"%1\".").arg(cell(row, kStatusText).trimmed());
+}
 
 bool CancellationPanel::HasTaggedRows() const
 {
@@ -397,6 +417,18 @@ void CancellationPanel::toggleTag(int row)
     if (cell(row, kTag) != L("Y")) {
         if (!IsRowCancellable(row) && m_paidOn.contains(cell(row, kRequestNum).trimmed())) {
             refusePaidRow(row);
+            return;
+        }
+        if (!IsRowCancellable(row) && m_rules.refundsLeftBilled) {
+            // Not tagged; the refund window says why.
+            grdRequests->selectRow(row);
+            QString why;
+            try {
+                why = whyNotTaggable(row);
+            } catch (const db::DbError& e) {
+                why = e.description();
+            }
+            ui::message(why, L("Message"), ui::Icon::Information, this);
             return;
         }
         if (IsRowCancellable(row)) {

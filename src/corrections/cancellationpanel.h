@@ -2,6 +2,7 @@
 
 #include "corrections/cancellation.h"
 
+#include <QSet>
 #include <QWidget>
 #include <optional>
 
@@ -88,9 +89,11 @@ private:
     // A paid line is not tagged here: the user is told where it is taken back.
     void refusePaidRow(int row);
     bool enteredQuantityAccepted(bool leaving);
+    QString whyNotTaggable(int row) const;
     PanelRules m_rules;
     QHash<QString, OpenRequest> m_open;   // by request number
     QHash<QString, QString> m_paidOn;     // receipt of a paid line, by request number
+    QSet<QString> m_leftBilled;           // requests of paid units left billed under cancelled requests
     bool m_cashPatient = false;
     bool m_filling = false;
 };

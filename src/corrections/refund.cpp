@@ -9,6 +9,9 @@
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <functional>
 
 namespace lab::corrections {
@@ -64,6 +67,7 @@ PanelRules refundRules()
 {
     PanelRules r{{L("1"), L("X"), L("P"), QString()}, false, false, false, false};
     r.creditMemoStatus = true;
+    r.refundsLeftBilled = true;
     r.pickerKind = L("9");
     return r;
 }
@@ -88,6 +92,100 @@ QString resultRefusal(db::Connection& c, const QString& chargeSlip, const QList<
 
 QString nothingLeftToRefundMessage() { return L("Nothing is left to refund: the tagged requests were credited in full."); }
 
+namespace {
+
+// The refund's writes under the advice number, inside its transaction, as
+// the refund window writes them: the employee's work rows cleared, the
+// run's bill lines claimed in the order of their ids, each request taken
+// back with its own lines by the one refund of a line, and the advice lines
+// to billing. A tagged request of a paid unit an older program cancelled
+// but left billed brings the rest of its unit, cancelled as it is: the unit
+// goes back whole. Answers what the advice lines give back.
+Money writeRefund(db::Connection& c, const RefundRun& run, const QString& supervisor, const QString& adviceNumber)
+{
+    const QString slip = run.chargeSlip.trimmed();
+    c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
+    QList<TaggedLine> tagged = run.lines;
+    if (std::any_of(tagged.cbegin(), tagged.cend(), [](const TaggedLine& t) { return t.status.trimmed() == L("R"); })) {
+        const QHash<qint64, QList<qint64>> leftBilled = databases::leftBilledPaidUnits(c, slip);
+        QSet<qint64> have;
+        for (const TaggedLine& t : std::as_const(tagged))
+            have.insert(t.requestNum.trimmed().toLongLong());
+        for (const TaggedLine& t : QList<TaggedLine>(tagged))
+            for (const qint64 n : leftBilled.value(t.requestNum.trimmed().toLongLong()))
+                if (!have.contains(n)) {
+                    have.insert(n);
+                    tagged << TaggedLine{QString::number(n), L("R"), QString()};
+                }
+    }
+    // The advice lines go to billing together once every line is
+    // taken back: one statement, not one per line.
+    QList<QVariantList> adviceRows;
+    Money refunded;
+    // The slip's request lines matched to their bill lines once, for the
+    // order of the claims and for the procedure: a line of the slip
+    // without any says so to it, which then does not match the whole
+    // slip again for each line.
+    const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
+    const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, tagged, refundRules().taggableCodes, &posted), &posted);
+    // The lines are read at once, each then taken back as the refund
+    // of one line takes it back. A request that is no number is -1:
+    // read for none, and not found.
+    QList<qint64> numbers;
+    QList<qint64> requestNums;
+    for (const TaggedLine& t : lines) {
+        bool isNumber = false;
+        const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
+        numbers << (isNumber ? n : -1);
+        if (isNumber)
+            requestNums << n;
+    }
+    const db::Recordset read = databases::readRefundLines(c, supervisor, requestNums);
+    QHash<qint64, int> readAt;
+    for (int i = 0; i < read.rowCount(); ++i)
+        readAt.insert(read.row(i).integer(L("RequestNum")), i);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const TaggedLine& t = lines.at(i);
+        const qint64 n = numbers.at(i);
+        // One advice line per refund line (a reader's fee is one of its
+        // own, so that billing's advice and the form agree). The refund
+        // of a line is what was still open of its own bill lines, never a
+        // price times a quantity or the grid's text.
+        const bool unbilled = t.billLineId <= 0 && t.feeLineId <= 0 && posted.contains(n);
+        const int at = readAt.value(n, -1);
+        const db::Row line(&read, at);
+        const QVariantList args{t.requestNum.trimmed(), run.employee, adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
+                                unbilled ? -1 : t.feeLineId};
+        db::Recordset taken;
+        try {
+            taken = databases::refundRequestLine(c, at >= 0 ? &line : nullptr, db::ProcArgs(args));
+        } catch (const db::DbError& e) {
+            throw e.reworded(db::shortenedRefusal(e.description(), args));
+        }
+        for (const db::Row l : taken) {
+            refunded += l.money(L("Amount"));
+            adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(),
+                                                               l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),
+                                                               run.employee + L(" ")}));
+        }
+    }
+    if (adviceRows.isEmpty())
+        throw db::DbError(nothingLeftToRefundMessage());
+    databases::writeCMAdviceRows(c, adviceRows);
+    return refunded;
+}
+
+// The patient's name on the receipt's paid row of the item.
+QString patientOnReceipt(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item)
+{
+    return c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ?"),
+                    {refNum, orNumber, item})
+        .toString()
+        .trimmed();
+}
+
+} // namespace
+
 RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
 {
     // Nothing, not even a number, is drawn before the supervisor cleared it.
@@ -97,65 +195,35 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run)
         return out;
     }
     const QString supervisor = run.clearance.supervisor();
-    const QString slip = run.chargeSlip.trimmed();
-    return underAdviceNumber(c, [&](const QString& adviceNumber) {
-        c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
-        // The advice lines go to billing together once every line is
-        // taken back: one statement, not one per line.
-        QList<QVariantList> adviceRows;
-        // The slip's request lines matched to their bill lines once, for the
-        // order of the claims and for the procedure: a line of the slip
-        // without any says so to it, which then does not match the whole
-        // slip again for each line.
-        const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
-        const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, run.lines, refundRules().taggableCodes, &posted), &posted);
-        // The lines are read at once, each then taken back as the refund
-        // of one line takes it back. A request that is no number is -1:
-        // read for none, and not found.
-        QList<qint64> numbers;
-        QList<qint64> requestNums;
-        for (const TaggedLine& t : lines) {
-            bool isNumber = false;
-            const qint64 n = t.requestNum.trimmed().toLongLong(&isNumber);
-            numbers << (isNumber ? n : -1);
-            if (isNumber)
-                requestNums << n;
-        }
-        const db::Recordset read = databases::readRefundLines(c, supervisor, requestNums);
-        QHash<qint64, int> readAt;
-        for (int i = 0; i < read.rowCount(); ++i)
-            readAt.insert(read.row(i).integer(L("RequestNum")), i);
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const TaggedLine& t = lines.at(i);
-            const qint64 n = numbers.at(i);
-            // One advice line per refund line (a reader's fee is one of its
-            // own, so that billing's advice and the form agree). The refund
-            // of a line is what was still open of its own bill lines, never a
-            // price times a quantity or the grid's text.
-            const bool unbilled = t.billLineId <= 0 && t.feeLineId <= 0 && posted.contains(n);
-            const int at = readAt.value(n, -1);
-            const db::Row line(&read, at);
-            const QVariantList args{t.requestNum.trimmed(), run.employee, adviceNumber, supervisor, unbilled ? -1 : t.billLineId,
-                                    unbilled ? -1 : t.feeLineId};
-            db::Recordset taken;
-            try {
-                taken = databases::refundRequestLine(c, at >= 0 ? &line : nullptr, db::ProcArgs(args));
-            } catch (const db::DbError& e) {
-                throw e.reworded(db::shortenedRefusal(e.description(), args));
-            }
-            for (const db::Row l : taken) {
-                adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, run.orNumber.trimmed() + L(" "),
-                                                                   run.patientName.trimmed(), l.text(L("ItemID")), l.value(L("Amount")),
-                                                                   l.text(L("Quantity")), l.value(L("Amount")), run.employee + L(" ")}));
-            }
-        }
-        if (adviceRows.isEmpty())
-            throw db::DbError(nothingLeftToRefundMessage());
-        databases::writeCMAdviceRows(c, adviceRows);
+    Money refunded;
+    RefundOutcome out = underAdviceNumber(c, [&](const QString& adviceNumber) {
+        refunded = writeRefund(c, run, supervisor, adviceNumber);
         // The log line goes with the refund: it exists only if the refund
         // was committed, and its own failure cannot undo the refund.
         LogUserUpdate(c, run.employee, L("CANCEL REQUESTS ") + run.chargeSlip);
     });
+    out.refunded = refunded;
+    return out;
+}
+
+RefundOutcome refundListedPaidLine(db::Connection& c, const databases::OpenUnderCancelled& line, const databases::LineRefund& plan,
+                                   const QString& employee)
+{
+    Money refunded;
+    RefundOutcome out = underAdviceNumber(c, [&](const QString& adviceNumber) {
+        refunded = Money();
+        // Written only while the line is still listed and planned as shown.
+        databases::claimListedRefund(c, line, plan);
+        RefundRun run{line.refNum, line.orNumber, patientOnReceipt(c, line.refNum, line.orNumber, line.item), employee, {}, {}};
+        for (const QString& r : plan.requests)
+            run.lines << TaggedLine{r, L("R"), QString()};
+        refunded = writeRefund(c, run, employee, adviceNumber);
+        if (refunded != plan.amount)
+            throw db::DbError(L("The refund would give back %1, not the %2 shown: nothing was written.").arg(refunded.toDisplay(), plan.amount.toDisplay()));
+        LogUserUpdate(c, employee, L("REFUND ADVICE %1 %2 %3").arg(line.refNum, line.item, refunded.toDisplay()));
+    });
+    out.refunded = refunded;
+    return out;
 }
 
 RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee)
@@ -168,10 +236,7 @@ RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLi
         refunded = Money();
         // Written only while the line is still owed as it was shown.
         databases::claimListedOwed(c, line);
-        const QString patientName =
-            c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ?"),
-                     {line.refNum, line.orNumber, line.item})
-                .toString();
+        const QString patientName = patientOnReceipt(c, line.refNum, line.orNumber, line.item);
         QList<QVariantList> adviceRows;
         for (const db::Row l : databases::refundCancelledPaidUnit(c, line.refNum, requests, employee, adviceNumber)) {
             refunded += l.money(L("Amount"));

@@ -17,8 +17,9 @@ namespace lab::corrections {
 
 struct PanelRules;
 
-// The refund window's panel: paid lines may be tagged too, "C" shows as
-// "Credit Memo", the tag alone enables the command, amounts as delivered.
+// The refund window's panel: paid lines may be tagged too (and a paid unit
+// an older program cancelled but left billed), "C" shows as "Credit Memo",
+// the tag alone enables the command, amounts as delivered.
 PanelRules refundRules();
 
 // "LB" + the counter's value before the advance, drawn by the one numbering
@@ -46,7 +47,7 @@ struct RefundRun {
 struct RefundOutcome {
     QString adviceNumber;  // drawn (also when the refund then failed)
     QString error;         // a failure: nothing of the refund remains
-    Money refunded;        // what the advice gives back (a paid line cancelled unrefunded)
+    Money refunded;        // what the advice gives back
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -70,6 +71,18 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run);
 // read again: nothing is written unless it is still owed exactly as shown
 // (the error says what changed).
 RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee);
+
+// The refund of a paid line the check lists as billed under cancelled
+// requests and never refunded (an older program cancelled its unit but left
+// it billed), as planned: under an advice number of its own, written by the
+// refund window's own writes (the unit's requests refunded, each of its bill
+// lines reversed once as a refund, the refund records and advice lines of
+// what was still billed), logged ("REFUND ADVICE" slip, item, amount) under
+// the employee, who also clears it; one transaction, retried as a refund
+// is. Inside it the line is claimed, listed and planned again: nothing is
+// written unless both are as shown (the error says what changed).
+RefundOutcome refundListedPaidLine(db::Connection& c, const databases::OpenUnderCancelled& line, const databases::LineRefund& plan,
+                                   const QString& employee);
 
 // The seven values of the refund form and of its reprint.
 QVariantList refundFormParameters(const QString& patientName, const QString& employeeName, const QString& accountNum,

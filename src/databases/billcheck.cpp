@@ -75,6 +75,11 @@ QString takenBackMessage(Connection& c, qint64 requestNum)
     return takenBackBy(c, requestNum) == TakenBackBy::Memo ? creditedByMemoMessage() : cancelledMessage();
 }
 
+OpenUnderCancelled::Answer OpenUnderCancelled::answer() const
+{
+    return refunded ? Answer::RefundReversal : !orNumber.isEmpty() ? Answer::Refund : Answer::Memo;
+}
+
 QString OpenUnderCancelled::describe() const
 {
     return L("charge slip %1, %2 %3 (%4 %5): %6 still billed, though its request(s) %7 are cancelled or refunded (%8 line %9)")
@@ -95,6 +100,8 @@ struct SlipLine {
     Money givenQuantity, givenAmount; // what memos and refunds naming it gave back (positive)
     bool takenBack = false;           // every request charged on it cancelled or refunded
     QStringList requests;
+    QString orNumber;                 // the receipt a request charged on it was paid on
+    bool refunded = false;            // a request charged on it was refunded
     // What a cancellation took off the line: neither still billed nor given
     // back by a memo or a refund.
     Money cancelledQuantity() const { return quantity - openQuantity - givenQuantity; }
@@ -127,8 +134,8 @@ SlipBill readSlipBill(Connection& c, const QString& refNum)
     SlipBill out;
     out.refNum = refNum.trimmed();
     const Recordset masters =
-        c.query(L("SELECT RequestNum, IdNum, COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? "
-                  "ORDER BY RequestNum"),
+        c.query(L("SELECT RequestNum, IdNum, COALESCE(RequestStatus, '') AS RequestStatus, COALESCE(ORNum, '') AS ORNum "
+                  "FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"),
                 {out.refNum});
     if (masters.isEmpty())
         return out;
@@ -139,6 +146,8 @@ SlipBill readSlipBill(Connection& c, const QString& refNum)
     out.refunded = refundedRequests(c, out.refNum, out.posted);
     QHash<qint64, QStringList> requestsOf;
     QHash<qint64, bool> standing;
+    QHash<qint64, QString> paidOn;
+    QSet<qint64> refundedLines;
     for (const Row m : masters) {
         const qint64 request = m.value(L("RequestNum")).toLongLong();
         const RequestBillLines lines = out.posted.value(request);
@@ -146,6 +155,10 @@ SlipBill readSlipBill(Connection& c, const QString& refNum)
             if (line <= 0)
                 continue;
             requestsOf[line] << QString::number(request);
+            if (const QString receipt = m.text(L("ORNum")).trimmed(); !receipt.isEmpty() && paidOn.value(line).isEmpty())
+                paidOn.insert(line, receipt);
+            if (out.refunded.contains(request))
+                refundedLines.insert(line);
             // A memo's "C" leaves what it did not credit billed on purpose.
             const TakenBackBy by = byStatus(m.text(L("RequestStatus")), out.refunded.contains(request));
             standing[line] = standing.value(line) || by == TakenBackBy::Standing || by == TakenBackBy::Memo;
@@ -180,6 +193,8 @@ SlipBill readSlipBill(Connection& c, const QString& refNum)
         l.givenQuantity = -Money::fromVariant(r.value(L("GivenQuantity")));
         l.givenAmount = -Money::fromVariant(r.value(L("GivenAmount")));
         l.requests = requestsOf.value(l.id);
+        l.orNumber = paidOn.value(l.id);
+        l.refunded = refundedLines.contains(l.id);
         l.takenBack = requestsOf.contains(l.id) && !standing.value(l.id);
         out.lines << l;
     }
@@ -207,7 +222,95 @@ QList<OpenUnderCancelled> openUnderCancelled(const SlipBill& bill)
     QList<OpenUnderCancelled> out;
     for (const SlipLine& l : bill.lines)
         if (l.takenBack && l.openAmount > Money())
-            out << OpenUnderCancelled{bill.table, l.id, bill.idNum, bill.refNum, l.item, l.fee, l.openAmount, l.requests};
+            out << OpenUnderCancelled{bill.table, l.id, bill.idNum, bill.refNum, l.item, l.fee, l.openAmount, l.requests, l.orNumber, l.refunded};
+    return out;
+}
+
+// Why a line cannot be answered as listed: a reversal naming no line took
+// part of its item, so what is open on the line (what a reversal of it
+// takes) is not what the check lists.
+QString openNotListed(const Money& open, const Money& listed, const QString& where, const QString& act)
+{
+    return L("%1 is open on %2, not the %3 listed: a reversal that names no line took part of the item; %4 it once that reversal is linked")
+        .arg(open.toDisplay(), where, listed.toDisplay(), act);
+}
+
+[[noreturn]] void refuseChanged(const OpenUnderCancelled& line, const QString& why)
+{
+    throw DbError(L("%1 line %2 (%3 on charge slip %4) changed since it was shown: %5; nothing was written for it.")
+                      .arg(line.table.section(L(".."), 1), QString::number(line.lineId), line.item, line.refNum, why));
+}
+
+// The line as the check lists it now (read inside the write once its lines
+// are claimed): refused unless it is still listed at the amount and with the
+// requests shown.
+OpenUnderCancelled listedAgain(const SlipBill& bill, const OpenUnderCancelled& line)
+{
+    const QList<OpenUnderCancelled> now = openUnderCancelled(bill);
+    const auto listed = std::find_if(now.begin(), now.end(), [&](const OpenUnderCancelled& o) { return o.lineId == line.lineId; });
+    if (listed == now.end())
+        refuseChanged(line, L("it is no longer listed (credited, refunded or charged again meanwhile)"));
+    if (listed->open != line.open)
+        refuseChanged(line, L("%1 is now listed on it, not the %2 shown").arg(listed->open.toDisplay(), line.open.toDisplay()));
+    if (listed->requests != line.requests)
+        refuseChanged(line, L("its requests are now %1, not %2").arg(listed->requests.join(L(", ")), line.requests.join(L(", "))));
+    return *listed;
+}
+
+// The refund of a listed paid line, read from the slip: the requests of its
+// unit (every request charged on a bill line that one of them is charged
+// on) and what is open on each of those lines.
+LineRefund refundPlanOf(const SlipBill& bill, const OpenUnderCancelled& line)
+{
+    LineRefund out;
+    if (line.answer() != OpenUnderCancelled::Answer::Refund) {
+        out.why = line.refunded ? L("its requests were refunded already: the refund's reversal alone is left to write")
+                                : L("it was not paid on an official receipt: a credit memo credits it");
+        return out;
+    }
+    QSet<qint64> requests;
+    for (const QString& r : line.requests)
+        requests.insert(r.toLongLong());
+    QList<qint64> ids;
+    for (qsizetype seen = -1; seen != requests.size();) {
+        seen = requests.size();
+        for (const qint64 r : QSet<qint64>(requests)) {
+            const RequestBillLines b = bill.posted.value(r);
+            for (const qint64 id : {b.examLine, b.feeLine})
+                if (const SlipLine* l = id > 0 ? bill.line(id) : nullptr) {
+                    if (!ids.contains(id))
+                        ids << id;
+                    for (const QString& other : l->requests)
+                        requests.insert(other.toLongLong());
+                }
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    const QList<OpenUnderCancelled> listed = openUnderCancelled(bill);
+    for (const qint64 id : std::as_const(ids)) {
+        const SlipLine* l = bill.line(id);
+        if (l->linkedOpenAmount <= Money())
+            continue;
+        const auto o = std::find_if(listed.begin(), listed.end(), [&](const OpenUnderCancelled& x) { return x.lineId == id; });
+        if (o == listed.end() || o->open != l->linkedOpenAmount) {
+            out.why = openNotListed(l->linkedOpenAmount, o == listed.end() ? Money() : o->open, L("bill line %1").arg(id), L("refund"));
+            return out;
+        }
+        if (o->answer() != OpenUnderCancelled::Answer::Refund) {
+            out.why = L("bill line %1, charged with the same requests, is not a paid line left unrefunded").arg(id);
+            return out;
+        }
+        out.lines << id;
+        out.amount += l->linkedOpenAmount;
+    }
+    if (!out.lines.contains(line.lineId)) {
+        out.why = L("the line is no longer a charge of its requests");
+        return out;
+    }
+    QList<qint64> sorted(requests.begin(), requests.end());
+    std::sort(sorted.begin(), sorted.end());
+    for (const qint64 r : sorted)
+        out.requests << QString::number(r);
     return out;
 }
 
@@ -255,9 +358,7 @@ LineCredit planLineCredit(Connection& c, const OpenUnderCancelled& line)
     }
     const ChargedBillLine& l = lines.at(at);
     if (l.openAmount != line.open) {
-        out.why = L("%1 is open on the line, not the %2 listed: a reversal that names no line took part of the item; "
-                    "credit it once that reversal is linked")
-                      .arg(l.openAmount.toDisplay(), line.open.toDisplay());
+        out.why = openNotListed(l.openAmount, line.open, L("the line"), L("credit"));
         return out;
     }
     if (l.openQuantity.cents() <= 0 || l.openQuantity.cents() % 100 != 0) {
@@ -286,21 +387,10 @@ Money creditListedLine(Connection& c, const OpenUnderCancelled& line, const Line
     // is read here or waits until this credit is done.
     const BillLineKind kind = line.fee ? BillLineKind::Fee : BillLineKind::Exam;
     const QList<ChargedBillLine> before = chargedBillLines(c, line.idNum, line.refNum, line.item, kind, true);
-    const QString changed = L("%1 line %2 (%3 on charge slip %4) changed since it was shown: %5; nothing was written for it.");
-    const auto refuse = [&](const QString& why) {
-        throw DbError(changed.arg(line.table.section(L(".."), 1), QString::number(line.lineId), line.item, line.refNum, why));
-    };
+    const auto refuse = [&](const QString& why) { refuseChanged(line, why); };
     // Listed again as the check lists it now, and planned again: written
     // only when both are what was shown.
-    const QList<OpenUnderCancelled> now = openUnderCancelled(readSlipBill(c, line.refNum));
-    const auto listed = std::find_if(now.begin(), now.end(), [&](const OpenUnderCancelled& o) { return o.lineId == line.lineId; });
-    if (listed == now.end())
-        refuse(L("it is no longer listed (credited, refunded or charged again meanwhile)"));
-    if (listed->open != line.open)
-        refuse(L("%1 is now listed on it, not the %2 shown").arg(listed->open.toDisplay(), line.open.toDisplay()));
-    if (listed->requests != line.requests)
-        refuse(L("its requests are now %1, not %2").arg(listed->requests.join(L(", ")), line.requests.join(L(", "))));
-    const LineCredit again = planLineCredit(c, *listed);
+    const LineCredit again = planLineCredit(c, listedAgain(readSlipBill(c, line.refNum), line));
     if (!again.possible())
         refuse(again.why);
     if (again.quantity != plan.quantity || again.amount != plan.amount)
@@ -325,6 +415,101 @@ Money creditListedLine(Connection& c, const OpenUnderCancelled& line, const Line
     if (credited != plan.amount)
         refuse(L("the memo credited %1, not the %2 shown").arg(credited.toDisplay(), plan.amount.toDisplay()));
     return credited;
+}
+
+LineRefund planLineRefund(Connection& c, const OpenUnderCancelled& line)
+{
+    return refundPlanOf(readSlipBill(c, line.refNum), line);
+}
+
+void claimListedRefund(Connection& c, const OpenUnderCancelled& line, const LineRefund& plan)
+{
+    if (!plan.possible())
+        throw DbError(plan.why);
+    if (!c.inTransaction())
+        throw DbError(L("The refund of a listed line runs inside its transaction."));
+    // Its request lines and bill lines are claimed before they are read, so
+    // that a window or a second run either refunded them before or waits.
+    QVariantList values{line.refNum};
+    for (const QString& r : plan.requests)
+        values << r.toLongLong();
+    c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = RequestStatus WHERE RefNum = ? AND RequestNum IN ")
+                  + placeholderRow(int(plan.requests.size())),
+              values);
+    claimBillLines(c, line.idNum, plan.lines);
+    const SlipBill bill = readSlipBill(c, line.refNum);
+    const LineRefund again = refundPlanOf(bill, listedAgain(bill, line));
+    if (!again.possible())
+        refuseChanged(line, again.why);
+    const auto ids = [](const QList<qint64>& lines) {
+        QStringList out;
+        for (const qint64 id : lines)
+            out << QString::number(id);
+        return out.join(L(", "));
+    };
+    if (again.amount != plan.amount || again.lines != plan.lines || again.requests != plan.requests)
+        refuseChanged(line, L("the refund would now give back %1 of bill line(s) %2, not the %3 of bill line(s) %4 shown")
+                                .arg(again.amount.toDisplay(), ids(again.lines), plan.amount.toDisplay(), ids(plan.lines)));
+}
+
+QHash<qint64, QList<qint64>> leftBilledPaidUnits(Connection& c, const QString& refNum)
+{
+    QHash<qint64, QList<qint64>> out;
+    const SlipBill bill = readSlipBill(c, refNum);
+    for (const OpenUnderCancelled& o : openUnderCancelled(bill)) {
+        if (o.answer() != OpenUnderCancelled::Answer::Refund)
+            continue;
+        const LineRefund plan = refundPlanOf(bill, o);
+        if (!plan.possible())
+            continue;
+        QList<qint64> unit;
+        for (const QString& r : plan.requests)
+            unit << r.toLongLong();
+        for (const qint64 n : std::as_const(unit))
+            out.insert(n, unit);
+    }
+    return out;
+}
+
+LineCredit planRefundReversal(Connection& c, const OpenUnderCancelled& line)
+{
+    LineCredit out;
+    if (line.answer() != OpenUnderCancelled::Answer::RefundReversal) {
+        out.why = L("its requests were not refunded");
+        return out;
+    }
+    const QList<ChargedBillLine> lines =
+        chargedBillLines(c, line.idNum, line.refNum, line.item, line.fee ? BillLineKind::Fee : BillLineKind::Exam, false);
+    const auto l = std::find_if(lines.begin(), lines.end(), [&](const ChargedBillLine& x) { return x.id == line.lineId; });
+    if (l == lines.end()) {
+        out.why = L("the line is no longer a charge of its item on the slip");
+        return out;
+    }
+    if (l->openAmount != line.open) {
+        out.why = openNotListed(l->openAmount, line.open, L("the line"), L("reverse"));
+        return out;
+    }
+    out.quantity = l->openQuantity.cents() / 100;
+    out.amount = l->openAmount;
+    return out;
+}
+
+Money reverseRefundedLine(Connection& c, const OpenUnderCancelled& line, const LineCredit& plan, const QString& employee)
+{
+    if (!plan.possible())
+        throw DbError(plan.why);
+    if (!c.inTransaction())
+        throw DbError(L("The reversal of a listed line runs inside the caller's transaction."));
+    const QList<ChargedBillLine> lines =
+        chargedBillLines(c, line.idNum, line.refNum, line.item, line.fee ? BillLineKind::Fee : BillLineKind::Exam, true);
+    const LineCredit again = planRefundReversal(c, listedAgain(readSlipBill(c, line.refNum), line));
+    if (!again.possible())
+        refuseChanged(line, again.why);
+    if (again.amount != plan.amount)
+        refuseChanged(line, L("%1 is now open on it, not the %2 shown").arg(again.amount.toDisplay(), plan.amount.toDisplay()));
+    const auto l = std::find_if(lines.begin(), lines.end(), [&](const ChargedBillLine& x) { return x.id == line.lineId; });
+    writeReversal(c, line.idNum, *l, l->openQuantity, l->openAmount, employee, refundedFlag());
+    return l->openAmount;
 }
 
 QString PaidLineCancelled::describe() const

@@ -4,7 +4,9 @@
 // still open whose every request was taken back. An older program cancelled
 // all the members of a profile charged twice but reversed only one of its two
 // charges; what it left stays billed, and the requests, being cancelled,
-// cannot be cancelled again. A credit memo takes such a line back.
+// cannot be cancelled again. A credit memo takes such a line back; a line
+// paid on an official receipt goes back by a refund instead (or, where its
+// refund was recorded, by the refund's reversal alone).
 //
 // A request marked "C" was either refunded or credited whole by a memo. A
 // refund leaves a refund record of its own naming the request (a profile's
@@ -38,8 +40,17 @@ struct OpenUnderCancelled {
     bool fee = false;
     Money open;           // still billed
     QStringList requests; // charged on the line, each cancelled or refunded
+    QString orNumber;     // the receipt its requests were paid on; empty: none
+    bool refunded = false;// its requests were refunded (the money went back)
     // One line for the billing clerk: slip, item, amount and why.
     QString describe() const;
+    // How the credit answers it. A charge not paid on a receipt is credited
+    // by a memo. A paid one never refunded is given back as a paid line is:
+    // a refund advice of what is still billed, its bill line(s) reversed
+    // once by the refund. One whose refund was recorded while its bill line
+    // stands gets the refund's reversal alone: the money went back already.
+    enum class Answer { Memo, Refund, RefundReversal };
+    Answer answer() const;
 };
 
 // Every charged line with money open all of whose requests are cancelled
@@ -68,6 +79,40 @@ LineCredit planLineCredit(db::Connection& c, const OpenUnderCancelled& line);
 // exactly that from that line alone, it throws, saying what changed, and
 // the caller's rollback leaves nothing written. Throws the memo's refusal.
 Money creditListedLine(db::Connection& c, const OpenUnderCancelled& line, const LineCredit& plan, const QString& employee);
+
+// The refund of a paid line listed as billed under cancelled requests and
+// never refunded: the requests of its unit go back together, each bill line
+// they are charged on (the exam's or profile's and its reader's fee) is
+// reversed of what is open on it, and the advice gives back the sum. It is
+// offered only where every such line is listed at what is open on it (a
+// reversal naming no line may have taken part of the item); else why names
+// the reason and nothing may be written.
+struct LineRefund {
+    QString why;            // empty: the refund may be written
+    Money amount;           // what the advice gives back
+    QStringList requests;   // the unit's requests, the listed line's
+    QList<qint64> lines;    // the bill lines reversed, by id
+    bool possible() const { return why.isEmpty(); }
+};
+LineRefund planLineRefund(db::Connection& c, const OpenUnderCancelled& line);
+// Inside the refund's transaction, before it writes: claims the unit's
+// request lines and bill lines, lists and plans the line again and throws,
+// saying what changed, unless both are as shown.
+void claimListedRefund(db::Connection& c, const OpenUnderCancelled& line, const LineRefund& plan);
+// The paid requests of a slip that the refund window may take back although
+// cancelled: those of each unit whose refund planLineRefund offers, each
+// with every request of its unit, by request number.
+QHash<qint64, QList<qint64>> leftBilledPaidUnits(db::Connection& c, const QString& refNum);
+
+// The refund's reversal alone of a line whose requests were refunded while
+// its bill line stands: of what is open on the line, offered only where that
+// is what is listed (quantity: the units it reverses).
+LineCredit planRefundReversal(db::Connection& c, const OpenUnderCancelled& line);
+// Writes it inside the caller's transaction (a reversal line naming the
+// line, as a refund's, under the employee) after the line is claimed and
+// listed and planned again as shown (else it throws, saying what changed);
+// answers what it reversed. No refund record, no advice.
+Money reverseRefundedLine(db::Connection& c, const OpenUnderCancelled& line, const LineCredit& plan, const QString& employee);
 
 // How a request line came to stand no more.
 enum class TakenBackBy { Standing, Cancellation, Refund, Memo };

@@ -17,6 +17,8 @@
 #include "platform/db/procedures.h"
 #include "platform/db/transaction.h"
 
+#include <optional>
+
 namespace lab::databases {
 
 using namespace lab::db;
@@ -112,19 +114,25 @@ Reversed orFreeLikeLine(Connection& c, const Reversed& own, const QString& idNum
 }
 
 // `later`, when given, takes the station line's or logbook row's update for
-// the caller to send with its own writes.
+// the caller to send with its own writes. `leftBilledFirst`, given for a
+// paid unit an older program cancelled but left billed, says whether the
+// line is the first of its unit this refund takes back: such a unit gives
+// back what its own lines still carry, and its station lines were revoked
+// with its cancellation.
 TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString& refNum, const RequestBillLines& ids, const QString& flag,
-                   QList<Write>* later = nullptr)
+                   QList<Write>* later = nullptr, std::optional<bool> leftBilledFirst = std::nullopt)
 {
     TakenBack out;
     const QString idNum = l.text(L("IdNum")).trimmed();
     const QString profile = l.text(L("ProfileID")).trimmed();
     out.billItem = profile.isEmpty() ? l.text(L("ItemID")).trimmed() : profile;
-    out.first = firstOfUnitTakenBack(c, refNum, requestNum, profile);
+    out.first = leftBilledFirst ? *leftBilledFirst : firstOfUnitTakenBack(c, refNum, requestNum, profile);
     if (ids.examLine > 0)
         out.exam = reverseLine(c, idNum, refNum, ids.examLine, BillLineKind::Exam, out.billItem, flag);
     if (ids.feeLine > 0)
         out.fee = reverseLine(c, idNum, refNum, ids.feeLine, BillLineKind::Fee, l.text(L("ReaderID")), flag);
+    if (leftBilledFirst)
+        return out;
     if (out.first) {
         out.exam = orFreeLikeLine(c, out.exam, idNum, refNum, requestNum, BillLineKind::Exam, out.billItem, flag);
         out.fee = orFreeLikeLine(c, out.fee, idNum, refNum, requestNum, BillLineKind::Fee, l.text(L("ReaderID")), flag);
@@ -252,6 +260,26 @@ Recordset readRefundLines(Connection& c, const QString& supervisor, const QList<
     return out;
 }
 
+namespace {
+
+// Whether a refund under the advice number took back another request of
+// the unit the request was charged in, earlier in the same refund.
+bool unitRefundedUnder(Connection& c, const QString& refNum, qint64 requestNum, const QString& advice)
+{
+    const Recordset named = c.query(L("SELECT RequestNum FROM LABORATORY..tbLabRefund WHERE Kind = 'R' AND RefNum = ? AND AdviceNum = ?"),
+                                    {refNum, advice});
+    if (named.isEmpty())
+        return false;
+    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
+    const qint64 unit = posted.value(requestNum).unit;
+    for (const Row r : named)
+        if (unit > 0 && posted.value(r.text(L("RequestNum")).trimmed().toLongLong()).unit == unit)
+            return true;
+    return false;
+}
+
+} // namespace
+
 Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
 {
     const QString requestText = a.text(0).trimmed();
@@ -276,9 +304,24 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
         throw DbError(withResult);
     const RequestBillLines ids = billLinesOf(c, requestNum, refNum, a, 4);
     claimBillLines(c, l.text(L("IdNum")).trimmed(), {ids.examLine, ids.feeLine});
-    const int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? "
-                                    "AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
-                                  {requestNum});
+    int claimed = c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? "
+                              "AND COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')"),
+                            {requestNum});
+    // A paid unit an older program cancelled but left billed, never
+    // refunded, is refunded as a paid line is (its first request read so
+    // once its lines are claimed; the rest of it after it, in this refund).
+    std::optional<bool> leftBilledFirst;
+    if (claimed != 1 && c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {requestNum})
+                                .toString()
+                                .trimmed()
+                            == L("R")) {
+        const bool earlier = unitRefundedUnder(c, refNum, requestNum, advice);
+        if ((earlier || leftBilledPaidUnits(c, refNum).contains(requestNum))
+            && c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? AND RequestStatus = 'R'"), {requestNum}) == 1) {
+            claimed = 1;
+            leftBilledFirst = !earlier;
+        }
+    }
     if (claimed != 1) {
         const QString status = c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                         {requestNum}).toString().trimmed();
@@ -289,7 +332,7 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     // station line or logbook row, the paid assessment item marked
     // refunded, and the refund lines. None reads another's table.
     QList<Write> writes;
-    const TakenBack taken = takeBack(c, l, requestNum, refNum, ids, refundedFlag(), &writes);
+    const TakenBack taken = takeBack(c, l, requestNum, refNum, ids, refundedFlag(), &writes, leftBilledFirst);
     return writeRefundRecords(c, l, requestText, employee, advice, supervisor, taken, writes);
 }
 
@@ -444,7 +487,8 @@ void registerCorrectionProcedures()
     // reader's fee line as the grid read them, else none; -1 when it has
     // none). The supervisor
     // must hold the clearance right; the bill lines are claimed first, then
-    // the line while still "1", "X", "P" or unpaid and
+    // the line while still "1", "X", "P" or unpaid (or cancelled, where an
+    // older program left its paid unit billed and unrefunded) and
     // marked "C"; its bill and reader's lines are reversed, its station line
     // revoked, the paid assessment item marked refunded, and its refund line
     // (a reader's fee as a line of its own) written for the employee's form

@@ -22,7 +22,10 @@
 #include "suite/credentialsdialog.h"
 #include "suite/supervisorcheck.h"
 #include "suite/userdirectory.h"
+#include "databases/billcheck.h"
+#include "corrections/refund.h"
 #include "support/fakes.h"
+#include "support/leftbilled.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
@@ -591,6 +594,68 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1002' AND ItemID = '28'")), 1);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks LIKE 'Re-PRINT%'")), 0);
         QCOMPARE(shown.size(), 3);
+    }
+
+    // A paid walk-in's charge an older program left billed under cancelled
+    // requests is given back by the refund window as a paid line is: its
+    // rows, shown "Cancelled", are tagged together; the other charge, whose
+    // bill line the cancellation reversed, is refused in words; the refund
+    // reverses the charge once and gives back what it still billed. Its
+    // paid line cancelled without a refund is the credit's: then nothing
+    // is left for the check.
+    void refundOfPaidLineLeftBilled()
+    {
+        const test::LeftBilledSlip slip = test::writePaidProfileTwiceLeftBilled(c(), true, L("LB9406"), L("W9236C"), L("OR-D9"));
+        const QString bill = databases::billTableFor(slip.idNum);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
+        frmCashCancellationRequest w;
+        w.panel->txtCSNum->setText(slip.slip);
+        w.panel->txtCSNum_Enter();
+        const auto rowOfRequest = [&](const QString& request) {
+            for (int row = 0; row < w.panel->grdRequests->rowCount(); ++row)
+                if (w.panel->cell(row, 7).trimmed() == request)
+                    return row;
+            return -1;
+        };
+        // As the user does it: a double click on the row.
+        w.show();
+        const auto doubleClick = [&](const QString& request) {
+            QTableWidget* grid = w.panel->grdRequests;
+            const QRect cell = grid->visualRect(grid->model()->index(rowOfRequest(request), 3));
+            // The first click of it, then the second, which the view takes as a double click.
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        doubleClick(slip.firstUnit.first());
+        QVERIFY(!w.panel->HasTaggedRows());
+        QCOMPARE(prompts->texts(), QStringList{databases::cancelledMessage()});
+        QCOMPARE(w.panel->cell(rowOfRequest(slip.secondUnit.first()), 6), L("Cancelled"));
+        doubleClick(slip.secondUnit.first());
+        for (const QString& request : slip.secondUnit)
+            QCOMPARE(w.panel->cell(rowOfRequest(request), 13), L("Y"));
+        QVERIFY(w.cmdCancel->isEnabled());
+        w.cmdCancel_Click();
+        QCOMPARE(prompts->lastText(), L("Request/s successfully revoked."));
+        QCOMPARE(test::countRows(c(), bill, L("ReversesLineID = ? AND SpecialFlag = 'RF' AND Amount = -1248"), {slip.secondLine}), 1);
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'R' AND RefNum = 'LB9406' AND Amount = 1248 AND AdviceNum = ?"),
+                                 {w.CMAdviceNumber}),
+                 1);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashCMAdvice"), L("AdviceNum = ? AND Refund = 1248 AND ORNumber = 'OR-D9'"), {w.CMAdviceNumber}), 1);
+        for (const QString& request : slip.secondUnit)
+            QCOMPARE(w.panel->cell(rowOfRequest(request), 6), L("Credit Memo"));
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ORNumber = 'OR-D9' AND Status = 'F'")), 1);
+        const auto onSlip = [&](const auto& lines) {
+            return std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.refNum == slip.slip; });
+        };
+        QCOMPARE(onSlip(databases::billedUnderCancelledRequests(c())), 0);
+        QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(c());
+        owed.removeIf([&](const databases::PaidLineCancelled& o) { return o.refNum != slip.slip; });
+        QCOMPARE(owed.size(), 1);
+        QCOMPARE(owed.first().requests, slip.firstUnit);
+        QCOMPARE(corrections::refundCancelledPaidLine(c(), owed.first(), L("9001")).error, QString());
+        QCOMPARE(onSlip(databases::billedUnderCancelledRequests(c())), 0);
+        QCOMPARE(onSlip(databases::paidLinesCancelledUnrefunded(c())), 0);
     }
 
     // The charge list picker: a whole slip or one item; every opening

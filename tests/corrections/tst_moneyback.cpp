@@ -150,7 +150,7 @@ QString written(Connection& c)
 }
 
 // Each way money is taken back.
-enum Path { Cancel, CashCancel, MemoExam, MemoFee, MemoAfterReceipt, CreditOfLineLeftBilled, Refund, CreditOfLineOwed };
+enum Path { Cancel, CashCancel, MemoExam, MemoFee, MemoAfterReceipt, CreditOfLineLeftBilled, Refund, CreditOfLineOwed, RefundOfLineLeftBilled };
 
 // Runs the path on the walk-in; answers its refusal ("" when it went
 // through). readEarlier: the items as the memo window read them before the
@@ -196,6 +196,17 @@ QString takeBack(Connection& c, Path path, const WalkIn& w, const suite::Supervi
     case CreditOfLineOwed:
         return refundCancelledPaidLine(c, databases::PaidLineCancelled{kSlip, kIdNum, kReceipt, L("PBS"), {w.pbs}, Money::fromCents(68000)}, L("1001"))
             .error;
+    case RefundOfLineLeftBilled: {
+        // The same BUN, as the check lists it: the administrator's credit
+        // gives a paid one back by a refund, never an unpaid one.
+        const QList<databases::OpenUnderCancelled> listed = databases::billedUnderCancelledRequests(c);
+        if (listed.size() != 1)
+            return L("%1 line(s) listed").arg(listed.size());
+        const databases::LineRefund plan = databases::planLineRefund(c, listed.first());
+        if (!plan.possible())
+            return plan.why;
+        return refundListedPaidLine(c, listed.first(), plan, L("1001")).error;
+    }
     }
     return {};
 }
@@ -249,6 +260,7 @@ private slots:
         row("labadmin credit of a line left billed", CreditOfLineLeftBilled, false);
         row("refund window", Refund, true);
         row("labadmin credit of a paid line cancelled unrefunded", CreditOfLineOwed, true);
+        row("labadmin refund of a line left billed", RefundOfLineLeftBilled, true);
     }
     void paidLineGoesBackOnlyByARefund()
     {
@@ -260,7 +272,7 @@ private slots:
         const suite::SupervisorClearance clearance = setUp(c);
         // The receipt of the memo recorded meanwhile is recorded by the run.
         const WalkIn w = postWalkIn(c, paid && path != MemoAfterReceipt);
-        if (path == CreditOfLineLeftBilled) {
+        if (path == CreditOfLineLeftBilled || path == RefundOfLineLeftBilled) {
             c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {w.bun.toLongLong()});
             c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, CashFlag) "
                         "VALUES (?, ?, getdate(), '1001', '')"),
@@ -322,9 +334,21 @@ private slots:
     // administrator's credit then refunds it. Every print-out of the day
     // reads that refund as it reads the same refund written by the refund
     // window on the same slip: one refunded line of 455.00 and 225.00, no
-    // cancellation beside it, the same reversals, the same totals.
+    // cancellation beside it, the same reversals, the same totals. So too
+    // the credit's refund of a paid BUN that an older program cancelled but
+    // left billed, against the window's refund of the same line.
+    void creditedRefundReadsAsTheWindowsRefund_data()
+    {
+        QTest::addColumn<bool>("leftBilled");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("paid line cancelled unrefunded") << false
+                                                        << "REPORT FOOTER: Cancelled: 0 line(s) | 0.00 | 0.00 | 0.00 | Refunded: 1 line(s) | 455.00 | 225.00 | 680.00";
+        QTest::newRow("paid line left billed") << true << "Refunded: 1 line(s) | 234.00 | 0.00 | 234.00";
+    }
     void creditedRefundReadsAsTheWindowsRefund()
     {
+        QFETCH(bool, leftBilled);
+        QFETCH(QString, footer);
         test::TestDatabase older, twin;
         for (test::TestDatabase* db : {&older, &twin})
             db->conn().pinClock(kCharged);
@@ -333,24 +357,44 @@ private slots:
         const WalkIn o = postWalkIn(older.conn(), true);
         const WalkIn t = postWalkIn(twin.conn(), true);
 
-        older.conn().pinClock(kCancelled);
-        cancelAsIfUnpaid(older.conn(), o, olderClearance, true);
-        older.conn().pinClock(kCredited);
-        const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(older.conn());
-        QCOMPARE(owed.size(), 1);
-        QCOMPARE(refundCancelledPaidLine(older.conn(), owed.first(), L("1001")).error, QString());
+        if (leftBilled) {
+            // BUN cancelled by an older program that left its bill line
+            // open, on both; refunded by the credit, and by the window.
+            for (test::TestDatabase* db : {&older, &twin}) {
+                db->conn().pinClock(kCancelled);
+                db->conn().execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {o.bun.toLongLong()});
+                db->conn().execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, CashFlag) "
+                                     "VALUES (?, ?, getdate(), '1001', '')"),
+                                   {o.bun, kSlip});
+                db->conn().pinClock(kCredited);
+            }
+            const QList<databases::OpenUnderCancelled> listed = databases::billedUnderCancelledRequests(older.conn());
+            QCOMPARE(listed.size(), 1);
+            const databases::LineRefund plan = databases::planLineRefund(older.conn(), listed.first());
+            QCOMPARE(plan.why, QString());
+            QCOMPARE(refundListedPaidLine(older.conn(), listed.first(), plan, L("1001")).error, QString());
+            TaggedLine line = tagged(twin.conn(), t.bun);
+            line.status = L("R");
+            QCOMPARE(refundRequests(twin.conn(), RefundRun{kSlip, kReceipt, kPatient, L("1001"), {line}, twinClearance}).error, QString());
+        } else {
+            older.conn().pinClock(kCancelled);
+            cancelAsIfUnpaid(older.conn(), o, olderClearance, true);
+            older.conn().pinClock(kCredited);
+            const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(older.conn());
+            QCOMPARE(owed.size(), 1);
+            QCOMPARE(refundCancelledPaidLine(older.conn(), owed.first(), L("1001")).error, QString());
 
-        // The window's refund of the same line when F8 took the other back,
-        // cleared and given by the credit's employee.
-        twin.conn().pinClock(kCancelled);
-        QCOMPARE(refundRequests(twin.conn(), RefundRun{kSlip, kReceipt, kPatient, L("1001"), {tagged(twin.conn(), t.pbs)}, twinClearance}).error,
-                 QString());
+            // The window's refund of the same line when F8 took the other back,
+            // cleared and given by the credit's employee.
+            twin.conn().pinClock(kCancelled);
+            QCOMPARE(refundRequests(twin.conn(), RefundRun{kSlip, kReceipt, kPatient, L("1001"), {tagged(twin.conn(), t.pbs)}, twinClearance}).error,
+                     QString());
+        }
 
         const QString day = kCharged.date().toString(L("MM/dd/yyyy"));
         const QString read = printOuts(older.conn(), day);
         QCOMPARE(read, printOuts(twin.conn(), day));
-        QVERIFY2(read.contains(L("REPORT FOOTER: Cancelled: 0 line(s) | 0.00 | 0.00 | 0.00 | Refunded: 1 line(s) | 455.00 | 225.00 | 680.00")),
-                 qPrintable(read));
+        QVERIFY2(read.contains(footer), qPrintable(read));
     }
 
     // The credit's refund row on the cancellation report reads right

@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 #include "suite/supervisorclearance.h"
 #include "suite/userdirectory.h"
+#include "support/leftbilled.h"
 #include "support/testsupport.h"
 
 #include <QProcess>
@@ -577,6 +578,9 @@ private slots:
                                                      << false;
         QTest::newRow("assessment row refunded") << "UPDATE BILLING..tbCashAssessment SET Status = 'F'" << false;
         QTest::newRow("a charge with no receipt") << "UPDATE LABORATORY..tbLabMaster SET ORNum = NULL" << false;
+        // What it paid cannot be read here: the check names this as not
+        // looked at.
+        QTest::newRow("no paid row in the cash assessment") << "DELETE FROM BILLING..tbCashAssessment" << false;
     }
     void checkListsPaidLineCancelledWithoutRefund()
     {
@@ -593,6 +597,9 @@ private slots:
                                  .arg(requests.join(L(", ")));
         QVERIFY2(check.out.contains(line) == listed, qPrintable(check.out));
         QCOMPARE(check.out.contains(L("Paid lines cancelled without a refund: 1 line(s), 1,248.00 owed to the patients in all.")), listed);
+        QVERIFY2(check.out.contains(L("Not looked at: a bill line no request names (a late charge, a cash link); what a credit memo leaves billed "
+                                      "on purpose (a reader's fee); a paid line cancelled whose receipt has no paid row in the cash assessment")),
+                 qPrintable(check.out));
         // A dry run of the credit shows it and writes nothing.
         const AdminRun credit = labadmin(db, {L("credit"), L("--dry-run")});
         QVERIFY2(credit.exit == (listed ? 3 : 0), qPrintable(credit.out));
@@ -841,6 +848,133 @@ private slots:
             QVERIFY2(check.exit == 0, qPrintable(QString::fromLatin1(step) + L("\n") + check.out));
             for (const char* finding : {"may be refunds", "owed", "still billed"})
                 QVERIFY2(!check.out.contains(QLatin1String(finding)), qPrintable(QString::fromLatin1(step) + L("\n") + check.out));
+        }
+    }
+
+    // A paid walk-in's profile charged twice and left billed under cancelled
+    // requests by an older program (the reversal naming its line or none):
+    // the check lists the charge left billed and the one cancelled without
+    // its refund; the credit gives both back on refund advices, the first as
+    // the refund window gives a paid line back (its bill line reversed once,
+    // as a refund), never by a memo it would refuse; a dry run writes
+    // nothing; then the check lists nothing.
+    void creditGivesBackPaidLineLeftBilled_data()
+    {
+        QTest::addColumn<bool>("reversalNamesLine");
+        QTest::newRow("reversal naming its line") << true;
+        QTest::newRow("reversal naming no line") << false;
+    }
+    void creditGivesBackPaidLineLeftBilled()
+    {
+        QFETCH(bool, reversalNamesLine);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        addEmployees(c);
+        c.execute(L("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (100, 57)"));
+        const test::LeftBilledSlip slip = test::writePaidProfileTwiceLeftBilled(c, reversalNamesLine);
+        const QString bill = databases::billTableFor(slip.idNum);
+        // The charge the reversal did not take stays billed: the second,
+        // or the first where the reversal names no line.
+        const qint64 left = reversalNamesLine ? slip.secondLine : slip.firstLine;
+        const QStringList leftUnit = reversalNamesLine ? slip.secondUnit : slip.firstUnit;
+
+        const AdminRun check = labadmin(db, L("check"));
+        QVERIFY2(check.exit == 3, qPrintable(check.out));
+        QVERIFY2(check.out.contains(L("charge slip LB5406, item LIPID (registration W1236C): 1,248.00 still billed, though its request(s) %1 are "
+                                      "cancelled or refunded")
+                                        .arg(leftUnit.join(L(", ")))),
+                 qPrintable(check.out));
+        QVERIFY2(check.out.contains(L("1,248.00 owed to the patient")), qPrintable(check.out));
+
+        const QString plan = L("A refund advice of 1,248.00 for LIPID on charge slip LB5406, receipt OR-D2, gives it back at the cashier; the refund "
+                               "reverses bill line(s) %1 once and refunds request(s) %2.")
+                                 .arg(left)
+                                 .arg(leftUnit.join(L(", ")));
+        const AdminRun dry = labadmin(db, {L("credit"), L("--dry-run")});
+        QVERIFY2(dry.exit == 3 && dry.out.contains(plan) && !dry.out.contains(L("credit memo of")), qPrintable(dry.out));
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund")), 0);
+
+        const AdminRun run = labadmin(db, {L("credit"), L("--employee"), L("1001")}, "y\ny\n");
+        QVERIFY2(run.exit == 0 && run.out.contains(plan), qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("Refund advice LB57 of 1,248.00 written under employee 1001.")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("Refund advice LB58 of 1,248.00 written under employee 1001.")), qPrintable(run.out));
+        // The charge left billed reversed once, as a refund; nothing billed.
+        QCOMPARE(test::countRows(c, bill, L("ReversesLineID = ? AND SpecialFlag = 'RF' AND Amount = -1248"), {left}), 1);
+        QCOMPARE(test::countRows(c, bill, L("ReversesLineID = ?"), {left}), 1);
+        QCOMPARE(test::countRows(c, bill, L("SpecialFlag = 'CM'")), 0);
+        QCOMPARE(Money::fromVariant(c.scalar(L("SELECT SUM(Amount) FROM ") + bill)), Money());
+        // The records the refund window writes, one refund of each charge.
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund"),
+                                 L("Kind = 'R' AND RequestNum = ? AND ItemID = 'LIPID' AND Amount = 1248 AND ORNumber = 'OR-D2' AND EmployeeCode = '1001' "
+                                   "AND SupervisorID = '1001' AND AdviceNum = 'LB57'"),
+                                 {leftUnit.first()}),
+                 1);
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund")), 2);
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice"), L("ItemID = 'LIPID' AND Refund = 1248 AND ORNumber = 'OR-D2' AND PatientName = 'CRUZ, LEA'")),
+                 2);
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashAssessment"), L("Status = 'F'")), 2);
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabMaster"), L("RefNum = 'LB5406' AND RequestStatus = 'C'")), 8);
+        QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1001' AND Remarks = 'REFUND ADVICE LB5406 LIPID 1,248.00'")), 2);
+
+        const AdminRun after = labadmin(db, L("check"));
+        QVERIFY2(after.exit == 0, qPrintable(after.out));
+        for (const char* finding : {"may be refunds", "owed", "still billed"})
+            QVERIFY2(!after.out.contains(QLatin1String(finding)), qPrintable(after.out));
+        const AdminRun again = labadmin(db, {L("credit"), L("--employee"), L("1001")});
+        QVERIFY2(again.exit == 0 && again.out.contains(L("Nothing to credit")), qPrintable(again.out));
+    }
+
+    // A paid walk-in's line refunded by the refund window whose reversal was
+    // lost (data of an older version with it removed): the check lists its
+    // bill lines as still billed; the credit writes the refund's reversal of
+    // each, naming it, and nothing else (the money went back already: no
+    // second refund, no second advice); then the check lists nothing.
+    void creditWritesTheLostReversalOfARefund_data()
+    {
+        QTest::addColumn<bool>("profile");
+        QTest::newRow("exam") << false;
+        QTest::newRow("profile") << true;
+    }
+    void creditWritesTheLostReversalOfARefund()
+    {
+        QFETCH(bool, profile);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = addSupervisor(c);
+        const ReversalSlip slip = postReversalSlip(c, profile, true, L("C400L"));
+        QCOMPARE(reverse(c, slip, L("refund"), clearance), QString());
+        const QString bill = databases::billTableFor(slip.idNum);
+        QCOMPARE(c.execute(L("DELETE FROM ") + bill + L(" WHERE SpecialFlag = 'RF'")), 2);
+        const int refunds = test::countRows(c, L("LABORATORY..tbLabRefund"));
+        const int advice = test::countRows(c, L("BILLING..tbCashCMAdvice"));
+        const QString item = profile ? L("LIPID") : L("CREA");
+        const QString amount = profile ? L("1,248.00") : L("624.00");
+
+        const AdminRun check = labadmin(db, L("check"));
+        QVERIFY2(check.exit == 3 && check.out.contains(L("Money still billed for requests that are all cancelled or refunded: 2 bill line(s)")),
+                 qPrintable(check.out));
+        const AdminRun run = labadmin(db, {L("credit"), L("--employee"), L("1001")}, "y\ny\n");
+        QVERIFY2(run.exit == 0, qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("Its refund was recorded: the money went back already. The refund's reversal of %1 on charge slip C400L takes %2 "
+                                    "off the bill; no second refund advice.")
+                                      .arg(item, amount)),
+                 qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("Reversed 333.33 as its refund under employee 1001.")), qPrintable(run.out));
+        QVERIFY2(!run.out.contains(L("credit memo of")) && !run.out.contains(L("Refund advice")), qPrintable(run.out));
+        QCOMPARE(test::countRows(c, bill, L("SpecialFlag = 'RF' AND ReversesLineID IS NOT NULL AND UserID = '1001'")), 2);
+        QCOMPARE(Money::fromVariant(c.scalar(L("SELECT SUM(Amount) FROM ") + bill)), Money());
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund")), refunds);
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice")), advice);
+        QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1001' AND Remarks = ?"),
+                                 {L("REFUND REVERSAL C400L %1 %2").arg(item, amount)}),
+                 1);
+        for (const char* step : {"reversed", "upgraded"}) {
+            if (QByteArray(step) == "upgraded")
+                QVERIFY(labadmin(db, L("upgrade")).exit == 0);
+            const AdminRun after = labadmin(db, L("check"));
+            QVERIFY2(after.exit == 0, qPrintable(QString::fromLatin1(step) + L("\n") + after.out));
+            for (const char* finding : {"may be refunds", "owed", "still billed"})
+                QVERIFY2(!after.out.contains(QLatin1String(finding)), qPrintable(QString::fromLatin1(step) + L("\n") + after.out));
         }
     }
 
