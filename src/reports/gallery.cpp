@@ -1,9 +1,10 @@
 // labgallery FOLDER: renders every print-out (see reports/gallerywalk.h) on
-// the configured (demo) databases, on each paper a workstation may stock, to
-// one PDF each in FOLDER/<paper>, and pictures of the first pages with
-// LAB_GALLERY_PNG=1; what would not read right on paper is listed on the
-// standard error under the paper's name. LAB_GALLERY_MONTH=yyyy-MM prints that
-// whole month in place of this month's days.
+// the configured (demo) databases, on each paper the print-outs are laid out
+// for (reports::galleryPapers), to one PDF each in FOLDER/<paper>, and
+// pictures of the first pages with LAB_GALLERY_PNG=1; what would not read
+// right on paper is listed on the standard error under the paper's name.
+// LAB_GALLERY_MONTH=yyyy-MM prints that whole month in place of this month's
+// days.
 // Report authors look at their print-outs here.
 #include "databases/databases.h"
 #include "platform/reporting/painter.h"

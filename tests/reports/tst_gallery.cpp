@@ -78,6 +78,12 @@ private slots:
         QTemporaryDir direct;
         reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
         reporting::setPaperSize(paper);
+        // The size of the paper asked for: most print-outs have no page of
+        // their own and print on it.
+        const QSizeF paperSize = reporting::Template::parse(QStringLiteral("<report page=\"%1\"><reportHeader height=\"5\"/></report>").arg(paper).toUtf8(),
+                                                            QStringLiteral("Paper.rpt"), QString())
+                                     ->pageSize;
+        int onPaper = 0;
         // A figure formatted as money: digits in threes, two decimals, maybe
         // negative or in parentheses; "97,500." or "350.0" is one cut short.
         static const QRegularExpression whole(QStringLiteral("^\\(?-?\\d{1,3}(,\\d{3})*\\.\\d{2}\\)?$"));
@@ -85,6 +91,7 @@ private slots:
         const int printed = reports::walkGallery(
             db.connection(), {first, last}, direct.path(),
             [&](const QString& name, const reporting::RenderedReport& r) {
+                onPaper += r.pageSize == paperSize || r.pageSize == paperSize.transposed() ? 1 : 0;
                 for (const QString& p : reporting::layoutProblems(r))
                     problems << name + QStringLiteral(": ") + p;
                 for (const reporting::BandRecord& b : r.bands)
@@ -100,6 +107,7 @@ private slots:
         reporting::setReportsFolder(QString());
         reporting::setPaperSize(QString());
         QVERIFY(printed > 50);
+        QVERIFY2(onPaper > printed / 2, qPrintable(QStringLiteral("%1 of %2 on %3").arg(onPaper).arg(printed).arg(paper)));
         QCOMPARE(problems.join(QLatin1Char('\n')), QString());
     }
 
