@@ -1,11 +1,14 @@
 // labgallery FOLDER: renders every print-out (see reports/gallerywalk.h) on
-// the configured (demo) databases to one PDF each in FOLDER, and pictures of
-// the first pages with LAB_GALLERY_PNG=1; what would not read right on paper
-// is listed on the standard error. LAB_GALLERY_MONTH=yyyy-MM prints that
-// whole month in place of this month's days.
+// the configured (demo) databases, on each paper the print-outs are laid out
+// for (reports::galleryPapers), to one PDF each in FOLDER/<paper>, and
+// pictures of the first pages with LAB_GALLERY_PNG=1; what would not read
+// right on paper is listed on the standard error under the paper's name.
+// LAB_GALLERY_MONTH=yyyy-MM prints that whole month in place of this month's
+// days.
 // Report authors look at their print-outs here.
 #include "databases/databases.h"
 #include "platform/reporting/painter.h"
+#include "platform/reporting/template.h"
 #include "reports/gallerywalk.h"
 #include "session/crypttext.h"
 #include "session/modmain.h"
@@ -34,26 +37,35 @@ int main(int argc, char** argv)
     if (const QDate month = QDate::fromString(qEnvironmentVariable("LAB_GALLERY_MONTH") + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
         month.isValid())
         period = {month, month.addMonths(1).addDays(-1)};
-    const int written = reports::walkGallery(
-        c, period, out,
-        [&](const QString& name, const reporting::RenderedReport& r) {
-            try {
-                reporting::writePdf(r, QDir(out).filePath(name + QStringLiteral(".pdf")));
-                // LAB_GALLERY_PNG=1: the first two pages as pictures too, to
-                // look at without a PDF viewer.
-                if (qEnvironmentVariableIsSet("LAB_GALLERY_PNG"))
-                    for (int p = 0; p < qMin(2, r.pageCount()); ++p)
-                        reporting::pageImage(r, p, 3.0).save(QDir(out).filePath(QStringLiteral("%1-%2.png").arg(name).arg(p + 1)));
-            } catch (const reporting::ReportError& e) {
-                std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(e.description()));
-                return;
-            }
-            std::printf("%s.pdf\n", qPrintable(name));
-            for (const QString& problem : reporting::layoutProblems(r))
-                std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(problem));
-        },
-        [](const QString& name, const QString& error) { std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(error)); });
-    std::printf("%d report(s) written to %s\n", written, qPrintable(QDir(out).absolutePath()));
+    for (const QString& paper : reports::galleryPapers()) {
+        const QString folder = QDir(out).filePath(paper);
+        QDir().mkpath(folder);
+        reporting::setPaperSize(paper);
+        const int n = reports::walkGallery(
+            c, period, folder,
+            [&](const QString& name, const reporting::RenderedReport& r) {
+                const QString where = paper + QLatin1Char('/') + name;
+                try {
+                    reporting::writePdf(r, QDir(folder).filePath(name + QStringLiteral(".pdf")));
+                    // LAB_GALLERY_PNG=1: the first two pages as pictures too, to
+                    // look at without a PDF viewer.
+                    if (qEnvironmentVariableIsSet("LAB_GALLERY_PNG"))
+                        for (int p = 0; p < qMin(2, r.pageCount()); ++p)
+                            reporting::pageImage(r, p, 3.0).save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(p + 1)));
+                } catch (const reporting::ReportError& e) {
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(e.description()));
+                    return;
+                }
+                std::printf("%s.pdf\n", qPrintable(where));
+                for (const QString& problem : reporting::layoutProblems(r))
+                    std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(problem));
+            },
+            [&](const QString& name, const QString& error) {
+                std::fprintf(stderr, "%s/%s: %s\n", qPrintable(paper), qPrintable(name), qPrintable(error));
+            });
+        std::printf("%d report(s) written to %s\n", n, qPrintable(QDir(folder).absolutePath()));
+    }
+    reporting::setPaperSize(QString());
     // The connection goes before the application object does.
     resetModMain();
     return 0;

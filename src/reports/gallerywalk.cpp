@@ -77,6 +77,11 @@ QString safeName(QString s)
 
 } // namespace
 
+QStringList galleryPapers()
+{
+    return {QStringLiteral("A4"), QStringLiteral("Letter")};
+}
+
 int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const QString& directFolder, const GalleryPrinted& printed,
                 const GalleryFailed& failed)
 {

@@ -7,6 +7,7 @@
 #include "platform/reporting/report.h"
 
 #include <QDate>
+#include <QStringList>
 #include <functional>
 
 namespace lab::reports {
@@ -17,6 +18,11 @@ struct GalleryPeriod {
     QDate first;
     QDate last;
 };
+
+// The papers the gallery prints every report on: those the print-outs are
+// laid out for (258 mm across landscape, 190 mm portrait). Legal is Letter
+// made longer, so what fits Letter fits it.
+QStringList galleryPapers();
 
 using GalleryPrinted = std::function<void(const QString& name, const reporting::RenderedReport& report)>;
 using GalleryFailed = std::function<void(const QString& name, const QString& error)>;

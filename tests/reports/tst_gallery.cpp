@@ -3,8 +3,10 @@
 // "#,##0.00" figure), no two texts printed into each other, no page of
 // totals or a heading alone, no heading at a page's foot, no last row alone
 // with the totals when the row before it could have gone with it, no page
-// going on with a group without the heading it repeats; for a month (the yearly pages for the year before) and
-// for this month's days (the yearly pages for the year in progress). The
+// going on with a group without the heading it repeats, nothing drawn
+// outside a page's body; on every paper the gallery prints on, for a month
+// (the yearly pages for the year before) and for this month's days (the
+// yearly pages for the year in progress). The
 // income pages say what each figure covers and what it leaves out.
 #include "databases/databases.h"
 #include "platform/reporting/report.h"
@@ -56,13 +58,17 @@ class TestGallery : public QObject {
 private slots:
     void everyPrintOutReads_data()
     {
+        QTest::addColumn<QString>("paper");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
-        QTest::newRow("November") << QDate(2026, 11, 1) << QDate(2026, 11, 30);
-        QTest::newRow("this month's days") << QDate() << QDate();
+        for (const QString& paper : reports::galleryPapers()) {
+            QTest::addRow("%s, November", qPrintable(paper)) << paper << QDate(2026, 11, 1) << QDate(2026, 11, 30);
+            QTest::addRow("%s, this month's days", qPrintable(paper)) << paper << QDate() << QDate();
+        }
     }
     void everyPrintOutReads()
     {
+        QFETCH(QString, paper);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         test::TestDatabase db;
@@ -71,6 +77,13 @@ private slots:
         databases::loadDemoHistory(db.conn());
         QTemporaryDir direct;
         reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
+        reporting::setPaperSize(paper);
+        // The size of the paper asked for: most print-outs have no page of
+        // their own and print on it.
+        const QSizeF paperSize = reporting::Template::parse(QStringLiteral("<report page=\"%1\"><reportHeader height=\"5\"/></report>").arg(paper).toUtf8(),
+                                                            QStringLiteral("Paper.rpt"), QString())
+                                     ->pageSize;
+        int onPaper = 0;
         // A figure formatted as money: digits in threes, two decimals, maybe
         // negative or in parentheses; "97,500." or "350.0" is one cut short.
         static const QRegularExpression whole(QStringLiteral("^\\(?-?\\d{1,3}(,\\d{3})*\\.\\d{2}\\)?$"));
@@ -78,6 +91,7 @@ private slots:
         const int printed = reports::walkGallery(
             db.connection(), {first, last}, direct.path(),
             [&](const QString& name, const reporting::RenderedReport& r) {
+                onPaper += r.pageSize == paperSize || r.pageSize == paperSize.transposed() ? 1 : 0;
                 for (const QString& p : reporting::layoutProblems(r))
                     problems << name + QStringLiteral(": ") + p;
                 for (const reporting::BandRecord& b : r.bands)
@@ -91,7 +105,9 @@ private slots:
             });
         resetModMain();
         reporting::setReportsFolder(QString());
+        reporting::setPaperSize(QString());
         QVERIFY(printed > 50);
+        QVERIFY2(onPaper > printed / 2, qPrintable(QStringLiteral("%1 of %2 on %3").arg(onPaper).arg(printed).arg(paper)));
         QCOMPARE(problems.join(QLatin1Char('\n')), QString());
     }
 

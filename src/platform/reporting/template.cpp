@@ -10,8 +10,23 @@
 
 namespace lab::reporting {
 
+namespace {
+QString& paperOverride()
+{
+    static QString paper;
+    return paper;
+}
+} // namespace
+
+void setPaperSize(const QString& paper)
+{
+    paperOverride() = paper;
+}
+
 QString defaultPaperSize()
 {
+    if (!paperOverride().isEmpty())
+        return paperOverride();
     const QString size = settings::GetSetting(QStringLiteral("LABORATORY"), QStringLiteral("Printing"), QStringLiteral("PaperSize")).trimmed();
     return size.isEmpty() ? QStringLiteral("A4") : size;
 }

@@ -22,6 +22,10 @@ namespace lab::reporting {
 // The paper a template without a page of its own prints on: the settings'
 // LABORATORY / Printing / PaperSize (A4, A5, Letter or Legal), A4 unless set.
 QString defaultPaperSize();
+// Names the paper defaultPaperSize answers in place of the settings' (empty:
+// the settings' again), so that one run can print every report on each
+// paper in turn without writing the user's settings.
+void setPaperSize(const QString& paper);
 
 enum class ParamType { Text, Number, Date };
 
