@@ -413,52 +413,43 @@ void registerLookup2Procedures()
                if (lines.isEmpty())
                    return out;
 
-               // The laboratory lines by what they are billed as, in the order charged.
-               struct Item {
-                   QString code, name, firstMember;
-                   QStringList specimens;
-                   bool stat = false;
-                   Money quantity, amount;
-               };
-               QList<Item> items;
+               QList<ChargedLine> charged;
                QString orNum, patient, doctor;
                QDateTime when;
                for (const Row l : lines) {
-                   const BilledItem billed = billedItem(l.text(L("ItemID")), l.text(L("Exam")), l.text(L("ProfileID")), l.text(L("ProfileName")));
-                   auto it = std::find_if(items.begin(), items.end(),
-                                          [&](const Item& i) { return i.code.compare(billed.item, Qt::CaseInsensitive) == 0; });
-                   if (it == items.end())
-                       it = items.insert(items.end(), Item{billed.item, billed.name, l.text(L("ItemID")).trimmed(), {}, false, {}, {}});
-                   const QString specimen = l.text(L("Specimen")).trimmed();
-                   if (!specimen.isEmpty() && !it->specimens.contains(specimen))
-                       it->specimens << specimen;
-                   it->stat = it->stat || l.text(L("Stat")).trimmed().compare(L("Y"), Qt::CaseInsensitive) == 0;
-                   // A profile counts as many times as its first member was charged.
-                   if (l.text(L("ItemID")).trimmed().compare(it->firstMember, Qt::CaseInsensitive) == 0)
-                       it->quantity += Money::fromVariant(l.value(L("Quantity")));
-                   it->amount += l.money(L("Amount"));
+                   charged << ChargedLine{l.text(L("ItemID")), l.text(L("Exam")), l.text(L("ProfileID")), l.text(L("ProfileName")),
+                                          l.value(L("Quantity")), l.money(L("Amount"))};
                    if (!when.isValid() || l.dateTime(L("TransDate")) < when)
                        when = l.dateTime(L("TransDate"));
                    orNum = std::max(orNum, l.text(L("ORNum")));
                    patient = std::max(patient, l.text(L("PatientName")));
                    doctor = std::max(doctor, l.text(L("Doctor")));
                }
+               const QList<BilledLine> items = billedLines(charged);
                const QVariantList head{patient, when.isValid() ? QVariant(when) : QVariant(), orNum, doctor};
+               // An exam line with the specimens and the request type of its laboratory lines.
                const auto examRow = [&](const QString& code, const QString& name, const QVariant& quantity, const QVariant& amount) {
-                   const auto it = std::find_if(items.cbegin(), items.cend(),
-                                                [&](const Item& i) { return i.code.compare(code.trimmed(), Qt::CaseInsensitive) == 0; });
-                   const bool found = it != items.cend();
-                   out.appendRow(QVariantList{code, L("EXAM"), name, found ? it->specimens.join(L(", ")) : QString(),
-                                              found && it->stat ? L("STAT") : L("ROUTINE"), quantity, amount}
+                   QStringList specimens;
+                   bool stat = false;
+                   for (const BilledLine& b : items) {
+                       if (b.billed.item.compare(code.trimmed(), Qt::CaseInsensitive) != 0)
+                           continue;
+                       for (int i : b.lines) {
+                           const Row l = lines.row(i);
+                           const QString specimen = l.text(L("Specimen")).trimmed();
+                           if (!specimen.isEmpty() && !specimens.contains(specimen))
+                               specimens << specimen;
+                           stat = stat || l.text(L("Stat")).trimmed().compare(L("Y"), Qt::CaseInsensitive) == 0;
+                       }
+                   }
+                   out.appendRow(QVariantList{code, L("EXAM"), name, specimens.join(L(", ")), stat ? L("STAT") : L("ROUTINE"), quantity, amount}
                                  + head);
                };
 
                const Recordset bill = c.call(L("LABORATORY.Lab_ChargeSlipPrintLines"), {slip, lines.first().text(L("IdNum"))});
                if (bill.isEmpty()) {
-                   for (const Item& i : items)
-                       examRow(i.code, i.name,
-                               i.quantity.cents() % 100 == 0 ? QVariant(qlonglong(i.quantity.cents() / 100)) : QVariant::fromValue(i.quantity),
-                               QVariant::fromValue(i.amount));
+                   for (const BilledLine& b : items)
+                       examRow(b.billed.item, b.billed.name, quantityOf(b.quantity), QVariant::fromValue(b.amount));
                    return out;
                }
                for (const Row b : bill) {
