@@ -297,7 +297,7 @@ private slots:
     // charged for the slip.
     void examList_data()
     {
-        QTest::addColumn<QStringList>("exams");   // code:amount[:reader fee]
+        QTest::addColumn<QStringList>("exams");   // code:amount[:reader fee[:quantity]]
         QTest::addColumn<QString>("golden");
         QTest::addColumn<bool>("billed");
         QTest::newRow("a profile") << QStringList{QStringLiteral("33:750")} << QStringLiteral("LabChargeslip_REQUESTFormat_Profile.txt") << true;
@@ -306,6 +306,9 @@ private slots:
         QTest::newRow("a profile and an exam read by a doctor")
             << QStringList{QStringLiteral("1:250:150"), QStringLiteral("33:750")} << QStringLiteral("LabChargeslip_REQUESTFormat_ProfileAndExam.txt")
             << true;
+        // An amount is the line's, whatever its quantity.
+        QTest::newRow("a profile and an exam twice") << QStringList{QStringLiteral("33:750"), QStringLiteral("57:160::2")}
+                                                     << QStringLiteral("LabChargeslip_REQUESTFormat_ExamTwice.txt") << true;
         // A manual request saved after the fact has no bill line: its lines
         // are listed by what they are billed as, at their own amounts.
         QTest::newRow("a slip saved without a bill") << QStringList{QStringLiteral("33:900"), QStringLiteral("57:80")}
@@ -330,7 +333,9 @@ private slots:
             l.examCode = parts.at(0);
             l.amount = Money::fromText(parts.at(1));
             l.specimenId = QStringLiteral("2");
-            if (parts.size() > 2) {
+            if (parts.size() > 3)
+                l.quantity = parts.at(3).toLongLong();
+            if (parts.size() > 2 && !parts.at(2).isEmpty()) {
                 l.readerId = QStringLiteral("D015");
                 l.readerFee = Money::fromText(parts.at(2));
             }
