@@ -3,6 +3,7 @@
 #include "databases/postingwrites.h"
 #include "databases/databases.h"
 #include "databases/readerfee.h"
+#include "databases/reportsources.h"
 #include "platform/core/doctorname.h"
 #include "platform/core/patientkind.h"
 #include "platform/core/requeststatus.h"
@@ -379,6 +380,86 @@ void registerLookup2Procedures()
                                                                 : l.text(L("Exam")),
                                   l.value(L("Quantity")),
                                   l.value(L("Amount")), l.value(L("TransDate")), l.value(L("Seq")), name, l.value(L("Room"))});
+               return out;
+           }});
+
+    // The exam list of an out-patient's charge slip (number, hospital
+    // number): the charge slip's own lines (Lab_ChargeSlipPrintLines: a
+    // profile once at its billed price, a reader's fee on its line, a reversed
+    // line netted out), so that its amounts and total are the bill's. An exam
+    // line carries the specimens and the request type of the laboratory lines
+    // it bills (a profile's members by their profile). A slip posted without
+    // a bill lists its laboratory lines by what they are billed as, with their
+    // amounts. Every row carries the slip's patient, date, receipt and
+    // doctor; no row when the slip is not that patient's.
+    r.add({L("LABORATORY.Lab_ExamListPrintLines"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
+               const QString slip = a.text(0).trimmed();
+               Recordset out({L("Code"), L("Kind"), L("Exam"), L("Specimen"), L("RequestType"), L("Quantity"), L("Amount"),
+                              L("PatientName"), L("TransDate"), L("ORNum"), L("Doctor")});
+               const Recordset lines = c.query(
+                   L("SELECT m.IdNum, m.ItemID, COALESCE(e.LabExam, m.ItemID) AS Exam, COALESCE(m.ProfileID, '') AS ProfileID, "
+                     "COALESCE(pe.LabExam, '') AS ProfileName, COALESCE(s.Specimen, '') AS Specimen, COALESCE(m.Stat, '') AS Stat, "
+                     "m.Quantity, m.Amount, m.TransDate, COALESCE(m.ORNum, '') AS ORNum, "
+                     "COALESCE(pm.LastName || ', ' || pm.FirstName || ' ' || COALESCE(pm.MiddleName, ''), '') AS PatientName, "
+                     "COALESCE(d.FirstName || ' ' || d.LastName, '') AS Doctor "
+                     "FROM LABORATORY..tbLabMaster m "
+                     "LEFT JOIN PATIENT_DATA..tbMaster pm ON pm.HospNum = m.HospNum "
+                     "LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
+                     "LEFT JOIN BUILD_FILE..tbCoLabExam pe ON pe.LabExamID = m.ProfileID AND m.ProfileID <> '' "
+                     "LEFT JOIN BUILD_FILE..tbCoLabSpecimen s ON s.SpecimenID = m.SpecimenID "
+                     "LEFT JOIN BUILD_FILE..tbCoDoctor d ON d.DoctorID = m.DoctorID "
+                     "WHERE m.RefNum = ? AND m.HospNum = ? AND COALESCE(m.RequestStatus, '') <> 'R' ORDER BY m.RequestNum"),
+                   {slip, a.text(1).trimmed()});
+               if (lines.isEmpty())
+                   return out;
+
+               QList<ChargedLine> charged;
+               QString orNum, patient, doctor;
+               QDateTime when;
+               for (const Row l : lines) {
+                   charged << ChargedLine{l.text(L("ItemID")), l.text(L("Exam")), l.text(L("ProfileID")), l.text(L("ProfileName")),
+                                          l.value(L("Quantity")), l.money(L("Amount"))};
+                   if (!when.isValid() || l.dateTime(L("TransDate")) < when)
+                       when = l.dateTime(L("TransDate"));
+                   orNum = std::max(orNum, l.text(L("ORNum")));
+                   patient = std::max(patient, l.text(L("PatientName")));
+                   doctor = std::max(doctor, l.text(L("Doctor")));
+               }
+               const QList<BilledLine> items = billedLines(charged);
+               const QVariantList head{patient, when.isValid() ? QVariant(when) : QVariant(), orNum, doctor};
+               // An exam line with the specimens and the request type of its laboratory lines.
+               const auto examRow = [&](const QString& code, const QString& name, const QVariant& quantity, const QVariant& amount) {
+                   QStringList specimens;
+                   bool stat = false;
+                   for (const BilledLine& b : items) {
+                       if (b.billed.item.compare(code.trimmed(), Qt::CaseInsensitive) != 0)
+                           continue;
+                       for (int i : b.lines) {
+                           const Row l = lines.row(i);
+                           const QString specimen = l.text(L("Specimen")).trimmed();
+                           if (!specimen.isEmpty() && !specimens.contains(specimen))
+                               specimens << specimen;
+                           stat = stat || l.text(L("Stat")).trimmed().compare(L("Y"), Qt::CaseInsensitive) == 0;
+                       }
+                   }
+                   out.appendRow(QVariantList{code, L("EXAM"), name, specimens.join(L(", ")), stat ? L("STAT") : L("ROUTINE"), quantity, amount}
+                                 + head);
+               };
+
+               const Recordset bill = c.call(L("LABORATORY.Lab_ChargeSlipPrintLines"), {slip, lines.first().text(L("IdNum"))});
+               if (bill.isEmpty()) {
+                   for (const BilledLine& b : items)
+                       examRow(b.billed.item, b.billed.name, quantityOf(b.quantity), QVariant::fromValue(b.amount));
+                   return out;
+               }
+               for (const Row b : bill) {
+                   if (b.text(L("Kind")) == L("EXAM"))
+                       examRow(b.text(L("Code")), b.text(L("Description")), b.value(L("Quantity")), b.value(L("Amount")));
+                   else
+                       out.appendRow(QVariantList{b.value(L("Code")), b.value(L("Kind")), b.value(L("Description")), QString(), QString(),
+                                                  b.value(L("Quantity")), b.value(L("Amount"))}
+                                     + head);
+               }
                return out;
            }});
 

@@ -94,10 +94,7 @@ QVariant quantityValue(const QVariant& raw)
     const QString t = variantToText(raw).trimmed();
     if (t.isEmpty())
         return QVariant();
-    const Money m = Money::fromText(t);
-    if (m.cents() % 100 == 0)
-        return QVariant(qlonglong(m.cents() / 100));
-    return QVariant::fromValue(m);
+    return quantityOf(Money::fromText(t));
 }
 
 QVariant dateValue(const Row& r, const char* field)
@@ -668,12 +665,18 @@ Recordset costCenterSlip(Connection& c, const QString& number)
             ++written;
         }
     } else {
+        // No bill line to read: the lines standing, a profile's members as
+        // their profile's one line.
+        QList<ChargedLine> charged;
         for (const Row& r : lines) {
             const QString s = r.text(QStringLiteral("StatusText"));
             if (s == QLatin1String("CANCELLED") || s == QLatin1String("REFUNDED"))
                 continue;
-            out.appendRow(header + QVariantList{r.text(QStringLiteral("ItemID")), r.text(QStringLiteral("Exam")), r.value(QStringLiteral("Quantity")),
-                                                r.value(QStringLiteral("Amount"))});
+            charged << ChargedLine{r.text(QStringLiteral("ItemID")), r.text(QStringLiteral("Exam")), r.text(QStringLiteral("ProfileID")),
+                                   r.text(QStringLiteral("Profile")), r.value(QStringLiteral("Quantity")), r.money(QStringLiteral("Amount"))};
+        }
+        for (const BilledLine& b : billedLines(charged)) {
+            out.appendRow(header + QVariantList{b.billed.item, b.billed.name, quantityOf(b.quantity), QVariant::fromValue(b.amount)});
             ++written;
         }
     }

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "databases/requestrules.h"
+#include "platform/core/money.h"
 #include "platform/db/procedures.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariantList>
+#include <algorithm>
 #include <functional>
 
 namespace lab::databases {
@@ -98,6 +101,45 @@ inline BilledItem billedItem(const QString& item, const QString& exam, const QSt
     if (profile.trimmed().isEmpty())
         return {item.trimmed(), exam};
     return {profile.trimmed(), profileName.trimmed().isEmpty() ? profile.trimmed() : profileName};
+}
+
+// Charged lines gathered by what they are billed as (billedItem), in the
+// order first charged: a profile's members make one line, its amount theirs
+// together and its quantity the times its first member was charged, for a
+// print-out of a slip that has no bill line to read.
+struct ChargedLine {
+    QString item, exam, profile, profileName;
+    QVariant quantity;
+    Money amount;
+};
+struct BilledLine {
+    BilledItem billed;
+    QString firstMember;
+    Money quantity;        // in hundredths, as quantities are kept
+    Money amount;
+    QList<int> lines;      // the indexes of its charged lines
+};
+inline QList<BilledLine> billedLines(const QList<ChargedLine>& charged)
+{
+    QList<BilledLine> out;
+    for (int i = 0; i < charged.size(); ++i) {
+        const ChargedLine& l = charged.at(i);
+        const BilledItem billed = billedItem(l.item, l.exam, l.profile, l.profileName);
+        auto it = std::find_if(out.begin(), out.end(),
+                               [&](const BilledLine& b) { return b.billed.item.compare(billed.item, Qt::CaseInsensitive) == 0; });
+        if (it == out.end())
+            it = out.insert(out.end(), BilledLine{billed, l.item.trimmed(), {}, {}, {}});
+        if (l.item.trimmed().compare(it->firstMember, Qt::CaseInsensitive) == 0)
+            it->quantity += Money::fromVariant(l.quantity);
+        it->amount += l.amount;
+        it->lines << i;
+    }
+    return out;
+}
+// A quantity kept in hundredths as it prints: whole, or with its decimals.
+inline QVariant quantityOf(const Money& hundredths)
+{
+    return hundredths.cents() % 100 == 0 ? QVariant(qlonglong(hundredths.cents() / 100)) : QVariant::fromValue(hundredths);
 }
 
 } // namespace lab::databases

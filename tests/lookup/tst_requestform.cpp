@@ -3,6 +3,8 @@
 // the per-user rows, the search by charge slip and receipt, the one-
 // transaction corrections, the census preparation, and the print-outs
 // rendered from the demo hospital (golden files).
+#include "charging/posting/chargeslipposting.h"
+#include "charging/posting/postingpresets.h"
 #include "lookup/corrections.h"
 #include "lookup/requestform.h"
 #include "platform/db/dberror.h"
@@ -286,6 +288,79 @@ private slots:
                       reporting::toText(*render(QStringLiteral("CensusByStation_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
         compareGolden(QStringLiteral("GrandCensus_VOS.txt"),
                       reporting::toText(*render(QStringLiteral("GrandCensus_VOS.RPT"), QStringLiteral("Patient_Data"), {day})));
+    }
+
+    // The exam list of an out-patient's slip carries each line as the bill
+    // does: a profile once, by its name, at the profile's price (750.00; its
+    // members are charged at their own rates in the laboratory, 900.00 in
+    // all), a reader's fee on its line, and a total equal to what the bill
+    // charged for the slip.
+    void examList_data()
+    {
+        QTest::addColumn<QStringList>("exams");   // code:amount[:reader fee[:quantity]]
+        QTest::addColumn<QString>("golden");
+        QTest::addColumn<bool>("billed");
+        QTest::newRow("a profile") << QStringList{QStringLiteral("33:750")} << QStringLiteral("LabChargeslip_REQUESTFormat_Profile.txt") << true;
+        QTest::newRow("the same profile twice") << QStringList{QStringLiteral("33:750"), QStringLiteral("33:750")}
+                                                << QStringLiteral("LabChargeslip_REQUESTFormat_ProfileTwice.txt") << true;
+        QTest::newRow("a profile and an exam read by a doctor")
+            << QStringList{QStringLiteral("1:250:150"), QStringLiteral("33:750")} << QStringLiteral("LabChargeslip_REQUESTFormat_ProfileAndExam.txt")
+            << true;
+        // An amount is the line's, whatever its quantity.
+        QTest::newRow("a profile and an exam twice") << QStringList{QStringLiteral("33:750"), QStringLiteral("57:160::2")}
+                                                     << QStringLiteral("LabChargeslip_REQUESTFormat_ExamTwice.txt") << true;
+        // A manual request saved after the fact has no bill line: its lines
+        // are listed by what they are billed as, at their own amounts.
+        QTest::newRow("a slip saved without a bill") << QStringList{QStringLiteral("33:900"), QStringLiteral("57:80")}
+                                                     << QStringLiteral("LabChargeslip_REQUESTFormat_Unbilled.txt") << false;
+    }
+    void examList()
+    {
+        QFETCH(QStringList, exams);
+        QFETCH(QString, golden);
+        QFETCH(bool, billed);
+        posting::PostingHeader h;
+        h.idNum = QStringLiteral("26-0501B");
+        h.hospNum = QStringLiteral("100234");
+        h.patientType = QStringLiteral("O");
+        h.room = QStringLiteral("OPD");
+        h.doctorId = QStringLiteral("D015");
+        h.signedInEmployee = QStringLiteral("1001");
+        QList<posting::PostingLine> lines;
+        for (const QString& e : exams) {
+            const QStringList parts = e.split(QLatin1Char(':'));
+            posting::PostingLine l;
+            l.examCode = parts.at(0);
+            l.amount = Money::fromText(parts.at(1));
+            l.specimenId = QStringLiteral("2");
+            if (parts.size() > 3)
+                l.quantity = parts.at(3).toLongLong();
+            if (parts.size() > 2 && !parts.at(2).isEmpty()) {
+                l.readerId = QStringLiteral("D015");
+                l.readerFee = Money::fromText(parts.at(2));
+            }
+            lines << l;
+        }
+        const posting::PostingResult r = posting::ChargeSlipPosting(
+            c(), h, lines,
+            billed ? posting::counterPostingOptions(false, false, false) : posting::backlogPostingOptions(QStringLiteral("LB2609001"), false, QString()));
+        QVERIFY2(r.posted(), qPrintable(r.message + r.detail));
+        // The members carry their own rates, which are not the profile's price.
+        QVERIFY(test::countRows(c(), QStringLiteral("LABORATORY..tbLabMaster"), QStringLiteral("RefNum = ? AND ProfileID = '33' AND Amount > 0"),
+                                {r.refNum})
+                > 0);
+
+        QString text = reporting::toText(*render(QStringLiteral("LabChargeslip_REQUESTFormat.rpt"), QStringLiteral("Laboratory"),
+                                                       {QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY"), QStringLiteral("Original Copy"),
+                                                        h.hospNum, r.refNum}));
+        QVERIFY(text.contains(QStringLiteral("| LIPID PROFILE |")));
+        QVERIFY(!text.contains(QStringLiteral("CHOLESTEROL")));
+        const QString footer = text.section(QStringLiteral("REPORT FOOTER: "), 1).section(QLatin1Char('\n'), 0, 0);
+        const Money total = Money::fromVariant(c().scalar(billed ? QStringLiteral("SELECT SUM(Amount) FROM BILLING..tbBillOPDailyOut WHERE RefNum = ?")
+                                                                 : QStringLiteral("SELECT SUM(Amount) FROM LABORATORY..tbLabMaster WHERE RefNum = ?"),
+                                                          {r.refNum}));
+        QCOMPARE(footer.split(QStringLiteral(" | ")).value(2), total.toDisplay());
+        compareGolden(golden, text.replace(r.refNum, QStringLiteral("<slip>")));
     }
 
     // The in-patient inquiry's print-out: the house header and each value

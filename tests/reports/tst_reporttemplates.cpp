@@ -297,6 +297,22 @@ private slots:
         QCOMPARE(got, items);
     }
 
+    // A slip without a bill line lists a profile's members as their
+    // profile's one line, with their amounts together; a single exam stays
+    // its own line.
+    void costCenterProfileWithoutBill()
+    {
+        test::addMasterLine(c(), "H3", "26-0600A", "31", "C103L", "250.00", test::kReportNow, "X", "N", "", "30", "S");
+        test::addMasterLine(c(), "H3", "26-0600A", "32", "C103L", "150.00", test::kReportNow, "X", "N", "", "30", "S");
+        test::addMasterLine(c(), "H3", "26-0600A", "10", "C103L", "300.00", test::kReportNow, "X", "N", "", "", "B");
+        const db::Recordset rs = c().call(QStringLiteral("laboratory..LAB_GET_COSTCENTERNUMBER"), {QStringLiteral("C103L")});
+        QStringList got;
+        for (const db::Row& r : rs)
+            got << r.text(QStringLiteral("ItemID")) + QStringLiteral(" ") + r.text(QStringLiteral("Description")) + QStringLiteral(" x") + r.text(QStringLiteral("Quantity"))
+                       + QStringLiteral(" ") + r.money(QStringLiteral("Amount")).toDisplay();
+        QCOMPARE(got, (QStringList{QStringLiteral("30 LIPID PROFILE x1 400.00"), QStringLiteral("10 COMPLETE BLOOD COUNT x1 300.00")}));
+    }
+
     // A slip whose every line was reversed is still a laboratory document:
     // it prints with no line and a zero total.
     void costCenterAllReversed()
