@@ -1,9 +1,10 @@
 // What the user gives while a command runs, through the real windows, with
 // the database held by another workstation for a while (SQLite: a lock on
 // a database file; PostgreSQL: a table locked by another connection). What
-// is typed right after a command is kept whole or not at all; a command
-// given again inside itself does not run there; a command key that ends a
-// poll's wait is carried out, and the poll given up for it is no error.
+// is typed right after a command lands whole where the command put the
+// keys; a command given again while it runs is carried out after it; a
+// command key that ends a poll's wait is carried out, and the poll given up
+// for it is no error.
 #include "mainwindow/frmlabmain.h"
 #include "platform/db/opentransactions.h"
 #include "platform/db/transaction.h"
@@ -96,8 +97,8 @@ private slots:
     // while the save waits for the database: the cell ends as it was or with
     // the whole value, never a part of it; the close question offers no cut
     // value and what it saves is whole. With the saved message a real box
-    // (a window opened meanwhile) the typing is dropped whole; answered by
-    // the script (no window) it is given whole after the command.
+    // (a window that asks the user) the typing goes to it, not to the cell;
+    // answered by the script (no window) it is given whole after the command.
     void aResultTypedRightAfterAcceptIsNeverCut_data()
     {
         QTest::addColumn<bool>("realMessage");
@@ -177,11 +178,12 @@ private slots:
     }
 
     // Print in the user-action log, and Print given again (a click, its
-    // mnemonic) while the first fills the print table: one print, each line
-    // once, and no window opened while the fill's transaction is open
-    // (the suite's check fails the test on any). With the database held,
-    // the fill waits for it too.
-    void aSecondPrintDuringTheFillDoesNotRunInsideIt_data()
+    // mnemonic) while the first fills the print table: the second print
+    // runs once the first has answered, never inside it; each print has
+    // each line once, and no window opens while the fill's transaction is
+    // open (the suite's check fails the test on any). With the database
+    // held, the fill waits for it too.
+    void aSecondPrintDuringTheFillRunsAfterIt_data()
     {
         QTest::addColumn<bool>("byKey");
         QTest::addColumn<int>("heldMs");
@@ -190,7 +192,7 @@ private slots:
         QTest::newRow("a click, the database held") << false << 1500;
         QTest::newRow("Alt+P, the database held") << true << 1500;
     }
-    void aSecondPrintDuringTheFillDoesNotRunInsideIt()
+    void aSecondPrintDuringTheFillRunsAfterIt()
     {
         QFETCH(bool, byKey);
         QFETCH(int, heldMs);
@@ -210,12 +212,12 @@ private slots:
         const int listed = w.lvwLogs->topLevelItemCount();
 
         int viewers = 0;
-        QString printed;
+        QStringList printed;
         ui::ScopedModalHandler viewer([&](QWidget* window) {
             if (auto* v = qobject_cast<frmReportViewer*>(window)) {
                 ++viewers;
                 if (v->crViewer1->report())
-                    printed = reporting::toText(*v->crViewer1->report());
+                    printed << reporting::toText(*v->crViewer1->report());
             }
             return 0;
         });
@@ -237,16 +239,17 @@ private slots:
             other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, heldMs, "LABORATORY.db",
                                                          QStringLiteral("LABORATORY..tbTempUserLogs"));
         QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(viewers > 0 && inputGiven(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(viewers == 2 && inputGiven(), 30000);
         QTest::qWait(300);
         during.stop();
         other.reset();
         QVERIFY(again);
-        QCOMPARE(viewers, 1);
+        QCOMPARE(viewers, 2);
         QCOMPARE(prompts->texts(), QStringList());
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("LABORATORY..tbTempUserLogs"), QStringLiteral("OwnerID = '1001'")), listed);
-        for (int i = 1; i <= 9; ++i)
-            QCOMPARE(printed.count(QStringLiteral("LINE %1 OF NINE").arg(i)), 1);
+        for (const QString& print : printed)
+            for (int i = 1; i <= 9; ++i)
+                QCOMPARE(print.count(QStringLiteral("LINE %1 OF NINE").arg(i)), 1);
         QVERIFY(!m_db->conn().inTransaction());
     }
 
