@@ -24,7 +24,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
@@ -251,6 +255,84 @@ private slots:
             for (int i = 1; i <= 9; ++i)
                 QCOMPARE(print.count(QStringLiteral("LINE %1 OF NINE").arg(i)), 1);
         QVERIFY(!m_db->conn().inTransaction());
+    }
+
+    // A window opened by a command is a window like any other: what is
+    // typed in it during a wait of its own is given to it once that wait
+    // is over, while it stays open, and the polls go on meanwhile.
+    void typedInAWindowDuringItsOwnWaitIsGivenToIt()
+    {
+        ui::ScopedWaitBox waitBox;
+        db::Connection& c = *modMain().Connection;
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("Main"));
+        auto* open = new QPushButton(QStringLiteral("&Inquiry"), &main);
+        (new QVBoxLayout(&main))->addWidget(open);
+        QVERIFY(activate(main));
+
+        QPointer<QLineEdit> box;
+        std::unique_ptr<test::HeldDatabase> other;
+        int step = 0;
+        QString afterWait;
+        int pollsAfterWait = 0;
+        QTimer script;
+        connect(&script, &QTimer::timeout, [&] {
+            auto* inquiry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!inquiry || !box || QApplication::activeWindow() != inquiry)
+                return;
+            if (step == 0) {
+                step = 1;
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ZZZ"));
+                other = std::make_unique<test::HeldDatabase>(*m_db, c, 1500, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabMaster"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);  // its Search, which waits
+            } else if (step == 1 && ui::waitingForStatement()) {
+                step = 2;
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("999"));
+            } else if (step == 2 && !ui::waitingForStatement() && !ui::inputQueued() && !ui::commandRunning()) {
+                step = 3;
+                afterWait = box->text();
+            } else if (step == 3 && pollsAfterWait >= 2) {
+                inquiry->reject();
+            }
+        });
+        // A poll of the program's own, every tenth of a second.
+        QTimer polls;
+        connect(&polls, &QTimer::timeout, [&] {
+            try {
+                db::Connection::Background background(c);
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoLabExam"));
+                if (step == 3)
+                    ++pollsAfterWait;
+            } catch (const db::DbError&) {
+                // skipped its turn
+            }
+        });
+        int searched = 0;
+        connect(open, &QPushButton::clicked, &main, [&] {
+            QDialog inquiry(&main);
+            inquiry.setWindowTitle(QStringLiteral("Patient's Result Inquiry"));
+            auto* layout = new QVBoxLayout(&inquiry);
+            box = new QLineEdit(&inquiry);
+            layout->addWidget(box);
+            auto* search = new QPushButton(QStringLiteral("&Search"), &inquiry);
+            search->setAutoDefault(false);
+            layout->addWidget(search);
+            connect(search, &QPushButton::clicked, &inquiry, [&] {
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbLabMaster"));
+                ++searched;
+            });
+            ui::runModal(&inquiry);
+        });
+        script.start(30);
+        polls.start(100);
+        QTest::mouseClick(open, Qt::LeftButton);
+        script.stop();
+        polls.stop();
+        other.reset();
+        QCOMPARE(step, 3);
+        QCOMPARE(searched, 1);
+        QCOMPARE(afterWait, QStringLiteral("ZZZ999"));
+        QVERIFY(pollsAfterWait >= 2);
     }
 
     // Ctrl+U while the in-patient poll waits for another workstation: the
