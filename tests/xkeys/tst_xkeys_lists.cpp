@@ -48,7 +48,7 @@ private slots:
             })
             .until([] { return !shownWindow<frmBuildAntibiotic>() && settled(); }, QStringLiteral("the list closed"));
         typist.run();
-        QVERIFY2(typist.failures().isEmpty() || typed.size() < 9, qPrintable(typist.failures().join(u'\n')));
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(typed, QStringLiteral("MEROPENEM"));
     }
 
@@ -75,7 +75,7 @@ private slots:
         QVERIFY(open.has_value());
         (*open)(QVariantMap());
         QVERIFY(typist.run());
-        QVERIFY2(typist.failures().isEmpty() || typed.size() < 10, qPrintable(typist.failures().join(u'\n')));
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(typed, QStringLiteral("KLEBSIELLA"));
     }
 

@@ -101,7 +101,7 @@ inline void closeWhatTheScriptLeft()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && (w->isModal() || qobject_cast<QDialog*>(w)))
-            w->close();
+            w->hide();
 }
 
 // A script of keys given through the X server from a thread of its own,
@@ -172,7 +172,8 @@ public:
         return *this;
     }
 
-    // Gives the script from its thread; run() also waits on the windows'
+    // Gives the script from its thread (start() before a call that opens a
+    // window and waits in it); run() starts it if need be and waits on the windows'
     // thread, its event loop turning, until the script has ended.
     void start()
     {
@@ -185,7 +186,8 @@ public:
     }
     bool run(int timeoutMs = 60000)
     {
-        start();
+        if (!m_thread.joinable())
+            start();
         const bool ended = QTest::qWaitFor([this] { return m_done.load(); }, timeoutMs);
         if (!ended) {
             fail(QStringLiteral("the script did not end in %1 ms").arg(timeoutMs));
