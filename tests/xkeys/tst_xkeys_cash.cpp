@@ -51,8 +51,8 @@ private slots:
         Typist typist;
         typist.key(QStringLiteral("F6"))
             .text(QStringLiteral("DELA CRUZ"))
-            .until([] { return activeWindowIs<frmAssessmentEntry>() && settled() && patientBox().size() >= 9; }, QStringLiteral("the name"),
-                   8000)
+            .until([] { return activeWindowIs<frmAssessmentEntry>(); }, QStringLiteral("the cash assessment"))
+            .upTo([] { return settled() && patientBox().size() >= 9; }, 5000)
             .then([&] {
                 typed = patientBox();
                 if (frmAssessmentEntry* w = cashWindow())
@@ -80,7 +80,7 @@ private slots:
             .then([] { cashWindow()->optPatientType[1]->setChecked(true); })
             .key(QStringLiteral("Alt+W"))
             .text(QStringLiteral("DELA CRUZ, ARNOLD"))
-            .until([] { return settled() && patientBox().size() >= 17; }, QStringLiteral("the name"), 5000)
+            .upTo([] { return settled() && patientBox().size() >= 17; }, 3000)
             .then([&] {
                 typed = patientBox();
                 cashWindow()->hide();

@@ -39,8 +39,7 @@ private slots:
             .until([] { return activeWindowIs<frmBuildAntibiotic>(); }, QStringLiteral("the antibiotics list"))
             .key(QStringLiteral("Alt+A"))
             .text(QStringLiteral("MEROPENEM"))
-            .until([] { return settled() && shownWindow<frmBuildAntibiotic>()->txtDescription->text().size() >= 9; },
-                   QStringLiteral("the name typed"), 5000)
+            .upTo([] { return settled() && shownWindow<frmBuildAntibiotic>()->txtDescription->text().size() >= 9; }, 3000)
             .then([&] {
                 frmBuildAntibiotic* w = shownWindow<frmBuildAntibiotic>();
                 typed = w->txtDescription->text();
@@ -63,8 +62,7 @@ private slots:
         typist.until([] { return activeWindowIs<frmBuildBacteria>(); }, QStringLiteral("the bacteria list"))
             .key(QStringLiteral("Alt+A"))
             .text(QStringLiteral("KLEBSIELLA"))
-            .until([] { return settled() && shownWindow<frmBuildBacteria>()->txtDescription->text().size() >= 10; },
-                   QStringLiteral("the name typed"), 5000)
+            .upTo([] { return settled() && shownWindow<frmBuildBacteria>()->txtDescription->text().size() >= 10; }, 3000)
             .then([&] {
                 frmBuildBacteria* w = shownWindow<frmBuildBacteria>();
                 typed = w->txtDescription->text();

@@ -143,17 +143,27 @@ public:
         m_steps.push_back([ms](Keyboard&) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
         return *this;
     }
-    Typist& until(std::function<bool()> condition, const QString& what, int timeoutMs = 20000)
+    // With `met` given, a wait in vain is no failure: met(false) says so
+    // and the script goes on (a count of tries).
+    Typist& until(std::function<bool()> condition, const QString& what, int timeoutMs = 8000, std::function<void(bool)> met = {})
     {
-        m_steps.push_back([this, condition, what, timeoutMs](Keyboard&) {
+        m_steps.push_back([this, condition, what, timeoutMs, met](Keyboard&) {
             QElapsedTimer clock;
             clock.start();
+            const std::function<void(bool)>& metSaid = met;
             for (;;) {
-                const std::optional<bool> met = onWindows<bool>(condition, m_givenUp);
-                if (!met)
+                const std::optional<bool> now = onWindows<bool>(condition, m_givenUp);
+                if (!now)
                     return;
-                if (*met)
+                if (*now) {
+                    if (metSaid)
+                        metSaid(true);
                     break;
+                }
+                if (clock.elapsed() > timeoutMs && metSaid) {
+                    metSaid(false);
+                    return;
+                }
                 if (clock.elapsed() > timeoutMs) {
                     const std::optional<QString> where = onWindows<QString>(&whereTheKeysAre, m_givenUp);
                     fail(QStringLiteral("waited %1 ms in vain for %2 (%3)").arg(timeoutMs).arg(what, where.value_or(QString())));
@@ -164,6 +174,10 @@ public:
         });
         return *this;
     }
+    // Waits for what the user should see by now, for at most the time: the
+    // test compares what is there after it.
+    Typist& upTo(std::function<bool()> condition, int timeoutMs) { return until(std::move(condition), QString(), timeoutMs, [](bool) {}); }
+
     // Work on the windows' thread at this point of the script (a look at a
     // window while it is open).
     Typist& then(std::function<void()> work)

@@ -41,8 +41,9 @@ inline QString openMessageText()
     return box ? box->text() : QString();
 }
 
-// Nothing runs for the user any more: no command, no wait for the database.
-inline bool settled() { return !ui::waitingForStatement() && !ui::commandRunning(); }
+// No statement is waited for: what was held during a wait has had its turn.
+// (A command that opened a window runs on while it is open: not a sign.)
+inline bool settled() { return !ui::waitingForStatement(); }
 
 // The window of the given class shown now, if any.
 template <class W>
