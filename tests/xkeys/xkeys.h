@@ -41,9 +41,8 @@ inline QString openMessageText()
     return box ? box->text() : QString();
 }
 
-// No statement is waited for: what was held during a wait has had its turn.
-// (A command that opened a window runs on while it is open: not a sign.)
-inline bool settled() { return !ui::waitingForStatement(); }
+// No statement is waited for and nothing the user gave waits its turn.
+inline bool settled() { return !ui::waitingForStatement() && !ui::commandRunning() && !ui::inputQueued(); }
 
 // The window of the given class shown now, if any.
 template <class W>
