@@ -81,8 +81,9 @@ private slots:
         QCOMPARE(now.last(), QStringLiteral("22"));
     }
 
-    // Alt+A, "22", and Alt+A again while the Code cell's editor is open,
-    // then "22": the entry row holds no "2222" and no empty row is added.
+    // Alt+A, "22", and Alt+A again while the Code cell's editor is open:
+    // the second Add starts afresh, its entry row empty and no row added;
+    // "22" typed then is the entry row's code, never "2222".
     void addExamDuringAnEditLeavesNoDoubleCode_data() { addRounds(); }
     void addExamDuringAnEditLeavesNoDoubleCode()
     {
@@ -90,25 +91,44 @@ private slots:
         std::unique_ptr<frmCommunication> w = wardWindow();
         QVERIFY(w);
         QVERIFY(showActive(w.get()));
+        ui::EntryGrid* g = w->grdNewInput;
+        const auto codeCells = [g] {
+            QStringList cells;
+            for (int r = 1; r < g->Rows(); ++r)
+                cells << g->Get_CellText(r, kCodeColumn);
+            return cells;
+        };
+        // What the user sees in the entry row's Code cell: the open editor's
+        // text, else the cell's.
+        const auto entryCode = [g] {
+            if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()); editor && g->isAncestorOf(editor))
+                return editor->text();
+            return g->Get_CellText(g->CurrentRow(), kCodeColumn);
+        };
+        QStringList afterSecondAdd;
+        int linesAfterSecondAdd = -1;
+        QString typedAfter;
         Typist typist;
         typist.key(QStringLiteral("Alt+A"))
             .text(QStringLiteral("22"))
             .key(QStringLiteral("Alt+A"))
+            .pause(200)
+            .upTo([] { return settled(); }, 3000)
+            .then([&] {
+                afterSecondAdd = codeCells();
+                linesAfterSecondAdd = int(w->lines.size());
+            })
             .text(QStringLiteral("22"))
-            .pause(300)
-            .until([] { return settled(); }, QStringLiteral("the commands answered"), 5000);
+            .pause(200)
+            .upTo([] { return settled(); }, 3000)
+            .then([&] { typedAfter = entryCode(); });
         typist.run();
-        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
-        ui::EntryGrid* g = w->grdNewInput;
-        const int entryRow = g->Rows() - 1;
-        QString cells;
-        for (int r = 1; r <= entryRow; ++r)
-            cells += g->Get_CellText(r, kCodeColumn) + QLatin1Char('|');
-        const QString focusText = qobject_cast<QLineEdit*>(QApplication::focusWidget()) ? qobject_cast<QLineEdit*>(QApplication::focusWidget())->text()
-                                                                                        : QString();
         w->hide();
-        QVERIFY2(!cells.contains(QLatin1String("2222")) && focusText != QLatin1String("2222"), qPrintable(cells + QLatin1Char(' ') + focusText));
-        QCOMPARE(entryRow, int(w->lines.size()) + 1);
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        // The lines and one empty entry row.
+        QCOMPARE(afterSecondAdd.size(), linesAfterSecondAdd + 1);
+        QCOMPARE(afterSecondAdd.last(), QString());
+        QCOMPARE(typedAfter, QStringLiteral("22"));
     }
 };
 
