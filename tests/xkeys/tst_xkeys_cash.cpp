@@ -4,6 +4,7 @@
 // whole name in the Patient box.
 #include "charging/cash/frmassessmententry.h"
 #include "session/modmain.h"
+#include "suite/examsearch.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
 #include "app/windowtable.h"
@@ -89,6 +90,49 @@ private slots:
         typist.run();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(typed, QStringLiteral("DELA CRUZ, ARNOLD"));
+    }
+
+    // A walk-in's exam charged, then Alt+N (Save/Next) and at once the next
+    // name: saved, and the whole next name in Patient.
+    void saveNextThenTheNextName_data() { addRounds(); }
+    void saveNextThenTheNextName()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        QString typed, savedFirst, savedAfter;
+        Typist typist;
+        typist.key(QStringLiteral("F6"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>() && settled(); }, QStringLiteral("the cash assessment"))
+            .key(QStringLiteral("Alt+W"))
+            .text(QStringLiteral("W7"))
+            .key(QStringLiteral("Return"))
+            .text(QStringLiteral("0"))
+            .text(QStringLiteral("DR OUTSIDE"))
+            .key(QStringLiteral("Return"))
+            .text(QStringLiteral("22"))
+            .key(QStringLiteral("Return"))
+            .until([] { return activeWindowIs<suite::frmExamSearch>() && settled(); }, QStringLiteral("the exam search"))
+            .key(QStringLiteral("Return"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>() && settled() && cashWindow()->Entry.lines.size() == 1; },
+                   QStringLiteral("the exam charged"))
+            .then([&] { savedFirst = cashWindow()->RefNum; })
+            .key(QStringLiteral("Alt+N"))
+            .text(QStringLiteral("FERNANDEZ, LORNA"))
+            .upTo([] { return settled() && patientBox().size() >= 16; }, 5000)
+            .then([&] {
+                typed = patientBox();
+                savedAfter = cashWindow()->RefNum;
+                cashWindow()->HasSaved = true;
+                cashWindow()->hide();
+            })
+            .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QVERIFY(savedAfter != savedFirst);
+        QCOMPARE(typed, QStringLiteral("FERNANDEZ, LORNA"));
     }
 };
 
