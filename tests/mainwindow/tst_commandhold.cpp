@@ -134,8 +134,12 @@ private slots:
         if (!realMessage)
             scripted = std::make_unique<ui::ScopedScriptedPrompts>();
         QStringList messages;
+        // The message is answered once what was typed has reached it, as the
+        // user answers it after typing.
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
+            if (ui::inputQueued())
+                return;
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible()) {
                     messages << box->text();
