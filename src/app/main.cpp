@@ -32,6 +32,9 @@ int main(int argc, char** argv)
     lab::ui::commitEditsBeforeCommands(&app);
     lab::ui::tabLeavesGrids(&app);
     lab::ui::enterPressesNoStrayCommand(&app);
+    // Last, so that it sees the input first: what the user gives while a
+    // command runs waits for it in order.
+    lab::ui::queueUserInput();
     // Where a print or export went, for a while in the main window's bar.
     lab::hooks::setShowStatus([](const QString& text) {
         if (!text.isEmpty())

@@ -155,17 +155,6 @@ class TestFocusSweep : public QObject {
 
     std::unique_ptr<test::TestDatabase> m_db;
 
-    // The search components the program creates at sign-in.
-    void realSearches()
-    {
-        ModMain& m = modMain();
-        m.UserDepartment = QStringLiteral("LB");
-        m.CodeSearch = suite::ComponentFactory::create<suite::ICodeSearch>(suite::kCodeSearchClass);
-        m.CodeSearch->Connection = m.Connection;
-        m.CodeSearch->SearchMode = true;
-        m.ExamSearch = suite::ComponentFactory::create<suite::IExamSearch>(suite::kExamSearchClass);
-    }
-
 private slots:
     void initTestCase() { m_db = test::wiredDemoDatabase(); }
     void cleanupTestCase() { m_db.reset(); }
@@ -173,7 +162,7 @@ private slots:
     void init()
     {
         test::signIn(*m_db);
-        realSearches();
+        test::useRealSearches();
     }
     void cleanup() { test::signOut(); }
 

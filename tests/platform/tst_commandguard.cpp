@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 using lab::ui::EntryGrid;
@@ -150,7 +152,7 @@ QWidget* typeInto(QAbstractItemView* view, int row, int column, const QString& t
 
 // A window whose Accept runs a while, letting the window's events run as a
 // wait for the database does (a loop of its own, or pending events run in
-// steps), and may open a window of its own and close it.
+// steps), and may then open a window that asks the user something.
 class SlowCommand : public QDialog {
 public:
     QLineEdit* box = new QLineEdit(this);
@@ -158,6 +160,8 @@ public:
     QStringList seen;  // the box's text as each run of the command read it
     bool opensAWindow = false;
     bool inSteps = false;
+    int depth = 0;
+    int deepest = 0;  // runs of the command inside one another
 
     SlowCommand()
     {
@@ -173,6 +177,7 @@ public:
 private:
     void run()
     {
+        deepest = std::max(deepest, ++depth);
         seen << box->text();
         QElapsedTimer clock;
         clock.start();
@@ -185,12 +190,13 @@ private:
             loop.exec();
         }
         if (opensAWindow) {
+            // A window of the command's own that asks for a remark.
             QDialog note(this);
-            note.setWindowTitle(QStringLiteral("Saved"));
-            note.show();
-            QTest::qWait(100);
-            note.hide();
+            note.setWindowTitle(QStringLiteral("Remark"));
+            (new QVBoxLayout(&note))->addWidget(new QLineEdit(&note));
+            lab::ui::runModal(&note);
         }
+        --depth;
     }
 };
 
@@ -222,31 +228,42 @@ class TestCommandGuard : public QObject {
     }
 
 private slots:
-    // What is typed right after a command, however it was given, is held
-    // from the moment it is given until it has answered: given after it
-    // whole, or dropped whole when a window opened or closed meanwhile;
-    // never a part of it before the command and the rest after.
+    // What is typed right after a command, however it was given, waits
+    // from the moment it is given until the command has answered: then it
+    // is given whole, to the box that has the keys then (the command's own
+    // window's first box when it opened one); never a part of it before
+    // the command and the rest after.
     void typedRightAfterACommandIsKeptWhole_data()
     {
         QTest::addColumn<bool>("byMnemonic");
         QTest::addColumn<bool>("opensAWindow");
-        QTest::addColumn<QString>("ends");
-        QTest::newRow("Alt+A, nothing opens") << true << false << QStringLiteral("0.06");
-        QTest::newRow("Alt+A, a window opens and closes") << true << true << QString();
-        QTest::newRow("a click, nothing opens") << false << false << QStringLiteral("0.06");
-        QTest::newRow("a click, a window opens and closes") << false << true << QString();
+        QTest::newRow("Alt+A, nothing opens") << true << false;
+        QTest::newRow("Alt+A, a window of its own opens") << true << true;
+        QTest::newRow("a click, nothing opens") << false << false;
+        QTest::newRow("a click, a window of its own opens") << false << true;
     }
     void typedRightAfterACommandIsKeptWhole()
     {
         QFETCH(bool, byMnemonic);
         QFETCH(bool, opensAWindow);
-        QFETCH(QString, ends);
         SlowCommand w;
         w.opensAWindow = opensAWindow;
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         w.box->setFocus();
+        // The window it opens is closed once the typing has reached it.
+        QString remark;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* note = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!note || note == &w || lab::ui::inputQueued())
+                return;
+            if (auto* box = note->findChild<QLineEdit*>())
+                remark = box->text();
+            note->reject();
+        });
+        closer.start(50);
         // Typed at once: before a mnemonic's click has come, or while the
         // clicked command runs.
         const auto type = [] { QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.06")); };
@@ -264,15 +281,16 @@ private slots:
             during.start(10);
             QTest::mouseClick(w.accept, Qt::LeftButton);
         }
-        QTRY_VERIFY(!w.seen.isEmpty() && !lab::ui::commandRunning());
-        QTest::qWait(200);  // what was held is given
+        QTRY_VERIFY(!w.seen.isEmpty() && !lab::ui::commandRunning() && !lab::ui::inputQueued() && w.depth == 0);
         QCOMPARE(w.seen, QStringList{QString()});
-        QCOMPARE(w.box->text(), ends);
+        QCOMPARE(w.box->text(), opensAWindow ? QString() : QStringLiteral("0.06"));
+        QCOMPARE(remark, opensAWindow ? QStringLiteral("0.06") : QString());
     }
 
     // A command given again while it runs (inside its loop, or inside the
-    // window events it lets run) does not run inside itself.
-    void aCommandNeverRunsInsideItself_data()
+    // window events it lets run) is carried out once it has answered, never
+    // inside itself.
+    void aCommandGivenAgainRunsAfterIt_data()
     {
         QTest::addColumn<bool>("byMnemonic");
         QTest::addColumn<bool>("inSteps");
@@ -281,7 +299,7 @@ private slots:
         QTest::newRow("Alt+A during its loop") << true << false;
         QTest::newRow("Alt+A during its steps") << true << true;
     }
-    void aCommandNeverRunsInsideItself()
+    void aCommandGivenAgainRunsAfterIt()
     {
         QFETCH(bool, byMnemonic);
         QFETCH(bool, inSteps);
@@ -304,10 +322,45 @@ private slots:
         });
         during.start(20);
         QTest::mouseClick(w.accept, Qt::LeftButton);
-        QTRY_VERIFY(again && !lab::ui::commandRunning());
-        QTest::qWait(400);
+        QTRY_VERIFY(again && w.seen.size() == 2 && w.depth == 0 && !lab::ui::commandRunning() && !lab::ui::inputQueued());
+        QTest::qWait(200);
         during.stop();
-        QCOMPARE(w.seen.size(), 1);
+        QCOMPARE(w.seen.size(), 2);
+        QCOMPARE(w.deepest, 1);
+    }
+
+    // A click given while a command runs, on a button the command disables
+    // (a Save that is done once the entry is saved), is said in words not to
+    // have been carried out, and the keys typed after it are not given
+    // either: never a later key without the click before it.
+    void aClickOnAButtonDisabledMeanwhileIsSaid()
+    {
+        SlowCommand w;
+        auto* save = new QPushButton(QStringLiteral("&Save"), &w);
+        w.layout()->addWidget(save);
+        int saved = 0;
+        connect(save, &QPushButton::clicked, &w, [&] { ++saved; });
+        connect(w.accept, &QPushButton::clicked, save, [save] { save->setEnabled(false); });
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.box->setFocus();
+        lab::ui::ScopedScriptedPrompts prompts;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (w.seen.isEmpty())
+                return;
+            during.stop();
+            QTest::mouseClick(save, Qt::LeftButton);
+            QTest::keyClicks(w.box, QStringLiteral("AFTER"));
+        });
+        during.start(10);
+        QTest::mouseClick(w.accept, Qt::LeftButton);
+        QTRY_VERIFY(!lab::ui::commandRunning() && !lab::ui::inputQueued() && !prompts->texts().isEmpty());
+        QCOMPARE(saved, 0);
+        QCOMPARE(w.box->text(), QString());
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("The click on \"Save\" was not carried out: it is not available now.\n\n"
+                                                              "What was typed or clicked after it was not carried out either.")});
     }
 
     // The window behind a window that closes takes the keys again at once,
@@ -354,12 +407,15 @@ private slots:
             QObject::connect(close, &QPushButton::clicked, &list, &QDialog::reject);
             lab::ui::runModal(&list);
         });
-        // The window on top is closed as a person would, once it has the keys.
+        // The window on top is closed as a person would, once it has the
+        // keys, with one key or click.
         QTimer closer;
+        QElapsedTimer lastClose;
         QObject::connect(&closer, &QTimer::timeout, [&] {
             QWidget* top = QApplication::activeModalWidget();
-            if (!top || !top->isVisible() || QApplication::activeWindow() != top)
+            if (!top || !top->isVisible() || QApplication::activeWindow() != top || (lastClose.isValid() && lastClose.elapsed() < 300))
                 return;
+            lastClose.start();
             switch (how) {
             case 0:
             case 4: QTest::keyClick(top, Qt::Key_Escape); break;

@@ -6,6 +6,7 @@
 #include "session/modmain.h"
 #include "support/fakes.h"
 #include "support/testsupport.h"
+#include "suite/factory.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -29,6 +30,18 @@ inline std::shared_ptr<FakeCurrentUser> signIn(TestDatabase& db, const QString& 
     m.CurrentUser = user;
     m.SupervisorCheck = std::make_shared<FakeSupervisorCheck>();
     return user;
+}
+
+// The search components the program creates at sign-in (the code and exam
+// searches), in place of none.
+inline void useRealSearches()
+{
+    ModMain& m = modMain();
+    m.UserDepartment = QStringLiteral("LB");
+    m.CodeSearch = suite::ComponentFactory::create<suite::ICodeSearch>(suite::kCodeSearchClass);
+    m.CodeSearch->Connection = m.Connection;
+    m.CodeSearch->SearchMode = true;
+    m.ExamSearch = suite::ComponentFactory::create<suite::IExamSearch>(suite::kExamSearchClass);
 }
 
 // Hides every window a test left open and clears the module state.

@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/gridtabs.h"
 #include "platform/ui/promptcheck.h"
+#include "platform/ui/waitbox.h"
 #include "suite/factory.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ void initTestRegistries()
         ui::commitEditsBeforeCommands(app);
         ui::tabLeavesGrids(app);
         ui::enterPressesNoStrayCommand(app);
+        ui::queueUserInput();
     }
 }
 

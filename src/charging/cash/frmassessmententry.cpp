@@ -100,6 +100,10 @@ frmAssessmentEntry::frmAssessmentEntry(QWidget* parent)
     DisableEntry();
     txtDoctorID->setEnabled(false);
     ui::tabInReadingOrder(this);
+    // The window opens with the keys in the Patient box, not on the patient
+    // type before it: the name is what the clerk types first, often before
+    // the window is on screen (a Space on the option would clear it).
+    txtLName->setFocus();
 }
 
 frmAssessmentEntry::~frmAssessmentEntry() { ui::detachChildSignals(this); }

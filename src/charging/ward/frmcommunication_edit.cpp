@@ -238,6 +238,10 @@ void frmCommunication::cmdAdd_Click()
             l.surchargeApplied = l.priceSurcharged;
         }
         grdInput->setRows(2);
+        // Emptied first: a code typed in the entry row before this Add (its
+        // editor stored as the command began) is not kept under the lines
+        // loaded afresh.
+        grdNewInput->setRows(1);
         grdNewInput->setRows(int(lines.size()) + 2);
         Initialize_TableInput_CanEdit();
         showEditedLines();

@@ -131,16 +131,16 @@ public:
             return false;
         case QEvent::Shortcut:
             // A mnemonic, a shortcut or a menu item's key, before it acts.
-            return refused(watched) || !begins(watched);
+            return refused(watched) || begin(watched);
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             if (qobject_cast<QAbstractButton*>(watched) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                return refused(watched) || !begins(watched);
+                return refused(watched) || begin(watched);
             return false;
         case QEvent::MouseButtonRelease:
             // A menu item runs when the button is let go.
             if (auto* menu = qobject_cast<QMenu*>(watched))
-                return refused(watched) || (menu->activeAction() && !begins(watched));
+                return refused(watched) || (menu->activeAction() && begin(watched));
             return false;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
@@ -148,28 +148,28 @@ public:
                 return mnemonicInABox(static_cast<QWidget*>(watched), k);
             if (auto* menu = qobject_cast<QMenu*>(watched))
                 return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && menu->activeAction()
-                       && (refused(watched) || !begins(watched));
+                       && (refused(watched) || begin(watched));
             if (watched != QApplication::focusWidget())
                 return false;
             if (!isCommandKey(k))
-                return givesCommand(k, static_cast<QWidget*>(watched)) && !begins(watched);
+                return givesCommand(k, static_cast<QWidget*>(watched)) && begin(watched);
             // Enter in a date box presses the window's default button; a
             // function key may be the window's command.
             if (auto* box = qobject_cast<QDateTimeEdit*>(watched))
-                return refuseTypedDates(box->window()) || !begins(watched);
+                return refuseTypedDates(box->window()) || begin(watched);
             QWidget* editor = nullptr;
             QAbstractItemView* view = editingView(&editor);
             if (!view)
-                return !begins(watched);
+                return begin(watched);
             if (auto* grid = qobject_cast<EntryGrid*>(view); grid && grid->handlesKeyInEditor(k->key()))
-                return !begins(watched);
+                return begin(watched);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 // An incomplete text: the editor's own handling keeps the user in it.
                 if (acceptable(editor))
                     commitFocusedEditor();
-                return !begins(watched);
+                return begin(watched);
             }
-            return refused(watched) || !begins(watched);
+            return refused(watched) || begin(watched);
         }
         default:
             return false;
@@ -201,8 +201,12 @@ private:
         QWidget* window = box->window();
         const QWidget* modal = QApplication::activeModalWidget();
         if (m_regiving || QApplication::activeWindow() == window || !window->isVisible() || !window->isEnabled()
-            || (modal && modal != window))
+            || (modal && modal != window)) {
+            if (!m_regiving && givingQueuedInput())
+                notCarriedOut(QStringLiteral("The key %1 was not carried out: its command is not available now.")
+                                  .arg(QKeySequence(k->keyCombination()).toString(QKeySequence::NativeText)));
             return true;
+        }
         QApplication::setActiveWindow(window);
         if (QApplication::activeWindow() != window)
             return true;
@@ -337,14 +341,11 @@ private:
         return QApplication::activeWindow();
     }
 
-    // The command starts: what the user gives until it has answered is
-    // held for after it. False: the same command given again inside
-    // itself, refused with a beep.
-    static bool begins(QObject* watched)
+    // The command starts: what the user gives until it has answered waits
+    // in the queue for after it. False: the event that gives it goes on.
+    static bool begin(QObject* watched)
     {
-        if (beginCommand(watched))
-            return true;
-        QApplication::beep();
+        beginCommand(watched);
         return false;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/waitbox.h"
 #include "platform/ui/commandguard.h"
+#include "platform/ui/prompt.h"
+#include "platform/db/opentransactions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,11 +10,14 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMouseEvent>
 #include <QList>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcutEvent>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -25,6 +30,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace lab::ui {
 
@@ -115,242 +121,258 @@ private:
     QPushButton* m_cancel;
 };
 
-// Input that reached the windows during a wait, given to them once the wait
-// has ended (type-ahead); background work started meanwhile skips its turn
-// until then.
-struct HeldInput {
-    QPointer<QWidget> window;       // the window it was given to
+// What the user gives while the program is busy with a command (from the key
+// or click that gives it until it has answered) or with a statement: one
+// ordered queue, given to the windows once neither holds it any more.
+struct Held {
+    QPointer<QWidget> window;       // the window it was given in
     std::shared_ptr<QEvent> event;  // null: the user closed that window
-    // Given during a wait the user started (or still to be given when a
-    // command given from it started one): its commands are not given.
-    bool userWait = false;
-};
-int t_inputToGive = 0;
-
-// The windows the user sees, but for popups (a menu, a list dropping down):
-// input resolved at its delivery may go on into those.
-QList<const QWidget*> shownWindows()
-{
-    QList<const QWidget*> shown;
-    for (const QWidget* t : QApplication::topLevelWidgets())
-        if (t->isVisible() && t->windowType() != Qt::Popup && t->windowType() != Qt::ToolTip)
-            shown.append(t);
-    std::sort(shown.begin(), shown.end());
-    return shown;
-}
-
-bool isPress(const HeldInput& h)
-{
-    return !h.event || h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::MouseButtonPress
-           || h.event->type() == QEvent::MouseButtonDblClick;
-}
-
-// The widget a key goes to when it is given: the one that has the focus
-// then, which an earlier key (Tab) or command moved it to.
-QWidget* keyTarget(const HeldInput& h)
-{
-    QWidget* to = QApplication::activePopupWidget();
-    if (!to)
-        to = QApplication::focusWidget();
-    if (!to)
-        to = QApplication::activeWindow();
-    if (!to)
-        to = h.window && h.window->isVisible() ? h.window.data() : nullptr;
-    if (to && to->focusWidget())
-        to = to->focusWidget();
-    return to;
-}
-
-// Set while held input is given: what it sends on (a shortcut check, the
-// mouse event the window passes to its widget) is the program's own, not
-// input of the user's given meanwhile.
-int t_giving = 0;
-struct Giving {
-    Giving() { ++t_giving; }
-    ~Giving() { --t_giving; }
 };
 
-void giveKey(const HeldInput& h)
-{
-    const auto* k = static_cast<const QKeyEvent*>(h.event.get());
-    // The window it was typed in takes the keys again first when none of
-    // the program's has them (the activation lost to a window that showed
-    // and went during the wait, with no window manager to hand it back):
-    // a shortcut acts only in the active window, and the key would be lost.
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (!QApplication::activeWindow() && !QApplication::activePopupWidget() && h.window && h.window->isVisible()
-        && h.window->isEnabled() && (!modal || modal == h.window))
-        QApplication::setActiveWindow(h.window);
-    QWidget* to = keyTarget(h);
-    if (!to)
-        return;
-    // Given as the program's own (not spontaneous), so that a shortcut or
-    // mnemonic the key stands for acts as it would have.
-    QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
-    Giving giving;
-    QCoreApplication::sendEvent(to, &key);
-}
-
-// A click goes to what is under the mouse when it is given: through the
-// window, which picks the widget (or the menu open over it) there.
-void giveClick(const HeldInput& h)
-{
-    QWidget* window = QApplication::activePopupWidget();
-    if (!window)
-        window = h.window && h.window->isVisible() ? h.window.data() : nullptr;
-    if (!window || !window->windowHandle())
-        return;
-    const auto* m = static_cast<const QMouseEvent*>(h.event.get());
-    const QPointF global = m->globalPosition();
-    const QPointF local = window->mapFromGlobal(global);
-    QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
-    Giving giving;
-    QCoreApplication::sendEvent(window->windowHandle(), &click);
-}
-
-// What is typed is kept whole or not at all: once some of what the user
-// gave has been dropped, the keys that go on with it (typed without a
-// pause, during the wait or after it) are dropped too, never landing as
-// the tail of a text whose start is gone.
-constexpr qint64 kTypedRunPauseMs = 500;
-QElapsedTimer& lastKeyClock()
-{
-    static QElapsedTimer clock;
-    return clock;
-}
-void noteKey()
-{
-    lastKeyClock().start();
-}
-bool keyWithinRun()
-{
-    return lastKeyClock().isValid() && lastKeyClock().elapsed() < kTypedRunPauseMs;
-}
-
-class RunDropper : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override;
+struct UserQueue {
+    QList<Held> items;
+    QSet<int> heldKeys;                    // keys whose press is queued: their release is too
+    Qt::MouseButtons heldButtons = Qt::NoButton;
 };
-RunDropper* t_runDropper = nullptr;
+UserQueue t_queue;
 
-void dropTheRun()
-{
-    if (t_runDropper || !qApp)
-        return;
-    t_runDropper = new RunDropper;
-    qApp->installEventFilter(t_runDropper);
-}
-
-void endTheRun()
-{
-    if (!t_runDropper)
-        return;
-    qApp->removeEventFilter(t_runDropper);
-    t_runDropper->deleteLater();
-    t_runDropper = nullptr;
-}
-
-bool RunDropper::eventFilter(QObject* o, QEvent* e)
-{
-    if (waitingForStatement() || t_giving || !o->isWidgetType())
-        return false;
-    switch (e->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-        if (!keyWithinRun()) {
-            endTheRun();
-            return false;
-        }
-        if (e->type() == QEvent::ShortcutOverride) {
-            e->accept();  // no shortcut: the key itself is dropped
-            return true;
-        }
-        noteKey();
-        return true;
-    case QEvent::Shortcut:
-        return keyWithinRun();
-    case QEvent::KeyRelease:
-        return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        // A click is a new thing done.
-        endTheRun();
-        return false;
-    default:
-        return false;
-    }
-}
-
-// The held input is given one event at a time, each through the event
-// queue: the next is queued before one acts. One that starts a wait of its
-// own (a command that reads) leaves the rest held during that wait, given
-// after it with what the wait itself held; as given during a wait the user
-// started, the rest then gives no command. Once the windows have changed
-// (one opened or closed), what is left was meant for windows as they were:
-// it is dropped with a beep.
-struct HeldDelivery {
-    QList<HeldInput> held;
-    qsizetype next = 0;
-    QList<const QWidget*> windows;  // shown when the input was given
-    bool parked = false;            // a wait it started is going on
-    bool counted = false;           // in t_inputToGive: there is input to give
-};
-std::shared_ptr<HeldDelivery> t_delivery;
-
-// The command the user gave, from its key or click until it has answered:
-// its handler returned (back at the event loop it was given in, no loop
-// of its own still turning) and no click of its button still to come (a
-// mnemonic clicks its button a moment after its key). What the user gives
-// the windows meanwhile is held for after it.
+// The command the user gave, until it has answered: its handler returned
+// (back at the event loop it was given in, no loop of its own still
+// turning), no click of its button still to come (a mnemonic clicks its
+// button a moment after its key), and no window it opened asks the user.
 struct RunningCommand {
     bool active = false;
     int loopLevel = 0;
     int eventsDepth = 0;
     QPointer<QAbstractButton> button;
-    QList<const QWidget*> windows;  // shown when it was given
-    bool windowsChanged = false;    // a window opened or closed since
 };
 RunningCommand t_command;
 int t_eventsDepth = 0;  // nested runPendingEvents
-QTimer* t_commandCheck = nullptr;
+
+// The wait going on now, if any.
+struct CurrentWait {
+    QPointer<WaitBox> box;
+    std::function<void()> cancel;
+    // The windows open when the wait began. A window that opened during it
+    // (a question a timer's work asked) takes its input as ever: it must be
+    // answerable for the wait to end.
+    QSet<const QWidget*> before;
+    bool background = false;
+    bool cancelledByUser = false;  // Esc, Cancel or the box's close
+};
+CurrentWait* t_wait = nullptr;
+
+int loopLevel() { return QThread::currentThread()->loopLevel(); }
 
 bool stillRunning(const RunningCommand& c)
 {
     if (!c.active)
         return false;
-    if (QThread::currentThread()->loopLevel() > c.loopLevel || t_eventsDepth > c.eventsDepth)
+    if (loopLevel() > c.loopLevel || t_eventsDepth > c.eventsDepth)
         return true;
     return c.button && c.button->isDown();
 }
 
-void giveNextHeld(const std::shared_ptr<HeldDelivery>& d);
-void endDelivery();
-void dropTheRest(const std::shared_ptr<HeldDelivery>& d);
-
-// Ends the command once it has answered: what was held for after it is
-// given now (or dropped, when the windows changed meanwhile).
-void endCommandIfAnswered()
+bool commandHolds()
 {
-    if (!t_command.active || stillRunning(t_command))
-        return;
-    const bool windowsChanged = t_command.windowsChanged;
+    if (stillRunning(t_command))
+        return true;
     t_command = RunningCommand();
-    if (t_commandCheck)
-        t_commandCheck->stop();
-    const std::shared_ptr<HeldDelivery> d = t_delivery;
-    if (!d || !d->parked || waitingForStatement())
-        return;
-    d->parked = false;
-    if (d->next == d->held.size()) {
-        endDelivery();
-        return;
+    return false;
+}
+
+bool holding() { return waitingForStatement() || commandHolds(); }
+
+// Set while an event of the queue is given: what it sends on at the same
+// level (a shortcut check, the mouse event a window passes to its widget)
+// is the program's own. A window it opens turns a loop of its own, where
+// the user's input is the user's again.
+struct GivingLevel {
+    int loop = -1;
+    int events = -1;
+};
+GivingLevel t_giving;
+bool ours() { return t_giving.loop == loopLevel() && t_giving.events == t_eventsDepth; }
+struct Giving {
+    GivingLevel previous;
+    Giving() : previous(std::exchange(t_giving, GivingLevel{loopLevel(), t_eventsDepth})) {}
+    ~Giving() { t_giving = previous; }
+};
+
+bool isPress(const QEvent* e)
+{
+    return !e || e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+}
+
+bool anyPressQueued()
+{
+    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [](const Held& h) { return isPress(h.event.get()); });
+}
+
+QString keyName(const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    return QKeySequence(QKeyCombination(mods, Qt::Key(k->key()))).toString(QKeySequence::NativeText);
+}
+
+QString titleOf(const QWidget* w)
+{
+    return w && !w->windowTitle().isEmpty() ? w->windowTitle() : QStringLiteral("(untitled)");
+}
+
+// Says what was not done once the command has answered, with no save open
+// and no other message on screen to be read first.
+void say(const QString& text)
+{
+    QTimer::singleShot(0, qApp, [text] {
+        if (db::openTransactions() > 0 || commandHolds()) {
+            QTimer::singleShot(50, qApp, [text] { say(text); });
+            return;
+        }
+        whenNothingOpen(nullptr, [text] { message(text, QString(), Icon::Exclamation); });
+    });
+}
+
+// Gives the queue up: what was given after something that could not be
+// done was meant to follow it.
+void giveUpQueue(const QString& why, bool sayTheRest = true)
+{
+    const bool more = sayTheRest && anyPressQueued();
+    t_queue = UserQueue();
+    say(more ? why + QStringLiteral("\n\nWhat was typed or clicked after it was not carried out either.") : why);
+}
+
+void schedulePump();
+
+// A key goes to the widget that has the keys when it is given: a window
+// that opened meanwhile has them once it shows, in its first field.
+bool giveKey(const Held& h, QString* why)
+{
+    const auto* k = static_cast<const QKeyEvent*>(h.event.get());
+    const bool press = k->type() == QEvent::KeyPress;
+    QWidget* popup = QApplication::activePopupWidget();
+    if (press && !popup && h.window && !h.window->isVisible() && givesCommand(k, h.window->focusWidget())) {
+        *why = QStringLiteral("The key %1 was not carried out: the window \"%2\" it was given in has closed.").arg(keyName(k), titleOf(h.window));
+        return false;
     }
-    // What was typed for the windows as they were is not given to others.
-    if (windowsChanged) {
-        dropTheRest(d);
-        return;
+    if (!popup) {
+        // The window that asks the user takes the keys (no window manager
+        // may have handed it them yet); else, none of the program's having
+        // them, the one it was typed in.
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && QApplication::activeWindow() != modal)
+            QApplication::setActiveWindow(modal);
+        else if (!QApplication::activeWindow() && h.window && h.window->isVisible() && h.window->isEnabled() && !modal)
+            QApplication::setActiveWindow(h.window);
+        if (QWidget* active = QApplication::activeWindow(); active && press)
+            focusFirstField(active);
     }
-    QMetaObject::invokeMethod(qApp, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
+    QWidget* to = popup;
+    if (!to)
+        to = QApplication::focusWidget();
+    if (!to)
+        to = QApplication::activeWindow();
+    if (!to)
+        return true;  // nothing of the program's is there to take it
+    // Given as the program's own (not spontaneous), so that a shortcut or
+    // mnemonic the key stands for acts as it would have.
+    QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+    const Giving giving;
+    QCoreApplication::sendEvent(to, &key);
+    return true;
+}
+
+// A click goes to what is under the mouse when it is given, through the
+// window, which picks the widget (or the menu open over it) there.
+bool giveClick(const Held& h, QString* why)
+{
+    const auto* m = static_cast<const QMouseEvent*>(h.event.get());
+    const bool press = isPress(m);
+    const QPointF global = m->globalPosition();
+    QWidget* window = QApplication::activePopupWidget();
+    if (!window) {
+        if (!h.window || !h.window->isVisible()) {
+            if (press)
+                *why = QStringLiteral("A click in the window \"%1\" was not carried out: the window has closed.").arg(titleOf(h.window));
+            return !press;
+        }
+        window = h.window;
+        if (press) {
+            const QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != window && !modal->isAncestorOf(window)) {
+                *why = QStringLiteral("A click in the window \"%1\" was not carried out: the window \"%2\" is open over it.")
+                           .arg(titleOf(window), titleOf(modal));
+                return false;
+            }
+            for (QWidget* at = window->childAt(window->mapFromGlobal(global).toPoint()); at && at != window; at = at->parentWidget()) {
+                if (at->isEnabled())
+                    continue;
+                const auto* button = qobject_cast<const QAbstractButton*>(at);
+                const QString name = button ? QString(button->text()).remove(QLatin1Char('&')) : at->accessibleName();
+                *why = name.isEmpty() ? QStringLiteral("A click in the window \"%1\" was not carried out: what it was given on is not available now.")
+                                            .arg(titleOf(window))
+                                      : QStringLiteral("The click on \"%1\" was not carried out: it is not available now.").arg(name);
+                return false;
+            }
+        }
+    }
+    if (!window->windowHandle())
+        return true;
+    const QPointF local = window->mapFromGlobal(global);
+    QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
+    const Giving giving;
+    QCoreApplication::sendEvent(window->windowHandle(), &click);
+    return true;
+}
+
+// Gives the next of the queue, when nothing holds it.
+void pump()
+{
+    if (t_queue.items.isEmpty() || ours() || waitingForStatement())
+        return;
+    // A release goes on while the command its press gave runs: a button's
+    // click comes with it.
+    if (isPress(t_queue.items.first().event.get()) && commandHolds())
+        return;
+    const Held h = t_queue.items.takeFirst();
+    // The next once this one has acted (and what it starts holds it).
+    schedulePump();
+    QString why;
+    bool done = true;
+    if (!h.event) {
+        if (h.window && h.window->isVisible())
+            h.window->close();
+    } else if (h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease) {
+        done = giveKey(h, &why);
+    } else {
+        done = giveClick(h, &why);
+    }
+    if (!done)
+        giveUpQueue(why);
+}
+
+QTimer* t_pumpTimer = nullptr;
+
+// Keeps the queue moving: at once, and every few milliseconds while input
+// or a command waits (a command's end is seen, not told).
+void schedulePump()
+{
+    if (!qApp)
+        return;
+    if (!t_pumpTimer) {
+        t_pumpTimer = new QTimer(qApp);
+        t_pumpTimer->setInterval(10);
+        QObject::connect(t_pumpTimer, &QTimer::timeout, qApp, [] {
+            commandHolds();
+            if (t_queue.items.isEmpty() && !t_command.active)
+                t_pumpTimer->stop();
+            pump();
+        });
+    }
+    if (!t_pumpTimer->isActive())
+        t_pumpTimer->start();
+    if (!t_queue.items.isEmpty())
+        QMetaObject::invokeMethod(qApp, &pump, Qt::QueuedConnection);
 }
 
 // Whether the widget is one the user may use while a command runs: the
@@ -363,277 +385,40 @@ bool givenDuringCommands(const QObject* o)
     return false;
 }
 
-// A window that was not shown when the command was given (its message, a
-// window it opened): it takes its input as ever.
-bool openedSince(const QObject* o, const QList<const QWidget*>& windows)
-{
-    auto* w = qobject_cast<const QWidget*>(o);
-    if (!w)
-        return false;
-    const QWidget* window = w->window();
-    while (window->windowType() == Qt::Popup && window->parentWidget())
-        window = window->parentWidget()->window();
-    return !windows.contains(window);
-}
-
-// Input that starts something: a key, a click (not its release).
-bool isUserInput(const QEvent* e)
-{
-    switch (e->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Holds the user's input given while held input is being given, or while
-// a command runs, so that it comes after it, in order.
-class DeliveryGate : public QObject {
+// The one gate all the user's input passes: held in the queue while a
+// command runs or a statement is waited for, and while what was held
+// before it is still to be given.
+class UserInputGate : public QObject {
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!t_delivery || !o->isWidgetType())
-            return false;
-        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) {
-            // A window (not a pop-up, a tool tip or the wait box) that opens
-            // or closes while a command runs.
-            if (auto* w = static_cast<QWidget*>(o); t_command.active && w->isWindow() && w->windowType() != Qt::Popup
-                                                     && w->windowType() != Qt::ToolTip && !givenDuringCommands(w)) {
-                t_command.windowsChanged = true;
-                // What is held was meant for the windows as they were: it
-                // is dropped now, not kept behind the window that opened
-                // (a message the user must read and answer first).
-                const std::weak_ptr<HeldDelivery> held = t_delivery;
-                if (t_delivery->next < t_delivery->held.size())
-                    QMetaObject::invokeMethod(qApp, [held] {
-                        if (const std::shared_ptr<HeldDelivery> d = held.lock(); d && d == t_delivery && d->next < d->held.size())
-                            dropTheRest(d);
-                    }, Qt::QueuedConnection);
-            }
+        const QEvent::Type type = e->type();
+        if (type == QEvent::Show) {
+            noteShown(o);
             return false;
         }
-        // A run being dropped stays dropped: its keys are not held.
-        if (t_runDropper || t_giving || waitingForStatement())
+        if (!o->isWidgetType() || ours())
             return false;
-        const bool command = t_command.active;
-        if (command && isUserInput(e)) {
-            endCommandIfAnswered();
-            if (!t_delivery)
-                return false;
-        }
-        if (t_command.active) {
-            // The windows the command opened take their input; the click
-            // or key that gives the command its answer goes on.
-            if (openedSince(o, t_command.windows) || givenDuringCommands(o) || e->type() == QEvent::MouseButtonRelease
-                || e->type() == QEvent::KeyRelease)
-                return false;
-        }
-        switch (e->type()) {
-        case QEvent::ShortcutOverride:
-            e->accept();  // held: no shortcut now, the key acts when given
-            return true;
-        case QEvent::Shortcut:
-            return true;
-        case QEvent::KeyPress:
+        auto* w = static_cast<QWidget*>(o);
+        switch (type) {
         case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
+            // The release of a key let through goes on with it.
+            if (!t_queue.heldKeys.remove(static_cast<QKeyEvent*>(e)->key()))
+                return false;
+            return queue(w, e);
         case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            if (e->type() == QEvent::KeyPress)
-                noteKey();
-            // Given during a command: a command among it is not given a
-            // second time blind, nor what follows it.
-            t_delivery->held.append({static_cast<QWidget*>(o)->window(), std::shared_ptr<QEvent>(e->clone()), t_command.active});
-            if (!t_delivery->counted) {
-                t_delivery->counted = true;
-                ++t_inputToGive;
-            }
-            return true;
-        default:
-            return false;
-        }
-    }
-};
-DeliveryGate* t_deliveryGate = nullptr;
-
-void endDelivery()
-{
-    const bool counted = t_delivery && t_delivery->counted;
-    t_delivery.reset();
-    if (t_deliveryGate) {
-        qApp->removeEventFilter(t_deliveryGate);
-        t_deliveryGate->deleteLater();
-        t_deliveryGate = nullptr;
-    }
-    if (counted)
-        --t_inputToGive;
-}
-
-void startDelivery(const std::shared_ptr<HeldDelivery>& d)
-{
-    if (!d->held.isEmpty()) {
-        d->counted = true;
-        ++t_inputToGive;
-    }
-    t_delivery = d;
-    t_deliveryGate = new DeliveryGate;
-    qApp->installEventFilter(t_deliveryGate);
-}
-
-void dropTheRest(const std::shared_ptr<HeldDelivery>& d)
-{
-    if (std::any_of(d->held.cbegin() + d->next, d->held.cend(), isPress))
-        QApplication::beep();
-    const bool typing = std::any_of(d->held.cbegin() + d->next, d->held.cend(), [](const HeldInput& h) {
-        if (!h.event || h.event->type() != QEvent::KeyPress)
-            return false;
-        const auto* k = static_cast<const QKeyEvent*>(h.event.get());
-        return !k->text().isEmpty() && k->text().at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    });
-    endDelivery();
-    if (typing)
-        dropTheRun();
-}
-
-void giveNextHeld(const std::shared_ptr<HeldDelivery>& d)
-{
-    if (t_delivery != d)
-        return;
-    // A release goes on while a command runs: the command the press gave
-    // (a button's click) comes with it.
-    const bool release = d->next < d->held.size() && d->held.at(d->next).event
-                         && (d->held.at(d->next).event->type() == QEvent::MouseButtonRelease
-                             || d->held.at(d->next).event->type() == QEvent::KeyRelease);
-    if (waitingForStatement() || (stillRunning(t_command) && !release)) {
-        // Given again when the wait or the command that the last one
-        // started has ended.
-        d->parked = true;
-        return;
-    }
-    endCommandIfAnswered();
-    if (d->next == d->held.size()) {
-        endDelivery();
-        return;
-    }
-    if (shownWindows() != d->windows) {
-        dropTheRest(d);
-        return;
-    }
-    const HeldInput h = d->held.at(d->next);
-    if (h.userWait) {
-        const bool command = !h.event || (h.event->type() == QEvent::KeyPress
-                                              ? givesCommand(static_cast<const QKeyEvent*>(h.event.get()), keyTarget(h))
-                                              : h.event->type() == QEvent::MouseButtonPress || h.event->type() == QEvent::MouseButtonDblClick);
-        if (command) {
-            // The command waited for is not given a second time blind, nor
-            // what came after it.
-            dropTheRest(d);
-            return;
-        }
-    }
-    ++d->next;
-    QMetaObject::invokeMethod(qApp, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
-    if (!h.event) {
-        if (h.window && h.window->isVisible())
-            h.window->close();
-    } else if (h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease) {
-        giveKey(h);
-    } else {
-        giveClick(h);
-    }
-}
-
-// After a wait: what it held is given, after what an earlier wait held and
-// has not given yet.
-void giveAfterWait(QList<HeldInput> held, const QList<const QWidget*>& windows, bool userWait)
-{
-    auto* app = qApp;
-    if (const std::shared_ptr<HeldDelivery> d = t_delivery) {
-        if (userWait)
-            for (qsizetype i = d->next; i < d->held.size(); ++i)
-                d->held[i].userWait = true;
-        d->held.append(held);
-        if (!d->counted && d->next < d->held.size()) {
-            d->counted = true;
-            ++t_inputToGive;
-        }
-        if (d->parked && !stillRunning(t_command)) {
-            d->parked = false;
-            QMetaObject::invokeMethod(app, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
-        }
-        return;
-    }
-    if (held.isEmpty())
-        return;
-    auto d = std::make_shared<HeldDelivery>();
-    d->held = std::move(held);
-    d->windows = windows;
-    startDelivery(d);
-    if (stillRunning(t_command)) {
-        d->parked = true;  // given once the command that waited has answered
-        return;
-    }
-    QMetaObject::invokeMethod(app, [d] { giveNextHeld(d); }, Qt::QueuedConnection);
-}
-
-// No user input reaches a window while a statement is waited for, but the
-// wait box's; Esc there or anywhere is Cancel. What the user types is kept
-// and given to the windows once the wait has ended, in the order it came,
-// to the widget that has the focus then (type-ahead); a shortcut acts when
-// its key is given. During a wait the user started, a click is dropped with
-// a beep, and what comes after it too: a second click on a waiting Save
-// does not save again. The wait of background work nobody asked for (a
-// poll) is different: the user's first command ends it, and clicks are kept
-// as keys are.
-class InputGate : public QObject {
-public:
-    QPointer<WaitBox> box;
-    std::function<void()> cancel;
-    // The windows open when the wait began. A window that opened during it
-    // (a message that a timer's work showed) takes its input as ever: it
-    // must be answerable for the wait to end.
-    QSet<const QWidget*> before;
-    bool background = false;
-    QList<HeldInput> held;
-    bool dropping = false;         // a click was dropped, and so is what follows it
-    bool cancelledByUser = false;  // Esc, Cancel or the box's close
-
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        switch (e->type()) {
-        case QEvent::Shortcut:
-            return !newWindow(o);
+            // The release that ends a click let through (a button's own
+            // click comes with it).
+            if (!(t_queue.heldButtons & static_cast<QMouseEvent*>(e)->button()))
+                return false;
+            t_queue.heldButtons &= ~static_cast<QMouseEvent*>(e)->button();
+            return queue(w, e);
         case QEvent::ShortcutOverride:
-            if (newWindow(o))
-                return false;
-            // Keeps the key from triggering a shortcut: the key itself is
-            // held (a background wait) or dropped.
-            e->accept();
-            return true;
+        case QEvent::Shortcut:
         case QEvent::KeyPress:
-            if (newWindow(o))
-                return false;
-            if (box && box->isVisible() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && cancel) {
-                cancelledByUser = true;
-                cancel();
-                return true;
-            }
-            if (o->isWidgetType())
-                keep(o, e);
-            return o->isWidgetType();
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
-        case QEvent::KeyRelease:
-            if (o->isWidgetType() && !inBox(o) && !newWindow(o)) {
-                keep(o, e);
-                return true;
-            }
-            return false;
+        case QEvent::Close:
         case QEvent::Wheel:
         case QEvent::ContextMenu:
         case QEvent::TouchBegin:
@@ -643,86 +428,128 @@ public:
         case QEvent::TabletRelease:
         case QEvent::InputMethod:
         case QEvent::Drop:
-            // A window passes its input on to the widget it is for, where
-            // it is kept or dropped.
-            return o->isWidgetType() && !inBox(o) && !newWindow(o);
+            break;
+        default:
+            return false;
+        }
+        if (type == QEvent::Close && !e->spontaneous())
+            return false;
+        if (t_wait) {
+            if (const WaitSays says = duringWait(w, e); says != WaitSays::Queue)
+                return says == WaitSays::Taken;
+        }
+        if (!holding() && t_queue.items.isEmpty())
+            return false;
+        if (givenDuringCommands(w))
+            return false;
+        switch (type) {
+        case QEvent::ShortcutOverride:
+            // No shortcut now: the key itself is held, and acts when given.
+            e->accept();
+            return true;
+        case QEvent::Shortcut: {
+            // A shortcut no widget with the keys was asked about.
+            const QKeyCombination combo = static_cast<QShortcutEvent*>(e)->key()[0];
+            t_queue.items.append({w->window(), std::make_shared<QKeyEvent>(QEvent::KeyPress, combo.key(), combo.keyboardModifiers())});
+            started();
+            return true;
+        }
+        case QEvent::KeyPress:
+            t_queue.heldKeys.insert(static_cast<QKeyEvent*>(e)->key());
+            return queue(w, e);
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            t_queue.heldButtons |= static_cast<QMouseEvent*>(e)->button();
+            return queue(w, e);
         case QEvent::Close:
-            if (!e->spontaneous() || newWindow(o))
+            if (!w->isWindow())
                 return false;
-            if (inBox(o)) {
-                cancelledByUser = true;
-                if (cancel)
-                    cancel();
-            } else if (background) {
-                if (QWidget* w = windowOf(o))
-                    holdClose(w);
-            }
+            t_queue.items.append({w, nullptr});
+            started();
             e->ignore();
             return true;
         default:
-            return false;
+            // A wheel, a touch: nothing to give after the wait.
+            return true;
         }
     }
 
 private:
-    // Holds what the user gives (and ends the wait of background work).
-    // During a wait the user started, a click is dropped, and with it all
-    // that comes after it.
-    void keep(QObject* o, QEvent* e)
+    static bool queue(QWidget* w, QEvent* e)
     {
-        const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
-        const bool runDropped = key && t_runDropper && keyWithinRun();
-        if (e->type() == QEvent::KeyPress)
-            noteKey();
-        if (runDropped)
-            return;  // the keys that go on with a text already dropped
-        if (!background) {
-            if (!key && !dropping && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
-                dropping = true;
-                QApplication::beep();
-            }
-            if (dropping || !key)
-                return;
+        t_queue.items.append({w->window(), std::shared_ptr<QEvent>(e->clone())});
+        started();
+        return true;
+    }
+    // Input given during background work nobody asked for (a poll) ends its
+    // wait: the user comes first.
+    static void started()
+    {
+        if (t_wait && t_wait->background && t_wait->cancel)
+            t_wait->cancel();
+        schedulePump();
+    }
+
+    // During a wait the wait box takes its own input, and a window that
+    // opened during the wait its own; Esc, with the box shown, is Cancel.
+    enum class WaitSays { Queue, Pass, Taken };
+    static WaitSays duringWait(QWidget* w, QEvent* e)
+    {
+        if (inBox(w)) {
+            if (e->type() != QEvent::Close)
+                return WaitSays::Pass;
+            cancelByUser();
+            e->ignore();
+            return WaitSays::Taken;
         }
-        held.append({static_cast<QWidget*>(o)->window(), std::shared_ptr<QEvent>(e->clone()), !background});
-        if (background && cancel)
-            cancel();
+        if (!t_wait->before.contains(w->window()))
+            return WaitSays::Pass;
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && t_wait->box && t_wait->box->isVisible()) {
+            cancelByUser();
+            return WaitSays::Taken;
+        }
+        return WaitSays::Queue;
     }
-    void holdClose(QWidget* w)
+    static bool inBox(const QWidget* w)
     {
-        held.append({w, nullptr});
-        if (cancel)
-            cancel();
+        const QWidget* box = t_wait->box;
+        return box && (w == box || box->isAncestorOf(w));
     }
-    // The window of a widget, or the window whose handle the object is.
-    static QWidget* windowOf(QObject* o)
-    {
-        if (auto* w = qobject_cast<QWidget*>(o))
-            return w->window();
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->windowHandle() == o)
-                return t;
-        return nullptr;
-    }
-    bool newWindow(QObject* o) const
+
+    // A window that asks the user (a message, a question, a window of the
+    // command's own) is the command's answer: what was held is given now,
+    // to it.
+    static void noteShown(QObject* o)
     {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || inBox(o))
-            return false;
-        return !before.contains(w->window());
+        if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || givenDuringCommands(w))
+            return;
+        if (t_command.active && (w->isModal() || w->windowModality() != Qt::NonModal)) {
+            t_command = RunningCommand();
+            schedulePump();
+        }
     }
-    bool inBox(QObject* o) const
+
+public:
+    static void cancelByUser()
     {
-        if (!box)
-            return false;
-        if (auto* w = qobject_cast<QWidget*>(o))
-            return w == box || box->isAncestorOf(w);
-        if (auto* win = qobject_cast<QWindow*>(o))
-            return box->isWindow() && box->windowHandle() == win;
-        return false;
+        if (!t_wait)
+            return;
+        t_wait->cancelledByUser = true;
+        if (t_wait->cancel)
+            t_wait->cancel();
     }
 };
 
+void installGate()
+{
+    static UserInputGate* gate = nullptr;
+    if (gate || !qApp)
+        return;
+    gate = new UserInputGate;
+    gate->setParent(qApp);
+    qApp->installEventFilter(gate);
+}
 } // namespace
 
 // One thread that runs the statements, one at a time, and owns nothing.
@@ -793,7 +620,7 @@ static bool onWindowsThread()
 
 bool WaitBoxWaiter::waiting() const { return onWindowsThread() && m_waiting > 0; }
 
-bool WaitBoxWaiter::userFirst() const { return onWindowsThread() && t_inputToGive > 0; }
+bool WaitBoxWaiter::userFirst() const { return onWindowsThread() && !t_queue.items.isEmpty(); }
 
 bool waitingForStatement()
 {
@@ -833,29 +660,31 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         done = w.cv.wait_for(l, std::chrono::milliseconds(100), [&w] { return w.done; });
     }
     if (!done) {
+        installGate();
         ++m_waiting;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        InputGate gate;
-        gate.background = wait.background;
+        CurrentWait current;
+        current.background = wait.background;
         for (const QWidget* t : QApplication::topLevelWidgets())
-            gate.before.insert(t);
-        const QList<const QWidget*> windowsBefore = shownWindows();
-        app->installEventFilter(&gate);
+            current.before.insert(t);
+        CurrentWait* const outer = std::exchange(t_wait, &current);
         QEventLoop loop;
-        QPointer<WaitBox> box;
         QTimer show, tick, grace;
         bool cancelling = false;
         const auto cancel = [&] {
             if (cancelling)
                 return;
             cancelling = true;
-            if (box)
-                box->setCancelling();
+            if (current.box)
+                current.box->setCancelling();
             if (wait.cancel)
                 wait.cancel();
             grace.start(kCancelGraceMs);
         };
-        gate.cancel = cancel;
+        current.cancel = cancel;
+        // What the user gave during a poll's wait ends it at once.
+        if (wait.background && !t_queue.items.isEmpty())
+            cancel();
         grace.setSingleShot(true);
         QObject::connect(&grace, &QTimer::timeout, [&] {
             if (wait.cut)
@@ -866,22 +695,18 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
             QWidget* parent = QApplication::activeWindow();
             // Never over a window that opened during the wait (a question
             // a timer's work asked): it must stay answerable.
-            if (parent && (parent->width() < 380 || parent->height() < 120 || !gate.before.contains(parent)))
+            if (parent && (parent->width() < 380 || parent->height() < 120 || !current.before.contains(parent)))
                 parent = nullptr;
-            box = new WaitBox(parent, wait.what);
-            box->setElapsed(clock.elapsed());
-            QObject::connect(box->cancelButton(), &QPushButton::clicked, box.data(), [&] {
-                gate.cancelledByUser = true;
-                cancel();
-            });
-            box->place();
-            box->show();
-            gate.box = box;
+            current.box = new WaitBox(parent, wait.what);
+            current.box->setElapsed(clock.elapsed());
+            QObject::connect(current.box->cancelButton(), &QPushButton::clicked, current.box.data(), [] { UserInputGate::cancelByUser(); });
+            current.box->place();
+            current.box->show();
             tick.start(250);
         });
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            if (box)
-                box->setElapsed(clock.elapsed());
+            if (current.box)
+                current.box->setElapsed(clock.elapsed());
         });
         show.start(int(std::max<qint64>(0, kShowAfterMs - clock.elapsed())));
         for (;;) {
@@ -895,34 +720,22 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
             }
             loop.exec();
         }
-        // The gate goes first: the box's own close, sent while it is
+        // The wait is over first: the box's own close, sent while it is
         // destroyed, is not the user closing it, and the statement has
         // ended by now whatever was asked.
-        app->removeEventFilter(&gate);
-        gate.box = nullptr;
-        gate.cancel = nullptr;
+        t_wait = outer;
         show.stop();
         tick.stop();
         grace.stop();
-        delete box;
+        delete current.box;
         QApplication::restoreOverrideCursor();
         --m_waiting;
-        // What the user gave acts now that the wait is over: once the
-        // caller has taken the statement's answer (background work skips
-        // its turn), before anything else the user does. A wait the user
-        // gave up on leaves the command without its answer, which it says:
-        // what was typed for it is dropped whole.
-        if (!gate.background && gate.cancelledByUser) {
-            if (std::any_of(gate.held.cbegin(), gate.held.cend(), isPress))
-                QApplication::beep();
-            gate.held.clear();
-            // And what an earlier wait held for after this command.
-            if (t_delivery)
-                dropTheRest(t_delivery);
-        }
-        if (gate.dropping && keyWithinRun())
-            dropTheRun();
-        giveAfterWait(gate.held, windowsBefore, !gate.background);
+        // A wait the user gave up leaves the command without its answer,
+        // which it says: what was given after it is given up too, in words.
+        if (!current.background && current.cancelledByUser && anyPressQueued())
+            giveUpQueue(QStringLiteral("The wait was cancelled: what was typed or clicked since the command was given was not carried out."), false);
+        // What the user gave acts once the command has answered, in order.
+        schedulePump();
         // What was put off runs once the windows' thread is back in its own
         // loop, after the caller has taken the statement's answer.
         if (m_waiting == 0 && !afterWaitQueue().isEmpty())
@@ -937,52 +750,37 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         std::rethrow_exception(failure);
 }
 
-bool beginCommand(QObject* trigger)
+void beginCommand(QObject* trigger)
 {
+    installGate();
     // A shortcut or an action stands for the widget it belongs to.
     while (trigger && !trigger->isWidgetType())
         trigger = trigger->parent();
     if (!trigger)
         trigger = QApplication::focusWidget();
-    if (t_command.active) {
-        endCommandIfAnswered();
-        // One command at a time: given again while it runs (inside its
-        // waits, its window events), it is refused; a window it opened
-        // gives commands of its own.
-        if (t_command.active)
-            return openedSince(trigger, t_command.windows) || givenDuringCommands(trigger);
-    }
-    auto* app = qApp;
-    if (!app)
-        return true;
+    // A Stop given during a command is part of it.
+    if (commandHolds())
+        return;
     t_command.active = true;
-    t_command.loopLevel = QThread::currentThread()->loopLevel();
+    t_command.loopLevel = loopLevel();
     t_command.eventsDepth = t_eventsDepth;
     t_command.button = qobject_cast<QAbstractButton*>(trigger);
-    t_command.windows = shownWindows();
-    if (const std::shared_ptr<HeldDelivery> d = t_delivery) {
-        // The input still to give after an earlier wait comes after it.
-        d->parked = true;
-    } else {
-        auto hold = std::make_shared<HeldDelivery>();
-        hold->windows = t_command.windows;
-        hold->parked = true;
-        startDelivery(hold);
-    }
-    if (!t_commandCheck) {
-        t_commandCheck = new QTimer(app);
-        t_commandCheck->setInterval(15);
-        QObject::connect(t_commandCheck, &QTimer::timeout, app, [] { endCommandIfAnswered(); });
-    }
-    t_commandCheck->start();
-    return true;
+    schedulePump();
 }
 
-bool commandRunning()
+bool commandRunning() { return commandHolds(); }
+
+bool inputQueued() { return !t_queue.items.isEmpty(); }
+
+void notCarriedOut(const QString& why)
 {
-    endCommandIfAnswered();
-    return t_command.active;
+    if (ours())
+        giveUpQueue(why);
 }
+
+bool givingQueuedInput() { return ours(); }
+
+void queueUserInput() { installGate(); }
 
 void runPendingEvents(QEventLoop::ProcessEventsFlags flags)
 {

@@ -7,24 +7,21 @@
 #include <memory>
 
 class QObject;
+class QString;
 
 namespace lab::ui {
 
 // How a program with windows waits for the database server. A statement runs
 // on a thread of its own while the window's thread keeps turning its event
 // loop, so that every window stays painted; no user input reaches a window
-// meanwhile (a transaction may be open). A statement still running after a
-// second shows the wait box "WaitBox": what is waited for, the seconds
-// elapsed and Cancel (or Esc), which asks the server to cancel the statement
-// and gives it up when the server does not stop it in time. The command
-// time-out stays the bound. What the user types during a wait is kept and
-// given to the windows after it, in order, each key to the widget that has
-// the focus then, until the windows change (one opens or closes); the rest
-// is then dropped whole, with a beep. During a wait the user started, a
-// click, and a command key when it is given, is dropped with all that
-// follows it, and a wait given up with Esc or Cancel drops what was typed
-// for it. Background work (a poll) waits the same way, except that the
-// user's first command ends its wait, and its clicks are kept as keys are.
+// meanwhile (a transaction may be open): it waits in the queue of what the
+// user gives (beginCommand). A statement still running after a second shows
+// the wait box "WaitBox": what is waited for, the seconds elapsed and Cancel
+// (or Esc), which asks the server to cancel the statement and gives it up
+// when the server does not stop it in time; what was given since the command
+// is then given up too, in words. The command time-out stays the bound.
+// Background work (a poll) waits the same way, except that whatever the user
+// gives ends its wait.
 class WaitBoxWaiter : public db::StatementWaiter {
 public:
     WaitBoxWaiter();
@@ -52,25 +49,36 @@ bool waitingForStatement();
 // inside the wait would hold it open until the user answers them.
 void afterWait(QObject* context, std::function<void()> work);
 
-// A command the user gives (its key, its click), from the moment it is
-// given until it has answered: its handler returned to the event loop it
-// was given in and its button's click, which a mnemonic gives a moment
-// later, has come. What the user types or clicks in the windows shown when
-// it was given is held meanwhile, then given after it whole, in order, or
-// dropped whole with a beep when a window opened or closed meanwhile; a
-// click, or a command, given meanwhile is dropped with what follows it.
-// The windows the command opened take their input as ever. The command
-// guard calls it for every command; false: a command is running already
-// and this one is refused (given again inside it).
-bool beginCommand(QObject* trigger);
-// Whether a command the user gave is still running.
+// What the user gives (keys, clicks, closing a window) while a command runs
+// waits in one ordered queue: from the key or click that gives the command
+// (whatever delays its start: a mnemonic's click comes a moment after its
+// key) until it has answered (its handler back at the event loop it was
+// given in, its waits over) or has opened a window that asks the user (a
+// message, a question, a window of its own). A statement waited for holds
+// the queue the same way. Then the queue is given in order, one event at a
+// time, each key to the widget that has the keys at that moment, each click
+// to what is under the mouse then; a command it gives holds the rest in
+// turn. A click or command key that cannot be carried out (its window
+// closed, its button disabled) is said in words, with the rest given up.
+// Installed once on the application, after its other filters, so that it
+// sees the input first (the program and the tests).
+void queueUserInput();
+// The command guard calls it for every command the user gives.
+void beginCommand(QObject* trigger);
+// Whether a command the user gave still holds the queue.
 bool commandRunning();
+// Whether input the user gave is still to be given.
+bool inputQueued();
+// Whether the event being handled now was given from the queue.
+bool givingQueuedInput();
+// A key given from the queue found nothing to carry it out: says so in
+// words and gives up the rest of the queue.
+void notCarriedOut(const QString& why);
 // A widget (or window) with this property set true takes the user's
 // input while a command runs: a Stop that ends the command's work.
 inline constexpr char kGivenDuringCommands[] = "labGivenDuringCommands";
 // Lets pending events run inside a command (a long search that can be
-// stopped), as part of it: what the user gives meanwhile is held as it is
-// during the command's waits.
+// stopped), as part of it: what the user gives meanwhile is queued.
 void runPendingEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // Installs a waiter for the life of the object (the program's main, tests).

@@ -1,0 +1,140 @@
+// The cash assessment opened from the main window with F6, keys given
+// through the X server: the name typed at once after F6 (the database held
+// meanwhile), after Walk-In (Alt+W) and after Save/Next (Alt+N) is the
+// whole name in the Patient box.
+#include "charging/cash/frmassessmententry.h"
+#include "session/modmain.h"
+#include "suite/examsearch.h"
+#include "support/helddatabase.h"
+#include "support/signedin.h"
+#include "app/windowtable.h"
+#include "xkeys/xkeys.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+using namespace lab;
+using namespace lab::test::xkeys;
+
+namespace {
+
+frmAssessmentEntry* cashWindow() { return shownWindow<frmAssessmentEntry>(); }
+QString patientBox() { return cashWindow() ? cashWindow()->txtLName->text() : QStringLiteral("(no window)"); }
+
+} // namespace
+
+class tst_XKeysCash : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+
+private slots:
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
+    void init()
+    {
+        test::signIn(*m_db);
+        test::useRealSearches();
+    }
+    void cleanup() { test::signOut(); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    // F6 and at once the name, while another workstation holds the
+    // database for 1.5 s: the window opens with the whole name in Patient.
+    void cashWindowThenTheNameWhileHeld_data() { addRounds(); }
+    void cashWindowThenTheNameWhileHeld()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        QString typed;
+        std::unique_ptr<test::HeldDatabase> other =
+            std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 1500, "BILLING.db", QStringLiteral("BILLING..tbCashAssessment"));
+        Typist typist;
+        typist.key(QStringLiteral("F6"))
+            .text(QStringLiteral("DELA CRUZ"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>(); }, QStringLiteral("the cash assessment"))
+            .upTo([] { return settled() && patientBox().size() >= 9; }, 5000)
+            .then([&] {
+                typed = patientBox();
+                if (frmAssessmentEntry* w = cashWindow())
+                    w->hide();
+            })
+            .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        other.reset();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(typed, QStringLiteral("DELA CRUZ"));
+    }
+
+    // Alt+W (Walk-In) and at once the name: the whole name in Patient.
+    void walkInThenTheName_data() { addRounds(); }
+    void walkInThenTheName()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        QString typed;
+        Typist typist;
+        typist.key(QStringLiteral("F6"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>() && settled(); }, QStringLiteral("the cash assessment"))
+            .then([] { cashWindow()->optPatientType[1]->setChecked(true); })
+            .key(QStringLiteral("Alt+W"))
+            .text(QStringLiteral("DELA CRUZ, ARNOLD"))
+            .upTo([] { return settled() && patientBox().size() >= 17; }, 3000)
+            .then([&] {
+                typed = patientBox();
+                cashWindow()->hide();
+            })
+            .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(typed, QStringLiteral("DELA CRUZ, ARNOLD"));
+    }
+
+    // A walk-in's exam charged, then Alt+N (Save/Next) and at once the next
+    // name: saved, and the whole next name in Patient.
+    void saveNextThenTheNextName_data() { addRounds(); }
+    void saveNextThenTheNextName()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        QString typed, savedFirst, savedAfter;
+        Typist typist;
+        typist.key(QStringLiteral("F6"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>() && settled(); }, QStringLiteral("the cash assessment"))
+            .key(QStringLiteral("Alt+W"))
+            .text(QStringLiteral("W7"))
+            .key(QStringLiteral("Return"))
+            .text(QStringLiteral("0"))
+            .text(QStringLiteral("DR OUTSIDE"))
+            .key(QStringLiteral("Return"))
+            .text(QStringLiteral("22"))
+            .key(QStringLiteral("Return"))
+            .until([] { return activeWindowIs<suite::frmExamSearch>() && settled(); }, QStringLiteral("the exam search"))
+            .key(QStringLiteral("Return"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>() && settled() && cashWindow()->Entry.lines.size() == 1; },
+                   QStringLiteral("the exam charged"))
+            .then([&] { savedFirst = cashWindow()->RefNum; })
+            .key(QStringLiteral("Alt+N"))
+            .text(QStringLiteral("FERNANDEZ, LORNA"))
+            .upTo([] { return settled() && patientBox().size() >= 16; }, 5000)
+            .then([&] {
+                typed = patientBox();
+                savedAfter = cashWindow()->RefNum;
+                cashWindow()->HasSaved = true;
+                cashWindow()->hide();
+            })
+            .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QVERIFY(savedAfter != savedFirst);
+        QCOMPARE(typed, QStringLiteral("FERNANDEZ, LORNA"));
+    }
+};
+
+LAB_TEST_MAIN(tst_XKeysCash)
+#include "tst_xkeys_cash.moc"

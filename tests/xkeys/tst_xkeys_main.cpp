@@ -1,0 +1,157 @@
+// The main window and the windows it opens, keys given through the X
+// server: a search typed during its own wait in a window opened from the
+// main window is given to that window after the wait; a command key given
+// just after Esc closed a window, while another workstation keeps the
+// database busy, opens its window every time.
+#include "results/frmpatientresultinquiry.h"
+#include "session/modmain.h"
+#include "support/helddatabase.h"
+#include "support/signedin.h"
+#include "app/windowtable.h"
+#include "xkeys/xkeys.h"
+
+#include <QLineEdit>
+
+#include <atomic>
+#include <thread>
+
+using namespace lab;
+using namespace lab::test::xkeys;
+
+namespace {
+
+// A window the main window opened (or a message it gave), if any is shown:
+// anything but the main window and the wait box.
+QWidget* openedWindow(const QWidget* main)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != main && w->isVisible() && (qobject_cast<QDialog*>(w) || w->isModal()) && w->objectName() != QLatin1String("WaitBox"))
+            return w;
+    return nullptr;
+}
+
+// Another workstation posting: the database held a moment, again and
+// again, from a thread of its own, until it ends.
+class OtherWorkstation {
+public:
+    OtherWorkstation(const test::TestDatabase& db, db::Connection& module)
+        : m_thread([this, &db, &module] {
+              while (!m_stop) {
+                  { test::HeldDatabase posting(db, module, 250, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabUserLogin")); }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+              }
+          })
+    {
+    }
+    ~OtherWorkstation()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+class tst_XKeysMain : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+
+private slots:
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
+    void init()
+    {
+        test::signIn(*m_db);
+        test::useRealSearches();
+    }
+    void cleanup() { test::signOut(); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    // Ctrl+I (Patient's Result Inquiry), "ZZZ" in Charge Slip Number, the
+    // database held 3 s by another workstation, Enter and "999" typed
+    // during the wait: after the wait the box holds "ZZZ999", the window
+    // still open.
+    void aSearchTypedDuringItsWaitIsGivenToItsWindow_data() { addRounds(); }
+    void aSearchTypedDuringItsWaitIsGivenToItsWindow()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        const auto inquiry = [] { return shownWindow<frmPatientResultInquiry>(); };
+        QString box;
+        std::unique_ptr<test::HeldDatabase> other;
+        Typist typist;
+        typist.key(QStringLiteral("Ctrl+I"))
+            .until([&] { return activeWindowIs<frmPatientResultInquiry>() && settled(); }, QStringLiteral("the inquiry"))
+            .key(QStringLiteral("Alt+N"))
+            .text(QStringLiteral("ZZZ"))
+            .then([&] { other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 3000, "LABORATORY.db"); })
+            .key(QStringLiteral("Return"))
+            .pause(400)
+            .text(QStringLiteral("999"))
+            .upTo([&] { return settled() && inquiry() && inquiry()->txtSearchCategory[3]->text().size() >= 6; }, 8000)
+            .then([&] {
+                box = inquiry() ? inquiry()->txtSearchCategory[3]->text() : QStringLiteral("(closed)");
+                if (inquiry())
+                    inquiry()->hide();
+            })
+            .until([&] { return !inquiry() && settled(); }, QStringLiteral("the inquiry closed"));
+        typist.run();
+        other.reset();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(box, QStringLiteral("ZZZ999"));
+    }
+
+    // F8 or Ctrl+U opens its window (or its message); Esc closes it and
+    // 0.3 s later the key again, thirty times, while another workstation
+    // keeps the database busy: the key is never lost.
+    void aCommandKeyJustAfterEscIsNeverLost_data()
+    {
+        QTest::addColumn<QString>("chord");
+        QTest::newRow("F8") << QStringLiteral("F8");
+        QTest::newRow("Ctrl+U") << QStringLiteral("Ctrl+U");
+    }
+    void aCommandKeyJustAfterEscIsNeverLost()
+    {
+        QFETCH(QString, chord);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        constexpr int kTries = 30;
+        int opened = 0;
+        QStringList lost;
+        Typist typist;
+        for (int i = 1; i <= kTries; ++i) {
+            typist.key(chord)
+                .until([&main] { return openedWindow(&main.w) != nullptr; }, chord, 8000,
+                       [&, i](bool met) {
+                           if (met)
+                               ++opened;
+                           else
+                               lost << QString::number(i);
+                       })
+                .pause(300)
+                .key(QStringLiteral("Escape"))
+                .until([&main] { return !openedWindow(&main.w); }, QStringLiteral("the window closed by Esc"), 8000, [](bool) {})
+                .then([&main] {
+                    while (QWidget* left = openedWindow(&main.w))
+                        left->hide();
+                })
+                .pause(300);
+        }
+        {
+            OtherWorkstation posting(*m_db, *modMain().Connection);
+            typist.run(kTries * 20000);
+        }
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("lost at tries %1").arg(lost.join(u','))));
+        QCOMPARE(opened, kTries);
+    }
+};
+
+LAB_TEST_MAIN(tst_XKeysMain)
+#include "tst_xkeys_main.moc"

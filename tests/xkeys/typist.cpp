@@ -1,0 +1,165 @@
+// The X side of the typist: the server started for the process and the keys
+// given through it with XTest. Kept out of the header: Xlib's macros (None,
+// Bool, Status) clash with Qt's and the program's names.
+#include "xkeys/typist.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace lab::test::xkeys {
+
+namespace {
+
+[[noreturn]] void startFailed(const char* why)
+{
+    std::fprintf(stderr, "%s\n", why);
+    std::exit(2);
+}
+
+} // namespace
+
+VirtualScreen::VirtualScreen()
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        startFailed("no pipe for the X server");
+    m_pid = ::fork();
+    if (m_pid < 0)
+        startFailed("the X server could not be started");
+    if (m_pid == 0) {
+        // Ends with the test, however the test ends.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp", "-noreset",
+                 static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(fds[0]);
+    if (number.empty())
+        startFailed("Xvfb gave no display (./lab installs it)");
+    const std::string display = ":" + number;
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    XInitThreads();
+}
+
+VirtualScreen::~VirtualScreen()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+class Keyboard {
+public:
+    Display* d = nullptr;
+
+    KeyCode codeOf(const char* keysymName) const
+    {
+        const KeySym s = XStringToKeysym(keysymName);
+        return s == NoSymbol ? 0 : XKeysymToKeycode(d, s);
+    }
+    void tap(KeyCode code, bool down) const
+    {
+        XTestFakeKeyEvent(d, code, down ? True : False, CurrentTime);
+        XFlush(d);
+    }
+    // Press and release, a key's travel apart.
+    void stroke(KeyCode code) const
+    {
+        tap(code, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+        tap(code, false);
+    }
+};
+
+void Typist::runSteps()
+{
+    Keyboard k;
+    k.d = XOpenDisplay(nullptr);
+    if (!k.d) {
+        fail(QStringLiteral("the typist could not open the display"));
+        return;
+    }
+    int ev, err, major, minor;
+    if (!XTestQueryExtension(k.d, &ev, &err, &major, &minor))
+        fail(QStringLiteral("the X server has no XTest"));
+    for (const auto& step : m_steps) {
+        if (failed() || m_givenUp)
+            break;
+        step(k);
+    }
+    XCloseDisplay(k.d);
+}
+
+void Typist::gap()
+{
+    std::uniform_int_distribution<int> ms(30, 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms(m_random)));
+}
+
+void Typist::giveChord(Keyboard& k, const QString& chord)
+{
+    QStringList parts = chord.split(QLatin1Char('+'));
+    const QString last = parts.takeLast();
+    std::vector<KeyCode> held;
+    for (const QString& m : parts)
+        held.push_back(k.codeOf(m == QLatin1String("Alt") ? "Alt_L" : m == QLatin1String("Ctrl") ? "Control_L" : "Shift_L"));
+    QByteArray name = last.toLatin1();
+    if (name.size() == 1)
+        name = name.toLower();
+    const KeyCode code = k.codeOf(name.constData());
+    if (!code) {
+        fail(QStringLiteral("no key for %1").arg(chord));
+        return;
+    }
+    for (KeyCode m : held)
+        k.tap(m, true);
+    k.stroke(code);
+    for (auto m = held.rbegin(); m != held.rend(); ++m)
+        k.tap(*m, false);
+    gap();
+}
+
+void Typist::giveChar(Keyboard& k, QChar c)
+{
+    const KeySym sym = KeySym(c.unicode());
+    const KeyCode code = XKeysymToKeycode(k.d, sym);
+    if (!code) {
+        fail(QStringLiteral("no key gives %1").arg(c));
+        return;
+    }
+    const bool shift = XkbKeycodeToKeysym(k.d, code, 0, 0) != sym;
+    const KeyCode shiftCode = k.codeOf("Shift_L");
+    if (shift)
+        k.tap(shiftCode, true);
+    k.stroke(code);
+    if (shift)
+        k.tap(shiftCode, false);
+    gap();
+}
+
+} // namespace lab::test::xkeys
