@@ -4,10 +4,13 @@
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace lab::databases {
@@ -43,7 +46,13 @@ QString reversalEntry(const QString& specialFlag)
     return flag == creditedFlag() ? L("CREDITED") : flag == refundedFlag() ? L("REFUNDED") : L("CANCELLED");
 }
 
-bool isReversalConflict(const DbError& e) { return e.isConflict(); }
+bool isReversalConflict(const DbError& e)
+{
+    if (!e.isConflict())
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(QRandomGenerator::global()->bounded(100, 300)));
+    return true;
+}
 
 QString openAmountSql(const QString& table, const QString& alias)
 {

@@ -46,7 +46,10 @@ QString reversalEntry(const QString& specialFlag);
 
 // Whether a failure is the engine giving up one of two transactions that
 // waited on each other (a deadlock or a serialization failure): the whole
-// reversal may be tried once more.
+// reversal may be tried once more. It then first waits a moment (a tenth
+// to a third of a second), so that the workstation it lost to takes the rows
+// it was waiting for before the retry asks for them again: a retry at once
+// can take them back first on a busy server and meet the same deadlock.
 bool isReversalConflict(const db::DbError& e);
 
 // The SQL condition that a bill line (of alias) is of the kind.
