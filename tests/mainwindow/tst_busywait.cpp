@@ -48,24 +48,29 @@ using lab::test::HeldDatabase;
 
 namespace {
 
-// Answers the program's message boxes once the input given during a wait
-// has been given, keeping their texts: a box that the user's own held key
-// closed is never seen here.
-class MessageWatcher {
+// Keeps the texts of the program's message boxes as they show, and answers
+// those still open once what the user gave has all been given (a held
+// Return may have answered one already, as the keyboard would).
+class MessageWatcher : public QObject {
 public:
     QStringList texts;
     MessageWatcher()
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        qApp->installEventFilter(this);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
             if (ui::waitingForStatement() || db::statementWaiter()->userFirst())
                 return;
             for (QWidget* t : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible()) {
-                    texts << box->text();
+                if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible())
                     box->accept();
-                }
         });
         m_timer.start(20);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(o); box && e->type() == QEvent::Show)
+            texts << box->text();
+        return false;
     }
 
 private:
@@ -323,7 +328,7 @@ private slots:
     // A poll that meets the held database gives way to the user: Ctrl+U
     // pressed while the poll waits ends the poll's wait and then opens the
     // communication file, once; a key pressed during a wait the user
-    // started is still dropped.
+    // started is carried out after it.
     void aPollGivesWayToTheUsersCommand()
     {
         ui::ScopedWaitBox waitBox;
@@ -343,7 +348,8 @@ private slots:
         QVERIFY(w.tmrComm->isActive());  // the poll skipped its turn and stays armed
         held.reset();
 
-        // A wait the user started keeps what the user gives meanwhile out.
+        // A command key given during a wait the user started is carried
+        // out once that command has answered, not inside it.
         held = std::make_unique<HeldDatabase>(*m_db, *m.Connection, 1500, "STATION.db");
         QElapsedTimer clock;
         clock.start();
@@ -359,7 +365,7 @@ private slots:
         w.ShowCommunicationFile();
         QCOMPARE(pressed, 1);
         QTest::qWait(300);
-        QCOMPARE(prompts->texts().size(), 2);  // its own answer, not a second from the key
+        QTRY_COMPARE(prompts->texts().size(), 3);  // its own answer, then the key's
         during.stop();
         held.reset();
         w.hide();
@@ -438,8 +444,9 @@ private slots:
     }
 
     // A double click on a Save whose save waits for the database, given
-    // during a poll's wait or during the save's own: the second click meets
-    // the save's wait and is dropped, with the keys typed after it.
+    // during a poll's wait or during the save's own: the second click comes
+    // after the save has answered, under its message, and is said not to
+    // be carried out, with the keys typed after it.
     void aDoubleClickOnAWaitingSaveSavesOnce_data()
     {
         QTest::addColumn<bool>("duringAPoll");
@@ -491,7 +498,10 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(inputGiven() && !messages.texts.isEmpty(), 20000);
         QTest::qWait(300);
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("Data successfully saved!")});
+        QCOMPARE(messages.texts.size(), 2);
+        QCOMPARE(messages.texts.first(), QStringLiteral("Data successfully saved!"));
+        QVERIFY2(messages.texts.last().startsWith(QStringLiteral("A click in the window \"Antiobiotics\" was not carried out")),
+                 qPrintable(messages.texts.last()));
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = ?"),
                                  {QStringLiteral("DOUBLE CLICKED")}),
                  1);
@@ -565,8 +575,8 @@ private slots:
     }
 
     // A wait given up with Esc leaves Add without its next code: the
-    // window says so, and the name typed during the wait is dropped whole,
-    // not given to a window that did not get its answer.
+    // window says so, and the name typed during the wait is given up with
+    // the wait, in words, not given to a window that did not get its answer.
     void aWaitGivenUpSaysSoAndKeepsNothingTyped()
     {
         ui::ScopedWaitBox waitBox;
@@ -590,8 +600,9 @@ private slots:
         during.stop();
         QVERIFY(typed);
         QTRY_VERIFY_WITH_TIMEOUT(inputGiven(), 15000);
-        QTest::qWait(100);
-        QCOMPARE(prompts->texts(), QStringList{db::Connection::kCancelledRead});
+        QTRY_COMPARE(prompts->texts(),
+                     (QStringList{db::Connection::kCancelledRead,
+                                  QStringLiteral("The wait was cancelled: what was typed or clicked since the command was given was not carried out.")}));
         QCOMPARE(a.txtDescription->text(), QString());
         a.hide();
     }
@@ -650,11 +661,8 @@ private slots:
     }
 
     // Add, a name, Save and Return in the antibiotics list, all during a
-    // poll's wait: the row is saved under the name typed, and the message
-    // that says so is not closed by the held Return before it is seen. (The
-    // poll's link stays: where Add itself waits, for a link opened again,
-    // the name is kept and the click on Save, given during Add's wait, is
-    // dropped with a beep.)
+    // poll's wait: the row is saved under the name typed, its message shows,
+    // and the Return typed after Save answers it, as the keyboard would.
     void addTypeAndSaveDuringAPollsWait()
     {
         ui::ScopedWaitBox waitBox;

@@ -1,9 +1,10 @@
 // What the user gives while a command runs, through the real windows, with
 // the database held by another workstation for a while (SQLite: a lock on
 // a database file; PostgreSQL: a table locked by another connection). What
-// is typed right after a command is kept whole or not at all; a command
-// given again inside itself does not run there; a command key that ends a
-// poll's wait is carried out, and the poll given up for it is no error.
+// is typed right after a command lands whole where the command put the
+// keys; a command given again while it runs is carried out after it; a
+// command key that ends a poll's wait is carried out, and the poll given up
+// for it is no error.
 #include "mainwindow/frmlabmain.h"
 #include "platform/db/opentransactions.h"
 #include "platform/db/transaction.h"
@@ -23,7 +24,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
@@ -96,8 +101,8 @@ private slots:
     // while the save waits for the database: the cell ends as it was or with
     // the whole value, never a part of it; the close question offers no cut
     // value and what it saves is whole. With the saved message a real box
-    // (a window opened meanwhile) the typing is dropped whole; answered by
-    // the script (no window) it is given whole after the command.
+    // (a window that asks the user) the typing goes to it, not to the cell;
+    // answered by the script (no window) it is given whole after the command.
     void aResultTypedRightAfterAcceptIsNeverCut_data()
     {
         QTest::addColumn<bool>("realMessage");
@@ -129,8 +134,12 @@ private slots:
         if (!realMessage)
             scripted = std::make_unique<ui::ScopedScriptedPrompts>();
         QStringList messages;
+        // The message is answered once what was typed has reached it, as the
+        // user answers it after typing.
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
+            if (ui::inputQueued())
+                return;
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible()) {
                     messages << box->text();
@@ -177,11 +186,12 @@ private slots:
     }
 
     // Print in the user-action log, and Print given again (a click, its
-    // mnemonic) while the first fills the print table: one print, each line
-    // once, and no window opened while the fill's transaction is open
-    // (the suite's check fails the test on any). With the database held,
-    // the fill waits for it too.
-    void aSecondPrintDuringTheFillDoesNotRunInsideIt_data()
+    // mnemonic) while the first fills the print table: the second print
+    // runs once the first has answered, never inside it; each print has
+    // each line once, and no window opens while the fill's transaction is
+    // open (the suite's check fails the test on any). With the database
+    // held, the fill waits for it too.
+    void aSecondPrintDuringTheFillRunsAfterIt_data()
     {
         QTest::addColumn<bool>("byKey");
         QTest::addColumn<int>("heldMs");
@@ -190,7 +200,7 @@ private slots:
         QTest::newRow("a click, the database held") << false << 1500;
         QTest::newRow("Alt+P, the database held") << true << 1500;
     }
-    void aSecondPrintDuringTheFillDoesNotRunInsideIt()
+    void aSecondPrintDuringTheFillRunsAfterIt()
     {
         QFETCH(bool, byKey);
         QFETCH(int, heldMs);
@@ -210,12 +220,12 @@ private slots:
         const int listed = w.lvwLogs->topLevelItemCount();
 
         int viewers = 0;
-        QString printed;
+        QStringList printed;
         ui::ScopedModalHandler viewer([&](QWidget* window) {
             if (auto* v = qobject_cast<frmReportViewer*>(window)) {
                 ++viewers;
                 if (v->crViewer1->report())
-                    printed = reporting::toText(*v->crViewer1->report());
+                    printed << reporting::toText(*v->crViewer1->report());
             }
             return 0;
         });
@@ -237,17 +247,96 @@ private slots:
             other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, heldMs, "LABORATORY.db",
                                                          QStringLiteral("LABORATORY..tbTempUserLogs"));
         QTest::mouseClick(w.cmdPrint, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(viewers > 0 && inputGiven(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(viewers == 2 && inputGiven(), 30000);
         QTest::qWait(300);
         during.stop();
         other.reset();
         QVERIFY(again);
-        QCOMPARE(viewers, 1);
+        QCOMPARE(viewers, 2);
         QCOMPARE(prompts->texts(), QStringList());
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("LABORATORY..tbTempUserLogs"), QStringLiteral("OwnerID = '1001'")), listed);
-        for (int i = 1; i <= 9; ++i)
-            QCOMPARE(printed.count(QStringLiteral("LINE %1 OF NINE").arg(i)), 1);
+        for (const QString& print : printed)
+            for (int i = 1; i <= 9; ++i)
+                QCOMPARE(print.count(QStringLiteral("LINE %1 OF NINE").arg(i)), 1);
         QVERIFY(!m_db->conn().inTransaction());
+    }
+
+    // A window opened by a command is a window like any other: what is
+    // typed in it during a wait of its own is given to it once that wait
+    // is over, while it stays open, and the polls go on meanwhile.
+    void typedInAWindowDuringItsOwnWaitIsGivenToIt()
+    {
+        ui::ScopedWaitBox waitBox;
+        db::Connection& c = *modMain().Connection;
+        QWidget main;
+        main.setWindowTitle(QStringLiteral("Main"));
+        auto* open = new QPushButton(QStringLiteral("&Inquiry"), &main);
+        (new QVBoxLayout(&main))->addWidget(open);
+        QVERIFY(activate(main));
+
+        QPointer<QLineEdit> box;
+        std::unique_ptr<test::HeldDatabase> other;
+        int step = 0;
+        QString afterWait;
+        int pollsAfterWait = 0;
+        QTimer script;
+        connect(&script, &QTimer::timeout, [&] {
+            auto* inquiry = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!inquiry || !box || QApplication::activeWindow() != inquiry)
+                return;
+            if (step == 0) {
+                step = 1;
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ZZZ"));
+                other = std::make_unique<test::HeldDatabase>(*m_db, c, 1500, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabMaster"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);  // its Search, which waits
+            } else if (step == 1 && ui::waitingForStatement()) {
+                step = 2;
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("999"));
+            } else if (step == 2 && !ui::waitingForStatement() && !ui::inputQueued() && !ui::commandRunning()) {
+                step = 3;
+                afterWait = box->text();
+            } else if (step == 3 && pollsAfterWait >= 2) {
+                inquiry->reject();
+            }
+        });
+        // A poll of the program's own, every tenth of a second.
+        QTimer polls;
+        connect(&polls, &QTimer::timeout, [&] {
+            try {
+                db::Connection::Background background(c);
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM BUILD_FILE..tbCoLabExam"));
+                if (step == 3)
+                    ++pollsAfterWait;
+            } catch (const db::DbError&) {
+                // skipped its turn
+            }
+        });
+        int searched = 0;
+        connect(open, &QPushButton::clicked, &main, [&] {
+            QDialog inquiry(&main);
+            inquiry.setWindowTitle(QStringLiteral("Patient's Result Inquiry"));
+            auto* layout = new QVBoxLayout(&inquiry);
+            box = new QLineEdit(&inquiry);
+            layout->addWidget(box);
+            auto* search = new QPushButton(QStringLiteral("&Search"), &inquiry);
+            search->setAutoDefault(false);
+            layout->addWidget(search);
+            connect(search, &QPushButton::clicked, &inquiry, [&] {
+                c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbLabMaster"));
+                ++searched;
+            });
+            ui::runModal(&inquiry);
+        });
+        script.start(30);
+        polls.start(100);
+        QTest::mouseClick(open, Qt::LeftButton);
+        script.stop();
+        polls.stop();
+        other.reset();
+        QCOMPARE(step, 3);
+        QCOMPARE(searched, 1);
+        QCOMPARE(afterWait, QStringLiteral("ZZZ999"));
+        QVERIFY(pollsAfterWait >= 2);
     }
 
     // Ctrl+U while the in-patient poll waits for another workstation: the

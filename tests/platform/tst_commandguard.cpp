@@ -329,6 +329,40 @@ private slots:
         QCOMPARE(w.deepest, 1);
     }
 
+    // A click given while a command runs, on a button the command disables
+    // (a Save that is done once the entry is saved), is said in words not to
+    // have been carried out, and the keys typed after it are not given
+    // either: never a later key without the click before it.
+    void aClickOnAButtonDisabledMeanwhileIsSaid()
+    {
+        SlowCommand w;
+        auto* save = new QPushButton(QStringLiteral("&Save"), &w);
+        w.layout()->addWidget(save);
+        int saved = 0;
+        connect(save, &QPushButton::clicked, &w, [&] { ++saved; });
+        connect(w.accept, &QPushButton::clicked, save, [save] { save->setEnabled(false); });
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.box->setFocus();
+        lab::ui::ScopedScriptedPrompts prompts;
+        QTimer during;
+        connect(&during, &QTimer::timeout, [&] {
+            if (w.seen.isEmpty())
+                return;
+            during.stop();
+            QTest::mouseClick(save, Qt::LeftButton);
+            QTest::keyClicks(w.box, QStringLiteral("AFTER"));
+        });
+        during.start(10);
+        QTest::mouseClick(w.accept, Qt::LeftButton);
+        QTRY_VERIFY(!lab::ui::commandRunning() && !lab::ui::inputQueued() && !prompts->texts().isEmpty());
+        QCOMPARE(saved, 0);
+        QCOMPARE(w.box->text(), QString());
+        QCOMPARE(prompts->texts(), QStringList{QStringLiteral("The click on \"Save\" was not carried out: it is not available now.\n\n"
+                                                              "What was typed or clicked after it was not carried out either.")});
+    }
+
     // The window behind a window that closes takes the keys again at once,
     // without a click: a shortcut that opened a list opens it again.
     void aClosedWindowGivesTheKeysBack_data()

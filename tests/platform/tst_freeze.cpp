@@ -11,6 +11,7 @@
 #include "support/fakes.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/modalrunner.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/promptcheck.h"
 #include "platform/ui/waitbox.h"
 #include "support/testsupport.h"
@@ -156,6 +157,7 @@ private slots:
     {
         QFETCH(bool, inSave);
         ui::ScopedWaitBox waitBox;
+        ui::ScopedScriptedPrompts prompts;
         ConnectionPtr module = m_db->connect();
         const bool postgres = module->engine() == Engine::PostgreSQL;
 
@@ -254,6 +256,9 @@ private slots:
         QCOMPARE(message, inSave ? Connection::kCancelledSave : Connection::kCancelledRead);
         QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
         QCOMPARE(pollAnswer, Connection::kBusy);
+        // The click given during the wait is given up with it, in words.
+        QTRY_COMPARE(prompts->texts(),
+                     QStringList{QStringLiteral("The wait was cancelled: what was typed or clicked since the command was given was not carried out.")});
         QCOMPARE(clicks, 0);
         QCOMPARE(noteClicks, 1);
         QVERIFY(!module->inTransaction());

@@ -18,10 +18,9 @@ public:
         QString what;                  // what is waited for, in words
         std::function<void()> cancel;  // asks the engine to stop the statement (any thread)
         std::function<void()> cut;     // gives it up when the engine does not stop it
-        // The program's own work that nobody asked for (a poll): the user's
-        // first command during its wait ends it, and what the user gave is
-        // then given to the windows; the input given during a wait the user
-        // started is dropped.
+        // The program's own work that nobody asked for (a poll): whatever
+        // the user gives during its wait ends it, and is then given to the
+        // windows, as what is given during any wait is.
         bool background = false;
     };
     // Runs work and returns when it has ended; rethrows what it threw.
@@ -29,8 +28,8 @@ public:
     // Whether this thread is waiting for a statement: one started now would
     // run in the middle of another (a poll's timer that fired meanwhile).
     virtual bool waiting() const = 0;
-    // Whether a command the user gave during background work is still to
-    // run: background work started now waits its turn (skips it).
+    // Whether what the user gave is still to be given to the windows:
+    // background work started now skips its turn.
     virtual bool userFirst() const { return false; }
 };
 

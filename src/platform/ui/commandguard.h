@@ -13,6 +13,8 @@
 // Alt and a letter that reaches a box never types its letter there: its
 // window not yet active (the keys on their way back to it after a window
 // closed), the window takes the keys and the mnemonic acts; else nothing.
+// Every command it sees given starts the queue of what the user gives
+// after it (beginCommand, waitbox.h).
 
 class QApplication;
 class QKeyEvent;

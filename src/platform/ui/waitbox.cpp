@@ -235,9 +235,9 @@ void say(const QString& text)
 
 // Gives the queue up: what was given after something that could not be
 // done was meant to follow it.
-void giveUpQueue(const QString& why)
+void giveUpQueue(const QString& why, bool sayTheRest = true)
 {
-    const bool more = anyPressQueued();
+    const bool more = sayTheRest && anyPressQueued();
     t_queue = UserQueue();
     say(more ? why + QStringLiteral("\n\nWhat was typed or clicked after it was not carried out either.") : why);
 }
@@ -733,7 +733,7 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
         // A wait the user gave up leaves the command without its answer,
         // which it says: what was given after it is given up too, in words.
         if (!current.background && current.cancelledByUser && anyPressQueued())
-            giveUpQueue(QStringLiteral("The wait was cancelled: what was typed or clicked since the command was given was not carried out."));
+            giveUpQueue(QStringLiteral("The wait was cancelled: what was typed or clicked since the command was given was not carried out."), false);
         // What the user gave acts once the command has answered, in order.
         schedulePump();
         // What was put off runs once the windows' thread is back in its own
