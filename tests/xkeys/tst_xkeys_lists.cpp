@@ -3,7 +3,6 @@
 // name in the Description box; Add, the name and Save while another
 // workstation holds the database saves the name.
 #include "mastertables/frmbuildcodelist.h"
-#include "mainwindow/openers.h"
 #include "session/modmain.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
@@ -51,15 +50,22 @@ private slots:
         QCOMPARE(typed, QStringLiteral("MEROPENEM"));
     }
 
-    // The bacteria list (opened as its menu item opens it); Alt+A and at once
-    // the name.
+    // The bacteria list from its menu item (Laboratory Build File, the third
+    // item from the end); Alt+A and at once the name.
     void bacteriumAddThenTheNameIsWhole_data() { addRounds(); }
     void bacteriumAddThenTheNameIsWhole()
     {
         ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
         QString typed;
         Typist typist;
-        typist.until([] { return activeWindowIs<frmBuildBacteria>(); }, QStringLiteral("the bacteria list"))
+        typist.key(QStringLiteral("Alt+U"))
+            .key(QStringLiteral("Up"))
+            .key(QStringLiteral("Up"))
+            .key(QStringLiteral("Up"))
+            .key(QStringLiteral("Return"))
+            .until([] { return activeWindowIs<frmBuildBacteria>(); }, QStringLiteral("the bacteria list"))
             .key(QStringLiteral("Alt+A"))
             .text(QStringLiteral("KLEBSIELLA"))
             .upTo([] { return settled() && shownWindow<frmBuildBacteria>()->txtDescription->text().size() >= 10; }, 3000)
@@ -67,12 +73,9 @@ private slots:
                 frmBuildBacteria* w = shownWindow<frmBuildBacteria>();
                 typed = w->txtDescription->text();
                 w->close();
-            });
-        typist.start();
-        const auto open = findOpener(QStringLiteral("frmBuildBacteria"));
-        QVERIFY(open.has_value());
-        (*open)(QVariantMap());
-        QVERIFY(typist.run());
+            })
+            .until([] { return !shownWindow<frmBuildBacteria>() && settled(); }, QStringLiteral("the list closed"));
+        typist.run();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(typed, QStringLiteral("KLEBSIELLA"));
     }

@@ -30,15 +30,16 @@ QWidget* openedWindow(const QWidget* main)
     return nullptr;
 }
 
-// Another workstation posting: the database held a moment, again and
-// again, from a thread of its own, until it ends.
+// Another workstation posting: the database held 0.7 s, again and again,
+// from a thread of its own, until it ends. The main window's reads as it is
+// activated again (a window closed) wait for it.
 class OtherWorkstation {
 public:
     OtherWorkstation(const test::TestDatabase& db, db::Connection& module)
         : m_thread([this, &db, &module] {
               while (!m_stop) {
-                  { test::HeldDatabase posting(db, module, 250, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabUserLogin")); }
-                  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+                  { test::HeldDatabase posting(db, module, 700, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabUserLogin")); }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(150));
               }
           })
     {
@@ -72,7 +73,7 @@ private slots:
     void cleanupTestCase() { m_db.reset(); }
 
     // Ctrl+I (Patient's Result Inquiry), "ZZZ" in Charge Slip Number, the
-    // database held 3 s by another workstation, Enter and "999" typed
+    // database held 2.5 s by another workstation, Enter and "999" typed
     // during the wait: after the wait the box holds "ZZZ999", the window
     // still open.
     void aSearchTypedDuringItsWaitIsGivenToItsWindow_data() { addRounds(); }
@@ -89,7 +90,7 @@ private slots:
             .until([&] { return activeWindowIs<frmPatientResultInquiry>() && settled(); }, QStringLiteral("the inquiry"))
             .key(QStringLiteral("Alt+N"))
             .text(QStringLiteral("ZZZ"))
-            .then([&] { other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 3000, "LABORATORY.db"); })
+            .then([&] { other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 2500, "LABORATORY.db"); })
             .key(QStringLiteral("Return"))
             .pause(400)
             .text(QStringLiteral("999"))
