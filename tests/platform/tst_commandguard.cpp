@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -504,6 +505,38 @@ private slots:
         give(w, Trigger(trigger), editor);
         QTRY_COMPARE(w.ran.size(), 1);
         QCOMPARE(w.ran.first(), inEntryGrid ? QStringLiteral("old|50|CBC") : QStringLiteral("RED CLOUDY|50|"));
+    }
+
+    // Enter in an entry grid's cell that opens a window (the ward window's
+    // Code cell opens the exam search): the typed code is committed once,
+    // and no view is later offered the closed editor to commit or close.
+    void enterThatOpensAWindowCommitsTheCellOnce()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("editor that does not belong to this view")));
+        QDialog w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* entry = new EntryGrid(&w);
+        entry->setColumnCount(1);
+        entry->SetHeadings({QStringLiteral("Code")});
+        layout->addWidget(entry);
+        QStringList searched;
+        connect(entry, &EntryGrid::KeyPressed, &w, [&](int& key) {
+            if (key != 13)
+                return;
+            searched << entry->Get_CellText(1, 0);
+            QDialog search(&w);
+            QTimer::singleShot(200, &search, &QDialog::reject);
+            lab::ui::runModal(&search);
+        });
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* editor = typeInto(entry, 0, 0, QStringLiteral("22"));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(300);
+        QCOMPARE(searched, QStringList{QStringLiteral("22")});
+        QCOMPARE(entry->Get_CellText(1, 0), QStringLiteral("22"));
     }
 
     void refusedTextStopsTheCommand_data() { triggers(false); }  // entry grid cells take any text

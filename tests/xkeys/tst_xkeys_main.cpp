@@ -3,6 +3,7 @@
 // main window is given to that window after the wait; a command key given
 // just after Esc closed a window, while another workstation keeps the
 // database busy, opens its window every time.
+#include "platform/db/procedures.h"
 #include "results/frmpatientresultinquiry.h"
 #include "session/modmain.h"
 #include "support/helddatabase.h"
@@ -11,6 +12,8 @@
 #include "xkeys/xkeys.h"
 
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -75,7 +78,8 @@ private slots:
     // Ctrl+I (Patient's Result Inquiry), "ZZZ" in Charge Slip Number, the
     // database held 2.5 s by another workstation, Enter and "999" typed
     // during the wait: after the wait the box holds "ZZZ999", the window
-    // still open.
+    // still open, and the main window's in-patient poll runs its statement
+    // and lights its notice while the window stays open.
     void aSearchTypedDuringItsWaitIsGivenToItsWindow_data() { addRounds(); }
     void aSearchTypedDuringItsWaitIsGivenToItsWindow()
     {
@@ -85,6 +89,19 @@ private slots:
         const auto inquiry = [] { return shownWindow<frmPatientResultInquiry>(); };
         QString box;
         std::unique_ptr<test::HeldDatabase> other;
+        // The poll's check reads the database as the real one does and
+        // answers a pending request; counted only when its read has run.
+        int polled = 0, polledAtWaitEnd = -1;
+        bool noticeWhileOpen = false;
+        db::ScopedProcedure ipd({QStringLiteral("LABORATORY.Lab_CheckCommRequestsIPD"), 0, 4, false,
+                                 [&polled](db::Connection& c, const db::ProcArgs&) {
+                                     c.scalar(QStringLiteral("SELECT COUNT(*) FROM LABORATORY..tbLabMaster"));
+                                     ++polled;
+                                     db::Recordset rs({QStringLiteral("TotalRequests"), QStringLiteral("TotalStat")});
+                                     rs.appendRow({1, 0});
+                                     return rs;
+                                 }});
+        modMain().NotifyIPDRequest = true;
         Typist typist;
         typist.key(QStringLiteral("Ctrl+I"))
             .until([&] { return activeWindowIs<frmPatientResultInquiry>() && settled(); }, QStringLiteral("the inquiry"))
@@ -97,6 +114,14 @@ private slots:
             .upTo([&] { return settled() && inquiry() && inquiry()->txtSearchCategory[3]->text().size() >= 6; }, 8000)
             .then([&] {
                 box = inquiry() ? inquiry()->txtSearchCategory[3]->text() : QStringLiteral("(closed)");
+                polledAtWaitEnd = polled;
+                main.w.cmdCommunication->hide();
+                main.w.tmrComm->start(150);
+            })
+            .upTo([&] { return polled > polledAtWaitEnd && main.w.cmdCommunication->isVisibleTo(&main.w); }, 5000)
+            .then([&] {
+                noticeWhileOpen = inquiry() && main.w.cmdCommunication->isVisibleTo(&main.w);
+                main.w.tmrComm->stop();
                 if (inquiry())
                     inquiry()->hide();
             })
@@ -105,6 +130,8 @@ private slots:
         other.reset();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(box, QStringLiteral("ZZZ999"));
+        QVERIFY2(polled > polledAtWaitEnd, "the in-patient poll read nothing while the inquiry stayed open");
+        QVERIFY(noticeWhileOpen);
     }
 
     // F8 or Ctrl+U opens its window (or its message); Esc closes it and

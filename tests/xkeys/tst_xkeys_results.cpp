@@ -3,7 +3,11 @@
 // the cell ends as it was or with the whole value, never a part of it, and
 // the close question never offers a cut value for saving.
 #include "platform/ui/waitbox.h"
+#include "results/frmrandomentry.h"
+#include "results/frmresultentry.h"
+#include "results/resultscore.h"
 #include "session/modmain.h"
+#include "suite/picklist.h"
 #include "suite/resultcomponents.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
@@ -21,13 +25,17 @@ class tst_XKeysResults : public QObject {
     std::unique_ptr<test::TestDatabase> m_db;
     QString m_line;
 
-    QStringList stored() const
+    QString m_lastName;
+    QString m_status;
+    db::Recordset m_values;  // the line's stored values as the demo has them
+
+    // What is stored for the line's result item (nothing: empty).
+    QString storedValue(const QString& itemName) const
     {
-        QStringList v;
-        for (const db::Row r : m_db->conn().query(QStringLiteral("SELECT Result FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"),
-                                                   {m_line.toLongLong()}))
-            v << r.text(QStringLiteral("Result")).trimmed();
-        return v;
+        return m_db->conn()
+            .scalar(QStringLiteral("SELECT Result FROM LABORATORY..tbLabResultValues WHERE RequestNum = ? AND ItemName = ?"),
+                    {m_line.toLongLong(), itemName})
+            .toString();
     }
 
 private slots:
@@ -40,9 +48,29 @@ private slots:
                              {QStringLiteral("LB2600103"), QStringLiteral("33")})
                      .toString();
         QVERIFY(!m_line.isEmpty());
+        m_status = m_db->conn().scalar(QStringLiteral("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {m_line.toLongLong()}).toString();
+        const db::Recordset info = m_db->conn().call(QStringLiteral("LABORATORY..Lab_Get_PatientInformation"), {m_line});
+        QVERIFY(!info.isEmpty());
+        m_lastName = info.first().text(QStringLiteral("PatientName")).section(u',', 0, 0).trimmed();
+        m_values = m_db->conn().query(QStringLiteral("SELECT * FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {m_line.toLongLong()});
     }
     void init() { test::signIn(*m_db); }
-    void cleanup() { test::signOut(); }
+    // Each round starts from the line as the demo has it.
+    void cleanup()
+    {
+        test::signOut();
+        db::Connection& c = m_db->conn();
+        c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {m_line.toLongLong()});
+        for (const db::Row r : m_values) {
+            QVariantList values;
+            for (const QString& column : m_values.columns())
+                values << r.value(column);
+            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (%1) VALUES (%2)")
+                          .arg(m_values.columns().join(u','), QStringList(values.size(), QStringLiteral("?")).join(u',')),
+                      values);
+        }
+        c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = ? WHERE RequestNum = ?"), {m_status, m_line.toLongLong()});
+    }
     void cleanupTestCase() { m_db.reset(); }
 
     // The typist itself: what it types reaches a plain box whole, upper
@@ -58,32 +86,68 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("Cruz, Arnold 0.06-B"));
     }
 
-    // Results typed down to the last row (Monocytes); Alt+A and at once
-    // "0.06" and Tab while the save waits 2.5 s for the database. What the
-    // saved message shows over, what the cell holds after it, what the close
-    // question offers and what it stores: never "0", "0." or "0.0".
+    // The clerk's road: Result Entry (F11), HEMATOLOGY, the patient's
+    // complete blood count, Enter Result (the analyser's result entry);
+    // results typed down to the last row (Monocytes); Alt+A and at once
+    // "0.06" and Tab while the save waits 2.5 s for the database. The saved
+    // message is answered; then the stored Monocytes value and the cell are
+    // both "0.06", or the cell shows what was stored and the close question
+    // never offers a cut value.
     void aResultTypedRightAfterAcceptIsNeverCut_data() { addRounds(); }
     void aResultTypedRightAfterAcceptIsNeverCut()
     {
         ui::ScopedWaitBox waitBox;
-        suite::ResultEntryDialog d(modMain().Connection, m_line, QStringLiteral("1001"), QStringLiteral("ANGELES, MARICEL R."), false, true);
-        QVERIFY(d.ready());
-        QTableWidget* g = d.grdItems;
-        QVERIFY(g->rowCount() >= 2);
-        const int last = g->rowCount() - 1;
-        for (int r = 0; r < last; ++r)
-            g->item(r, suite::ResultEntryDialog::kResultColumn)->setText(QStringLiteral("5.%1").arg(r));
-        const QString before = g->item(last, suite::ResultEntryDialog::kResultColumn)->text();
-        QVERIFY(before != QLatin1String("0.06"));
-        const QStringList storedBefore = stored();
-        QVERIFY(showActive(&d));
-        g->setCurrentCell(last, suite::ResultEntryDialog::kResultColumn);
-        g->setFocus();
-
-        const auto cell = [g, last] { return g->item(last, suite::ResultEntryDialog::kResultColumn)->text(); };
-        QString underMessage, afterMessage, question, message;
+        test::useRealSearches();
+        MainWindow main;
+        QVERIFY(main.show());
+        using suite::ResultEntryDialog;
+        const auto entry = [] { return shownWindow<ResultEntryDialog>(); };
+        const auto cell = [entry] {
+            ResultEntryDialog* d = entry();
+            const int last = d ? d->grdItems->rowCount() - 1 : -1;
+            return last >= 0 ? d->grdItems->item(last, ResultEntryDialog::kResultColumn)->text() : QStringLiteral("(closed)");
+        };
+        QString before, itemName, message, underMessage, afterMessage, question, storedBefore;
+        std::unique_ptr<test::HeldDatabase> other;
         Typist typist;
-        typist.key(QStringLiteral("Alt+A"))
+        typist.key(QStringLiteral("F11"))
+            .until([] { return activeWindowIs<suite::frmPickList>() && settled(); }, QStringLiteral("the section list"))
+            .text(QStringLiteral("HEMATOLOGY"))
+            .key(QStringLiteral("Return"))
+            .until([] { return activeWindowIs<frmRandomEntry>() && settled(); }, QStringLiteral("the result entries"))
+            .text(m_lastName)
+            .key(QStringLiteral("Return"))
+            .until([] { return settled() && shownWindow<frmRandomEntry>()->grdEntries->rowCount() > 0; }, QStringLiteral("the patient's lines"))
+            .key(QStringLiteral("Down"))
+            .then([this] {
+                // The line of the complete blood count, as the clerk's eye finds it.
+                QTableWidget* lines = shownWindow<frmRandomEntry>()->grdEntries;
+                for (int r = 0; r < lines->rowCount(); ++r)
+                    if (lines->item(r, results::kTypeColumn)->text() == m_line)
+                        lines->setCurrentCell(r, 0);
+            })
+            .key(QStringLiteral("Return"))
+            .until([] { return activeWindowIs<frmResultEntry>() && settled(); }, QStringLiteral("the launcher"))
+            .key(QStringLiteral("Alt+E"))
+            .until([] { return activeWindowIs<ResultEntryDialog>() && settled(); }, QStringLiteral("the analyser's result entry"));
+        // The results typed down the grid, row by row, once its rows are seen.
+        Typist results;
+        typist.then([&] {
+                  for (int r = 0; r + 1 < entry()->grdItems->rowCount(); ++r)
+                      results.text(QStringLiteral("5.%1").arg(r)).key(QStringLiteral("Down"));
+                  results.start();
+              })
+            .until([&results] { return results.done(); }, QStringLiteral("the results typed"), 30000)
+            .until([entry] { return settled() && entry() && entry()->grdItems->currentRow() == entry()->grdItems->rowCount() - 1; },
+                   QStringLiteral("Monocytes"))
+            .then([&] {
+                before = cell();
+                itemName = entry()->grdItems->item(entry()->grdItems->rowCount() - 1, ResultEntryDialog::kNameColumn)->text();
+                storedBefore = storedValue(itemName);
+                other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 2500, "LABORATORY.db",
+                                                             QStringLiteral("LABORATORY..tbLabResultValues"));
+            })
+            .key(QStringLiteral("Alt+A"))
             .text(QStringLiteral("0.06"))
             .key(QStringLiteral("Tab"))
             .until([] { return openMessage() != nullptr; }, QStringLiteral("the saved message"))
@@ -97,28 +161,33 @@ private slots:
             .pause(200)
             .then([&] { afterMessage = cell(); })
             .key(QStringLiteral("Alt+C"))
-            .until([&] { return openMessage() || !d.isVisible(); }, QStringLiteral("the close"))
+            .until([entry] { return openMessage() || !entry(); }, QStringLiteral("the close"))
             .then([&] { question = openMessageText(); })
             .key(QStringLiteral("Return"))
-            .until([&] { return !openMessage() && !d.isVisible() && settled(); }, QStringLiteral("the window closed"));
-        std::unique_ptr<test::HeldDatabase> other = std::make_unique<test::HeldDatabase>(
-            *m_db, *modMain().Connection, 2500, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabResultValues"));
-        typist.run(60000);
+            .until([entry] { return !openMessage() && !entry() && settled(); }, QStringLiteral("the entry closed"))
+            .then([] {
+                for (QDialog* w : {static_cast<QDialog*>(shownWindow<frmResultEntry>()), static_cast<QDialog*>(shownWindow<frmRandomEntry>())})
+                    if (w)
+                        w->reject();
+            })
+            .until([] { return activeWindowIs<frmLABMain>() && settled(); }, QStringLiteral("the main window"));
+        typist.run(90000);
         other.reset();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
 
+        QVERIFY(before != QLatin1String("0.06"));
         QCOMPARE(message, QStringLiteral("The result has been saved."));
         QVERIFY2(underMessage == before || underMessage == QLatin1String("0.06"), qPrintable(QStringLiteral("under the message: ") + underMessage));
-        QVERIFY2(afterMessage == before || afterMessage == QLatin1String("0.06"), qPrintable(QStringLiteral("after the message: ") + afterMessage));
-        if (afterMessage == before)
-            QCOMPARE(question, QString());
-        else
-            QCOMPARE(question, QStringLiteral("The result has changes that are not saved.\n\nSave them before closing?"));
-        const QStringList now = stored();
-        for (const QString& v : now)
-            QVERIFY2(v != QLatin1String("0.") && v != QLatin1String("0") && v != QLatin1String("0.0"), qPrintable(now.join(u'|')));
-        if (afterMessage == before)
-            QCOMPARE(now.count(QStringLiteral("0.06")), storedBefore.count(QStringLiteral("0.06")));
+        const QString stored = storedValue(itemName);
+        if (stored == QLatin1String("0.06")) {
+            QCOMPARE(afterMessage, QStringLiteral("0.06"));
+        } else {
+            // Not taken by the save: the cell shows what was stored.
+            QCOMPARE(stored, storedBefore);
+            QCOMPARE(afterMessage, stored);
+        }
+        // Nothing is left unsaved, so closing asks nothing.
+        QCOMPARE(question, QString());
     }
 };
 

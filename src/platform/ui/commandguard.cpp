@@ -394,8 +394,9 @@ bool commitFocusedEditor()
         return true;
     if (!acceptable(editor))
         return false;
-    if (QAbstractItemDelegate* delegate = view->itemDelegateForIndex(view->currentIndex()))
-        emit delegate->commitData(editor);
+    // Through the view that owns the editor: a delegate shared by several
+    // views would offer the editor to each of them, and the others refuse it.
+    QMetaObject::invokeMethod(view, "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
     return true;
 }
 

@@ -67,6 +67,20 @@ public:
         editor->installEventFilter(m_grid);
     }
 
+    // Enter in a cell is the grid's own: it commits the text, closes the
+    // editor and raises the key at once (a window may open on it). The
+    // base's handling would post a second commit and close of the same
+    // editor, carried out later, when the editor belongs to no view.
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         QString text;
