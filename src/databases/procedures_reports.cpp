@@ -423,9 +423,10 @@ namespace {
 // The logbook columns: the request source's, then the day the line is logged
 // under, 1 on the first row of each line (a sum counts lines, not items),
 // one result item with its value, units, range and flag, who entered and who
-// verified the result, the section's pathologist, the entry layout, and the
+// verified the result, the section's pathologist, the entry layout, the
 // national-insurer membership of the admission or registration (empty when
-// the patient is not covered).
+// the patient is not covered), and what the bill charged for the line's
+// billed item (see billedAmounts).
 const QStringList& logbookColumns()
 {
     static const QStringList cols = sourceColumns()
@@ -433,7 +434,7 @@ const QStringList& logbookColumns()
                                                   QStringLiteral("ItemID"),      QStringLiteral("ItemName"),    QStringLiteral("Result"),
                                                   QStringLiteral("Units"),       QStringLiteral("NormalRange"), QStringLiteral("Flag"),
                                                   QStringLiteral("Technologist"), QStringLiteral("Verifier"),   QStringLiteral("Pathologist"),
-                                                  QStringLiteral("FormCode"),    QStringLiteral("Membership")};
+                                                  QStringLiteral("FormCode"),    QStringLiteral("Membership"),  QStringLiteral("BilledAmount")};
     return cols;
 }
 
@@ -466,6 +467,38 @@ QString namedSheetCondition(const QString& sheet)
     if (sheet == QLatin1String("FECALYSIS"))
         return QStringLiteral(" AND e.FormType = 'H' AND e.ValueType IN ('T', 'E', 'O', 'S')");
     return QString();
+}
+
+// Fills BilledAmount of the logbook rows: each slip's lines gathered by what
+// they are billed as (billedLines), the bill's amount of that item (its
+// exam lines netted, so a profile at its own price) on the first row of its
+// first line, no amount on the rest; a slip without bill lines gives the
+// item its lines' amounts. Totals of BilledAmount are then the bill's.
+void billedAmounts(Connection& c, QList<QVariantList>& rows, const QStringList& columns)
+{
+    const auto at = [&](const char* name) { return int(columns.indexOf(QLatin1String(name))); };
+    const int slipCol = at("RefNum"), idCol = at("IdNum"), reqCol = at("RequestNum"), countCol = at("LineCount"), billedCol = at("BilledAmount");
+    QMap<QString, QList<int>> bySlip;  // the first row of each line, by slip
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).at(countCol).toInt() == 1)
+            bySlip[rows.at(i).at(slipCol).toString().trimmed()] << i;
+    for (auto s = bySlip.begin(); s != bySlip.end(); ++s) {
+        QList<int>& lines = s.value();
+        std::stable_sort(lines.begin(), lines.end(),
+                         [&](int x, int y) { return rows.at(x).at(reqCol).toLongLong() < rows.at(y).at(reqCol).toLongLong(); });
+        QList<ChargedLine> charged;
+        for (int i : lines) {
+            const QVariantList& r = rows.at(i);
+            charged << ChargedLine{r.at(at("ItemID")).toString(), r.at(at("Exam")).toString(), r.at(at("ProfileID")).toString(),
+                                   r.at(at("Profile")).toString(), r.at(at("Quantity")), r.at(at("Amount")).value<Money>()};
+        }
+        QHash<QString, Money> bill;
+        for (const Row b : c.call(QStringLiteral("LABORATORY.Lab_ChargeSlipPrintLines"), {s.key(), rows.at(lines.first()).at(idCol)}))
+            if (b.text(QStringLiteral("Kind")) == QLatin1String("EXAM"))
+                bill[b.text(QStringLiteral("Code")).trimmed().toUpper()] += b.money(QStringLiteral("Amount"));
+        for (const BilledLine& b : billedLines(charged))
+            rows[lines.at(b.lines.first())][billedCol] = QVariant::fromValue(bill.value(b.billed.item.toUpper(), b.amount));
+    }
 }
 
 struct ResultItem {
@@ -580,7 +613,8 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
         if (reversed)
             lineItems.clear();
         if (lineItems.isEmpty()) {
-            rows << line + tail + QVariantList{QVariant(), QString(), QString(), QString(), QString(), QString(), QString()} + names;
+            rows << line + tail + QVariantList{QVariant(), QString(), QString(), QString(), QString(), QString(), QString()} + names
+                    + QVariantList{QVariant()};
             continue;
         }
         bool first = true;
@@ -591,9 +625,11 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
             const QString range = it.range.trimmed();
             rows << line + t
                         + QVariantList{it.itemNo, it.itemId, it.itemName, it.result, it.units, range, resultFlag(it.result, range)}
-                        + QVariantList{technologist, verifier, r.text(QStringLiteral("PathologistName")), it.layout, membership};
+                        + QVariantList{technologist, verifier, r.text(QStringLiteral("PathologistName")), it.layout, membership, QVariant()};
         }
     }
+
+    billedAmounts(c, rows, logbookColumns());
 
     const char* when = byResult ? "ResultDate" : "ChargeDate";
     if (order == QLatin1String("PATIENT"))

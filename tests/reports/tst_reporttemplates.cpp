@@ -199,6 +199,44 @@ private slots:
         test::compareGolden(kGolden, golden, reporting::toText(*out));
     }
 
+    // The insurer logbook's money is the bill's: a profile whose members'
+    // rates (400 + 350) differ from its billed price (900) stands once at
+    // that price beside a single exam, so the patient's and the period's
+    // totals are the billed amounts; a slip without bill lines counts its
+    // lines' own amounts.
+    void insurerLogbookTotals_data()
+    {
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<QStringList>("expected");  // lines of the print-out
+        QTest::newRow("billed slip") << true
+                                     << QStringList{"| LIPID PROFILE: CHOLESTEROL | CHEMISTRY | WITH RESULT | 1 | 900.00\n",
+                                                    "| LIPID PROFILE: TRIGLYCERIDES | CHEMISTRY | WITH RESULT | 1 | \n",
+                                                    "| C101L | COMPLETE BLOOD COUNT | HEMATOLOGY | PENDING | 1 | 280.00\n",
+                                                    "3 request(s) of O'BRIEN, MARY | 1,180.00\n", "2 patient(s), 4 request(s) | 1,480.00\n"};
+        QTest::newRow("slip without bill lines") << false
+                                                 << QStringList{"| LIPID PROFILE: CHOLESTEROL | CHEMISTRY | WITH RESULT | 1 | 750.00\n",
+                                                                "3 request(s) of O'BRIEN, MARY | 1,050.00\n",
+                                                                "2 patient(s), 4 request(s) | 1,350.00\n"};
+    }
+    void insurerLogbookTotals()
+    {
+        QFETCH(bool, billed);
+        QFETCH(QStringList, expected);
+        test::loadLogbookValues(c());
+        c().execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET Amount = CASE ItemID WHEN '31' THEN 400 ELSE 350 END WHERE RefNum = 'C101L'"));
+        test::addMasterLine(c(), "H2", "26-0505B", "10", "C101L", "300.00", QDateTime(QDate(2026, 12, 12), QTime(6, 30)), "X", "N", "", "", "B", "",
+                            "ER");
+        test::addBillLine(c(), "tbBillOPDailyOut", "26-0505B", "C101L", "LB", "10", 1, "280.00");
+        if (!billed)
+            c().execute(QStringLiteral("DELETE FROM BILLING..tbBillOPDailyOut WHERE RefNum = 'C101L'"));
+        const QString text = reporting::toText(*test::renderTemplate(
+            c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("Lab_PhilHealthLogbook.rpt"), QStringLiteral("LABORATORY"),
+            {QStringLiteral("12/01/2026"), QStringLiteral("12/12/2026"), kName, kAddress, QStringLiteral("Laboratory Philhealth Logbook"), QStringLiteral("3")},
+            {}, QStringLiteral("1001")));
+        for (const QString& line : expected)
+            QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
+    }
+
     // The logbook source: which lines each selection and patient group
     // takes, and the flag of each result item ("request/item:flag").
     void logbookSource_data()

@@ -230,6 +230,23 @@ private slots:
                                                                                    values, QStringLiteral("1001"))));
     }
 
+    // A work row's amount is the line's: an exam assessed twice prints its
+    // line amount once, and the slip's total is the lines' amounts.
+    void assessSlipPrintsLineAmounts()
+    {
+        c().call(QStringLiteral("laboratory..lab_savechargeslip2"), {"1", "COMPLETE BLOOD COUNT", "2", "500", "", "1001"});
+        c().call(QStringLiteral("laboratory..lab_savechargeslip2"), {"22", "FASTING BLOOD SUGAR", "1", "120", "", "1001"});
+        AssessSlipValues v;
+        v.number = QStringLiteral("C1193L");
+        v.serverNow = kNow;
+        v.employeeCode = QStringLiteral("1001");
+        const QString text = reporting::toText(*render(QStringLiteral("AssessSlip.RPT"), QStringLiteral("Laboratory"), assessSlipParameters(v),
+                                                       QStringLiteral("1001")));
+        QVERIFY2(text.contains(QStringLiteral("DETAIL: 1 | COMPLETE BLOOD COUNT | 2 | 500.00\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("| P 620.00 |")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("1,000.00")), qPrintable(text));
+    }
+
     void rateByRoomClass_data()
     {
         QTest::addColumn<QString>("roomClass");
