@@ -192,7 +192,7 @@ void withOneRetry(db::Connection& c, Run run)
     try {
         run();
     } catch (const db::DbError& e) {
-        if (!mayRetry || !databases::isReversalConflict(e))
+        if (!mayRetry || !databases::retryAfterConflict(e))
             throw;
         run();
     }

@@ -99,7 +99,7 @@ QString saveCreditMemo(db::Connection& c, const QString& admission, const QStrin
         try {
             attempt();
         } catch (const db::DbError& e) {
-            if (!mayRetry || !databases::isReversalConflict(e))
+            if (!mayRetry || !databases::retryAfterConflict(e))
                 throw;
             attempt();
         }

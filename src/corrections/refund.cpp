@@ -51,7 +51,7 @@ RefundOutcome underAdviceNumber(db::Connection& c, const std::function<void(cons
                 advice = posting::drawAgain(c, advice);
                 out.adviceNumber = advice.number;
             } catch (const db::DbError& e) {
-                if (conflictRetried || !databases::isReversalConflict(e))
+                if (conflictRetried || !databases::retryAfterConflict(e))
                     throw;
                 conflictRetried = true;
             }

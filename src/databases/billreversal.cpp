@@ -46,7 +46,7 @@ QString reversalEntry(const QString& specialFlag)
     return flag == creditedFlag() ? L("CREDITED") : flag == refundedFlag() ? L("REFUNDED") : L("CANCELLED");
 }
 
-bool isReversalConflict(const DbError& e)
+bool retryAfterConflict(const DbError& e)
 {
     if (!e.isConflict())
         return false;

@@ -44,13 +44,14 @@ QString refundedFlag();   // "RF"
 // CREDITED, REFUNDED or CANCELLED: the kind of a reversal line by its flag.
 QString reversalEntry(const QString& specialFlag);
 
-// Whether a failure is the engine giving up one of two transactions that
-// waited on each other (a deadlock or a serialization failure): the whole
-// reversal may be tried once more. It then first waits a moment (a tenth
-// to a third of a second), so that the workstation it lost to takes the rows
-// it was waiting for before the retry asks for them again: a retry at once
-// can take them back first on a busy server and meet the same deadlock.
-bool isReversalConflict(const db::DbError& e);
+// Called where a reversal failed: true when the engine gave up one of two
+// transactions that waited on each other (a deadlock or a serialization
+// failure), so the whole reversal may be tried once more, after a pause of a
+// tenth to a third of a second that this call makes before it answers. The
+// workstation it lost to takes the rows it was waiting for meanwhile: a retry
+// at once can take them back first on a busy server and meet the same
+// deadlock.
+bool retryAfterConflict(const db::DbError& e);
 
 // The SQL condition that a bill line (of alias) is of the kind.
 QString billLineKindCondition(BillLineKind kind, const QString& alias = QString());
