@@ -233,19 +233,31 @@ void frmLABMain::buildControls()
         cmdMainMenu[i]->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 10px; font-weight: bold; color: #12324d;"
                                                      " background: #dbe8f2; border: 1px solid #9fb9cc; }"
                                                      "QPushButton:hover { background: #eef5fa; }"
+                                                     "QPushButton:focus { border: 2px solid #ffd24a; }"
                                                      "QPushButton:disabled { color: #8a97a3; }"));
-        connect(cmdMainMenu[i], &QPushButton::clicked, this, [this, i] { cmdMainMenu_Click(i); });
+        // Enter on a focused group button selects its group, as Space does.
+        cmdMainMenu[i]->setAutoDefault(true);
+        connect(cmdMainMenu[i], &QPushButton::clicked, this, [this, i] {
+            cmdMainMenu_Click(i);
+            // A group chosen (its access key, Enter or a click) hands the
+            // keys to its first item: Enter opens it, the arrows walk on.
+            if (CurrentGroup == i)
+                focusFirstItem();
+        });
     }
     for (int i = 0; i < 21; ++i) {
         auto* l = new ItemLabel(picMainMenu);
         l->setObjectName(QStringLiteral("lblSubMenus_%1").arg(i));
         l->setText(QStringLiteral("Sub-Menu"));
-        l->setStyleSheet(QStringLiteral("QLabel { color: #f2f6fa; padding-left: 14px; }"
+        l->setStyleSheet(QStringLiteral("QLabel { color: #f2f6fa; padding-left: 14px; border: 1px solid transparent; }"
+                                        " QLabel:focus { border: 1px dotted #ffd24a; }"
                                         " QLabel[allowed=\"false\"] { color: #93a8ba; }"
                                         " QLabel:disabled { color: #6f8598; }"));
         l->hide();
         connect(l, &ItemLabel::clicked, this, [this, i] { lblSubMenus_Click(i); });
         connect(l, &ItemLabel::hovered, this, [this, i] { lblSubMenus_MouseMove(i); });
+        // The item the keys stand on is highlighted as the pointer's is.
+        connect(l, &ItemLabel::focused, this, [this, i] { lblSubMenus_MouseMove(i); });
         lblSubMenus[i] = l;
     }
 
@@ -777,6 +789,8 @@ bool frmLABMain::eventFilter(QObject* o, QEvent* e)
                 Form_KeyDown(k->key(), k->modifiers());
             else if (e->type() == QEvent::ShortcutOverride)
                 stampActivity();
+            if (e->type() == QEvent::KeyPress && o == firstReceiver && stepInMenuPanel(firstReceiver, k))
+                return true;
         }
     }
     if (e->type() == QEvent::MouseMove) {
@@ -836,6 +850,9 @@ void frmLABMain::SetSubMenuCaptions()
         return;
     PositionSubMenus(GroupCaptions(CurrentGroup));
     SetSubMenuToolTips(GroupShortcuts(CurrentGroup));
+    // Tab walks the panel as it reads, the selected group's items under
+    // its button.
+    orderMenuPanelTabs();
     // Items the signed-in user's letters do not open are shown dimmed; they
     // still answer a click as the dispatcher decides.
     for (int i = 0; i < 21; ++i) {
@@ -848,6 +865,57 @@ void frmLABMain::SetSubMenuCaptions()
             l->style()->polish(l);
         }
     }
+}
+
+QList<QWidget*> frmLABMain::menuPanelOrder() const
+{
+    // Top to bottom as LayoutMenu places them: the group buttons down to the
+    // selected one, its items, then the groups below.
+    QList<QWidget*> order;
+    for (int g = 0; g <= CurrentGroup && g < 5; ++g)
+        order << cmdMainMenu[g];
+    for (ItemLabel* l : lblSubMenus)
+        order << l;
+    for (int g = std::max(CurrentGroup + 1, 0); g < 5; ++g)
+        order << cmdMainMenu[g];
+    return order;
+}
+
+void frmLABMain::orderMenuPanelTabs()
+{
+    const QList<QWidget*> order = menuPanelOrder();
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void frmLABMain::focusFirstItem()
+{
+    for (ItemLabel* l : lblSubMenus)
+        if (l->isVisibleTo(picMainMenu) && l->isEnabled()) {
+            l->setFocus(Qt::TabFocusReason);
+            return;
+        }
+}
+
+bool frmLABMain::stepInMenuPanel(QWidget* from, const QKeyEvent* k)
+{
+    if (k->key() != Qt::Key_Up && k->key() != Qt::Key_Down)
+        return false;
+    if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const QList<QWidget*> order = menuPanelOrder();
+    QList<QWidget*> reachable;
+    for (QWidget* w : order)
+        if (w == from || (w->isVisibleTo(picMainMenu) && w->isEnabled()))
+            reachable << w;
+    const int at = int(reachable.indexOf(from));
+    if (at < 0)
+        return false;
+    // The arrows go round the panel: down from the last group to the first.
+    const int n = int(reachable.size());
+    const int next = (at + (k->key() == Qt::Key_Down ? 1 : n - 1)) % n;
+    reachable.at(next)->setFocus(k->key() == Qt::Key_Down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void frmLABMain::PositionSubMenus(const QStringList& captions)

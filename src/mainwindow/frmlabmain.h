@@ -15,6 +15,7 @@
 class QAction;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -248,6 +249,15 @@ private:
     QDateTime serverTime();
     bool hasRight(QChar letter) const;
     void refreshMenuPanel();
+    // The menu panel's group buttons and item labels top to bottom, the
+    // order Tab and the arrow keys walk them in.
+    QList<QWidget*> menuPanelOrder() const;
+    void orderMenuPanelTabs();
+    // The focus on the selected group's first item that can be opened.
+    void focusFirstItem();
+    // Up or Down on a group button or an item: the focus moves to the
+    // panel's previous or next one that is shown and enabled.
+    bool stepInMenuPanel(QWidget* from, const QKeyEvent* k);
 
     struct MenuItemInfo {
         QAction* action = nullptr;

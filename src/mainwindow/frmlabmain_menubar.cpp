@@ -46,6 +46,7 @@ const Item kTree[] = {
     {1, "mFM_InPatientCensus", "&In-Patient Census", "Ctrl+J", Shown},
     {1, "mB_ChangeSpecimen", "Change Specimen", "Ctrl+F9", Shown},
     {1, "mB_WalkinMasterFile", "&Walk-In Master File", "Ctrl+W", Shown},
+    {1, "mFM_CreditMemo", "Credit &Memo", "", Shown},
     {1, "mnuFileMaintenanceSep", "-", "", Shown},
     {1, "mDER_Receivable", "Receivable Entry", "", Shown},
     {0, "mnuResults", "Re&sults", "", Shown},
@@ -332,6 +333,9 @@ void frmLABMain::buildMenuBar()
                         "mFM_RequestCancellation", "mFM_InPatientCensus", "mB_ChangeSpecimen", "mB_WalkinMasterFile"};
     for (int i = 0; i < 9; ++i)
         set(fm[i], dispatch(1, i));
+    // The refund window, which the panel's File Maintenance group opens,
+    // is in its menu too.
+    set("mFM_CreditMemo", dispatch(1, 9));
     const char* results[] = {"mR_Inquiry", "mR_Verification", "mR_UrinalysisDailyReport", "mR_CommunicationFile", "mR_MachineInterface"};
     for (int i = 0; i < 5; ++i)
         set(results[i], dispatch(2, i));

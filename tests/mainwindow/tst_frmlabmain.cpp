@@ -22,8 +22,10 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -410,6 +412,63 @@ private slots:
         QVERIFY(w.Form_Unload());
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'EXITED LAB MODULE'")), 1);
         QVERIFY(!modMain().CurrentUser);
+    }
+
+    // The exit question opens on No: an Enter on it as it shows answers No
+    // and the program stays, with nothing logged.
+    void exitQuestionOpensOnNo()
+    {
+        frmLABMain& w = window();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        struct Seen {
+            QString text, title;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            QString defaultButton, focused;
+            bool enterLeftItOpen = false;
+        } seen;
+        bool shown = false;
+        QTimer probe;
+        probe.setInterval(10);
+        int ticksAfterEnter = 0;
+        connect(&probe, &QTimer::timeout, &probe, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (!shown) {
+                shown = true;
+                seen.text = box->text();
+                seen.title = box->windowTitle();
+                seen.icon = box->icon();
+                seen.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+                seen.focused = qobject_cast<QAbstractButton*>(box->focusWidget()) ? static_cast<QAbstractButton*>(box->focusWidget())->text()
+                                                                                   : QString();
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : static_cast<QWidget*>(box), Qt::Key_Return);
+                return;
+            }
+            // Still open well after the Enter: it did not answer; No ends it.
+            if (++ticksAfterEnter > 200) {
+                seen.enterLeftItOpen = true;
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        probe.start();
+        QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w);
+        QTest::keyClick(focused, Qt::Key_Escape);
+        QTRY_VERIFY(shown && !QApplication::activeModalWidget());
+        probe.stop();
+        QCOMPARE(seen.text, QStringLiteral("Are you sure you want to exit?"));
+        QCOMPARE(seen.title, QStringLiteral("Message"));
+        QCOMPARE(seen.icon, QMessageBox::Question);
+        const QString no = QMessageBox(QMessageBox::Question, QString(), QString(), QMessageBox::No).button(QMessageBox::No)->text();
+        QCOMPARE(seen.defaultButton, no);
+        QCOMPARE(seen.focused, no);
+        QVERIFY(!seen.enterLeftItOpen);
+        QVERIFY(w.isVisible());
+        QVERIFY(modMain().CurrentUser);
+        QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'EXITED LAB MODULE'")), 0);
+        w.hide();
     }
 
     // --- the dispatcher ----------------------------------------------------
@@ -837,6 +896,120 @@ private slots:
             before->setFocus();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&w), Qt::Key_Escape);
         QCOMPARE(prompts->texts(), QStringList{QStringLiteral("Are you sure you want to exit?")});
+    }
+
+    // Every item of the menu panel is reached and opened by keys alone: the
+    // group's access key hands the keys to its first item (Up goes to the
+    // button, Tab back to the item), Down walks to the next, Enter opens
+    // the item. What Enter does is what a click on the item does; Down from
+    // the last group comes round to the first.
+    void everyPanelItemOpensFromTheKeyboard()
+    {
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+        setLetters(QStringLiteral("ABCDEGJS"));
+        frmLABMain& w = window();
+        w.resize(1366, 738);
+        const auto activate = [&w] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top != &w && top->isVisible())
+                    top->hide();
+            w.show();
+            QApplication::setActiveWindow(&w);
+            return QTest::qWaitForWindowActive(&w);
+        };
+        QVERIFY(activate());
+        // The census opens beside the main window and takes the keys from
+        // it: asked for, not shown.
+        ScopedOpener census(QStringLiteral("frmInPatientCensus"), [](const QVariantMap&) { return QVariant(); });
+        ui::ScopedScriptedPrompts prompts;
+        QStringList modals;
+        ui::ScopedModalHandler h([&](QWidget* v) {
+            modals << v->objectName();
+            return int(QDialog::Rejected);
+        });
+        // What an act did: the windows and launchers asked for, the windows
+        // shown, the messages and the section lists.
+        const auto effect = [&](const std::function<void()>& act) {
+            const qsizetype opened = w.OpenLog.size(), shown = modals.size(), said = prompts->shown().size();
+            const int listings = m_codes->listings;
+            act();
+            QStringList e = w.OpenLog.mid(opened) + modals.mid(shown);
+            for (qsizetype i = said; i < prompts->shown().size(); ++i)
+                e << QStringLiteral("said: ") + prompts->shown().at(i).text;
+            if (m_codes->listings > listings)
+                e << QStringLiteral("section list");
+            return e.join(QLatin1Char('|'));
+        };
+        const auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QWidget* to = QApplication::focusWidget();
+            QTest::keyClick(to ? to : QApplication::activeWindow(), Qt::Key(k), m);
+        };
+        QStringList faults;
+        const char groupKeys[] = {'D', 'F', 'R', 'P', 'B'};
+        for (int g = 0; g < 5; ++g) {
+            // The access key presses the group's button a moment later.
+            key(Qt::Key_A + (groupKeys[g] - 'A'), Qt::AltModifier);
+            QTRY_VERIFY(!w.cmdMainMenu[g]->isDown());
+            QCOMPARE(w.CurrentGroup, g);
+            const QStringList captions = GroupCaptions(g);
+            if (QApplication::focusWidget() != w.lblSubMenus[0]) {
+                faults << QStringLiteral("group %1: its access key leaves the keys off \"%2\"").arg(g).arg(captions.first());
+                continue;
+            }
+            // Up goes to the group's button, Tab comes back to the item.
+            key(Qt::Key_Up);
+            if (QApplication::focusWidget() != w.cmdMainMenu[g])
+                faults << QStringLiteral("group %1: Up from its first item misses its button").arg(g);
+            key(Qt::Key_Tab);
+            for (int i = 0; i < captions.size(); ++i) {
+                if (i > 0)
+                    key(Qt::Key_Down);
+                if (QApplication::focusWidget() != w.lblSubMenus[i]) {
+                    faults << QStringLiteral("group %1: \"%2\" not reached").arg(g).arg(captions.at(i));
+                    break;
+                }
+                if (w.HighlightedItem != i)
+                    faults << QStringLiteral("group %1: \"%2\" has the keys but not the highlight").arg(g).arg(captions.at(i));
+                const QString byKeys = effect([&] { key(Qt::Key_Return); });
+                if (!activate())
+                    QFAIL("the main window does not come back");
+                w.lblSubMenus[i]->setFocus();
+                const QString byClick = effect([&] { w.lblSubMenus_Click(i); });
+                if (!activate())
+                    QFAIL("the main window does not come back");
+                w.lblSubMenus[i]->setFocus();
+                if (byKeys.isEmpty() || byKeys != byClick)
+                    faults << QStringLiteral("group %1: Enter on \"%2\" did [%3], a click [%4]").arg(g).arg(captions.at(i), byKeys, byClick);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+
+        // Down from the last item of the last group comes round to the first
+        // group's button; Enter on it selects the group.
+        w.lblSubMenus[GroupCaptions(4).size() - 1]->setFocus();
+        key(Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), w.cmdMainMenu[0]);
+        key(Qt::Key_Return);
+        QCOMPARE(w.CurrentGroup, 0);
+        QCOMPARE(QApplication::focusWidget(), w.lblSubMenus[0]);
+        w.hide();
+    }
+
+    // The refund window is in the File Maintenance menu as in its group.
+    void creditMemoIsInTheFileMaintenanceMenu()
+    {
+        frmLABMain& w = window();
+        QAction* item = w.menuItem(QStringLiteral("mFM_CreditMemo"));
+        QVERIFY(item);
+        QVERIFY(item->isVisible() && item->isEnabled());
+        QCOMPARE(item->parent(), w.findChild<QMenu*>(QStringLiteral("mnuFileMaintenance")));
+        QCOMPARE(item->text(), QStringLiteral("Credit &Memo"));
+        ScopedOpener refund(QStringLiteral("frmCashCancellationRequest"), [](const QVariantMap&) { return QVariant(); });
+        ui::ScopedScriptedPrompts prompts;
+        item->trigger();
+        QCOMPARE(w.CurrentGroup, 1);
+        QCOMPARE(w.OpenLog, QStringList{QStringLiteral("frmCashCancellationRequest")});
+        QVERIFY(prompts->shown().isEmpty());
     }
 
     void worklistListsTheSectionsPendingWork()

@@ -1018,6 +1018,15 @@ void frmAssessmentEntry::Init_CashTable()
         const QSignalBlocker block(txtDoctorID);
         txtDoctorID->setText(PaidDoctorID.trimmed());
     }
+    if (txtDoctorID->text().trimmed() == entry::kUnlistedDoctor) {
+        // A doctor not on the list is known by the name typed at the
+        // assessment: it comes with the code, still open to correction, so
+        // that the paid lines are posted under the doctor the cashier's
+        // assessment names without typing it again.
+        txtDoctorName->setText(PaidDoctorName.trimmed());
+        txtDoctorName->setCursorPosition(0);
+        txtDoctorName->setEnabled(true);
+    }
     if (!txtDoctorID->text().isEmpty())
         LoadDoctor(txtDoctorID->text());
     EnableEntry();
@@ -1053,6 +1062,7 @@ QString frmAssessmentEntry::TakeUpPaid(const cash::PaidAssessment& paid)
     setPaid(true);
     setOrNumber(paid.orNumber);
     setDoctorID(paid.doctorId);
+    setDoctorName(paid.doctorName);
     option->setChecked(true);
     optPatientType_Click(int(paid.kind));
     txtLName->setText(paid.lookUpText());

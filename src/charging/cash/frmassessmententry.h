@@ -110,14 +110,18 @@ public:
     void setPaid(bool v) { IsPaid = v; }
     void setItemID(const QString& v) { PaidItemIDs = v; }
     void setDoctorID(const QString& v) { PaidDoctorID = v; }
+    // The name typed at the assessment for a doctor not on the list (code
+    // "0"); a listed doctor's name is looked up by the code.
+    void setDoctorName(const QString& v) { PaidDoctorName = v; }
     QString PaidOrNumber;
     bool IsPaid = false;
     QString PaidItemIDs;
     QString PaidDoctorID;
+    QString PaidDoctorName;
     void Init_CashTable();
     void PostPaidAssessment(const QString& orNumber);
     // Takes up a paid assessment: paid mode for its receipt, its patient
-    // looked up by number, its exam lines in the grid at what the cashier
+    // looked up by number, its doctor as assessed, its exam lines in the grid at what the cashier
     // took, the focus on Save/Next. Answers why not (nothing is left to
     // take up, a walk-in at a workstation that is no walk-in counter, the
     // patient not found) or an empty text.

@@ -25,7 +25,7 @@ PaidAssessment readPaidAssessment(db::Connection& c, const QString& orNumber)
     if (p.orNumber.isEmpty())
         return p;
     const db::Recordset rs = c.query(
-        L("SELECT a.RefNum, a.HospNum, a.IdNum, a.PatientName, a.DoctorID, a.ItemID, a.Quantity, a.Amount, a.SpecimenID, a.Stat, "
+        L("SELECT a.RefNum, a.HospNum, a.IdNum, a.PatientName, a.DoctorID, a.DoctorName, a.ItemID, a.Quantity, a.Amount, a.SpecimenID, a.Stat, "
           "a.Extra20, a.Fee, "
           "CASE WHEN EXISTS (SELECT 1 FROM PATIENT_DATA..tbPatient x WHERE x.IdNum = a.IdNum) THEN 2 "
           "WHEN EXISTS (SELECT 1 FROM PATIENT_DATA..tbOutPatient o WHERE o.IdNum = a.IdNum) THEN 1 ELSE 0 END AS Kind "
@@ -39,6 +39,7 @@ PaidAssessment readPaidAssessment(db::Connection& c, const QString& orNumber)
             p.idNum = r.text(L("IdNum")).trimmed();
             p.patientName = r.text(L("PatientName")).trimmed();
             p.doctorId = r.text(L("DoctorID")).trimmed();
+            p.doctorName = r.text(L("DoctorName")).trimmed();
             p.kind = PatientKind(r.integer(L("Kind")));
         }
         PaidItem i;

@@ -34,6 +34,7 @@ struct PaidAssessment {
     QString idNum;
     QString patientName;
     QString doctorId;
+    QString doctorName;  // as typed at the assessment (a doctor not on the list)
     QList<PaidItem> items;
     bool empty() const { return items.isEmpty(); }
     // What the look-up of the window types to find the patient: a walk-in's

@@ -100,8 +100,9 @@ class TestCashCommunication : public QObject {
     }
 
     // A walk-in assessed at the counter for the exams given, as the counter
-    // clerk enters them; answers the assessment's number.
-    QString assessWalkIn(const QStringList& exams)
+    // clerk enters them, under the doctor given (a code, and for one not on
+    // the list "0" and the name typed); answers the assessment's number.
+    QString assessWalkIn(const QStringList& exams, const QString& doctor = QString(), const QString& typedDoctorName = QString())
     {
         auto codes = std::make_shared<suite::clsCodeSearch>();
         codes->Connection = m_db->connection();
@@ -114,6 +115,13 @@ class TestCashCommunication : public QObject {
         counter.txtLName->setText(L("W7"));
         counter.LookUpPatient();
         counter.EnableEntry();
+        if (!doctor.isEmpty()) {
+            counter.txtDoctorID->setText(doctor);
+            if (typedDoctorName.isEmpty())
+                counter.txtDoctorID_Enter();
+            else
+                counter.txtDoctorName->setText(typedDoctorName);
+        }
         for (const QString& code : exams) {
             const QString name = c().scalar(L("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {code}).toString().trimmed();
             search->pick(1, {L("LabExamID"), L("LabExam")}, {code, name});
@@ -494,6 +502,64 @@ private slots:
             if (r.text(L("RefNum")).trimmed() == refNum)
                 cash += r.money(L("Amount"));
         QCOMPARE(cash.toString(), paid.toString());
+    }
+
+    // A paid walk-in is taken up under the doctor it was assessed for: the
+    // code, and the name typed for a doctor not on the list. Save/Next posts
+    // it as it opens, with nothing typed again, and the request lines name
+    // the doctor the cashier's assessment names.
+    void takeUpKeepsTheAssessedDoctor_data()
+    {
+        QTest::addColumn<QString>("doctor");
+        QTest::addColumn<QString>("typedName");
+        QTest::newRow("not on the list") << L("0") << L("DR OUTSIDE");
+        QTest::newRow("on the list") << L("D010") << QString();
+    }
+    void takeUpKeepsTheAssessedDoctor()
+    {
+        QFETCH(QString, doctor);
+        QFETCH(QString, typedName);
+        ui::ScopedScriptedPrompts prompts;
+        const QString assessment = assessWalkIn({L("22"), L("27")}, doctor, typedName);
+        QVERIFY2(!assessment.isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        const Recordset assessed =
+            c().query(L("SELECT DISTINCT DoctorID, DoctorName FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {assessment});
+        QCOMPARE(assessed.rowCount(), 1);
+        const QString assessedName = assessed.first().text(L("DoctorName")).trimmed();
+        QCOMPARE(assessed.first().text(L("DoctorID")).trimmed(), doctor);
+        QVERIFY(!assessedName.isEmpty());
+        if (!typedName.isEmpty())
+            QCOMPARE(assessedName, typedName);
+        m_db->connect()->execute(L("UPDATE BILLING..tbCashAssessment SET ORNumber = 'OR8202' WHERE RefNum = ?"), {assessment});
+
+        QString shownCode, shownName;
+        bool posted = false;
+        ui::ScopedModalHandler h([&](QWidget* v) {
+            if (auto* list = qobject_cast<frmCashCommunication*>(v)) {
+                list->cmdProcess->click();
+            } else if (auto* entry = qobject_cast<frmAssessmentEntry*>(v)) {
+                shownCode = entry->txtDoctorID->text();
+                shownName = entry->txtDoctorName->text();
+                entry->cmdRequestEntry[0]->click();  // Save/Next
+                posted = entry->HasSaved;
+                return entry->result();
+            }
+            return 0;
+        });
+        frmPrintCashComm w;
+        w.grdList->setCurrentCell(rowOf(w.grdList, frmPrintCashComm::ColRefNum, assessment), 1);
+        w.cmdPostPaid->click();
+        QVERIFY2(prompts->texts().isEmpty(), qPrintable(prompts->texts().join(L(" / "))));
+        QCOMPARE(shownCode, doctor);
+        QCOMPARE(shownName, assessedName);
+        QVERIFY(posted);
+        QCOMPARE(test::countRows(c(), L("BILLING..tbCashAssessment"), L("ORNumber = 'OR8202' AND Posted = 0")), 0);
+        const Recordset master = c().query(L("SELECT DoctorID, DoctorName FROM LABORATORY..tbLabMaster WHERE ORNum = 'OR8202'"));
+        QCOMPARE(master.rowCount(), 2);
+        for (const Row r : master) {
+            QCOMPARE(r.text(L("DoctorID")).trimmed(), doctor);
+            QCOMPARE(r.text(L("DoctorName")).trimmed(), assessedName);
+        }
     }
 
     // Post Paid Items for one patient's request, closed without taking it
