@@ -149,6 +149,10 @@ void frmBuildCodeList::setBrowsing()
     cmdEdit->setEnabled(true);
     cmdAdd->show();
     fraInfo->setEnabled(false);
+    // The keys were in the frame just closed: they go to the list, so that
+    // what is typed next (a mnemonic, an arrow) has a place to act.
+    if (!focusWidget())
+        grdFormats->setFocus(Qt::OtherFocusReason);
 }
 
 void frmBuildCodeList::grdFormats_Click()
@@ -156,6 +160,7 @@ void frmBuildCodeList::grdFormats_Click()
     // While adding or editing the typed values stay; the list only shows.
     if (m_state != State::Browsing)
         return;
+    m_showsRefused = false;
     const int row = grdFormats->currentRow();
     const int flags = m_kind.hasPotency ? 4 : 3;
     txtCode->setText(cellText(grdFormats, row, 0));
@@ -175,6 +180,7 @@ void frmBuildCodeList::grdFormats_DblClick()
 
 void frmBuildCodeList::cmdAdd_Click()
 {
+    m_showsRefused = false;
     m_editFlag = false;
     m_state = State::Adding;
     cmdSave->show();
@@ -206,7 +212,11 @@ void frmBuildCodeList::NewCode()
 
 void frmBuildCodeList::cmdEdit_Click()
 {
-    if (txtCode->text().trimmed().isEmpty()) {
+    // Only a row of the list is changed: the fields may still show a new
+    // row whose save was refused, and saving that as a change would store
+    // the refused name under its proposed code, over whatever row holds
+    // that code now.
+    if (txtCode->text().trimmed().isEmpty() || m_showsRefused) {
         ui::message(QStringLiteral("Choose a row of the list first."), windowTitle(), ui::Icon::Information, this);
         return;
     }
@@ -250,7 +260,11 @@ void frmBuildCodeList::cmdSave_Click()
     }
     if (result == CodeListSaveResult::Duplicate) {
         ui::message(m_duplicateText, m_duplicateTitle, ui::Icon::Critical, this);
-        txtDescription->setFocus();
+        // Read the list again and browse, the refused values still shown:
+        // the user sees the name that is there already beside what was
+        // typed, and Add starts the next one from empty fields.
+        ListRows();
+        m_showsRefused = true;
         return;
     }
     if (result == CodeListSaveResult::NoRow) {

@@ -62,6 +62,8 @@ private:
     QString m_duplicateTitle;
     State m_state = State::Browsing;
     bool m_editFlag = false;
+    // The fields show a new row whose save was refused, not a row of the list.
+    bool m_showsRefused = false;
 };
 
 class frmBuildAntibiotic : public frmBuildCodeList {

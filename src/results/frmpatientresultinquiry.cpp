@@ -127,9 +127,6 @@ frmPatientResultInquiry::frmPatientResultInquiry(QWidget* parent) : QDialog(pare
         criteria->addWidget(label, row, 0);
         criteria->addWidget(txtSearchCategory[i], row, 1);
     }
-    setTabOrder(txtSearchCategory[3], txtSearchCategory[0]);
-    setTabOrder(txtSearchCategory[0], txtSearchCategory[1]);
-    setTabOrder(txtSearchCategory[1], txtSearchCategory[2]);
     left->addLayout(criteria);
     cmdSearch = new QPushButton(QStringLiteral("&Search"), m_searchPane);
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
@@ -193,6 +190,16 @@ frmPatientResultInquiry::frmPatientResultInquiry(QWidget* parent) : QDialog(pare
     });
     connect(lvwLookUp, &QTreeWidget::itemDoubleClicked, this, [this] { lvwLookUp_DblClick(); });
     connect(lvwLookUp->header(), &QHeaderView::sectionClicked, this, [this](int col) { lvwLookUp_ColumnClick(col); });
+
+    // The charge-slip box comes first: the window opens with the keys there
+    // (a number typed at once lands in it), then the other criteria, the
+    // search, the patient type and the list. The options stand above the
+    // boxes but come after them: left first, an option would take the keys,
+    // showing no mark, and Down would change the patient type.
+    QWidget* const tabOrder[] = {txtSearchCategory[3], txtSearchCategory[0], txtSearchCategory[1], txtSearchCategory[2], cmdSearch,
+                                 optPatientType[0],   optPatientType[1],    optPatientType[2],    lvwLookUp};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     resize(1250, 620);
 }
 

@@ -325,8 +325,7 @@ private slots:
         QCOMPARE(prompts->shown().last().title, QStringLiteral("Antibiotic Exists"));
         QVERIFY(logRemarks().isEmpty());
         QCOMPARE(test::countRows(c(), QStringLiteral("BUILD_FILE..tbCoAntibiotic")), 10);
-        QVERIFY(!w.browsing());
-        QVERIFY(w.cmdSave->isEnabled());
+        QVERIFY(w.browsing());
 
         // The success message comes after the commit: another workstation
         // already sees the row.
@@ -336,6 +335,7 @@ private slots:
             seenAtMessage = test::countRows(*other, QStringLiteral("BUILD_FILE..tbCoAntibiotic"));
             return ui::Answer::Ok;
         });
+        w.cmdAdd_Click();
         w.txtDescription->setText(QStringLiteral("MEROPENEM"));
         w.cmdSave_Click();
         QCOMPARE(prompts->lastText(), QStringLiteral("Data successfully saved!"));
@@ -346,6 +346,81 @@ private slots:
         QVERIFY(w.cmdSave->isHidden());
         QCOMPARE(w.grdFormats->rowCount(), 11);
         QCOMPARE(w.txtCode->text(), QStringLiteral("11"));
+    }
+
+    // A refused new row: the list is read again (showing the row another
+    // workstation added meanwhile) and the window browses with what was
+    // typed still shown; Edit does not take that unsaved row for a listed
+    // one; Alt+A starts the next row from an empty name, and Alt+S stores
+    // that name alone.
+    void codeListRefusalBrowsesAndTheNextAddStartsEmpty_data()
+    {
+        QTest::addColumn<bool>("antibiotic");
+        QTest::newRow("antibiotics") << true;
+        QTest::newRow("bacteria") << false;
+    }
+    void codeListRefusalBrowsesAndTheNextAddStartsEmpty()
+    {
+        QFETCH(bool, antibiotic);
+        const QString table = antibiotic ? QStringLiteral("BUILD_FILE..tbCoAntibiotic") : QStringLiteral("BUILD_FILE..tbCoBacteria");
+        const QString insert = antibiotic ? QStringLiteral("INSERT INTO BUILD_FILE..tbCoAntibiotic (Code, Description, DiscPotency, Status, "
+                                                           "GramPositive, GramNegative) VALUES (?, ?, '30 ug', 'A', '1', '0')")
+                                          : QStringLiteral("INSERT INTO BUILD_FILE..tbCoBacteria (Code, Description, Status, GramPositive, "
+                                                           "GramNegative) VALUES (?, ?, 'A', '1', '0')");
+        c().execute(insert, {QStringLiteral("1"), QStringLiteral("CEFAZOLIN")});
+        ui::ScopedScriptedPrompts prompts;
+        std::unique_ptr<frmBuildCodeList> w;
+        if (antibiotic)
+            w = std::make_unique<frmBuildAntibiotic>();
+        else
+            w = std::make_unique<frmBuildBacteria>();
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // A mnemonic presses its button a moment later.
+        const auto give = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); };
+
+        give(Qt::Key_A);
+        QTRY_COMPARE(w->txtCode->text(), QStringLiteral("2"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("AMIKACIN"));
+        // Another workstation adds the same name meanwhile, under the code
+        // this window proposed.
+        m_db->connect()->execute(insert, {QStringLiteral("2"), QStringLiteral("AMIKACIN")});
+        give(Qt::Key_S);
+        QTRY_COMPARE(prompts->texts().size(), 1);
+        QCOMPARE(prompts->lastText(), antibiotic ? QStringLiteral("Antibiotic already exists.  Please double check items on the list. ")
+                                                 : QStringLiteral("Bacteria already exists.  Please double check items on the list. "));
+        QVERIFY(w->browsing());
+        QVERIFY(w->cmdSave->isHidden());
+        QVERIFY(w->cmdAdd->isVisible());
+        QVERIFY(w->cmdEdit->isEnabled());
+        QVERIFY(!w->fraInfo->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->grdFormats));
+        QCOMPARE(w->txtDescription->text(), QStringLiteral("AMIKACIN"));
+        QCOMPARE(w->txtCode->text(), QStringLiteral("2"));
+        QCOMPARE(w->grdFormats->rowCount(), 2);
+        QVERIFY(logRemarks().isEmpty());
+
+        give(Qt::Key_E);
+        QTRY_COMPARE(prompts->texts().size(), 2);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Choose a row of the list first."));
+        QVERIFY(w->browsing());
+
+        give(Qt::Key_A);
+        QTRY_VERIFY(!w->browsing());
+        QCOMPARE(w->txtDescription->text(), QString());
+        QCOMPARE(w->txtCode->text(), QStringLiteral("3"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->txtDescription));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("LINEZOLID"));
+        give(Qt::Key_S);
+        QTRY_COMPARE(prompts->texts().size(), 3);
+        QCOMPARE(prompts->lastText(), QStringLiteral("Data successfully saved!"));
+        QStringList names;
+        for (const db::Row r : c().query(QStringLiteral("SELECT Description FROM %1 ORDER BY Code").arg(table)))
+            names << r.text(0);
+        QCOMPARE(names, (QStringList{QStringLiteral("CEFAZOLIN"), QStringLiteral("AMIKACIN"), QStringLiteral("LINEZOLID")}));
+        QCOMPARE(logRemarks(), QStringList{(antibiotic ? QStringLiteral("BUILD ANTIBIOTIC ") : QStringLiteral("BUILD Bacteria ")) + QStringLiteral("3")});
+        w->hide();
     }
 
     void bacteriaEditKeepsItsCode()

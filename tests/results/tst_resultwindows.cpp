@@ -313,6 +313,58 @@ private slots:
         w.hide();
     }
 
+    // Every opening of the inquiry (Ctrl+I, F12, the two logbooks) has the
+    // keys in the charge-slip box: a number typed at once lands there and
+    // Enter finds its patient; Down leaves the patient type alone; Tab goes
+    // on to the other criteria.
+    void inquiryOpensWithTheKeysInTheChargeSlipBox_data()
+    {
+        QTest::addColumn<QString>("searchType");
+        QTest::addColumn<bool>("examMode");
+        QTest::newRow("results (Ctrl+I)") << QString() << false;
+        QTest::newRow("result editing (F12)") << QString() << true;
+        QTest::newRow("request logbook") << QStringLiteral("A") << false;
+        QTest::newRow("crossmatch logbook") << QStringLiteral("B") << false;
+    }
+    void inquiryOpensWithTheKeysInTheChargeSlipBox()
+    {
+        QFETCH(QString, searchType);
+        QFETCH(bool, examMode);
+        // A charge slip that the mode's search finds: any resulted line's,
+        // a crossmatch's in the crossmatch logbook.
+        const QString slip = c().scalar(QStringLiteral("SELECT MIN(l.RefNum) FROM LABORATORY..tbLabLogBook l "
+                                                       "JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = l.LabExamID "
+                                                       "WHERE l.RefNum LIKE 'LB%' AND (? = 0 OR e.LabExam LIKE 'CROSSMATCH%')"),
+                                        {searchType == QLatin1String("B") ? 1 : 0})
+                                 .toString();
+        QVERIFY(!slip.isEmpty());
+        ui::ScopedScriptedPrompts prompts;
+        frmPatientResultInquiry w;
+        w.SearchType = searchType;
+        w.ExamMode = examMode;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCoreApplication::processEvents();  // the guard's first-field pass
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.txtSearchCategory[3]));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QVERIFY(w.optPatientType[0]->isChecked());
+        QTest::keyClicks(QApplication::focusWidget(), slip.toLower());
+        QCOMPARE(w.txtSearchCategory[3]->text(), slip);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(prompts->texts().isEmpty());
+        QVERIFY(w.lvwLookUp->topLevelItemCount() > 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.lvwLookUp));
+        w.txtSearchCategory[3]->setFocus();
+        for (QLineEdit* next : {w.txtSearchCategory[0], w.txtSearchCategory[1], w.txtSearchCategory[2]}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(next));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.cmdSearch));
+        w.hide();
+    }
+
     void verificationListClosesWhenNothingIsLeft()
     {
         ModMain& m = modMain();

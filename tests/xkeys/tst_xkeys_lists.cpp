@@ -1,8 +1,12 @@
 // The code lists (antibiotics, bacteria) opened from the main window, keys
 // given through the X server: Add and a name typed at once is the whole
 // name in the Description box; Add, the name and Save while another
-// workstation holds the database saves the name.
+// workstation holds the database saves the name; a name refused as already
+// there, then Add and another name, saves that name alone. And the patient
+// finder of the results (Ctrl+I, F12) takes a charge-slip number typed at
+// once after its key in its charge-slip box.
 #include "mastertables/frmbuildcodelist.h"
+#include "results/frmpatientresultinquiry.h"
 #include "session/modmain.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
@@ -10,6 +14,7 @@
 #include "xkeys/xkeys.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 
 using namespace lab;
 using namespace lab::test::xkeys;
@@ -113,6 +118,87 @@ private slots:
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(said, QStringLiteral("Data successfully saved!"));
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("Build_File..tbCoAntibiotic"), QStringLiteral("Description = ?"), {name}), 1);
+    }
+
+    // Alt+A, a name on the list, Alt+S: refused; Enter on the message, then
+    // at once Alt+A, a new name, Alt+S: the new name alone is stored.
+    void antibioticRefusedThenAddSavesTheNewNameAlone_data() { addRounds(); }
+    void antibioticRefusedThenAddSavesTheNewNameAlone()
+    {
+        db::Connection& c = m_db->conn();
+        const QString table = QStringLiteral("Build_File..tbCoAntibiotic");
+        c.execute(QStringLiteral("DELETE FROM Build_File..tbCoAntibiotic WHERE Description LIKE ?"), {QStringLiteral("%LINEZOLID%")});
+        QCOMPARE(test::countRows(c, table, QStringLiteral("Description = 'AMIKACIN'")), 1);
+        const int before = test::countRows(c, table);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        QString refusal, saved;
+        Typist typist;
+        typist.key(QStringLiteral("Ctrl+B"))
+            .until([] { return activeWindowIs<frmBuildAntibiotic>(); }, QStringLiteral("the antibiotics list"))
+            .key(QStringLiteral("Alt+A"))
+            .text(QStringLiteral("AMIKACIN"))
+            .key(QStringLiteral("Alt+S"))
+            .until([] { return openMessage() != nullptr; }, QStringLiteral("the refusal"))
+            .then([&] { refusal = openMessageText(); })
+            .key(QStringLiteral("Return"))
+            .key(QStringLiteral("Alt+A"))
+            .text(QStringLiteral("LINEZOLID"))
+            .key(QStringLiteral("Alt+S"))
+            .until([] { return openMessage() != nullptr && openMessageText() != QLatin1String("Antibiotic already exists.  Please double check items on the list. "); },
+                   QStringLiteral("the save's message"))
+            .then([&] { saved = openMessageText(); })
+            .key(QStringLiteral("Return"))
+            .until([] { return !openMessage() && settled(); }, QStringLiteral("the message closed"))
+            .then([] { shownWindow<frmBuildAntibiotic>()->close(); })
+            .until([] { return !shownWindow<frmBuildAntibiotic>() && settled(); }, QStringLiteral("the list closed"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(refusal, QStringLiteral("Antibiotic already exists.  Please double check items on the list. "));
+        QCOMPARE(saved, QStringLiteral("Data successfully saved!"));
+        QCOMPARE(test::countRows(c, table), before + 1);
+        QCOMPARE(test::countRows(c, table, QStringLiteral("Description = 'LINEZOLID'")), 1);
+    }
+
+    // Ctrl+I (results) and F12 (result editing), then at once a charge-slip
+    // number: it is whole in the charge-slip box, the patient type as it was.
+    void inquiryTakesTheChargeSlipTypedAtOnce_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        for (int round = 1; round <= kRounds; ++round) {
+            QTest::newRow(qPrintable(QStringLiteral("Ctrl+I round %1").arg(round))) << QStringLiteral("Ctrl+I") << QStringLiteral("Patient's Result Inquiry");
+            QTest::newRow(qPrintable(QStringLiteral("F12 round %1").arg(round))) << QStringLiteral("F12") << QStringLiteral("Result Editing");
+        }
+    }
+    void inquiryTakesTheChargeSlipTypedAtOnce()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        QString typed, opened;
+        bool inPatient = false;
+        Typist typist;
+        typist.key(key)
+            .text(QStringLiteral("LB2600102"))
+            .until([] { return activeWindowIs<frmPatientResultInquiry>(); }, QStringLiteral("the inquiry"))
+            .upTo([] { return settled() && shownWindow<frmPatientResultInquiry>()->txtSearchCategory[3]->text().size() >= 9; }, 3000)
+            .then([&] {
+                frmPatientResultInquiry* w = shownWindow<frmPatientResultInquiry>();
+                typed = w->txtSearchCategory[3]->text();
+                opened = w->windowTitle();
+                inPatient = w->optPatientType[0]->isChecked();
+                w->done(QDialog::Rejected);
+            })
+            .until([] { return !shownWindow<frmPatientResultInquiry>() && settled(); }, QStringLiteral("the inquiry closed"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(opened, title);
+        QCOMPARE(typed, QStringLiteral("LB2600102"));
+        QVERIFY(inPatient);
     }
 };
 
