@@ -524,8 +524,10 @@ struct ResultItem {
 //             by its print-out, URINALYSIS or FECALYSIS (see
 //             namedSheetCondition; every item of such a line is kept),
 //             empty for all
-//  order      TIME (the logged time), PATIENT (day, patient, time), SECTION
-//             (day, section, exam, time) or EXAM (section, exam, time)
+//  order      TIME (the logged time), PATIENT (day, patient, time), PATIENT
+//             TIME (patient, time: each patient's lines of the whole period
+//             together), SECTION (day, section, exam, time) or EXAM
+//             (section, exam, time)
 //  coverage   COVERED for the patients covered by the national insurer only,
 //             empty for all
 //  exam group the exams' report group (e.g. ELECTROLYTES), empty for all
@@ -634,6 +636,8 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
     const char* when = byResult ? "ResultDate" : "ChargeDate";
     if (order == QLatin1String("PATIENT"))
         sortRows(rows, {"LogDate", "PatientName", "HospNum", when}, logbookColumns());
+    else if (order == QLatin1String("PATIENT TIME"))
+        sortRows(rows, {"PatientName", "HospNum", when}, logbookColumns());
     else if (order == QLatin1String("SECTION"))
         sortRows(rows, {"LogDate", "Section", "Exam", when}, logbookColumns());
     else if (order == QLatin1String("EXAM"))

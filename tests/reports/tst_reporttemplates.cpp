@@ -237,6 +237,58 @@ private slots:
             QVERIFY2(text.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + text));
     }
 
+    // The insurer logbook names each patient once over the period: the
+    // out-patient charged on the 11th and on the 12th, with the
+    // emergency-room patient's lines between them by day, is one block with
+    // one total, under one registration or two (each named above its
+    // lines); the footer counts the blocks. The amounts stay the bill's.
+    void insurerLogbookPatientOnce_data()
+    {
+        QTest::addColumn<QString>("firstVisit");        // the registration of the sugar charged on the 11th
+        QTest::addColumn<QStringList>("admissions");  // the registration lines printed under the patient
+        QTest::newRow("one registration") << "26-0600A" << QStringList{};
+        QTest::newRow("two registrations") << "26-0590A"
+                                           << QStringList{"GROUP HEADER Admission=26-0590A: ADM. # 26-0590A OUT SPONSORED\n"
+                                                          "DETAIL: 12/11/2026 09:30 AM",
+                                                          "GROUP HEADER Admission=26-0600A: ADM. # 26-0600A OUT MEMBER - EMPLOYED\n"
+                                                          "DETAIL: 12/12/2026 08:00 AM"};
+    }
+    void insurerLogbookPatientOnce()
+    {
+        QFETCH(QString, firstVisit);
+        QFETCH(QStringList, admissions);
+        test::loadLogbookValues(c());
+        if (firstVisit != QLatin1String("26-0600A")) {
+            c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, ER) VALUES (?, 'H3', 0)"), {firstVisit});
+            c().execute(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioPHMembership (IdNum, PHICDescription) VALUES (?, 'SPONSORED')"), {firstVisit});
+        }
+        const QByteArray visit = firstVisit.toLatin1();
+        const qint64 sugar = test::addMasterLine(c(), "H3", visit.constData(), "20", "C104L", "150.00", QDateTime(QDate(2026, 12, 11), QTime(9, 30)), "X", "N", "", "",
+                            "S", "", "OPD");
+        test::addBillLine(c(), "tbBillOPDailyOut", visit.constData(), "C104L", "LB", "20", 1, "160.00");
+        const QString text = reporting::toText(*test::renderTemplate(
+            c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("Lab_PhilHealthLogbook.rpt"), QStringLiteral("LABORATORY"),
+            {QStringLiteral("12/01/2026"), QStringLiteral("12/12/2026"), kName, kAddress, QStringLiteral("Laboratory Philhealth Logbook"), QStringLiteral("3")},
+            {}, QStringLiteral("1001")));
+        const QString villanueva = QStringLiteral("VILLANUEVA-BUENAVENTURA DE LOS SANTOS Y MAGSAYSAY, MARIA CONCEPCION ESPERANZA DIMAGUIBA");
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER Patient=")), 2);
+        QCOMPARE(text.count(QStringLiteral("GROUP FOOTER Patient:")), 2);
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER Patient=") + villanueva), 1);
+        // O'Brien first (by name), then Villanueva's lines in time order.
+        const qsizetype obrien = text.indexOf(QStringLiteral("GROUP FOOTER Patient: 2 request(s) of O'BRIEN, MARY | 900.00\n"));
+        const qsizetype eleventh = text.indexOf(
+            QStringLiteral("DETAIL: 12/11/2026 09:30 AM | %1 | C104L | FASTING BLOOD SUGAR | CHEMISTRY | PENDING | 1 | 160.00\n").arg(sugar));
+        const qsizetype twelfth = text.indexOf(QStringLiteral("DETAIL: 12/12/2026 08:00 AM | 5 | C102L | COMPLETE BLOOD COUNT | HEMATOLOGY | PENDING | 1 | 300.00\n"));
+        QVERIFY2(obrien >= 0 && eleventh > obrien && twelfth > eleventh, qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("GROUP FOOTER Patient: 2 request(s) of ") + villanueva + QStringLiteral(" | 460.00\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("REPORT FOOTER: Total: 2 patient(s), 4 request(s) | 1,360.00\n")), qPrintable(text));
+        // One registration stands beside the name; several, each above its lines.
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER Admission=")), admissions.size());
+        QCOMPARE(text.contains(QStringLiteral("HOSP. # H3 | ADM. # 26-0600A OUT MEMBER - EMPLOYED\n")), admissions.isEmpty());
+        for (const QString& a : admissions)
+            QVERIFY2(text.contains(a), qPrintable(a + QStringLiteral(" not in:\n") + text));
+    }
+
     // The logbook source: which lines each selection and patient group
     // takes, and the flag of each result item ("request/item:flag").
     void logbookSource_data()

@@ -3,7 +3,10 @@
 // small hospital with results of those sheets (golden files in golden/): an
 // in- and an out-patient, a value above and one below its range, an item not
 // reported, a cancelled and a refunded line, a long finding that wraps, and
-// exams of the same section on other sheets, which stay out.
+// exams of the same section on other sheets, which stay out. Every logbook
+// with a technologist's column prints the names of who entered and who
+// verified a result whole, on one line.
+#include "platform/reporting/report.h"
 #include "reportfixture.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
@@ -14,6 +17,8 @@ namespace {
 const QString kGolden = QStringLiteral(LAB_REPORTS_TEST_DIR "/golden");
 const QString kName = QStringLiteral("SAINT LUKE GENERAL HOSPITAL");
 const QString kAddress = QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY");
+const QString kTechnologist = QStringLiteral("BAUTISTA, JOHN PAUL S.");
+const QString kVerifier = QStringLiteral("ANGELES, MARICEL R.");
 
 // The sheets' exams and their results, on top of the report fixture.
 // Items are stored as result entry stores them: name, value, units, range.
@@ -131,6 +136,80 @@ private slots:
         const auto out = test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, QStringLiteral("Laboratory"), list(values), subs,
                                               QStringLiteral("1002"));
         test::compareGolden(kGolden, golden, reporting::toText(*out));
+    }
+
+    // Every logbook with a technologist's column, with its caller's values
+    // and its subreport's; the names it must show (the technologist always,
+    // the verifier where the logbook has a column for it).
+    void personNamesWhole_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("subreport");
+        QTest::addColumn<QStringList>("subValues");
+        QTest::addColumn<QStringList>("names");
+        const QString sd = QStringLiteral("12/01/2026"), ed = QStringLiteral("12/12/2026");
+        const QString tech = kTechnologist, verifier = kVerifier;
+        const QStringList summary{kName, kAddress, sd, ed};
+        QTest::newRow("urinalysis") << "LabLogbookUrinalysis.rpt" << QStringList{kName, kAddress, "B", "URINALYSIS", sd, ed} << "Urinalysis2"
+                                    << QStringList{"B", sd, ed} << QStringList{tech};
+        QTest::newRow("fecalysis") << "LabLogbookStool.rpt" << QStringList{kName, kAddress, "", "PARASITOLOGY", sd, ed} << "" << QStringList{}
+                                   << QStringList{tech};
+        QTest::newRow("blood gas") << "LabLogbookABG.rpt" << QStringList{kName, kAddress, "", "CHEMISTRY", sd, ed} << "" << QStringList{}
+                                   << QStringList{tech, verifier};
+        QTest::newRow("short form") << "Logbook_ShortForm.RPT" << QStringList{"2", sd, ed, kName, kAddress, "LIM, BEN"} << "" << QStringList{}
+                                    << QStringList{tech, verifier};
+        QTest::newRow("normal values") << "Logbook_NVExams.RPT" << QStringList{"", sd, ed, kName, kAddress, "LIM, BEN"} << "" << QStringList{}
+                                       << QStringList{tech};
+        QTest::newRow("LRA in-patients") << "LRA_Logbook_In.RPT" << QStringList{kAddress, sd, ed} << "SummaryReport" << summary
+                                         << QStringList{tech, verifier};
+        QTest::newRow("LRA out-patients") << "LRA_Logbook_Out.RPT" << QStringList{kAddress, sd, ed} << "SummaryReport" << summary
+                                          << QStringList{tech, verifier};
+        QTest::newRow("laboratory logbook") << "LogbookReport.rpt" << QStringList{kName, kAddress, "Laboratory Logbook Report", sd, ed, "LIM, BEN"}
+                                            << "" << QStringList{} << QStringList{tech};
+        QTest::newRow("electrolytes") << "Lab_Report_Electrolytes.rpt" << QStringList{sd, ed, kName, kAddress, "REPORT FOR ELECTROLYTES TEST"} << ""
+                                      << QStringList{} << QStringList{tech};
+    }
+
+    void personNamesWhole()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, values);
+        QFETCH(QString, subreport);
+        QFETCH(QStringList, subValues);
+        QFETCH(QStringList, names);
+        // The longest names on the staff list; every result entered by the
+        // one and verified by the other. A sodium of the electrolytes panel.
+        test::loadLogbookValues(c());
+        c().execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET EmployeeName = ? WHERE EmployeeCode = '1002'"), {kTechnologist});
+        c().execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET EmployeeName = ? WHERE EmployeeCode = '1001'"), {kVerifier});
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, Status, ReportGroup) "
+                                   "VALUES ('61', 'SODIUM', '2', 'A', 'ELECTROLYTES')"));
+        const qint64 sodium = test::addMasterLine(c(), "H1", "26001201", "61", "C140L", "220.00", QDateTime(QDate(2026, 12, 9), QTime(7, 0)), "X");
+        test::addResult(c(), sodium, "61", "2", QDateTime(QDate(2026, 12, 9), QTime(9, 30)), true);
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (RequestNum, ItemNo, ItemID, ItemName, Result, Units, NormalRange) "
+                                   "VALUES (?, 1, '61', 'SODIUM', '140', 'mmol/L', '135 - 145')"),
+                    {sodium});
+        c().execute(QStringLiteral("UPDATE LABORATORY..tbLabLogBook SET VerifiedBy = '1001', VerifiedDate = ResultDate"));
+
+        test::SubReportValues subs;
+        if (!subreport.isEmpty())
+            subs << qMakePair(subreport, list(subValues));
+        const auto out = test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, QStringLiteral("Laboratory"), list(values), subs,
+                                              QStringLiteral("1002"));
+        QHash<QString, int> shown;
+        for (int page = 0; page < out->pageCount(); ++page)
+            for (const reporting::Primitive& p : out->pages.at(size_t(page)).items) {
+                const QString text = p.text.trimmed();
+                if (p.kind != reporting::Primitive::Kind::Text || (text != kTechnologist && text != kVerifier))
+                    continue;
+                ++shown[text];
+                QVERIFY2(!p.wrap && p.fit == 1.0f,
+                         qPrintable(QStringLiteral("page %1: \"%2\" in %3 mm %4").arg(page + 1).arg(text).arg(p.rect.width())
+                                        .arg(p.wrap ? QStringLiteral("wraps") : QStringLiteral("shrinks"))));
+            }
+        for (const QString& n : names)
+            QVERIFY2(shown.value(n) > 0, qPrintable(n + QStringLiteral(" is not printed")));
     }
 
     // The source's named sheets go by the line's exam's format codes, keep
