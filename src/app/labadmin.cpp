@@ -4,9 +4,11 @@
 //   labadmin upgrade   add what a newer program needs to existing databases
 //   labadmin check     say whether the databases fit this program, run the
 //                      integrity check of every database and list money still
-//                      billed for requests that are all cancelled or refunded,
-//                      and paid lines cancelled without their refund (what is
-//                      owed to the patient), naming what it does not look at;
+//                      billed for requests that are all cancelled or refunded
+//                      (a paid line with its receipt and whether its refund
+//                      was recorded), and paid lines cancelled without their
+//                      refund (what is owed to the patient), naming what it
+//                      does not look at;
 //                      ends 1 when a database is damaged (or cannot be used),
 //                      3 when the files are sound but either is listed
 //   labadmin credit [--dry-run] [--employee CODE]
@@ -18,7 +20,8 @@
 //                      advice written as the cash refund window writes one
 //                      (by the refund's reversal alone where its refund was
 //                      recorded); each paid line cancelled without its
-//                      refund by a refund advice. Each line is read
+//                      refund by a refund advice (naming the patient of the
+//                      receipt's paid row, else the slip's). Each line is read
 //                      again inside its write and written only as it was
 //                      shown. The employee (required unless --dry-run) must
 //                      be active and hold the clearance of a refund; --dry-run

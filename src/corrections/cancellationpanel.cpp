@@ -376,7 +376,7 @@ QString CancellationPanel::whyNotTaggable(int row) const
     bool isNumber = false;
     const qint64 n = cell(row, kRequestNum).trimmed().toLongLong(&isNumber);
     if ((code == L("R") || code == L("C")) && isNumber)
-        return databases::takenBackMessage(*modMain().Connection, n);
+        return databases::takenBackRefusal(*modMain().Connection, n);
     return L("This request cannot be taken back here: it is \"%1\".").arg(cell(row, kStatusText).trimmed());
 }
 

@@ -175,13 +175,22 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
     return refunded;
 }
 
-// The patient's name on the receipt's paid row of the item.
-QString patientOnReceipt(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item)
+// The patient the advice names: the one on the receipt's paid row of the
+// item; where the cash assessment holds no such row (or one without a name),
+// the slip's own patient, as the refund window's header shows it and its
+// refund writes it. The cashier pays on the advice: it never goes unnamed
+// while the slip names its patient.
+QString advicePatient(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item)
 {
-    return c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ?"),
-                    {refNum, orNumber, item})
-        .toString()
-        .trimmed();
+    const QString onReceipt =
+        c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ?"),
+                 {refNum, orNumber, item})
+            .toString()
+            .trimmed();
+    if (!onReceipt.isEmpty())
+        return onReceipt;
+    const db::Recordset header = c.call(L("Laboratory..Lab_Cancel_GetRequestInfo"), {refNum.trimmed()});
+    return header.isEmpty() ? QString() : header.first().text(L("PatientName")).trimmed();
 }
 
 } // namespace
@@ -214,7 +223,7 @@ RefundOutcome refundListedPaidLine(db::Connection& c, const databases::OpenUnder
         refunded = Money();
         // Written only while the line is still listed and planned as shown.
         databases::claimListedRefund(c, line, plan);
-        RefundRun run{line.refNum, line.orNumber, patientOnReceipt(c, line.refNum, line.orNumber, line.item), employee, {}, {}};
+        RefundRun run{line.refNum, line.orNumber, advicePatient(c, line.refNum, line.orNumber, line.item), employee, {}, {}};
         for (const QString& r : plan.requests)
             run.lines << TaggedLine{r, L("R"), QString()};
         refunded = writeRefund(c, run, employee, adviceNumber);
@@ -236,7 +245,7 @@ RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLi
         refunded = Money();
         // Written only while the line is still owed as it was shown.
         databases::claimListedOwed(c, line);
-        const QString patientName = patientOnReceipt(c, line.refNum, line.orNumber, line.item);
+        const QString patientName = advicePatient(c, line.refNum, line.orNumber, line.item);
         QList<QVariantList> adviceRows;
         for (const db::Row l : databases::refundCancelledPaidUnit(c, line.refNum, requests, employee, adviceNumber)) {
             refunded += l.money(L("Amount"));

@@ -69,7 +69,9 @@ RefundOutcome refundRequests(db::Connection& c, const RefundRun& run);
 // ("REFUND ADVICE" slip, item, amount) under the employee; one
 // transaction, retried as a refund is. Inside it the line is claimed and
 // read again: nothing is written unless it is still owed exactly as shown
-// (the error says what changed).
+// (the error says what changed). Its advice lines, like those of
+// refundListedPaidLine, name the patient of the receipt's paid row, else
+// the slip's own patient as the refund window names it.
 RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee);
 
 // The refund of a paid line the check lists as billed under cancelled

@@ -82,9 +82,15 @@ OpenUnderCancelled::Answer OpenUnderCancelled::answer() const
 
 QString OpenUnderCancelled::describe() const
 {
-    return L("charge slip %1, %2 %3 (%4 %5): %6 still billed, though its request(s) %7 are cancelled or refunded (%8 line %9)")
-        .arg(refNum, fee ? L("reader's fee") : L("item"), item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, open.toDisplay(),
-             requests.join(L(", ")), table.section(L(".."), 1), QString::number(lineId));
+    // A paid line names its receipt, and whether its refund was recorded:
+    // the one the money went back on already, the other still owes it.
+    const QString receipt = orNumber.isEmpty() ? QString() : L(", paid on receipt %1").arg(orNumber);
+    const QString refund = refunded ? L("; its refund was recorded: the money went back already")
+                           : !orNumber.isEmpty() ? L("; no refund was recorded")
+                                                 : QString();
+    return L("charge slip %1, %2 %3 (%4 %5)%6: %7 still billed, though its request(s) %8 are cancelled or refunded%9 (%10 line %11)")
+        .arg(refNum, fee ? L("reader's fee") : L("item"), item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, receipt,
+             open.toDisplay(), requests.join(L(", ")), refund, table.section(L(".."), 1), QString::number(lineId));
 }
 
 namespace {
@@ -630,6 +636,34 @@ void claimListedOwed(Connection& c, const PaidLineCancelled& line)
         throw DbError(changed.arg(line.item, line.refNum, L("it is no longer owed (refunded or changed meanwhile)")));
     if (listed->owed != line.owed)
         throw DbError(changed.arg(line.item, line.refNum, L("%1 is now owed, not the %2 shown").arg(listed->owed.toDisplay(), line.owed.toDisplay())));
+}
+
+QString takenBackRefusal(Connection& c, qint64 requestNum)
+{
+    const QString taken = takenBackMessage(c, requestNum);
+    const QString refNum =
+        c.scalar(L("SELECT COALESCE(MAX(RefNum), '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {requestNum}).toString().trimmed();
+    if (refNum.isEmpty())
+        return taken;
+    const QString request = QString::number(requestNum);
+    const auto with = [&](const QString& how) { return taken + L(" ") + how; };
+    for (const OpenUnderCancelled& o : openUnderCancelled(readSlipBill(c, refNum))) {
+        if (!o.requests.contains(request))
+            continue;
+        switch (o.answer()) {
+        case OpenUnderCancelled::Answer::RefundReversal:
+            return with(L("Its refund was recorded but its charge is still billed: the administrator's ./lab credit writes the refund's reversal."));
+        case OpenUnderCancelled::Answer::Refund:
+            return with(L("It was paid on receipt %1 and is still billed, never refunded: the administrator's ./lab credit answers it.")
+                            .arg(o.orNumber));
+        case OpenUnderCancelled::Answer::Memo:
+            return with(L("Its charge is still billed: the administrator's ./lab credit credits it by a credit memo."));
+        }
+    }
+    for (const PaidLineCancelled& o : owedOnSlip(c, refNum, notCashCancellations(c, refNum)))
+        if (o.requests.contains(request))
+            return with(L("It was paid on receipt %1 and cancelled without a refund: the administrator's ./lab credit refunds it.").arg(o.orNumber));
+    return taken;
 }
 
 } // namespace lab::databases

@@ -42,7 +42,8 @@ struct OpenUnderCancelled {
     QStringList requests; // charged on the line, each cancelled or refunded
     QString orNumber;     // the receipt its requests were paid on; empty: none
     bool refunded = false;// its requests were refunded (the money went back)
-    // One line for the billing clerk: slip, item, amount and why.
+    // One line for the billing clerk: slip, item, amount and why; for a
+    // paid line also its receipt and whether its refund was recorded.
     QString describe() const;
     // How the credit answers it. A charge not paid on a receipt is credited
     // by a memo. A paid one never refunded is given back as a paid line is:
@@ -123,6 +124,11 @@ TakenBackBy takenBackBy(db::Connection& c, qint64 requestNum);
 // credited whole by a memo that it was credited by a memo.
 QString creditedByMemoMessage();
 QString takenBackMessage(db::Connection& c, qint64 requestNum);
+// The refund window's answer for a request line it may not tag that was
+// taken back: takenBackMessage, and where the check lists the line (money
+// still billed under it, or owed for it), a second sentence naming the
+// administrator's credit that answers it and how.
+QString takenBackRefusal(db::Connection& c, qint64 requestNum);
 
 struct PaidLineCancelled {
     QString refNum;       // the charge slip

@@ -629,7 +629,9 @@ private slots:
         };
         doubleClick(slip.firstUnit.first());
         QVERIFY(!w.panel->HasTaggedRows());
-        QCOMPARE(prompts->texts(), QStringList{databases::cancelledMessage()});
+        QCOMPARE(prompts->texts(), QStringList{databases::cancelledMessage()
+                                               + L(" It was paid on receipt OR-D9 and cancelled without a refund: the administrator's ./lab credit "
+                                                   "refunds it.")});
         QCOMPARE(w.panel->cell(rowOfRequest(slip.secondUnit.first()), 6), L("Cancelled"));
         doubleClick(slip.secondUnit.first());
         for (const QString& request : slip.secondUnit)
@@ -656,6 +658,81 @@ private slots:
         QCOMPARE(corrections::refundCancelledPaidLine(c(), owed.first(), L("9001")).error, QString());
         QCOMPARE(onSlip(databases::billedUnderCancelledRequests(c())), 0);
         QCOMPARE(onSlip(databases::paidLinesCancelledUnrefunded(c())), 0);
+    }
+
+    // A row the refund window may not tag whose line the check lists (money
+    // still billed under it, or owed for it) keeps the window's own refusal
+    // and says how the administrator's ./lab credit answers it; a row taken
+    // back whole is refused as before, with no such words.
+    void refusalOfListedLineNamesTheCredit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("words");   // after the refusal; empty: none
+        QTest::newRow("paid, cancelled without a refund")
+            << "owed" << "It was paid on receipt OR-D9 and cancelled without a refund: the administrator's ./lab credit refunds it.";
+        QTest::newRow("refunded, its reversal missing")
+            << "refunded" << "Its refund was recorded but its charge is still billed: the administrator's ./lab credit writes the refund's reversal.";
+        QTest::newRow("unpaid, left billed") << "unpaid" << "Its charge is still billed: the administrator's ./lab credit credits it by a credit memo.";
+        QTest::newRow("cancelled and reversed") << "reversed" << "";
+        QTest::newRow("refunded and reversed") << "refunded whole" << "";
+    }
+    void refusalOfListedLineNamesTheCredit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, words);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
+        QString slipNumber;
+        QString request;
+        if (kind == L("unpaid") || kind == L("reversed")) {
+            // CREA charged on an admission's slip, its request cancelled by
+            // an older program that left its bill line open, or reversed it.
+            slipNumber = L("S9707");
+            const QString bill = databases::billTableFor(L("2026000501"));
+            c().execute(L("INSERT INTO ") + bill
+                        + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID) VALUES ('H0501', '2026000501', "
+                            "getdate(), 'LB', 'CREA', 1, 'S9707', 312, '1002')"));
+            const qint64 line = c().scalar(L("SELECT MAX(BillLineID) FROM ") + bill).toLongLong();
+            if (kind == L("reversed"))
+                c().execute(L("INSERT INTO ") + bill
+                                + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID) VALUES ('H0501', "
+                                    "'2026000501', getdate(), 'LB', 'CREA', -1, 'S9707', -312, '1002', ?)"),
+                            {line});
+            c().execute(L("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestStatus, TransDate, "
+                          "ExamBillLineID) VALUES ('H0501', '2026000501', 'CREA', 312, 'S9707', 1, 'R', getdate(), ?)"),
+                        {line});
+            request = c().scalar(L("SELECT MAX(RequestNum) FROM LABORATORY..tbLabMaster")).toString();
+            c().execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID) VALUES (?, 'S9707', getdate(), "
+                          "'9001')"),
+                        {request});
+        } else {
+            const test::LeftBilledSlip slip = test::writePaidProfileTwiceLeftBilled(c(), true, L("LB9406"), L("W9236C"), L("OR-D9"));
+            slipNumber = slip.slip;
+            request = kind == L("owed") ? slip.firstUnit.first() : slip.secondUnit.first();
+        }
+        frmCashCancellationRequest w;
+        w.panel->txtCSNum->setText(slipNumber);
+        w.panel->txtCSNum_Enter();
+        const auto rowOfRequest = [&](const QString& r) {
+            for (int row = 0; row < w.panel->grdRequests->rowCount(); ++row)
+                if (w.panel->cell(row, 7).trimmed() == r)
+                    return row;
+            return -1;
+        };
+        if (kind.startsWith(L("refunded"))) {
+            // The window refunds the charge left billed; with its reversal
+            // then lost, as in data of an older version.
+            w.panel->toggleTag(rowOfRequest(request));
+            w.cmdCancel_Click();
+            QCOMPARE(prompts->lastText(), L("Request/s successfully revoked."));
+            if (kind == L("refunded"))
+                QVERIFY(c().execute(L("DELETE FROM ") + databases::billTableFor(L("W9236C")) + L(" WHERE SpecialFlag = 'RF'")) > 0);
+            w.panel->LoadChargeSlip();
+        }
+        QVERIFY(rowOfRequest(request) >= 0);
+        w.panel->toggleTag(rowOfRequest(request));
+        QVERIFY(!w.panel->HasTaggedRows());
+        QCOMPARE(prompts->lastText(), words.isEmpty() ? databases::cancelledMessage() : databases::cancelledMessage() + L(" ") + words);
     }
 
     // The charge list picker: a whole slip or one item; every opening

@@ -303,6 +303,54 @@ private slots:
         QCOMPARE(written(c), before);
     }
 
+    // The administrator's refund advice names whom the cashier pays, as the
+    // refund window names the slip's patient: the patient of the receipt's
+    // paid row, and where the cash assessment holds no paid row of the item
+    // (an older F8 cancelled a line posted with its receipt) or one without
+    // a name, the slip's own patient as the window's header shows it. So for
+    // a paid line left billed and for one cancelled without its refund.
+    void adviceNamesThePatient_data()
+    {
+        QTest::addColumn<int>("path");
+        QTest::addColumn<QString>("paidRows");   // done to the paid rows before the refund
+        QTest::addColumn<QString>("named");
+        const QString header = kPatient;   // the walk-in's own name, as the slip's header shows it
+        for (const auto& [name, path] : {std::pair{"line left billed", RefundOfLineLeftBilled}, std::pair{"line cancelled unrefunded", CreditOfLineOwed}}) {
+            QTest::addRow("%s, paid row named", name) << int(path) << "UPDATE BILLING..tbCashAssessment SET PatientName = 'SANTOS, ANA R.'"
+                                                      << "SANTOS, ANA R.";
+            QTest::addRow("%s, paid row without a name", name) << int(path) << "UPDATE BILLING..tbCashAssessment SET PatientName = ''" << header;
+            QTest::addRow("%s, paid row name null", name) << int(path) << "UPDATE BILLING..tbCashAssessment SET PatientName = NULL" << header;
+        }
+        // A line cancelled without its refund is owed only while its paid
+        // row stands; a line left billed is refunded without one.
+        QTest::newRow("line left billed, no paid row") << int(RefundOfLineLeftBilled) << "DELETE FROM BILLING..tbCashAssessment" << header;
+    }
+    void adviceNamesThePatient()
+    {
+        QFETCH(int, path);
+        QFETCH(QString, paidRows);
+        QFETCH(QString, named);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = setUp(c);
+        const WalkIn w = postWalkIn(c, true);
+        if (path == RefundOfLineLeftBilled) {
+            c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'R' WHERE RequestNum = ?"), {w.bun.toLongLong()});
+            c.execute(L("INSERT INTO LABORATORY..tbLabCancellation (RequestNum, RefNum, CancelledDate, SupervisorID, CashFlag) "
+                        "VALUES (?, ?, getdate(), '1001', '')"),
+                      {w.bun, kSlip});
+        } else {
+            cancelAsIfUnpaid(c, w, clearance, true);
+        }
+        c.execute(paidRows);
+        QCOMPARE(takeBack(c, Path(path), w, clearance), QString());
+        QStringList names;
+        for (const Row r : c.query(L("SELECT COALESCE(PatientName, '') AS PatientName FROM BILLING..tbCashCMAdvice ORDER BY AdviceLineID")))
+            names << r.text(L("PatientName"));
+        // BUN alone; PBS with its reader's fee.
+        QCOMPARE(names, QStringList(path == RefundOfLineLeftBilled ? 1 : 2, named));
+    }
+
     // A refund gives back the exam and its reader's fee and marks both paid
     // assessment rows refunded, whether the refund window writes it or the
     // administrator's credit of a paid line an older F8 cancelled; the other

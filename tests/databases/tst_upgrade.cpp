@@ -880,8 +880,8 @@ private slots:
 
         const AdminRun check = labadmin(db, L("check"));
         QVERIFY2(check.exit == 3, qPrintable(check.out));
-        QVERIFY2(check.out.contains(L("charge slip LB5406, item LIPID (registration W1236C): 1,248.00 still billed, though its request(s) %1 are "
-                                      "cancelled or refunded")
+        QVERIFY2(check.out.contains(L("charge slip LB5406, item LIPID (registration W1236C), paid on receipt OR-D2: 1,248.00 still billed, though its "
+                                      "request(s) %1 are cancelled or refunded; no refund was recorded")
                                         .arg(leftUnit.join(L(", ")))),
                  qPrintable(check.out));
         QVERIFY2(check.out.contains(L("1,248.00 owed to the patient")), qPrintable(check.out));
@@ -976,6 +976,60 @@ private slots:
             for (const char* finding : {"may be refunds", "owed", "still billed"})
                 QVERIFY2(!after.out.contains(QLatin1String(finding)), qPrintable(QString::fromLatin1(step) + L("\n") + after.out));
         }
+    }
+
+    // The check's line of each kind it lists says what the credit needs to
+    // answer it, as the dry run of the credit says it: a paid line names its
+    // receipt and whether its refund was recorded (the money went back
+    // already) or not; an unpaid one neither. Both print the same line.
+    void checkLineSaysReceiptAndRefund_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");   // %1 the requests, %2 the bill line
+        QTest::newRow("unpaid, left billed") << "unpaid"
+                                             << "charge slip S7, item CREA (admission 2026000501): 312.00 still billed, though its request(s) %1 are "
+                                                "cancelled or refunded (tbBillDailyBill line %2)";
+        QTest::newRow("paid, never refunded") << "paid"
+                                              << "charge slip LB5406, item LIPID (registration W1236C), paid on receipt OR-D2: 1,248.00 still billed, "
+                                                 "though its request(s) %1 are cancelled or refunded; no refund was recorded (tbBillOPDailyOut line %2)";
+        QTest::newRow("paid, refunded, its reversal lost")
+            << "refunded" << "charge slip C400L, item CREA (admission OPD-7781), paid on receipt OR-1: 624.00 still billed, though its request(s) %1 are "
+                             "cancelled or refunded; its refund was recorded: the money went back already (tbBillDailyBill line %2)";
+        QTest::newRow("refunded, no receipt on its request")
+            << "refunded, no receipt" << "charge slip C400L, item CREA (admission OPD-7781): 624.00 still billed, though its request(s) %1 are "
+                                         "cancelled or refunded; its refund was recorded: the money went back already (tbBillDailyBill line %2)";
+    }
+    void checkLineSaysReceiptAndRefund()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        QStringList requests;
+        qint64 billLine = 0;
+        if (kind == L("unpaid")) {
+            billLine = writeLineLeftBilledBesideStanding(c).lineA;
+            requests << c.scalar(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE ExamBillLineID = ?"), {billLine}).toString();
+        } else if (kind == L("paid")) {
+            const test::LeftBilledSlip slip = test::writePaidProfileTwiceLeftBilled(c, true);
+            billLine = slip.secondLine;
+            requests = slip.secondUnit;
+        } else {
+            const suite::SupervisorClearance clearance = addSupervisor(c);
+            const ReversalSlip slip = postReversalSlip(c, false, true, L("C400L"));
+            QCOMPARE(reverse(c, slip, L("refund"), clearance), QString());
+            const QString bill = databases::billTableFor(slip.idNum);
+            QCOMPARE(c.execute(L("DELETE FROM ") + bill + L(" WHERE SpecialFlag = 'RF'")), 2);
+            if (kind == L("refunded, no receipt"))
+                c.execute(L("UPDATE LABORATORY..tbLabMaster SET ORNum = NULL WHERE RefNum = 'C400L'"));
+            billLine = c.scalar(L("SELECT MIN(BillLineID) FROM ") + bill + L(" WHERE RefNum = 'C400L'")).toLongLong();
+            requests = slip.requests;
+        }
+        const QString expected = line.arg(requests.join(L(", "))).arg(billLine);
+        const AdminRun check = labadmin(db, L("check"));
+        QVERIFY2(check.exit == 3 && check.out.contains(L("      ") + expected + L("\n")), qPrintable(expected + L("\n---\n") + check.out));
+        const AdminRun dry = labadmin(db, {L("credit"), L("--dry-run")});
+        QVERIFY2(dry.out.contains(expected + L("\n")), qPrintable(expected + L("\n---\n") + dry.out));
     }
 
     // On PostgreSQL, under an account that may read the databases but not
