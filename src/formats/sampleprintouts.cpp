@@ -82,6 +82,16 @@ const SampleRoutine* findSampleRoutine(const QString& name)
     return nullptr;
 }
 
+bool isResultSheetTemplate(const QString& fileName)
+{
+    if (fileName.isEmpty())
+        return false;
+    for (const SampleRoutine& r : sampleRoutines())
+        if (r.templateName.compare(fileName, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 QStringList sampleValueTexts(const QList<SampleValue>& values, const QString& hospitalName, const QString& hospitalAddress)
 {
     QStringList t;

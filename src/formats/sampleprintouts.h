@@ -36,6 +36,12 @@ struct SampleRoutine {
 const QList<SampleRoutine>& sampleRoutines();
 // The routine of that name, or null.
 const SampleRoutine* findSampleRoutine(const QString& name);
+// Whether a template (a file name, letter case ignored) is a result sheet's,
+// one of the routines'. A result sheet is the one print-out whose template
+// may keep the paper it names (A4) whatever paper is set; every list,
+// logbook, slip and report prints on the paper set, or on a paper of its own
+// that lies inside a Letter sheet.
+bool isResultSheetTemplate(const QString& fileName);
 // The values in order, with the hospital's name and address filled in.
 QStringList sampleValueTexts(const QList<SampleValue>& values, const QString& hospitalName, const QString& hospitalAddress);
 

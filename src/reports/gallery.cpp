@@ -37,35 +37,36 @@ int main(int argc, char** argv)
     if (const QDate month = QDate::fromString(qEnvironmentVariable("LAB_GALLERY_MONTH") + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
         month.isValid())
         period = {month, month.addMonths(1).addDays(-1)};
-    for (const QString& paper : reports::galleryPapers()) {
+    const auto folderOf = [&](const QString& paper) {
         const QString folder = QDir(out).filePath(paper);
         QDir().mkpath(folder);
-        reporting::setPaperSize(paper);
-        const int n = reports::walkGallery(
-            c, period, folder,
-            [&](const QString& name, const reporting::RenderedReport& r) {
-                const QString where = paper + QLatin1Char('/') + name;
-                try {
-                    reporting::writePdf(r, QDir(folder).filePath(name + QStringLiteral(".pdf")));
-                    // LAB_GALLERY_PNG=1: the first two pages as pictures too, to
-                    // look at without a PDF viewer.
-                    if (qEnvironmentVariableIsSet("LAB_GALLERY_PNG"))
-                        for (int p = 0; p < qMin(2, r.pageCount()); ++p)
-                            reporting::pageImage(r, p, 3.0).save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(p + 1)));
-                } catch (const reporting::ReportError& e) {
-                    std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(e.description()));
-                    return;
-                }
-                std::printf("%s.pdf\n", qPrintable(where));
-                for (const QString& problem : reporting::layoutProblems(r))
-                    std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(problem));
-            },
-            [&](const QString& name, const QString& error) {
-                std::fprintf(stderr, "%s/%s: %s\n", qPrintable(paper), qPrintable(name), qPrintable(error));
-            });
-        std::printf("%d report(s) written to %s\n", n, qPrintable(QDir(folder).absolutePath()));
-    }
-    reporting::setPaperSize(QString());
+        return folder;
+    };
+    const QList<int> written = reports::walkGalleryPapers(
+        c, period, folderOf,
+        [&](const QString& paper, const QString& name, const reporting::RenderedReport& r) {
+            const QString folder = folderOf(paper);
+            const QString where = paper + QLatin1Char('/') + name;
+            try {
+                reporting::writePdf(r, QDir(folder).filePath(name + QStringLiteral(".pdf")));
+                // LAB_GALLERY_PNG=1: the first two pages as pictures too, to
+                // look at without a PDF viewer.
+                if (qEnvironmentVariableIsSet("LAB_GALLERY_PNG"))
+                    for (int p = 0; p < qMin(2, r.pageCount()); ++p)
+                        reporting::pageImage(r, p, 3.0).save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(p + 1)));
+            } catch (const reporting::ReportError& e) {
+                std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(e.description()));
+                return;
+            }
+            std::printf("%s.pdf\n", qPrintable(where));
+            for (const QString& problem : reporting::layoutProblems(r))
+                std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(problem));
+        },
+        [&](const QString& paper, const QString& name, const QString& error) {
+            std::fprintf(stderr, "%s/%s: %s\n", qPrintable(paper), qPrintable(name), qPrintable(error));
+        });
+    for (int i = 0; i < written.size(); ++i)
+        std::printf("%d report(s) written to %s\n", written[i], qPrintable(QDir(folderOf(reports::galleryPapers()[i])).absolutePath()));
     // The connection goes before the application object does.
     resetModMain();
     return 0;

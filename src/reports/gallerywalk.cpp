@@ -86,6 +86,7 @@ int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const Q
                 const GalleryFailed& failed)
 {
     ui::ScopedScriptedPrompts prompts;
+    resetModMain();
     ModMain& m = modMain();
     m.Connection = c;
     const db::Recordset info = c->query(QStringLiteral("SELECT * FROM Patient_Data..tbHospitalInfo LIMIT 1"));
@@ -196,6 +197,23 @@ int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const Q
     for (const ui::PromptRequest& p : prompts->shown())
         if (failed)
             failed(QStringLiteral("message"), p.text);
+    return written;
+}
+
+QList<int> walkGalleryPapers(const db::ConnectionPtr& c, const GalleryPeriod& period, const std::function<QString(const QString&)>& directFolder,
+                             const GalleryPaperPrinted& printed, const GalleryPaperFailed& failed)
+{
+    QList<int> written;
+    for (const QString& paper : galleryPapers()) {
+        reporting::setPaperSize(paper);
+        written << walkGallery(
+            c, period, directFolder(paper), [&](const QString& name, const reporting::RenderedReport& r) { printed(paper, name, r); },
+            [&](const QString& name, const QString& error) {
+                if (failed)
+                    failed(paper, name, error);
+            });
+    }
+    reporting::setPaperSize(QString());
     return written;
 }
 

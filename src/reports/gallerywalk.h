@@ -31,8 +31,20 @@ using GalleryFailed = std::function<void(const QString& name, const QString& err
 // fixed values and hands each report the viewer would show to `printed`
 // under a name of its launcher and kind; a template that fails goes to
 // `failed`. A sample sheet that prints directly goes to `directFolder` as a
-// PDF. Answers the number of reports handed over.
+// PDF. Answers the number of reports handed over. Every walk starts from the
+// module state of a program just started, so that no answer of an earlier
+// walk (a section picked) carries over into its reports.
 int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const QString& directFolder, const GalleryPrinted& printed,
                 const GalleryFailed& failed = GalleryFailed());
+
+using GalleryPaperPrinted = std::function<void(const QString& paper, const QString& name, const reporting::RenderedReport& report)>;
+using GalleryPaperFailed = std::function<void(const QString& paper, const QString& name, const QString& error)>;
+
+// walkGallery once on each of galleryPapers() in turn, in one process as
+// ./lab gallery walks them, each print-out without a paper of its own on
+// that paper; the direct prints of a paper go to directFolder(paper).
+// Answers the number of reports handed over on each paper.
+QList<int> walkGalleryPapers(const db::ConnectionPtr& c, const GalleryPeriod& period, const std::function<QString(const QString&)>& directFolder,
+                             const GalleryPaperPrinted& printed, const GalleryPaperFailed& failed = GalleryPaperFailed());
 
 } // namespace lab::reports

@@ -12,6 +12,7 @@
 #include "platform/reporting/report.h"
 #include "platform/reporting/template.h"
 #include "reports/gallerywalk.h"
+#include "reports/launchers.h"
 #include "session/modmain.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
@@ -56,19 +57,19 @@ class TestGallery : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each period walks every paper in turn in one process, as ./lab gallery
+    // does: every paper is asked the same, so the later papers print the
+    // same reports (ALL SECTIONS where the first has them) and their check
+    // covers the same pages.
     void everyPrintOutReads_data()
     {
-        QTest::addColumn<QString>("paper");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<QDate>("last");
-        for (const QString& paper : reports::galleryPapers()) {
-            QTest::addRow("%s, November", qPrintable(paper)) << paper << QDate(2026, 11, 1) << QDate(2026, 11, 30);
-            QTest::addRow("%s, this month's days", qPrintable(paper)) << paper << QDate() << QDate();
-        }
+        QTest::addRow("November") << QDate(2026, 11, 1) << QDate(2026, 11, 30);
+        QTest::addRow("this month's days") << QDate() << QDate();
     }
     void everyPrintOutReads()
     {
-        QFETCH(QString, paper);
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         test::TestDatabase db;
@@ -77,37 +78,66 @@ private slots:
         databases::loadDemoHistory(db.conn());
         QTemporaryDir direct;
         reporting::setReportsFolder(QStringLiteral(LAB_SOURCE_REPORTS_DIR));
-        reporting::setPaperSize(paper);
-        // The size of the paper asked for: most print-outs have no page of
+        // The size of each paper asked for: most print-outs have no page of
         // their own and print on it.
-        const QSizeF paperSize = reporting::Template::parse(QStringLiteral("<report page=\"%1\"><reportHeader height=\"5\"/></report>").arg(paper).toUtf8(),
-                                                            QStringLiteral("Paper.rpt"), QString())
-                                     ->pageSize;
-        int onPaper = 0;
+        const auto sizeOf = [](const QString& paper) {
+            return reporting::Template::parse(QStringLiteral("<report page=\"%1\"><reportHeader height=\"5\"/></report>").arg(paper).toUtf8(),
+                                              QStringLiteral("Paper.rpt"), QString())
+                ->pageSize;
+        };
+        // What each launcher hands its report, paper by paper.
+        QHash<QString, QStringList> asked;
+        QString paperNow;
+        reports::setLaunchObserver([&](const reports::ReportCalls& calls) {
+            QStringList values;
+            for (const QVariant& v : calls.values)
+                values << v.toString();
+            for (const reports::SubReportCall& sub : calls.subreports)
+                for (const QVariant& v : sub.values)
+                    values << sub.name + QLatin1Char('=') + v.toString();
+            asked[paperNow] << calls.templateName + QStringLiteral(": ") + values.join(QStringLiteral(" | "));
+        });
+        QHash<QString, int> onPaper;
         // A figure formatted as money: digits in threes, two decimals, maybe
         // negative or in parentheses; "97,500." or "350.0" is one cut short.
         static const QRegularExpression whole(QStringLiteral("^\\(?-?\\d{1,3}(,\\d{3})*\\.\\d{2}\\)?$"));
         QStringList problems;
-        const int printed = reports::walkGallery(
-            db.connection(), {first, last}, direct.path(),
-            [&](const QString& name, const reporting::RenderedReport& r) {
-                onPaper += r.pageSize == paperSize || r.pageSize == paperSize.transposed() ? 1 : 0;
+        const QList<int> printed = reports::walkGalleryPapers(
+            db.connection(), {first, last},
+            [&](const QString& paper) {  // asked as each paper's walk begins
+                paperNow = paper;
+                return direct.path();
+            },
+            [&](const QString& paper, const QString& name, const reporting::RenderedReport& r) {
+                const QString where = paper + QLatin1Char('/') + name;
+                const QSizeF paperSize = sizeOf(paper);
+                onPaper[paper] += r.pageSize == paperSize || r.pageSize == paperSize.transposed() ? 1 : 0;
                 for (const QString& p : reporting::layoutProblems(r))
-                    problems << name + QStringLiteral(": ") + p;
+                    problems << where + QStringLiteral(": ") + p;
                 for (const reporting::BandRecord& b : r.bands)
                     for (const reporting::Cell& c : b.cells)
                         if (c.format == QLatin1String("money") && !c.text.isEmpty() && !whole.match(c.text.trimmed()).hasMatch())
-                            problems << QStringLiteral("%1: page %2: amount \"%3\"").arg(name).arg(b.page + 1).arg(c.text);
+                            problems << QStringLiteral("%1: page %2: amount \"%3\"").arg(where).arg(b.page + 1).arg(c.text);
             },
-            [&](const QString& name, const QString& error) {
+            [&](const QString& paper, const QString& name, const QString& error) {
                 if (!error.endsWith(QLatin1Char('?')))  // a question the walk answered
-                    problems << name + QStringLiteral(": ") + error;
+                    problems << paper + QLatin1Char('/') + name + QStringLiteral(": ") + error;
             });
+        reports::setLaunchObserver({});
         resetModMain();
         reporting::setReportsFolder(QString());
-        reporting::setPaperSize(QString());
-        QVERIFY(printed > 50);
-        QVERIFY2(onPaper > printed / 2, qPrintable(QStringLiteral("%1 of %2 on %3").arg(onPaper).arg(printed).arg(paper)));
+        const QStringList papers = reports::galleryPapers();
+        QCOMPARE(printed.size(), papers.size());
+        for (int i = 0; i < papers.size(); ++i) {
+            QVERIFY(printed[i] > 50);
+            QVERIFY2(onPaper.value(papers[i]) > printed[i] / 2,
+                     qPrintable(QStringLiteral("%1 of %2 on %3").arg(onPaper.value(papers[i])).arg(printed[i]).arg(papers[i])));
+            QCOMPARE(printed[i], printed[0]);
+            const QStringList mine = asked.value(papers[i]), first = asked.value(papers[0]);
+            QCOMPARE(mine.size(), first.size());
+            for (int k = 0; k < first.size(); ++k)
+                QCOMPARE(papers[i] + QStringLiteral(": ") + mine[k], papers[i] + QStringLiteral(": ") + first[k]);
+        }
         QCOMPARE(problems.join(QLatin1Char('\n')), QString());
     }
 

@@ -205,6 +205,7 @@ private:
             t->defaultDatabase = a.text("database", QStringLiteral("LABORATORY"));
             // Without a page of its own, a template prints on the workstation's
             // paper (A4 unless the settings name another).
+            t->ownPaper = a.text("page");
             const QString page = a.text("page", defaultPaperSize()).toLower();
             QSizeF size;
             if (page == QLatin1String("a4")) size = {210, 297};
@@ -547,6 +548,49 @@ std::vector<const ItemDef*> Template::subreports() const
         scan(g->footer);
     scan(reportFooter);
     scan(pageFooter);
+    return out;
+}
+
+namespace {
+void collectPastBody(const Template& t, double offset, double body, QStringList& out)
+{
+    auto scan = [&](const BandDef& b) {
+        for (const ItemDef& it : b.items) {
+            double right = 0;
+            if (it.kind == ItemKind::Subreport) {
+                if (it.sub)
+                    collectPastBody(*it.sub, offset + it.x, body, out);
+                continue;
+            }
+            if (it.kind == ItemKind::Line)
+                right = it.x2 < 0 ? it.x : qMax(it.x, it.x2);
+            else
+                right = it.w < 0 ? it.x : it.x + it.w;
+            right += offset;
+            if (right > body + 0.01)
+                out << QStringLiteral("%1, line %2: reaches %3 mm, the body is %4 mm wide")
+                           .arg(t.fileName)
+                           .arg(it.line)
+                           .arg(right, 0, 'f', 1)
+                           .arg(body, 0, 'f', 1);
+        }
+    };
+    scan(t.reportHeader);
+    scan(t.pageHeader);
+    for (const GroupDef& g : t.groups) {
+        scan(g.header);
+        scan(g.footer);
+    }
+    scan(t.detail);
+    scan(t.reportFooter);
+    scan(t.pageFooter);
+}
+} // namespace
+
+QStringList itemsPastBody(const Template& t)
+{
+    QStringList out;
+    collectPastBody(t, 0, t.contentWidth(), out);
     return out;
 }
 

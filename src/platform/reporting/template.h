@@ -13,6 +13,7 @@
 #include <QMarginsF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -132,6 +133,7 @@ struct Template {
     QString title;
     QString defaultDatabase;
     QSizeF pageSize{210, 297};  // mm, after orientation
+    QString ownPaper;  // the paper the template names ("A4"), empty: the paper set
     QMarginsF margins{10, 10, 10, 10};
     Style baseStyle;
     QHash<QString, Style> styles;
@@ -151,6 +153,11 @@ struct Template {
     // Reads template text; folder is where pictures and subreport files are found.
     static std::shared_ptr<const Template> parse(const QByteArray& xml, const QString& fileName, const QString& folder);
 };
+
+// The items of t, its subreports' included, laid out past the right edge of
+// its page's body, one line each ("Feature.rpt, line 12: reaches 277.0 mm,
+// the body is 259.4 mm wide"): whatever its rows, the report runs off that paper there.
+QStringList itemsPastBody(const Template& t);
 
 // --- the Reports folder -----------------------------------------------------
 
