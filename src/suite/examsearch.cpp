@@ -1,5 +1,6 @@
 #include "suite/examsearch.h"
 #include "platform/db/likepattern.h"
+#include "platform/ui/listgrid.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 
@@ -121,6 +122,9 @@ void frmExamSearch::refresh()
     for (int r = 0; r < m_rows.rowCount(); ++r)
         for (int c = 0; c < grdList->columnCount() && c < m_rows.columnCount(); ++c)
             grdList->setItem(r, c, new QTableWidgetItem(m_rows.row(r).text(c)));
+    // Rates read as amounts whatever the engine hands over ("156" or
+    // "156.00"), as every list shows them.
+    ui::showAmounts(grdList, m_rows);
     grdList->resizeColumnsToContents();
     // Only a typed text picks a row for the user: with nothing typed no row
     // is chosen, so that an Enter given by habit takes no exam the user

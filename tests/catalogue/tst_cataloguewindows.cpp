@@ -680,6 +680,32 @@ private slots:
         QCOMPARE(older.lvwExams->currentItem()->text(0), code);
     }
 
+    // The exam search lists rates as amounts, two decimals and thousands
+    // set apart, on either engine (one hands over "156", the other
+    // "156.00"); a rate left empty stays empty, and the pick keeps the
+    // stored values.
+    void examSearchShowsRatesAsAmounts()
+    {
+        c().execute(L("UPDATE BUILD_FILE..tbCoLabExam SET RateA = 156, RateB = 1234.5, RateC = 0.1, RateD = 0, RateE = NULL "
+                      "WHERE LabExamID = '12'"));
+        registerCatalogueSearchKinds();
+        const suite::ExamSearchKind* kind = suite::findExamSearchKind(1);
+        QVERIFY(kind);
+        suite::frmExamSearch dialog(*kind, m_db->connection(), L("12"), L("C"));
+        QCOMPARE(dialog.grdList->item(0, 0)->text(), L("12"));
+        const QStringList expected{L("156.00"), L("1,234.50"), L("0.10"), L("0.00"), QString()};
+        for (int i = 0; i < expected.size(); ++i) {
+            const int column = 4 + i;
+            QCOMPARE(dialog.grdList->horizontalHeaderItem(column)->text(), L("Rate ") + QChar(QLatin1Char('A' + i)));
+            const QTableWidgetItem* cell = dialog.grdList->item(0, column);
+            QCOMPARE(cell ? cell->text() : QString(), expected.at(i));
+            if (!expected.at(i).isEmpty())
+                QVERIFY(cell->textAlignment() & Qt::AlignRight);
+        }
+        dialog.cmdOK_Click();
+        QCOMPARE(dialog.picked().first().money(L("RateB")), Money::fromCents(123450));
+    }
+
     void olderPickerHandsBackItsPick()
     {
         ui::ScopedScriptedPrompts prompts;

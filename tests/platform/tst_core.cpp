@@ -171,6 +171,37 @@ private slots:
         QVERIFY(!text::sameCode(QStringLiteral(" CBC"), QStringLiteral("CBC")));
     }
 
+    // A sample result in the middle of a normal range as written: at the
+    // finer limit's precision, a half rounded away from zero, whatever
+    // stands between the limits or after them; nothing for a text that
+    // gives no two limits.
+    void rangeMiddles_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("middle");
+        QTest::newRow("whole limits, a half up") << "0 - 15" << "8";
+        QTest::newRow("whole limits") << "35 - 45" << "40";
+        QTest::newRow("two decimals kept") << "7.35 - 7.45" << "7.40";
+        QTest::newRow("the finer limit's precision") << "1.005 - 1.03" << "1.018";
+        QTest::newRow("a fine upper limit") << "0.00 - 0.04" << "0.02";
+        QTest::newRow("no spaces, a unit after") << "3.5-5.5mmol/L" << "4.5";
+        QTest::newRow("the word to") << "53 to 115" << "84";
+        QTest::newRow("an en dash") << QStringLiteral("12.0 \u2013 15.5") << "13.8";
+        QTest::newRow("thousands set apart") << "150,000 - 450,000" << "300000";
+        QTest::newRow("a negative low limit") << "-3 - 2" << "-1";
+        QTest::newRow("both limits negative") << "-5 - -2" << "-4";
+        QTest::newRow("one limit") << "< 200" << "";
+        QTest::newRow("words") << "NEGATIVE" << "";
+        QTest::newRow("a titer") << "1:8" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void rangeMiddles()
+    {
+        QFETCH(QString, range);
+        QFETCH(QString, middle);
+        QCOMPARE(text::rangeMiddle(range), middle);
+    }
+
     void settingsStore()
     {
         using namespace lab::settings;

@@ -1,5 +1,7 @@
 #include "platform/core/text.h"
 
+#include <QRegularExpression>
+
 namespace lab::text {
 
 QString apostrophesToBackQuotes(const QString& s)
@@ -89,6 +91,79 @@ QString rangeText(const QString& low, const QString& high)
             t->append(QString(places - decimals(*t), QLatin1Char('0')));
         }
     return from + QStringLiteral(" - ") + to;
+}
+
+namespace {
+
+// A limit is the whole number written, whatever follows it: a unit may
+// stand right after it ("5.5mmol/L"), thousands may be set apart
+// ("150,000"), but a limit never ends inside its digits.
+const QString& limitPattern()
+{
+    static const QString limit = QStringLiteral("([-+]?(?:\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.\\d+)?)(?![.,]?\\d)");
+    return limit;
+}
+
+} // namespace
+
+bool rangeLimits(const QString& range, QString* low, QString* high)
+{
+    // The two limits stand apart by a hyphen, a dash (as a word processor
+    // turns a typed hyphen into one) or the word "to".
+    static const QRegularExpression between(QStringLiteral("^\\s*") + limitPattern()
+                                                + QStringLiteral("\\s*(?:[-\\x{2013}\\x{2014}]|\\bto\\b)\\s*") + limitPattern(),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = between.match(range);
+    if (!m.hasMatch())
+        return false;
+    if (low)
+        *low = m.captured(1);
+    if (high)
+        *high = m.captured(2);
+    return true;
+}
+
+bool rangeBound(const QString& range, QChar* sign, bool* inclusive, QString* limit)
+{
+    static const QRegularExpression bound(QStringLiteral("^\\s*([<>])(=?)\\s*") + limitPattern());
+    const auto m = bound.match(range);
+    if (!m.hasMatch())
+        return false;
+    if (sign)
+        *sign = m.captured(1).at(0);
+    if (inclusive)
+        *inclusive = !m.captured(2).isEmpty();
+    if (limit)
+        *limit = m.captured(3);
+    return true;
+}
+
+QString rangeMiddle(const QString& range)
+{
+    QString low, high;
+    if (!rangeLimits(range, &low, &high))
+        return QString();
+    const auto places = [](const QString& t) {
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        return dot < 0 ? qsizetype(0) : t.size() - dot - 1;
+    };
+    const qsizetype p = qMax(places(low), places(high));
+    // Each limit as a whole number of the finer limit's last place.
+    const auto scaled = [p, &places](QString t, bool* ok) {
+        t.remove(QLatin1Char(','));
+        t.append(QString(p - places(t), QLatin1Char('0')));
+        t.remove(QLatin1Char('.'));
+        return t.toLongLong(ok);
+    };
+    bool okLow = false, okHigh = false;
+    const qint64 sum = scaled(low, &okLow) + scaled(high, &okHigh);
+    if (!okLow || !okHigh || p > 9)
+        return QString();
+    const qint64 half = (sum < 0 ? -sum + 1 : sum + 1) / 2;
+    QString digits = QString::number(half).rightJustified(int(p) + 1, QLatin1Char('0'));
+    if (p > 0)
+        digits.insert(digits.size() - p, QLatin1Char('.'));
+    return sum < 0 && half != 0 ? QLatin1Char('-') + digits : digits;
 }
 
 } // namespace lab::text

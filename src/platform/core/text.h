@@ -44,4 +44,20 @@ bool EndsWithDigits(const QString& text);
 // never "4.5 - 11"). An empty limit stays empty ("- 200" has no low end).
 QString rangeText(const QString& low, const QString& high);
 
+// The two limits of a range written "low - high", as written (thousands
+// commas kept): a dash or the word "to" may stand for the hyphen and a unit
+// may follow a limit ("3.5 to 5.1 mmol/L", "150,000-450,000/uL"). False for
+// any other text ("< 200", "NEGATIVE", "0 - 15 - 20").
+bool rangeLimits(const QString& range, QString* low, QString* high);
+
+// The one limit of a range written as a bound: "< high", "<= high",
+// "> low" or ">= low" (a unit may follow). sign is '<' or '>'. False for any
+// other text.
+bool rangeBound(const QString& range, QChar* sign, bool* inclusive, QString* limit);
+
+// The middle of such a range at the precision of its finer limit, a half
+// rounded away from zero: "0 - 15" -> "8", "7.35 - 7.45" -> "7.40",
+// "1.005 - 1.030" -> "1.018"; "" for a text that is no such range.
+QString rangeMiddle(const QString& range);
+
 } // namespace lab::text

@@ -397,16 +397,18 @@ QString converted(const Value& v, qint64 factor, bool divide)
 // for ("SI", "CONVENTIONAL" or "" for a layout without two units). Layouts 8
 // and 11 keep the SI unit in cuUnit and the conventional one in siUnit;
 // layout 11 keeps its SI value in DescriptiveMinValue and its conventional
-// value in DescriptiveMaxValue; layout 7 keeps descriptive values by sex.
-// A single descriptive value (or the same for both sexes) is the exam's
-// "Normal value", never a male value with the female one blank.
+// value in DescriptiveMaxValue; layout 7 keeps descriptive values by sex;
+// the cut-off layouts 5 and 45 keep a rate note in cuUnit beside the cut-off
+// value (DefaultValue, the optional last value). A single descriptive value
+// (or the same for both sexes) is the exam's "Normal value", never a male
+// value with the female one blank.
 struct NormalFigure {
     QString heading, value, unit, side;
 };
 
 QList<NormalFigure> normalFigures(const std::vector<Value>& a)
 {
-    // layout, MaleMin, MaleMax, FemaleMin, FemaleMax, DescMin, DescMax, cuUnit, siUnit, ConversionFactor, Operator
+    // layout, MaleMin, MaleMax, FemaleMin, FemaleMax, DescMin, DescMax, cuUnit, siUnit, ConversionFactor, Operator[, CutOff]
     const qint64 layout = intArg(a, 0);
     const QString descMin = textArg(a, 5).trimmed(), descMax = textArg(a, 6).trimmed();
     const QString cuUnit = textArg(a, 7).trimmed(), siUnit = textArg(a, 8).trimmed();
@@ -453,6 +455,19 @@ QList<NormalFigure> normalFigures(const std::vector<Value>& a)
     case 7:
         bySex(descMin, descMax, cuUnit, QString(), QString());
         return out;
+    case 5:
+    case 45: {
+        // Limits where the exam has them (in no unit: cuUnit is the note),
+        // then what a result is read against: the cut-off, and the note that
+        // says how a result reads beside it.
+        bySex(sexRange(a[1], a[2], descMin), sexRange(a[3], a[4], descMax), QString(), QString(), QString());
+        const QString cutOff = textArg(a, 11).trimmed();
+        if (!cutOff.isEmpty())
+            out << NormalFigure{QStringLiteral("Cut-off value"), cutOff, QString(), QString()};
+        if (!cuUnit.isEmpty())
+            out << NormalFigure{QStringLiteral("Rate note"), cuUnit, QString(), QString()};
+        return out;
+    }
     default:
         break;
     }
@@ -464,23 +479,31 @@ QList<NormalFigure> normalFigures(const std::vector<Value>& a)
         return out;
     }
     // Layout 1, the unit-only layouts, the others and an exam of no layout:
-    // the limits by sex, else the descriptive values beside them. Layouts 5
-    // and 45 keep a rate note in cuUnit, not a unit.
-    const QString unit = layout == 5 || layout == 45 ? QString() : cuUnit;
-    bySex(sexRange(a[1], a[2], descMin), sexRange(a[3], a[4], descMax), unit, QString(), QString());
-    if (out.isEmpty() && !unit.isEmpty())
-        out << NormalFigure{QStringLiteral("Unit"), QString(), unit, QString()};
+    // the limits by sex, else the descriptive values beside them.
+    bySex(sexRange(a[1], a[2], descMin), sexRange(a[3], a[4], descMax), cuUnit, QString(), QString());
+    if (out.isEmpty() && !cuUnit.isEmpty())
+        out << NormalFigure{QStringLiteral("Unit"), QString(), cuUnit, QString()};
     return out;
 }
 
 // One part of the figures: "headings", "values" or "units" of them all, one
 // figure a line; or the figures of one side ("SI", "conventional"; "line":
 // all but the conventional ones) on one line ("M: ...   F: ..." when the
-// sexes differ), or that side's "unit".
+// sexes differ), or that side's "unit"; or a "sample" result: the middle of
+// the first range among the figures of the line (the male one where the
+// sexes differ, as the sample patient is a man; else the one there is), at
+// its precision, "" when no figure is a range.
 QString normalValuesPart(const QString& part, const std::vector<Value>& a)
 {
     const QList<NormalFigure> figures = normalFigures(a);
     const QString p = part.trimmed().toLower();
+    if (p == QLatin1String("sample")) {
+        for (const NormalFigure& f : figures)
+            if (f.side != QLatin1String("CONVENTIONAL"))
+                if (const QString middle = lab::text::rangeMiddle(f.value); !middle.isEmpty())
+                    return middle;
+        return QString();
+    }
     QStringList lines;
     if (p == QLatin1String("headings") || p == QLatin1String("values") || p == QLatin1String("units")) {
         for (const NormalFigure& f : figures)
@@ -625,7 +648,7 @@ struct FnSignature {
 const FnSignature kFunctions[] = {
     {"if", 2, 3}, {"iif", 2, 3}, {"coalesce", 1, 9}, {"isnull", 1, 1}, {"upper", 1, 1}, {"lower", 1, 1}, {"trim", 1, 1},
     {"len", 1, 1}, {"left", 2, 2}, {"right", 2, 2}, {"mid", 2, 3}, {"replace", 3, 3}, {"contains", 2, 2}, {"format", 2, 2},
-    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"range", 2, 2}, {"normalrange", 3, 3}, {"normalvalues", 12, 12}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
+    {"text", 1, 1}, {"number", 1, 1}, {"round", 1, 2}, {"decimals", 1, 9}, {"range", 2, 2}, {"normalrange", 3, 3}, {"normalvalues", 12, 13}, {"abs", 1, 1}, {"date", 1, 1}, {"adddays", 2, 2}, {"year", 1, 1},
     {"month", 1, 1}, {"day", 1, 1}, {"daysbetween", 2, 2},
 };
 

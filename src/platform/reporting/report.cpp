@@ -465,6 +465,20 @@ private:
                 row.push_back(Value::fromVariant(v));
             m_values.push_back(std::move(row));
         }
+        // A row the template's keep rule turns down is no row of the report:
+        // no band, group, total or RecordCount sees it.
+        if (d.keep) {
+            std::vector<std::vector<Value>> kept;
+            kept.reserve(m_values.size());
+            m_bandKind = BandKind::Detail;
+            m_bandLevel = -1;
+            for (int i = 0; i < int(m_values.size()); ++i) {
+                m_row = i;
+                if (d.keep->eval(*this).truthy())
+                    kept.push_back(std::move(m_values[size_t(i)]));
+            }
+            m_values = std::move(kept);
+        }
         // Group segments: a group breaks where its value or an outer group's changes.
         const int n = int(m_values.size());
         const size_t levels = m_t.groups.size();

@@ -299,7 +299,11 @@ private:
     {
         DataDef& d = m_t->data;
         d.line = n.line;
-        { Attrs a(*this, n); }
+        {
+            Attrs a(*this, n);
+            if (a.has("keep"))
+                d.keep = expr(a.text("keep"), n.line);
+        }
         for (const Node& c : n.children) {
             if (is(c, "query")) {
                 Attrs a(*this, c);

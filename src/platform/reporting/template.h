@@ -125,6 +125,7 @@ struct DataDef {
     QString procedure;  // run in the caller's database
     std::vector<ExprPtr> args;
     std::vector<std::pair<QString, ExprPtr>> binds;  // computed values the query binds by name
+    ExprPtr keep;       // when set, the rows for which it is false are no rows of the report
 };
 
 struct Template {

@@ -443,6 +443,33 @@ private slots:
         QCOMPARE(out->rowCount, 4);  // 150.25 three times and 1,250.00
     }
 
+    // A keep rule on the data leaves rows out before anything is printed:
+    // a group whose rows are all left out prints no header or footer, and
+    // the totals, counts and RecordCount are of the rows kept. A formula
+    // decides, so the rule lives beside what the row shows.
+    void keptRowsOnly()
+    {
+        test::TestDatabase db;
+        const QString rows = QStringLiteral(
+            "SELECT 1 AS N, 'A' AS G, 10 AS V, 'x' AS T UNION ALL SELECT 2, 'A', 20, '' UNION ALL SELECT 3, 'B', 30, '' "
+            "UNION ALL SELECT 4, 'C', 40, 'y' UNION ALL SELECT 5, 'C', 50, 'z'");
+        const auto t = Template::parse(QStringLiteral("<report><data keep=\"Shown\"><query>%1 ORDER BY N</query></data>"
+                                                      "<formulas><formula name=\"Shown\">not isNull(T)</formula></formulas>"
+                                                      "<group name=\"G\" by=\"G\"><header height=\"5\"><field value=\"G\"/></header>"
+                                                      "<footer height=\"5\"><text>{G}: {count()} row(s), {sum(V)}</text></footer></group>"
+                                                      "<detail height=\"5\"><field value=\"N\"/></detail>"
+                                                      "<reportFooter height=\"5\"><text>{RecordCount} of all, {sum(V)}</text></reportFooter>"
+                                                      "</report>")
+                                           .arg(rows)
+                                           .toUtf8(),
+                                       QStringLiteral("Kept.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(out->rowCount, 3);
+        QCOMPARE(toText(*out), QStringLiteral("GROUP HEADER G=A: A\nDETAIL: 1\nGROUP FOOTER G: A: 1 row(s), 10\n"
+                                              "GROUP HEADER G=C: C\nDETAIL: 4\nDETAIL: 5\nGROUP FOOTER G: C: 2 row(s), 90\n"
+                                              "REPORT FOOTER: 3 of all, 100\n"));
+    }
+
     void pageBreaks()
     {
         test::TestDatabase db;
