@@ -5,7 +5,6 @@
 #include "platform/db/opentransactions.h"
 
 #include <QAbstractButton>
-#include <QDebug>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -294,8 +293,6 @@ bool giveKey(const Held& h, QString* why)
     // asks the shortcuts first, as for a key from the keyboard.
     QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
     const Giving giving;
-    if (qEnvironmentVariableIsSet("LAB_KEYLOG"))
-        qDebug() << "give" << k->type() << k->key() << k->modifiers() << to << QApplication::activeWindow() << QApplication::activeModalWidget();
     QCoreApplication::sendEvent(to, &key);
     return true;
 }
@@ -551,11 +548,8 @@ public:
             if (const WaitSays says = duringWait(w, e); says != WaitSays::Queue)
                 return says == WaitSays::Taken;
         }
-        if (!holding() && t_queue.items.isEmpty()) {
-            if (type == QEvent::KeyPress && qEnvironmentVariableIsSet("LAB_KEYLOG"))
-                qDebug() << "live" << static_cast<QKeyEvent*>(e)->key() << w << QApplication::activePopupWidget();
+        if (!holding() && t_queue.items.isEmpty())
             return false;
-        }
         if (givenDuringCommands(w))
             return false;
         switch (type) {
@@ -566,7 +560,7 @@ public:
         case QEvent::Shortcut: {
             // A shortcut no widget with the keys was asked about.
             const QKeyCombination combo = static_cast<QShortcutEvent*>(e)->key()[0];
-            t_queue.items.append({w->window(), std::make_shared<QKeyEvent>(QEvent::KeyPress, combo.key(), combo.keyboardModifiers()), ++t_inputCount});
+            t_queue.items.append({w->window(), std::make_shared<QKeyEvent>(QEvent::KeyPress, combo.key(), combo.keyboardModifiers()), ++t_inputCount, {}, false});
             started();
             return true;
         }
@@ -580,7 +574,7 @@ public:
         case QEvent::Close:
             if (!w->isWindow())
                 return false;
-            t_queue.items.append({w, nullptr, ++t_inputCount});
+            t_queue.items.append({w, nullptr, ++t_inputCount, {}, false});
             started();
             e->ignore();
             return true;
@@ -593,7 +587,7 @@ public:
 private:
     static bool queue(QWidget* w, QEvent* e)
     {
-        Held h{w->window(), std::shared_ptr<QEvent>(e->clone()), ++t_inputCount};
+        Held h{w->window(), std::shared_ptr<QEvent>(e->clone()), ++t_inputCount, {}, false};
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) {
             h.target = w;
             h.hadTarget = true;
@@ -686,7 +680,7 @@ void installGate()
         quint64 given = ++t_inputCount;
         if (isMessageWindow(modal) && modal->property(kInputBeforeShown).isValid())
             given = std::min(given, modal->property(kInputBeforeShown).toULongLong());
-        t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), given});
+        t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), given, {}, false});
         UserInputGate::started();
     });
 }
