@@ -97,9 +97,11 @@ inline QString whereTheKeysAre()
 {
     const QWindow* window = QGuiApplication::focusWindow();
     const QWidget* widget = QApplication::focusWidget();
-    return QStringLiteral("the keys are on %1 in the window %2")
+    return QStringLiteral("the keys are on %1 in the window %2; modal %3, active %4")
         .arg(widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName() : QStringLiteral("nothing"),
-             window ? window->objectName() + QLatin1Char(' ') + window->title() : QStringLiteral("none"));
+             window ? window->objectName() + QLatin1Char(' ') + window->title() : QStringLiteral("none"),
+             QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName() : QStringLiteral("none"),
+             QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"));
 }
 
 // Closes every window the script left open once it has given up: the test
