@@ -9,6 +9,8 @@
 // plugin and the moment at which a mnemonic's click really comes, as they
 // do in the program.
 
+#include "platform/ui/waitbox.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPoint>
@@ -97,11 +99,14 @@ inline QString whereTheKeysAre()
 {
     const QWindow* window = QGuiApplication::focusWindow();
     const QWidget* widget = QApplication::focusWidget();
-    return QStringLiteral("the keys are on %1 in the window %2; modal %3, active %4")
+    return QStringLiteral("the keys are on %1 in the window %2; modal %3, active %4; waiting %5, command %6, queued %7")
         .arg(widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName() : QStringLiteral("nothing"),
              window ? window->objectName() + QLatin1Char(' ') + window->title() : QStringLiteral("none"),
              QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName() : QStringLiteral("none"),
-             QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"));
+             QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"))
+        .arg(ui::waitingForStatement())
+        .arg(ui::commandRunning())
+        .arg(ui::inputQueued());
 }
 
 // Closes every window the script left open once it has given up: the test

@@ -88,7 +88,8 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & ~0x80;
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+        // A release goes nowhere: the press it ends was given already.
+        if (kind != XCB_KEY_PRESS)
             return false;
         const auto* k = static_cast<const xcb_key_press_event_t*>(message);
         // Where the toolkit gives it: the window it counts as having the
@@ -123,7 +124,7 @@ public:
         if (sym == NoSymbol)
             sym = XkbKeycodeToKeysym(display, k->detail, group, 0);
         TypedKey typed;
-        typed.type = kind == XCB_KEY_PRESS ? QEvent::KeyPress : QEvent::KeyRelease;
+        typed.type = QEvent::KeyPress;
         typed.modifiers = modifiers;
         if (!translate(sym, modifiers, &typed.key, &typed.text))
             return false;

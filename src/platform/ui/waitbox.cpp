@@ -472,11 +472,14 @@ void schedulePump()
     if (!t_pumpTimer) {
         t_pumpTimer = new QTimer(qApp);
         t_pumpTimer->setInterval(10);
+        // The timer only asks for a turn: a window that an event given
+        // opens turns a loop of its own inside that turn, where a timer
+        // whose own turn is still running never fires again.
         QObject::connect(t_pumpTimer, &QTimer::timeout, qApp, [] {
             commandHolds();
             if (t_queue.items.isEmpty() && !t_command.active)
                 t_pumpTimer->stop();
-            pump();
+            QMetaObject::invokeMethod(qApp, &pump, Qt::QueuedConnection);
         });
     }
     if (!t_pumpTimer->isActive())
