@@ -260,13 +260,12 @@ private slots:
     // end the program. Ctrl+U then Esc: the pending requests come first
     // (what was given before Esc is carried out in order; Esc then cancels
     // the wait, or closes them as it would live once the wait is over), and
-    // nothing asks to end the program (without a window manager only: under
-    // openbox the pending list is left open half the time).
+    // nothing asks to end the program.
     void escInAPollsWaitBoxIsCancel_data()
     {
         QTest::addColumn<bool>("ctrlUFirst");
         for (bool first : {false, true})
-            for (int round = 1; round <= kRounds && !(first && VirtualScreen::withWindowManager()); ++round)
+            for (int round = 1; round <= kRounds; ++round)
                 QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(first ? QStringLiteral("Ctrl+U then Esc") : QStringLiteral("Esc")).arg(round)))
                     << first;
     }
