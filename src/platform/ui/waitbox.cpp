@@ -677,13 +677,8 @@ void installGate()
     // A key typed into a window that has just opened, before the X server
     // hands it the keys, reaches the window it blocks: it is the new
     // window's, and waits its turn with the rest.
-    // A message that has not the keys yet has not been seen: a key typed
-    // then is not its answer.
     catchKeysOfBlockedWindows([](QWidget* modal, const TypedKey& k) {
-        quint64 given = ++t_inputCount;
-        if (isMessageWindow(modal) && modal->property(kInputBeforeShown).isValid())
-            given = std::min(given, modal->property(kInputBeforeShown).toULongLong());
-        t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), given, {}, false});
+        t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), ++t_inputCount, {}, false});
         UserInputGate::started();
     });
 }
