@@ -49,8 +49,8 @@ using lab::test::HeldDatabase;
 namespace {
 
 // Keeps the texts of the program's message boxes as they show, and answers
-// those still open once what the user gave has all been given (a held
-// Return may have answered one already, as the keyboard would).
+// those still open as the user does once they show (what was given before
+// one showed waits for its answer).
 class MessageWatcher : public QObject {
 public:
     QStringList texts;
@@ -58,7 +58,9 @@ public:
     {
         qApp->installEventFilter(this);
         QObject::connect(&m_timer, &QTimer::timeout, [] {
-            if (ui::waitingForStatement() || db::statementWaiter()->userFirst())
+            // Answered as the user answers it once it shows: what was given
+            // before it waits for the answer, never answers it.
+            if (ui::waitingForStatement())
                 return;
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible())
@@ -500,7 +502,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(messages.texts.size(), 2);
         QCOMPARE(messages.texts.first(), QStringLiteral("Data successfully saved!"));
-        QVERIFY2(messages.texts.last().startsWith(QStringLiteral("A click in the window \"Antiobiotics\" was not carried out")),
+        QVERIFY2(messages.texts.last().startsWith(QStringLiteral("The click on \"Save\" was not carried out: it is no longer shown.")),
                  qPrintable(messages.texts.last()));
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = ?"),
                                  {QStringLiteral("DOUBLE CLICKED")}),
@@ -660,9 +662,12 @@ private slots:
         w.hide();
     }
 
-    // Add, a name, Save and Return in the antibiotics list, all during a
-    // poll's wait: the row is saved under the name typed, its message shows,
-    // and the Return typed after Save answers it, as the keyboard would.
+    // Add, a name, a second click at the same place and Return in the
+    // antibiotics list, all during a poll's wait: the second click was
+    // given on Add, which Add itself hides (Save shows in its place), so it
+    // is not carried out (never a click on Save the user did not see), the
+    // words say so, and the Return after it is not carried out either:
+    // nothing is saved.
     void addTypeAndSaveDuringAPollsWait()
     {
         ui::ScopedWaitBox waitBox;
@@ -682,10 +687,12 @@ private slots:
         QVERIFY(held);
         QTRY_VERIFY_WITH_TIMEOUT(inputGiven() && !messages.texts.isEmpty(), 15000);
         QTest::qWait(300);
-        QCOMPARE(messages.texts, QStringList{QStringLiteral("Data successfully saved!")});
+        QCOMPARE(messages.texts, QStringList{QStringLiteral("The click on \"Add\" was not carried out: it is no longer shown.\n\n"
+                                                            "What was typed or clicked after it was not carried out either.")});
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = ?"),
                                  {QStringLiteral("TYPED AHEAD")}),
-                 1);
+                 0);
+        QCOMPARE(a.txtDescription->text(), QStringLiteral("TYPED AHEAD"));
         a.hide();
         w.hide();
     }

@@ -98,11 +98,11 @@ private slots:
     }
 
     // Alt+A (Accept Results) and at once "0.06" and Tab in a result cell,
-    // while the save waits for the database: the cell ends as it was or with
-    // the whole value, never a part of it; the close question offers no cut
-    // value and what it saves is whole. With the saved message a real box
-    // (a window that asks the user) the typing goes to it, not to the cell;
-    // answered by the script (no window) it is given whole after the command.
+    // while the save waits for the database: the cell ends with the whole
+    // value, never a part of it, and the close question saves it whole.
+    // The saved message, a real box (a window that asks the user) or
+    // answered by the script, never takes the typing: it reaches the cell
+    // once the message is answered.
     void aResultTypedRightAfterAcceptIsNeverCut_data()
     {
         QTest::addColumn<bool>("realMessage");
@@ -134,12 +134,10 @@ private slots:
         if (!realMessage)
             scripted = std::make_unique<ui::ScopedScriptedPrompts>();
         QStringList messages;
-        // The message is answered once what was typed has reached it, as the
-        // user answers it after typing.
+        // The message is answered as soon as it shows: what was typed before
+        // waits for it.
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
-            if (ui::inputQueued())
-                return;
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible()) {
                     messages << box->text();
@@ -162,7 +160,7 @@ private slots:
         QCOMPARE(messages, QStringList{QStringLiteral("The result has been saved.")});
         const QString shown = d.grdItems->item(row, suite::ResultEntryDialog::kResultColumn)->text();
         QVERIFY2(shown == before || shown == QLatin1String("0.06"), qPrintable(shown));
-        QCOMPARE(shown, realMessage ? before : QStringLiteral("0.06"));
+        QCOMPARE(shown, QStringLiteral("0.06"));
 
         // Close: a question only for a whole value typed, and Yes saves it whole.
         ui::ScopedScriptedPrompts prompts;

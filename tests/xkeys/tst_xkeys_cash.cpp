@@ -1,7 +1,8 @@
 // The cash assessment opened from the main window with F6, keys given
 // through the X server: the name typed at once after F6 (the database held
-// meanwhile), after Walk-In (Alt+W) and after Save/Next (Alt+N) is the
-// whole name in the Patient box.
+// meanwhile), after Walk-In (Alt+W, also at once after F6) and after
+// Save/Next (Alt+N) is the whole name in the Patient box; a whole counter
+// round typed at once stores exactly the exams typed.
 #include "charging/cash/frmassessmententry.h"
 #include "session/modmain.h"
 #include "suite/examsearch.h"
@@ -90,6 +91,102 @@ private slots:
         typist.run();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(typed, QStringLiteral("DELA CRUZ, ARNOLD"));
+    }
+
+    // F6 and at once Alt+W and the name: Walk-In is chosen in the window F6
+    // opened (its mnemonic acts as it would live), the whole name in
+    // Patient.
+    void walkInAtOnceAfterF6_data() { addRounds(); }
+    void walkInAtOnceAfterF6()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        QString typed;
+        bool walkIn = false;
+        Typist typist;
+        typist.key(QStringLiteral("F6"))
+            .key(QStringLiteral("Alt+W"))
+            .text(QStringLiteral("FERNANDEZ"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>(); }, QStringLiteral("the cash assessment"))
+            .upTo([] { return settled() && patientBox().size() >= 9; }, 5000)
+            .then([&] {
+                typed = patientBox();
+                walkIn = cashWindow()->optPatientType[0]->isChecked();
+                cashWindow()->hide();
+            })
+            .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QVERIFY2(walkIn, "Alt+W did not choose Walk-In Patients");
+        QCOMPARE(typed, QStringLiteral("FERNANDEZ"));
+    }
+
+    // A whole round at the counter typed at once, while another
+    // workstation holds the database for 1-1.5 s from the first key: F6,
+    // Walk-In, the patient, the doctor, two exams each picked in the exam
+    // search, Save/Next; then the next patient. The assessment stored holds
+    // exactly the two exams; the next name is whole.
+    void aWholeRoundTypedAtOnce_data() { addRounds(); }
+    void aWholeRoundTypedAtOnce()
+    {
+        QFETCH(int, round);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        const QString patient = QStringLiteral("W7");
+        QString next, saved;
+        std::unique_ptr<test::HeldDatabase> other;
+        Typist typist;
+        typist.then([&] {
+                  other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 1000 + 100 * (round % 6), "BILLING.db",
+                                                               QStringLiteral("BILLING..tbCashAssessment"));
+              })
+            .key(QStringLiteral("F6"))
+            .key(QStringLiteral("Alt+W"))
+            .text(patient)
+            .key(QStringLiteral("Return"))
+            .text(QStringLiteral("0"))
+            .text(QStringLiteral("DR OUTSIDE"))
+            .key(QStringLiteral("Return"))
+            .text(QStringLiteral("27"))
+            .key(QStringLiteral("Return"))
+            .key(QStringLiteral("Return"))
+            .key(QStringLiteral("Down"))
+            .text(QStringLiteral("22"))
+            .key(QStringLiteral("Return"))
+            .key(QStringLiteral("Return"))
+            .key(QStringLiteral("Alt+N"))
+            // The exam searches close while the typing goes on: a key typed
+            // just as one closes, before the X server hands the keys back,
+            // is lost there (see the README's limits), so the next name
+            // waits for the round to be done.
+            .upTo([] { return settled() && cashWindow() && !cashWindow()->RefNum.isEmpty(); }, 15000)
+            .text(QStringLiteral("FERNANDEZ, LORNA"))
+            .upTo([] { return settled() && patientBox().size() >= 16; }, 5000)
+            .then([&] {
+                if (!cashWindow())
+                    return;
+                next = patientBox();
+                saved = cashWindow()->RefNum;
+                cashWindow()->HasSaved = true;
+                cashWindow()->hide();
+            })
+            .then([] { closeWhatTheScriptLeft(); })
+            .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        other.reset();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QVERIFY2(!saved.isEmpty(), "nothing was saved");
+        QStringList stored;
+        for (const db::Row r : m_db->conn().query(
+                 QStringLiteral("SELECT ItemID, PatientName FROM BILLING..tbCashAssessment WHERE RefNum = ? ORDER BY LineNo"), {saved}))
+            stored << r.text(QStringLiteral("ItemID")).trimmed();
+        QCOMPARE(stored, (QStringList{QStringLiteral("27"), QStringLiteral("22")}));
+        QCOMPARE(next, QStringLiteral("FERNANDEZ, LORNA"));
     }
 
     // A walk-in's exam charged, then Alt+N (Save/Next) and at once the next

@@ -1,7 +1,7 @@
 // A result typed through the X server at once after Accept Results in the
 // analyser's result entry, while another workstation holds the database:
-// the cell ends as it was or with the whole value, never a part of it, and
-// the close question never offers a cut value for saving.
+// the saved message that opens meanwhile never takes the typing; once it is
+// answered the whole value reaches the cell, and closing offers to save it.
 #include "platform/ui/waitbox.h"
 #include "results/frmrandomentry.h"
 #include "results/frmresultentry.h"
@@ -28,15 +28,6 @@ class tst_XKeysResults : public QObject {
     QString m_lastName;
     QString m_status;
     db::Recordset m_values;  // the line's stored values as the demo has them
-
-    // What is stored for the line's result item (nothing: empty).
-    QString storedValue(const QString& itemName) const
-    {
-        return m_db->conn()
-            .scalar(QStringLiteral("SELECT Result FROM LABORATORY..tbLabResultValues WHERE RequestNum = ? AND ItemName = ?"),
-                    {m_line.toLongLong(), itemName})
-            .toString();
-    }
 
 private slots:
     void initTestCase()
@@ -90,9 +81,10 @@ private slots:
     // complete blood count, Enter Result (the analyser's result entry);
     // results typed down to the last row (Monocytes); Alt+A and at once
     // "0.06" and Tab while the save waits 2.5 s for the database. The saved
-    // message is answered; then the stored Monocytes value and the cell are
-    // both "0.06", or the cell shows what was stored and the close question
-    // never offers a cut value.
+    // message opens after the typing and is not its answer: the cell keeps
+    // what was saved while the message shows; answered with Enter, the
+    // whole "0.06" reaches the cell, and Close offers to save it (answered
+    // No: each round starts from the stored line).
     void aResultTypedRightAfterAcceptIsNeverCut_data() { addRounds(); }
     void aResultTypedRightAfterAcceptIsNeverCut()
     {
@@ -107,7 +99,7 @@ private slots:
             const int last = d ? d->grdItems->rowCount() - 1 : -1;
             return last >= 0 ? d->grdItems->item(last, ResultEntryDialog::kResultColumn)->text() : QStringLiteral("(closed)");
         };
-        QString before, itemName, message, underMessage, afterMessage, question, storedBefore;
+        QString before, message, underMessage, afterMessage, question;
         std::unique_ptr<test::HeldDatabase> other;
         Typist typist;
         typist.key(QStringLiteral("F11"))
@@ -142,8 +134,6 @@ private slots:
                    QStringLiteral("Monocytes"))
             .then([&] {
                 before = cell();
-                itemName = entry()->grdItems->item(entry()->grdItems->rowCount() - 1, ResultEntryDialog::kNameColumn)->text();
-                storedBefore = storedValue(itemName);
                 other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 2500, "LABORATORY.db",
                                                              QStringLiteral("LABORATORY..tbLabResultValues"));
             })
@@ -163,7 +153,8 @@ private slots:
             .key(QStringLiteral("Alt+C"))
             .until([entry] { return openMessage() || !entry(); }, QStringLiteral("the close"))
             .then([&] { question = openMessageText(); })
-            .key(QStringLiteral("Return"))
+            .pause(300)
+            .key(QStringLiteral("Alt+N"))
             .until([entry] { return !openMessage() && !entry() && settled(); }, QStringLiteral("the entry closed"))
             .then([] {
                 for (QDialog* w : {static_cast<QDialog*>(shownWindow<frmResultEntry>()), static_cast<QDialog*>(shownWindow<frmRandomEntry>())})
@@ -177,17 +168,9 @@ private slots:
 
         QVERIFY(before != QLatin1String("0.06"));
         QCOMPARE(message, QStringLiteral("The result has been saved."));
-        QVERIFY2(underMessage == before || underMessage == QLatin1String("0.06"), qPrintable(QStringLiteral("under the message: ") + underMessage));
-        const QString stored = storedValue(itemName);
-        if (stored == QLatin1String("0.06")) {
-            QCOMPARE(afterMessage, QStringLiteral("0.06"));
-        } else {
-            // Not taken by the save: the cell shows what was stored.
-            QCOMPARE(stored, storedBefore);
-            QCOMPARE(afterMessage, stored);
-        }
-        // Nothing is left unsaved, so closing asks nothing.
-        QCOMPARE(question, QString());
+        QCOMPARE(underMessage, before);
+        QCOMPARE(afterMessage, QStringLiteral("0.06"));
+        QCOMPARE(question, QStringLiteral("The result has changes that are not saved.\n\nSave them before closing?"));
     }
 };
 

@@ -63,14 +63,61 @@ VirtualScreen::VirtualScreen()
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     XInitThreads();
+    if (withWindowManager())
+        startWindowManager();
+}
+
+bool VirtualScreen::withWindowManager()
+{
+    return qgetenv("LAB_XKEYS_WM") == "openbox";
+}
+
+void VirtualScreen::startWindowManager()
+{
+    m_wm = ::fork();
+    if (m_wm < 0)
+        startFailed("the window manager could not be started");
+    if (m_wm == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        if (devnull >= 0) {
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Running once it has marked the screen's root as managed.
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        startFailed("no display for the window manager");
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    for (int tries = 0; tries < 500; ++tries) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool managed = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type, &format, &count, &after, &data)
+                                 == Success
+                             && count > 0;
+        if (data)
+            XFree(data);
+        if (managed) {
+            XCloseDisplay(d);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    startFailed("openbox did not start (./lab installs it)");
 }
 
 VirtualScreen::~VirtualScreen()
 {
-    if (m_pid > 0) {
-        ::kill(m_pid, SIGTERM);
-        ::waitpid(m_pid, nullptr, 0);
-    }
+    for (int pid : {m_wm, m_pid})
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
 }
 
 class Keyboard {
@@ -141,6 +188,19 @@ void Typist::giveChord(Keyboard& k, const QString& chord)
     k.stroke(code);
     for (auto m = held.rbegin(); m != held.rend(); ++m)
         k.tap(*m, false);
+    gap();
+}
+
+void Typist::giveClick(Keyboard& k, QPoint at)
+{
+    XTestFakeMotionEvent(k.d, -1, at.x(), at.y(), CurrentTime);
+    XFlush(k.d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    XTestFakeButtonEvent(k.d, 1, True, CurrentTime);
+    XFlush(k.d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    XTestFakeButtonEvent(k.d, 1, False, CurrentTime);
+    XFlush(k.d);
     gap();
 }
 

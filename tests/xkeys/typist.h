@@ -9,8 +9,11 @@
 // plugin and the moment at which a mnemonic's click really comes, as they
 // do in the program.
 
+#include "platform/ui/waitbox.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPoint>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -34,16 +37,22 @@ namespace lab::test::xkeys {
 // The X server of this process: started before main (so before the
 // application object), ended with the process. Sets DISPLAY and the X
 // platform over whatever the environment said (the test run asks for the
-// offscreen one).
+// offscreen one). With LAB_XKEYS_WM=openbox a window manager runs on it
+// (each binary is run so and without one): it hands new windows the keys
+// and moves them, where without one the program's windows ask the X server
+// for the keys themselves.
 class VirtualScreen {
 public:
     VirtualScreen();
     ~VirtualScreen();
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
+    static bool withWindowManager();
 
 private:
+    void startWindowManager();
     int m_pid = -1;
+    int m_wm = -1;
 };
 
 // The typist's own link to the X server (typist.cpp).
@@ -52,8 +61,8 @@ class Keyboard;
 // Made when the test binary loads, before LAB_TEST_MAIN's application.
 inline const VirtualScreen screen;
 
-// Shows the window and waits until it has the X focus (no window manager
-// runs: the window asks for the focus itself).
+// Shows the window and waits until it has the X focus (asked of the window
+// manager, or without one of the X server).
 inline bool showActive(QWidget* w, int timeoutMs = 5000)
 {
     w->show();
@@ -90,9 +99,14 @@ inline QString whereTheKeysAre()
 {
     const QWindow* window = QGuiApplication::focusWindow();
     const QWidget* widget = QApplication::focusWidget();
-    return QStringLiteral("the keys are on %1 in the window %2")
+    return QStringLiteral("the keys are on %1 in the window %2; modal %3, active %4; waiting %5, command %6, queued %7")
         .arg(widget ? QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') + widget->objectName() : QStringLiteral("nothing"),
-             window ? window->objectName() + QLatin1Char(' ') + window->title() : QStringLiteral("none"));
+             window ? window->objectName() + QLatin1Char(' ') + window->title() : QStringLiteral("none"),
+             QApplication::activeModalWidget() ? QApplication::activeModalWidget()->objectName() : QStringLiteral("none"),
+             QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QStringLiteral("none"))
+        .arg(ui::waitingForStatement())
+        .arg(ui::commandRunning())
+        .arg(ui::inputQueued());
 }
 
 // Closes every window the script left open once it has given up: the test
@@ -135,6 +149,17 @@ public:
         m_steps.push_back([this, t](Keyboard& k) {
             for (QChar c : t)
                 giveChar(k, c);
+        });
+        return *this;
+    }
+    // A click of the left button at a place on the screen, asked of the
+    // windows' thread when the step comes (where a button is then).
+    Typist& click(std::function<QPoint()> where)
+    {
+        m_steps.push_back([this, where](Keyboard& k) {
+            const std::optional<QPoint> at = onWindows<QPoint>(where, m_givenUp);
+            if (at)
+                giveClick(k, *at);
         });
         return *this;
     }
@@ -235,6 +260,7 @@ private:
     void giveChord(Keyboard& k, const QString& chord);
     // One character, with Shift where the key gives it on its second level.
     void giveChar(Keyboard& k, QChar c);
+    void giveClick(Keyboard& k, QPoint at);
 
     std::vector<std::function<void(Keyboard&)>> m_steps;
     std::thread m_thread;

@@ -406,7 +406,7 @@ void commitEditsBeforeCommands(QApplication* app)
     if (guard)
         return;
     guard = new CommandGuard(app);
-    app->installEventFilter(guard);
+    seeInputFirst(guard);
     QObject::connect(app, &QGuiApplication::focusWindowChanged, guard, [](QWindow* now) { guard->focusWindowChanged(now); });
 }
 

@@ -186,6 +186,11 @@ QString applicationTitle() { return QStringLiteral("Laboratory"); }
 
 bool promptOpen() { return g_openPrompts > 0; }
 
+bool isMessageWindow(const QWidget* window)
+{
+    return window && (qobject_cast<const QMessageBox*>(window) || window->property(kMessageWindow).toBool());
+}
+
 void whenNothingOpen(QObject* context, std::function<void()> work)
 {
     if (waitingForStatement()) {

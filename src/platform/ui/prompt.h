@@ -48,6 +48,12 @@ bool ask(const QString& text, const QString& title, bool defaultNo = true, QWidg
 // The title every prompt without one of its own carries.
 QString applicationTitle();
 
+// Whether the window is a message or question (a message box, or a window
+// with kMessageWindow set true): what was typed before it showed is never
+// taken as its answer.
+inline constexpr char kMessageWindow[] = "labMessageWindow";
+bool isMessageWindow(const QWidget* window);
+
 // Whether a message box or question of the program is open (shown and not
 // yet answered).
 bool promptOpen();

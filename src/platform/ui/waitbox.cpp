@@ -1,4 +1,5 @@
 #include "platform/ui/waitbox.h"
+#include "platform/ui/blockedkeys.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/prompt.h"
 #include "platform/db/opentransactions.h"
@@ -127,14 +128,22 @@ private:
 struct Held {
     QPointer<QWidget> window;       // the window it was given in
     std::shared_ptr<QEvent> event;  // null: the user closed that window
+    quint64 given = 0;              // when it was given, in the order of all input
+    QPointer<QWidget> target;       // a click's widget (under the mouse then)
+    bool hadTarget = false;
 };
 
 struct UserQueue {
     QList<Held> items;
     QSet<int> heldKeys;                    // keys whose press is queued: their release is too
     Qt::MouseButtons heldButtons = Qt::NoButton;
+    QElapsedTimer unsettled;               // since the keys wait for a window to take them
+    bool activationAsked = false;
 };
 UserQueue t_queue;
+quint64 t_inputCount = 0;  // input the user has given so far, held or not
+// Set on a message or question: how much input had been given when it showed.
+constexpr char kInputBeforeShown[] = "labInputBeforeShown";
 
 // The command the user gave, until it has answered: its handler returned
 // (back at the event loop it was given in, no loop of its own still
@@ -244,8 +253,25 @@ void giveUpQueue(const QString& why, bool sayTheRest = true)
 
 void schedulePump();
 
-// A key goes to the widget that has the keys when it is given: a window
-// that opened meanwhile has them once it shows, in its first field.
+// The application's filters that see the user's input before any other:
+// the last registered first, as the application calls its filters.
+QList<QPointer<QObject>>& firstFilters()
+{
+    static QList<QPointer<QObject>> filters;
+    return filters;
+}
+
+void keepInputFiltersFirst()
+{
+    if (!qApp)
+        return;
+    for (const QPointer<QObject>& f : std::as_const(firstFilters()))
+        if (f)
+            qApp->installEventFilter(f);  // moves it to the front
+}
+
+// A key goes to the widget that has the keys when it is given, as a key
+// typed then would: the focus is never moved to give it.
 bool giveKey(const Held& h, QString* why)
 {
     const auto* k = static_cast<const QKeyEvent*>(h.event.get());
@@ -255,18 +281,6 @@ bool giveKey(const Held& h, QString* why)
         *why = QStringLiteral("The key %1 was not carried out: the window \"%2\" it was given in has closed.").arg(keyName(k), titleOf(h.window));
         return false;
     }
-    if (!popup) {
-        // The window that asks the user takes the keys (no window manager
-        // may have handed it them yet); else, none of the program's having
-        // them, the one it was typed in.
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && QApplication::activeWindow() != modal)
-            QApplication::setActiveWindow(modal);
-        else if (!QApplication::activeWindow() && h.window && h.window->isVisible() && h.window->isEnabled() && !modal)
-            QApplication::setActiveWindow(h.window);
-        if (QWidget* active = QApplication::activeWindow(); active && press)
-            focusFirstField(active);
-    }
     QWidget* to = popup;
     if (!to)
         to = QApplication::focusWidget();
@@ -275,53 +289,138 @@ bool giveKey(const Held& h, QString* why)
     if (!to)
         return true;  // nothing of the program's is there to take it
     // Given as the program's own (not spontaneous), so that a shortcut or
-    // mnemonic the key stands for acts as it would have.
+    // mnemonic the key stands for acts as it would have: the application
+    // asks the shortcuts first, as for a key from the keyboard.
     QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
     const Giving giving;
     QCoreApplication::sendEvent(to, &key);
     return true;
 }
 
-// A click goes to what is under the mouse when it is given, through the
-// window, which picks the widget (or the menu open over it) there.
+// The name of what a click was given on, for the words.
+QString clickedName(const QWidget* at)
+{
+    for (; at && !at->isWindow(); at = at->parentWidget()) {
+        if (const auto* button = qobject_cast<const QAbstractButton*>(at))
+            return QString(button->text()).remove(QLatin1Char('&'));
+        if (!at->accessibleName().isEmpty())
+            return at->accessibleName();
+    }
+    return QString();
+}
+
+QString clickNotCarriedOut(const QWidget* target, const QWidget* window, const QString& because)
+{
+    const QString name = clickedName(target);
+    return name.isEmpty() ? QStringLiteral("A click in the window \"%1\" was not carried out: %2.").arg(titleOf(window), because)
+                          : QStringLiteral("The click on \"%1\" was not carried out: %2.").arg(name, because);
+}
+
+// A click goes to the widget it was given on, at the same place in it, if
+// that widget is still shown, enabled and not covered there; through its
+// window, which passes it on as it passes a click from the mouse (to a menu
+// open over it too).
 bool giveClick(const Held& h, QString* why)
 {
     const auto* m = static_cast<const QMouseEvent*>(h.event.get());
     const bool press = isPress(m);
-    const QPointF global = m->globalPosition();
-    QWidget* window = QApplication::activePopupWidget();
-    if (!window) {
-        if (!h.window || !h.window->isVisible()) {
-            if (press)
-                *why = QStringLiteral("A click in the window \"%1\" was not carried out: the window has closed.").arg(titleOf(h.window));
-            return !press;
+    QWidget* target = h.target;
+    QWidget* window = target ? target->window() : h.window.data();
+    if (!target || !window || !window->isVisible()) {
+        if (press)
+            *why = h.hadTarget && !target && h.window && h.window->isVisible()
+                       ? QStringLiteral("A click in the window \"%1\" was not carried out: what it was given on is gone.").arg(titleOf(h.window))
+                       : QStringLiteral("A click in the window \"%1\" was not carried out: the window has closed.").arg(titleOf(h.window));
+        return !press;
+    }
+    const QPoint inWindow = target->mapTo(window, m->position().toPoint());
+    if (press) {
+        const QWidget* modal = QApplication::activeModalWidget();
+        QWidget* popup = QApplication::activePopupWidget();
+        if (modal && modal != window && !modal->isAncestorOf(window) && !window->windowFlags().testFlag(Qt::Popup)) {
+            *why = QStringLiteral("A click in the window \"%1\" was not carried out: the window \"%2\" is open over it.")
+                       .arg(titleOf(window), titleOf(modal));
+            return false;
         }
-        window = h.window;
-        if (press) {
-            const QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != window && !modal->isAncestorOf(window)) {
-                *why = QStringLiteral("A click in the window \"%1\" was not carried out: the window \"%2\" is open over it.")
-                           .arg(titleOf(window), titleOf(modal));
-                return false;
-            }
-            for (QWidget* at = window->childAt(window->mapFromGlobal(global).toPoint()); at && at != window; at = at->parentWidget()) {
-                if (at->isEnabled())
-                    continue;
-                const auto* button = qobject_cast<const QAbstractButton*>(at);
-                const QString name = button ? QString(button->text()).remove(QLatin1Char('&')) : at->accessibleName();
-                *why = name.isEmpty() ? QStringLiteral("A click in the window \"%1\" was not carried out: what it was given on is not available now.")
-                                            .arg(titleOf(window))
-                                      : QStringLiteral("The click on \"%1\" was not carried out: it is not available now.").arg(name);
-                return false;
-            }
+        if (popup && popup != window) {
+            // A menu open over it takes the click, as it would from the
+            // mouse (it closes).
+            const QPointF global = window->mapToGlobal(QPointF(inWindow));
+            const QPointF local = popup->mapFromGlobal(global);
+            QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
+            const Giving giving;
+            if (popup->windowHandle())
+                QCoreApplication::sendEvent(popup->windowHandle(), &click);
+            return true;
+        }
+        if (!target->isVisible()) {
+            *why = clickNotCarriedOut(target, window, QStringLiteral("it is no longer shown"));
+            return false;
+        }
+        if (!target->isEnabled()) {
+            *why = clickNotCarriedOut(target, window, QStringLiteral("it is not available now"));
+            return false;
+        }
+        const QWidget* at = window->childAt(inWindow);
+        if (target != window && at != target && !target->isAncestorOf(at)) {
+            *why = clickNotCarriedOut(target, window, QStringLiteral("it is covered there now"));
+            return false;
         }
     }
     if (!window->windowHandle())
         return true;
-    const QPointF local = window->mapFromGlobal(global);
+    const QPointF local(inWindow);
+    const QPointF global = window->mapToGlobal(local);
     QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
     const Giving giving;
     QCoreApplication::sendEvent(window->windowHandle(), &click);
+    return true;
+}
+
+// A message or question that opened after the input was given: the input
+// waits until it is answered, and is never its answer.
+bool messageOpenedAfter(const Held& h)
+{
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isMessageWindow(w) && w->property(kInputBeforeShown).toULongLong() >= h.given)
+            return true;
+    return false;
+}
+
+// Whether the window that is to take the keys has them from the platform
+// (a window that has just opened may not yet: the window manager, or
+// without one the X server, hands it them a moment after it shows); a key
+// given before would find no mnemonic of its window. Asked for once after a
+// moment; after two seconds the window is made the active one here.
+bool keysHaveArrived(const Held& h)
+{
+    if (QApplication::activePopupWidget())
+        return true;
+    QWidget* expected = QApplication::activeModalWidget();
+    if (expected && !expected->isVisible())
+        expected = nullptr;
+    QWidget* active = QApplication::activeWindow();
+    const bool arrived = expected ? active == expected : active && active->isVisible();
+    if (arrived) {
+        t_queue.unsettled.invalidate();
+        t_queue.activationAsked = false;
+        return true;
+    }
+    if (!expected)
+        expected = h.window && h.window->isVisible() && h.window->isEnabled() ? h.window.data() : nullptr;
+    if (!expected)
+        return true;  // none of the program's windows is there to take them
+    if (!t_queue.unsettled.isValid())
+        t_queue.unsettled.start();
+    if (t_queue.unsettled.elapsed() >= 150 && !t_queue.activationAsked) {
+        t_queue.activationAsked = true;
+        expected->activateWindow();
+    }
+    if (t_queue.unsettled.elapsed() < 2000)
+        return false;
+    QApplication::setActiveWindow(expected);
+    t_queue.unsettled.invalidate();
+    t_queue.activationAsked = false;
     return true;
 }
 
@@ -334,7 +433,18 @@ void pump()
     // click comes with it.
     if (isPress(t_queue.items.first().event.get()) && commandHolds())
         return;
-    const Held h = t_queue.items.takeFirst();
+    // Input given before a message showed waits for its answer; input
+    // given since goes to it meanwhile.
+    qsizetype next = 0;
+    while (next < t_queue.items.size() && messageOpenedAfter(t_queue.items.at(next)))
+        ++next;
+    if (next == t_queue.items.size())
+        return;
+    const Held& first = t_queue.items.at(next);
+    const bool isKey = first.event && (first.event->type() == QEvent::KeyPress || first.event->type() == QEvent::KeyRelease);
+    if (isKey && !keysHaveArrived(first))
+        return;
+    const Held h = t_queue.items.takeAt(next);
     // The next once this one has acted (and what it starts holds it).
     schedulePump();
     QString why;
@@ -342,7 +452,7 @@ void pump()
     if (!h.event) {
         if (h.window && h.window->isVisible())
             h.window->close();
-    } else if (h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease) {
+    } else if (isKey) {
         done = giveKey(h, &why);
     } else {
         done = giveClick(h, &why);
@@ -362,11 +472,14 @@ void schedulePump()
     if (!t_pumpTimer) {
         t_pumpTimer = new QTimer(qApp);
         t_pumpTimer->setInterval(10);
+        // The timer only asks for a turn: a window that an event given
+        // opens turns a loop of its own inside that turn, where a timer
+        // whose own turn is still running never fires again.
         QObject::connect(t_pumpTimer, &QTimer::timeout, qApp, [] {
             commandHolds();
             if (t_queue.items.isEmpty() && !t_command.active)
                 t_pumpTimer->stop();
-            pump();
+            QMetaObject::invokeMethod(qApp, &pump, Qt::QueuedConnection);
         });
     }
     if (!t_pumpTimer->isActive())
@@ -450,7 +563,7 @@ public:
         case QEvent::Shortcut: {
             // A shortcut no widget with the keys was asked about.
             const QKeyCombination combo = static_cast<QShortcutEvent*>(e)->key()[0];
-            t_queue.items.append({w->window(), std::make_shared<QKeyEvent>(QEvent::KeyPress, combo.key(), combo.keyboardModifiers())});
+            t_queue.items.append({w->window(), std::make_shared<QKeyEvent>(QEvent::KeyPress, combo.key(), combo.keyboardModifiers()), ++t_inputCount, {}, false});
             started();
             return true;
         }
@@ -464,7 +577,7 @@ public:
         case QEvent::Close:
             if (!w->isWindow())
                 return false;
-            t_queue.items.append({w, nullptr});
+            t_queue.items.append({w, nullptr, ++t_inputCount, {}, false});
             started();
             e->ignore();
             return true;
@@ -477,10 +590,16 @@ public:
 private:
     static bool queue(QWidget* w, QEvent* e)
     {
-        t_queue.items.append({w->window(), std::shared_ptr<QEvent>(e->clone())});
+        Held h{w->window(), std::shared_ptr<QEvent>(e->clone()), ++t_inputCount, {}, false};
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) {
+            h.target = w;
+            h.hadTarget = true;
+        }
+        t_queue.items.append(h);
         started();
         return true;
     }
+public:
     // Input given during background work nobody asked for (a poll) ends its
     // wait: the user comes first.
     static void started()
@@ -490,6 +609,7 @@ private:
         schedulePump();
     }
 
+private:
     // During a wait the wait box takes its own input, and a window that
     // opened during the wait its own; Esc, with the box shown, is Cancel.
     enum class WaitSays { Queue, Pass, Taken };
@@ -524,6 +644,11 @@ private:
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || givenDuringCommands(w))
             return;
+        if (isMessageWindow(w))
+            w->setProperty(kInputBeforeShown, t_inputCount);
+        // Filters a window puts on the application (a window that previews
+        // every key) come after the queue's own.
+        QMetaObject::invokeMethod(qApp, &keepInputFiltersFirst, Qt::QueuedConnection);
         if (t_command.active && (w->isModal() || w->windowModality() != Qt::NonModal)) {
             t_command = RunningCommand();
             schedulePump();
@@ -548,7 +673,14 @@ void installGate()
         return;
     gate = new UserInputGate;
     gate->setParent(qApp);
-    qApp->installEventFilter(gate);
+    seeInputFirst(gate);
+    // A key typed into a window that has just opened, before the X server
+    // hands it the keys, reaches the window it blocks: it is the new
+    // window's, and waits its turn with the rest.
+    catchKeysOfBlockedWindows([](QWidget* modal, const TypedKey& k) {
+        t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), ++t_inputCount, {}, false});
+        UserInputGate::started();
+    });
 }
 } // namespace
 
@@ -769,6 +901,15 @@ void beginCommand(QObject* trigger)
 }
 
 bool commandRunning() { return commandHolds(); }
+
+void seeInputFirst(QObject* filter)
+{
+    if (!filter || !qApp)
+        return;
+    firstFilters().removeAll(filter);
+    firstFilters().append(filter);
+    keepInputFiltersFirst();
+}
 
 bool inputQueued() { return !t_queue.items.isEmpty(); }
 

@@ -55,14 +55,23 @@ void afterWait(QObject* context, std::function<void()> work);
 // key) until it has answered (its handler back at the event loop it was
 // given in, its waits over) or has opened a window that asks the user (a
 // message, a question, a window of its own). A statement waited for holds
-// the queue the same way. Then the queue is given in order, one event at a
-// time, each key to the widget that has the keys at that moment, each click
-// to what is under the mouse then; a command it gives holds the rest in
-// turn. A click or command key that cannot be carried out (its window
-// closed, its button disabled) is said in words, with the rest given up.
+// the queue the same way. Then each event is carried out in order, one at a
+// time, as the same event given live at that moment: a key to the widget
+// that has the keys (never moving the focus), once the window that is to
+// have them has them from the platform; a click to the widget it was given
+// on, at the same place in it. A message or question that opened after the
+// input was given is never answered by it: the input waits until it is
+// answered (by what is given after it showed). A command it gives holds the
+// rest in turn. A click or command key that cannot be carried out (its
+// window closed, its button disabled or hidden) is said in words, with the
+// rest given up.
 // Installed once on the application, after its other filters, so that it
 // sees the input first (the program and the tests).
 void queueUserInput();
+// Installs a filter on the application that sees the user's input before
+// the filters a window puts there (one that previews every key): kept in
+// front of them whenever a window shows; the one given last is first.
+void seeInputFirst(QObject* filter);
 // The command guard calls it for every command the user gives.
 void beginCommand(QObject* trigger);
 // Whether a command the user gave still holds the queue.

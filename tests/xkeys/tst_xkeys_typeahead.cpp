@@ -1,0 +1,310 @@
+// Type-ahead through the X server acts as the same keys and clicks given
+// live when their turn comes: a key pressed on a button or in a read-only
+// box acts there, during a command's wait and a poll's; a click goes to the
+// widget it was given on, or is said not to have been carried out; the
+// main window's poll gives its wait box's Esc to Cancel.
+#include "session/modmain.h"
+#include "support/helddatabase.h"
+#include "support/signedin.h"
+#include "app/windowtable.h"
+#include "platform/db/procedures.h"
+#include "platform/ui/prompt.h"
+#include "xkeys/xkeys.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace lab;
+using namespace lab::test::xkeys;
+
+namespace {
+
+// A small form: a name, a read-only code, Save (the default) and Cancel,
+// Keep and Delete side by side; F5 reads the database (what it does after
+// the read is the test's).
+class Form : public QDialog {
+public:
+    QLineEdit* name = new QLineEdit(this);
+    QLineEdit* code = new QLineEdit(QStringLiteral("C-100"), this);
+    QPushButton* save = new QPushButton(QStringLiteral("&Save"), this);
+    QPushButton* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    QPushButton* keep = new QPushButton(QStringLiteral("&Keep"), this);
+    QPushButton* remove = new QPushButton(QStringLiteral("&Delete"), this);
+    QStringList done;
+    std::function<void()> afterRead;
+
+    Form()
+    {
+        setWindowTitle(QStringLiteral("Form"));
+        name->setObjectName(QStringLiteral("name"));
+        code->setObjectName(QStringLiteral("code"));
+        code->setReadOnly(true);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(name);
+        layout->addWidget(code);
+        auto* row = new QHBoxLayout;
+        for (QPushButton* b : {save, cancel, keep, remove})
+            row->addWidget(b);
+        layout->addLayout(row);
+        save->setDefault(true);
+        connect(save, &QPushButton::clicked, this, [this] { done << QStringLiteral("saved"); });
+        connect(cancel, &QPushButton::clicked, this, [this] { done << QStringLiteral("cancelled"); });
+        connect(keep, &QPushButton::clicked, this, [this] { done << QStringLiteral("kept"); });
+        connect(remove, &QPushButton::clicked, this, [this] { done << QStringLiteral("deleted"); });
+        auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+        connect(f5, &QShortcut::activated, this, [this] {
+            modMain().Connection->scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment"));
+            if (afterRead)
+                afterRead();
+        });
+        resize(420, 160);
+        move(200, 200);
+    }
+};
+
+// Reads the database as a poll does (background work, which the user's
+// input ends).
+void poll()
+{
+    db::Connection& c = *modMain().Connection;
+    const db::Connection::Background background(c);
+    try {
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment"));
+    } catch (const db::DbError&) {
+    }
+}
+
+QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+QWidget* waitBoxShown()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("WaitBox") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// The windows and messages that showed over the main window, as they
+// showed (one that a later key closed at once included).
+struct ShownWindows : QObject {
+    QStringList titles;
+    QStringList texts;
+    bool refuseToEnd = false;  // answers "Are you sure you want to exit?" No at once
+    ShownWindows() { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto* w = qobject_cast<QDialog*>(o); w && w->isWindow()) {
+                titles << w->windowTitle();
+                if (auto* box = qobject_cast<QMessageBox*>(w))
+                    texts << box->text();
+                if (refuseToEnd && texts.contains(QStringLiteral("Are you sure you want to exit?")))
+                    QTimer::singleShot(0, w, &QDialog::reject);
+            }
+        return false;
+    }
+    void closeAll(const QWidget* main)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != main && w->isVisible() && (qobject_cast<QDialog*>(w) || w->isModal()))
+                w->hide();
+    }
+};
+
+} // namespace
+
+class tst_XKeysTypeAhead : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+
+    std::unique_ptr<test::HeldDatabase> hold(int ms)
+    {
+        return std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, ms, "BILLING.db", QStringLiteral("BILLING..tbCashAssessment"));
+    }
+
+private slots:
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
+    void init() { test::signIn(*m_db); }
+    void cleanup() { test::signOut(); }
+    void cleanupTestCase() { m_db.reset(); }
+
+    // A key typed during a wait acts on the widget that has the keys, as
+    // it would live: Space on a focused Save saves, Enter on a focused
+    // Cancel cancels (not the default Save), Tab and a letter in the
+    // read-only box move on from it and type nothing in the name.
+    void aKeyActsWhereTheKeysAre_data()
+    {
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("duringPoll");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<QString>("focusAfter");
+        const struct {
+            const char* name;
+            const char* on;
+            const char* keys;
+            const char* done;
+            const char* focusAfter;
+        } cases[] = {
+            {"Space on Save", "save", "space", "saved", "save"},
+            {"Enter on Cancel", "cancel", "Return", "cancelled", "cancel"},
+            {"Tab in the read-only box", "code", "Tab", "", "save"},
+        };
+        for (const auto& c : cases)
+            for (bool duringPoll : {false, true})
+                for (int round = 1; round <= kRounds; ++round)
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, round %3").arg(QLatin1String(c.name), duringPoll ? QStringLiteral("a poll's wait") : QStringLiteral("a command's wait")).arg(round)))
+                        << QString::fromLatin1(c.on) << QString::fromLatin1(c.keys) << duringPoll << QString::fromLatin1(c.done)
+                        << QString::fromLatin1(c.focusAfter);
+    }
+    void aKeyActsWhereTheKeysAre()
+    {
+        QFETCH(QString, on);
+        QFETCH(QString, keys);
+        QFETCH(bool, duringPoll);
+        QFETCH(QString, done);
+        QFETCH(QString, focusAfter);
+        ui::ScopedWaitBox waitBox;
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setText(QStringLiteral("CRUZ"));
+        if (on == QLatin1String("save"))
+            form.save->setFocus();
+        else if (on == QLatin1String("cancel"))
+            form.cancel->setFocus();
+        else
+            form.code->setFocus();
+        std::unique_ptr<test::HeldDatabase> other;
+        QTimer poller;
+        poller.setSingleShot(true);
+        connect(&poller, &QTimer::timeout, &poll);
+        QString focused;
+        Typist typist;
+        typist.then([&] { other = hold(1200); });
+        if (duringPoll)
+            typist.then([&] { poller.start(0); }).until([] { return ui::waitingForStatement(); }, QStringLiteral("the poll's wait"));
+        else
+            typist.key(QStringLiteral("F5"));
+        typist.key(keys);
+        if (on == QLatin1String("code"))
+            typist.text(QStringLiteral("X"));
+        typist.until([&] { return settled() && (done.isEmpty() || !form.done.isEmpty()); }, QStringLiteral("the key acted"))
+            .pause(150)
+            .then([&] {
+                const QWidget* f = QApplication::focusWidget();
+                focused = f == form.save ? QStringLiteral("save") : f == form.cancel ? QStringLiteral("cancel") : f ? f->objectName() : QString();
+            });
+        typist.run();
+        other.reset();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(form.done.join(u','), done);
+        QCOMPARE(form.name->text(), QStringLiteral("CRUZ"));
+        QCOMPARE(form.code->text(), QStringLiteral("C-100"));
+        QCOMPARE(focused, focusAfter);
+    }
+
+    // A click given while a command runs goes to the button it was given
+    // on when its turn comes: after the window moved, still that button;
+    // after the button was hidden (the row closing up under the mouse),
+    // nothing is clicked and the words say so.
+    void aClickGoesToWhatItWasGivenOn_data()
+    {
+        QTest::addColumn<bool>("hides");
+        for (bool hides : {false, true})
+            for (int round = 1; round <= kRounds; ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(hides ? QStringLiteral("the button hidden") : QStringLiteral("the window moved")).arg(round)))
+                    << hides;
+    }
+    void aClickGoesToWhatItWasGivenOn()
+    {
+        QFETCH(bool, hides);
+        ui::ScopedWaitBox waitBox;
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        form.afterRead = [&] {
+            if (hides)
+                form.keep->hide();
+            else
+                form.move(form.pos() + QPoint(150, 120));
+        };
+        std::unique_ptr<test::HeldDatabase> other;
+        QString said;
+        Typist typist;
+        typist.then([&] { other = hold(900); })
+            .key(QStringLiteral("F5"))
+            .click([&] { return centreOf(form.keep); })
+            .until([&] { return settled() && (!form.done.isEmpty() || openMessage()); }, QStringLiteral("the click's turn"))
+            .pause(200)
+            .then([&] {
+                said = openMessageText();
+                if (QMessageBox* m = openMessage())
+                    m->accept();
+            })
+            .until([] { return !openMessage() && settled(); }, QStringLiteral("the message answered"));
+        typist.run();
+        other.reset();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(form.done.join(u','), hides ? QString() : QStringLiteral("kept"));
+        QCOMPARE(said, hides ? QStringLiteral("The click on \"Keep\" was not carried out: it is no longer shown.") : QString());
+    }
+
+    // Esc while the main window's poll waits for the database (its wait
+    // box shown) is the box's Cancel: the poll gives up, nothing asks to
+    // end the program. Ctrl+U then Esc: the pending requests come first
+    // (what was given before Esc is carried out in order; Esc then cancels
+    // the wait, or closes them as it would live once the wait is over), and
+    // nothing asks to end the program.
+    void escInAPollsWaitBoxIsCancel_data()
+    {
+        QTest::addColumn<bool>("ctrlUFirst");
+        for (bool first : {false, true})
+            for (int round = 1; round <= kRounds; ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(first ? QStringLiteral("Ctrl+U then Esc") : QStringLiteral("Esc")).arg(round)))
+                    << first;
+    }
+    void escInAPollsWaitBoxIsCancel()
+    {
+        QFETCH(bool, ctrlUFirst);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        ShownWindows shown;
+        shown.refuseToEnd = true;
+        std::unique_ptr<test::HeldDatabase> other;
+        QTimer poller;
+        poller.setSingleShot(true);
+        connect(&poller, &QTimer::timeout, &poll);
+        Typist typist;
+        typist.then([&] {
+                  other = hold(2500);
+                  poller.start(0);
+              })
+            .until([] { return waitBoxShown() != nullptr; }, QStringLiteral("the poll's wait box"));
+        if (ctrlUFirst)
+            typist.key(QStringLiteral("Ctrl+U"));
+        typist.key(QStringLiteral("Escape"))
+            .until([&] { return settled() && !waitBoxShown() && (!ctrlUFirst || !shown.titles.isEmpty()); }, QStringLiteral("the wait given up"))
+            .pause(400)
+            .then([&] { shown.closeAll(&main.w); })
+            .until([] { return settled(); }, QStringLiteral("the main window again"));
+        typist.run();
+        other.reset();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QVERIFY2(!shown.texts.contains(QStringLiteral("Are you sure you want to exit?")), "Esc asked to end the program");
+        QVERIFY(main.w.isVisible());
+        if (ctrlUFirst)
+            QVERIFY2(!shown.titles.isEmpty(), "Ctrl+U opened nothing");
+        else
+            QCOMPARE(shown.titles, QStringList());
+    }
+};
+
+LAB_TEST_MAIN(tst_XKeysTypeAhead)
+#include "tst_xkeys_typeahead.moc"
