@@ -89,7 +89,6 @@ frmPatientResultInquiry::frmPatientResultInquiry(QWidget* parent) : QDialog(pare
         connect(optPatientType[i], &QRadioButton::clicked, this, [this, i] { optPatientType_Click(i); });
     }
     optPatientType[0]->setChecked(true);
-    left->addWidget(Frame3);
     left->addWidget(new QLabel(QStringLiteral("Search Category"), m_searchPane));
     auto* criteria = new QGridLayout;
     const char* const labels[] = {" &Lastname :", "&Hospital Number :", "&Admission Number :", "Charge Slip &Number:", "O&R Number"};
@@ -132,6 +131,9 @@ frmPatientResultInquiry::frmPatientResultInquiry(QWidget* parent) : QDialog(pare
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     left->addWidget(cmdSearch);
     connect(cmdSearch, &QPushButton::clicked, this, [this] { StartSearch(); });
+    // The patient type stands under the search it narrows, where Tab reaches
+    // it: the window opens with the keys in the charge-slip box.
+    left->addWidget(Frame3);
 
     auto* legend = new QGroupBox(QStringLiteral("LEGEND :"), m_searchPane);
     legend->setObjectName(QStringLiteral("fraLegend"));
@@ -193,9 +195,8 @@ frmPatientResultInquiry::frmPatientResultInquiry(QWidget* parent) : QDialog(pare
 
     // The charge-slip box comes first: the window opens with the keys there
     // (a number typed at once lands in it), then the other criteria, the
-    // search, the patient type and the list. The options stand above the
-    // boxes but come after them: left first, an option would take the keys,
-    // showing no mark, and Down would change the patient type.
+    // search, the patient type and the list: first, an option would take the
+    // keys, showing no mark, and Down would change the patient type.
     QWidget* const tabOrder[] = {txtSearchCategory[3], txtSearchCategory[0], txtSearchCategory[1], txtSearchCategory[2], cmdSearch,
                                  optPatientType[0],   optPatientType[1],    optPatientType[2],    lvwLookUp};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)

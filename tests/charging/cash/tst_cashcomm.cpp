@@ -598,7 +598,7 @@ private slots:
                         list->cmdProcess->click();
                     list->cmdClose->click();
                     list->hide();
-                    QApplication::setActiveWindow(&w);
+                    w.activateWindow();
                     (void)QTest::qWaitForWindowActive(&w);
                 } else if (qobject_cast<frmReportViewer*>(v) && CurrentReport()) {
                     printed << CurrentReport()->parameter(L("ChargeSlip")).toText();
