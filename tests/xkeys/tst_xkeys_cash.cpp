@@ -131,13 +131,6 @@ private slots:
     void aWholeRoundTypedAtOnce_data() { addRounds(); }
     void aWholeRoundTypedAtOnce()
     {
-        // Under a window manager a key typed the instant a window closes,
-        // before the manager hands the keys to the window behind it, reaches
-        // no window of the program (see the README's limits): this case meets
-        // it about one round in forty on a loaded machine. It runs there when
-        // LAB_XKEYS_OPEN is set, until the program keeps those keys too.
-        if (VirtualScreen::withWindowManager() && !qEnvironmentVariableIsSet("LAB_XKEYS_OPEN"))
-            QSKIP("a key typed as a window closes is lost under a window manager (LAB_XKEYS_OPEN=1 runs it)");
         QFETCH(int, round);
         ui::ScopedWaitBox waitBox;
         MainWindow main;
@@ -165,14 +158,14 @@ private slots:
             .text(QStringLiteral("22"))
             .key(QStringLiteral("Return"))
             .key(QStringLiteral("Return"))
-            .key(QStringLiteral("Alt+N"))
-            // The exam searches close while the typing goes on: a key typed
-            // just as one closes, before the X server hands the keys back,
-            // is lost there (see the README's limits), so the next name
-            // waits for the round to be done.
-            .upTo([] { return settled() && cashWindow() && !cashWindow()->RefNum.isEmpty(); }, 15000)
-            .text(QStringLiteral("FERNANDEZ, LORNA"))
-            .upTo([] { return settled() && patientBox().size() >= 16; }, 5000)
+            .key(QStringLiteral("Alt+N"));
+        // Under a window manager a key typed in the instant an exam search
+        // closes can still go to no window of the program (see the README's
+        // limits): there the next name waits for the round to be saved.
+        if (VirtualScreen::withWindowManager())
+            typist.upTo([] { return settled() && cashWindow() && !cashWindow()->RefNum.isEmpty(); }, 15000);
+        typist.text(QStringLiteral("FERNANDEZ, LORNA"))
+            .upTo([] { return settled() && cashWindow() && !cashWindow()->RefNum.isEmpty() && patientBox().size() >= 16; }, 15000)
             .then([&] {
                 if (!cashWindow())
                     return;

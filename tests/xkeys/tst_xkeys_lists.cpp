@@ -2,18 +2,22 @@
 // given through the X server: Add and a name typed at once is the whole
 // name in the Description box; Add, the name and Save while another
 // workstation holds the database saves the name; a name refused as already
-// there, then Add and another name, saves that name alone. And the patient
+// there, then Add and another name, saves that name alone; text typed at
+// once after Save never answers the saved message; the clearance Ctrl+B
+// asks, then Add and a name at once. And the patient
 // finder of the results (Ctrl+I, F12) takes a charge-slip number typed at
 // once after its key in its charge-slip box.
 #include "mastertables/frmbuildcodelist.h"
 #include "results/frmpatientresultinquiry.h"
 #include "session/modmain.h"
+#include "suite/supervisorcheck.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
 #include "app/windowtable.h"
 #include "xkeys/xkeys.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 using namespace lab;
@@ -53,6 +57,47 @@ private slots:
         typist.run();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(typed, QStringLiteral("MEROPENEM"));
+    }
+
+    // Ctrl+B asks a supervisor's clearance first (the real check): the code,
+    // Tab, the password, Enter, then at once Alt+A and the name (keys the X
+    // server gave the clearance as it closed included). Add acts in the
+    // list that opens and the name is whole in its Description box.
+    void clearanceThenAddThenTheNameIsWhole_data() { addRounds(); }
+    void clearanceThenAddThenTheNameIsWhole()
+    {
+        modMain().SupervisorCheck = std::make_shared<suite::clsSupervisorCheck>();
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        QString typed;
+        bool adding = false;
+        Typist typist;
+        typist.key(QStringLiteral("Ctrl+B"))
+            .text(QStringLiteral("1001"))
+            .key(QStringLiteral("Tab"))
+            .text(QStringLiteral("lab1001"))
+            .key(QStringLiteral("Return"));
+        // Under a window manager a key typed in the instant the clearance
+        // closes and the list opens can still go to no window of the
+        // program (see the README's limits): there Add waits for the list.
+        if (VirtualScreen::withWindowManager())
+            typist.until([] { return activeWindowIs<frmBuildAntibiotic>(); }, QStringLiteral("the antibiotics list"));
+        typist.key(QStringLiteral("Alt+A"))
+            .text(QStringLiteral("CEFTRIAXONE"))
+            .until([] { return activeWindowIs<frmBuildAntibiotic>(); }, QStringLiteral("the antibiotics list"))
+            .upTo([] { return settled() && shownWindow<frmBuildAntibiotic>()->txtDescription->text().size() >= 11; }, 3000)
+            .then([&] {
+                frmBuildAntibiotic* w = shownWindow<frmBuildAntibiotic>();
+                typed = w->txtDescription->text();
+                adding = w->cmdSave->isVisible() && !w->cmdAdd->isVisible();
+                w->close();
+            })
+            .until([] { return !shownWindow<frmBuildAntibiotic>() && settled(); }, QStringLiteral("the list closed"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(typed, QStringLiteral("CEFTRIAXONE"));
+        QVERIFY(adding);
     }
 
     // The bacteria list from its menu item (Laboratory Build File, the third
@@ -120,18 +165,55 @@ private slots:
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("Build_File..tbCoAntibiotic"), QStringLiteral("Description = ?"), {name}), 1);
     }
 
+    // Alt+A, a name, Alt+S and at once "NEXT 12" while another workstation
+    // holds the list's table: the saved message that opens after that text
+    // never takes it (its space is no OK); it stays
+    // until Enter is given after it showed, and one row is stored, with
+    // the name alone.
+    void saveThenTextNeverAnswersTheMessage_data() { addRounds(); }
+    void saveThenTextNeverAnswersTheMessage()
+    {
+        QFETCH(int, round);
+        db::Connection& c = m_db->conn();
+        const QString table = QStringLiteral("Build_File..tbCoAntibiotic");
+        const int before = test::countRows(c, table);
+        const QString name = QStringLiteral("CEFTAZIDIME R%1").arg(round);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        QString said, stillSaid;
+        std::unique_ptr<test::HeldDatabase> other;
+        Typist typist;
+        typist.key(QStringLiteral("Ctrl+B"))
+            .until([] { return activeWindowIs<frmBuildAntibiotic>(); }, QStringLiteral("the antibiotics list"))
+            .key(QStringLiteral("Alt+A"))
+            .text(name)
+            .then([&] { other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 1500, "BUILD_FILE.db", table); })
+            .key(QStringLiteral("Alt+S"))
+            .text(QStringLiteral("NEXT 12"))
+            .until([] { return openMessage() != nullptr; }, QStringLiteral("the save's message"))
+            .then([&] { said = openMessageText(); })
+            .pause(400)
+            .then([&] { stillSaid = openMessageText(); })
+            .key(QStringLiteral("Return"))
+            .until([] { return !openMessage() && settled(); }, QStringLiteral("the message closed"))
+            .pause(200)
+            .then([] { shownWindow<frmBuildAntibiotic>()->close(); })
+            .until([] { return !shownWindow<frmBuildAntibiotic>() && settled(); }, QStringLiteral("the list closed"));
+        typist.run();
+        other.reset();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(said, QStringLiteral("Data successfully saved!"));
+        QCOMPARE(stillSaid, said);
+        QCOMPARE(test::countRows(c, table), before + 1);
+        QCOMPARE(test::countRows(c, table, QStringLiteral("Description = ?"), {name}), 1);
+    }
+
     // Alt+A, a name on the list, Alt+S: refused; Enter on the message, then
     // at once Alt+A, a new name, Alt+S: the new name alone is stored.
     void antibioticRefusedThenAddSavesTheNewNameAlone_data() { addRounds(); }
     void antibioticRefusedThenAddSavesTheNewNameAlone()
     {
-        // Under a window manager a key typed the instant a window closes,
-        // before the manager hands the keys to the window behind it, reaches
-        // no window of the program (see the README's limits): this case meets
-        // it about one round in forty on a loaded machine. It runs there when
-        // LAB_XKEYS_OPEN is set, until the program keeps those keys too.
-        if (VirtualScreen::withWindowManager() && !qEnvironmentVariableIsSet("LAB_XKEYS_OPEN"))
-            QSKIP("a key typed as a window closes is lost under a window manager (LAB_XKEYS_OPEN=1 runs it)");
         db::Connection& c = m_db->conn();
         const QString table = QStringLiteral("Build_File..tbCoAntibiotic");
         c.execute(QStringLiteral("DELETE FROM Build_File..tbCoAntibiotic WHERE Description LIKE ?"), {QStringLiteral("%LINEZOLID%")});

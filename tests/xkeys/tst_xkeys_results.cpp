@@ -2,6 +2,7 @@
 // analyser's result entry, while another workstation holds the database:
 // the saved message that opens meanwhile never takes the typing; once it is
 // answered the whole value reaches the cell, and closing offers to save it.
+// Enter on the patient's line and Alt+E at once open the analyser's entry.
 #include "platform/ui/waitbox.h"
 #include "results/frmrandomentry.h"
 #include "results/frmresultentry.h"
@@ -28,6 +29,28 @@ class tst_XKeysResults : public QObject {
     QString m_lastName;
     QString m_status;
     db::Recordset m_values;  // the line's stored values as the demo has them
+
+    // F11, the section, the patient's name, and the line of the complete
+    // blood count chosen in the patient's lines, as a clerk reaches it.
+    void toThePatientsLine(Typist& typist)
+    {
+        typist.key(QStringLiteral("F11"))
+            .until([] { return activeWindowIs<suite::frmPickList>() && settled(); }, QStringLiteral("the section list"))
+            .text(QStringLiteral("HEMATOLOGY"))
+            .key(QStringLiteral("Return"))
+            .until([] { return activeWindowIs<frmRandomEntry>() && settled(); }, QStringLiteral("the result entries"))
+            .text(m_lastName)
+            .key(QStringLiteral("Return"))
+            .until([] { return settled() && shownWindow<frmRandomEntry>()->grdEntries->rowCount() > 0; }, QStringLiteral("the patient's lines"))
+            .key(QStringLiteral("Down"))
+            .then([this] {
+                // The line of the complete blood count, as the clerk's eye finds it.
+                QTableWidget* lines = shownWindow<frmRandomEntry>()->grdEntries;
+                for (int r = 0; r < lines->rowCount(); ++r)
+                    if (lines->item(r, results::kTypeColumn)->text() == m_line)
+                        lines->setCurrentCell(r, 0);
+            });
+    }
 
 private slots:
     void initTestCase()
@@ -63,6 +86,31 @@ private slots:
         c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = ? WHERE RequestNum = ?"), {m_status, m_line.toLongLong()});
     }
     void cleanupTestCase() { m_db.reset(); }
+
+    // Enter on the patient's line opens the result entry's launcher; Alt+E
+    // typed at once after it opens the analyser's result entry there.
+    void enterThenAltEAtOnceOpensTheEntry_data() { addRounds(); }
+    void enterThenAltEAtOnceOpensTheEntry()
+    {
+        ui::ScopedWaitBox waitBox;
+        test::useRealSearches();
+        MainWindow main;
+        QVERIFY(main.show());
+        Typist typist;
+        toThePatientsLine(typist);
+        typist.key(QStringLiteral("Return"))
+            .key(QStringLiteral("Alt+E"))
+            .until([] { return activeWindowIs<suite::ResultEntryDialog>() && settled(); }, QStringLiteral("the analyser's result entry"))
+            .then([] {
+                for (QDialog* w : {static_cast<QDialog*>(shownWindow<suite::ResultEntryDialog>()), static_cast<QDialog*>(shownWindow<frmResultEntry>()),
+                                   static_cast<QDialog*>(shownWindow<frmRandomEntry>())})
+                    if (w)
+                        w->reject();
+            })
+            .until([] { return activeWindowIs<frmLABMain>() && settled(); }, QStringLiteral("the main window"));
+        typist.run(60000);
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+    }
 
     // The typist itself: what it types reaches a plain box whole, upper
     // and lower case, with its punctuation.
@@ -102,23 +150,8 @@ private slots:
         QString before, message, underMessage, afterMessage, question;
         std::unique_ptr<test::HeldDatabase> other;
         Typist typist;
-        typist.key(QStringLiteral("F11"))
-            .until([] { return activeWindowIs<suite::frmPickList>() && settled(); }, QStringLiteral("the section list"))
-            .text(QStringLiteral("HEMATOLOGY"))
-            .key(QStringLiteral("Return"))
-            .until([] { return activeWindowIs<frmRandomEntry>() && settled(); }, QStringLiteral("the result entries"))
-            .text(m_lastName)
-            .key(QStringLiteral("Return"))
-            .until([] { return settled() && shownWindow<frmRandomEntry>()->grdEntries->rowCount() > 0; }, QStringLiteral("the patient's lines"))
-            .key(QStringLiteral("Down"))
-            .then([this] {
-                // The line of the complete blood count, as the clerk's eye finds it.
-                QTableWidget* lines = shownWindow<frmRandomEntry>()->grdEntries;
-                for (int r = 0; r < lines->rowCount(); ++r)
-                    if (lines->item(r, results::kTypeColumn)->text() == m_line)
-                        lines->setCurrentCell(r, 0);
-            })
-            .key(QStringLiteral("Return"))
+        toThePatientsLine(typist);
+        typist.key(QStringLiteral("Return"))
             .until([] { return activeWindowIs<frmResultEntry>() && settled(); }, QStringLiteral("the launcher"))
             .key(QStringLiteral("Alt+E"))
             .until([] { return activeWindowIs<ResultEntryDialog>() && settled(); }, QStringLiteral("the analyser's result entry"));

@@ -78,6 +78,111 @@ QWidget* blockedBy(QWindow* window)
     return nullptr;
 }
 
+// A window of the program shown that can take the keys, other than (and
+// not inside) `except`: a modal one first, else one standing alone (the
+// main window) before a dialog.
+QWidget* shownWindowForKeys(const QWidget* except = nullptr)
+{
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == except || !w->isVisible() || !w->isEnabled() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip
+            || w->windowType() == Qt::SplashScreen || w->testAttribute(Qt::WA_ShowWithoutActivating) || (except && except->isAncestorOf(w)))
+            continue;
+        if (w->isModal())
+            return w;
+        if (!found || (found->parentWidget() && !w->parentWidget()))
+            found = w;
+    }
+    return found;
+}
+
+// The window of the program that takes the keys now or next: the modal
+// window open, else the active one, else a window shown (the main window
+// while nothing has the keys between two windows).
+QWidget* keysOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    return shownWindowForKeys();
+}
+
+// Whether a window manager runs (it names its check window on the root).
+bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root)
+{
+    const xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 26, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t check = atom->atom;
+    free(const_cast<xcb_intern_atom_reply_t*>(atom));
+    if (check == XCB_ATOM_NONE)
+        return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool runs = reply && xcb_get_property_value_length(reply) > 0;
+    free(reply);
+    return runs;
+}
+
+// A window with the keys that closes over another of the program's, under
+// a window manager: the X server is told to give the keys to the window
+// behind as soon as the closing one is taken off the screen. Left to the
+// manager, the keys pass through no window for a moment (it takes them
+// back from the closed window, then hands them on) and what is typed then
+// goes to whatever is under the mouse, lost to the program. (Without a
+// manager the toolkit hands the keys on itself.)
+class HandKeysOn : public QObject {
+    // The window that takes the keys once the closing one has gone: its
+    // parent's, else the one it was opened over, else the modal window
+    // beneath or the main window.
+    static QWidget* windowBehind(const QWidget* closing)
+    {
+        const auto usable = [closing](QWidget* w) { return w && w != closing && w->isVisible() && w->isEnabled() ? w : nullptr; };
+        if (QWidget* parent = closing->parentWidget(); parent && usable(parent->window()))
+            return parent->window();
+        if (const QWindow* over = closing->windowHandle()->transientParent())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == over && usable(w))
+                    return w;
+        return shownWindowForKeys(closing);
+    }
+
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // The toolkit takes the activation from a window it is hiding (its
+        // hidden state already set) before it asks the X server to unmap
+        // it: the keys go to the window behind it first. A modal window
+        // that closes before the toolkit has heard that the manager gave it
+        // the keys (a search a queued Enter closes as it opens) is never
+        // deactivated: its keys are handed on as soon as it is hidden.
+        if ((e->type() != QEvent::WindowDeactivate && e->type() != QEvent::Hide) || e->spontaneous() || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || !w->windowHandle()
+            || QGuiApplication::applicationState() != Qt::ApplicationActive)
+            return false;
+        const bool hadTheKeys = QGuiApplication::focusWindow() == w->windowHandle();
+        if (e->type() == QEvent::WindowDeactivate
+                ? !hadTheKeys || !w->testAttribute(Qt::WA_WState_Hidden) || !w->windowHandle()->isVisible()
+                : hadTheKeys || !w->isModal())
+            return false;
+        QWidget* behind = windowBehind(w);
+        if (!behind || !behind->windowHandle() || !behind->windowHandle()->handle())
+            return false;
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        if (!windowManagerRuns(connection, root))
+            return false;
+        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(behind->winId()), XCB_CURRENT_TIME);
+        xcb_flush(connection);
+        return false;
+    }
+};
+
 class Catcher : public QAbstractNativeEventFilter {
 public:
     explicit Catcher(std::function<void(QWidget*, const TypedKey&)> take) : m_take(std::move(take)) {}
@@ -104,8 +209,19 @@ public:
         QWidget* modal = blockedBy(QGuiApplication::focusWindow());
         if (!modal)
             modal = blockedBy(given);
-        if (!modal)
-            return false;
+        if (!modal) {
+            // A key the X server gave a window that has closed meanwhile (the
+            // window the user typed into a moment before it went, or one the
+            // X server handed the keys while they moved between windows): the
+            // toolkit finds no window to give it to and drops it. It is the
+            // keys' next owner's.
+            QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : given;
+            if (given && target && target->isVisible())
+                return false;
+            modal = keysOwner();
+            if (!modal)
+                return false;
+        }
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         Display* display = x11 ? x11->display() : nullptr;
         if (!display)
@@ -145,6 +261,7 @@ void catchKeysOfBlockedWindows(std::function<void(QWidget* modal, const TypedKey
         return;
     catcher = new Catcher(std::move(take));
     qApp->installNativeEventFilter(catcher);
+    qApp->installEventFilter(new HandKeysOn);
 }
 
 } // namespace lab::ui

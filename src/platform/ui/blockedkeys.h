@@ -23,7 +23,12 @@ struct TypedKey {
 // drops it before any filter sees it. The catcher takes such a key from the
 // X server's stream first and hands it to `take` with the modal window the
 // user typed into; the toolkit never sees it. Nothing happens on another
-// platform than X.
+// platform than X. A key the X server gave a window that has closed by the
+// time it is read (the toolkit drops it too) is caught the same way, for the
+// window that takes the keys next: the modal or active one, else the main
+// window. Under a window manager, a window of the program that closes with
+// the keys hands them to the window behind it itself, so that nothing typed
+// meanwhile goes to no window at all.
 void catchKeysOfBlockedWindows(std::function<void(QWidget* modal, const TypedKey& key)> take);
 
 } // namespace lab::ui
