@@ -2,7 +2,9 @@
 // live when their turn comes: a key pressed on a button or in a read-only
 // box acts there, during a command's wait and a poll's; a click goes to the
 // widget it was given on, or is said not to have been carried out; the
-// main window's poll gives its wait box's Esc to Cancel.
+// main window's poll gives its wait box's Esc to Cancel; a key typed while
+// the program was busy without a wait never answers the message that
+// showed after it.
 #include "session/modmain.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
@@ -12,6 +14,7 @@
 #include "xkeys/xkeys.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -207,6 +210,45 @@ private slots:
         QCOMPARE(form.name->text(), QStringLiteral("CRUZ"));
         QCOMPARE(form.code->text(), QStringLiteral("C-100"));
         QCOMPARE(focused, focusAfter);
+    }
+
+    // A message that shows after keys were typed, while the program was
+    // busy without a wait (nothing read the keys until the message had
+    // shown), is never answered by them: Enter typed at once after F7 leaves
+    // "Done." open; the Enter given once it shows closes it, and the early
+    // Enter then acts in the form beneath (its default button saves).
+    void aMessageIsNeverAnsweredByKeysTypedBeforeIt_data() { addRounds(); }
+    void aMessageIsNeverAnsweredByKeysTypedBeforeIt()
+    {
+        ui::ScopedWaitBox waitBox;
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        QStringList shown;
+        QShortcut busy(QKeySequence(Qt::Key_F7), &form);
+        connect(&busy, &QShortcut::activated, &form, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 600) {
+            }
+            ui::message(QStringLiteral("Done."), QStringLiteral("Form"), ui::Icon::Information, &form);
+            shown << QStringLiteral("answered");
+        });
+        QString stillOpen;
+        Typist typist;
+        typist.key(QStringLiteral("F7"))
+            .key(QStringLiteral("Return"))
+            .until([] { return openMessage() != nullptr; }, QStringLiteral("the message"))
+            .pause(400)
+            .then([&] { stillOpen = openMessageText(); })
+            .key(QStringLiteral("Return"))
+            .until([&] { return !openMessage() && settled() && !form.done.isEmpty(); }, QStringLiteral("the early Enter acted"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(stillOpen, QStringLiteral("Done."));
+        QCOMPARE(shown, QStringList{QStringLiteral("answered")});
+        QCOMPARE(form.done, QStringList{QStringLiteral("saved")});
     }
 
     // A click given while a command runs goes to the button it was given

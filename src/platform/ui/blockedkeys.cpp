@@ -108,6 +108,66 @@ QWidget* keysOwner()
     return shownWindowForKeys();
 }
 
+} // namespace
+
+QWidget* windowBehind(const QWidget* closing)
+{
+    const auto usable = [closing](QWidget* w) { return w && w != closing && w->isVisible() && w->isEnabled() ? w : nullptr; };
+    if (QWidget* parent = closing->parentWidget(); parent && usable(parent->window()))
+        return parent->window();
+    if (const QWindow* over = closing->windowHandle() ? closing->windowHandle()->transientParent() : nullptr)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == over && usable(w))
+                return w;
+    return shownWindowForKeys(closing);
+}
+
+quint32 serverTimeNow()
+{
+    // A window of a link of its own: a property changed on it comes back
+    // with the server's time, without touching the toolkit's link.
+    static xcb_connection_t* link = nullptr;
+    static xcb_window_t window = 0;
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (!qApp || !qApp->nativeInterface<QNativeInterface::QX11Application>())
+        return 0;
+    if (!link) {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return 0;
+        }
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window = xcb_generate_id(c);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 8, "LAB_TIME"), nullptr);
+        atom = reply ? reply->atom : XCB_ATOM_NONE;
+        free(reply);
+        link = c;
+    }
+    xcb_change_property(link, XCB_PROP_MODE_APPEND, window, atom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(link);
+    while (xcb_generic_event_t* e = xcb_wait_for_event(link)) {
+        const bool notify = (e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY;
+        const quint32 time = notify ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
+        free(e);
+        if (notify)
+            return time;
+    }
+    return 0;
+}
+
+bool typedBeforeShown(quint32 keyTime, const QWidget* window)
+{
+    const quint32 shown = window ? window->property(kShownAtServerTime).toUInt() : 0;
+    // The server's clock wraps after 49 days: the difference tells.
+    return keyTime && shown && qint32(shown - keyTime) > 0;
+}
+
+namespace {
+
 // Whether a window manager runs (it names its check window on the root).
 bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root)
 {
@@ -132,21 +192,6 @@ bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root)
 // goes to whatever is under the mouse, lost to the program. (Without a
 // manager the toolkit hands the keys on itself.)
 class HandKeysOn : public QObject {
-    // The window that takes the keys once the closing one has gone: its
-    // parent's, else the one it was opened over, else the modal window
-    // beneath or the main window.
-    static QWidget* windowBehind(const QWidget* closing)
-    {
-        const auto usable = [closing](QWidget* w) { return w && w != closing && w->isVisible() && w->isEnabled() ? w : nullptr; };
-        if (QWidget* parent = closing->parentWidget(); parent && usable(parent->window()))
-            return parent->window();
-        if (const QWindow* over = closing->windowHandle()->transientParent())
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->windowHandle() == over && usable(w))
-                    return w;
-        return shownWindowForKeys(closing);
-    }
-
 public:
     bool eventFilter(QObject* o, QEvent* e) override
     {
@@ -216,9 +261,20 @@ public:
             // toolkit finds no window to give it to and drops it. It is the
             // keys' next owner's.
             QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : given;
-            if (given && target && target->isVisible())
-                return false;
-            modal = keysOwner();
+            if (given && target && target->isVisible()) {
+                // Given to a window that showed after it was typed (read
+                // only now: the program was busy): it is no key of that
+                // window's.
+                QWidget* shown = nullptr;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->windowHandle() == target)
+                        shown = w;
+                if (!typedBeforeShown(k->time, shown))
+                    return false;
+                modal = shown;
+            } else {
+                modal = keysOwner();
+            }
             if (!modal)
                 return false;
         }
@@ -242,6 +298,7 @@ public:
         TypedKey typed;
         typed.type = QEvent::KeyPress;
         typed.modifiers = modifiers;
+        typed.time = k->time;
         if (!translate(sym, modifiers, &typed.key, &typed.text))
             return false;
         m_take(modal, typed);

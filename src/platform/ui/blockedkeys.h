@@ -14,7 +14,25 @@ struct TypedKey {
     int key = 0;
     Qt::KeyboardModifiers modifiers;
     QString text;
+    quint32 time = 0;  // the X server's time of the key (0: not known)
 };
+
+// Set on a window as it shows: the X server's time then (serverTimeNow()).
+// A key the X server timed before it was typed before the window showed:
+// the catcher below hands it to `take` with that window, never to it.
+inline constexpr char kShownAtServerTime[] = "labShownAtServerTime";
+
+// The X server's time now (a round trip on a link of its own); 0 off X.
+quint32 serverTimeNow();
+
+// Whether a key the X server timed `keyTime` was typed before the window
+// showed (its kShownAtServerTime).
+bool typedBeforeShown(quint32 keyTime, const QWidget* window);
+
+// The window that takes the keys once `closing` has gone: its parent's,
+// else the one it was opened over, else a modal window beneath or the main
+// window.
+QWidget* windowBehind(const QWidget* closing);
 
 // Without a window manager the X server gives the keys to the window that
 // last asked for them: a window that has just opened over another has them
@@ -28,7 +46,9 @@ struct TypedKey {
 // window that takes the keys next: the modal or active one, else the main
 // window. Under a window manager, a window of the program that closes with
 // the keys hands them to the window behind it itself, so that nothing typed
-// meanwhile goes to no window at all.
+// meanwhile goes to no window at all. And a key typed before a window
+// marked with kShownAtServerTime showed, read only once it shows, is handed
+// to `take` with that window too.
 void catchKeysOfBlockedWindows(std::function<void(QWidget* modal, const TypedKey& key)> take);
 
 } // namespace lab::ui

@@ -498,6 +498,34 @@ bool givenDuringCommands(const QObject* o)
     return false;
 }
 
+void inputStarted();
+
+// A key the toolkit would drop, typed into a window a modal one blocks (or
+// typed before a message showed, read only once it had: the program was
+// busy without a wait): it is the modal window's, and waits its turn with
+// the rest. One typed before a message showed (the X server's time of the
+// key says so) is never its answer: it waits while the message is shown and
+// then goes to the window beneath.
+void takeKeyForModal(QWidget* modal, const TypedKey& k)
+{
+    Held h{modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), ++t_inputCount, {}, false};
+    if (isMessageWindow(modal) && typedBeforeShown(k.time, modal)) {
+        h.given = modal->property(kInputBeforeShown).toULongLong();
+        h.window = windowBehind(modal);
+    }
+    t_queue.items.append(h);
+    inputStarted();
+}
+
+// A key press taken at its shortcut check (the toolkit drops the press
+// itself, or it must not reach the message): its press, if it comes, is
+// not given twice.
+struct TakenPress {
+    int key = 0;
+    quint64 time = 0;
+};
+TakenPress t_takenPress;
+
 // The one gate all the user's input passes: held in the queue while a
 // command runs or a statement is waited for, and while what was held
 // before it is still to be given.
@@ -513,6 +541,15 @@ public:
         if (!o->isWidgetType() || ours())
             return false;
         auto* w = static_cast<QWidget*>(o);
+        if (type == QEvent::ShortcutOverride && takenAtShortcutCheck(w, static_cast<QKeyEvent*>(e)))
+            return true;
+        if (type == QEvent::KeyPress && t_takenPress.key) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const bool same = k->key() == t_takenPress.key && k->timestamp() == t_takenPress.time;
+            t_takenPress = TakenPress();
+            if (same)
+                return true;
+        }
         switch (type) {
         case QEvent::KeyRelease:
             // The release of a key let through goes on with it.
@@ -588,6 +625,35 @@ public:
     }
 
 private:
+    // The toolkit asks the widget with the keys about a shortcut before it
+    // gives a press to its window, blocked or not: a press whose window a
+    // modal one blocks by now (it was read before the modal window showed,
+    // with the rest of what the X server had sent) would be dropped after
+    // it, and one typed before a message showed must not reach it.
+    static bool takenAtShortcutCheck(QWidget* w, QKeyEvent* k)
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || k->timestamp() == 0)
+            return false;
+        QWidget* window = w->window();
+        const bool inModal = window == modal || modal->isAncestorOf(w);
+        const bool blocked = !inModal && !window->windowFlags().testFlag(Qt::Popup)
+                             && (modal->windowModality() != Qt::WindowModal || (modal->parentWidget() && modal->parentWidget()->window() == window));
+        const bool early = inModal && isMessageWindow(modal) && typedBeforeShown(quint32(k->timestamp()), modal);
+        if (!blocked && !early)
+            return false;
+        TypedKey typed;
+        typed.type = QEvent::KeyPress;
+        typed.key = k->key();
+        typed.modifiers = k->modifiers();
+        typed.text = k->text();
+        typed.time = quint32(k->timestamp());
+        takeKeyForModal(modal, typed);
+        t_takenPress = {k->key(), k->timestamp()};
+        k->accept();
+        return true;
+    }
+
     static bool queue(QWidget* w, QEvent* e)
     {
         Held h{w->window(), std::shared_ptr<QEvent>(e->clone()), ++t_inputCount, {}, false};
@@ -644,8 +710,10 @@ private:
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || givenDuringCommands(w))
             return;
-        if (isMessageWindow(w))
+        if (isMessageWindow(w)) {
             w->setProperty(kInputBeforeShown, t_inputCount);
+            w->setProperty(kShownAtServerTime, serverTimeNow());
+        }
         // Filters a window puts on the application (a window that previews
         // every key) come after the queue's own.
         QMetaObject::invokeMethod(qApp, &keepInputFiltersFirst, Qt::QueuedConnection);
@@ -666,6 +734,8 @@ public:
     }
 };
 
+void inputStarted() { UserInputGate::started(); }
+
 void installGate()
 {
     static UserInputGate* gate = nullptr;
@@ -677,10 +747,7 @@ void installGate()
     // A key typed into a window that has just opened, before the X server
     // hands it the keys, reaches the window it blocks: it is the new
     // window's, and waits its turn with the rest.
-    catchKeysOfBlockedWindows([](QWidget* modal, const TypedKey& k) {
-        t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), ++t_inputCount, {}, false});
-        UserInputGate::started();
-    });
+    catchKeysOfBlockedWindows(&takeKeyForModal);
 }
 } // namespace
 
