@@ -330,6 +330,72 @@ private slots:
         QCOMPARE(w.deepest, 1);
     }
 
+    // A key read in the very turn that closes a command's window (the X
+    // server had sent it with the key that closed it) waits until the
+    // command has taken the window's answer: a letter is typed after it, a
+    // mnemonic acts after it. The exam picked is on the slip before Save.
+    void aKeyReadAsTheCommandsWindowClosesWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("mnemonic");
+        QTest::newRow("a letter") << false;
+        QTest::newRow("Alt+S") << true;
+    }
+    void aKeyReadAsTheCommandsWindowClosesWaitsForIt()
+    {
+        QFETCH(bool, mnemonic);
+        QDialog w;
+        w.setWindowTitle(QStringLiteral("Slip"));
+        auto* layout = new QVBoxLayout(&w);
+        auto* box = new QLineEdit(&w);
+        layout->addWidget(box);
+        auto* pick = new QPushButton(QStringLiteral("&Pick"), &w);
+        auto* save = new QPushButton(QStringLiteral("&Save"), &w);
+        for (QPushButton* b : {pick, save}) {
+            b->setAutoDefault(false);
+            b->setFocusPolicy(Qt::NoFocus);
+            layout->addWidget(b);
+        }
+        QStringList lines;
+        QStringList saved{QStringLiteral("not saved")};
+        QString boxWhenPicked;
+        connect(pick, &QPushButton::clicked, &w, [&] {
+            QDialog search(&w);
+            search.setWindowTitle(QStringLiteral("Search"));
+            (new QVBoxLayout(&search))->addWidget(new QLineEdit(&search));
+            connect(&search, &QDialog::finished, &search, [&] {
+                if (mnemonic)
+                    QTest::keyClick(box, Qt::Key_S, Qt::AltModifier);
+                else
+                    QTest::keyClick(box, Qt::Key_X);
+            });
+            lab::ui::runModal(&search);
+            boxWhenPicked = box->text();
+            lines << QStringLiteral("27");
+        });
+        connect(save, &QPushButton::clicked, &w, [&] { saved = lines; });
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            auto* search = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (search && search != &w && QApplication::activeWindow() == search)
+                search->accept();
+        });
+        closer.start(20);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        box->setFocus();
+        QTest::mouseClick(pick, Qt::LeftButton);
+        QTRY_VERIFY(!lines.isEmpty() && !lab::ui::commandRunning() && !lab::ui::inputQueued());
+        closer.stop();
+        QCOMPARE(boxWhenPicked, QString());
+        if (mnemonic) {
+            QTRY_COMPARE(saved, QStringList{QStringLiteral("27")});
+            QCOMPARE(box->text(), QString());
+        } else {
+            QTRY_COMPARE(box->text(), QStringLiteral("x"));
+        }
+    }
+
     // A click given while a command runs, on a button the command disables
     // (a Save that is done once the entry is saved), is said in words not to
     // have been carried out, and the keys typed after it are not given

@@ -13,6 +13,8 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QThread>
+#include <QTimer>
 
 using namespace lab;
 using namespace lab::test::xkeys;
@@ -95,10 +97,21 @@ private slots:
 
     // F6 and at once Alt+W and the name: Walk-In is chosen in the window F6
     // opened (its mnemonic acts as it would live), the whole name in
-    // Patient.
-    void walkInAtOnceAfterF6_data() { addRounds(); }
+    // Patient. Also when the program is busy as they are typed, so that
+    // they are read together with F6 and reach the main window only once
+    // the window F6 opens blocks it.
+    void walkInAtOnceAfterF6_data()
+    {
+        QTest::addColumn<int>("round");
+        QTest::addColumn<bool>("busy");
+        for (int round = 1; round <= kRounds; ++round) {
+            QTest::newRow(qPrintable(QStringLiteral("round %1").arg(round))) << round << false;
+            QTest::newRow(qPrintable(QStringLiteral("busy, round %1").arg(round))) << round << true;
+        }
+    }
     void walkInAtOnceAfterF6()
     {
+        QFETCH(bool, busy);
         ui::ScopedWaitBox waitBox;
         MainWindow main;
         modMain().AllowWalkIn = true;
@@ -106,7 +119,11 @@ private slots:
         QString typed;
         bool walkIn = false;
         Typist typist;
-        typist.key(QStringLiteral("F6"))
+        typist.then([busy] {
+                  if (busy)
+                      QTimer::singleShot(0, qApp, [] { QThread::msleep(400); });
+              })
+            .key(QStringLiteral("F6"))
             .key(QStringLiteral("Alt+W"))
             .text(QStringLiteral("FERNANDEZ"))
             .until([] { return activeWindowIs<frmAssessmentEntry>(); }, QStringLiteral("the cash assessment"))
@@ -132,12 +149,6 @@ private slots:
     void aWholeRoundTypedAtOnce()
     {
         QFETCH(int, round);
-        // On PostgreSQL, in a loaded full run, about one round in ten ends
-        // with an exam or the whole assessment missing; the cause is not yet
-        // found (the X server gives every key to a window of the program).
-        // The case runs there when LAB_XKEYS_OPEN is set.
-        if (test::testEngine() == db::Engine::PostgreSQL && !qEnvironmentVariableIsSet("LAB_XKEYS_OPEN"))
-            QSKIP("a round on PostgreSQL is left to LAB_XKEYS_OPEN=1 until its missing exam is explained");
         ui::ScopedWaitBox waitBox;
         MainWindow main;
         modMain().AllowWalkIn = true;

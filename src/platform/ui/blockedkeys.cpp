@@ -4,7 +4,9 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <qguiapplication_platform.h>
@@ -143,7 +145,7 @@ quint32 serverTimeNow()
         xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                           XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 8, "LAB_TIME"), nullptr);
-        atom = reply ? reply->atom : XCB_ATOM_NONE;
+        atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         free(reply);
         link = c;
     }
@@ -168,65 +170,28 @@ bool typedBeforeShown(quint32 keyTime, const QWidget* window)
 
 namespace {
 
-// Whether a window manager runs (it names its check window on the root).
-bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t root)
+// Keys the toolkit has read from the X server and not yet given to a window:
+// it gives what it read together only once it has read it all. A key read
+// with one that gives a command reaches its window after the command has
+// run, when a window the command opened may block it, and the toolkit
+// drops it unseen.
+struct OnItsWay {
+    QPointer<QWidget> window;
+    TypedKey key;
+    QElapsedTimer read;
+};
+QList<OnItsWay>& onTheirWay()
 {
-    const xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, 26, "_NET_SUPPORTING_WM_CHECK"), nullptr);
-    if (!atom)
-        return false;
-    const xcb_atom_t check = atom->atom;
-    free(const_cast<xcb_intern_atom_reply_t*>(atom));
-    if (check == XCB_ATOM_NONE)
-        return false;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    const bool runs = reply && xcb_get_property_value_length(reply) > 0;
-    free(reply);
-    return runs;
+    static QList<OnItsWay> keys;
+    return keys;
 }
 
-// A window with the keys that closes over another of the program's, under
-// a window manager: the X server is told to give the keys to the window
-// behind as soon as the closing one is taken off the screen. Left to the
-// manager, the keys pass through no window for a moment (it takes them
-// back from the closed window, then hands them on) and what is typed then
-// goes to whatever is under the mouse, lost to the program. (Without a
-// manager the toolkit hands the keys on itself.)
-class HandKeysOn : public QObject {
-public:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        // The toolkit takes the activation from a window it is hiding (its
-        // hidden state already set) before it asks the X server to unmap
-        // it: the keys go to the window behind it first. A modal window
-        // that closes before the toolkit has heard that the manager gave it
-        // the keys (a search a queued Enter closes as it opens) is never
-        // deactivated: its keys are handed on as soon as it is hidden.
-        if ((e->type() != QEvent::WindowDeactivate && e->type() != QEvent::Hide) || e->spontaneous() || !o->isWidgetType())
-            return false;
-        auto* w = static_cast<QWidget*>(o);
-        if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || !w->windowHandle()
-            || QGuiApplication::applicationState() != Qt::ApplicationActive)
-            return false;
-        const bool hadTheKeys = QGuiApplication::focusWindow() == w->windowHandle();
-        if (e->type() == QEvent::WindowDeactivate
-                ? !hadTheKeys || !w->testAttribute(Qt::WA_WState_Hidden) || !w->windowHandle()->isVisible()
-                : hadTheKeys || !w->isModal())
-            return false;
-        QWidget* behind = windowBehind(w);
-        if (!behind || !behind->windowHandle() || !behind->windowHandle()->handle())
-            return false;
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        if (!connection)
-            return false;
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        if (!windowManagerRuns(connection, root))
-            return false;
-        xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(behind->winId()), XCB_CURRENT_TIME);
-        xcb_flush(connection);
-        return false;
-    }
-};
+void noteOnItsWay(QWidget* window, const TypedKey& key)
+{
+    OnItsWay k{window, key, {}};
+    k.read.start();
+    onTheirWay().append(k);
+}
 
 class Catcher : public QAbstractNativeEventFilter {
 public:
@@ -254,6 +219,7 @@ public:
         QWidget* modal = blockedBy(QGuiApplication::focusWindow());
         if (!modal)
             modal = blockedBy(given);
+        QWidget* passedTo = nullptr;  // the window the toolkit gives it to, when it is passed on
         if (!modal) {
             // A key the X server gave a window that has closed meanwhile (the
             // window the user typed into a moment before it went, or one the
@@ -262,20 +228,26 @@ public:
             // keys' next owner's.
             QWindow* target = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : given;
             if (given && target && target->isVisible()) {
-                // Given to a window that showed after it was typed (read
-                // only now: the program was busy): it is no key of that
-                // window's.
                 QWidget* shown = nullptr;
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->windowHandle() == target)
                         shown = w;
-                if (!typedBeforeShown(k->time, shown))
-                    return false;
-                modal = shown;
+                // Given to a window before the toolkit has heard that it has
+                // the keys (the window over it has just closed): no window
+                // is active, so a mnemonic or shortcut would find none and
+                // be lost. It waits until the window has them. Or given to a
+                // window that showed after it was typed (read only now: the
+                // program was busy): it is no key of that window's.
+                const bool beforeActive = !QGuiApplication::focusWindow() && shown && shown->windowType() != Qt::Popup
+                                          && !QApplication::activePopupWidget();
+                if (beforeActive || typedBeforeShown(k->time, shown))
+                    modal = shown;
+                else
+                    passedTo = shown;
             } else {
                 modal = keysOwner();
             }
-            if (!modal)
+            if (!modal && !passedTo)
                 return false;
         }
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -301,6 +273,13 @@ public:
         typed.time = k->time;
         if (!translate(sym, modifiers, &typed.key, &typed.text))
             return false;
+        if (!modal) {
+            // Passed on: the toolkit gives it once it has read all that
+            // came with it, by when a key read before it may have opened a
+            // window over its window.
+            noteOnItsWay(passedTo, typed);
+            return false;
+        }
         m_take(modal, typed);
         return true;
     }
@@ -311,6 +290,32 @@ private:
 
 } // namespace
 
+void keyArrived(quint32 time)
+{
+    if (time == 0)
+        return;
+    // The toolkit gives keys in the order read: those read before this one
+    // have arrived, or never will.
+    onTheirWay().removeIf([time](const OnItsWay& k) { return qint32(time - k.key.time) >= 0; });
+}
+
+QList<TypedKey> keysOnTheirWayTo(const std::function<bool(const QWidget*)>& blocked)
+{
+    QList<TypedKey> taken;
+    // What the toolkit gives within the moment it read it; one older never
+    // came (its window went).
+    onTheirWay().removeIf([](const OnItsWay& k) { return !k.window || k.read.elapsed() > 1000; });
+    for (qsizetype i = 0; i < onTheirWay().size();) {
+        if (!blocked(onTheirWay().at(i).window)) {
+            ++i;
+            continue;
+        }
+        taken.append(onTheirWay().at(i).key);
+        onTheirWay().removeAt(i);
+    }
+    return taken;
+}
+
 void catchKeysOfBlockedWindows(std::function<void(QWidget* modal, const TypedKey& key)> take)
 {
     static Catcher* catcher = nullptr;
@@ -318,7 +323,6 @@ void catchKeysOfBlockedWindows(std::function<void(QWidget* modal, const TypedKey
         return;
     catcher = new Catcher(std::move(take));
     qApp->installNativeEventFilter(catcher);
-    qApp->installEventFilter(new HandKeysOn);
 }
 
 } // namespace lab::ui

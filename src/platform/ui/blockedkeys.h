@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -34,6 +35,16 @@ bool typedBeforeShown(quint32 keyTime, const QWidget* window);
 // window.
 QWidget* windowBehind(const QWidget* closing);
 
+// A key the toolkit gives a window, its X server's time: the keys read
+// before it are no longer on their way.
+void keyArrived(quint32 time);
+
+// The keys the catcher passed on to the toolkit that it has not yet given
+// (it gives what it read together once it has read it all) and that go to a
+// window `blocked` says a window opened since blocks: the toolkit would drop
+// them. They are taken from the catcher's record, in the order typed.
+QList<TypedKey> keysOnTheirWayTo(const std::function<bool(const QWidget*)>& blocked);
+
 // Without a window manager the X server gives the keys to the window that
 // last asked for them: a window that has just opened over another has them
 // only a moment after it shows. A key typed in that moment reaches the
@@ -44,11 +55,12 @@ QWidget* windowBehind(const QWidget* closing);
 // platform than X. A key the X server gave a window that has closed by the
 // time it is read (the toolkit drops it too) is caught the same way, for the
 // window that takes the keys next: the modal or active one, else the main
-// window. Under a window manager, a window of the program that closes with
-// the keys hands them to the window behind it itself, so that nothing typed
-// meanwhile goes to no window at all. And a key typed before a window
+// window. And a key typed before a window
 // marked with kShownAtServerTime showed, read only once it shows, is handed
-// to `take` with that window too.
+// to `take` with that window too; so is a key given to a window of the
+// program while none is active yet (the toolkit would find no mnemonic for
+// it). The keys it passes on are recorded until the toolkit gives them
+// (keysOnTheirWayTo).
 void catchKeysOfBlockedWindows(std::function<void(QWidget* modal, const TypedKey& key)> take);
 
 } // namespace lab::ui

@@ -158,6 +158,16 @@ struct RunningCommand {
 RunningCommand t_command;
 int t_eventsDepth = 0;  // nested runPendingEvents
 
+// A command put aside while a window it opened asks the user. When that
+// window closes the command goes on (it takes the window's answer: adds the
+// exam picked, saves what was confirmed), and what is typed from then on
+// waits until it has answered, as it waited before the window opened.
+struct AsideCommand {
+    QPointer<QWidget> window;
+    RunningCommand command;
+};
+QList<AsideCommand> t_aside;
+
 // The wait going on now, if any.
 struct CurrentWait {
     QPointer<WaitBox> box;
@@ -500,6 +510,17 @@ bool givenDuringCommands(const QObject* o)
 
 void inputStarted();
 
+// Whether the modal window blocks the window (the toolkit gives it no keys).
+bool blockedByModal(const QWidget* window, const QWidget* modal)
+{
+    if (!window || !modal)
+        return false;
+    window = window->window();
+    const bool inModal = window == modal || modal->isAncestorOf(window);
+    return !inModal && !window->windowFlags().testFlag(Qt::Popup)
+           && (modal->windowModality() != Qt::WindowModal || (modal->parentWidget() && modal->parentWidget()->window() == window));
+}
+
 // A key the toolkit would drop, typed into a window a modal one blocks (or
 // typed before a message showed, read only once it had: the program was
 // busy without a wait): it is the modal window's, and waits its turn with
@@ -525,6 +546,7 @@ struct TakenPress {
     quint64 time = 0;
 };
 TakenPress t_takenPress;
+QList<TakenPress> t_takenOnTheirWay;  // keys taken on their way (keysOnTheirWayTo)
 
 // The one gate all the user's input passes: held in the queue while a
 // command runs or a statement is waited for, and while what was held
@@ -537,6 +559,21 @@ public:
         if (type == QEvent::Show) {
             noteShown(o);
             return false;
+        }
+        if (type == QEvent::Hide && !e->spontaneous()) {
+            noteHidden(o);
+            return false;
+        }
+        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && e->spontaneous()) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            const auto time = quint32(k->timestamp());
+            keyArrived(time);
+            // A key taken on its way to a window a new one blocks, given
+            // after all: it is in the queue already.
+            t_takenOnTheirWay.removeIf([time](const TakenPress& t) { return qint32(time - quint32(t.time)) > 0; });
+            for (const TakenPress& t : std::as_const(t_takenOnTheirWay))
+                if (t.key == k->key() && quint32(t.time) == time)
+                    return true;
         }
         if (!o->isWidgetType() || ours())
             return false;
@@ -637,8 +674,7 @@ private:
             return false;
         QWidget* window = w->window();
         const bool inModal = window == modal || modal->isAncestorOf(w);
-        const bool blocked = !inModal && !window->windowFlags().testFlag(Qt::Popup)
-                             && (modal->windowModality() != Qt::WindowModal || (modal->parentWidget() && modal->parentWidget()->window() == window));
+        const bool blocked = blockedByModal(window, modal);
         const bool early = inModal && isMessageWindow(modal) && typedBeforeShown(quint32(k->timestamp()), modal);
         if (!blocked && !early)
             return false;
@@ -714,12 +750,37 @@ private:
             w->setProperty(kInputBeforeShown, t_inputCount);
             w->setProperty(kShownAtServerTime, serverTimeNow());
         }
+        // Keys read with the one that opened it, still to be given to the
+        // window it now blocks: they are its.
+        if (w->isModal() || w->windowModality() != Qt::NonModal) {
+            const QList<TypedKey> onTheirWay = keysOnTheirWayTo([w](const QWidget* to) { return blockedByModal(to, w); });
+            for (const TypedKey& key : onTheirWay) {
+                t_takenOnTheirWay.append({key.key, key.time});
+                takeKeyForModal(w, key);
+            }
+        }
         // Filters a window puts on the application (a window that previews
         // every key) come after the queue's own.
         QMetaObject::invokeMethod(qApp, &keepInputFiltersFirst, Qt::QueuedConnection);
         if (t_command.active && (w->isModal() || w->windowModality() != Qt::NonModal)) {
-            t_command = RunningCommand();
+            t_aside.append({w, std::exchange(t_command, RunningCommand())});
             schedulePump();
+        }
+    }
+
+    // A window that asked for a command closes: the command goes on, unless
+    // it has already answered (a window hidden after its loop had ended).
+    static void noteHidden(QObject* o)
+    {
+        for (qsizetype i = t_aside.size() - 1; i >= 0; --i) {
+            if (t_aside.at(i).window && t_aside.at(i).window != o)
+                continue;
+            const bool closing = t_aside.at(i).window == o;
+            const RunningCommand aside = t_aside.takeAt(i).command;
+            if (closing && stillRunning(aside)) {
+                t_command = aside;
+                schedulePump();
+            }
         }
     }
 
