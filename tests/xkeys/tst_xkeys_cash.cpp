@@ -175,12 +175,13 @@ private slots:
             .text(QStringLiteral("22"))
             .key(QStringLiteral("Return"))
             .key(QStringLiteral("Return"))
-            .key(QStringLiteral("Alt+N"))
-            // The next name once the round is saved: under a window manager
-            // a key typed in the instant an exam search closes can still go
-            // to no window of the program (see the README's limits).
-            .upTo([] { return settled() && cashWindow() && !cashWindow()->RefNum.isEmpty(); }, 15000)
-            .text(QStringLiteral("FERNANDEZ, LORNA"))
+            .key(QStringLiteral("Alt+N"));
+        // Under a window manager a key typed in the instant an exam search
+        // closes can still go to no window of the program (see the README's
+        // limits): there the next name waits until the round is saved.
+        if (VirtualScreen::withWindowManager())
+            typist.upTo([] { return settled() && cashWindow() && !cashWindow()->RefNum.isEmpty(); }, 15000);
+        typist.text(QStringLiteral("FERNANDEZ, LORNA"))
             .upTo([] { return settled() && cashWindow() && !cashWindow()->RefNum.isEmpty() && patientBox().size() >= 16; }, 15000)
             .then([&] {
                 if (!cashWindow())
