@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <numeric>
 
 namespace lab::databases {
 
@@ -526,8 +527,10 @@ struct ResultItem {
 //             empty for all
 //  order      TIME (the logged time), PATIENT (day, patient, time), PATIENT
 //             TIME (patient, time: each patient's lines of the whole period
-//             together), SECTION (day, section, exam, time) or EXAM
-//             (section, exam, time)
+//             together), PATIENT REGISTRATION (patient; then each of the
+//             patient's admissions or registrations with all its lines, in
+//             the order of its first line; then time), SECTION (day, section,
+//             exam, time) or EXAM (section, exam, time)
 //  coverage   COVERED for the patients covered by the national insurer only,
 //             empty for all
 //  exam group the exams' report group (e.g. ELECTROLYTES), empty for all
@@ -638,6 +641,31 @@ static Recordset resultLogbookSource(Connection& c, const ProcArgs& a)
         sortRows(rows, {"LogDate", "PatientName", "HospNum", when}, logbookColumns());
     else if (order == QLatin1String("PATIENT TIME"))
         sortRows(rows, {"PatientName", "HospNum", when}, logbookColumns());
+    else if (order == QLatin1String("PATIENT REGISTRATION")) {
+        // In time order first; then each registration takes the place of its
+        // first line, so that a patient's registrations that alternate in
+        // time are each named once, above all their lines.
+        sortRows(rows, {"PatientName", "HospNum", when}, logbookColumns());
+        const int nameCol = col("PatientName"), hospCol = col("HospNum"), idCol = col("IdNum");
+        QHash<QString, int> firstOf;
+        QList<int> rank;
+        for (const QVariantList& r : rows) {
+            const QString key = r.at(nameCol).toString().trimmed().toUpper() + QLatin1Char('\n') + r.at(hospCol).toString().trimmed().toUpper()
+                                + QLatin1Char('\n') + r.at(idCol).toString().trimmed().toUpper();
+            auto first = firstOf.constFind(key);
+            if (first == firstOf.constEnd())
+                first = firstOf.insert(key, int(firstOf.size()));
+            rank << *first;
+        }
+        QList<int> order(rows.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return rank.at(x) < rank.at(y); });
+        QList<QVariantList> sorted;
+        sorted.reserve(rows.size());
+        for (int i : order)
+            sorted << rows.at(i);
+        rows = sorted;
+    }
     else if (order == QLatin1String("SECTION"))
         sortRows(rows, {"LogDate", "Section", "Exam", when}, logbookColumns());
     else if (order == QLatin1String("EXAM"))

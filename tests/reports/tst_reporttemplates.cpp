@@ -289,6 +289,47 @@ private slots:
             QVERIFY2(text.contains(a), qPrintable(a + QStringLiteral(" not in:\n") + text));
     }
 
+    // A patient whose two registrations alternate in time over the period
+    // (the 11th and the 12th at 10:00 under one, the 12th at 08:00 and
+    // 11:00 under the other) names each registration once, above all its
+    // lines in charge-time order, the registration charged first first; the
+    // patient stays one block and the counts and totals are unchanged.
+    void insurerLogbookRegistrationsOnce()
+    {
+        test::loadLogbookValues(c());
+        c().execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, ER) VALUES ('26-0590A', 'H3', 0)"));
+        c().execute(QStringLiteral("INSERT INTO RADIOLOGY..tbRadioPHMembership (IdNum, PHICDescription) VALUES ('26-0590A', 'SPONSORED')"));
+        const auto at = [](int day, int hour) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); };
+        struct Charge { const char* visit; const char* slip; int day, hour; const char* amount; };
+        for (const Charge& ch : {Charge{"26-0590A", "C104L", 11, 10, "160.00"}, Charge{"26-0590A", "C105L", 12, 10, "170.00"},
+                                 Charge{"26-0600A", "C106L", 12, 11, "180.00"}}) {
+            test::addMasterLine(c(), "H3", ch.visit, "20", ch.slip, ch.amount, at(ch.day, ch.hour), "X", "N", "", "", "S", "", "OPD");
+            test::addBillLine(c(), "tbBillOPDailyOut", ch.visit, ch.slip, "LB", "20", 1, ch.amount);
+        }
+        const QString text = reporting::toText(*test::renderTemplate(
+            c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), QStringLiteral("Lab_PhilHealthLogbook.rpt"), QStringLiteral("LABORATORY"),
+            {QStringLiteral("12/01/2026"), QStringLiteral("12/12/2026"), kName, kAddress, QStringLiteral("Laboratory Philhealth Logbook"), QStringLiteral("3")},
+            {}, QStringLiteral("1001")));
+        const QString villanueva = QStringLiteral("VILLANUEVA-BUENAVENTURA DE LOS SANTOS Y MAGSAYSAY, MARIA CONCEPCION ESPERANZA DIMAGUIBA");
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER Patient=") + villanueva), 1);
+        QCOMPARE(text.count(QStringLiteral("GROUP HEADER Admission=")), 2);
+        // Under the patient: each registration, then its lines' times.
+        QStringList got;
+        const qsizetype from = text.indexOf(QStringLiteral("GROUP HEADER Patient=") + villanueva);
+        for (const QString& line : text.mid(from).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("GROUP HEADER Admission=")))
+                got << line.section(QLatin1Char(':'), 0, 0).section(QLatin1Char('='), 1);
+            else if (line.startsWith(QLatin1String("DETAIL: ")))
+                got << line.mid(8, 19);
+            else if (line.startsWith(QLatin1String("GROUP FOOTER Patient")))
+                break;
+        }
+        QCOMPARE(got, (QStringList{"26-0590A", "12/11/2026 10:00 AM", "12/12/2026 10:00 AM", "26-0600A", "12/12/2026 08:00 AM",
+                                   "12/12/2026 11:00 AM"}));
+        QVERIFY2(text.contains(QStringLiteral("GROUP FOOTER Patient: 4 request(s) of ") + villanueva + QStringLiteral(" | 810.00\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("REPORT FOOTER: Total: 2 patient(s), 6 request(s) | 1,710.00\n")), qPrintable(text));
+    }
+
     // The logbook source: which lines each selection and patient group
     // takes, and the flag of each result item ("request/item:flag").
     void logbookSource_data()
