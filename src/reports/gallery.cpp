@@ -37,6 +37,7 @@ int main(int argc, char** argv)
     if (const QDate month = QDate::fromString(qEnvironmentVariable("LAB_GALLERY_MONTH") + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
         month.isValid())
         period = {month, month.addMonths(1).addDays(-1)};
+    const QStringList staff = reports::staffNames(*c);
     const auto folderOf = [&](const QString& paper) {
         const QString folder = QDir(out).filePath(paper);
         QDir().mkpath(folder);
@@ -59,7 +60,7 @@ int main(int argc, char** argv)
                 return;
             }
             std::printf("%s.pdf\n", qPrintable(where));
-            for (const QString& problem : reporting::layoutProblems(r))
+            for (const QString& problem : reporting::layoutProblems(r) + reports::namesNotWhole(r, staff))
                 std::fprintf(stderr, "%s: %s\n", qPrintable(where), qPrintable(problem));
         },
         [&](const QString& paper, const QString& name, const QString& error) {

@@ -82,6 +82,34 @@ QStringList galleryPapers()
     return {QStringLiteral("A4"), QStringLiteral("Letter")};
 }
 
+QStringList staffNames(db::Connection& c)
+{
+    QStringList names;
+    for (const db::Row& r : c.query(QStringLiteral("SELECT EmployeeName FROM PASSWORD..tbEmployee ORDER BY EmployeeCode"))) {
+        const QString name = r.text(QStringLiteral("EmployeeName")).simplified();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+QStringList namesNotWhole(const reporting::RenderedReport& r, const QStringList& names)
+{
+    QStringList problems;
+    for (int page = 0; page < r.pageCount(); ++page)
+        for (const reporting::Primitive& p : r.pages.at(size_t(page)).items) {
+            if (p.kind != reporting::Primitive::Kind::Text || (!p.wrap && p.fit >= 1.0f))
+                continue;
+            const QString text = p.text.simplified();
+            if (names.contains(text))
+                problems << QStringLiteral("page %1: \"%2\" %3 in its %4 mm column")
+                                .arg(page + 1)
+                                .arg(text, p.wrap ? QStringLiteral("wraps") : QStringLiteral("shrinks"))
+                                .arg(p.rect.width(), 0, 'f', 1);
+        }
+    return problems;
+}
+
 int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const QString& directFolder, const GalleryPrinted& printed,
                 const GalleryFailed& failed)
 {
@@ -126,11 +154,15 @@ int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const Q
             d->cmdDate_0->click();
         } else if (auto* d = qobject_cast<frmDailyReport*>(w)) {
             d->dtpReportDate->setDate(first);
+            if (last.isValid())
+                d->dtpReportEndDate->setDate(last);
             d->cmdOptions_3->click();
         } else if (auto* d = qobject_cast<frmAntiBiogram*>(w)) {
-            // The demo cultures of the last three months: every organism,
-            // then the first one the list offers.
-            d->dtStart->setDateTime(QDateTime(today.addDays(-100), QTime(0, 0)));
+            // The demo cultures of the three months up to the period's end:
+            // every organism, then the first one the list offers.
+            const QDate end = last.isValid() ? last : today;
+            d->dtStart->setDateTime(QDateTime(end.addDays(-100), QTime(0, 0)));
+            d->dtEnd->setDateTime(QDateTime(end, QTime(23, 59)));
             d->cmbOrganism->setCurrentIndex(-1);
             d->cmdDate_0->click();
             current = QStringLiteral("frmAntiBiogram_first_organism");

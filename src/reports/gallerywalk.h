@@ -24,6 +24,16 @@ struct GalleryPeriod {
 // made longer, so what fits Letter fits it.
 QStringList galleryPapers();
 
+// The names on the staff list (PASSWORD..tbEmployee): the people the
+// print-outs name as having entered, verified, processed or encoded
+// something.
+QStringList staffNames(db::Connection& c);
+
+// A problem for each text of the print-out that is one of `names` and does
+// not print whole on one line at its type size (it wraps or shrinks): every
+// column that names people is wide enough for the longest name on the list.
+QStringList namesNotWhole(const reporting::RenderedReport& r, const QStringList& names);
+
 using GalleryPrinted = std::function<void(const QString& name, const reporting::RenderedReport& report)>;
 using GalleryFailed = std::function<void(const QString& name, const QString& error)>;
 

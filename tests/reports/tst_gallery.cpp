@@ -102,6 +102,7 @@ private slots:
         // negative or in parentheses; "97,500." or "350.0" is one cut short.
         static const QRegularExpression whole(QStringLiteral("^\\(?-?\\d{1,3}(,\\d{3})*\\.\\d{2}\\)?$"));
         QStringList problems;
+        const QStringList staff = reports::staffNames(db.conn());
         const QList<int> printed = reports::walkGalleryPapers(
             db.connection(), {first, last},
             [&](const QString& paper) {  // asked as each paper's walk begins
@@ -112,7 +113,7 @@ private slots:
                 const QString where = paper + QLatin1Char('/') + name;
                 const QSizeF paperSize = sizeOf(paper);
                 onPaper[paper] += r.pageSize == paperSize || r.pageSize == paperSize.transposed() ? 1 : 0;
-                for (const QString& p : reporting::layoutProblems(r))
+                for (const QString& p : reporting::layoutProblems(r) + reports::namesNotWhole(r, staff))
                     problems << where + QStringLiteral(": ") + p;
                 for (const reporting::BandRecord& b : r.bands)
                     for (const reporting::Cell& c : b.cells)
@@ -124,6 +125,14 @@ private slots:
                     problems << paper + QLatin1Char('/') + name + QStringLiteral(": ") + error;
             });
         reports::setLaunchObserver({});
+        // A whole month's print-outs are asked for that month: no date
+        // handed to a report runs past its last day.
+        if (last.isValid())
+            for (const QString& call : asked.value(reports::galleryPapers().first()))
+                for (const QString& value : call.section(QStringLiteral(": "), 1).split(QStringLiteral(" | ")))
+                    if (const QDate d = QDate::fromString(value.section(QLatin1Char('='), -1).left(10), QStringLiteral("MM/dd/yyyy"));
+                        d.isValid() && d > last)
+                        problems << QStringLiteral("%1 runs to %2").arg(call, value);
         resetModMain();
         reporting::setReportsFolder(QString());
         const QStringList papers = reports::galleryPapers();

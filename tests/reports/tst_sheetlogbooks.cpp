@@ -4,9 +4,11 @@
 // in- and an out-patient, a value above and one below its range, an item not
 // reported, a cancelled and a refunded line, a long finding that wraps, and
 // exams of the same section on other sheets, which stay out. Every logbook
-// with a technologist's column prints the names of who entered and who
-// verified a result whole, on one line.
+// and list with a column of people (who entered, verified, processed,
+// cancelled or cleared something) prints their names whole, on one line.
 #include "platform/reporting/report.h"
+#include "reports/gallerywalk.h"
+#include "feefixture.h"
 #include "reportfixture.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
@@ -19,6 +21,7 @@ const QString kName = QStringLiteral("SAINT LUKE GENERAL HOSPITAL");
 const QString kAddress = QStringLiteral("MAHARLIKA HIGHWAY, CABANATUAN CITY");
 const QString kTechnologist = QStringLiteral("BAUTISTA, JOHN PAUL S.");
 const QString kVerifier = QStringLiteral("ANGELES, MARICEL R.");
+const QString kSupervisor = QStringLiteral("VILLAREAL, CRISTINA M.");
 
 // The sheets' exams and their results, on top of the report fixture.
 // Items are stored as result entry stores them: name, value, units, range.
@@ -104,6 +107,21 @@ private slots:
     }
     void cleanup() { m_db.reset(); }
 
+    // The logbooks' results, every one verified, and a sodium of the
+    // electrolytes panel.
+    void loadNamedResults()
+    {
+        test::loadLogbookValues(c());
+        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, Status, ReportGroup) "
+                                   "VALUES ('61', 'SODIUM', '2', 'A', 'ELECTROLYTES')"));
+        const qint64 sodium = test::addMasterLine(c(), "H1", "26001201", "61", "C140L", "220.00", QDateTime(QDate(2026, 12, 9), QTime(7, 0)), "X");
+        test::addResult(c(), sodium, "61", "2", QDateTime(QDate(2026, 12, 9), QTime(9, 30)), true);
+        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (RequestNum, ItemNo, ItemID, ItemName, Result, Units, NormalRange) "
+                                   "VALUES (?, 1, '61', 'SODIUM', '140', 'mmol/L', '135 - 145')"),
+                    {sodium});
+        c().execute(QStringLiteral("UPDATE LABORATORY..tbLabLogBook SET VerifiedBy = '1001', VerifiedDate = ResultDate"));
+    }
+
     // Each template with the launcher's values; the urinalysis with its
     // subreport's own values. The section code handed over never selects.
     void logbooks_data()
@@ -138,9 +156,12 @@ private slots:
         test::compareGolden(kGolden, golden, reporting::toText(*out));
     }
 
-    // Every logbook with a technologist's column, with its caller's values
-    // and its subreport's; the names it must show (the technologist always,
-    // the verifier where the logbook has a column for it).
+    // Every logbook and list with a column of people, with its caller's
+    // values and its subreport's; the names it must show (the technologist
+    // always, the verifier where the logbook has a column for it, who
+    // processed a station's request, who cancelled a charge and the
+    // supervisor who cleared it). The corrections' lists read the fee
+    // fixture ("fee"), the others the logbooks' results.
     void personNamesWhole_data()
     {
         QTest::addColumn<QString>("file");
@@ -148,27 +169,41 @@ private slots:
         QTest::addColumn<QString>("subreport");
         QTest::addColumn<QStringList>("subValues");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("database");
         const QString sd = QStringLiteral("12/01/2026"), ed = QStringLiteral("12/12/2026");
         const QString tech = kTechnologist, verifier = kVerifier;
         const QStringList summary{kName, kAddress, sd, ed};
         QTest::newRow("urinalysis") << "LabLogbookUrinalysis.rpt" << QStringList{kName, kAddress, "B", "URINALYSIS", sd, ed} << "Urinalysis2"
-                                    << QStringList{"B", sd, ed} << QStringList{tech};
+                                    << QStringList{"B", sd, ed} << QStringList{tech} << "" << "Laboratory";
         QTest::newRow("fecalysis") << "LabLogbookStool.rpt" << QStringList{kName, kAddress, "", "PARASITOLOGY", sd, ed} << "" << QStringList{}
-                                   << QStringList{tech};
+                                   << QStringList{tech} << "" << "Laboratory";
         QTest::newRow("blood gas") << "LabLogbookABG.rpt" << QStringList{kName, kAddress, "", "CHEMISTRY", sd, ed} << "" << QStringList{}
-                                   << QStringList{tech, verifier};
+                                   << QStringList{tech, verifier} << "" << "Laboratory";
         QTest::newRow("short form") << "Logbook_ShortForm.RPT" << QStringList{"2", sd, ed, kName, kAddress, "LIM, BEN"} << "" << QStringList{}
-                                    << QStringList{tech, verifier};
+                                    << QStringList{tech, verifier} << "" << "Laboratory";
         QTest::newRow("normal values") << "Logbook_NVExams.RPT" << QStringList{"", sd, ed, kName, kAddress, "LIM, BEN"} << "" << QStringList{}
-                                       << QStringList{tech};
+                                       << QStringList{tech} << "" << "Laboratory";
         QTest::newRow("LRA in-patients") << "LRA_Logbook_In.RPT" << QStringList{kAddress, sd, ed} << "SummaryReport" << summary
-                                         << QStringList{tech, verifier};
+                                         << QStringList{tech, verifier} << "" << "Laboratory";
         QTest::newRow("LRA out-patients") << "LRA_Logbook_Out.RPT" << QStringList{kAddress, sd, ed} << "SummaryReport" << summary
-                                          << QStringList{tech, verifier};
+                                          << QStringList{tech, verifier} << "" << "Laboratory";
         QTest::newRow("laboratory logbook") << "LogbookReport.rpt" << QStringList{kName, kAddress, "Laboratory Logbook Report", sd, ed, "LIM, BEN"}
-                                            << "" << QStringList{} << QStringList{tech};
+                                            << "" << QStringList{} << QStringList{tech} << "" << "Laboratory";
         QTest::newRow("electrolytes") << "Lab_Report_Electrolytes.rpt" << QStringList{sd, ed, kName, kAddress, "REPORT FOR ELECTROLYTES TEST"} << ""
-                                      << QStringList{} << QStringList{tech};
+                                      << QStringList{} << QStringList{tech} << "" << "Laboratory";
+        QTest::newRow("finished results") << "FinishedResults.RPT" << QStringList{sd, ed, kName, kAddress} << "" << QStringList{}
+                                          << QStringList{tech} << "" << "Laboratory";
+        QTest::newRow("per-patient logbook") << "LRA_Logbook_PerPatient.RPT" << QStringList{kAddress, "H1", sd, ed} << "" << QStringList{}
+                                             << QStringList{verifier} << "" << "LABORATORY";
+        QTest::newRow("in-patients' processed requests") << "LabReport_InpatientProcessedRequests.rpt" << QStringList{sd, ed, kName, kAddress} << ""
+                                                         << QStringList{} << QStringList{tech} << "" << "Laboratory";
+        QTest::newRow("stations' processed requests") << "LabReport_CommunicationProcessedRequests.RPT" << QStringList{sd, ed, kAddress} << ""
+                                                      << QStringList{} << QStringList{tech} << "" << "Laboratory";
+        QTest::newRow("cancellation report") << "CancellationReport.rpt" << QStringList{sd, ed, kName, kAddress, "CANCELLATION REPORT", "L"} << ""
+                                             << QStringList{} << QStringList{tech, verifier, kSupervisor} << "fee" << "Laboratory";
+        QTest::newRow("adjustment report") << "AdjustmentReport.rpt" << QStringList{sd, ed, kAddress, "ADJUSTMENT REPORT", "L"} << "" << QStringList{}
+                                           << QStringList{tech, verifier} << "fee" << "STATION";
     }
 
     void personNamesWhole()
@@ -178,38 +213,33 @@ private slots:
         QFETCH(QString, subreport);
         QFETCH(QStringList, subValues);
         QFETCH(QStringList, names);
+        QFETCH(QString, fixture);
+        QFETCH(QString, database);
+        if (fixture == QLatin1String("fee")) {
+            m_db = std::make_unique<test::TestDatabase>();
+            c().pinClock(test::kReportNow);
+            test::loadFeeFixture(c());
+        }
         // The longest names on the staff list; every result entered by the
-        // one and verified by the other. A sodium of the electrolytes panel.
-        test::loadLogbookValues(c());
+        // one and verified by the other, every correction cleared by the
+        // third. A sodium of the electrolytes panel.
         c().execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET EmployeeName = ? WHERE EmployeeCode = '1002'"), {kTechnologist});
         c().execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET EmployeeName = ? WHERE EmployeeCode = '1001'"), {kVerifier});
-        c().execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, SectionID, Status, ReportGroup) "
-                                   "VALUES ('61', 'SODIUM', '2', 'A', 'ELECTROLYTES')"));
-        const qint64 sodium = test::addMasterLine(c(), "H1", "26001201", "61", "C140L", "220.00", QDateTime(QDate(2026, 12, 9), QTime(7, 0)), "X");
-        test::addResult(c(), sodium, "61", "2", QDateTime(QDate(2026, 12, 9), QTime(9, 30)), true);
-        c().execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (RequestNum, ItemNo, ItemID, ItemName, Result, Units, NormalRange) "
-                                   "VALUES (?, 1, '61', 'SODIUM', '140', 'mmol/L', '135 - 145')"),
-                    {sodium});
-        c().execute(QStringLiteral("UPDATE LABORATORY..tbLabLogBook SET VerifiedBy = '1001', VerifiedDate = ResultDate"));
-
+        c().execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET EmployeeName = ? WHERE EmployeeCode = '1003'"), {kSupervisor});
+        if (fixture.isEmpty())
+            loadNamedResults();
         test::SubReportValues subs;
         if (!subreport.isEmpty())
             subs << qMakePair(subreport, list(subValues));
-        const auto out = test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, QStringLiteral("Laboratory"), list(values), subs,
+        const auto out = test::renderTemplate(c(), QStringLiteral(LAB_SOURCE_REPORTS_DIR), file, database, list(values), subs,
                                               QStringLiteral("1002"));
-        QHash<QString, int> shown;
-        for (int page = 0; page < out->pageCount(); ++page)
-            for (const reporting::Primitive& p : out->pages.at(size_t(page)).items) {
-                const QString text = p.text.trimmed();
-                if (p.kind != reporting::Primitive::Kind::Text || (text != kTechnologist && text != kVerifier))
-                    continue;
-                ++shown[text];
-                QVERIFY2(!p.wrap && p.fit == 1.0f,
-                         qPrintable(QStringLiteral("page %1: \"%2\" in %3 mm %4").arg(page + 1).arg(text).arg(p.rect.width())
-                                        .arg(p.wrap ? QStringLiteral("wraps") : QStringLiteral("shrinks"))));
-            }
+        QCOMPARE(reports::namesNotWhole(*out, {kTechnologist, kVerifier, kSupervisor}).join(QLatin1Char('\n')), QString());
+        QStringList shown;
+        for (const reporting::Page& page : out->pages)
+            for (const reporting::Primitive& p : page.items)
+                shown << p.text.simplified();
         for (const QString& n : names)
-            QVERIFY2(shown.value(n) > 0, qPrintable(n + QStringLiteral(" is not printed")));
+            QVERIFY2(shown.contains(n), qPrintable(n + QStringLiteral(" is not printed")));
     }
 
     // The source's named sheets go by the line's exam's format codes, keep
