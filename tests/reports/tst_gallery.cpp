@@ -4,10 +4,11 @@
 // totals or a heading alone, no heading at a page's foot, no last row alone
 // with the totals when the row before it could have gone with it, no page
 // going on with a group without the heading it repeats, nothing drawn
-// outside a page's body; on every paper the gallery prints on, for a month
-// (the yearly pages for the year before) and for this month's days (the
-// yearly pages for the year in progress). The
-// income pages say what each figure covers and what it leaves out.
+// outside a page's body, no name of the staff list wrapped or shrunk; on
+// every paper the gallery prints on, for a month (the yearly pages for the
+// year before; no report asked past the month's end) and for this month's
+// days (the yearly pages for the year in progress). The income pages say
+// what each figure covers and what it leaves out.
 #include "databases/databases.h"
 #include "platform/reporting/report.h"
 #include "platform/reporting/template.h"
