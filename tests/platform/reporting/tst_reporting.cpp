@@ -1045,6 +1045,7 @@ private slots:
     {
         Style style;
         style.size = 6.5;
+        style.underline = true;  // drawn as lines beside the text
         RenderedReport r;
         r.pageSize = QSizeF(210, 297);
         r.pages.emplace_back();
