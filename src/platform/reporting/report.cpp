@@ -1253,10 +1253,25 @@ private:
         if (!b.visible || b.visible->eval(*this).truthy()) {
             std::vector<Laid> laid;
             h = layBand(b, laid);
+            if (emptyHeading(kind, laid))
+                h = 0;
         }
         m_bandKind = savedKind;
         m_bandLevel = savedLevel;
         return h;
+    }
+
+    // A group's heading whose every text prints empty (a part of the
+    // report without the value its heading names) is not printed: an empty
+    // band under the part's title reads as something missing. A heading
+    // with nothing but room in it is the template's spacing and stays.
+    static bool emptyHeading(BandKind kind, const std::vector<Laid>& laid)
+    {
+        if (kind != BandKind::GroupHeader || laid.empty())
+            return false;
+        return std::all_of(laid.begin(), laid.end(), [](const Laid& l) {
+            return (l.def->kind == ItemKind::Text || l.def->kind == ItemKind::Field) && l.text.trimmed().isEmpty();
+        });
     }
 
     void emitBand(const BandDef& b, BandKind kind, int level, bool pageBand = false)
@@ -1271,6 +1286,8 @@ private:
         std::vector<Laid> laid;
         double base = 0;
         const double height = layBand(b, laid, &base);
+        if (emptyHeading(kind, laid))
+            return;
         Renderer& root = *m_root;
         if (!pageBand) {
             const bool top = m_root == this && m_depth == 0;

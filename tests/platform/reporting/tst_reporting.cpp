@@ -549,6 +549,34 @@ private slots:
         }
     }
 
+    // A part of the report whose rows have no value for the heading of a
+    // group inside it prints no empty heading band under its title; the
+    // part's rows and totals print, and a heading that says something stays.
+    void emptyHeadingIsNotPrinted()
+    {
+        test::TestDatabase db;
+        const auto t = Template::parse(
+            QByteArrayLiteral("<report><data><query>SELECT 1 AS Part, 'HEMATOLOGY' AS Section, 'CBC' AS Exam "
+                              "UNION ALL SELECT 2, '', 'FBS' UNION ALL SELECT 2, '', 'LIPID PROFILE' ORDER BY 1, 2, 3</query></data>"
+                              "<group name=\"Part\" by=\"Part\"><header height=\"8\"><field value=\"if(Part = 1, 'FINISHED', 'DELETED')\"/></header>"
+                              "<footer height=\"6\"><text>{count()} result(s)</text></footer></group>"
+                              "<group name=\"Section\" by=\"Section\"><header height=\"6\">"
+                              "<field x=\"0\" w=\"100\" value=\"if(Section = '', '', 'SECTION: ' &amp; Section)\"/>"
+                              "<text x=\"100\" w=\"50\" visible=\"Section &lt;&gt; ''\">(by section)</text></header></group>"
+                              "<detail height=\"5\"><field value=\"Exam\"/></detail></report>"),
+            QStringLiteral("Parts.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(toText(*out), QStringLiteral("GROUP HEADER Part=1: FINISHED\nGROUP HEADER Section=HEMATOLOGY: SECTION: HEMATOLOGY | (by section)\n"
+                                              "DETAIL: CBC\nGROUP FOOTER Part: 1 result(s)\n"
+                                              "GROUP HEADER Part=2: DELETED\nDETAIL: FBS\nDETAIL: LIPID PROFILE\nGROUP FOOTER Part: 2 result(s)\n"));
+        // The rows of the part follow its title with no gap.
+        const auto header = std::find_if(out->bands.begin(), out->bands.end(), [](const BandRecord& b) { return b.groupValue == QLatin1String("2"); });
+        QVERIFY(header != out->bands.end());
+        QCOMPARE((header + 1)->top, header->top + header->height);
+        // The group tree still names the section.
+        QCOMPARE(out->tree.size(), size_t(4));
+    }
+
     void pageBreaks()
     {
         test::TestDatabase db;
