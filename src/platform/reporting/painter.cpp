@@ -39,14 +39,7 @@ namespace {
 
 QFont fontFor(const Style* s, double scale)
 {
-    Style base;
-    const Style& st = s ? *s : base;
-    QFont f(st.family);
-    f.setPointSizeF(qMax(1.0, st.size * scale));
-    f.setBold(st.bold);
-    f.setItalic(st.italic);
-    f.setUnderline(st.underline);
-    return f;
+    return reportFont(s ? *s : Style(), scale);
 }
 
 void paintBarcode(QPainter& p, const Primitive& pr, const QRectF& rect, double fontScale)
@@ -411,13 +404,7 @@ void paintPage(QPainter& p, const RenderedReport& r, int page, double pxPerMm)
         const QRectF rect = mm(pr.rect);
         switch (pr.kind) {
         case Primitive::Kind::Text: {
-            if (pr.text.isEmpty())
-                break;
-            p.setFont(fontFor(pr.style, fontScale * pr.fit));
-            p.setPen(pr.style ? pr.style->color : QColor(Qt::black));
-            Qt::Alignment a = pr.style ? pr.style->align : Qt::AlignLeft;
-            int flags = int(a) | (pr.wrap ? int(Qt::AlignTop | Qt::TextWordWrap) : int(Qt::AlignVCenter));
-            p.drawText(rect, flags, pr.text);
+            paintText(p, pr, rect, fontScale);
             break;
         }
         case Primitive::Kind::Line:

@@ -4,7 +4,10 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPaintEngine>
+#include <QtMath>
 #include <QRegularExpression>
+#include <QTextLayout>
 #include <QSet>
 #include <zint.h>
 
@@ -184,27 +187,97 @@ constexpr double kPtToMm = 25.4 / 72.0;
 
 std::atomic<quint64> g_renderSerial{0};
 
-// Text measurement in points, on a device of 72 dots per inch so that one
-// dot is one point whatever the screen.
+} // namespace
+
+QFont reportFont(const Style& s, double scale)
+{
+    QFont f(s.family);
+    f.setPointSizeF(qMax(1.0, s.size * scale));
+    f.setBold(s.bold);
+    f.setItalic(s.italic);
+    f.setUnderline(s.underline);
+    // Unhinted glyphs are as wide at every resolution: the lines laid out
+    // are the lines the screen, the PDF and the printer draw.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+void paintText(QPainter& p, const Primitive& pr, const QRectF& rect, double fontScale)
+{
+    if (pr.text.isEmpty())
+        return;
+    p.setFont(reportFont(pr.style ? *pr.style : Style(), fontScale * pr.fit));
+    p.setPen(pr.style ? pr.style->color : QColor(Qt::black));
+    const Qt::Alignment a = pr.style ? pr.style->align : Qt::AlignLeft;
+    // A text the layout wrapped holds its lines and is laid from the top of
+    // its box; the device's own widths never break it again.
+    p.drawText(rect, int(a) | (pr.wrap ? int(Qt::AlignTop) : int(Qt::AlignVCenter)), pr.text);
+}
+
+namespace {
+
+// Text measurement on a device of 1200 dots per inch, with the fonts the
+// painter draws with: widths are the printed widths, not a screen's
+// rounded ones.
 class Measurer {
 public:
-    double heightMm(const Style& s, const QString& text, double widthMm)
+    // The lines a text is printed on in a box of this width: broken where
+    // Qt's word wrap breaks them (at spaces; a word wider than the box
+    // keeps its own line), each line of the text's own on its own.
+    QStringList lines(const Style& s, const QString& text, double widthMm)
     {
+        QStringList out;
         if (!qGuiApp) {
             const double charMm = s.size * 0.5 * kPtToMm;
             const int perLine = qMax(1, int(widthMm / charMm));
-            int lines = 0;
-            for (const QString& para : text.split(QLatin1Char('\n')))
-                lines += qMax(1, int((para.size() + perLine - 1) / perLine));
-            return lines * s.size * 1.2 * kPtToMm;
+            for (const QString& para : text.split(QLatin1Char('\n'))) {
+                QString line;
+                for (const QString& word : para.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    if (!line.isEmpty() && line.size() + 1 + word.size() > perLine) {
+                        out << line;
+                        line.clear();
+                    }
+                    line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+                }
+                out << line;
+            }
+            return out;
         }
-        const QRectF r = metrics(s).boundingRect(QRectF(0, 0, widthMm / kPtToMm, 1e6), Qt::TextWordWrap, text);
-        return r.height() * kPtToMm;
+        const QFont& f = font(s);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        for (const QString& para : text.split(QLatin1Char('\n'))) {
+            QTextLayout layout(para, f, &device());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int lines = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(widthMm / kDeviceMm);
+                QString piece = para.mid(line.textStart(), line.textLength());
+                while (piece.endsWith(QLatin1Char(' ')))
+                    piece.chop(1);
+                out << piece;
+                ++lines;
+            }
+            layout.endLayout();
+            if (lines == 0)
+                out << QString();
+        }
+        return out;
     }
+
+    double heightMm(const Style& s, const QString& text, double widthMm) { return lines(s, text, widthMm).size() * lineMm(s); }
 
     // The widest line of the text, or (words) its widest word, at the style's size.
     double widthMm(const Style& s, const QString& text, bool words = false)
     {
+        if (!qGuiApp) {
+            qsizetype most = 0;
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                for (const QString& w : words ? line.split(QLatin1Char(' ')) : QStringList{line})
+                    most = qMax(most, w.size());
+            return most * s.size * 0.5 * kPtToMm;
+        }
         double most = 0;
         const QFontMetricsF& fm = metrics(s);
         for (const QString& line : text.split(QLatin1Char('\n')))
@@ -214,22 +287,28 @@ public:
             } else {
                 most = qMax(most, fm.horizontalAdvance(line));
             }
-        return most * kPtToMm;
+        return most * kDeviceMm;
     }
 
-    double lineMm(const Style& s) { return metrics(s).lineSpacing() * kPtToMm; }
+    double lineMm(const Style& s) { return qGuiApp ? metrics(s).lineSpacing() * kDeviceMm : s.size * 1.2 * kPtToMm; }
 
 private:
+    static constexpr double kDpi = 1200;
+    static constexpr double kDeviceMm = 25.4 / kDpi;  // one dot of the device
+
+    const QFont& font(const Style& s)
+    {
+        auto it = m_fonts.find(&s);
+        if (it == m_fonts.end())
+            it = m_fonts.emplace(&s, reportFont(s)).first;
+        return it->second;
+    }
+
     const QFontMetricsF& metrics(const Style& s)
     {
         auto it = m_metrics.find(&s);
-        if (it == m_metrics.end()) {
-            QFont f(s.family);
-            f.setPointSizeF(s.size);
-            f.setBold(s.bold);
-            f.setItalic(s.italic);
-            it = m_metrics.emplace(&s, std::make_unique<QFontMetricsF>(f, &device())).first;
-        }
+        if (it == m_metrics.end())
+            it = m_metrics.emplace(&s, std::make_unique<QFontMetricsF>(font(s), &device())).first;
         return *it->second;
     }
 
@@ -237,12 +316,13 @@ private:
     {
         static QImage img = [] {
             QImage i(1, 1, QImage::Format_RGB32);
-            i.setDotsPerMeterX(2835);
-            i.setDotsPerMeterY(2835);
+            i.setDotsPerMeterX(qRound(kDpi / 0.0254));
+            i.setDotsPerMeterY(qRound(kDpi / 0.0254));
             return i;
         }();
         return img;
     }
+    std::map<const Style*, QFont> m_fonts;
     std::map<const Style*, std::unique_ptr<QFontMetricsF>> m_metrics;
 };
 
@@ -324,6 +404,8 @@ public:
         const int p = m_t.paramIndex(name);
         if (p >= 0)
             return m_r.m_params[size_t(p)];
+        if (m_inKeep && (key == QLatin1String("pagenumber") || key == QLatin1String("pagecount") || key == QLatin1String("groupvalue")))
+            refuseInKeep(name, line);
         if (key == QLatin1String("pagenumber")) return Value::integer(m_root->m_page + 1);
         if (key == QLatin1String("pagecount")) return Value::text(pageCountMarker());
         if (key == QLatin1String("recordnumber")) return Value::integer(m_row + 1);
@@ -358,6 +440,8 @@ public:
         if (s == QLatin1String("report"))
             return {0, n};
         if (s == QLatin1String("page")) {
+            if (m_inKeep)
+                refuseInKeep(QStringLiteral("the page's rows"), line);
             if (m_root != this || m_pageFirstRow < 0)
                 return m_root != this ? RowRange{0, n} : RowRange{0, 0};
             return {m_pageFirstRow, m_lastRow + 1};
@@ -373,6 +457,17 @@ public:
     void setRow(int row) override { m_row = row; }
 
 private:
+    // The keep rule chooses the rows before any is laid out: what depends on
+    // the layout (the pages, a group header's value) is not known to it.
+    [[noreturn]] void refuseInKeep(const QString& what, int line) const
+    {
+        throw ReportError(QStringLiteral("%1, line %2: the keep rule of the data cannot use %3, which is known only once the rows "
+                                         "it keeps are laid out.")
+                              .arg(m_t.fileName)
+                              .arg(line)
+                              .arg(what));
+    }
+
     RowRange groupRange(int level) const
     {
         if (m_row < 0 || m_row >= int(m_values.size()))
@@ -465,21 +560,43 @@ private:
                 row.push_back(Value::fromVariant(v));
             m_values.push_back(std::move(row));
         }
+        buildGroups();
         // A row the template's keep rule turns down is no row of the report:
-        // no band, group, total or RecordCount sees it.
+        // no band, group, total or RecordCount sees it. The rule is asked of
+        // every row before any is left out, so that its aggregates (the
+        // report's, a group's) are over the rows as the data gave them.
         if (d.keep) {
-            std::vector<std::vector<Value>> kept;
-            kept.reserve(m_values.size());
+            std::vector<char> kept(m_values.size(), 0);
             m_bandKind = BandKind::Detail;
             m_bandLevel = -1;
-            for (int i = 0; i < int(m_values.size()); ++i) {
-                m_row = i;
-                if (d.keep->eval(*this).truthy())
-                    kept.push_back(std::move(m_values[size_t(i)]));
+            m_inKeep = true;
+            try {
+                for (int i = 0; i < int(m_values.size()); ++i) {
+                    m_row = i;
+                    kept[size_t(i)] = d.keep->eval(*this).truthy() ? 1 : 0;
+                }
+            } catch (...) {
+                m_inKeep = false;
+                m_row = -1;
+                throw;
             }
-            m_values = std::move(kept);
+            m_inKeep = false;
+            std::vector<std::vector<Value>> rows;
+            rows.reserve(m_values.size());
+            for (size_t i = 0; i < m_values.size(); ++i)
+                if (kept[i])
+                    rows.push_back(std::move(m_values[i]));
+            m_values = std::move(rows);
+            buildGroups();
+            // Running totals asked by the rule are of rows that are no more.
+            serial = ++g_renderSerial;
         }
-        // Group segments: a group breaks where its value or an outer group's changes.
+        m_row = -1;
+    }
+
+    // Group segments: a group breaks where its value or an outer group's changes.
+    void buildGroups()
+    {
         const int n = int(m_values.size());
         const size_t levels = m_t.groups.size();
         m_segs.assign(levels, {});
@@ -672,6 +789,7 @@ private:
         bool wrapped = false;  // the text needed more than its one line
         float fit = 1.0f;      // the font's scale that makes the text fit its box
         bool cut = false;      // even so, it does not
+        QStringList lines;     // the lines it prints on, when it takes more than one
     };
 
     // --- where each band goes ---------------------------------------------
@@ -942,6 +1060,7 @@ private:
         }
         for (BandRecord& b : bands) {
             b.page = m_page;
+            b.top += dy;
             m_out.bands.push_back(std::move(b));
         }
         for (GroupNode& n : m_out.tree)
@@ -1017,36 +1136,45 @@ private:
 
     // A text wider than its box shrinks to fit it (a figure keeps all its
     // digits); one that would have to shrink below kMinFit wraps within the
-    // box when the box is tall enough for its lines, else it is cut.
+    // box when the box is tall enough for its lines, else it is cut. A
+    // growing text wraps at spaces; a word wider than its box shrinks. The
+    // lines a text takes are decided here, once, and printed as they stand.
     void fitText(Laid& l, double w, double h)
     {
-        if (!qGuiApp || l.text.isEmpty() || w <= 0)
+        if (!qGuiApp || l.text.isEmpty() || w <= 0) {
+            if (l.def->grow && !l.text.isEmpty())
+                l.lines = m_root->m_measure.lines(l.def->style, l.text, qMax(w, 0.1));
             return;
-        // A little room to spare: a printer's or a screen's font may run a
-        // little wider than the measuring one.
-        w *= 0.96;
+        }
         Measurer& m = m_root->m_measure;
         const Style& st = l.def->style;
+        // A little room to spare: a printer's or a screen's font may run a
+        // little wider than the measuring one.
+        const double spare = w * 0.96;
         if (l.def->grow) {
-            // Growing text wraps at spaces; a word wider than the box shrinks.
             const double word = m.widthMm(st, l.text, true);
-            if (word > w + 0.01) {
-                l.fit = float(qMax(kMinFit, w / word));
-                l.cut = w / word < kMinFit;
+            if (word > spare + 0.01) {
+                l.fit = float(qMax(kMinFit, spare / word));
+                l.cut = spare / word < kMinFit;
             }
+            l.lines = m.lines(st, l.text, w / l.fit);
             return;
         }
         const double natural = m.widthMm(st, l.text);
-        if (natural <= w + 0.01)
+        if (natural <= spare + 0.01)
             return;
-        if (w / natural >= kMinFit) {
-            l.fit = float(w / natural);
+        if (spare / natural >= kMinFit) {
+            l.fit = float(spare / natural);
             return;
         }
         for (double f = 1.0; f >= kMinFit - 0.001; f -= 0.1) {
-            if (m.widthMm(st, l.text, true) * f <= w + 0.01 && m.heightMm(st, l.text, w / f) * f <= h + 0.01) {
+            if (m.widthMm(st, l.text, true) * f > spare + 0.01)
+                continue;
+            const QStringList lines = m.lines(st, l.text, w / f);
+            if (lines.size() * m.lineMm(st) * f <= h + 0.01) {
                 l.fit = float(f);
                 l.wrapped = true;
+                l.lines = lines;
                 return;
             }
         }
@@ -1055,34 +1183,42 @@ private:
     }
 
     // Lays a band's items out at the current row: their boxes relative to
-    // the band, their texts, and the height the band takes once its growing
-    // texts have grown.
-    double layBand(const BandDef& b, std::vector<Laid>& laid)
+    // the band, their texts, and the height the band takes: as the template
+    // places its items, or as tall as its tallest printed text where one
+    // takes more lines than its box holds (base: the height without them).
+    double layBand(const BandDef& b, std::vector<Laid>& laid, double* base = nullptr)
     {
         const double width = m_paper.contentWidth() - m_x0;
         laid.reserve(b.items.size());
         double height = b.height;
+        double placed = b.height;
         for (const ItemDef& it : b.items) {
             if (it.visible && !it.visible->eval(*this).truthy())
                 continue;
-            Laid l{&it, {}, {}, {}, false, 1.0f, false};
+            Laid l{&it, {}, {}, {}, false, 1.0f, false, {}};
             const double w = it.w >= 0 ? it.w : qMax(0.0, width - it.x);
             double h = it.h >= 0 ? it.h : qMax(0.0, b.height - it.y);
+            if (it.kind != ItemKind::Line && it.kind != ItemKind::Subreport)
+                placed = qMax(placed, it.y + h);
             if (it.kind == ItemKind::Text || it.kind == ItemKind::Field) {
                 l.value = it.value->eval(*this);
                 l.text = it.kind == ItemKind::Field ? formatValue(l.value, it.format, it.blankZero) : l.value.toText();
                 double drop = 0;
+                fitText(l, w, h);
                 if (it.grow && !l.text.isEmpty()) {
-                    const double needed = m_root->m_measure.heightMm(it.style, l.text, w);
+                    // As tall as the lines it prints on, at the size it prints.
+                    const double line = m_root->m_measure.lineMm(it.style) * l.fit;
+                    const double needed = l.lines.size() * line;
                     l.wrapped = needed > h + 0.01;
                     // Wrapped text is laid from the top of its box: its first
                     // line goes down to where the single lines beside it are
                     // centred, so that it reads on its row, not above it.
                     if (l.wrapped)
-                        drop = qMax(0.0, (h - m_root->m_measure.lineMm(it.style)) / 2);
+                        drop = qMax(0.0, (h - line) / 2);
                     h = qMax(h, needed + drop);
                 }
-                fitText(l, w, h - drop);
+                if (l.lines.size() < 2)
+                    l.lines.clear();
                 l.rect = QRectF(it.x, it.y + drop, w, h - drop);
                 height = qMax(height, it.y + h);
                 laid.push_back(std::move(l));
@@ -1098,6 +1234,8 @@ private:
                 height = qMax(height, it.y + h);
             laid.push_back(std::move(l));
         }
+        if (base)
+            *base = placed;
         return height;
     }
 
@@ -1115,10 +1253,25 @@ private:
         if (!b.visible || b.visible->eval(*this).truthy()) {
             std::vector<Laid> laid;
             h = layBand(b, laid);
+            if (emptyHeading(kind, laid))
+                h = 0;
         }
         m_bandKind = savedKind;
         m_bandLevel = savedLevel;
         return h;
+    }
+
+    // A group's heading whose every text prints empty (a part of the
+    // report without the value its heading names) is not printed: an empty
+    // band under the part's title reads as something missing. A heading
+    // with nothing but room in it is the template's spacing and stays.
+    static bool emptyHeading(BandKind kind, const std::vector<Laid>& laid)
+    {
+        if (kind != BandKind::GroupHeader || laid.empty())
+            return false;
+        return std::all_of(laid.begin(), laid.end(), [](const Laid& l) {
+            return (l.def->kind == ItemKind::Text || l.def->kind == ItemKind::Field) && l.text.trimmed().isEmpty();
+        });
     }
 
     void emitBand(const BandDef& b, BandKind kind, int level, bool pageBand = false)
@@ -1131,7 +1284,10 @@ private:
             return;
         const double width = m_paper.contentWidth() - m_x0;
         std::vector<Laid> laid;
-        const double height = layBand(b, laid);
+        double base = 0;
+        const double height = layBand(b, laid, &base);
+        if (emptyHeading(kind, laid))
+            return;
         Renderer& root = *m_root;
         if (!pageBand) {
             const bool top = m_root == this && m_depth == 0;
@@ -1171,7 +1327,9 @@ private:
         rec.page = root.m_page;
         rec.repeated = m_repeating;
         rec.startsPage = b.newPageBefore;
+        rec.top = top;
         rec.height = height;
+        rec.grown = height > base + 0.01;
         std::vector<const Laid*> subs;
         for (const Laid& l : laid) {
             const ItemDef& it = *l.def;
@@ -1185,7 +1343,7 @@ private:
             case ItemKind::Text:
             case ItemKind::Field: {
                 p.kind = Primitive::Kind::Text;
-                p.text = l.text;
+                p.text = l.lines.isEmpty() ? l.text : l.lines.join(QLatin1Char('\n'));
                 p.wrap = l.wrapped;
                 p.fit = l.fit;
                 Cell c;
@@ -1433,6 +1591,7 @@ private:
     int m_treeLevel = -1;  // the group whose header is about to add its tree node
     Value m_groupValue;
     bool m_repeating = false;
+    bool m_inKeep = false;  // the data's keep rule is being asked
     QSet<QString> m_inFormula;
     std::vector<int> m_lastNode;
 
@@ -1629,6 +1788,108 @@ QStringList groupHeadingProblems(const RenderedReport& r, const Template& t)
             std::fill(open.begin() + b.level + 1, open.end(), -1);
         } else if (b.kind == BandKind::GroupFooter && b.level >= 0) {
             std::fill(open.begin() + b.level, open.end(), -1);
+        }
+    }
+    return out;
+}
+
+// Where the painter puts the ink of texts: each line drawn, as a box from
+// its ascent to its descent, on a page of 300 dots per inch.
+class InkEngine : public QPaintEngine {
+public:
+    std::vector<QRectF> lines;
+    InkEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override
+    {
+        if (!item.text().trimmed().isEmpty())
+            lines.emplace_back(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+    }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class InkPage : public QPaintDevice {
+public:
+    static constexpr int kDpi = 300;
+    explicit InkPage(const QSizeF& mm) : m_size(qCeil(mm.width() / 25.4 * kDpi), qCeil(mm.height() / 25.4 * kDpi)) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    const std::vector<QRectF>& lines() const { return m_engine.lines; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return qRound(m_size.width() * 25.4 / kDpi);
+        case PdmHeightMM: return qRound(m_size.height() * 25.4 / kDpi);
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return kDpi;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable InkEngine m_engine;
+};
+
+// A band that grew for a text's lines ends right under the last line
+// printed in it: a band that grew with no more ink than a line and a blank
+// under it reads as a missing row. The texts are drawn as the painter draws
+// them and the ink is measured where it lands.
+QStringList blankLineProblems(const RenderedReport& r)
+{
+    QStringList out;
+    if (!qGuiApp)
+        return out;
+    constexpr double pxPerMm = InkPage::kDpi / 25.4;
+    for (int pg = 0; pg < r.pageCount(); ++pg) {
+        std::vector<const BandRecord*> grown;
+        for (const BandRecord& b : r.bands)
+            if (b.page == pg && b.grown)
+                grown.push_back(&b);
+        if (grown.empty())
+            continue;
+        InkPage page(r.pageSize);
+        QPainter p(&page);
+        for (const Primitive& pr : r.pages[size_t(pg)].items)
+            if (pr.kind == Primitive::Kind::Text)
+                paintText(p, pr, QRectF(pr.rect.x() * pxPerMm, pr.rect.y() * pxPerMm, pr.rect.width() * pxPerMm, pr.rect.height() * pxPerMm), 1.0);
+        p.end();
+        for (const BandRecord* b : grown) {
+            const double foot = b->top + b->height;
+            double lowest = -1, line = 0;
+            for (const QRectF& ink : page.lines()) {
+                const double mid = ink.center().y() / pxPerMm;
+                if (mid < b->top || mid > foot)
+                    continue;
+                if (ink.bottom() / pxPerMm > lowest) {
+                    lowest = ink.bottom() / pxPerMm;
+                    line = ink.height() / pxPerMm;
+                }
+            }
+            if (lowest < 0 || foot - lowest <= line / 2)
+                continue;
+            QStringList texts;
+            for (const Cell& c : b->cells)
+                if (!c.text.trimmed().isEmpty())
+                    texts << c.text.simplified();
+            out << QStringLiteral("page %1: a blank line under the row \"%2\" (%3 mm below its last line)")
+                       .arg(pg + 1)
+                       .arg(texts.join(QLatin1Char(' ')))
+                       .arg(foot - lowest, 0, 'f', 1);
         }
     }
     return out;
@@ -1846,6 +2107,7 @@ QStringList layoutProblems(const RenderedReport& r)
         out << continuationProblems(r);
         out << groupHeadingProblems(r, *r.tmpl);
     }
+    out << blankLineProblems(r);
     return out;
 }
 

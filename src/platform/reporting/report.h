@@ -7,7 +7,9 @@
 
 #include "platform/reporting/template.h"
 
+#include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QRectF>
 #include <QVariantList>
 #include <functional>
@@ -18,6 +20,16 @@
 namespace lab::db { class Connection; }
 
 namespace lab::reporting {
+
+// The font a style prints in, scaled (the painter's zoom, a text shrunk to
+// fit its box); the layout measures with it.
+QFont reportFont(const Style& s, double scale = 1.0);
+
+struct Primitive;
+
+// Draws a text primitive in its box (in the device's units) with its font
+// at this scale: on the lines the layout gave it, never wrapped again.
+void paintText(QPainter& p, const Primitive& pr, const QRectF& rect, double fontScale);
 
 // The ten databases a template may read.
 bool isKnownDatabase(const QString& name);
@@ -107,7 +119,9 @@ struct BandRecord {
     int page = 0;         // 0-based
     bool repeated = false;  // a group header printed again at the top of a page
     bool startsPage = false;  // the template starts a page before it
+    double top = 0;           // mm from the page's top
     double height = 0;        // mm
+    bool grown = false;       // taller than its items as the template places them: a text took more lines
     std::vector<Cell> cells;
 };
 
@@ -208,7 +222,9 @@ private:
 // page without its first line, anything drawn outside the page's body (or
 // its footer outside the paper's margins), a page that goes on with the rows
 // of the page before without their column headings, or with a group without
-// the heading it asks to be said again. Needs the
+// the heading it asks to be said again, a row grown taller than the lines
+// printed in it (a blank line under it, measured where the painter puts the
+// ink). Needs the
 // fonts of a GUI application (with none, only the bands are looked at).
 QStringList layoutProblems(const RenderedReport& r);
 

@@ -165,6 +165,21 @@ QString parseError(const QByteArray& xml)
     return QString();
 }
 
+// Six rows in two groups, kept by the rule given (XML-escaped), with each
+// group's count and sum and the report's.
+QByteArray keepTemplate(const QString& rule)
+{
+    return QStringLiteral("<report><data keep=\"%1\"><query>SELECT 1 AS N, 'A' AS G, 10 AS V UNION ALL SELECT 2, 'A', 40 "
+                          "UNION ALL SELECT 3, 'A', 50 UNION ALL SELECT 4, 'B', 30 UNION ALL SELECT 5, 'B', 60 "
+                          "UNION ALL SELECT 6, 'B', 90 ORDER BY N</query></data>"
+                          "<formulas><formula name=\"Above\">V &gt;= avg(V, 'G')</formula></formulas>"
+                          "<group name=\"G\" by=\"G\"><footer height=\"5\"><text>{G}: {count()}, {sum(V)}</text></footer></group>"
+                          "<detail height=\"5\"><field value=\"N\"/></detail>"
+                          "<reportFooter height=\"5\"><text>{RecordCount} of all, {sum(V)}</text></reportFooter></report>")
+        .arg(rule)
+        .toUtf8();
+}
+
 // A one-expression evaluation over a few rows.
 class RowsContext : public EvalContext {
 public:
@@ -468,6 +483,98 @@ private slots:
         QCOMPARE(toText(*out), QStringLiteral("GROUP HEADER G=A: A\nDETAIL: 1\nGROUP FOOTER G: A: 1 row(s), 10\n"
                                               "GROUP HEADER G=C: C\nDETAIL: 4\nDETAIL: 5\nGROUP FOOTER G: C: 2 row(s), 90\n"
                                               "REPORT FOOTER: 3 of all, 100\n"));
+    }
+
+    // A keep rule may weigh a row against the data around it: its
+    // aggregates are over the rows as the query gave them (the report's, or
+    // a group's), every row is asked before any is left out, and the bands
+    // then see only the rows kept.
+    void keepRuleWithAggregates_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("printed");
+        // A: 10, 40, 50 (sum 100); B: 30, 60, 90 (sum 180); all: 280, average 46.67.
+        QTest::newRow("report average") << "V &gt;= avg(V)" << "3 | A: 1, 50 | 5 | 6 | B: 2, 150 | 3 of all, 200";
+        QTest::newRow("report sum") << "V * 5 &gt;= sum(V)" << "5 | 6 | B: 2, 150 | 2 of all, 150";
+        QTest::newRow("report sum by name") << "V * 5 &gt;= sum(V, 'report')" << "5 | 6 | B: 2, 150 | 2 of all, 150";
+        QTest::newRow("group average") << "V &gt;= avg(V, 'G')" << "2 | 3 | A: 2, 90 | 5 | 6 | B: 2, 150 | 4 of all, 240";
+        QTest::newRow("group largest") << "V = max(V, 'G')" << "3 | A: 1, 50 | 6 | B: 1, 90 | 2 of all, 140";
+        QTest::newRow("group count") << "count('G') = 3 and V &lt; 40" << "1 | A: 1, 10 | 4 | B: 1, 30 | 2 of all, 40";
+        QTest::newRow("running total") << "runningSum(V) &lt;= 100" << "1 | 2 | 3 | A: 3, 100 | 3 of all, 100";
+        QTest::newRow("in a formula") << "Above" << "2 | 3 | A: 2, 90 | 5 | 6 | B: 2, 150 | 4 of all, 240";
+    }
+    void keepRuleWithAggregates()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, printed);
+        test::TestDatabase db;
+        const auto t = Template::parse(keepTemplate(rule), QStringLiteral("Keep.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QStringList lines;
+        for (const BandRecord& b : out->bands)
+            for (const Cell& c : b.cells)
+                lines << c.text;
+        QCOMPARE(lines.join(QStringLiteral(" | ")), printed);
+    }
+
+    // What a keep rule cannot know before the rows are laid out is refused
+    // in words that name the template, never guessed.
+    void keepRuleRefused_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("page total") << "V &gt;= avg(V, 'page')"
+                                    << "Keep.rpt, line 1: the keep rule of the data cannot use the page's rows, which is known only once "
+                                       "the rows it keeps are laid out.";
+        QTest::newRow("page number") << "PageNumber = 1"
+                                     << "Keep.rpt, line 1: the keep rule of the data cannot use PageNumber, which is known only once the "
+                                        "rows it keeps are laid out.";
+        QTest::newRow("group heading value") << "GroupValue = 'A'"
+                                             << "Keep.rpt, line 1: the keep rule of the data cannot use GroupValue, which is known only "
+                                                "once the rows it keeps are laid out.";
+        QTest::newRow("unknown group") << "V &gt;= avg(V, 'Section')"
+                                       << "Keep.rpt, line 1: there is no group named \"Section\" (use a group's name, \"report\" or \"page\").";
+    }
+    void keepRuleRefused()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, refusal);
+        test::TestDatabase db;
+        const auto t = Template::parse(keepTemplate(rule), QStringLiteral("Keep.rpt"), templatesDir());
+        try {
+            Report::fromTemplate(t)->render(db.conn());
+            QFAIL("the rule was not refused");
+        } catch (const ReportError& e) {
+            QCOMPARE(e.description(), refusal);
+        }
+    }
+
+    // A part of the report whose rows have no value for the heading of a
+    // group inside it prints no empty heading band under its title; the
+    // part's rows and totals print, and a heading that says something stays.
+    void emptyHeadingIsNotPrinted()
+    {
+        test::TestDatabase db;
+        const auto t = Template::parse(
+            QByteArrayLiteral("<report><data><query>SELECT 1 AS Part, 'HEMATOLOGY' AS Section, 'CBC' AS Exam "
+                              "UNION ALL SELECT 2, '', 'FBS' UNION ALL SELECT 2, '', 'LIPID PROFILE' ORDER BY 1, 2, 3</query></data>"
+                              "<group name=\"Part\" by=\"Part\"><header height=\"8\"><field value=\"if(Part = 1, 'FINISHED', 'DELETED')\"/></header>"
+                              "<footer height=\"6\"><text>{count()} result(s)</text></footer></group>"
+                              "<group name=\"Section\" by=\"Section\"><header height=\"6\">"
+                              "<field x=\"0\" w=\"100\" value=\"if(Section = '', '', 'SECTION: ' &amp; Section)\"/>"
+                              "<text x=\"100\" w=\"50\" visible=\"Section &lt;&gt; ''\">(by section)</text></header></group>"
+                              "<detail height=\"5\"><field value=\"Exam\"/></detail></report>"),
+            QStringLiteral("Parts.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(toText(*out), QStringLiteral("GROUP HEADER Part=1: FINISHED\nGROUP HEADER Section=HEMATOLOGY: SECTION: HEMATOLOGY | (by section)\n"
+                                              "DETAIL: CBC\nGROUP FOOTER Part: 1 result(s)\n"
+                                              "GROUP HEADER Part=2: DELETED\nDETAIL: FBS\nDETAIL: LIPID PROFILE\nGROUP FOOTER Part: 2 result(s)\n"));
+        // The rows of the part follow its title with no gap.
+        const auto header = std::find_if(out->bands.begin(), out->bands.end(), [](const BandRecord& b) { return b.groupValue == QLatin1String("2"); });
+        QVERIFY(header != out->bands.end());
+        QCOMPARE((header + 1)->top, header->top + header->height);
+        // The group tree still names the section.
+        QCOMPARE(out->tree.size(), size_t(4));
     }
 
     void pageBreaks()
@@ -907,6 +1014,90 @@ private slots:
         QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
     }
 
+    // A row is as tall as its tallest printed text: a name that fits its box
+    // on one line leaves the row at its own height (no blank line under it,
+    // as a name measured wider than it prints did); one that takes two lines
+    // makes the row just as tall as they are, and the painter draws the very
+    // lines the layout measured, on screen as on paper.
+    void rowAsTallAsItsPrintedLines_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("oneLine");
+        // Widths as the logbooks' microscopic findings print them (6.5 points in 36 mm).
+        QTest::newRow("fits, ends near the box's end") << "SORIANO, BENJAMIN CASTRO" << true;
+        QTest::newRow("fits, the widest letters") << "HERNANDEZ, ROMEO SALAZAR" << true;
+        QTest::newRow("fits with room") << "DELA CRUZ, ANA" << true;
+        QTest::newRow("two lines or more") << "VILLANUEVA, MARIA ESPERANZA GUADALUPE" << false;
+        QTest::newRow("many lines") << "HERNANDEZ-VILLANUEVA, MARIA ESPERANZA GUADALUPE DE LOS SANTOS Y BAUTISTA" << false;
+    }
+    void rowAsTallAsItsPrintedLines()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, oneLine);
+        test::TestDatabase db;
+        const auto t = Template::parse(QStringLiteral("<report size=\"6.5\" orientation=\"landscape\">"
+                                                      "<data><query>SELECT '%1' AS PatientName UNION ALL SELECT 'CRUZ, ANA'</query></data>"
+                                                      "<detail height=\"5\"><field x=\"0\" w=\"20\" value=\"'12/01/26 08:00'\"/>"
+                                                      "<field x=\"32\" w=\"36\" value=\"PatientName\" grow=\"true\"/>"
+                                                      "<field x=\"69\" w=\"13\" value=\"'0-2'\" align=\"center\" grow=\"true\"/></detail></report>")
+                                           .arg(name)
+                                           .toUtf8(),
+                                       QStringLiteral("Rows.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(out->bands.size(), size_t(2));
+        const BandRecord& row = out->bands.front();
+        QCOMPARE(row.grown, !oneLine);
+        // The painter draws the name on the lines laid out: its pieces, in order.
+        QStringList painted;
+        for (const QString& text : paintedTexts(*out, 0))
+            if (name.contains(text) && text != QLatin1String("CRUZ, ANA") && !text.startsWith(QLatin1String("12/")))
+                painted << text;
+        QCOMPARE(painted.join(QLatin1Char(' ')), name);
+        QCOMPARE(painted.size() == 1, oneLine);
+        // As tall as those lines (below the first line's drop to the row's
+        // middle), or its own height.
+        QImage paper(1, 1, QImage::Format_RGB32);  // 1200 dots per inch
+        paper.setDotsPerMeterX(47244);
+        paper.setDotsPerMeterY(47244);
+        const double line = QFontMetricsF(reportFont(t->detail.items[1].style), &paper).lineSpacing() * 25.4 / 1200;
+        QVERIFY2(qAbs(row.height - (oneLine ? 5.0 : (5.0 - line) / 2 + painted.size() * line)) < 0.05 * line,
+                 qPrintable(QStringLiteral("%1 mm for %2 line(s) of %3 mm").arg(row.height).arg(painted.size()).arg(line)));
+        // The next row starts right under the last line: no blank line between.
+        QCOMPARE(out->bands.back().top, row.top + row.height);
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+    }
+
+    // The sweep that the gallery runs finds a row grown taller than the lines
+    // printed in it.
+    void blankLineUnderARowIsReported()
+    {
+        Style style;
+        style.size = 6.5;
+        style.underline = true;  // drawn as lines beside the text
+        RenderedReport r;
+        r.pageSize = QSizeF(210, 297);
+        r.pages.emplace_back();
+        Primitive name;
+        name.kind = Primitive::Kind::Text;
+        name.wrap = true;
+        name.style = &style;
+        name.text = QStringLiteral("SORIANO, BENJAMIN CASTRO");
+        name.rect = QRectF(42, 21.2, 36, 5.3);
+        r.pages.front().items.push_back(name);
+        BandRecord row;
+        row.top = 20;
+        row.height = 6.5;
+        row.grown = true;
+        Cell cell;
+        cell.text = name.text;
+        row.cells.push_back(cell);
+        r.bands.push_back(row);
+        QCOMPARE(layoutProblems(r), QStringList{QStringLiteral("page 1: a blank line under the row \"SORIANO, BENJAMIN CASTRO\" (2.6 mm below its last line)")});
+        // Its second line printed: no blank.
+        r.pages.front().items.front().text = QStringLiteral("SORIANO, BENJAMIN\nCASTRO");
+        QCOMPARE(layoutProblems(r), QStringList());
+    }
+
     // A text wider than its box shrinks to fit it, so that a figure keeps
     // every digit; one that cannot fit even so is reported, as are two texts
     // printed into each other.
@@ -937,8 +1128,9 @@ private slots:
         const Primitive& first = out->pages.front().items.front();
         QCOMPARE(first.fit < 1.0f, shrunk);
         QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), problem);
-        // The text output keeps the whole figure whatever the box.
-        QVERIFY(toText(*out).contains(first.text));
+        // The text output keeps the whole figure whatever the box (the page
+        // holds the lines it prints on).
+        QVERIFY(toText(*out).contains(QString(first.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
     }
 
     // The legibility check reads the bands where they landed: a heading at
