@@ -1,6 +1,7 @@
 // The keys the program reads from the X server itself (those of a window a
 // new one blocks) are the keys the toolkit gives for the same presses: the
-// keypad with NumLock on and off, Caps Lock, Shift, the command keys.
+// keypad with NumLock on and off, Caps Lock, Shift, the command keys, a
+// second layout's group.
 // Typed through a real X server (see tests/xkeys/typist.h).
 #include "platform/ui/xkbkeys.h"
 #include "support/testsupport.h"
@@ -10,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMap>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <xcb/xcb.h>
@@ -71,23 +74,38 @@ class TestXkbKeys : public QObject {
 private slots:
     void readAsTheToolkitReadsThem_data()
     {
+        QTest::addColumn<QString>("layouts");  // the keyboard's layouts, set on the X server for the row
         QTest::addColumn<QStringList>("keys");
+        const QString us = QStringLiteral("us");
         // A lock key is given twice: on for the keys between, off for the next row.
-        QTest::newRow("keypad, NumLock on") << QStringList{QStringLiteral("Num_Lock"), QStringLiteral("KP_1"), QStringLiteral("KP_2"),
+        QTest::newRow("keypad, NumLock on") << us << QStringList{QStringLiteral("Num_Lock"), QStringLiteral("KP_1"), QStringLiteral("KP_2"),
                                                            QStringLiteral("KP_3"), QStringLiteral("KP_Decimal"), QStringLiteral("KP_Add"),
                                                            QStringLiteral("KP_Enter"), QStringLiteral("Num_Lock")};
-        QTest::newRow("keypad, NumLock off") << QStringList{QStringLiteral("KP_1"), QStringLiteral("KP_5"), QStringLiteral("KP_Decimal"),
+        QTest::newRow("keypad, NumLock off") << us << QStringList{QStringLiteral("KP_1"), QStringLiteral("KP_5"), QStringLiteral("KP_Decimal"),
                                                             QStringLiteral("KP_Enter")};
-        QTest::newRow("Caps Lock") << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("a"), QStringLiteral("Shift+b"),
+        QTest::newRow("Caps Lock") << us << QStringList{QStringLiteral("Caps_Lock"), QStringLiteral("a"), QStringLiteral("Shift+b"),
                                                   QStringLiteral("1"), QStringLiteral("Caps_Lock")};
-        QTest::newRow("Shift") << QStringList{QStringLiteral("a"), QStringLiteral("Shift+a"), QStringLiteral("Shift+1"), QStringLiteral("minus")};
-        QTest::newRow("command keys") << QStringList{QStringLiteral("F6"), QStringLiteral("Alt+w"), QStringLiteral("Ctrl+a"),
+        QTest::newRow("Shift") << us << QStringList{QStringLiteral("a"), QStringLiteral("Shift+a"), QStringLiteral("Shift+1"), QStringLiteral("minus")};
+        QTest::newRow("command keys") << us << QStringList{QStringLiteral("F6"), QStringLiteral("Alt+w"), QStringLiteral("Ctrl+a"),
                                                      QStringLiteral("Return"), QStringLiteral("Escape"), QStringLiteral("Tab"),
                                                      QStringLiteral("Shift+Tab"), QStringLiteral("BackSpace"), QStringLiteral("Down")};
+        QTest::newRow("second layout, its group") << QStringLiteral("us,de")
+                                                  << QStringList{QStringLiteral("y"), QStringLiteral("ISO_Next_Group"), QStringLiteral("y"),
+                                                                 QStringLiteral("z"), QStringLiteral("Shift+minus"), QStringLiteral("ISO_Next_Group"),
+                                                                 QStringLiteral("y")};
     }
     void readAsTheToolkitReadsThem()
     {
+        QFETCH(QString, layouts);
         QFETCH(QStringList, keys);
+        // The Menu key moves to the next layout; set back to the plain one
+        // after the row.
+        const auto setLayouts = [](const QString& l) {
+            return QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), l, QStringLiteral("-option"), QString(),
+                                                                   QStringLiteral("-option"), QStringLiteral("grp:menu_toggle")});
+        };
+        QCOMPARE(setLayouts(layouts), 0);
+        const auto plain = qScopeGuard([&] { setLayouts(QStringLiteral("us")); });
         QWidget w;
         auto* box = new QLineEdit(&w);
         (new QVBoxLayout(&w))->addWidget(box);

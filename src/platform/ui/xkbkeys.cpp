@@ -79,10 +79,9 @@ bool readXKey(xcb_connection_t* link, uint8_t keycode, uint16_t state, TypedKey*
     Qt::KeyboardModifiers modifiers = QXkbCommon::modifiers(typedIn.get());
     if (QXkbCommon::isKeypad(sym))
         modifiers |= Qt::KeypadModifier;
-    const int qtKey = QXkbCommon::keysymToQtKey(sym, modifiers, typedIn.get(), keycode);
-    if (qtKey == 0 || qtKey == Qt::Key_unknown)
-        return false;
-    key->key = qtKey;
+    // A key the toolkit has no name for (a layout switch) is given as key 0,
+    // as the toolkit gives it.
+    key->key = QXkbCommon::keysymToQtKey(sym, modifiers, typedIn.get(), keycode);
     key->modifiers = modifiers;
     key->text = QXkbCommon::lookupString(typedIn.get(), keycode);
     return true;

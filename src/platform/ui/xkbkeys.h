@@ -15,7 +15,7 @@ namespace lab::ui {
 // The key the toolkit would give for the X key press `keycode` typed in the
 // X state `state` (the event's modifier mask and group): its key, its
 // modifiers (the keypad's included) and its text. False for a key the
-// toolkit gives no key for. `link` is the toolkit's connection to the X
+// keyboard has no symbol for. `link` is the toolkit's connection to the X
 // server.
 bool readXKey(xcb_connection_t* link, uint8_t keycode, uint16_t state, TypedKey* key);
 
