@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/application.h"
 #include "mainwindow/frmlabmain.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/fit.h"
@@ -21,7 +22,8 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // A failure that escapes a command ends in words, never the program.
+    lab::ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Halvix Laboratory"));
     QApplication::setQuitOnLastWindowClosed(true);
     // The windows stay painted while a statement waits for the server.

@@ -99,19 +99,35 @@ private slots:
     // opened (its mnemonic acts as it would live), the whole name in
     // Patient. Also when the program is busy as they are typed, so that
     // they are read together with F6 and reach the main window only once
-    // the window F6 opens blocks it.
+    // the window F6 opens blocks it: then they are read from the X server
+    // as the toolkit reads them, keypad digits with NumLock on and letters
+    // with Caps Lock on too.
     void walkInAtOnceAfterF6_data()
     {
         QTest::addColumn<int>("round");
         QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("lock");  // a lock key on while typing
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("name");
+        const QStringList letters{QStringLiteral("FERNANDEZ")};
+        const QStringList lowerCase{QStringLiteral("fernandez")};
+        const QStringList keypad{QStringLiteral("KP_1"), QStringLiteral("KP_2"), QStringLiteral("KP_3")};
         for (int round = 1; round <= kRounds; ++round) {
-            QTest::newRow(qPrintable(QStringLiteral("round %1").arg(round))) << round << false;
-            QTest::newRow(qPrintable(QStringLiteral("busy, round %1").arg(round))) << round << true;
+            const QString r = QStringLiteral(", round %1").arg(round);
+            QTest::newRow(qPrintable(QStringLiteral("top row") + r)) << round << false << QString() << letters << letters.first();
+            QTest::newRow(qPrintable(QStringLiteral("busy, top row") + r)) << round << true << QString() << letters << letters.first();
+            QTest::newRow(qPrintable(QStringLiteral("busy, keypad with NumLock") + r))
+                << round << true << QStringLiteral("Num_Lock") << keypad << QStringLiteral("123");
+            QTest::newRow(qPrintable(QStringLiteral("busy, Caps Lock") + r))
+                << round << true << QStringLiteral("Caps_Lock") << lowerCase << letters.first();
         }
     }
     void walkInAtOnceAfterF6()
     {
         QFETCH(bool, busy);
+        QFETCH(QString, lock);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, name);
         ui::ScopedWaitBox waitBox;
         MainWindow main;
         modMain().AllowWalkIn = true;
@@ -119,15 +135,22 @@ private slots:
         QString typed;
         bool walkIn = false;
         Typist typist;
+        if (!lock.isEmpty())
+            typist.key(lock);
         typist.then([busy] {
                   if (busy)
                       QTimer::singleShot(0, qApp, [] { QThread::msleep(400); });
               })
             .key(QStringLiteral("F6"))
-            .key(QStringLiteral("Alt+W"))
-            .text(QStringLiteral("FERNANDEZ"))
-            .until([] { return activeWindowIs<frmAssessmentEntry>(); }, QStringLiteral("the cash assessment"))
-            .upTo([] { return settled() && patientBox().size() >= 9; }, 5000)
+            .key(QStringLiteral("Alt+W"));
+        for (const QString& k : keys) {
+            if (k.size() > 1 && k.startsWith(QLatin1String("KP_")))
+                typist.key(k);
+            else
+                typist.text(k);
+        }
+        typist.until([] { return activeWindowIs<frmAssessmentEntry>(); }, QStringLiteral("the cash assessment"))
+            .upTo([&name] { return settled() && patientBox().size() >= name.size(); }, 5000)
             .then([&] {
                 typed = patientBox();
                 walkIn = cashWindow()->optPatientType[0]->isChecked();
@@ -135,9 +158,14 @@ private slots:
             })
             .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
         typist.run();
+        if (!lock.isEmpty()) {
+            Typist unlock;
+            unlock.key(lock);
+            unlock.run();
+        }
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QVERIFY2(walkIn, "Alt+W did not choose Walk-In Patients");
-        QCOMPARE(typed, QStringLiteral("FERNANDEZ"));
+        QCOMPARE(typed, name);
     }
 
     // A whole round at the counter typed at once, while another

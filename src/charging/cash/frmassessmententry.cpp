@@ -953,7 +953,17 @@ void frmAssessmentEntry::ProcessSave(int index)
         return;
     setSaveCommandsEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::optional<QString> charging = chargingEmployee(this);
+    std::optional<QString> charging;
+    try {
+        charging = chargingEmployee(this);
+    } catch (const db::DbError& e) {
+        // Who charges could not be read: nothing is saved, the lines stay
+        // for another try.
+        QApplication::restoreOverrideCursor();
+        setSaveCommandsEnabled(true);
+        ui::message(cash::unableToSaveMessage() + e.description(), cash::unableToSaveTitle(), ui::Icon::Critical, this);
+        return;
+    }
     if (charging) {
         m_chargingEmployee = *charging;
         if (IsPaid)

@@ -28,8 +28,9 @@ public:
     // Whether this thread is waiting for a statement: one started now would
     // run in the middle of another (a poll's timer that fired meanwhile).
     virtual bool waiting() const = 0;
-    // Whether what the user gave is still to be given to the windows:
-    // background work started now skips its turn.
+    // Whether what the user gave is still to be given to the windows, or a
+    // command the user gave has not answered yet: background work started
+    // now skips its turn.
     virtual bool userFirst() const { return false; }
 };
 

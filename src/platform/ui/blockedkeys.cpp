@@ -1,6 +1,7 @@
-// The X side of the catcher, kept apart: Xlib's macros (KeyPress, None,
-// Bool, Status) clash with the toolkit's names.
+// The X side of the catcher: the X server's events, seen before the
+// toolkit reads them.
 #include "platform/ui/blockedkeys.h"
+#include "platform/ui/xkbkeys.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -11,58 +12,11 @@
 #include <QWindow>
 #include <qguiapplication_platform.h>
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <xcb/xcb.h>
-#undef KeyPress
-#undef KeyRelease
 
 namespace lab::ui {
 
 namespace {
-
-// The key and the text the toolkit gives for the keys a user types (the
-// keys of a Latin keyboard, the editing and moving keys, F1 to F35, the
-// modifiers).
-bool translate(KeySym sym, Qt::KeyboardModifiers modifiers, int* key, QString* text)
-{
-    struct Named {
-        KeySym sym;
-        int key;
-        const char* text;
-    };
-    static const Named named[] = {
-        {XK_Return, Qt::Key_Return, "\r"},   {XK_KP_Enter, Qt::Key_Enter, "\r"},  {XK_Tab, Qt::Key_Tab, "\t"},
-        {XK_ISO_Left_Tab, Qt::Key_Backtab, ""}, {XK_Escape, Qt::Key_Escape, "\x1b"}, {XK_BackSpace, Qt::Key_Backspace, "\b"},
-        {XK_Delete, Qt::Key_Delete, ""},     {XK_Insert, Qt::Key_Insert, ""},     {XK_Home, Qt::Key_Home, ""},
-        {XK_End, Qt::Key_End, ""},           {XK_Left, Qt::Key_Left, ""},         {XK_Up, Qt::Key_Up, ""},
-        {XK_Right, Qt::Key_Right, ""},       {XK_Down, Qt::Key_Down, ""},         {XK_Prior, Qt::Key_PageUp, ""},
-        {XK_Next, Qt::Key_PageDown, ""},     {XK_Shift_L, Qt::Key_Shift, ""},     {XK_Shift_R, Qt::Key_Shift, ""},
-        {XK_Control_L, Qt::Key_Control, ""}, {XK_Control_R, Qt::Key_Control, ""}, {XK_Alt_L, Qt::Key_Alt, ""},
-        {XK_Alt_R, Qt::Key_Alt, ""},         {XK_Meta_L, Qt::Key_Meta, ""},       {XK_Meta_R, Qt::Key_Meta, ""},
-        {XK_Super_L, Qt::Key_Super_L, ""},   {XK_Super_R, Qt::Key_Super_R, ""},   {XK_Caps_Lock, Qt::Key_CapsLock, ""},
-        {XK_Num_Lock, Qt::Key_NumLock, ""},  {XK_Menu, Qt::Key_Menu, ""},
-    };
-    for (const Named& n : named)
-        if (n.sym == sym) {
-            *key = n.key;
-            *text = QString::fromLatin1(n.text);
-            return true;
-        }
-    if (sym >= XK_F1 && sym <= XK_F35) {
-        *key = Qt::Key_F1 + int(sym - XK_F1);
-        return true;
-    }
-    if ((sym >= 0x20 && sym <= 0x7e) || (sym >= 0xa0 && sym <= 0xff)) {
-        const QChar c{char16_t(sym)};
-        *key = c.toUpper().unicode();
-        if (!(modifiers & Qt::ControlModifier))
-            *text = QString(c);
-        return true;
-    }
-    return false;
-}
 
 // Whether a modal window other than the window blocks it: the toolkit drops
 // the keys it is given.
@@ -203,6 +157,8 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & ~0x80;
+        if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+            noteKeyboardChange(x11->connection(), event);
         // A release goes nowhere: the press it ends was given already.
         if (kind != XCB_KEY_PRESS)
             return false;
@@ -250,28 +206,13 @@ public:
             if (!modal && !passedTo)
                 return false;
         }
+        // Read as the toolkit reads it: the keyboard's layout and the state
+        // the key was typed in (NumLock for the keypad, Caps Lock, AltGr).
         auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        Display* display = x11 ? x11->display() : nullptr;
-        if (!display)
-            return false;
-        Qt::KeyboardModifiers modifiers;
-        if (k->state & XCB_MOD_MASK_SHIFT)
-            modifiers |= Qt::ShiftModifier;
-        if (k->state & XCB_MOD_MASK_CONTROL)
-            modifiers |= Qt::ControlModifier;
-        if (k->state & XCB_MOD_MASK_1)
-            modifiers |= Qt::AltModifier;
-        if (k->state & XCB_MOD_MASK_4)
-            modifiers |= Qt::MetaModifier;
-        const int group = (k->state >> 13) & 3;
-        KeySym sym = XkbKeycodeToKeysym(display, k->detail, group, (modifiers & Qt::ShiftModifier) ? 1 : 0);
-        if (sym == NoSymbol)
-            sym = XkbKeycodeToKeysym(display, k->detail, group, 0);
         TypedKey typed;
         typed.type = QEvent::KeyPress;
-        typed.modifiers = modifiers;
         typed.time = k->time;
-        if (!translate(sym, modifiers, &typed.key, &typed.text))
+        if (!x11 || !readXKey(x11->connection(), k->detail, k->state, &typed))
             return false;
         if (!modal) {
             // Passed on: the toolkit gives it once it has read all that

@@ -880,7 +880,11 @@ static bool onWindowsThread()
 
 bool WaitBoxWaiter::waiting() const { return onWindowsThread() && m_waiting > 0; }
 
-bool WaitBoxWaiter::userFirst() const { return onWindowsThread() && !t_queue.items.isEmpty(); }
+// A command the user gave that has not answered yet comes first too: a
+// mnemonic clicks its button only a moment after its key, and a poll whose
+// wait began in that moment would have the click run inside its wait,
+// where the command's statements are refused.
+bool WaitBoxWaiter::userFirst() const { return onWindowsThread() && (!t_queue.items.isEmpty() || commandHolds()); }
 
 bool waitingForStatement()
 {
@@ -1046,6 +1050,8 @@ void notCarriedOut(const QString& why)
     if (ours())
         giveUpQueue(why);
 }
+
+void commandFailed(const QString& why) { giveUpQueue(why); }
 
 bool givingQueuedInput() { return ours(); }
 

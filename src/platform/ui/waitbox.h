@@ -83,6 +83,9 @@ bool givingQueuedInput();
 // A key given from the queue found nothing to carry it out: says so in
 // words and gives up the rest of the queue.
 void notCarriedOut(const QString& why);
+// A command failed: says why in words once nothing holds the windows, and
+// gives up what was given after it (meant to follow it), in words too.
+void commandFailed(const QString& why);
 // A widget (or window) with this property set true takes the user's
 // input while a command runs: a Stop that ends the command's work.
 inline constexpr char kGivenDuringCommands[] = "labGivenDuringCommands";

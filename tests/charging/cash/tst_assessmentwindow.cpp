@@ -1,7 +1,8 @@
 // The cash assessment window driven as a user would: opened from the main
 // window's item, a walk-in looked up, exams entered and priced in the grid,
-// a package expanded after them, saved with Save/Next; a failed save keeps
-// the lines; the paid list opens the window in paid mode.
+// a package expanded after them, saved with Save/Next (by its key too, with
+// a poll due and the database held); a failed save keeps the lines; the
+// paid list opens the window in paid mode.
 #include "charging/cash/frmassessmententry.h"
 #include "charging/cash/frmcashcommunication.h"
 #include "charging/cash/paidassessment.h"
@@ -9,10 +10,12 @@
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/waitbox.h"
 #include "session/modmain.h"
 #include "suite/codesearch_component.h"
 #include "suite/factory.h"
 #include "support/fakes.h"
+#include "support/helddatabase.h"
 #include "support/testsupport.h"
 
 #include <QCheckBox>
@@ -372,6 +375,40 @@ private slots:
         QCOMPARE(name, QStringLiteral("HERNANDEZ, ROMEO SALAZAR"));
         QVERIFY(list.ItemIDs().startsWith(QLatin1Char('|')));
         QCOMPARE(list.ItemIDs().count(QLatin1Char('|')), list.grdListing->rowCount());
+    }
+
+    // Save/Next given by its key (Alt+N) while the main window's poll of
+    // paid walk-ins is due and another workstation holds the assessments:
+    // the poll never starts its wait between the key and the click it gives
+    // (Save's reads would be refused inside that wait, and the failure
+    // escaped the command and ended the program); the exam is saved.
+    void saveNextByItsKeyWithAPollDue()
+    {
+        ui::ScopedWaitBox waitBox;
+        ui::ScopedScriptedPrompts prompts;
+        frmAssessmentEntry w;
+        w.resize(1340, 700);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        lookUpWalkIn(w, QStringLiteral("W7"));
+        typeCode(w, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
+        QCOMPARE(w.Entry.lines.size(), 1);
+
+        test::HeldDatabase other(*m_db, c(), 800, "BILLING.db", QStringLiteral("BILLING..tbCashAssessment"));
+        QVERIFY(other.held());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_N, Qt::AltModifier);
+        try {
+            db::Connection::Background poll(c());
+            c().scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment"));
+        } catch (const db::DbError&) {
+            // skipped its turn
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!w.RefNum.isEmpty() && !ui::commandRunning() && !ui::waitingForStatement(), 15000);
+        QCOMPARE(prompts->texts(), QStringList());
+        QCOMPARE(test::countRows(c(), QStringLiteral("BILLING..tbCashAssessment"), QStringLiteral("RefNum = ?"), {w.RefNum}), 1);
+        QVERIFY(w.Entry.lines.isEmpty());  // cleared for the next patient
+        w.HasSaved = true;
     }
 };
 
