@@ -56,6 +56,8 @@ void textsOf(const QWidget* window, QStringList& texts, QHash<const QWidget*, QS
     Names names(window);
     const QList<QWidget*> children = window->findChildren<QWidget*>();
     for (QWidget* w : children) {
+        if (w->window() != window)
+            continue;  // a window of its own (a message over it): counted as such
         const QString name = names.of(w);
         named.insert(w, name);
         if (!w->isVisible())
@@ -109,7 +111,9 @@ Outcome look(const QStringList& ignored)
         o.active = titleOf(a);
     if (const QWidget* f = QApplication::focusWidget())
         o.focus = named.value(f, QString::fromLatin1(f->metaObject()->className()));
-    o.texts.removeIf([&ignored](const QString& t) { return ignoredText(t, ignored); });
+    // The main window's notices come and go with its polls, whatever is typed.
+    static const QStringList polls{QStringLiteral("lab::frmLABMain/txtPrepaid")};
+    o.texts.removeIf([&ignored](const QString& t) { return ignoredText(t, ignored) || ignoredText(t, polls); });
     return o;
 }
 

@@ -40,6 +40,8 @@ QList<Script> scripts()
             .text(QStringLiteral("FERNANDEZ, LORNA"));
     };
     round.writes = {kAssessments};
+    round.expected = {QStringLiteral("+ JAVIER, NESTOR QUIJANO|27|1|234|0|DR OUTSIDE|"),
+                      QStringLiteral("+ JAVIER, NESTOR QUIJANO|22|1|187.2|0|DR OUTSIDE|")};
     round.heldTable = QStringLiteral("BILLING..tbCashAssessment");
     s << round;
 

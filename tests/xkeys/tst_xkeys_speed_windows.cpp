@@ -1,6 +1,6 @@
 // Keys in the request cancellation and the ward request, typed live and at
-// once with the program slowed, leave the same: F8 and the question its
-// window asks; the ward's Add Exam and a code.
+// once with the program slowed, leave the same: F8, the question at the
+// main window, F8 again; the ward's Add Exam and a code.
 #include "app/windowtable.h"
 #include "session/modmain.h"
 #include "xkeys/reach.h"
@@ -15,19 +15,19 @@ QList<Script> scripts()
 {
     QList<Script> s;
 
-    // F8, a charge slip, a line tagged (Space), Esc: "Tagged Items Found."
-    // asks; Enter is its No; then the reason.
+    // F8 (the request cancellation), a charge slip, Esc closes it; Esc at
+    // the main window asks "Are you sure you want to exit?", Esc is its No;
+    // F8 again and the charge slip.
     Script question;
-    question.name = QStringLiteral("F8 and its question");
+    question.name = QStringLiteral("F8 and the question");
     question.keys = [](Typist& t) {
         t.key(QStringLiteral("F8"))
-            .text(QStringLiteral("LB2600102"))
-            .key(QStringLiteral("Return"))
-            .key(QStringLiteral("space"))
+            .text(QStringLiteral("LB2600901"))
             .key(QStringLiteral("Escape"))
-            .key(QStringLiteral("Return"))
             .key(QStringLiteral("Escape"))
-            .key(QStringLiteral("Tab"));
+            .key(QStringLiteral("Escape"))
+            .key(QStringLiteral("F8"))
+            .text(QStringLiteral("LB2600901"));
     };
     question.heldFile = "LABORATORY.db";
     question.heldTable = QStringLiteral("LABORATORY..tbLabMaster");
