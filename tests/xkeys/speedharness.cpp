@@ -285,7 +285,9 @@ void SpeedHarness::compare(const Script& script, int round)
                  qPrintable(QStringLiteral("typed live, the script did not do its work: stored %1, not %2\n%3")
                                 .arg(live.stored.join(QStringLiteral(" | ")), script.expected.join(QStringLiteral(" | ")), live.describe())));
     const Outcome fast = run(script, false, round, &failures);
-    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("typed at once: ") + failures.join(u'\n') + QStringLiteral("\nlive:\n") + live.describe()));
+    if (!failures.isEmpty())
+        qWarning().noquote() << QStringLiteral("live:\n%1\nat once:\n%2").arg(live.describe(), fast.describe());
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("typed at once: ") + failures.join(u'\n')));
     QStringList differences;
     if (!fast.settled)
         differences << QStringLiteral("typed at once, the program never settled (%1)").arg(fast.windows.join(QStringLiteral(" | ")));
