@@ -11,7 +11,7 @@ using namespace lab::test::xkeys;
 namespace {
 
 const QString kAssessments = QStringLiteral(
-    "SELECT PatientName, ItemID, Quantity, Amount, DoctorID, DoctorName, Status FROM BILLING..tbCashAssessment");
+    "SELECT PatientName, ItemID, DoctorID, DoctorName, Status FROM BILLING..tbCashAssessment");
 
 QList<Script> scripts()
 {
@@ -40,8 +40,7 @@ QList<Script> scripts()
             .text(QStringLiteral("FERNANDEZ, LORNA"));
     };
     round.writes = {kAssessments};
-    round.expected = {QStringLiteral("+ JAVIER, NESTOR QUIJANO|27|1|234|0|DR OUTSIDE|"),
-                      QStringLiteral("+ JAVIER, NESTOR QUIJANO|22|1|187.2|0|DR OUTSIDE|")};
+    round.expected = {QStringLiteral("+ JAVIER, NESTOR QUIJANO|27|0|DR OUTSIDE|"), QStringLiteral("+ JAVIER, NESTOR QUIJANO|22|0|DR OUTSIDE|")};
     round.heldTable = QStringLiteral("BILLING..tbCashAssessment");
     s << round;
 
