@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -73,7 +74,7 @@ void textsOf(const QWidget* window, QStringList& texts, QHash<const QWidget*, QS
             texts << name + QLatin1Char('=') + t->toPlainText();
         } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
             texts << name + QLatin1Char('=') + (b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("clear"));
-        } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && !qobject_cast<QHeaderView*>(w)) {
             const QAbstractItemModel* m = v->model();
             const int rows = std::min(m->rowCount(), 200);
             for (int r = 0; r < rows; ++r)
