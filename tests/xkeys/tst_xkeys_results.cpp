@@ -12,7 +12,7 @@
 #include "suite/resultcomponents.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
-#include "xkeys/xkeys.h"
+#include "xkeys/reach.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -24,66 +24,21 @@ class tst_XKeysResults : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestDatabase> m_db;
-    QString m_line;
-
-    QString m_lastName;
-    QString m_status;
-    db::Recordset m_values;  // the line's stored values as the demo has them
-
-    // F11, the section, the patient's name, and the line of the complete
-    // blood count chosen in the patient's lines, as a clerk reaches it.
-    void toThePatientsLine(Typist& typist)
-    {
-        typist.key(QStringLiteral("F11"))
-            .until([] { return activeWindowIs<suite::frmPickList>() && settled(); }, QStringLiteral("the section list"))
-            .text(QStringLiteral("HEMATOLOGY"))
-            .key(QStringLiteral("Return"))
-            .until([] { return activeWindowIs<frmRandomEntry>() && settled(); }, QStringLiteral("the result entries"))
-            .text(m_lastName)
-            .key(QStringLiteral("Return"))
-            .until([] { return settled() && shownWindow<frmRandomEntry>()->grdEntries->rowCount() > 0; }, QStringLiteral("the patient's lines"))
-            .key(QStringLiteral("Down"))
-            .then([this] {
-                // The line of the complete blood count, as the clerk's eye finds it.
-                QTableWidget* lines = shownWindow<frmRandomEntry>()->grdEntries;
-                for (int r = 0; r < lines->rowCount(); ++r)
-                    if (lines->item(r, results::kTypeColumn)->text() == m_line)
-                        lines->setCurrentCell(r, 0);
-            });
-    }
+    ResultLine m_line;
 
 private slots:
     void initTestCase()
     {
         m_db = std::make_unique<test::TestDatabase>();
         m_db->loadDemo();
-        m_line = m_db->conn()
-                     .scalar(QStringLiteral("SELECT MIN(RequestNum) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND ItemID = ?"),
-                             {QStringLiteral("LB2600103"), QStringLiteral("33")})
-                     .toString();
-        QVERIFY(!m_line.isEmpty());
-        m_status = m_db->conn().scalar(QStringLiteral("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {m_line.toLongLong()}).toString();
-        const db::Recordset info = m_db->conn().call(QStringLiteral("LABORATORY..Lab_Get_PatientInformation"), {m_line});
-        QVERIFY(!info.isEmpty());
-        m_lastName = info.first().text(QStringLiteral("PatientName")).section(u',', 0, 0).trimmed();
-        m_values = m_db->conn().query(QStringLiteral("SELECT * FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {m_line.toLongLong()});
+        QVERIFY(m_line.load(m_db->conn()));
     }
     void init() { test::signIn(*m_db); }
     // Each round starts from the line as the demo has it.
     void cleanup()
     {
         test::signOut();
-        db::Connection& c = m_db->conn();
-        c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {m_line.toLongLong()});
-        for (const db::Row r : m_values) {
-            QVariantList values;
-            for (const QString& column : m_values.columns())
-                values << r.value(column);
-            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (%1) VALUES (%2)")
-                          .arg(m_values.columns().join(u','), QStringList(values.size(), QStringLiteral("?")).join(u',')),
-                      values);
-        }
-        c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = ? WHERE RequestNum = ?"), {m_status, m_line.toLongLong()});
+        m_line.restore(m_db->conn());
     }
     void cleanupTestCase() { m_db.reset(); }
 
@@ -97,7 +52,7 @@ private slots:
         MainWindow main;
         QVERIFY(main.show());
         Typist typist;
-        toThePatientsLine(typist);
+        m_line.toThePatientsLine(typist);
         typist.key(QStringLiteral("Return"))
             .key(QStringLiteral("Alt+E"))
             .until([] { return activeWindowIs<suite::ResultEntryDialog>() && settled(); }, QStringLiteral("the analyser's result entry"))
@@ -150,22 +105,8 @@ private slots:
         QString before, message, underMessage, afterMessage, question;
         std::unique_ptr<test::HeldDatabase> other;
         Typist typist;
-        toThePatientsLine(typist);
-        typist.key(QStringLiteral("Return"))
-            .until([] { return activeWindowIs<frmResultEntry>() && settled(); }, QStringLiteral("the launcher"))
-            .key(QStringLiteral("Alt+E"))
-            .until([] { return activeWindowIs<ResultEntryDialog>() && settled(); }, QStringLiteral("the analyser's result entry"));
-        // The results typed down the grid, row by row, once its rows are seen.
-        Typist results;
+        m_line.toTheLastResult(typist);
         typist.then([&] {
-                  for (int r = 0; r + 1 < entry()->grdItems->rowCount(); ++r)
-                      results.text(QStringLiteral("5.%1").arg(r)).key(QStringLiteral("Down"));
-                  results.start();
-              })
-            .until([&results] { return results.done(); }, QStringLiteral("the results typed"), 30000)
-            .until([entry] { return settled() && entry() && entry()->grdItems->currentRow() == entry()->grdItems->rowCount() - 1; },
-                   QStringLiteral("Monocytes"))
-            .then([&] {
                 before = cell();
                 other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 2500, "LABORATORY.db",
                                                              QStringLiteral("LABORATORY..tbLabResultValues"));

@@ -8,7 +8,7 @@
 #include "suite/examsearch.h"
 #include "support/signedin.h"
 #include "app/windowtable.h"
-#include "xkeys/xkeys.h"
+#include "xkeys/reach.h"
 
 #include <QLineEdit>
 
@@ -33,12 +33,6 @@ class tst_XKeysWard : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestDatabase> m_db;
-
-    static std::unique_ptr<frmCommunication> wardWindow()
-    {
-        std::unique_ptr<QWidget> made(test::madeWindows().value(QStringLiteral("frmCommunication"))());
-        return std::unique_ptr<frmCommunication>(qobject_cast<frmCommunication*>(made.release()));
-    }
 
 private slots:
     void initTestCase() { m_db = test::wiredDemoDatabase(); }

@@ -8,6 +8,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <QHash>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -168,8 +170,38 @@ void Typist::gap()
     std::this_thread::sleep_for(std::chrono::milliseconds(ms(m_random)));
 }
 
+void Typist::waitUntilIdle()
+{
+    if (!m_idle)
+        return;
+    // Idle on every look for 150 ms: a mnemonic's click, a window being
+    // shown or handed the keys, come a moment after the key that gave them.
+    constexpr int kQuietMs = 150;
+    constexpr int kTimeoutMs = 30000;
+    QElapsedTimer clock, quiet;
+    clock.start();
+    while (!m_givenUp) {
+        const std::optional<bool> now = onWindows<bool>(m_idle, m_givenUp);
+        if (!now)
+            return;
+        if (!*now)
+            quiet.invalidate();
+        else if (!quiet.isValid())
+            quiet.start();
+        else if (quiet.elapsed() >= kQuietMs)
+            return;
+        if (clock.elapsed() > kTimeoutMs) {
+            const std::optional<QString> where = onWindows<QString>(&whereTheKeysAre, m_givenUp);
+            fail(QStringLiteral("typing live, the program was not idle in %1 ms (%2)").arg(kTimeoutMs).arg(where.value_or(QString())));
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+}
+
 void Typist::giveChord(Keyboard& k, const QString& chord)
 {
+    waitUntilIdle();
     QStringList parts = chord.split(QLatin1Char('+'));
     const QString last = parts.takeLast();
     std::vector<KeyCode> held;
@@ -193,6 +225,7 @@ void Typist::giveChord(Keyboard& k, const QString& chord)
 
 void Typist::giveClick(Keyboard& k, QPoint at)
 {
+    waitUntilIdle();
     XTestFakeMotionEvent(k.d, -1, at.x(), at.y(), CurrentTime);
     XFlush(k.d);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -206,6 +239,7 @@ void Typist::giveClick(Keyboard& k, QPoint at)
 
 void Typist::giveChar(Keyboard& k, QChar c)
 {
+    waitUntilIdle();
     const KeySym sym = KeySym(c.unicode());
     const KeyCode code = XKeysymToKeycode(k.d, sym);
     if (!code) {
@@ -220,6 +254,30 @@ void Typist::giveChar(Keyboard& k, QChar c)
     if (shift)
         k.tap(shiftCode, false);
     gap();
+}
+
+void Typist::giveKeypad(Keyboard& k, QChar c)
+{
+    waitUntilIdle();
+    static const QHash<QChar, const char*> names{{u'.', "KP_Decimal"}, {u'+', "KP_Add"},   {u'-', "KP_Subtract"},
+                                                 {u'*', "KP_Multiply"}, {u'/', "KP_Divide"}, {u'\n', "KP_Enter"}};
+    const QByteArray name = c.isDigit() ? QByteArray("KP_") + char(c.toLatin1()) : QByteArray(names.value(c, ""));
+    const KeyCode code = name.isEmpty() ? 0 : k.codeOf(name.constData());
+    if (!code) {
+        fail(QStringLiteral("no keypad key gives %1").arg(c));
+        return;
+    }
+    k.stroke(code);
+    gap();
+}
+
+void Typist::setLocks(Keyboard& k, bool numLock, bool capsLock)
+{
+    const unsigned num = XkbKeysymToModifiers(k.d, XK_Num_Lock);
+    const unsigned caps = LockMask;
+    XkbLockModifiers(k.d, XkbUseCoreKbd, num | caps, (numLock ? num : 0) | (capsLock ? caps : 0));
+    XSync(k.d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
 } // namespace lab::test::xkeys

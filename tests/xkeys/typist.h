@@ -211,6 +211,32 @@ public:
         return *this;
     }
 
+    // Keys on the numeric keypad: digits, '.', '+', '-', '*', '/', and
+    // '\n' for its Enter (the digits need NumLock on: locks()).
+    Typist& keypad(const QString& keys)
+    {
+        m_steps.push_back([this, keys](Keyboard& k) {
+            for (QChar c : keys)
+                giveKeypad(k, c);
+        });
+        return *this;
+    }
+    // Sets the keyboard's NumLock and Caps Lock as the server keeps them
+    // (for every client, as a lock key pressed does).
+    Typist& locks(bool numLock, bool capsLock)
+    {
+        m_steps.push_back([this, numLock, capsLock](Keyboard& k) { setLocks(k, numLock, capsLock); });
+        return *this;
+    }
+    // From here on each key, character and click is given live: only once
+    // idle() (asked on the windows' thread) has held for a while, so that
+    // the program has answered everything given before it.
+    Typist& live(std::function<bool()> idle)
+    {
+        m_steps.push_back([this, idle](Keyboard&) { m_idle = idle; });
+        return *this;
+    }
+
     // Gives the script from its thread (start() before a call that opens a
     // window and waits in it); run() starts it if need be and waits on the windows'
     // thread, its event loop turning, until the script has ended.
@@ -261,6 +287,10 @@ private:
     // One character, with Shift where the key gives it on its second level.
     void giveChar(Keyboard& k, QChar c);
     void giveClick(Keyboard& k, QPoint at);
+    void giveKeypad(Keyboard& k, QChar c);
+    void setLocks(Keyboard& k, bool numLock, bool capsLock);
+    // In live typing: waits until the program has been idle a while.
+    void waitUntilIdle();
 
     std::vector<std::function<void(Keyboard&)>> m_steps;
     std::thread m_thread;
@@ -269,6 +299,7 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_failures;
     std::mt19937 m_random{std::random_device{}()};
+    std::function<bool()> m_idle;
 };
 
 } // namespace lab::test::xkeys

@@ -1,0 +1,312 @@
+#include "xkeys/speedharness.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+namespace lab::test::xkeys {
+
+namespace {
+
+// How long the other workstation holds the database in each round.
+constexpr int kHoldMs[] = {1500, 400, 2000, 900, 300, 1200, 1700, 600, 1000, 2000};
+
+bool counted(const QWidget* w)
+{
+    if (!w->isVisible() || w->objectName() == QLatin1String("WaitBox"))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip;
+}
+
+QString titleOf(const QWidget* w)
+{
+    QString t = QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(" \"") + w->windowTitle() + QLatin1Char('"');
+    if (auto* box = qobject_cast<const QMessageBox*>(w))
+        t += QStringLiteral(": ") + box->text();
+    return t;
+}
+
+// A widget's name for the comparison: its window's class, then its object
+// name (else its class) and, where that repeats in the window, its place.
+class Names {
+public:
+    explicit Names(const QWidget* window) : m_window(QString::fromLatin1(window->metaObject()->className())) {}
+    QString of(const QWidget* w)
+    {
+        const QString base = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        const int n = m_seen[base]++;
+        return m_window + QLatin1Char('/') + base + (n ? QStringLiteral("#%1").arg(n) : QString());
+    }
+
+private:
+    QString m_window;
+    QHash<QString, int> m_seen;
+};
+
+// The texts of one window's boxes, cells and ticks, in the window's order.
+void textsOf(const QWidget* window, QStringList& texts, QHash<const QWidget*, QString>& named)
+{
+    Names names(window);
+    const QList<QWidget*> children = window->findChildren<QWidget*>();
+    for (QWidget* w : children) {
+        if (w->window() != window)
+            continue;  // a window of its own (a message over it): counted as such
+        const QString name = names.of(w);
+        named.insert(w, name);
+        if (!w->isVisible())
+            continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (!qobject_cast<QComboBox*>(e->parentWidget()))
+                texts << name + QLatin1Char('=') + e->text();
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            texts << name + QLatin1Char('=') + c->currentText();
+        } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+            texts << name + QLatin1Char('=') + p->toPlainText();
+        } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+            texts << name + QLatin1Char('=') + t->toPlainText();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
+            texts << name + QLatin1Char('=') + (b->isChecked() ? QStringLiteral("ticked") : QStringLiteral("clear"));
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model() && !qobject_cast<QHeaderView*>(w)) {
+            const QAbstractItemModel* m = v->model();
+            const int rows = std::min(m->rowCount(), 200);
+            for (int r = 0; r < rows; ++r)
+                for (int c = 0; c < m->columnCount(); ++c) {
+                    const QString cell = m->index(r, c).data().toString();
+                    if (!cell.isEmpty())
+                        texts << name + QStringLiteral("[%1,%2]=").arg(r).arg(c) + cell;
+                }
+        }
+    }
+}
+
+bool ignoredText(const QString& text, const QStringList& ignored)
+{
+    const QString name = text.section(QLatin1Char('='), 0, 0);
+    for (const QString& i : ignored)
+        if (name == i || name.startsWith(i + QLatin1Char('[')))
+            return true;
+    return false;
+}
+
+Outcome look(const QStringList& ignored)
+{
+    Outcome o;
+    o.settled = settled();
+    QHash<const QWidget*, QString> named;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!counted(w))
+            continue;
+        o.windows << titleOf(w);
+        textsOf(w, o.texts, named);
+    }
+    o.windows.sort();
+    if (const QWidget* a = QApplication::activeWindow())
+        o.active = titleOf(a);
+    if (const QWidget* f = QApplication::focusWidget())
+        o.focus = named.value(f, QString::fromLatin1(f->metaObject()->className()));
+    // The main window's notices come and go with its polls, whatever is typed.
+    static const QStringList polls{QStringLiteral("lab::frmLABMain/txtPrepaid")};
+    o.texts.removeIf([&ignored](const QString& t) { return ignoredText(t, ignored) || ignoredText(t, polls); });
+    return o;
+}
+
+// The multiset difference of two lists of rows, in words.
+QStringList difference(QStringList before, const QStringList& after)
+{
+    QStringList added;
+    for (const QString& row : after) {
+        const qsizetype i = before.indexOf(row);
+        if (i >= 0)
+            before.removeAt(i);
+        else
+            added << QStringLiteral("+ ") + row;
+    }
+    for (const QString& row : before)
+        added << QStringLiteral("- ") + row;
+    return added;
+}
+
+// Lines only in one list or only in the other, for a failure's words.
+QString listDifference(const QStringList& live, const QStringList& fast)
+{
+    QStringList words;
+    for (const QString& l : live)
+        if (!fast.contains(l))
+            words << QStringLiteral("  live only: ") + l;
+    for (const QString& f : fast)
+        if (!live.contains(f))
+            words << QStringLiteral("  at once only: ") + f;
+    if (words.isEmpty())
+        words << QStringLiteral("  the same lines in another order");
+    return words.join(u'\n');
+}
+
+} // namespace
+
+int speedRounds()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("LAB_XKEYS_ROUNDS", &ok);
+    return ok && n > 0 ? n : 2;
+}
+
+QString Outcome::describe() const
+{
+    return QStringLiteral("settled %1\nwindows: %2\nactive: %3\nfocus: %4\nstored: %5\ntexts:\n  %6")
+        .arg(settled ? QStringLiteral("yes") : QStringLiteral("no"), windows.join(QStringLiteral(" | ")), active, focus, stored.join(QStringLiteral(" | ")), texts.join(QStringLiteral("\n  ")));
+}
+
+bool idle()
+{
+    if (!settled())
+        return false;
+    const QWindow* keys = QGuiApplication::focusWindow();
+    if (!keys)
+        return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    return !modal || modal->windowHandle() == keys;
+}
+
+void closeAllBut(const QWidget* kept)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != kept && w->isVisible() && w->objectName() != QLatin1String("WaitBox") && (w->isModal() || qobject_cast<QDialog*>(w)))
+            w->hide();
+}
+
+void addScriptRounds(const QList<Script>& scripts)
+{
+    QTest::addColumn<int>("script");
+    QTest::addColumn<int>("round");
+    for (int s = 0; s < scripts.size(); ++s)
+        for (int round = 1; round <= speedRounds(); ++round)
+            QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(scripts[s].name).arg(round))) << s << round;
+}
+
+QStringList SpeedHarness::rows(const QStringList& selects)
+{
+    QStringList all;
+    for (const QString& select : selects) {
+        const db::Recordset rs = m_db.conn().query(select);
+        for (const db::Row r : rs) {
+            QStringList cells;
+            for (int c = 0; c < rs.columnCount(); ++c)
+                cells << r.text(c).trimmed();
+            all << cells.join(u'|');
+        }
+    }
+    return all;
+}
+
+Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringList* failures)
+{
+    if (script.reset)
+        script.reset(m_db.conn());
+    signIn(m_db);
+    useRealSearches();
+    if (script.setup)
+        script.setup();
+    Outcome outcome;
+    {
+        ui::ScopedWaitBox waitBox;
+        std::unique_ptr<MainWindow> main;
+        std::unique_ptr<QWidget> own;
+        QWidget* start = nullptr;
+        if (script.window) {
+            own = script.window();
+            start = own.get();
+        } else {
+            main = std::make_unique<MainWindow>();
+            start = &main->w;
+        }
+        if (!start || !showActive(start)) {
+            *failures << QStringLiteral("the window the script starts in did not get the keys");
+            signOut();
+            return outcome;
+        }
+        const QStringList before = rows(script.writes);
+        std::unique_ptr<HeldDatabase> other;
+        Typist typist;
+        typist.live(&idle);
+        if (script.reach)
+            script.reach(typist);
+        typist.until(&idle, QStringLiteral("the start of the script"), 15000);
+        if (live) {
+            typist.live(&idle);
+        } else {
+            const bool busy = round % 2 == 1;
+            const int holdMs = kHoldMs[(round - 1) % std::size(kHoldMs)];
+            typist.live({}).then([&, busy, holdMs] {
+                other = std::make_unique<HeldDatabase>(m_db, *modMain().Connection, holdMs, script.heldFile, script.heldTable);
+                if (busy)
+                    QTimer::singleShot(0, qApp, [] { QThread::msleep(400); });
+            });
+        }
+        script.keys(typist);
+        // Left to answer what was typed; then as the user would see it.
+        typist.live({})
+            .pause(200)
+            .upTo(&idle, 30000)
+            .pause(300)
+            .upTo(&idle, 5000)
+            .then([&] { outcome = look(script.ignored); })
+            .until([start] {
+                closeAllBut(start);
+                return settled() && !openMessage() && QApplication::activeModalWidget() == nullptr;
+            }, QStringLiteral("the windows the script left closed"), 20000);
+        typist.run(180000);
+        other.reset();
+        *failures << typist.failures();
+        outcome.stored = difference(before, rows(script.writes));
+        if (main)
+            main->w.hide();
+        if (own)
+            own->hide();
+        closeWhatTheScriptLeft();
+    }
+    signOut();
+    return outcome;
+}
+
+void SpeedHarness::compare(const Script& script, int round)
+{
+    QStringList failures;
+    const Outcome live = run(script, true, round, &failures);
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("typed live: ") + failures.join(u'\n')));
+    if (!script.expected.isEmpty())
+        QVERIFY2(live.stored == script.expected,
+                 qPrintable(QStringLiteral("typed live, the script did not do its work: stored %1, not %2\n%3")
+                                .arg(live.stored.join(QStringLiteral(" | ")), script.expected.join(QStringLiteral(" | ")), live.describe())));
+    const Outcome fast = run(script, false, round, &failures);
+    if (!failures.isEmpty())
+        qWarning().noquote() << QStringLiteral("live:\n%1\nat once:\n%2").arg(live.describe(), fast.describe());
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("typed at once: ") + failures.join(u'\n')));
+    QStringList differences;
+    if (!fast.settled)
+        differences << QStringLiteral("typed at once, the program never settled (%1)").arg(fast.windows.join(QStringLiteral(" | ")));
+    if (fast.stored != live.stored)
+        differences << QStringLiteral("stored:\n") + listDifference(live.stored, fast.stored);
+    if (fast.windows != live.windows)
+        differences << QStringLiteral("windows:\n") + listDifference(live.windows, fast.windows);
+    if (fast.active != live.active)
+        differences << QStringLiteral("the window with the keys: live %1, at once %2").arg(live.active, fast.active);
+    if (fast.focus != live.focus)
+        differences << QStringLiteral("the focused box: live %1, at once %2").arg(live.focus, fast.focus);
+    if (fast.texts != live.texts)
+        differences << QStringLiteral("texts:\n") + listDifference(live.texts, fast.texts);
+    if (!differences.isEmpty()) {
+        // The whole of both, for the log; the failure names what differs.
+        qWarning().noquote() << QStringLiteral("live:\n%1\nat once:\n%2").arg(live.describe(), fast.describe());
+        QFAIL(qPrintable(QStringLiteral("typed live and at once, not the same: ") + differences.join(u'\n')));
+    }
+}
+
+} // namespace lab::test::xkeys

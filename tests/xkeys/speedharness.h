@@ -1,0 +1,96 @@
+#pragma once
+
+// The same keys must do the same thing at any speed. A script of keys is
+// typed twice from the same start: once live (each key only once the
+// program has answered everything before it: no command, no wait, no key
+// queued, the window that is to have the keys has them), once at once with
+// the program slowed (another workstation holding the database 0.3-2 s, the
+// windows' thread busy 0.4 s). What the user is left with must be equal:
+// the rows the script writes, the open windows, the focused box and the
+// texts of the boxes.
+
+#include "support/helddatabase.h"
+#include "support/signedin.h"
+#include "xkeys/xkeys.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace lab::test::xkeys {
+
+// Rounds of each script per engine: LAB_XKEYS_ROUNDS, else 2 (a short run
+// in the whole suite; the environment asks for more).
+int speedRounds();
+
+// What the user is left with after a script.
+struct Outcome {
+    QStringList stored;   // the rows the script added ("+ ...") or took away ("- ...")
+    QStringList windows;  // the windows shown: class "title", a message's text
+    QString active;       // the window that has the keys
+    QString focus;        // the widget that has them
+    QStringList texts;    // the boxes, cells and ticks of the windows shown
+    bool settled = false; // nothing waited for, nothing queued
+    QString describe() const;
+};
+
+// One script: where it starts, the keys, and what it may write.
+struct Script {
+    QString name;
+    // Before each run, on the test's own connection: brings the data back
+    // to the same start (rows the last run wrote taken away).
+    std::function<void(db::Connection&)> reset;
+    // After signing in, before the window is shown: the module's settings.
+    std::function<void()> setup;
+    // The window the keys start in; empty: the main window, signed in.
+    std::function<std::unique_ptr<QWidget>()> window;
+    // Keys typed live in both runs to reach the point the script starts.
+    std::function<void(Typist&)> reach;
+    // The keys compared: typed live, then at once with the program slowed.
+    std::function<void(Typist&)> keys;
+    // The rows compared: SELECTs on the test's connection whose rows the
+    // run adds or takes away (no column that differs by run: numbers given
+    // out, times).
+    QStringList writes;
+    // What the other workstation holds (file for SQLite, table for
+    // PostgreSQL).
+    const char* heldFile = "BILLING.db";
+    QString heldTable;
+    // Boxes whose text differs by run whatever is typed (a number given
+    // out): left out of the comparison (names as in Outcome::texts, up to '=').
+    QStringList ignored;
+    // What the live run must have stored, a check that the script did its
+    // work at all ("+ ..." rows, in order); empty: not checked.
+    QStringList expected;
+};
+
+// Types the script in both ways and compares what is left. round picks how
+// the program is slowed (held, busy or both; how long).
+class SpeedHarness {
+public:
+    explicit SpeedHarness(TestDatabase& db) : m_db(db) {}
+    // Fails the running test (QCOMPARE) where the two outcomes differ.
+    void compare(const Script& script, int round);
+
+    // One run: typed live, or at once with the slowdown of the round.
+    Outcome run(const Script& script, bool live, int round, QStringList* failures);
+
+private:
+    QStringList rows(const QStringList& selects);
+    TestDatabase& m_db;
+};
+
+// Adds a row per script and round to the running _data() table: columns
+// "script" (its index in the list) and "round".
+void addScriptRounds(const QList<Script>& scripts);
+
+// Everything the program opened over the window a script started in is
+// closed (a modal loop ends), then the program is settled.
+void closeAllBut(const QWidget* kept);
+
+// The program has answered everything given before: nothing is waited for
+// or queued, and the window that is to have the keys has them.
+bool idle();
+
+} // namespace lab::test::xkeys

@@ -1,0 +1,358 @@
+// Every kind of window a command opens closes, whatever answers it, and the
+// keys typed meanwhile go on: a message, a question, a picker and the
+// clearance answered by Enter, Space, Esc and a click, the answer typed at
+// once after the command's key (or the click given as the keys queue), the
+// saved message of a code list answered by Space or a click after text
+// typed at once; keypad digits with NumLock on reach the box while the
+// program is busy; a password typed with Caps Lock on at once after the
+// sign-in opens is read as the keyboard gives it.
+#include "app/windowtable.h"
+#include "charging/cash/frmassessmententry.h"
+#include "mastertables/frmbuildcodelist.h"
+#include "platform/core/passwordhash.h"
+#include "platform/ui/prompt.h"
+#include "session/frmstandby.h"
+#include "session/modmain.h"
+#include "suite/credentialsdialog.h"
+#include "suite/picklist.h"
+#include "suite/supervisorcheck.h"
+#include "support/helddatabase.h"
+#include "support/signedin.h"
+#include "xkeys/speedharness.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace lab;
+using namespace lab::test::xkeys;
+
+namespace {
+
+// Each row is a case of its own: half the rounds of the speed scripts.
+int rounds() { return std::max(1, speedRounds() / 2); }
+
+// A form whose F5 reads the database, then opens the window of its kind
+// and keeps the answer.
+class Form : public QDialog {
+public:
+    QLineEdit* name = new QLineEdit(this);
+    QString kind;
+    QString answer;
+
+    Form()
+    {
+        setWindowTitle(QStringLiteral("Form"));
+        name->setObjectName(QStringLiteral("name"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(name);
+        auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+        connect(f5, &QShortcut::activated, this, [this] {
+            modMain().Connection->scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment"));
+            open();
+        });
+        resize(420, 120);
+        move(200, 200);
+    }
+
+private:
+    void open()
+    {
+        if (kind == QLatin1String("message")) {
+            ui::message(QStringLiteral("Done."), QStringLiteral("Form"), ui::Icon::Information, this);
+            answer = QStringLiteral("answered");
+        } else if (kind == QLatin1String("question")) {
+            answer = ui::ask(QStringLiteral("Go on?"), QStringLiteral("Form"), true, this) ? QStringLiteral("yes") : QStringLiteral("no");
+        } else if (kind == QLatin1String("picker")) {
+            db::Recordset rows({QStringLiteral("Code"), QStringLiteral("Name")});
+            rows.appendRow({QStringLiteral("01"), QStringLiteral("HEMATOLOGY")});
+            rows.appendRow({QStringLiteral("02"), QStringLiteral("CHEMISTRY")});
+            const int picked = suite::frmPickList::choose(QStringLiteral("Sections"), rows, rows.columns(), rows.columns());
+            answer = picked < 0 ? QStringLiteral("none") : QStringLiteral("row %1").arg(picked);
+        } else {
+            suite::clsSupervisorCheck check;
+            check.PasswordDeptCode = QStringLiteral("3");
+            check.PasswordRightCode = QStringLiteral("6");
+            check.Passwordtitle = QStringLiteral("Clearance");
+            check.ShowMain();
+            answer = check.Valid() ? QStringLiteral("granted") : QStringLiteral("refused");
+        }
+    }
+};
+
+// The window a command opened over the form, if any.
+QWidget* openedOver(const QWidget* form)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != form && w->isVisible() && w->objectName() != QLatin1String("WaitBox") && (w->isModal() || qobject_cast<QDialog*>(w)))
+            return w;
+    return nullptr;
+}
+
+// The button a click answers the window with: a message's OK, a question's
+// No, the picker's and the clearance's Cancel.
+QPoint answerButton(const QWidget* form)
+{
+    QWidget* w = openedOver(form);
+    if (!w)
+        return QPoint(5, 5);
+    QAbstractButton* b = nullptr;
+    if (auto* box = qobject_cast<QMessageBox*>(w))
+        b = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->buttons().value(0);
+    else if (auto* c = qobject_cast<suite::CredentialsDialog*>(w))
+        b = c->cmdCancel;
+    else
+        b = w->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    return b ? b->mapToGlobal(b->rect().center()) : w->mapToGlobal(QPoint(5, 5));
+}
+
+} // namespace
+
+class tst_XKeysAnswers : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+
+    std::unique_ptr<test::HeldDatabase> hold(int ms, const char* file = "BILLING.db", const QString& table = QStringLiteral("BILLING..tbCashAssessment"))
+    {
+        return std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, ms, file, table);
+    }
+
+private slots:
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
+    void init() { test::signIn(*m_db); }
+    void cleanup()
+    {
+        test::signOut();
+        closeWhatTheScriptLeft();
+    }
+    void cleanupTestCase() { m_db.reset(); }
+
+    // F5 opens the window after a read the other workstation holds; the
+    // answer is typed at once after F5 (before the window shows), then "ZQ":
+    // the window closes with that answer and "ZQ" reaches the name box. A
+    // click is given once the window shows, with "ZQ" at once after it,
+    // while the program is busy: the click and the keys wait together.
+    void everyWindowClosesWhateverAnswersIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("outcome");
+        const struct {
+            const char* kind;
+            const char* answer;
+            const char* outcome;
+        } rows[] = {
+            {"message", "Enter", "answered"},  {"message", "Space", "answered"}, {"message", "Esc", "answered"},
+            {"message", "click", "answered"},  {"question", "Enter", "no"},      {"question", "Space", "no"},
+            {"question", "Esc", "no"},         {"question", "click", "no"},      {"picker", "Enter", "row 0"},
+            {"picker", "Esc", "none"},         {"picker", "click", "none"},      {"clearance", "Enter", "granted"},
+            {"clearance", "Esc", "refused"},   {"clearance", "click", "refused"},
+        };
+        for (const auto& r : rows)
+            for (int round = 1; round <= rounds(); ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1 by %2, round %3").arg(QLatin1String(r.kind), QLatin1String(r.answer)).arg(round)))
+                    << QString::fromLatin1(r.kind) << QString::fromLatin1(r.answer) << QString::fromLatin1(r.outcome);
+    }
+    void everyWindowClosesWhateverAnswersIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, answer);
+        QFETCH(QString, outcome);
+        ui::ScopedWaitBox waitBox;
+        Form form;
+        form.kind = kind;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        std::unique_ptr<test::HeldDatabase> other;
+        QString left;
+        Typist typist;
+        typist.then([&] { other = hold(900); }).key(QStringLiteral("F5"));
+        if (answer == QLatin1String("click")) {
+            typist.until([&] { return openedOver(&form) && settled(); }, QStringLiteral("the window"))
+                .pause(200)
+                .then([] { QTimer::singleShot(0, qApp, [] { QThread::msleep(400); }); })
+                .click([&] { return answerButton(&form); });
+        } else if (answer == QLatin1String("Enter") && kind == QLatin1String("clearance")) {
+            typist.text(QStringLiteral("1001")).key(QStringLiteral("Tab")).text(QStringLiteral("lab1001")).key(QStringLiteral("Return"));
+        } else {
+            typist.key(answer == QLatin1String("Enter") ? QStringLiteral("Return") : answer == QLatin1String("Esc") ? QStringLiteral("Escape") : QStringLiteral("space"));
+        }
+        typist.text(QStringLiteral("ZQ"))
+            .upTo([&] { return !openedOver(&form) && settled() && form.name->text().size() >= 2; }, 10000)
+            .pause(200)
+            .then([&] {
+                if (QWidget* w = openedOver(&form))
+                    left = w->windowTitle() + QStringLiteral(" is still open; ") + whereTheKeysAre();
+                else if (!settled())
+                    left = QStringLiteral("the program never settled; ") + whereTheKeysAre();
+                for (QWidget* w = openedOver(&form); w; w = openedOver(&form))
+                    w->hide();
+            })
+            .until([] { return settled(); }, QStringLiteral("the program settled"), 5000);
+        typist.run();
+        other.reset();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(form.answer, outcome);
+        QCOMPARE(form.name->text(), QStringLiteral("ZQ"));
+    }
+
+    // The antibiotics list, another workstation holding its table: Alt+A,
+    // a name, Alt+S and at once "NEXT12"; the saved message answered by
+    // Enter, Space or a click on OK once it shows: it closes, nothing is
+    // left waiting, and the name is stored once.
+    void theSavedMessageClosesWhateverAnswersIt_data()
+    {
+        QTest::addColumn<QString>("answer");
+        for (const char* a : {"Enter", "Space", "click"})
+            for (int round = 1; round <= rounds(); ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(QLatin1String(a)).arg(round))) << QString::fromLatin1(a);
+    }
+    void theSavedMessageClosesWhateverAnswersIt()
+    {
+        QFETCH(QString, answer);
+        db::Connection& c = m_db->conn();
+        const QString table = QStringLiteral("Build_File..tbCoAntibiotic");
+        const QString name = QStringLiteral("CEFOTAXIME S");
+        c.execute(QStringLiteral("DELETE FROM Build_File..tbCoAntibiotic WHERE Description = ?"), {name});
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        QString left;
+        std::unique_ptr<test::HeldDatabase> other;
+        Typist typist;
+        typist.key(QStringLiteral("Ctrl+B"))
+            .until([] { return activeWindowIs<frmBuildAntibiotic>() && settled(); }, QStringLiteral("the antibiotics list"))
+            .key(QStringLiteral("Alt+A"))
+            .text(name)
+            .then([&] { other = hold(1500, "BUILD_FILE.db", table); })
+            .key(QStringLiteral("Alt+S"))
+            .text(QStringLiteral("NEXT12"))
+            .until([] { return openMessage() != nullptr; }, QStringLiteral("the saved message"))
+            .pause(300);
+        if (answer == QLatin1String("click"))
+            typist.click([] {
+                QMessageBox* box = openMessage();
+                QAbstractButton* ok = box ? box->buttons().value(0) : nullptr;
+                return ok ? ok->mapToGlobal(ok->rect().center()) : QPoint(5, 5);
+            });
+        else
+            typist.key(answer == QLatin1String("Enter") ? QStringLiteral("Return") : QStringLiteral("space"));
+        typist.upTo([] { return !openMessage() && settled(); }, 8000)
+            .then([&] {
+                if (openMessage())
+                    left = QStringLiteral("\"%1\" is still open; %2").arg(openMessageText(), whereTheKeysAre());
+                else if (!settled())
+                    left = QStringLiteral("the program never settled; ") + whereTheKeysAre();
+            })
+            .then([&] {
+                closeWhatTheScriptLeft();
+                if (frmBuildAntibiotic* w = shownWindow<frmBuildAntibiotic>())
+                    w->close();
+            })
+            .until([] { return !shownWindow<frmBuildAntibiotic>() && settled(); }, QStringLiteral("the list closed"), 5000);
+        typist.run();
+        other.reset();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(test::countRows(c, table, QStringLiteral("Description = ?"), {name}), 1);
+    }
+
+    // F6, Walk-In and 1 2 3 on the numeric keypad with NumLock on: "123"
+    // in Patient, typed once the window has the keys, or all at once with
+    // the windows' thread busy 0.4 s as they are typed (read together,
+    // while the window F6 opens blocks the main window).
+    void keypadDigitsWithNumLockReachTheBox_data()
+    {
+        QTest::addColumn<bool>("busy");
+        for (bool busy : {false, true})
+            for (int round = 1; round <= rounds(); ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(busy ? QStringLiteral("at once, busy") : QStringLiteral("live")).arg(round))) << busy;
+    }
+    void keypadDigitsWithNumLockReachTheBox()
+    {
+        QFETCH(bool, busy);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        QString typed;
+        Typist typist;
+        typist.locks(true, false);
+        if (busy)
+            typist.then([] { QTimer::singleShot(0, qApp, [] { QThread::msleep(400); }); }).key(QStringLiteral("F6"));
+        else
+            typist.key(QStringLiteral("F6")).until([] { return activeWindowIs<frmAssessmentEntry>() && settled(); }, QStringLiteral("the cash assessment"));
+        typist.key(QStringLiteral("Alt+W"))
+            .keypad(QStringLiteral("123"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>(); }, QStringLiteral("the cash assessment"))
+            .upTo([] { return settled() && shownWindow<frmAssessmentEntry>()->txtLName->text().size() >= 3; }, 3000)
+            .then([&] {
+                typed = shownWindow<frmAssessmentEntry>()->txtLName->text();
+                shownWindow<frmAssessmentEntry>()->hide();
+            })
+            .locks(false, false)
+            .until([] { return !shownWindow<frmAssessmentEntry>() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(typed, QStringLiteral("123"));
+    }
+
+    // The lock screen's UNLOCK (Enter) and at once the code, Tab, the
+    // password's keys with Caps Lock on and Enter, the windows' thread busy
+    // as they are typed: the password reads "LAB1001" (the keys lower case,
+    // Caps Lock on), which is 1001's password here: signed in.
+    void aPasswordTypedWithCapsLockOnSignsIn_data()
+    {
+        QTest::addColumn<bool>("busy");
+        for (bool busy : {false, true})
+            for (int round = 1; round <= rounds(); ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(busy ? QStringLiteral("busy") : QStringLiteral("idle")).arg(round))) << busy;
+    }
+    void aPasswordTypedWithCapsLockOnSignsIn()
+    {
+        QFETCH(bool, busy);
+        db::Connection& c = m_db->conn();
+        const QString code = QStringLiteral("1001");
+        const QString kept = c.scalar(QStringLiteral("SELECT PasswordHash FROM PASSWORD..tbEmployee WHERE EmployeeCode = ?"), {code}).toString();
+        c.execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET PasswordHash = ? WHERE EmployeeCode = ?"), {passwords::hash(QStringLiteral("LAB1001")), code});
+        ui::ScopedWaitBox waitBox;
+        frmStandBy standby;
+        QVERIFY(showActive(&standby));
+        QString said;
+        Typist typist;
+        typist.locks(false, true)
+            .then([busy] {
+                if (busy)
+                    QTimer::singleShot(0, qApp, [] { QThread::msleep(400); });
+            })
+            .key(QStringLiteral("Return"))
+            .text(code)
+            .key(QStringLiteral("Tab"))
+            .text(QStringLiteral("lab1001"))
+            .key(QStringLiteral("Return"))
+            .upTo([&] { return (!standby.isVisible() || openMessage()) && settled(); }, 8000)
+            .pause(200)
+            .then([&] {
+                said = openMessageText();
+                closeWhatTheScriptLeft();
+            })
+            .locks(false, false)
+            .until([] { return settled() && !openMessage(); }, QStringLiteral("the sign-in closed"), 5000);
+        typist.run();
+        c.execute(QStringLiteral("UPDATE PASSWORD..tbEmployee SET PasswordHash = ? WHERE EmployeeCode = ?"), {kept, code});
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(said, QString());
+        QVERIFY(modMain().CurrentUser && modMain().CurrentUser->Connected());
+        QCOMPARE(modMain().CurrentUser->Employeecode(), code);
+        QVERIFY(!standby.isVisible());
+    }
+};
+
+LAB_TEST_MAIN(tst_XKeysAnswers)
+#include "tst_xkeys_answers.moc"
