@@ -633,6 +633,8 @@ private slots:
                                                + L(" It was paid on receipt OR-D9 and cancelled without a refund: the administrator's ./lab credit "
                                                    "refunds it.")});
         QCOMPARE(w.panel->cell(rowOfRequest(slip.secondUnit.first()), 6), L("Cancelled"));
+        // What the unit still carries, as the print-outs print it.
+        QCOMPARE(w.panel->cell(rowOfRequest(slip.secondUnit.first()), 5), L("1,248.00"));
         doubleClick(slip.secondUnit.first());
         for (const QString& request : slip.secondUnit)
             QCOMPARE(w.panel->cell(rowOfRequest(request), 13), L("Y"));
@@ -1007,10 +1009,9 @@ private slots:
         return w;
     }
 
-    // The request cancellation window shows a line's amount as money; the
-    // cash refund and the older cancellation keep the amount as the database
-    // delivers it, as those windows always have. All three right-align it and
-    // show the request's date and time in the one form of every screen.
+    // Every window shows a line's amount as money, as the print-outs print
+    // it. All three right-align it and show the request's date and time in
+    // the one form of every screen.
     void amountsAndDatesReadOneWay_data()
     {
         QTest::addColumn<int>("window");
@@ -1030,10 +1031,8 @@ private slots:
         for (int row = 0; row < panel->grdRequests->rowCount(); ++row) {
             const QTableWidgetItem* amount = panel->grdRequests->item(row, 5);
             QVERIFY(amount);
-            if (window == 0)
-                QVERIFY2(money.match(amount->text()).hasMatch(), qPrintable(amount->text()));
-            else
-                QVERIFY2(!amount->text().isEmpty() && !amount->text().contains(QLatin1Char(',')), qPrintable(amount->text()));
+            // Every window shows amounts as the print-outs do ("1,248.00").
+            QVERIFY2(money.match(amount->text()).hasMatch(), qPrintable(amount->text()));
             QVERIFY(amount->textAlignment() & Qt::AlignRight);
             const QString when = panel->cell(row, 12);
             QVERIFY2(when.isEmpty() || moment.match(when).hasMatch(), qPrintable(when));
