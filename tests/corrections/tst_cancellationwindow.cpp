@@ -665,7 +665,9 @@ private slots:
     // A row the refund window may not tag whose line the check lists (money
     // still billed under it, or owed for it) keeps the window's own refusal
     // and says how the administrator's ./lab credit answers it; a row taken
-    // back whole is refused as before, with no such words.
+    // back whole is refused as before, with no such words. F8 says the
+    // same where the check lists the line, and nothing of a row taken back
+    // whole.
     void refusalOfListedLineNamesTheCredit_data()
     {
         QTest::addColumn<QString>("kind");
@@ -735,6 +737,21 @@ private slots:
         w.panel->toggleTag(rowOfRequest(request));
         QVERIFY(!w.panel->HasTaggedRows());
         QCOMPARE(prompts->lastText(), words.isEmpty() ? databases::cancelledMessage() : databases::cancelledMessage() + L(" ") + words);
+
+        // F8 leaves the row as it is: in silence, but where the check lists
+        // its line, with the same words of the credit that answers it.
+        const QStringList before = prompts->texts();
+        frmCancellation f8;
+        f8.panel->txtCSNum->setText(slipNumber);
+        f8.panel->txtCSNum_Enter();
+        for (int row = 0; row < f8.panel->grdRequests->rowCount(); ++row)
+            if (f8.panel->cell(row, 7).trimmed() == request)
+                f8.panel->toggleTag(row);
+        QVERIFY(!f8.panel->HasTaggedRows());
+        QStringList expected = before;
+        if (!words.isEmpty())
+            expected << databases::cancelledMessage() + L(" ") + words;
+        QCOMPARE(prompts->texts(), expected);
     }
 
     // The charge list picker: a whole slip or one item; every opening
