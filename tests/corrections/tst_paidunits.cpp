@@ -124,6 +124,19 @@ PaidSlip writeShape(Connection& c, Shape shape)
         w.paidRow(L("29"), "180.00");
         w.paidRow(L("D003"), "50.00", 1, "MD");
     };
+    // LIPID charged twice and paid: the first charge's members cancelled
+    // and reversed (the reversal naming its line or none), the second's
+    // members of the status given, left billed.
+    const auto profileTwice = [&](const char* first, const char* firstMember, const char* second, const char* secondMember, const char* status,
+                                  bool reversalNamesLine) {
+        const qint64 firstLine = w.line("LB", L("LIPID"), 1, first);
+        const qint64 secondLine = w.line("LB", L("LIPID"), 1, second);
+        w.profile("LIPID", firstMember, "R", firstLine);
+        w.profile("LIPID", secondMember, status, secondLine);
+        w.reversal("LB", L("LIPID"), 1, first, reversalNamesLine ? firstLine : 0);
+        w.paidRow(L("LIPID"), first);
+        w.paidRow(L("LIPID"), second);
+    };
     switch (shape) {
     case ExamAndFeeCancelled:
         examAndFee(true, true);
@@ -157,30 +170,16 @@ PaidSlip writeShape(Connection& c, Shape shape)
         w.paidRow(L("LIPID"), "1248.00");
         break;
     }
-    case ProfileTwiceOneCancelledUnlinked: {
-        const qint64 first = w.line("LB", L("LIPID"), 1, "1248.00");
-        const qint64 second = w.line("LB", L("LIPID"), 1, "1248.00");
-        w.profile("LIPID", "312.00", "R", first);
-        w.profile("LIPID", "312.00", "X", second);
-        w.reversal("LB", L("LIPID"), 1, "1248.00", 0);
-        w.paidRow(L("LIPID"), "1248.00");
-        w.paidRow(L("LIPID"), "1248.00");
+    case ProfileTwiceOneCancelledUnlinked:
+        profileTwice("1248.00", "312.00", "1248.00", "312.00", "X", false);
         break;
-    }
     case ProfileTwiceLeftBilledLinked:
     case ProfileTwiceLeftBilledUnlinked:
         test::writePaidProfileTwiceLeftBilled(c, shape == ProfileTwiceLeftBilledLinked, s.slip, s.idNum, s.receipt);
         break;
-    case LikeProfilesSecondLeftBilled: {
-        const qint64 first = w.line("LB", L("LIPID"), 1, "600.00");
-        const qint64 second = w.line("LB", L("LIPID"), 1, "700.00");
-        w.profile("LIPID", "150.00", "R", first);
-        w.profile("LIPID", "175.00", "R", second);
-        w.reversal("LB", L("LIPID"), 1, "600.00", first);
-        w.paidRow(L("LIPID"), "600.00");
-        w.paidRow(L("LIPID"), "700.00");
+    case LikeProfilesSecondLeftBilled:
+        profileTwice("600.00", "150.00", "700.00", "175.00", "R", true);
         break;
-    }
     }
     return s;
 }
