@@ -137,7 +137,8 @@ public:
 QString moneyCheckScope()
 {
     return QStringLiteral(
-        "Money check: charged bill lines whose requests are all cancelled or refunded, and paid lines cancelled without their refund. "
+        "Money check: charged bill lines whose requests are all cancelled or refunded, and paid units taken back whose payment neither stays "
+        "on the bill nor went back to the patient (the amount missing). "
         "Not looked at: a bill line no request names (a late charge, a cash link); what a credit memo leaves billed on purpose (a "
         "reader's fee); a paid line cancelled whose receipt has no paid row in the cash assessment (what it paid is on the "
         "cashier's receipt, not here).");
@@ -194,6 +195,14 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
             ++left;
             continue;
         }
+        // Read again before it is shown and asked: a line another run or a
+        // window answered while an earlier question waited is reported
+        // once, as it is, never with the answer it no longer has.
+        if (const QString changed = databases::changedSinceShown(c, o); !changed.isEmpty()) {
+            std::printf("%s\n  %s\n", qPrintable(o.describe()), qPrintable(changed));
+            ++left;
+            continue;
+        }
         std::printf("%s\n", qPrintable(o.describe()));
         if (const auto above = refundedAbove.constFind(o.lineId); above != refundedAbove.constEnd()) {
             std::printf("  Answered with the refund above.\n");
@@ -214,9 +223,13 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
             for (const qint64 id : plan.lines)
                 lines << QString::number(id);
             std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier; the refund reverses bill "
-                        "line(s) %s once and refunds request(s) %s.\n",
+                        "line(s) %s once and refunds request(s) %s%s.\n",
                         qPrintable(plan.amount.toDisplay()), qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber),
-                        qPrintable(lines.join(QStringLiteral(", "))), qPrintable(plan.requests.join(QStringLiteral(", "))));
+                        qPrintable(lines.join(QStringLiteral(", "))), qPrintable(plan.requests.join(QStringLiteral(", "))),
+                        plan.owed > Money()
+                            ? qPrintable(QStringLiteral(", and pays out the %1 an older cancellation took off the bill without a refund")
+                                             .arg(plan.owed.toDisplay()))
+                            : "");
             const bool yes = confirmed("  Refund it?");
             bool written = false;
             if (yes) {
@@ -278,9 +291,20 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
             ++left;
             continue;
         }
+        if (const QString changed = databases::changedSinceShown(c, o); !changed.isEmpty()) {
+            std::printf("%s\n  %s\n", qPrintable(o.describe()), qPrintable(changed));
+            ++left;
+            continue;
+        }
         std::printf("%s\n", qPrintable(o.describe()));
-        std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier.\n", qPrintable(o.owed.toDisplay()),
-                    qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber));
+        if (o.billed > Money())
+            std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier: the %s owed, and the %s still "
+                        "billed under it, reversed as a refund.\n",
+                        qPrintable((o.owed + o.billed).toDisplay()), qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber),
+                        qPrintable(o.owed.toDisplay()), qPrintable(o.billed.toDisplay()));
+        else
+            std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier.\n", qPrintable(o.owed.toDisplay()),
+                        qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber));
         if (!confirmed("  Refund it?"))
             continue;
         const corrections::RefundOutcome done = corrections::refundCancelledPaidLine(c, o, employee);

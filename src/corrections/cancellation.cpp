@@ -47,7 +47,7 @@ PanelRules requestCancellationRules()
 
 PanelRules olderCancellationRules()
 {
-    return PanelRules{{L("X"), L("P"), QString()}, false, false, false, false};
+    return PanelRules{{L("X"), L("P"), QString()}, false, false, false};
 }
 
 bool isTaggable(const PanelRules& rules, const QString& code)

@@ -26,7 +26,6 @@ struct PanelRules {
     bool reasonRequired = true;  // the command needs a reason as well as a tag
     bool apostropheToBackquote = true;
     bool cashFlag = true;        // the window tells cash patients apart
-    bool formatAmount = true;    // amounts shown as money; else as delivered
     bool creditMemoStatus = false;  // "C" shows as "Credit Memo"
     // The refund window's: a paid unit an older program cancelled but left
     // billed, never refunded, may be tagged although "Cancelled", and a row
@@ -37,7 +36,7 @@ struct PanelRules {
 // The request cancellation window: pending, reader's fee and unpaid lines.
 PanelRules requestCancellationRules();
 // The older cancellation window: the same lines, the tag alone enables the
-// command, no back-quote rule, no cash flag, amounts as delivered.
+// command, no back-quote rule, no cash flag.
 PanelRules olderCancellationRules();
 
 // The same, as the window of these rules shows it.

@@ -314,8 +314,8 @@ bool CancellationPanel::LoadChargeSlip()
                 setCell(row, kStatusCode, paidStatus());
             if (const auto text = statusText(m_rules, cell(row, kStatusCode)))
                 setCell(row, kStatusText, *text);
-            if (m_rules.formatAmount)
-                setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
+            // Amounts read as the print-outs print them, in every window.
+            setCell(row, 5, Money::fromVariant(lines.row(row).value(5)).toDisplay());
             grdRequests->item(row, 5)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Only whole lines are cancelled: the quantity shows whole, as
             // both engines would otherwise print their own decimals.
@@ -332,7 +332,7 @@ bool CancellationPanel::LoadChargeSlip()
             const auto o = m_open.constFind(cell(row, kRequestNum).trimmed());
             if (o == m_open.constEnd())
                 continue;
-            setCell(row, 5, m_rules.formatAmount ? o->openAmount.toDisplay() : o->openAmount.toString());
+            setCell(row, 5, o->openAmount.toDisplay());
             if (o->first && !o->profile.isEmpty()) {
                 const QString name = c.scalar(L("SELECT LabExam FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {o->profile}).toString().trimmed();
                 if (!name.isEmpty())
@@ -418,6 +418,30 @@ void CancellationPanel::toggleTag(int row)
         if (!IsRowCancellable(row) && m_paidOn.contains(cell(row, kRequestNum).trimmed())) {
             refusePaidRow(row);
             return;
+        }
+        if (!IsRowCancellable(row) && !m_rules.refundsLeftBilled) {
+            // A cancelled or refunded row stays as it is, in silence; but
+            // one the databases' check lists (money still billed under it,
+            // or owed for it) says that the administrator's credit answers
+            // it, as the refund window says it.
+            const QString code = cell(row, kStatusCode).trimmed();
+            bool isNumber = false;
+            const qint64 n = cell(row, kRequestNum).trimmed().toLongLong(&isNumber);
+            if ((code == L("R") || code == L("C")) && isNumber) {
+                QString why;
+                try {
+                    why = databases::takenBackRefusal(*modMain().Connection, n);
+                    if (why == databases::takenBackMessage(*modMain().Connection, n))
+                        why.clear();
+                } catch (const db::DbError& e) {
+                    why = e.description();
+                }
+                if (!why.isEmpty()) {
+                    grdRequests->selectRow(row);
+                    ui::message(why, L("Message"), ui::Icon::Information, this);
+                    return;
+                }
+            }
         }
         if (!IsRowCancellable(row) && m_rules.refundsLeftBilled) {
             // Not tagged; the refund window says why.

@@ -65,7 +65,7 @@ RefundOutcome underAdviceNumber(db::Connection& c, const std::function<void(cons
 
 PanelRules refundRules()
 {
-    PanelRules r{{L("1"), L("X"), L("P"), QString()}, false, false, false, false};
+    PanelRules r{{L("1"), L("X"), L("P"), QString()}, false, false, false};
     r.creditMemoStatus = true;
     r.refundsLeftBilled = true;
     r.pickerKind = L("9");
@@ -106,17 +106,25 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
     const QString slip = run.chargeSlip.trimmed();
     c.execute(L("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = ?"), {run.employee});
     QList<TaggedLine> tagged = run.lines;
+    // The paid units an older program cancelled but left billed that this
+    // refund gives back, each whole: its part still billed below, the part
+    // a cancellation took off without a refund after it.
+    QList<QList<qint64>> leftBilledUnits;
     if (std::any_of(tagged.cbegin(), tagged.cend(), [](const TaggedLine& t) { return t.status.trimmed() == L("R"); })) {
         const QHash<qint64, QList<qint64>> leftBilled = databases::leftBilledPaidUnits(c, slip);
         QSet<qint64> have;
         for (const TaggedLine& t : std::as_const(tagged))
             have.insert(t.requestNum.trimmed().toLongLong());
-        for (const TaggedLine& t : QList<TaggedLine>(tagged))
-            for (const qint64 n : leftBilled.value(t.requestNum.trimmed().toLongLong()))
+        for (const TaggedLine& t : QList<TaggedLine>(tagged)) {
+            const QList<qint64> unit = leftBilled.value(t.requestNum.trimmed().toLongLong());
+            if (!unit.isEmpty() && !leftBilledUnits.contains(unit))
+                leftBilledUnits << unit;
+            for (const qint64 n : unit)
                 if (!have.contains(n)) {
                     have.insert(n);
                     tagged << TaggedLine{QString::number(n), L("R"), QString()};
                 }
+        }
     }
     // The advice lines go to billing together once every line is
     // taken back: one statement, not one per line.
@@ -169,6 +177,13 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
                                                                run.employee + L(" ")}));
         }
     }
+    for (const QList<qint64>& unit : std::as_const(leftBilledUnits))
+        for (const db::Row l : databases::refundCancelledPaidUnit(c, slip, unit, run.employee, adviceNumber, supervisor, true)) {
+            refunded += l.money(L("Amount"));
+            adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(),
+                                                               l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),
+                                                               run.employee + L(" ")}));
+        }
     if (adviceRows.isEmpty())
         throw db::DbError(nothingLeftToRefundMessage());
     databases::writeCMAdviceRows(c, adviceRows);
@@ -237,6 +252,32 @@ RefundOutcome refundListedPaidLine(db::Connection& c, const databases::OpenUnder
 
 RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee)
 {
+    // A unit still billed in part goes back whole, as the refund of its
+    // line left billed gives it back: that part reversed as a refund, the
+    // rest paid out, in one advice.
+    if (!line.billedLines.isEmpty()) {
+        RefundOutcome out;
+        out.error = databases::changedSinceShown(c, line);
+        if (!out.error.isEmpty())
+            return out;
+        const QList<databases::OpenUnderCancelled> listed = databases::billedUnderCancelledRequests(c);
+        const auto open = std::find_if(listed.begin(), listed.end(), [&](const databases::OpenUnderCancelled& o) {
+            return o.refNum == line.refNum && line.billedLines.contains(o.lineId);
+        });
+        if (open == listed.end()) {
+            out.error = L("What is still billed under %1 on charge slip %2 is no line the check lists: nothing was written.").arg(line.item, line.refNum);
+            return out;
+        }
+        const databases::LineRefund plan = databases::planLineRefund(c, *open);
+        if (!plan.possible())
+            out.error = plan.why + L(": nothing was written.");
+        else if (plan.amount != line.owed + line.billed)
+            out.error = L("The refund would give back %1, not the %2 shown: nothing was written.")
+                            .arg(plan.amount.toDisplay(), (line.owed + line.billed).toDisplay());
+        if (!out.error.isEmpty())
+            return out;
+        return refundListedPaidLine(c, *open, plan, employee);
+    }
     QList<qint64> requests;
     for (const QString& r : line.requests)
         requests << r.trimmed().toLongLong();

@@ -19,7 +19,7 @@ struct PanelRules;
 
 // The refund window's panel: paid lines may be tagged too (and a paid unit
 // an older program cancelled but left billed), "C" shows as "Credit Memo",
-// the tag alone enables the command, amounts as delivered.
+// the tag alone enables the command.
 PanelRules refundRules();
 
 // "LB" + the counter's value before the advance, drawn by the one numbering

@@ -104,6 +104,7 @@ struct SlipLine {
     Money openQuantity, openAmount;   // still billed: a reversal naming no line counted against its item
     Money linkedOpenAmount;           // less only the reversals naming the line
     Money givenQuantity, givenAmount; // what memos and refunds naming it gave back (positive)
+    Money memoAmount;                 // what memos naming it credited (positive)
     bool takenBack = false;           // every request charged on it cancelled or refunded
     QStringList requests;
     QString orNumber;                 // the receipt a request charged on it was paid on
@@ -118,6 +119,7 @@ struct SlipBill {
     QString refNum, idNum, table;
     QHash<qint64, RequestBillLines> posted;
     QSet<qint64> refunded;
+    QHash<qint64, Money> paidOut;   // what refund records of each request gave back
     QList<SlipLine> lines;   // in the order billed
     const SlipLine* line(qint64 id) const
     {
@@ -180,11 +182,20 @@ SlipBill readSlipBill(Connection& c, const QString& refNum)
         leftQuantity[k] += Money::fromVariant(n.value(L("Quantity")));
     }
     const QString given = L("COALESCE((SELECT SUM(g.%1) FROM ") + out.table
-                          + L(" g WHERE g.ReversesLineID = b.BillLineID AND UPPER(COALESCE(g.SpecialFlag, '')) IN ('CM', 'RF')), 0)");
+                          + L(" g WHERE g.ReversesLineID = b.BillLineID AND UPPER(COALESCE(g.SpecialFlag, '')) IN (%2)), 0)");
+    for (const Row r : c.query(L("SELECT RequestNum, Amount FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND COALESCE(Kind, '') <> 'M' "
+                                 "AND COALESCE(RequestNum, '') <> ''"),
+                               {out.refNum})) {
+        bool isNumber = false;
+        const qint64 n = r.text(L("RequestNum")).trimmed().toLongLong(&isNumber);
+        if (isNumber)
+            out.paidOut[n] += r.money(L("Amount"));
+    }
     for (const Row r : c.query(L("SELECT b.BillLineID, b.ItemID, COALESCE(b.RevenueID, '') AS RevenueID, b.Quantity, b.Amount, ")
                                    + openQuantitySql(out.table, L("b")) + L(" AS OpenQuantity, ") + openAmountSql(out.table, L("b"))
-                                   + L(" AS OpenAmount, ") + given.arg(L("Quantity")) + L(" AS GivenQuantity, ") + given.arg(L("Amount"))
-                                   + L(" AS GivenAmount FROM ") + out.table
+                                   + L(" AS OpenAmount, ") + given.arg(L("Quantity"), L("'CM', 'RF'")) + L(" AS GivenQuantity, ")
+                                   + given.arg(L("Amount"), L("'CM', 'RF'")) + L(" AS GivenAmount, ") + given.arg(L("Amount"), L("'CM'"))
+                                   + L(" AS MemoAmount FROM ") + out.table
                                    + L(" b WHERE b.RefNum = ? AND b.IdNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0 ORDER BY b.BillLineID"),
                                {out.refNum, out.idNum})) {
         SlipLine l;
@@ -198,6 +209,7 @@ SlipBill readSlipBill(Connection& c, const QString& refNum)
         l.linkedOpenAmount = l.openAmount;
         l.givenQuantity = -Money::fromVariant(r.value(L("GivenQuantity")));
         l.givenAmount = -Money::fromVariant(r.value(L("GivenAmount")));
+        l.memoAmount = -Money::fromVariant(r.value(L("MemoAmount")));
         l.requests = requestsOf.value(l.id);
         l.orNumber = paidOn.value(l.id);
         l.refunded = refundedLines.contains(l.id);
@@ -229,6 +241,101 @@ QList<OpenUnderCancelled> openUnderCancelled(const SlipBill& bill)
     for (const SlipLine& l : bill.lines)
         if (l.takenBack && l.openAmount > Money())
             out << OpenUnderCancelled{bill.table, l.id, bill.idNum, bill.refNum, l.item, l.fee, l.openAmount, l.requests, l.orNumber, l.refunded};
+    return out;
+}
+
+// The requests a cancellation took back as no cash patient's.
+QSet<QString> notCashCancellations(Connection& c, const QString& refNum = QString())
+{
+    QSet<QString> out;
+    for (const Row x : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabCancellation WHERE COALESCE(CashFlag, '') = ''")
+                                   + (refNum.isEmpty() ? QString() : L(" AND RefNum = ?")),
+                               refNum.isEmpty() ? QVariantList() : QVariantList{refNum}))
+        out.insert(x.text(L("RequestNum")).trimmed());
+    return out;
+}
+
+// The paid units of one slip whose money is neither still billed nor given
+// back, with what each is owed. A unit paid on a receipt whose item has a
+// paid row there (refunded or not), every request of it cancelled (not as a
+// cash patient's) or refunded, was paid what its lines were charged (a unit
+// never billed, a cash link: its own paid row, the row of the unit's own
+// amount first); of that, what is still billed under it, what memos credited
+// and what refunds of its requests paid out are accounted for, and the rest
+// is owed. So a unit an older cancellation took back in part, or a refund
+// gave back in part, shows what is missing whichever part went where. With
+// it, what is still billed under the unit and on which lines: its refund
+// gives that back too, in the same advice.
+QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const QSet<QString>& notCash)
+{
+    QList<PaidLineCancelled> out;
+    struct Unit {
+        QList<qint64> requests;
+        QString idNum, item, orNumber;
+        Money own;   // the request lines' amounts
+        bool owing = true;
+    };
+    QList<qint64> order;
+    QHash<qint64, Unit> units;
+    for (const Row m : c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ORNum, '') AS ORNum, "
+                                 "COALESCE(RequestStatus, '') AS RequestStatus, COALESCE(Amount, 0) AS Amount FROM LABORATORY..tbLabMaster "
+                                 "WHERE RefNum = ? ORDER BY RequestNum"),
+                               {bill.refNum})) {
+        const qint64 request = m.value(L("RequestNum")).toLongLong();
+        const qint64 unitOf = bill.posted.value(request).unit > 0 ? bill.posted.value(request).unit : request;
+        if (!units.contains(unitOf)) {
+            order << unitOf;
+            const QString profile = m.text(L("ProfileID")).trimmed();
+            units.insert(unitOf, Unit{{}, m.text(L("IdNum")).trimmed(), profile.isEmpty() ? m.text(L("ItemID")).trimmed() : profile,
+                                      m.text(L("ORNum")).trimmed()});
+        }
+        Unit& u = units[unitOf];
+        u.requests << request;
+        u.own += m.money(L("Amount"));
+        const QString status = m.text(L("RequestStatus")).trimmed().toUpper();
+        const bool cancelled = status == L("R") && notCash.contains(QString::number(request)) && !bill.refunded.contains(request);
+        const bool refunded = status == L("C") && bill.refunded.contains(request);
+        u.owing = u.owing && !m.text(L("ORNum")).trimmed().isEmpty() && (cancelled || refunded);
+    }
+    for (const qint64 unitOf : std::as_const(order)) {
+        const Unit& u = units.value(unitOf);
+        if (!u.owing)
+            continue;
+        // The receipt's row of the item, paid (refunded or not).
+        const Recordset paid = c.query(L("SELECT Amount FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
+                                         "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') IN ('', 'F') "
+                                         "ORDER BY CASE WHEN Amount = ? THEN 0 ELSE 1 END, AssessmentID"),
+                                       {bill.refNum, u.orNumber, u.item, QVariant::fromValue(u.own)});
+        if (paid.isEmpty())
+            continue;
+        const RequestBillLines lines = bill.posted.value(u.requests.first());
+        Money charged, accounted, billed;
+        QList<qint64> billedLines;
+        bool isBilled = false;
+        for (const qint64 id : {lines.examLine, lines.feeLine})
+            if (const SlipLine* l = id > 0 ? bill.line(id) : nullptr) {
+                isBilled = true;
+                charged += l->amount;
+                accounted += l->openAmount + l->memoAmount;
+                if (l->openAmount > Money()) {
+                    billed += l->openAmount;
+                    billedLines << id;
+                }
+            }
+        if (!isBilled)
+            charged = paid.first().money(L("Amount"));
+        for (const qint64 n : u.requests)
+            accounted += bill.paidOut.value(n);
+        const Money owed = charged - accounted;
+        // Nothing missing: still billed (the check lists it as such) or
+        // given back.
+        if (owed <= Money())
+            continue;
+        QStringList requests;
+        for (const qint64 n : u.requests)
+            requests << QString::number(n);
+        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed, billed, billedLines};
+    }
     return out;
 }
 
@@ -266,7 +373,7 @@ OpenUnderCancelled listedAgain(const SlipBill& bill, const OpenUnderCancelled& l
 // The refund of a listed paid line, read from the slip: the requests of its
 // unit (every request charged on a bill line that one of them is charged
 // on) and what is open on each of those lines.
-LineRefund refundPlanOf(const SlipBill& bill, const OpenUnderCancelled& line)
+LineRefund refundPlanOf(Connection& c, const SlipBill& bill, const OpenUnderCancelled& line)
 {
     LineRefund out;
     if (line.answer() != OpenUnderCancelled::Answer::Refund) {
@@ -317,6 +424,12 @@ LineRefund refundPlanOf(const SlipBill& bill, const OpenUnderCancelled& line)
     std::sort(sorted.begin(), sorted.end());
     for (const qint64 r : sorted)
         out.requests << QString::number(r);
+    // What an older cancellation took off the unit's lines without a refund
+    // goes back in the same advice: the unit is given back whole.
+    for (const PaidLineCancelled& o : owedOnSlip(c, bill, notCashCancellations(c, bill.refNum)))
+        if (std::any_of(o.requests.cbegin(), o.requests.cend(), [&](const QString& r) { return out.requests.contains(r); }))
+            out.owed += o.owed;
+    out.amount += out.owed;
     return out;
 }
 
@@ -425,7 +538,7 @@ Money creditListedLine(Connection& c, const OpenUnderCancelled& line, const Line
 
 LineRefund planLineRefund(Connection& c, const OpenUnderCancelled& line)
 {
-    return refundPlanOf(readSlipBill(c, line.refNum), line);
+    return refundPlanOf(c, readSlipBill(c, line.refNum), line);
 }
 
 void claimListedRefund(Connection& c, const OpenUnderCancelled& line, const LineRefund& plan)
@@ -444,7 +557,7 @@ void claimListedRefund(Connection& c, const OpenUnderCancelled& line, const Line
               values);
     claimBillLines(c, line.idNum, plan.lines);
     const SlipBill bill = readSlipBill(c, line.refNum);
-    const LineRefund again = refundPlanOf(bill, listedAgain(bill, line));
+    const LineRefund again = refundPlanOf(c, bill, listedAgain(bill, line));
     if (!again.possible())
         refuseChanged(line, again.why);
     const auto ids = [](const QList<qint64>& lines) {
@@ -465,7 +578,7 @@ QHash<qint64, QList<qint64>> leftBilledPaidUnits(Connection& c, const QString& r
     for (const OpenUnderCancelled& o : openUnderCancelled(bill)) {
         if (o.answer() != OpenUnderCancelled::Answer::Refund)
             continue;
-        const LineRefund plan = refundPlanOf(bill, o);
+        const LineRefund plan = refundPlanOf(c, bill, o);
         if (!plan.possible())
             continue;
         QList<qint64> unit;
@@ -524,94 +637,27 @@ QString PaidLineCancelled::describe() const
         .arg(refNum, item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, orNumber, owed.toDisplay(), requests.join(L(", ")));
 }
 
-namespace {
-
-// The paid lines of one slip a cancellation took back without a refund,
-// with what each owes: what the cancellation took off its bill lines (the
-// one reading of readSlipBill, a reversal naming no line included); a unit
-// never billed (a cash link) owes what the receipt paid for its item.
-QList<PaidLineCancelled> owedOnSlip(Connection& c, const QString& refNum, const QSet<QString>& notCash)
-{
-    QList<PaidLineCancelled> out;
-    const SlipBill bill = readSlipBill(c, refNum);
-    struct Unit {
-        QList<qint64> requests;
-        QString idNum, item, orNumber;
-        bool owing = true;
-    };
-    QList<qint64> order;
-    QHash<qint64, Unit> units;
-    for (const Row m : c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ORNum, '') AS ORNum, "
-                                 "COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"),
-                               {bill.refNum})) {
-        const qint64 request = m.value(L("RequestNum")).toLongLong();
-        const qint64 unitOf = bill.posted.value(request).unit > 0 ? bill.posted.value(request).unit : request;
-        if (!units.contains(unitOf)) {
-            order << unitOf;
-            const QString profile = m.text(L("ProfileID")).trimmed();
-            units.insert(unitOf, Unit{{}, m.text(L("IdNum")).trimmed(), profile.isEmpty() ? m.text(L("ItemID")).trimmed() : profile,
-                                      m.text(L("ORNum")).trimmed()});
-        }
-        Unit& u = units[unitOf];
-        u.requests << request;
-        u.owing = u.owing && m.text(L("RequestStatus")).trimmed().toUpper() == L("R") && !m.text(L("ORNum")).trimmed().isEmpty()
-                  && notCash.contains(QString::number(request)) && !bill.refunded.contains(request);
-    }
-    for (const qint64 unitOf : std::as_const(order)) {
-        const Unit& u = units.value(unitOf);
-        if (!u.owing)
-            continue;
-        // The receipt's row of the item, still standing as paid.
-        const Recordset paid = c.query(L("SELECT Amount FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
-                                         "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') = '' ORDER BY AssessmentID"),
-                                       {bill.refNum, u.orNumber, u.item});
-        if (paid.isEmpty())
-            continue;
-        const RequestBillLines lines = bill.posted.value(u.requests.first());
-        Money owed;
-        bool billed = false;
-        for (const qint64 id : {lines.examLine, lines.feeLine})
-            if (const SlipLine* l = id > 0 ? bill.line(id) : nullptr) {
-                billed = true;
-                owed += std::max(Money(), l->cancelledAmount());
-            }
-        if (!billed)
-            owed = paid.first().money(L("Amount"));
-        // Nothing taken off the bill: the money is still billed, and the
-        // check lists it as such.
-        if (owed <= Money())
-            continue;
-        QStringList requests;
-        for (const qint64 n : u.requests)
-            requests << QString::number(n);
-        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed};
-    }
-    return out;
-}
-
-// The requests a cancellation took back as no cash patient's.
-QSet<QString> notCashCancellations(Connection& c, const QString& refNum = QString())
-{
-    QSet<QString> out;
-    for (const Row x : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabCancellation WHERE COALESCE(CashFlag, '') = ''")
-                                   + (refNum.isEmpty() ? QString() : L(" AND RefNum = ?")),
-                               refNum.isEmpty() ? QVariantList() : QVariantList{refNum}))
-        out.insert(x.text(L("RequestNum")).trimmed());
-    return out;
-}
-
-} // namespace
 
 QList<PaidLineCancelled> paidLinesCancelledUnrefunded(Connection& c)
 {
     QList<PaidLineCancelled> out;
     const QSet<QString> notCash = notCashCancellations(c);
-    if (notCash.isEmpty())
-        return out;
-    const Recordset slips = c.query(L("SELECT DISTINCT RefNum FROM LABORATORY..tbLabMaster WHERE RequestStatus = 'R' AND COALESCE(ORNum, '') <> '' "
-                                      "AND RefNum IS NOT NULL ORDER BY RefNum"));
+    const Recordset slips = c.query(L("SELECT DISTINCT RefNum FROM LABORATORY..tbLabMaster WHERE RequestStatus IN ('R', 'C') "
+                                      "AND COALESCE(ORNum, '') <> '' AND RefNum IS NOT NULL ORDER BY RefNum"));
     for (const Row s : slips)
-        out << owedOnSlip(c, s.text(L("RefNum")).trimmed(), notCash);
+        out << owedOnSlip(c, readSlipBill(c, s.text(L("RefNum")).trimmed()), notCash);
+    return out;
+}
+
+Money owedForPaidUnit(Connection& c, const QString& refNum, const QList<qint64>& requests)
+{
+    Money out;
+    for (const PaidLineCancelled& o : owedOnSlip(c, readSlipBill(c, refNum), notCashCancellations(c, refNum)))
+        for (const qint64 n : requests)
+            if (o.requests.contains(QString::number(n))) {
+                out += o.owed;
+                break;
+            }
     return out;
 }
 
@@ -629,13 +675,33 @@ void claimListedOwed(Connection& c, const PaidLineCancelled& line)
               values);
     const RequestBillLines ids = requestBillLines(c, line.refNum).value(line.requests.value(0).trimmed().toLongLong());
     claimBillLines(c, line.idNum, {ids.examLine, ids.feeLine});
+    if (const QString changed = changedSinceShown(c, line); !changed.isEmpty())
+        throw DbError(changed);
+}
+
+QString changedSinceShown(Connection& c, const OpenUnderCancelled& line)
+{
+    try {
+        listedAgain(readSlipBill(c, line.refNum), line);
+    } catch (const DbError& e) {
+        return e.description();
+    }
+    return {};
+}
+
+QString changedSinceShown(Connection& c, const PaidLineCancelled& line)
+{
     const QString changed = L("The paid line %1 on charge slip %2 changed since it was shown: %3; nothing was written for it.");
-    const QList<PaidLineCancelled> now = owedOnSlip(c, line.refNum, notCashCancellations(c, line.refNum));
+    const QList<PaidLineCancelled> now = owedOnSlip(c, readSlipBill(c, line.refNum), notCashCancellations(c, line.refNum));
     const auto listed = std::find_if(now.begin(), now.end(), [&](const PaidLineCancelled& o) { return o.requests == line.requests; });
     if (listed == now.end())
-        throw DbError(changed.arg(line.item, line.refNum, L("it is no longer owed (refunded or changed meanwhile)")));
+        return changed.arg(line.item, line.refNum, L("it is no longer owed (refunded or changed meanwhile)"));
     if (listed->owed != line.owed)
-        throw DbError(changed.arg(line.item, line.refNum, L("%1 is now owed, not the %2 shown").arg(listed->owed.toDisplay(), line.owed.toDisplay())));
+        return changed.arg(line.item, line.refNum, L("%1 is now owed, not the %2 shown").arg(listed->owed.toDisplay(), line.owed.toDisplay()));
+    if (listed->billed != line.billed)
+        return changed.arg(line.item, line.refNum,
+                           L("%1 is now still billed under it, not the %2 shown").arg(listed->billed.toDisplay(), line.billed.toDisplay()));
+    return {};
 }
 
 QString takenBackRefusal(Connection& c, qint64 requestNum)
@@ -660,7 +726,7 @@ QString takenBackRefusal(Connection& c, qint64 requestNum)
             return with(L("Its charge is still billed: the administrator's ./lab credit credits it by a credit memo."));
         }
     }
-    for (const PaidLineCancelled& o : owedOnSlip(c, refNum, notCashCancellations(c, refNum)))
+    for (const PaidLineCancelled& o : owedOnSlip(c, readSlipBill(c, refNum), notCashCancellations(c, refNum)))
         if (o.requests.contains(request))
             return with(L("It was paid on receipt %1 and cancelled without a refund: the administrator's ./lab credit refunds it.").arg(o.orNumber));
     return taken;

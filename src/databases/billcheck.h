@@ -90,7 +90,8 @@ Money creditListedLine(db::Connection& c, const OpenUnderCancelled& line, const 
 // the reason and nothing may be written.
 struct LineRefund {
     QString why;            // empty: the refund may be written
-    Money amount;           // what the advice gives back
+    Money amount;           // what the advice gives back: what is still billed, and what is owed
+    Money owed;             // of it, what an older cancellation took off the unit's lines without a refund
     QStringList requests;   // the unit's requests, the listed line's
     QList<qint64> lines;    // the bill lines reversed, by id
     bool possible() const { return why.isEmpty(); }
@@ -137,17 +138,30 @@ struct PaidLineCancelled {
     QString item;         // the exam or profile
     QStringList requests; // the request and the members charged with it
     Money owed;           // what the patient paid for it and never got back
+    Money billed;         // what is still billed under it: its refund gives that back too
+    QList<qint64> billedLines;  // the bill lines that carry it
     QString describe() const;
 };
 
-// Paid lines ("R" with a receipt) that a cancellation took back without a
-// refund: the cancellation is not a cash one, no refund record names the
-// request or a member charged with it, and the paid assessment row of its
-// item still stands unmarked. One per profile charge.
-// What is owed is what the cancellation took off the unit's bill lines,
-// read as the money still billed is read (a reversal naming no line counted
-// against its item); a unit never billed owes what the receipt paid.
+// Paid units that are owed money: for every unit paid on a receipt whose
+// item has a paid row there (refunded "F" or not), its requests all
+// cancelled (not as a cash patient's) or refunded, what was paid (what its
+// lines were charged; a unit never billed: its own paid row) is to equal
+// what is still billed under it plus what was given back (memos crediting
+// its lines, refund records of its requests). Each unit where they differ
+// is listed with the amount missing, whatever older window took which part
+// back. One per profile charge. What is still billed is read as the check
+// reads it (a reversal naming no line counted against its item).
 QList<PaidLineCancelled> paidLinesCancelledUnrefunded(db::Connection& c);
+// What the paid unit of those requests is owed now (0: nothing missing).
+Money owedForPaidUnit(db::Connection& c, const QString& refNum, const QList<qint64>& requests);
+
+// Whether a line shown is still listed as it was shown (read now): empty
+// when it is; else the words that say what changed since it was shown
+// ("... changed since it was shown: ...; nothing was written for it."),
+// the same words the write uses when it finds it changed.
+QString changedSinceShown(db::Connection& c, const OpenUnderCancelled& line);
+QString changedSinceShown(db::Connection& c, const PaidLineCancelled& line);
 
 // Inside the refund of a listed paid line: claims its request lines and
 // bill lines, reads the slip again and throws, saying what changed, unless

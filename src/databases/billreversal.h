@@ -180,11 +180,16 @@ QString clearanceRefusal(db::Connection& c, const QString& code, const QString& 
 // was charged with) turn from "R" to "C" and the refund's records are
 // written as the refund of a line writes them, of what the cancellation took
 // off the bill, under the advice number and the employee, who also clears
-// it. No second reversal. Refuses a request no longer "R" and an employee
-// who may not clear a refund. Answers the refund lines; runs inside the
-// caller's transaction.
+// it. No second reversal. Refuses a request neither "R" nor refunded and an
+// employee who may not clear a refund. It gives back no more than the check
+// counts the unit owed. supervisor (empty: the employee) clears it. With
+// restOfRefund it is the rest of a refund of the unit's part still billed,
+// written before it in the same transaction (its requests refunded, its
+// paid row marked there): what the cancellation took off is added to that
+// refund, and nothing when it took nothing. Answers the refund lines; runs
+// inside the caller's transaction.
 db::Recordset refundCancelledPaidUnit(db::Connection& c, const QString& refNum, const QList<qint64>& requests, const QString& employee,
-                                      const QString& advice);
+                                      const QString& advice, const QString& supervisor = QString(), bool restOfRefund = false);
 
 // The upgrade of existing data: links each unlinked reversal line to the
 // charged line it answers where exactly one charged line of the same slip,

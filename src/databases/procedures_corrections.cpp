@@ -17,6 +17,7 @@
 #include "platform/db/procedures.h"
 #include "platform/db/transaction.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lab::databases {
@@ -43,11 +44,15 @@ QString clearanceColumn()
 }
 
 // Refuses a line read with clearanceColumn() when the supervisor it names
-// may not clear what takes it back (what: "a refund", "a cancellation").
-void requireClearance(const Row& line, const QString& supervisor, const QString& what)
+// may not clear what takes it back (what: "a refund", "a cancellation"),
+// saying why as clearanceRefusal says it: an employee made inactive since
+// he was checked is "not an active employee", not one without the right.
+void requireClearance(Connection& c, const Row& line, const QString& supervisor, const QString& what)
 {
-    if (line.integer(L("Cleared")) == 0)
-        throw DbError(L("%1 is not a supervisor who may clear %2.").arg(supervisor, what));
+    if (line.integer(L("Cleared")) != 0)
+        return;
+    const QString why = clearanceRefusal(c, supervisor, what);
+    throw DbError(why.isEmpty() ? L("%1 is not a supervisor who may clear %2.").arg(supervisor, what) : why);
 }
 
 } // namespace
@@ -153,6 +158,21 @@ TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString
     return out;
 }
 
+// What the request lines of the unit a request was charged in amount to on
+// the slip (a profile's members together).
+Money unitRequestAmount(Connection& c, const QString& refNum, qint64 requestNum)
+{
+    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
+    const qint64 unit = posted.value(requestNum).unit > 0 ? posted.value(requestNum).unit : requestNum;
+    Money out;
+    for (const Row r : c.query(L("SELECT RequestNum, COALESCE(Amount, 0) AS Amount FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {refNum})) {
+        const qint64 n = r.value(L("RequestNum")).toLongLong();
+        if ((posted.value(n).unit > 0 ? posted.value(n).unit : n) == unit)
+            out += r.money(L("Amount"));
+    }
+    return out;
+}
+
 // The records of a refund once its money is off the bill, sent with the
 // caller's writes: the paid assessment rows whose money it gives back marked
 // "F" (the unit's item, and its reader's fee row when the fee is given
@@ -178,8 +198,17 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
                                 "ORDER BY CASE WHEN a.Amount = ? THEN 0 ELSE 1 END, a.AssessmentID LIMIT 1)"),
                         {refNum, l.text(L("ORNum")).trimmed(), item, QVariant::fromValue(amount)}};
     };
+    // The unit's own amount: what its bill line was charged; never billed,
+    // the request line's amount (a profile's: its members' on the slip).
+    const auto ownAmount = [&] {
+        if (taken.exam.billed && taken.exam.charged > Money())
+            return taken.exam.charged;
+        if (l.text(L("ProfileID")).trimmed().isEmpty())
+            return l.money(L("Amount"));
+        return unitRequestAmount(c, refNum, l.integer(L("RequestNum")));
+    };
     if (taken.first)
-        markRefunded(taken.billItem, false, l.text(L("ProfileID")).trimmed().isEmpty() ? l.money(L("Amount")) : Money());
+        markRefunded(taken.billItem, false, ownAmount());
     if (taken.fee.amount.cents() > 0)
         markRefunded(l.text(L("ReaderID")).trimmed(), true, l.money(L("ReaderFee")));
     const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
@@ -209,10 +238,13 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
         // A profile's paid item is refunded once, with its unit's first line.
         if (taken.first) {
             quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
+            // A profile's paid item: the receipt's row of the unit's own
+            // amount first (two like profiles on one receipt are two rows).
             amount = profile.isEmpty() ? l.money(L("Amount"))
-                                       : Money::fromVariant(c.scalar(L("SELECT COALESCE(MAX(Amount), 0) FROM BILLING..tbCashAssessment "
-                                                                       "WHERE RefNum = ? AND ItemID = ?"),
-                                                                     {refNum, profile}));
+                                       : Money::fromVariant(c.scalar(L("SELECT COALESCE((SELECT a.Amount FROM BILLING..tbCashAssessment a "
+                                                                       "WHERE (a.RefNum = ? OR a.ORNumber = ?) AND a.ItemID = ? "
+                                                                       "ORDER BY CASE WHEN a.Amount = ? THEN 0 ELSE 1 END, a.AssessmentID LIMIT 1), 0)"),
+                                                                     {refNum, l.text(L("ORNum")).trimmed(), profile, QVariant::fromValue(ownAmount())}));
         }
     }
     if (!profile.isEmpty() && !quantity.isZero())
@@ -294,7 +326,7 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     if (supervisor.isEmpty())
         throw DbError(L("A refund needs the code of the supervisor who cleared it."));
     const Row& l = *line;
-    requireClearance(l, supervisor, L("a refund"));
+    requireClearance(c, l, supervisor, L("a refund"));
     const QString refNum = l.text(L("RefNum")).trimmed();
     if (l.integer(L("PaidOnReceipt")) == 0)
         throw DbError(L("This is for Cash transactions only! Please use Request Cancellation(F8) instead."));
@@ -337,13 +369,15 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
 }
 
 Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QList<qint64>& requests, const QString& employee,
-                                  const QString& advice)
+                                  const QString& advice, const QString& supervisor, bool restOfRefund)
 {
+    const Recordset none({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
     if (requests.isEmpty())
-        return Recordset({L("ItemID"), L("Description"), L("Quantity"), L("Amount"), L("RevenueID")});
+        return none;
     if (employee.trimmed().isEmpty())
         throw DbError(L("A refund needs the code of the employee who gives it."));
-    const Recordset read = readRefundLines(c, employee.trimmed(), requests);
+    const QString clearedBy = supervisor.trimmed().isEmpty() ? employee.trimmed() : supervisor.trimmed();
+    const Recordset read = readRefundLines(c, clearedBy, requests);
     const qint64 first = requests.first();
     int at = -1;
     for (int i = 0; i < read.rowCount(); ++i)
@@ -354,25 +388,41 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     const Row l(&read, at);
     if (l.text(L("RefNum")).trimmed() != refNum.trimmed() || l.text(L("ORNum")).trimmed().isEmpty())
         throw DbError(L("Request %1 is no line of charge slip %2 paid on a receipt.").arg(QString::number(first), refNum));
-    requireClearance(l, employee.trimmed(), L("a refund"));
+    requireClearance(c, l, clearedBy, L("a refund"));
     // What the refund gives back is what the cancellation took off the
     // bill, line by line, as the check counts what is owed (a memo's or a
     // refund's reversal is none of it), read once the lines are claimed and
-    // before the requests turn refunded.
+    // before the requests turn refunded; never more than the unit is owed
+    // (an older refund whose reversal reads as a cancellation paid part).
     const RequestBillLines ids = requestBillLines(c, refNum.trimmed()).value(first);
     const QString idNum = l.text(L("IdNum")).trimmed();
     claimBillLines(c, idNum, {ids.examLine, ids.feeLine});
     const QHash<qint64, Reversed> off = cancelledOffBill(c, refNum.trimmed());
+    Money owed = owedForPaidUnit(c, refNum.trimmed(), requests);
     // The unit's requests turn from cancelled to refunded by one
-    // conditional update each, so that of two runs only one refunds it.
-    for (const qint64 n : requests)
-        if (c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? AND RefNum = ? AND RequestStatus = 'R'"),
-                      {n, refNum.trimmed()})
-            != 1)
-            throw DbError(L("Request %1 of charge slip %2 is no longer cancelled: nothing was refunded.").arg(QString::number(n), refNum));
+    // conditional update each, so that of two runs only one refunds it. A
+    // request a refund took back already (in part: the rest is owed) stays
+    // as it is; the rest of a refund written in the same transaction finds
+    // them all so.
+    bool anyTurned = false;
+    if (!restOfRefund)
+        for (const qint64 n : requests) {
+            if (c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? AND RefNum = ? AND RequestStatus = 'R'"),
+                          {n, refNum.trimmed()})
+                == 1) {
+                anyTurned = true;
+                continue;
+            }
+            if (takenBackBy(c, n) != TakenBackBy::Refund)
+                throw DbError(L("Request %1 of charge slip %2 is no longer cancelled: nothing was refunded.").arg(QString::number(n), refNum));
+        }
     const auto takenOff = [&](qint64 lineId) {
         Reversed r = lineId > 0 ? off.value(lineId) : Reversed();
         r.billed = lineId > 0;
+        if (r.billed) {
+            r.amount = std::min(r.amount, std::max(Money(), owed));
+            owed -= r.amount;
+        }
         return r;
     };
     TakenBack taken;
@@ -380,14 +430,18 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     taken.billItem = profile.isEmpty() ? l.text(L("ItemID")).trimmed() : profile;
     taken.exam = takenOff(ids.examLine);
     taken.fee = takenOff(ids.feeLine);
-    taken.first = true;
+    // The unit's paid row is marked by the request turned refunded here;
+    // after the refund of its part still billed, that refund marked it.
+    taken.first = anyTurned;
+    if (restOfRefund && !taken.exam.any() && !taken.fee.any())
+        return none;
     // The cancellation's reversal lines took back what the refund now gives
     // back: they are the refund's, and every report reads them as a refund,
     // as it reads a refund the window wrote, never as a cancellation beside it.
     QList<Write> writes{{L("UPDATE ") + billTableFor(idNum) + L(" SET SpecialFlag = ? WHERE ReversesLineID IN (?, ?) "
                                                                "AND COALESCE(SpecialFlag, '') NOT IN (?, ?)"),
                          {refundedFlag(), ids.examLine, ids.feeLine, creditedFlag(), refundedFlag()}}};
-    return writeRefundRecords(c, l, QString::number(first), employee.trimmed(), advice, employee.trimmed(), taken, writes);
+    return writeRefundRecords(c, l, QString::number(first), employee.trimmed(), advice, clearedBy, taken, writes);
 }
 
 void registerCreditMemoProcedures();   // procedures_creditmemo.cpp
@@ -427,7 +481,7 @@ void registerCorrectionProcedures()
                if (supervisor.isEmpty())
                    throw DbError(L("A cancellation needs the code of the supervisor who cleared it."));
                const Row l = line.first();
-               requireClearance(l, supervisor, L("a cancellation"));
+               requireClearance(c, l, supervisor, L("a cancellation"));
                // A line paid on a receipt is refunded, never cancelled: a
                // cancellation would take it off the bill and keep the money.
                if (l.integer(L("PaidOnReceipt")) != 0 && QStringList{L("1"), L("X"), L("P"), QString()}.contains(l.text(L("RequestStatus")).trimmed())) {

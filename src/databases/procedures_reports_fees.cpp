@@ -2,6 +2,7 @@
 // charges (cancelled, refunded and credited lines with their reversal
 // amounts), the station lines a laboratory revoked or cancelled, and the
 // user-action log of a department.
+#include "databases/billreversal.h"
 #include "databases/databases.h"
 #include "databases/reportmoney.h"
 #include "databases/reportsources.h"
@@ -100,6 +101,7 @@ struct SlipLine {
     // line an older program cancelled as if unpaid took the cancellation
     // over, its reversal lines with it. It is read as that refund alone.
     bool refundedSince = false;
+    qint64 unit = 0;   // what was charged and is taken back together (a profile's one charge)
 };
 
 struct Slip {
@@ -137,9 +139,11 @@ Slip readSlip(Connection& c, const QString& refNum, QList<Reversal> reversals, c
         if (key(r.text(L("RequestStatus"))) == QLatin1String("C"))
             refundedNow.insert(r.text(L("RequestNum")).trimmed());
     }
+    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
     for (const Row r : lines) {
         SlipLine l;
         l.requestNum = r.text(L("RequestNum")).trimmed();
+        l.unit = posted.value(l.requestNum.toLongLong()).unit;
         l.idNum = r.text(L("IdNum"));
         l.hospNum = r.text(L("HospNum"));
         l.patientName = r.text(L("PatientName"));
@@ -263,7 +267,9 @@ Recordset correctionsSource(Connection& c, const ProcArgs& a)
     EmployeeNames names(c);
     QList<QVariantList> rows;
     // A profile's members taken back the same way on the same day are the
-    // profile's one bill line: one row, named by the profile.
+    // profile's one bill line: one row, named by the profile. The same
+    // profile charged twice on a slip is two charges: a row each, each with
+    // its own advice and request.
     QHash<QString, int> profileRows;
     const auto add = [&](const char* kind, int order, const QDateTime& when, const QString& refNum, const SlipLine* line, const Slip& slip,
                          const QString& item, const QString& exam, const QString& section, const QVariant& quantity, const Money& charged,
@@ -271,7 +277,7 @@ Recordset correctionsSource(Connection& c, const ProcArgs& a)
                          const QString& user, const QString& advice, const QString& orNumber) {
         if (line && !line->profile.isEmpty()) {
             const QString profileKey = L(kind) + QLatin1Char('|') + when.date().toString(Qt::ISODate) + QLatin1Char('|') + refNum + QLatin1Char('|')
-                                       + key(line->profile);
+                                       + key(line->profile) + QLatin1Char('|') + QString::number(line->unit);
             const auto seen = profileRows.constFind(profileKey);
             if (seen != profileRows.cend()) {
                 QVariantList& row = rows[*seen];

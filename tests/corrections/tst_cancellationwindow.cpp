@@ -633,6 +633,8 @@ private slots:
                                                + L(" It was paid on receipt OR-D9 and cancelled without a refund: the administrator's ./lab credit "
                                                    "refunds it.")});
         QCOMPARE(w.panel->cell(rowOfRequest(slip.secondUnit.first()), 6), L("Cancelled"));
+        // What the unit still carries, as the print-outs print it.
+        QCOMPARE(w.panel->cell(rowOfRequest(slip.secondUnit.first()), 5), L("1,248.00"));
         doubleClick(slip.secondUnit.first());
         for (const QString& request : slip.secondUnit)
             QCOMPARE(w.panel->cell(rowOfRequest(request), 13), L("Y"));
@@ -663,7 +665,9 @@ private slots:
     // A row the refund window may not tag whose line the check lists (money
     // still billed under it, or owed for it) keeps the window's own refusal
     // and says how the administrator's ./lab credit answers it; a row taken
-    // back whole is refused as before, with no such words.
+    // back whole is refused as before, with no such words. F8 says the
+    // same where the check lists the line, and nothing of a row taken back
+    // whole.
     void refusalOfListedLineNamesTheCredit_data()
     {
         QTest::addColumn<QString>("kind");
@@ -733,6 +737,21 @@ private slots:
         w.panel->toggleTag(rowOfRequest(request));
         QVERIFY(!w.panel->HasTaggedRows());
         QCOMPARE(prompts->lastText(), words.isEmpty() ? databases::cancelledMessage() : databases::cancelledMessage() + L(" ") + words);
+
+        // F8 leaves the row as it is: in silence, but where the check lists
+        // its line, with the same words of the credit that answers it.
+        const QStringList before = prompts->texts();
+        frmCancellation f8;
+        f8.panel->txtCSNum->setText(slipNumber);
+        f8.panel->txtCSNum_Enter();
+        for (int row = 0; row < f8.panel->grdRequests->rowCount(); ++row)
+            if (f8.panel->cell(row, 7).trimmed() == request)
+                f8.panel->toggleTag(row);
+        QVERIFY(!f8.panel->HasTaggedRows());
+        QStringList expected = before;
+        if (!words.isEmpty())
+            expected << databases::cancelledMessage() + L(" ") + words;
+        QCOMPARE(prompts->texts(), expected);
     }
 
     // The charge list picker: a whole slip or one item; every opening
@@ -1007,10 +1026,9 @@ private slots:
         return w;
     }
 
-    // The request cancellation window shows a line's amount as money; the
-    // cash refund and the older cancellation keep the amount as the database
-    // delivers it, as those windows always have. All three right-align it and
-    // show the request's date and time in the one form of every screen.
+    // Every window shows a line's amount as money, as the print-outs print
+    // it. All three right-align it and show the request's date and time in
+    // the one form of every screen.
     void amountsAndDatesReadOneWay_data()
     {
         QTest::addColumn<int>("window");
@@ -1030,10 +1048,8 @@ private slots:
         for (int row = 0; row < panel->grdRequests->rowCount(); ++row) {
             const QTableWidgetItem* amount = panel->grdRequests->item(row, 5);
             QVERIFY(amount);
-            if (window == 0)
-                QVERIFY2(money.match(amount->text()).hasMatch(), qPrintable(amount->text()));
-            else
-                QVERIFY2(!amount->text().isEmpty() && !amount->text().contains(QLatin1Char(',')), qPrintable(amount->text()));
+            // Every window shows amounts as the print-outs do ("1,248.00").
+            QVERIFY2(money.match(amount->text()).hasMatch(), qPrintable(amount->text()));
             QVERIFY(amount->textAlignment() & Qt::AlignRight);
             const QString when = panel->cell(row, 12);
             QVERIFY2(when.isEmpty() || moment.match(when).hasMatch(), qPrintable(when));

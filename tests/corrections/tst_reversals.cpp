@@ -1012,13 +1012,15 @@ private slots:
         QTest::addColumn<bool>("refund");
         QTest::addColumn<QString>("supervisor");
         QTest::addColumn<bool>("cleared");
+        QTest::addColumn<QString>("why");   // %1 what is cleared
         for (const bool refund : {false, true}) {
             const QByteArray procedure = refund ? "refund, " : "cancellation, ";
-            QTest::newRow(procedure + "unknown") << refund << L("9999") << false;
-            QTest::newRow(procedure + "clerk") << refund << L("1002") << false;
-            QTest::newRow(procedure + "right of another kind") << refund << L("1004") << false;
-            QTest::newRow(procedure + "no longer active") << refund << L("1005") << false;
-            QTest::newRow(procedure + "supervisor") << refund << L("1001") << true;
+            QTest::newRow(procedure + "unknown") << refund << L("9999") << false << L("9999 is no employee.");
+            QTest::newRow(procedure + "clerk") << refund << L("1002") << false << L("1002 is not a supervisor who may clear %1.");
+            QTest::newRow(procedure + "right of another kind") << refund << L("1004") << false << L("1004 is not a supervisor who may clear %1.");
+            // Made inactive since he was checked: said as the check says it.
+            QTest::newRow(procedure + "no longer active") << refund << L("1005") << false << L("1005 is not an active employee.");
+            QTest::newRow(procedure + "supervisor") << refund << L("1001") << true << QString();
         }
     }
     void reversalProceduresCheckTheSupervisor()
@@ -1026,6 +1028,7 @@ private slots:
         QFETCH(bool, refund);
         QFETCH(QString, supervisor);
         QFETCH(bool, cleared);
+        QFETCH(QString, why);
         const Case& k = kCases[1];
         const Slip slip = post(c(), k, L("F1L"));
         QString refused;
@@ -1041,7 +1044,7 @@ private slots:
         } catch (const DbError& e) {
             refused = e.description();
         }
-        QCOMPARE(refused, cleared ? QString() : L("%1 is not a supervisor who may clear %2.").arg(supervisor, refund ? L("a refund") : L("a cancellation")));
+        QCOMPARE(refused, why.contains(L("%1")) ? why.arg(refund ? L("a refund") : L("a cancellation")) : why);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("SupervisorID = ?"), {supervisor}), refund && cleared ? 2 : 0);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund")), refund && cleared ? 2 : 0);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCancellation"), L("SupervisorID = ?"), {supervisor}), !refund && cleared ? 1 : 0);

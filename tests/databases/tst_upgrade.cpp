@@ -17,6 +17,7 @@
 #include "platform/db/transaction.h"
 #include "suite/supervisorclearance.h"
 #include "suite/userdirectory.h"
+#include "support/labadmin.h"
 #include "support/leftbilled.h"
 #include "support/testsupport.h"
 
@@ -75,69 +76,10 @@ QString reversalOf(Connection& c, qint64 line)
     return rs.first().text(L("Reverses")) + L("/") + rs.first().text(L("Flag")).trimmed();
 }
 
-struct AdminRun {
-    int exit = -1;
-    QString out;
-};
-
-// labadmin started with its input left open, to be answered later.
-struct LiveAdmin {
-    QProcess p;
-    QString out;
-    // Reads until the output holds text; false when the run ended first.
-    bool waitFor(const QString& text)
-    {
-        while (!out.contains(text)) {
-            if (p.state() == QProcess::NotRunning && !p.bytesAvailable())
-                return false;
-            p.waitForReadyRead(1000);
-            out += QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-        }
-        return true;
-    }
-    int finish(const QByteArray& input)
-    {
-        p.write(input);
-        p.closeWriteChannel();
-        if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit)
-            return -1;
-        out += QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
-        return p.exitCode();
-    }
-};
-
-void startLabadmin(LiveAdmin& run, const test::TestDatabase& db, const QStringList& command, const QString& pgUser = QString())
-{
-    const ConnectionSettings& s = db.settings();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (s.engine == Engine::SQLite) {
-        env.insert(L("LAB_DB_ENGINE"), L("sqlite"));
-        env.insert(L("LAB_DATA_DIR"), s.dataDir);
-    } else {
-        env.insert(L("LAB_DB_ENGINE"), L("postgres"));
-        env.insert(L("LAB_PG_HOST"), s.host);
-        env.insert(L("LAB_PG_PORT"), QString::number(s.port));
-        env.insert(L("LAB_PG_DATABASE"), s.database);
-        env.insert(L("LAB_PG_USER"), pgUser.isEmpty() ? s.user : pgUser);
-    }
-    run.p.setProcessEnvironment(env);
-    run.p.start(QStringLiteral(LAB_ADMIN), command);
-    run.p.waitForStarted();
-}
-
-// labadmin with the command on the fixture's databases, as an administrator
-// runs it, answering its questions with the input.
-AdminRun labadmin(const test::TestDatabase& db, const QStringList& command, const QByteArray& input = QByteArray())
-{
-    LiveAdmin run;
-    startLabadmin(run, db, command);
-    AdminRun r;
-    r.exit = run.finish(input);
-    r.out = run.out;
-    return r;
-}
-
-AdminRun labadmin(const test::TestDatabase& db, const QString& command) { return labadmin(db, QStringList{command}); }
+using test::AdminRun;
+using test::LiveAdmin;
+using test::labadmin;
+using test::startLabadmin;
 
 
 // ---- A slip taken back in any order ---------------------------------------
@@ -565,8 +507,9 @@ private slots:
     }
 
     // A paid walk-in's line an older program cancelled through F8 as if
-    // unpaid is listed with what the patient is owed; a cash cancellation,
-    // a refund or an assessment row marked taken back owes nothing here.
+    // unpaid is listed with what the patient is owed; a cash cancellation
+    // or a refund owes nothing here. A paid row marked refunded with no
+    // refund recorded gave nothing back: still owed.
     void checkListsPaidLineCancelledWithoutRefund_data()
     {
         QTest::addColumn<QString>("then");
@@ -576,7 +519,7 @@ private slots:
         QTest::newRow("refund record of one member") << "INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Amount) "
                                                         "SELECT 'R', 'LB5403', MAX(RequestNum), 'W1234C', 'LIPID', 1248 FROM LABORATORY..tbLabMaster"
                                                      << false;
-        QTest::newRow("assessment row refunded") << "UPDATE BILLING..tbCashAssessment SET Status = 'F'" << false;
+        QTest::newRow("assessment row marked refunded, no refund") << "UPDATE BILLING..tbCashAssessment SET Status = 'F'" << true;
         QTest::newRow("a charge with no receipt") << "UPDATE LABORATORY..tbLabMaster SET ORNum = NULL" << false;
         // What it paid cannot be read here: the check names this as not
         // looked at.
