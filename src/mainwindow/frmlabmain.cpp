@@ -225,6 +225,11 @@ void frmLABMain::buildControls()
     LinkBack = new QFrame(picMainMenu);
     LinkBack->setObjectName(QStringLiteral("LinkBack"));
     LinkBack->hide();
+    // The highlights only show where the pointer or the keys are: a click
+    // goes through them to the item or group button beneath (a group's
+    // layout moves the highlight over the first group button).
+    for (QFrame* f : {shpHighlight, LinkBack})
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     for (int i = 0; i < 5; ++i) {
         cmdMainMenu[i] = new QPushButton(MenuGroupCaptions().at(i), picMainMenu);

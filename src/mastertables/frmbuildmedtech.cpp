@@ -100,7 +100,6 @@ frmBuildMedTech::frmBuildMedTech(QWidget* parent)
     g->addWidget(picViewport, 2, 2, 4, 2);
     layout->addWidget(fraFormat);
     txtMedID->installEventFilter(this);
-    txtInitial->installEventFilter(this);
     connect(cmdGetSignature, &QPushButton::clicked, this, &frmBuildMedTech::cmdGetSignature_Click);
 
     auto* buttons = new QHBoxLayout;
@@ -127,6 +126,10 @@ frmBuildMedTech::frmBuildMedTech(QWidget* parent)
     connect(cmdSave, &QPushButton::clicked, this, &frmBuildMedTech::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmBuildMedTech::cmdCancel_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmBuildMedTech::cmdExit_Click);
+
+    // Initials of another technologist are not left standing: the box
+    // keeps the focus until they are changed (or the entry dropped).
+    ui::checkOnLeaving(txtInitial, {[this] { return initialsRefusal(); }, {cmdCancel, cmdExit}});
 
     // The opening state: browsing, nothing loaded.
     fraFormat->setEnabled(false);
@@ -287,23 +290,23 @@ void frmBuildMedTech::txtMedID_Enter()
     txtMiddleName->setText(employee->middleName);
 }
 
-bool frmBuildMedTech::txtInitial_Validate()
+bool frmBuildMedTech::txtInitial_Validate() { return ui::mayLeave(txtInitial); }
+
+std::optional<ui::Refusal> frmBuildMedTech::initialsRefusal()
 {
     std::optional<QString> holder;
     try {
         holder = initialsHolder(conn(), txtInitial->text(), txtLastName->text(), txtFirstName->text(), txtMiddleName->text());
     } catch (const db::DbError& e) {
-        PopMessage(e.description(), ui::Buttons::Ok, ui::Icon::Exclamation, QString());
-        return false;
+        return ui::Refusal{e.description(), QString(), ui::Icon::Exclamation};
     }
     if (holder) {
-        PopMessage(QStringLiteral("LIS Initial already exist.\nInitial of ") + *holder, ui::Buttons::Ok, ui::Icon::Information, QString());
         cmdSave->setEnabled(false);
-        return false;
+        return ui::Refusal{QStringLiteral("LIS Initial already exist.\nInitial of ") + *holder, QString(), ui::Icon::Information};
     }
     if (m_mode == QLatin1String("ADD") || m_mode == QLatin1String("EDIT"))
         cmdSave->setEnabled(true);
-    return true;
+    return std::nullopt;
 }
 
 void frmBuildMedTech::clearBoxes()
@@ -490,11 +493,6 @@ bool frmBuildMedTech::eventFilter(QObject* o, QEvent* e)
             txtMedID_Enter();
             return true;
         }
-    }
-    if (o == txtInitial && e->type() == QEvent::FocusOut) {
-        QWidget* next = QApplication::focusWidget();
-        if (next != cmdCancel && next != cmdExit && isVisible())
-            txtInitial_Validate();
     }
     return QDialog::eventFilter(o, e);
 }

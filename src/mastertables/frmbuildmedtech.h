@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/leavecheck.h"
 #include "platform/ui/prompt.h"
 
 #include <QDialog>
@@ -69,6 +70,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Why the initials may not stand (another technologist's), or nothing;
+    // enables or disables Save by the answer.
+    std::optional<ui::Refusal> initialsRefusal();
     void loadRow(bool fromClick);
     void ShowSignatureFile();
     void clearBoxes();

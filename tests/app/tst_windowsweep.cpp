@@ -467,10 +467,8 @@ QStringList columnNameHeadings(QWidget* w)
 // Texts on screen that break the one form of a day, a moment or an amount:
 // a day as the engine delivers it ("2026-12-13", "2026-12-13 07:05:26"), a
 // moment with seconds or on a 24-hour clock, and, in a list column headed as
-// money, an amount that does not read "#,##0.00" right-aligned. The entry
-// grids' "#####.00" cells and the refund and older cancellation windows'
-// amounts "as the database delivers them" keep the forms those windows have
-// always had (their own tests hold them): their amounts are not judged here.
+// money, an amount that does not read "#,##0.00" right-aligned, the entry
+// grids' too.
 QStringList datesAndAmountsOutOfForm(QWidget* w)
 {
     showActive(w);
@@ -481,9 +479,6 @@ QStringList datesAndAmountsOutOfForm(QWidget* w)
     static const QRegularExpression moneyHeading(
         QStringLiteral("\\b(amount|price|total|balance|discount|payment|paid|debit|credit|net|fee)\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression money(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d{2}$"));
-    static const QStringList entryGrids{QStringLiteral("frmCommunication"), QStringLiteral("frmCommBBK")};
-    const QString className = QString::fromLatin1(w->metaObject()->className()).section(QStringLiteral("::"), -1);
-    const bool keepsItsOwnAmounts = entryGrids.contains(className);
     QStringList found;
     auto checkText = [&](const QString& text, const QString& where) {
         if (delivered.match(text).hasMatch() || seconds.match(text).hasMatch() || clock24.match(text).hasMatch())
@@ -502,7 +497,7 @@ QStringList datesAndAmountsOutOfForm(QWidget* w)
         for (int c = 0; c < m->columnCount(); ++c) {
             if (t->isColumnHidden(c))
                 continue;
-            const bool amounts = !keepsItsOwnAmounts && moneyHeading.match(m->headerData(c, Qt::Horizontal).toString()).hasMatch();
+            const bool amounts = moneyHeading.match(m->headerData(c, Qt::Horizontal).toString()).hasMatch();
             for (int r = 0; r < qMin(m->rowCount(), 200); ++r) {
                 const QModelIndex i = m->index(r, c);
                 const QString text = i.data().toString().trimmed();

@@ -241,6 +241,47 @@ private slots:
         QCOMPARE(m_supervisor->asked.size(), 2);
     }
 
+    // The side pane takes a click on any group at any time: each group
+    // clicked after each other group, and after Ctrl+B and its clearance,
+    // with Data Entry clicked first (its first item then has the keys and
+    // the highlight). The clicks go through the window, as the pointer's.
+    void sidePaneTakesAClickOnAnyGroup()
+    {
+        // Financial Reports opens with laboratory right 12.
+        m_db->conn().execute(QStringLiteral("INSERT INTO Laboratory..tbLabPasswordMain (EmployeeID, RightCode, Active) VALUES ('1001', 12, 1)"));
+        setLetters(QStringLiteral("ABCDEGJS"));
+        frmLABMain& w = window();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        ui::ScopedScriptedPrompts prompts;
+        const auto click = [&w](int g) {
+            QPushButton* b = w.cmdMainMenu[g];
+            QTest::mouseClick(w.windowHandle(), Qt::LeftButton, Qt::NoModifier, b->mapTo(&w, b->rect().center()));
+        };
+        QStringList faults;
+        for (int before = -1; before < 5; ++before) {
+            for (int to = 0; to < 5; ++to) {
+                click(0);
+                QString after;
+                if (before < 0) {
+                    QTest::keyClick(&w, Qt::Key_B, Qt::ControlModifier);
+                    after = QStringLiteral("Ctrl+B");
+                    if (w.CurrentGroup != 4)
+                        faults << QStringLiteral("Ctrl+B leaves group %1 selected").arg(w.CurrentGroup);
+                } else {
+                    click(before);
+                    after = QStringLiteral("group %1").arg(before);
+                }
+                click(to);
+                if (w.CurrentGroup != to)
+                    faults << QStringLiteral("group %1 clicked after %2: group %3 stays").arg(to).arg(after).arg(w.CurrentGroup);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        w.hide();
+    }
+
     void notificationSwitchesDisableEntries()
     {
         settings::SaveSetting(QStringLiteral("LABORATORY"), QStringLiteral("Settings"), QStringLiteral("IPDRequest"), QStringLiteral("0"));

@@ -11,6 +11,7 @@
 #include "app/windowtable.h"
 #include "xkeys/xkeys.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QThread>
@@ -276,6 +277,56 @@ private slots:
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QVERIFY(savedAfter != savedFirst);
         QCOMPARE(typed, QStringLiteral("FERNANDEZ, LORNA"));
+    }
+
+    // A doctor not on the list ("0"), then Tab and a name typed at once:
+    // the empty name box is not left ("You have to fill-up doctor name
+    // first."); what was typed before the message showed goes into it (the
+    // rest reaches the message, which takes no letters), none of it into
+    // Transplant or Dialysis, which keep their first choice.
+    void unlistedDoctorThenTabKeepsTheNameBox()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        QString said, name, where;
+        int transplant = -1, dialysis = -1;
+        Typist typist;
+        typist.key(QStringLiteral("F6"))
+            .until([] { return activeWindowIs<frmAssessmentEntry>() && settled(); }, QStringLiteral("the cash assessment"))
+            .key(QStringLiteral("Alt+W"))
+            .text(QStringLiteral("W7"))
+            .key(QStringLiteral("Return"))
+            .until([] { return settled() && cashWindow() && cashWindow()->txtLName->isReadOnly(); }, QStringLiteral("the walk-in found"))
+            .text(QStringLiteral("0"))
+            .key(QStringLiteral("Tab"))
+            .text(QStringLiteral("DROUTSIDE"))
+            .until([] { return openMessage() != nullptr; }, QStringLiteral("the refusal"))
+            .then([&] { said = openMessageText(); })
+            .key(QStringLiteral("Return"))
+            .until([] { return settled() && !openMessage(); }, QStringLiteral("the refusal answered"))
+            .then([&] {
+                frmAssessmentEntry* w = cashWindow();
+                if (!w)
+                    return;
+                name = w->txtDoctorName->text();
+                where = QApplication::focusWidget() == w->txtDoctorName ? QStringLiteral("the name box") : whereTheKeysAre();
+                transplant = w->cboTransplant->currentIndex();
+                dialysis = w->cboDialysis->currentIndex();
+                w->HasSaved = true;
+                w->hide();
+            })
+            .then([] { closeWhatTheScriptLeft(); })
+            .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QVERIFY2(said.contains(QLatin1String("You have to fill-up doctor name first.")), qPrintable(said));
+        QVERIFY2(QStringLiteral("DROUTSIDE").startsWith(name), qPrintable(name));
+        QCOMPARE(where, QStringLiteral("the name box"));
+        QCOMPARE(transplant, 0);
+        QCOMPARE(dialysis, 0);
     }
 };
 

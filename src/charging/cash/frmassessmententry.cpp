@@ -18,6 +18,7 @@
 #include "platform/ui/entrygrid.h"
 #include "platform/ui/fit.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/leavecheck.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "session/chargingclearance.h"
@@ -55,8 +56,6 @@ const QString kStat = QStringLiteral("STAT");
 
 bool isEnterKey(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
-// "#####.00": 0 shows as ".00".
-QString priceText(Money m) { return m.isZero() ? L(".00") : m.toString(); }
 
 // Letters typed into the box appear in upper case; an apostrophe as a
 // back-quote where the box asks for it.
@@ -299,6 +298,7 @@ void frmAssessmentEntry::buildLayout()
     for (QWidget* w : std::initializer_list<QWidget*>{txtLName, txtDoctorID, txtDoctorName, cboTransplant, cboDialysis,
                                                       txtPackageCode, lvwSpecimen})
         w->installEventFilter(this);
+    entry::requireDoctorName(txtDoctorName, {cmdCancel, cmdRequestEntry[4]});
     connect(txtDoctorID, &QLineEdit::textChanged, this, [this] { txtDoctorID_Change(); });
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { LoadDoctor(QString()); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
@@ -358,10 +358,9 @@ void frmAssessmentEntry::Initialize_TableInput()
     grdInput->SetColumnEditor(1, ColCode, ui::EntryGrid::EditorSearchButton);
     grdInput->SetColumnEditor(1, ColType, ui::EntryGrid::EditorDropDown, kRoutine + L("\r\n") + kStat + L("\r\n"));
     grdInput->SetColumnFormat(ColQty, ui::EntryGrid::FormatNumber);
-    grdInput->SetColumnFormat(ColFee, ui::EntryGrid::FormatNumber);
-    grdInput->SetColumnFormat(ColAmount, ui::EntryGrid::FormatAmount);
-    grdInput->SetColumnFormat(ColItemPrice, ui::EntryGrid::FormatNumber);
-    grdInput->SetColumnFormat(ColPrice, ui::EntryGrid::FormatNumber);
+    // Amounts read as on the print-outs: "1,234.50", "0.00".
+    for (int c : {ColFee, ColAmount, ColItemPrice, ColPrice})
+        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatAmount);
     for (int c : {ColExam, ColSpecimenId, ColAmount, ColPrice, ColItemPrice, ColQty, ColReaderCode, ColReaderName, ColFee,
                   ColSection, ColEditablePrice})
         grdInput->LockColumn(c);
@@ -545,14 +544,7 @@ void frmAssessmentEntry::txtDoctorID_Enter()
     LoadDoctor(txtDoctorID->text());
 }
 
-bool frmAssessmentEntry::txtDoctorName_Validate()
-{
-    if (!txtDoctorName->text().trimmed().isEmpty())
-        return true;
-    ui::message(L("You have to fill-up doctor name first."), L("Incomplete data"), ui::Icon::Information, this);
-    txtDoctorName->setFocus();
-    return false;
-}
+bool frmAssessmentEntry::txtDoctorName_Validate() { return ui::mayLeave(txtDoctorName); }
 
 // --- pricing ----------------------------------------------------------------
 
@@ -590,12 +582,12 @@ void frmAssessmentEntry::showLine(int i)
     grdInput->SetCellText(r, ColSpecimenId, l.specimenId);
     grdInput->SetCellText(r, ColSpecimen, l.specimen);
     grdInput->SetCellText(r, ColQty, QString::number(l.quantity));
-    grdInput->SetCellText(r, ColItemPrice, priceText(l.itemPrice));
-    grdInput->SetCellText(r, ColPrice, priceText(l.price));
-    grdInput->SetCellText(r, ColAmount, priceText(l.amount));
+    grdInput->SetCellText(r, ColItemPrice, QVariant::fromValue(l.itemPrice));
+    grdInput->SetCellText(r, ColPrice, QVariant::fromValue(l.price));
+    grdInput->SetCellText(r, ColAmount, QVariant::fromValue(l.amount));
     grdInput->SetCellText(r, ColReaderCode, l.readerCode);
     grdInput->SetCellText(r, ColReaderName, l.readerName);
-    grdInput->SetCellText(r, ColFee, priceText(l.fee));
+    grdInput->SetCellText(r, ColFee, QVariant::fromValue(l.fee));
     grdInput->SetCellText(r, ColSection, l.sectionId);
     grdInput->SetCellText(r, ColEditablePrice, l.editablePriceFlag());
 }

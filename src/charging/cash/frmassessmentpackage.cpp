@@ -211,6 +211,7 @@ frmAssessmentPackage::frmAssessmentPackage(QWidget* parent)
         w->installEventFilter(this);
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { cmdBrowseDoctor_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { ClearEntry(); });
+    entry::requireDoctorName(txtDoctor, {cmdCancel, cmdRequestEntry[3]});
     // A code typed over the found one: its name is no longer the doctor's.
     connect(txtDoctorID, &QLineEdit::textEdited, this, [this] { txtDoctor->clear(); });
 
@@ -224,9 +225,11 @@ frmAssessmentPackage::frmAssessmentPackage(QWidget* parent)
     setTabOrder(txtPackageName, cmdBrowseDoctor);
 
     // Form_Load: the window's own patient search, the heading, the lists.
+    // The doctor's name is typed by hand only for a doctor not on the list
+    // (code "0"); a found doctor's name is written in.
     m_search = openPatientSearch(this);
     EmbossHeader(this);
-    for (QWidget* w : std::initializer_list<QWidget*>{txtDoctorID, cmdBrowseDoctor, cboTransplant, cboDialysis})
+    for (QWidget* w : std::initializer_list<QWidget*>{txtDoctorID, cmdBrowseDoctor, txtDoctor, cboTransplant, cboDialysis})
         w->setEnabled(false);
     ClearEntry();
     resize(ui::twips(500 + 4000 + 500 + 1500 + 1000) + 260, 640);
@@ -408,7 +411,7 @@ void frmAssessmentPackage::showMembers()
     grdInput->setRowCount(std::max<qsizetype>(1, m_members.size()));
     for (int i = 0; i < m_members.size(); ++i) {
         const cash::PackageMember& m = m_members.at(i);
-        const QString cells[6] = {QString(), m.code, m.exam, m.specimenId, m.specimen, m.rate.toString()};
+        const QString cells[6] = {QString(), m.code, m.exam, m.specimenId, m.specimen, m.rate.toDisplay()};
         for (int c = 1; c < 6; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == 5)
@@ -418,8 +421,8 @@ void frmAssessmentPackage::showMembers()
     }
     m_gross = cash::grossAmount(m_members);
     m_net = m_gross - m_discount;
-    lblRequestEntry[5]->setText(m_gross.toString());
-    lblRequestEntry[4]->setText(m_net.toString());
+    lblRequestEntry[5]->setText(m_gross.toDisplay());
+    lblRequestEntry[4]->setText(m_net.toDisplay());
 }
 
 cash::PackageAssessment frmAssessmentPackage::entry() const
@@ -567,15 +570,6 @@ bool frmAssessmentPackage::eventFilter(QObject* o, QEvent* e)
         if (o == txtPackageCode && enter) {
             EnterPackage();
             return true;
-        }
-    }
-    if (o == txtDoctor && e->type() == QEvent::FocusOut && txtDoctor->isEnabled() && isVisible()) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && txtDoctor->text().trimmed().isEmpty()) {
-            QTimer::singleShot(0, this, [this] {
-                ui::message(L("You have to fill-up doctor name first."), L("Incomplete data"), ui::Icon::Information, this);
-                txtDoctor->setFocus();
-            });
         }
     }
     return QDialog::eventFilter(o, e);

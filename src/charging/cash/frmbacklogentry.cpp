@@ -150,6 +150,19 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
         o->installEventFilter(this);
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { LoadDoctor(QString()); });
     connect(txtDoctorID, &QLineEdit::textChanged, this, [this] { txtDoctorID_Change(); });
+    // Neither doctor box is left wrong: a code that is not a number (a
+    // doctor not on the list is "0"), an empty name.
+    ui::checkOnLeaving(txtDoctorID, {[this]() -> std::optional<ui::Refusal> {
+                                         bool ok = false;
+                                         txtDoctorID->text().trimmed().toDouble(&ok);
+                                         if (ok)
+                                             return std::nullopt;
+                                         return ui::Refusal{L("DoctorID should only be numeric. \nTo input doctors that are not in the list, \n"
+                                                              "please type zero(0) to Doctor`s Code, then type in the doctor`s name."),
+                                                            L("Invalid DoctorID"), ui::Icon::Exclamation};
+                                     },
+                                     {cmdCancel, cmdExit}});
+    entry::requireDoctorName(txtDoctorName, {cmdCancel, cmdExit});
 }
 
 frmBackLogEntry::~frmBackLogEntry() = default;
@@ -324,19 +337,9 @@ void frmBackLogEntry::LoadDoctor(const QString& searchText)
     EnableEntry();
 }
 
-bool frmBackLogEntry::txtDoctorID_Validate()
-{
-    bool ok = false;
-    txtDoctorID->text().trimmed().toDouble(&ok);
-    if (ok)
-        return true;
-    ui::message(L("DoctorID should only be numeric. \nTo input doctors that are not in the list, \n"
-                  "please type zero(0) to Doctor`s Code, then type in the doctor`s name."),
-                L("Invalid DoctorID"), ui::Icon::Exclamation, this);
-    return false;
-}
+bool frmBackLogEntry::txtDoctorID_Validate() { return ui::mayLeave(txtDoctorID); }
 
-bool frmBackLogEntry::txtDoctorName_Validate() { return doctorNameFilled(txtDoctorName); }
+bool frmBackLogEntry::txtDoctorName_Validate() { return ui::mayLeave(txtDoctorName); }
 
 void frmBackLogEntry::txtPackageCode_Enter()
 {
@@ -478,20 +481,6 @@ QString frmBackLogEntry::readerRateClass() const { return txtRoomClassId->text()
 
 bool frmBackLogEntry::forwardToService() const { return chkService->isChecked(); }
 
-void frmBackLogEntry::validateLater(QLineEdit* box, bool (frmBackLogEntry::*check)())
-{
-    QTimer::singleShot(0, this, [this, box, check] {
-        // Leaving for Cancel or Exit drops the entry anyway.
-        QWidget* to = QApplication::focusWidget();
-        if (to == cmdCancel || to == cmdExit || !isVisible() || !box->isEnabled() || m_validating)
-            return;
-        m_validating = true;
-        if (!(this->*check)())
-            box->setFocus();
-        m_validating = false;
-    });
-}
-
 bool frmBackLogEntry::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::KeyPress) {
@@ -513,11 +502,6 @@ bool frmBackLogEntry::eventFilter(QObject* o, QEvent* e)
                     action();
                     return true;
                 }
-    }
-    if (e->type() == QEvent::FocusOut && (o == txtDoctorID || o == txtDoctorName) && !m_validating) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
-            validateLater(static_cast<QLineEdit*>(o), o == txtDoctorID ? &frmBackLogEntry::txtDoctorID_Validate : &frmBackLogEntry::txtDoctorName_Validate);
     }
     return CounterEntryWindow::eventFilter(o, e);
 }

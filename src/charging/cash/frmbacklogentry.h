@@ -88,9 +88,7 @@ protected:
 
 private:
     void showPatient(const cash::BacklogPatient& p);
-    void validateLater(QLineEdit* box, bool (frmBackLogEntry::*check)());
     std::shared_ptr<suite::IPatientSearch> m_patientLookup;
-    bool m_validating = false;
 };
 
 } // namespace lab

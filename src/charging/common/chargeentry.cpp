@@ -15,7 +15,9 @@ bool isStat(const QString& type) { return type.trimmed().compare(L("STAT"), Qt::
 
 std::optional<Money> readTypedMoney(TypedMoney rule, const QString& typed, QString* why)
 {
-    static const QRegularExpression shape(L("^[0-9]*(\\.[0-9]{0,2})?$"));
+    // Digits, commas only where they group thousands (as the grid shows an
+    // amount: "1,234.50"), at most two decimals.
+    static const QRegularExpression shape(L("^([0-9]*|[0-9]{1,3}(,[0-9]{3})+)(\\.[0-9]{0,2})?$"));
     const QString t = typed.trimmed();
     if (rule == TypedMoney::PlainTwoDecimals && (t.isEmpty() || t == L(".") || !shape.match(t).hasMatch()))
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "charging/common/counterentrywindow.h"
+#include "charging/common/doctorlookup.h"
 #include "charging/common/zeroratequestion.h"
 #include "charging/common/examtable.h"
 #include "charging/common/readerpick.h"
@@ -239,10 +240,12 @@ void CounterEntryWindow::doctorCodeChanged(QLineEdit* doctorName)
 
 bool CounterEntryWindow::doctorNameFilled(QLineEdit* doctorName)
 {
-    if (!doctorName->text().isEmpty())
-        return true;
-    ui::message(QStringLiteral("You have to fill-up doctor name first."), QStringLiteral("Incomplete data"), ui::Icon::Information, this);
-    return false;
+    if (ui::hasLeaveCheck(doctorName))
+        return ui::mayLeave(doctorName);
+    const std::optional<ui::Refusal> missing = entry::doctorNameMissing(doctorName);
+    if (missing)
+        ui::message(missing->text, missing->title, missing->icon, this);
+    return !missing;
 }
 
 bool CounterEntryWindow::doctorFound()

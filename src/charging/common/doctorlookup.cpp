@@ -41,4 +41,16 @@ std::optional<PickedDoctor> lookUpDoctor(const QString& typed, QLineEdit* code, 
     return d;
 }
 
+std::optional<ui::Refusal> doctorNameMissing(const QLineEdit* name)
+{
+    if (!name->text().trimmed().isEmpty())
+        return std::nullopt;
+    return ui::Refusal{QStringLiteral("You have to fill-up doctor name first."), QStringLiteral("Incomplete data"), ui::Icon::Information};
+}
+
+void requireDoctorName(QLineEdit* name, const QList<QWidget*>& leaveFreely)
+{
+    ui::checkOnLeaving(name, {[name] { return doctorNameMissing(name); }, leaveFreely});
+}
+
 } // namespace lab::entry

@@ -6,7 +6,9 @@
 // with a doctor box; the windows differ only in the rules below.
 
 #include "charging/common/entrylookup.h"
+#include "platform/ui/leavecheck.h"
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -41,5 +43,14 @@ void sayInvalidDoctor(QWidget* parent);
 // failures throw DbError.
 std::optional<PickedDoctor> lookUpDoctor(const QString& typed, QLineEdit* code, QLineEdit* name, const DoctorLookupRules& rules,
                                          QWidget* parent);
+
+// Why the doctor's name box may not be left as it stands: empty.
+std::optional<ui::Refusal> doctorNameMissing(const QLineEdit* name);
+
+// The doctor's name box may not be left empty (a doctor not on the list
+// is typed there by name): leaving it empty, whichever way, says "You have
+// to fill-up doctor name first." and keeps the focus in it, except for the
+// controls named (the window's Cancel and Exit).
+void requireDoctorName(QLineEdit* name, const QList<QWidget*>& leaveFreely);
 
 } // namespace lab::entry

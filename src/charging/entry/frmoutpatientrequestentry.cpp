@@ -90,6 +90,7 @@ frmOutpatientRequestEntry::frmOutpatientRequestEntry(QWidget* parent)
     connect(cmdBrowse, &QPushButton::clicked, this, [this] { cmdBrowse_Click(); });
     connect(cmdDoctor, &QPushButton::clicked, this, [this] { cmdDoctor_Click(); });
     connect(txtDoctorID, &QLineEdit::textChanged, this, [this] { txtDoctorID_Change(); });
+    entry::requireDoctorName(txtDoctorName, {cmdCancel, cmdExit});
 }
 
 void frmOutpatientRequestEntry::setMode(int) { modMain().CashLinkMode = false; }
@@ -311,7 +312,7 @@ void frmOutpatientRequestEntry::txtDoctorID_Enter()
 
 void frmOutpatientRequestEntry::txtDoctorID_Change() { doctorCodeChanged(txtDoctorName); }
 
-bool frmOutpatientRequestEntry::txtDoctorName_Validate() { return doctorNameFilled(txtDoctorName); }
+bool frmOutpatientRequestEntry::txtDoctorName_Validate() { return ui::mayLeave(txtDoctorName); }
 
 bool frmOutpatientRequestEntry::Get_CommunicationFile()
 {
@@ -385,21 +386,6 @@ bool frmOutpatientRequestEntry::eventFilter(QObject* o, QEvent* e)
         if (o == txtDoctorName && enter) {
             txtDoctorName_Enter();
             return true;
-        }
-    }
-    if (o == txtDoctorName && e->type() == QEvent::FocusOut && txtDoctorName->isEnabled() && isVisible() && !m_validating) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason) {
-            QTimer::singleShot(0, this, [this] {
-                // Leaving for Cancel or Exit drops the entry anyway.
-                QWidget* to = QApplication::focusWidget();
-                if (to == cmdCancel || to == cmdExit || !isVisible())
-                    return;
-                m_validating = true;
-                if (!txtDoctorName_Validate())
-                    txtDoctorName->setFocus();
-                m_validating = false;
-            });
         }
     }
     return CounterEntryWindow::eventFilter(o, e);

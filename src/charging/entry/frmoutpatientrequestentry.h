@@ -39,7 +39,11 @@ public:
     void cmdDoctor_Click();
     void txtDoctorID_Enter();
     void txtDoctorID_Change();
-    void txtDoctorName_Enter() { EnableEntry(); }
+    void txtDoctorName_Enter()
+    {
+        if (txtDoctorName_Validate())
+            EnableEntry();
+    }
     // False (after telling the user) when the name box may not be left empty.
     bool txtDoctorName_Validate();
 
@@ -61,7 +65,6 @@ private:
     bool searchCashLink();
     // Looks the doctor code up (not "0"); true when found.
     bool searchDoctor();
-    bool m_validating = false;
 };
 
 } // namespace lab

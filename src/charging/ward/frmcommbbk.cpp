@@ -219,8 +219,10 @@ void frmCommBBK::InitRequestGrid()
     headings[ColRemarks] = L("Remarks");
     grdInput->SetHeadings(headings);
     grdInput->SetColumnEditor(1, ColCode, ui::EntryGrid::EditorSearchButton);
-    for (int c : {ColRequested, ColAmount, ColIssued, ColItemPrice, ColPrice})
+    for (int c : {ColRequested, ColIssued})
         grdInput->SetColumnFormat(c, ui::EntryGrid::FormatNumber);
+    for (int c : {ColAmount, ColItemPrice, ColPrice})
+        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatAmount);
     for (int c : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13})
         grdInput->LockColumn(c);
     // Kept, not shown: the specimen code, the price, the remarks, the section.

@@ -325,8 +325,10 @@ void frmCommunication::Initialize_TableInput()
     grdInput->SetHeadings(headings);
     grdInput->SetColumnEditor(1, ColType, 2, kRoutineOrStat);
     // Every money column reads right-aligned, as the amount does.
-    for (int c : {ColQty, ColAmount, ColCode, ColItemPrice, ColPrice})
-        grdInput->SetColumnFormat(c, 4);
+    for (int c : {ColQty, ColCode})
+        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatNumber);
+    for (int c : {ColAmount, ColItemPrice, ColPrice})
+        grdInput->SetColumnFormat(c, ui::EntryGrid::FormatAmount);
     for (int c : {ColCode, ColExam, ColAmount, ColPrice, ColItemPrice})
         grdInput->LockColumn(c);
     grdInput->UnlockColumn(ColType);

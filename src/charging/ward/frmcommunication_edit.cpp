@@ -199,8 +199,10 @@ void frmCommunication::Initialize_TableInput_CanEdit()
         g->setColumnHidden(c, true);
     g->SetColumnEditor(1, ColCode, EntryGrid::EditorSearchButton);
     g->SetColumnEditor(1, ColType, EntryGrid::EditorDropDown, kRoutineOrStat);
-    for (int c : {ColQty, ColAmount, ColFee, ColItemPrice, ColPrice})
-        g->SetColumnFormat(c, EntryGrid::FormatNumber);
+    g->SetColumnFormat(ColQty, EntryGrid::FormatNumber);
+    // Amounts read as on the print-outs: "1,234.50", "0.00".
+    for (int c : {ColAmount, ColFee, ColItemPrice, ColPrice})
+        g->SetColumnFormat(c, EntryGrid::FormatAmount);
     for (int c : {ColDelay, ColExam, ColSpecimenId, ColQty, ColAmount, ColPrice, ColItemPrice, ColSection, ColReaderId, ColReader, ColFee,
                   ColPriceFlag, ColRequestNum, ColRemarks})
         g->LockColumn(c);
@@ -618,15 +620,20 @@ void frmCommunication::SetRowType()
 bool frmCommunication::ValidateExamCodes()
 {
     EntryGrid* g = grdInput;
-    const auto numeric = [](const QString& t) {
+    // An exam code is a number; an amount cell reads as the print-outs
+    // ("1,234.50").
+    const auto numeric = [](const QString& t, bool amount) {
         bool ok = false;
-        t.trimmed().toDouble(&ok);
-        return ok;
+        if (amount)
+            (void)Money::fromText(t.trimmed(), &ok);
+        else
+            t.trimmed().toDouble(&ok);
+        return ok && !t.trimmed().isEmpty();
     };
     for (int column : {int(ColCode), int(ColAmount)}) {
         for (int r = 1; r <= g->Rows() - 2; ++r) {
             g->setCurrentCellRC(r, ColCode);
-            if (!numeric(g->Get_CellText(r, column))) {
+            if (!numeric(g->Get_CellText(r, column), column == ColAmount)) {
                 ui::message(QStringLiteral("Please fill-in valid Exam Codes."), QStringLiteral("Invalid Exam Code"), ui::Icon::Information, this);
                 g->setCurrentCellRC(r, ColCode);
                 return false;

@@ -156,6 +156,11 @@ private slots:
         const Money glucose = w.Entry.lines.first().itemPrice;
         QVERIFY(glucose > Money());
         QCOMPARE(w.grdInput->Get_CellText(1, Col::ColEditablePrice), w.Entry.lines.first().editablePriceFlag());
+        // Amounts read as on the print-outs: a line without a reader's fee
+        // shows "0.00", never ".00".
+        QVERIFY(w.Entry.lines.first().fee.isZero());
+        QCOMPARE(w.grdInput->Get_CellText(1, Col::ColFee), QStringLiteral("0.00"));
+        QCOMPARE(w.grdInput->Get_CellText(1, Col::ColAmount), w.Entry.lines.first().amount.toDisplay());
 
         typeCode(w, QStringLiteral("22"), QStringLiteral("FASTING BLOOD SUGAR"));
         QCOMPARE(prompts->lastText(), QStringLiteral("Item already exists!"));

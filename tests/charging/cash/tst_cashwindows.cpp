@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(w.AssessmentNumber(), QStringLiteral("C1201L"));
         const Recordset rows = c().query(QStringLiteral("SELECT SUM(Amount) AS Total, MAX(Dialysis) AS Dialysis, COUNT(*) AS Items "
                                                         "FROM BILLING..tbCashAssessment WHERE RefNum = 'C1201L'"));
-        QCOMPARE(rows.first().money(QStringLiteral("Total")).toString(), gross);
+        QCOMPARE(rows.first().money(QStringLiteral("Total")).toDisplay(), gross);
         QCOMPARE(rows.first().integer(QStringLiteral("Dialysis")), 1);
         // Ready for the next patient.
         QCOMPARE(w.txtLName->text(), QString());

@@ -130,8 +130,9 @@ private slots:
         QCOMPARE(e.lines.at(i).amount, m("100.00") * quantity);
     }
 
-    // A typed fee or item price: the cash counter takes plain digits with
-    // at most two decimals; the counters any number of the money column,
+    // A typed fee or item price: the cash counter takes digits (commas only
+    // grouping thousands, as its grid shows an amount) with at most two
+    // decimals; the counters any number of the money column,
     // rounded to the cent. A refused text keeps the old value.
     void typedMoney_data()
     {
@@ -141,7 +142,10 @@ private slots:
         QTest::addColumn<Money>("value");
         QTest::newRow("cash plain") << ChargingWindow::CashAssessment << "75.5" << true << m("75.50");
         QTest::newRow("cash three decimals") << ChargingWindow::CashAssessment << "75.555" << false << Money();
-        QTest::newRow("cash grouped") << ChargingWindow::CashAssessment << "1,075.50" << false << Money();
+        // The grid shows "1,075.50": the same text typed back is that amount.
+        QTest::newRow("cash grouped") << ChargingWindow::CashAssessment << "1,075.50" << true << m("1075.50");
+        QTest::newRow("cash comma not grouping") << ChargingWindow::CashAssessment << "1,5" << false << Money();
+        QTest::newRow("cash comma after four digits") << ChargingWindow::CashAssessment << "1075,500" << false << Money();
         QTest::newRow("cash negative") << ChargingWindow::CashAssessment << "-5" << false << Money();
         QTest::newRow("counter three decimals") << ChargingWindow::CounterOutpatient << "75.555" << true << m("75.56");
         QTest::newRow("counter grouped") << ChargingWindow::CounterInpatient << "1,075.50" << true << m("1075.50");

@@ -116,7 +116,10 @@ private slots:
         // The grid shows the model; the total the marked-up amounts.
         QCOMPARE(w.grdInput->Rows(), 8);
         QCOMPARE(w.grdInput->Get_CellText(2, 3), QStringLiteral("STAT"));
-        QCOMPARE(w.grdInput->Get_CellText(5, 9), QStringLiteral(".00"));
+        // Amounts read as on the print-outs, and still read back as amounts.
+        QCOMPARE(w.grdInput->Get_CellText(5, 9), QStringLiteral("0.00"));
+        QCOMPARE(w.grdInput->Get_CellText(6, 9), QStringLiteral("5,000.00"));
+        QVERIFY(w.ValidateExamCodes());
         QCOMPARE(w.grdInput->Get_CellText(6, 16), QStringLiteral("NR260155"));
         QCOMPARE(w.lblBatchTotal->text(), QStringLiteral("P 6,870.00"));
         QVERIFY(w.cmdPrint->isEnabled());
