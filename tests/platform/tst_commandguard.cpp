@@ -511,6 +511,37 @@ private slots:
         QCOMPARE(outcomes.at(0), answered + QStringLiteral(" | box: XY"));
     }
 
+    // Space held down on the saved message's OK while a letter is typed,
+    // all given at once while the save holds the queue: the press puts OK
+    // down, the letter goes to the message meanwhile, and the release
+    // clicks OK; the message closes and "XY" reaches the box. Nothing stays
+    // held behind the button.
+    void aButtonPutDownFromTheQueueNeverHoldsItsRelease()
+    {
+        SavingWindow w;
+        w.slow = true;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.box->setFocus();
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, [&] {
+            while (QWidget* up = broughtUp(w))
+                up->hide();
+        });
+        rescue.start(6000);
+        QTest::keyClick(w.box, Qt::Key_S, Qt::AltModifier);
+        QTest::keyPress(w.box, Qt::Key_Space);
+        QTest::keyClick(w.box, 'a');
+        QTest::keyRelease(w.box, Qt::Key_Space);
+        QTest::keyClicks(w.box, QStringLiteral("XY"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.answers.isEmpty() && !lab::ui::inputQueued() && !lab::ui::commandRunning() && !broughtUp(w), 8000);
+        QVERIFY(rescue.isActive());
+        QCOMPARE(w.answers, QStringList{QStringLiteral("answered")});
+        QCOMPARE(w.box->text(), QStringLiteral("XY"));
+    }
+
     // A command given again while it runs (inside its loop, or inside the
     // window events it lets run) is carried out once it has answered, never
     // inside itself.

@@ -9,6 +9,7 @@
 #include "support/signedin.h"
 #include "app/windowtable.h"
 #include "platform/db/procedures.h"
+#include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "xkeys/xkeys.h"
 
@@ -248,6 +249,66 @@ private slots:
         QCOMPARE(shown, QStringList{QStringLiteral("answered")});
         QCOMPARE(doneWhenAnswered, QStringList());
         QCOMPARE(form.done, QStringList{QStringLiteral("saved")});
+    }
+
+    // Keys read together with a command's key (typed while the windows'
+    // thread was busy 0.6 s with other work) go to the window the command
+    // opens, however long it works before the window shows: F7 works 0.3 s
+    // or 1.5 s without a wait, then opens a picker; "ABC" typed at once
+    // after F7 is whole in its box.
+    void keysReadWithACommandsKeyReachItsWindowHoweverLongItWorks_data()
+    {
+        QTest::addColumn<int>("workMs");
+        for (int ms : {300, 1500})
+            for (int round = 1; round <= 3; ++round)
+                QTest::newRow(qPrintable(QStringLiteral("working %1 ms, round %2").arg(ms).arg(round))) << ms;
+    }
+    void keysReadWithACommandsKeyReachItsWindowHoweverLongItWorks()
+    {
+        QFETCH(int, workMs);
+        ui::ScopedWaitBox waitBox;
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        QString picked = QStringLiteral("(not opened)");
+        QShortcut busy(QKeySequence(Qt::Key_F7), &form);
+        connect(&busy, &QShortcut::activated, &form, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < workMs) {
+            }
+            QDialog picker(&form);
+            picker.setWindowTitle(QStringLiteral("Pick"));
+            auto* box = new QLineEdit(&picker);
+            (new QVBoxLayout(&picker))->addWidget(box);
+            QTimer closer;
+            connect(&closer, &QTimer::timeout, &picker, [&] {
+                if (box->text().size() >= 3 && settled())
+                    picker.accept();
+            });
+            closer.start(50);
+            QTimer::singleShot(5000, &picker, &QDialog::reject);
+            ui::runModal(&picker);
+            picked = box->text();
+        });
+        Typist typist;
+        typist.then([&form] {
+                  QTimer::singleShot(0, &form, [] {
+                      QElapsedTimer clock;
+                      clock.start();
+                      while (clock.elapsed() < 600) {
+                      }
+                  });
+              })
+            .pause(50)
+            .key(QStringLiteral("F7"))
+            .text(QStringLiteral("ABC"))
+            .until([&] { return picked != QLatin1String("(not opened)") && settled(); }, QStringLiteral("the picker closed"), 10000);
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(picked, QStringLiteral("ABC"));
+        QCOMPARE(form.name->text(), QString());
     }
 
     // A click given while a command runs goes to the button it was given

@@ -110,22 +110,6 @@ QWidget* keysOwner()
     return shownWindowForKeys();
 }
 
-} // namespace
-
-QWidget* windowBehind(const QWidget* closing)
-{
-    const auto usable = [closing](QWidget* w) { return w && w != closing && w->isVisible() && w->isEnabled() ? w : nullptr; };
-    if (QWidget* parent = closing->parentWidget(); parent && usable(parent->window()))
-        return parent->window();
-    if (const QWindow* over = closing->windowHandle() ? closing->windowHandle()->transientParent() : nullptr)
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == over && usable(w))
-                return w;
-    return shownWindowForKeys(closing);
-}
-
-namespace {
-
 // Keys the toolkit has read from the X server and not yet given to a window:
 // it gives what it read together only once it has read it all. A key read
 // with one that gives a command reaches its window after the command has

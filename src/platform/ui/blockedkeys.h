@@ -18,11 +18,6 @@ struct TypedKey {
     quint32 time = 0;  // the X server's time of the key, its place in the order typed (0: not known)
 };
 
-// The window that takes the keys once `closing` has gone: its parent's,
-// else the one it was opened over, else a modal window beneath or the main
-// window.
-QWidget* windowBehind(const QWidget* closing);
-
 // A key the toolkit gives a window, its X server's time: the keys read
 // before it are no longer on their way.
 void keyArrived(quint32 time);
