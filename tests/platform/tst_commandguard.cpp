@@ -218,9 +218,12 @@ public:
     Brings brings = Message;
     bool slow = false;
     QStringList answers;  // how each window it brought up was answered
+    QTimer rescue;        // a window left open ends the round (the test fails on it)
 
     SavingWindow()
     {
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [this] { closeLeftOpen(); });
         setWindowTitle(QStringLiteral("List"));
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(box);
@@ -228,6 +231,24 @@ public:
         save->setFocusPolicy(Qt::NoFocus);
         connect(save, &QPushButton::clicked, this, [this] { run(); });
         resize(400, 150);
+    }
+
+    // Shown and active, the keys in the box.
+    bool open()
+    {
+        show();
+        QApplication::setActiveWindow(this);
+        if (!QTest::qWaitForWindowActive(this))
+            return false;
+        box->setFocus();
+        rescue.start(6000);
+        return true;
+    }
+
+    void closeLeftOpen()
+    {
+        for (QWidget* up = QApplication::activeModalWidget(); up && up != this && up->isVisible(); up = QApplication::activeModalWidget())
+            up->hide();
     }
 
 private:
@@ -452,10 +473,7 @@ private slots:
             SavingWindow w;
             w.brings = Brings(brings);
             w.slow = atOnce;
-            w.show();
-            QApplication::setActiveWindow(&w);
-            QVERIFY(QTest::qWaitForWindowActive(&w));
-            w.box->setFocus();
+            QVERIFY(w.open());
             const qsizetype clickAt = steps.indexOf(QStringLiteral("click"));
             bool queuedAtClick = false;
             AtShow atShow([&](QWidget* up) {
@@ -467,14 +485,6 @@ private slots:
                 for (qsizetype i = clickAt; i < steps.size(); ++i)
                     giveStep(w, steps.at(i), up);
             });
-            // A window left open ends the round (the test fails on it).
-            QTimer rescue;
-            rescue.setSingleShot(true);
-            connect(&rescue, &QTimer::timeout, [&] {
-                while (QWidget* up = broughtUp(w))
-                    up->hide();
-            });
-            rescue.start(6000);
             // Live: each step once the one before has acted and the window
             // it is for has the keys.
             qsizetype next = 0;
@@ -500,12 +510,11 @@ private slots:
                                      8000);
             QTest::qWait(50);
             live.stop();
+            QVERIFY2(w.rescue.isActive(), "a window was left open");
             if (atOnce && clickAt >= 0)
                 QVERIFY2(queuedAtClick, "the keys before the click had been given before it");
             outcomes << w.answers.join(u',') + QStringLiteral(" | box: ") + w.box->text();
-            // Whatever is left open goes, for the next round.
-            while (QWidget* up = broughtUp(w))
-                up->hide();
+            w.closeLeftOpen();
         }
         QCOMPARE(outcomes.at(0), outcomes.at(1));
         QCOMPARE(outcomes.at(0), answered + QStringLiteral(" | box: XY"));
@@ -520,24 +529,14 @@ private slots:
     {
         SavingWindow w;
         w.slow = true;
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.box->setFocus();
-        QTimer rescue;
-        rescue.setSingleShot(true);
-        connect(&rescue, &QTimer::timeout, [&] {
-            while (QWidget* up = broughtUp(w))
-                up->hide();
-        });
-        rescue.start(6000);
+        QVERIFY(w.open());
         QTest::keyClick(w.box, Qt::Key_S, Qt::AltModifier);
         QTest::keyPress(w.box, Qt::Key_Space);
         QTest::keyClick(w.box, 'a');
         QTest::keyRelease(w.box, Qt::Key_Space);
         QTest::keyClicks(w.box, QStringLiteral("XY"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.answers.isEmpty() && !lab::ui::inputQueued() && !lab::ui::commandRunning() && !broughtUp(w), 8000);
-        QVERIFY(rescue.isActive());
+        QVERIFY(w.rescue.isActive());
         QCOMPARE(w.answers, QStringList{QStringLiteral("answered")});
         QCOMPARE(w.box->text(), QStringLiteral("XY"));
     }
