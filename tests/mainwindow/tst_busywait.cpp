@@ -58,9 +58,10 @@ public:
     {
         qApp->installEventFilter(this);
         QObject::connect(&m_timer, &QTimer::timeout, [] {
-            // Answered as the user answers it once it shows: what was given
-            // before it waits for the answer, never answers it.
-            if (ui::waitingForStatement())
+            // Answered as the user answers it once it shows, after what was
+            // given before (which is the message's as it would be had it
+            // shown at once).
+            if (ui::waitingForStatement() || ui::inputQueued())
                 return;
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible())
@@ -447,8 +448,9 @@ private slots:
 
     // A double click on a Save whose save waits for the database, given
     // during a poll's wait or during the save's own: the second click comes
-    // after the save has answered, under its message, and is said not to
-    // be carried out, with the keys typed after it.
+    // after the save has answered, while its message is open over the
+    // window (as it would be had the save answered at once), and is said
+    // not to be carried out, with the keys typed after it.
     void aDoubleClickOnAWaitingSaveSavesOnce_data()
     {
         QTest::addColumn<bool>("duringAPoll");
@@ -502,7 +504,8 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(messages.texts.size(), 2);
         QCOMPARE(messages.texts.first(), QStringLiteral("Data successfully saved!"));
-        QVERIFY2(messages.texts.last().startsWith(QStringLiteral("The click on \"Save\" was not carried out: it is no longer shown.")),
+        QVERIFY2(messages.texts.last().startsWith(
+                     QStringLiteral("A click in the window \"Antiobiotics\" was not carried out: the window \"Data Saved\" is open over it.")),
                  qPrintable(messages.texts.last()));
         QCOMPARE(test::countRows(m_db->conn(), QStringLiteral("BUILD_FILE..tbCoAntibiotic"), QStringLiteral("Description = ?"),
                                  {QStringLiteral("DOUBLE CLICKED")}),

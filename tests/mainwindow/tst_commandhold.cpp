@@ -98,20 +98,24 @@ private slots:
     }
 
     // Alt+A (Accept Results) and at once "0.06" and Tab in a result cell,
-    // while the save waits for the database: the cell ends with the whole
-    // value, never a part of it, and the close question saves it whole.
-    // The saved message, a real box (a window that asks the user) or
-    // answered by the script, never takes the typing: it reaches the cell
-    // once the message is answered.
+    // the save quick or waiting for the database: the saved message that
+    // Alt+A brings up takes what was typed after it, whole, however late it
+    // shows (as it would had it shown at once), and the cell keeps what was
+    // saved; nothing is cut, nothing stored but whole values. Scripted (no
+    // window asks), the typing reaches the cell whole once the save has
+    // answered, and the close question saves it whole.
     void aResultTypedRightAfterAcceptIsNeverCut_data()
     {
         QTest::addColumn<bool>("realMessage");
-        QTest::newRow("the saved message a window of its own") << true;
-        QTest::newRow("the saved message scripted") << false;
+        QTest::addColumn<int>("heldMs");
+        QTest::newRow("the saved message a window of its own, the database held") << true << 1500;
+        QTest::newRow("the saved message a window of its own, the database free") << true << 0;
+        QTest::newRow("the saved message scripted, the database held") << false << 1500;
     }
     void aResultTypedRightAfterAcceptIsNeverCut()
     {
         QFETCH(bool, realMessage);
+        QFETCH(int, heldMs);
         ui::ScopedWaitBox waitBox;
         m_db->loadDemo();
         const QString line = m_db->conn()
@@ -134,33 +138,44 @@ private slots:
         if (!realMessage)
             scripted = std::make_unique<ui::ScopedScriptedPrompts>();
         QStringList messages;
-        // The message is answered as soon as it shows: what was typed before
-        // waits for it.
+        const auto focus = [&d] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&d); };
+        // The message is answered with Enter as soon as it shows, as the
+        // user does: after what was typed before it.
+        QPointer<QMessageBox> answered;
+        QString underMessage;
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
             for (QWidget* t : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible()) {
+                if (auto* box = qobject_cast<QMessageBox*>(t); box && box->isVisible() && box != answered) {
+                    answered = box;
                     messages << box->text();
-                    box->accept();
+                    underMessage = d.grdItems->item(row, suite::ResultEntryDialog::kResultColumn)->text();
+                    QTest::keyClick(focus(), Qt::Key_Return);
                 }
         });
-        answer.start(100);
+        answer.start(20);
         {
-            test::HeldDatabase other(*m_db, *modMain().Connection, 1500, "LABORATORY.db", QStringLiteral("LABORATORY..tbLabResultValues"));
-            const auto focus = [&d] { return QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget*>(&d); };
+            std::unique_ptr<test::HeldDatabase> other;
+            if (heldMs > 0)
+                other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, heldMs, "LABORATORY.db",
+                                                             QStringLiteral("LABORATORY..tbLabResultValues"));
             QTest::keyClick(focus(), Qt::Key_A, Qt::AltModifier);
             QTest::keyClicks(focus(), QStringLiteral("0.06"));
             QTest::keyClick(focus(), Qt::Key_Tab);
-            QTRY_VERIFY_WITH_TIMEOUT(inputGiven() && (realMessage ? !messages.isEmpty() : !scripted->get().shown().isEmpty()), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(inputGiven() && !ui::promptOpen() && (realMessage ? !messages.isEmpty() : !scripted->get().shown().isEmpty()),
+                                     30000);
             QTest::qWait(200);
         }
         answer.stop();
+        QVERIFY(!ui::promptOpen());
         if (scripted)
             messages = scripted->get().texts();
         QCOMPARE(messages, QStringList{QStringLiteral("The result has been saved.")});
         const QString shown = d.grdItems->item(row, suite::ResultEntryDialog::kResultColumn)->text();
         QVERIFY2(shown == before || shown == QLatin1String("0.06"), qPrintable(shown));
-        QCOMPARE(shown, QStringLiteral("0.06"));
+        QCOMPARE(shown, realMessage ? before : QStringLiteral("0.06"));
+        if (realMessage)
+            QCOMPARE(underMessage, before);
 
         // Close: a question only for a whole value typed, and Yes saves it whole.
         ui::ScopedScriptedPrompts prompts;

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -201,6 +202,145 @@ private:
     }
 };
 
+
+// The window a command brings up: a message, a question, or a picker of its
+// own (a code box, OK the default, Cancel).
+enum Brings { Message, Question, Picker };
+
+// A window whose Save (Alt+S; a button that takes no focus, the typing
+// stays in the box) brings up a window that asks the user. A slow save
+// holds the queue a while first, as a save waiting for the database does;
+// a fast one brings it up at once.
+class SavingWindow : public QWidget {
+public:
+    QLineEdit* box = new QLineEdit(this);
+    QPushButton* save = new QPushButton(QStringLiteral("&Save"), this);
+    Brings brings = Message;
+    bool slow = false;
+    QStringList answers;  // how each window it brought up was answered
+    QTimer rescue;        // a window left open ends the round (the test fails on it)
+
+    SavingWindow()
+    {
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [this] { closeLeftOpen(); });
+        setWindowTitle(QStringLiteral("List"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(save);
+        save->setFocusPolicy(Qt::NoFocus);
+        connect(save, &QPushButton::clicked, this, [this] { run(); });
+        resize(400, 150);
+    }
+
+    // Shown and active, the keys in the box.
+    bool open()
+    {
+        show();
+        QApplication::setActiveWindow(this);
+        if (!QTest::qWaitForWindowActive(this))
+            return false;
+        box->setFocus();
+        rescue.start(6000);
+        return true;
+    }
+
+    void closeLeftOpen()
+    {
+        for (QWidget* up = QApplication::activeModalWidget(); up && up != this && up->isVisible(); up = QApplication::activeModalWidget())
+            up->hide();
+    }
+
+private:
+    void run()
+    {
+        if (slow) {
+            QEventLoop loop;
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        switch (brings) {
+        case Message:
+            lab::ui::message(QStringLiteral("Data successfully saved!"), QStringLiteral("List"), lab::ui::Icon::Information, this);
+            answers << QStringLiteral("answered");
+            break;
+        case Question:
+            answers << (lab::ui::ask(QStringLiteral("Save the next one too?"), QStringLiteral("List"), true, this) ? QStringLiteral("Yes")
+                                                                                                                  : QStringLiteral("No"));
+            break;
+        case Picker: {
+            QDialog picker(this);
+            picker.setWindowTitle(QStringLiteral("Pick"));
+            auto* layout = new QVBoxLayout(&picker);
+            auto* code = new QLineEdit(&picker);
+            layout->addWidget(code);
+            auto* ok = new QPushButton(QStringLiteral("OK"), &picker);
+            ok->setObjectName(QStringLiteral("ok"));
+            ok->setDefault(true);
+            auto* cancel = new QPushButton(QStringLiteral("Cancel"), &picker);
+            layout->addWidget(ok);
+            layout->addWidget(cancel);
+            connect(ok, &QPushButton::clicked, &picker, &QDialog::accept);
+            connect(cancel, &QPushButton::clicked, &picker, &QDialog::reject);
+            const int r = lab::ui::runModal(&picker);
+            answers << (r == QDialog::Accepted ? QStringLiteral("picked ") : QStringLiteral("left ")) + code->text();
+            break;
+        }
+        }
+    }
+};
+
+// The window the command brought up, while it shows.
+QWidget* broughtUp(const SavingWindow& w)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != &w && modal->isVisible() ? modal : nullptr;
+}
+
+// The button of the window brought up that a click answers with: OK, or Yes.
+QAbstractButton* buttonToClick(QWidget* up)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(up))
+        return box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok) : box->button(QMessageBox::Yes);
+    return up ? up->findChild<QAbstractButton*>(QStringLiteral("ok")) : nullptr;
+}
+
+// One thing the user gives: a character, a named key, or a click on the
+// button of the window brought up (`up`, else the one open).
+void giveStep(const SavingWindow& w, const QString& step, QWidget* up = nullptr)
+{
+    QWidget* to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    if (!to)
+        to = const_cast<SavingWindow*>(&w);
+    if (step == QLatin1String("click")) {
+        if (QAbstractButton* b = buttonToClick(up ? up : broughtUp(w)))
+            QTest::mouseClick(b, Qt::LeftButton);
+    } else if (step == QLatin1String("Enter")) {
+        QTest::keyClick(to, Qt::Key_Return);
+    } else if (step == QLatin1String("Space")) {
+        QTest::keyClick(to, Qt::Key_Space);
+    } else if (step == QLatin1String("Esc")) {
+        QTest::keyClick(to, Qt::Key_Escape);
+    } else if (step == QLatin1String("Tab")) {
+        QTest::keyClick(to, Qt::Key_Tab);
+    } else {
+        QTest::keyClick(to, step.at(0).toLatin1());
+    }
+}
+
+// Calls `then` once, as the first window of the kind shows (before any of
+// the program's own filters hear of it).
+class AtShow : public QObject {
+public:
+    std::function<void(QWidget*)> then;
+    explicit AtShow(std::function<void(QWidget*)> f) : then(std::move(f)) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && then && qobject_cast<QDialog*>(o) && static_cast<QWidget*>(o)->isWindow())
+            std::exchange(then, nullptr)(static_cast<QWidget*>(o));
+        return false;
+    }
+};
 } // namespace
 
 class TestCommandGuard : public QObject {
@@ -286,6 +426,119 @@ private slots:
         QCOMPARE(w.seen, QStringList{QString()});
         QCOMPARE(w.box->text(), opensAWindow ? QString() : QStringLiteral("0.06"));
         QCOMPARE(remark, opensAWindow ? QStringLiteral("0.06") : QString());
+    }
+
+    // Alt+S brings up a window that asks the user (a message, a question,
+    // a picker of the command's own); keys typed after Alt+S, its answer
+    // (Enter, Space, Esc or a click) and then "XY". The keys after Alt+S are
+    // the window's whatever the timing: given at once while a slow save
+    // holds them (the click as soon as the window shows, the keys before it
+    // still waiting), or typed live once each has acted after a fast save,
+    // the result is the same. The window always closes with its answer,
+    // nothing stays held, and "XY" reaches the box beneath; no key typed
+    // after Alt+S ever reaches the box before the answer.
+    void aWindowBroughtUpByAKeyTakesTheKeysAfterIt_data()
+    {
+        QTest::addColumn<int>("brings");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("answered");
+        const auto keys = [](const QString& early, const QString& answer) {
+            QStringList steps;
+            for (const QChar c : early)
+                steps << QString(c);
+            steps << answer << QStringLiteral("X") << QStringLiteral("Y");
+            return steps;
+        };
+        QTest::newRow("message, Enter at once") << int(Message) << keys(QString(), QStringLiteral("Enter")) << QStringLiteral("answered");
+        QTest::newRow("message, 0.06 Tab then Enter") << int(Message) << QStringList{QStringLiteral("0"), QStringLiteral("."), QStringLiteral("0"), QStringLiteral("6"), QStringLiteral("Tab"), QStringLiteral("Enter"), QStringLiteral("X"), QStringLiteral("Y")} << QStringLiteral("answered");
+        QTest::newRow("message, NEXT then Space") << int(Message) << keys(QStringLiteral("NEXT"), QStringLiteral("Space")) << QStringLiteral("answered");
+        QTest::newRow("message, AB then Esc") << int(Message) << keys(QStringLiteral("AB"), QStringLiteral("Esc")) << QStringLiteral("answered");
+        QTest::newRow("message, AB then a click") << int(Message) << keys(QStringLiteral("AB"), QStringLiteral("click")) << QStringLiteral("answered");
+        QTest::newRow("question, AB then Enter") << int(Question) << keys(QStringLiteral("AB"), QStringLiteral("Enter")) << QStringLiteral("No");
+        QTest::newRow("question, AB then Space") << int(Question) << keys(QStringLiteral("AB"), QStringLiteral("Space")) << QStringLiteral("No");
+        QTest::newRow("question, AB then Esc") << int(Question) << keys(QStringLiteral("AB"), QStringLiteral("Esc")) << QStringLiteral("No");
+        QTest::newRow("question, AB then a click on Yes") << int(Question) << keys(QStringLiteral("AB"), QStringLiteral("click")) << QStringLiteral("Yes");
+        QTest::newRow("picker, AB then Enter") << int(Picker) << keys(QStringLiteral("AB"), QStringLiteral("Enter")) << QStringLiteral("picked AB");
+        QTest::newRow("picker, AB then Esc") << int(Picker) << keys(QStringLiteral("AB"), QStringLiteral("Esc")) << QStringLiteral("left AB");
+        QTest::newRow("picker, AB then a click on OK") << int(Picker) << keys(QStringLiteral("AB"), QStringLiteral("click")) << QStringLiteral("picked AB");
+    }
+    void aWindowBroughtUpByAKeyTakesTheKeysAfterIt()
+    {
+        QFETCH(int, brings);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, answered);
+        const qsizetype answer = steps.size() - 3;  // the answer, then "X" and "Y"
+        QStringList outcomes;
+        for (const bool atOnce : {true, false}) {
+            SavingWindow w;
+            w.brings = Brings(brings);
+            w.slow = atOnce;
+            QVERIFY(w.open());
+            const qsizetype clickAt = steps.indexOf(QStringLiteral("click"));
+            bool queuedAtClick = false;
+            AtShow atShow([&](QWidget* up) {
+                // The click given as the window shows: what was typed before
+                // it still waits in the queue.
+                if (!atOnce || clickAt < 0)
+                    return;
+                queuedAtClick = lab::ui::inputQueued();
+                for (qsizetype i = clickAt; i < steps.size(); ++i)
+                    giveStep(w, steps.at(i), up);
+            });
+            // Live: each step once the one before has acted and the window
+            // it is for has the keys.
+            qsizetype next = 0;
+            QTimer live;
+            connect(&live, &QTimer::timeout, [&] {
+                if (next >= steps.size() || lab::ui::inputQueued() || lab::ui::commandRunning())
+                    return;
+                QWidget* up = broughtUp(w);
+                QWidget* wanted = next <= answer ? up : static_cast<QWidget*>(&w);
+                if (!wanted || QApplication::activeWindow() != wanted || (next > answer && up))
+                    return;
+                giveStep(w, steps.at(next++));
+            });
+            QTest::keyClick(w.box, Qt::Key_S, Qt::AltModifier);
+            if (atOnce) {
+                for (qsizetype i = 0; i < (clickAt < 0 ? steps.size() : clickAt); ++i)
+                    giveStep(w, steps.at(i));
+            } else {
+                live.start(20);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!w.answers.isEmpty() && !lab::ui::inputQueued() && !lab::ui::commandRunning() && !broughtUp(w)
+                                         && (atOnce || next == steps.size()),
+                                     8000);
+            QTest::qWait(50);
+            live.stop();
+            QVERIFY2(w.rescue.isActive(), "a window was left open");
+            if (atOnce && clickAt >= 0)
+                QVERIFY2(queuedAtClick, "the keys before the click had been given before it");
+            outcomes << w.answers.join(u',') + QStringLiteral(" | box: ") + w.box->text();
+            w.closeLeftOpen();
+        }
+        QCOMPARE(outcomes.at(0), outcomes.at(1));
+        QCOMPARE(outcomes.at(0), answered + QStringLiteral(" | box: XY"));
+    }
+
+    // Space held down on the saved message's OK while a letter is typed,
+    // all given at once while the save holds the queue: the press puts OK
+    // down, the letter goes to the message meanwhile, and the release
+    // clicks OK; the message closes and "XY" reaches the box. Nothing stays
+    // held behind the button.
+    void aButtonPutDownFromTheQueueNeverHoldsItsRelease()
+    {
+        SavingWindow w;
+        w.slow = true;
+        QVERIFY(w.open());
+        QTest::keyClick(w.box, Qt::Key_S, Qt::AltModifier);
+        QTest::keyPress(w.box, Qt::Key_Space);
+        QTest::keyClick(w.box, 'a');
+        QTest::keyRelease(w.box, Qt::Key_Space);
+        QTest::keyClicks(w.box, QStringLiteral("XY"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.answers.isEmpty() && !lab::ui::inputQueued() && !lab::ui::commandRunning() && !broughtUp(w), 8000);
+        QVERIFY(w.rescue.isActive());
+        QCOMPARE(w.answers, QStringList{QStringLiteral("answered")});
+        QCOMPARE(w.box->text(), QStringLiteral("XY"));
     }
 
     // A command given again while it runs (inside its loop, or inside the

@@ -3,7 +3,8 @@
 // name in the Description box; Add, the name and Save while another
 // workstation holds the database saves the name; a name refused as already
 // there, then Add and another name, saves that name alone; text typed at
-// once after Save never answers the saved message; the clearance Ctrl+B
+// once after Save goes to the saved message, as if it had shown at once
+// (its space is OK); the clearance Ctrl+B
 // asks, then Add and a name at once. And the patient
 // finder of the results (Ctrl+I, F12) takes a charge-slip number typed at
 // once after its key in its charge-slip box.
@@ -22,6 +23,26 @@
 
 using namespace lab;
 using namespace lab::test::xkeys;
+
+namespace {
+
+// Keeps the text of every message box of the program as it shows (one a
+// later key closes at once included).
+class MessagesShown : public QObject {
+public:
+    explicit MessagesShown(QStringList* texts) : m_texts(texts) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(o); box && e->type() == QEvent::Show)
+            *m_texts << box->text();
+        return false;
+    }
+
+private:
+    QStringList* m_texts;
+};
+
+} // namespace
 
 class tst_XKeysLists : public QObject {
     Q_OBJECT
@@ -166,12 +187,12 @@ private slots:
     }
 
     // Alt+A, a name, Alt+S and at once "NEXT 12" while another workstation
-    // holds the list's table: the saved message that opens after that text
-    // never takes it (its space is no OK); it stays
-    // until Enter is given after it showed, and one row is stored, with
-    // the name alone.
-    void saveThenTextNeverAnswersTheMessage_data() { addRounds(); }
-    void saveThenTextNeverAnswersTheMessage()
+    // holds the list's table: the saved message that Alt+S brings up takes
+    // what was typed after it, as it would had it shown at once: "NEXT"
+    // goes nowhere, the space is its OK, and the message closes without
+    // another key. One row is stored, with the name alone.
+    void saveThenTextGoesToTheMessage_data() { addRounds(); }
+    void saveThenTextGoesToTheMessage()
     {
         QFETCH(int, round);
         db::Connection& c = m_db->conn();
@@ -181,7 +202,8 @@ private slots:
         ui::ScopedWaitBox waitBox;
         MainWindow main;
         QVERIFY(main.show());
-        QString said, stillSaid;
+        QStringList said;
+        MessagesShown shown(&said);
         std::unique_ptr<test::HeldDatabase> other;
         Typist typist;
         typist.key(QStringLiteral("Ctrl+B"))
@@ -191,20 +213,14 @@ private slots:
             .then([&] { other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 1500, "BUILD_FILE.db", table); })
             .key(QStringLiteral("Alt+S"))
             .text(QStringLiteral("NEXT 12"))
-            .until([] { return openMessage() != nullptr; }, QStringLiteral("the save's message"))
-            .then([&] { said = openMessageText(); })
-            .pause(400)
-            .then([&] { stillSaid = openMessageText(); })
-            .key(QStringLiteral("Return"))
-            .until([] { return !openMessage() && settled(); }, QStringLiteral("the message closed"))
+            .until([&] { return !said.isEmpty() && !openMessage() && settled(); }, QStringLiteral("the save's message answered by the space"))
             .pause(200)
             .then([] { shownWindow<frmBuildAntibiotic>()->close(); })
             .until([] { return !shownWindow<frmBuildAntibiotic>() && settled(); }, QStringLiteral("the list closed"));
         typist.run();
         other.reset();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
-        QCOMPARE(said, QStringLiteral("Data successfully saved!"));
-        QCOMPARE(stillSaid, said);
+        QCOMPARE(said, QStringList{QStringLiteral("Data successfully saved!")});
         QCOMPARE(test::countRows(c, table), before + 1);
         QCOMPARE(test::countRows(c, table, QStringLiteral("Description = ?"), {name}), 1);
     }

@@ -1,7 +1,7 @@
 // A result typed through the X server at once after Accept Results in the
 // analyser's result entry, while another workstation holds the database:
-// the saved message that opens meanwhile never takes the typing; once it is
-// answered the whole value reaches the cell, and closing offers to save it.
+// the saved message that Accept brings up takes the value typed after it,
+// whole, however late it opens: the cell keeps what was saved.
 // Enter on the patient's line and Alt+E at once open the analyser's entry.
 #include "platform/ui/waitbox.h"
 #include "results/frmrandomentry.h"
@@ -84,10 +84,10 @@ private slots:
     // complete blood count, Enter Result (the analyser's result entry);
     // results typed down to the last row (Monocytes); Alt+A and at once
     // "0.06" and Tab while the save waits 2.5 s for the database. The saved
-    // message opens after the typing and is not its answer: the cell keeps
-    // what was saved while the message shows; answered with Enter, the
-    // whole "0.06" reaches the cell, and Close offers to save it (answered
-    // No: each round starts from the stored line).
+    // message that Alt+A brings up takes what was typed after it, as it
+    // would had it shown at once (it sounds the bell): the cell keeps what
+    // was saved, before and after the message is answered with Enter, never
+    // a part of "0.06"; Close then closes at once, nothing left to save.
     void aResultTypedRightAfterAcceptIsNeverCut_data() { addRounds(); }
     void aResultTypedRightAfterAcceptIsNeverCut()
     {
@@ -126,9 +126,12 @@ private slots:
             .then([&] { afterMessage = cell(); })
             .key(QStringLiteral("Alt+C"))
             .until([entry] { return openMessage() || !entry(); }, QStringLiteral("the close"))
-            .then([&] { question = openMessageText(); })
-            .pause(300)
-            .key(QStringLiteral("Alt+N"))
+            .then([&] {
+                question = openMessageText();
+                // Answered No, so that each round starts from the stored line.
+                if (QMessageBox* m = openMessage())
+                    m->button(QMessageBox::No) ? m->button(QMessageBox::No)->click() : m->reject();
+            })
             .until([entry] { return !openMessage() && !entry() && settled(); }, QStringLiteral("the entry closed"))
             .then([] {
                 for (QDialog* w : {static_cast<QDialog*>(shownWindow<frmResultEntry>()), static_cast<QDialog*>(shownWindow<frmRandomEntry>())})
@@ -143,8 +146,8 @@ private slots:
         QVERIFY(before != QLatin1String("0.06"));
         QCOMPARE(message, QStringLiteral("The result has been saved."));
         QCOMPARE(underMessage, before);
-        QCOMPARE(afterMessage, QStringLiteral("0.06"));
-        QCOMPARE(question, QStringLiteral("The result has changes that are not saved.\n\nSave them before closing?"));
+        QCOMPARE(afterMessage, before);
+        QCOMPARE(question, QString());
     }
 };
 

@@ -2,14 +2,14 @@
 // live when their turn comes: a key pressed on a button or in a read-only
 // box acts there, during a command's wait and a poll's; a click goes to the
 // widget it was given on, or is said not to have been carried out; the
-// main window's poll gives its wait box's Esc to Cancel; a key typed while
-// the program was busy without a wait never answers the message that
-// showed after it.
+// main window's poll gives its wait box's Esc to Cancel; a message a key
+// brings up takes the keys typed after that key, however late it shows.
 #include "session/modmain.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
 #include "app/windowtable.h"
 #include "platform/db/procedures.h"
+#include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "xkeys/xkeys.h"
 
@@ -212,13 +212,13 @@ private slots:
         QCOMPARE(focused, focusAfter);
     }
 
-    // A message that shows after keys were typed, while the program was
-    // busy without a wait (nothing read the keys until the message had
-    // shown), is never answered by them: Enter typed at once after F7 leaves
-    // "Done." open; the Enter given once it shows closes it, and the early
-    // Enter then acts in the form beneath (its default button saves).
-    void aMessageIsNeverAnsweredByKeysTypedBeforeIt_data() { addRounds(); }
-    void aMessageIsNeverAnsweredByKeysTypedBeforeIt()
+    // A message that a key brings up takes the keys typed after that key,
+    // however late it shows: F7 (the program busy 0.6 s without a wait,
+    // nothing reads the keys meanwhile) and at once Enter: that Enter
+    // answers "Done." and nothing reaches the form beneath. Enter typed once
+    // the message has closed saves the form.
+    void aMessageTakesTheKeysTypedAfterTheKeyThatBroughtItUp_data() { addRounds(); }
+    void aMessageTakesTheKeysTypedAfterTheKeyThatBroughtItUp()
     {
         ui::ScopedWaitBox waitBox;
         ui::queueUserInput();
@@ -226,6 +226,7 @@ private slots:
         QVERIFY(showActive(&form));
         form.name->setFocus();
         QStringList shown;
+        QStringList doneWhenAnswered{QStringLiteral("(not answered)")};
         QShortcut busy(QKeySequence(Qt::Key_F7), &form);
         connect(&busy, &QShortcut::activated, &form, [&] {
             QElapsedTimer clock;
@@ -234,21 +235,80 @@ private slots:
             }
             ui::message(QStringLiteral("Done."), QStringLiteral("Form"), ui::Icon::Information, &form);
             shown << QStringLiteral("answered");
+            doneWhenAnswered = form.done;
         });
-        QString stillOpen;
         Typist typist;
         typist.key(QStringLiteral("F7"))
             .key(QStringLiteral("Return"))
-            .until([] { return openMessage() != nullptr; }, QStringLiteral("the message"))
-            .pause(400)
-            .then([&] { stillOpen = openMessageText(); })
+            .until([&] { return !shown.isEmpty() && !openMessage() && settled(); }, QStringLiteral("the message answered by the early Enter"))
+            .pause(200)
             .key(QStringLiteral("Return"))
-            .until([&] { return !openMessage() && settled() && !form.done.isEmpty(); }, QStringLiteral("the early Enter acted"));
+            .until([&] { return settled() && !form.done.isEmpty(); }, QStringLiteral("the form saved"));
         typist.run();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
-        QCOMPARE(stillOpen, QStringLiteral("Done."));
         QCOMPARE(shown, QStringList{QStringLiteral("answered")});
+        QCOMPARE(doneWhenAnswered, QStringList());
         QCOMPARE(form.done, QStringList{QStringLiteral("saved")});
+    }
+
+    // Keys read together with a command's key (typed while the windows'
+    // thread was busy 0.6 s with other work) go to the window the command
+    // opens, however long it works before the window shows: F7 works 0.3 s
+    // or 1.5 s without a wait, then opens a picker; "ABC" typed at once
+    // after F7 is whole in its box.
+    void keysReadWithACommandsKeyReachItsWindowHoweverLongItWorks_data()
+    {
+        QTest::addColumn<int>("workMs");
+        for (int ms : {300, 1500})
+            for (int round = 1; round <= 3; ++round)
+                QTest::newRow(qPrintable(QStringLiteral("working %1 ms, round %2").arg(ms).arg(round))) << ms;
+    }
+    void keysReadWithACommandsKeyReachItsWindowHoweverLongItWorks()
+    {
+        QFETCH(int, workMs);
+        ui::ScopedWaitBox waitBox;
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        QString picked = QStringLiteral("(not opened)");
+        QShortcut busy(QKeySequence(Qt::Key_F7), &form);
+        connect(&busy, &QShortcut::activated, &form, [&] {
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < workMs) {
+            }
+            QDialog picker(&form);
+            picker.setWindowTitle(QStringLiteral("Pick"));
+            auto* box = new QLineEdit(&picker);
+            (new QVBoxLayout(&picker))->addWidget(box);
+            QTimer closer;
+            connect(&closer, &QTimer::timeout, &picker, [&] {
+                if (box->text().size() >= 3 && settled())
+                    picker.accept();
+            });
+            closer.start(50);
+            QTimer::singleShot(5000, &picker, &QDialog::reject);
+            ui::runModal(&picker);
+            picked = box->text();
+        });
+        Typist typist;
+        typist.then([&form] {
+                  QTimer::singleShot(0, &form, [] {
+                      QElapsedTimer clock;
+                      clock.start();
+                      while (clock.elapsed() < 600) {
+                      }
+                  });
+              })
+            .pause(50)
+            .key(QStringLiteral("F7"))
+            .text(QStringLiteral("ABC"))
+            .until([&] { return picked != QLatin1String("(not opened)") && settled(); }, QStringLiteral("the picker closed"), 10000);
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(picked, QStringLiteral("ABC"));
+        QCOMPARE(form.name->text(), QString());
     }
 
     // A click given while a command runs goes to the button it was given

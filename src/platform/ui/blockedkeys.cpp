@@ -64,66 +64,6 @@ QWidget* keysOwner()
     return shownWindowForKeys();
 }
 
-} // namespace
-
-QWidget* windowBehind(const QWidget* closing)
-{
-    const auto usable = [closing](QWidget* w) { return w && w != closing && w->isVisible() && w->isEnabled() ? w : nullptr; };
-    if (QWidget* parent = closing->parentWidget(); parent && usable(parent->window()))
-        return parent->window();
-    if (const QWindow* over = closing->windowHandle() ? closing->windowHandle()->transientParent() : nullptr)
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->windowHandle() == over && usable(w))
-                return w;
-    return shownWindowForKeys(closing);
-}
-
-quint32 serverTimeNow()
-{
-    // A window of a link of its own: a property changed on it comes back
-    // with the server's time, without touching the toolkit's link.
-    static xcb_connection_t* link = nullptr;
-    static xcb_window_t window = 0;
-    static xcb_atom_t atom = XCB_ATOM_NONE;
-    if (!qApp || !qApp->nativeInterface<QNativeInterface::QX11Application>())
-        return 0;
-    if (!link) {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
-            return 0;
-        }
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        window = xcb_generate_id(c);
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 8, "LAB_TIME"), nullptr);
-        atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        link = c;
-    }
-    xcb_change_property(link, XCB_PROP_MODE_APPEND, window, atom, XCB_ATOM_STRING, 8, 0, nullptr);
-    xcb_flush(link);
-    while (xcb_generic_event_t* e = xcb_wait_for_event(link)) {
-        const bool notify = (e->response_type & ~0x80) == XCB_PROPERTY_NOTIFY;
-        const quint32 time = notify ? reinterpret_cast<xcb_property_notify_event_t*>(e)->time : 0;
-        free(e);
-        if (notify)
-            return time;
-    }
-    return 0;
-}
-
-bool typedBeforeShown(quint32 keyTime, const QWidget* window)
-{
-    const quint32 shown = window ? window->property(kShownAtServerTime).toUInt() : 0;
-    // The server's clock wraps after 49 days: the difference tells.
-    return keyTime && shown && qint32(shown - keyTime) > 0;
-}
-
-namespace {
-
 // Keys the toolkit has read from the X server and not yet given to a window:
 // it gives what it read together only once it has read it all. A key read
 // with one that gives a command reaches its window after the command has
@@ -132,7 +72,6 @@ namespace {
 struct OnItsWay {
     QPointer<QWidget> window;
     TypedKey key;
-    QElapsedTimer read;
 };
 QList<OnItsWay>& onTheirWay()
 {
@@ -140,12 +79,7 @@ QList<OnItsWay>& onTheirWay()
     return keys;
 }
 
-void noteOnItsWay(QWidget* window, const TypedKey& key)
-{
-    OnItsWay k{window, key, {}};
-    k.read.start();
-    onTheirWay().append(k);
-}
+void noteOnItsWay(QWidget* window, const TypedKey& key) { onTheirWay().append({window, key}); }
 
 class Catcher : public QAbstractNativeEventFilter {
 public:
@@ -191,12 +125,10 @@ public:
                 // Given to a window before the toolkit has heard that it has
                 // the keys (the window over it has just closed): no window
                 // is active, so a mnemonic or shortcut would find none and
-                // be lost. It waits until the window has them. Or given to a
-                // window that showed after it was typed (read only now: the
-                // program was busy): it is no key of that window's.
+                // be lost. It waits until the window has them.
                 const bool beforeActive = !QGuiApplication::focusWindow() && shown && shown->windowType() != Qt::Popup
                                           && !QApplication::activePopupWidget();
-                if (beforeActive || typedBeforeShown(k->time, shown))
+                if (beforeActive)
                     modal = shown;
                 else
                     passedTo = shown;
@@ -243,9 +175,9 @@ void keyArrived(quint32 time)
 QList<TypedKey> keysOnTheirWayTo(const std::function<bool(const QWidget*)>& blocked)
 {
     QList<TypedKey> taken;
-    // What the toolkit gives within the moment it read it; one older never
-    // came (its window went).
-    onTheirWay().removeIf([](const OnItsWay& k) { return !k.window || k.read.elapsed() > 1000; });
+    // A key whose window has gone never comes; one still on its way waits
+    // for the toolkit however long the command before it worked.
+    onTheirWay().removeIf([](const OnItsWay& k) { return !k.window; });
     for (qsizetype i = 0; i < onTheirWay().size();) {
         if (!blocked(onTheirWay().at(i).window)) {
             ++i;

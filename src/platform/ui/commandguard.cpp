@@ -1,6 +1,7 @@
 #include "platform/ui/commandguard.h"
 #include "platform/ui/calendarrange.h"
 #include "platform/ui/entrygrid.h"
+#include "platform/ui/prompt.h"
 #include "platform/ui/promptcheck.h"
 #include "platform/ui/waitbox.h"
 
@@ -151,6 +152,7 @@ public:
                        && (refused(watched) || begin(watched));
             if (watched != QApplication::focusWidget())
                 return false;
+            bellOnACharacterAMessageRefuses(static_cast<QWidget*>(watched), k);
             if (!isCommandKey(k))
                 return givesCommand(k, static_cast<QWidget*>(watched)) && begin(watched);
             // Enter in a date box presses the window's default button; a
@@ -182,6 +184,22 @@ private:
     {
         const Qt::KeyboardModifiers held = k->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier);
         return held == Qt::AltModifier && !k->text().isEmpty() && k->text().at(0).isPrint();
+    }
+
+    // A character typed into a message or question that none of its
+    // buttons takes sounds the bell, as a box refusing a key does: the keys
+    // typed after the key that brought it up are its, and the clerk hears
+    // that they went nowhere.
+    static void bellOnACharacterAMessageRefuses(const QWidget* to, const QKeyEvent* k)
+    {
+        const QWidget* window = to->window();
+        if (!isMessageWindow(window) || k->text().isEmpty() || !k->text().at(0).isPrint() || k->key() == Qt::Key_Space
+            || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return;
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && !b->shortcut().isEmpty() && b->shortcut()[0].key() == k->key())
+                return;
+        QApplication::beep();
     }
 
     static bool takesTypedText(const QObject* o)

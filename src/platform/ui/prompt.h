@@ -49,8 +49,8 @@ bool ask(const QString& text, const QString& title, bool defaultNo = true, QWidg
 QString applicationTitle();
 
 // Whether the window is a message or question (a message box, or a window
-// with kMessageWindow set true): what was typed before it showed is never
-// taken as its answer.
+// with kMessageWindow set true): a character typed into it that none of its
+// buttons takes sounds the bell.
 inline constexpr char kMessageWindow[] = "labMessageWindow";
 bool isMessageWindow(const QWidget* window);
 

@@ -128,7 +128,6 @@ private:
 struct Held {
     QPointer<QWidget> window;       // the window it was given in
     std::shared_ptr<QEvent> event;  // null: the user closed that window
-    quint64 given = 0;              // when it was given, in the order of all input
     QPointer<QWidget> target;       // a click's widget (under the mouse then)
     bool hadTarget = false;
 };
@@ -141,9 +140,6 @@ struct UserQueue {
     bool activationAsked = false;
 };
 UserQueue t_queue;
-quint64 t_inputCount = 0;  // input the user has given so far, held or not
-// Set on a message or question: how much input had been given when it showed.
-constexpr char kInputBeforeShown[] = "labInputBeforeShown";
 
 // The command the user gave, until it has answered: its handler returned
 // (back at the event loop it was given in, no loop of its own still
@@ -154,6 +150,12 @@ struct RunningCommand {
     int loopLevel = 0;
     int eventsDepth = 0;
     QPointer<QAbstractButton> button;
+    // The release that lets the button up and clicks it, when a press given
+    // from the queue put it down (Space on it, the mouse on it): that
+    // release waits in the queue behind what was given while it was held.
+    QEvent::Type releasedBy = QEvent::None;
+    int releaseKey = 0;
+    Qt::MouseButton releaseButton = Qt::NoButton;
 };
 RunningCommand t_command;
 int t_eventsDepth = 0;  // nested runPendingEvents
@@ -209,18 +211,43 @@ bool holding() { return waitingForStatement() || commandHolds(); }
 struct GivingLevel {
     int loop = -1;
     int events = -1;
+    const QEvent* event = nullptr;  // the event of the queue being given
 };
 GivingLevel t_giving;
 bool ours() { return t_giving.loop == loopLevel() && t_giving.events == t_eventsDepth; }
 struct Giving {
     GivingLevel previous;
-    Giving() : previous(std::exchange(t_giving, GivingLevel{loopLevel(), t_eventsDepth})) {}
+    explicit Giving(const QEvent* event) : previous(std::exchange(t_giving, GivingLevel{loopLevel(), t_eventsDepth, event})) {}
     ~Giving() { t_giving = previous; }
 };
 
 bool isPress(const QEvent* e)
 {
     return !e || e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
+}
+
+// Whether the event given from the queue is the release that lets the
+// command's button up (and clicks it).
+bool releasesButton(const QEvent* e, const RunningCommand& c)
+{
+    if (!e || e->type() != c.releasedBy)
+        return false;
+    if (e->type() == QEvent::KeyRelease)
+        return static_cast<const QKeyEvent*>(e)->key() == c.releaseKey;
+    return static_cast<const QMouseEvent*>(e)->button() == c.releaseButton;
+}
+
+// The command holds only by its button being down from a press given from
+// the queue, and the release that clicks it waits in the queue: what was
+// given between the two goes on first, as it did live while the button was
+// held (else the release would wait behind it for ever).
+bool heldDownByQueuedPress()
+{
+    const RunningCommand& c = t_command;
+    if (!c.active || c.releasedBy == QEvent::None || !c.button || !c.button->isDown() || loopLevel() > c.loopLevel
+        || t_eventsDepth > c.eventsDepth)
+        return false;
+    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [&c](const Held& h) { return releasesButton(h.event.get(), c); });
 }
 
 bool anyPressQueued()
@@ -302,7 +329,7 @@ bool giveKey(const Held& h, QString* why)
     // mnemonic the key stands for acts as it would have: the application
     // asks the shortcuts first, as for a key from the keyboard.
     QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
-    const Giving giving;
+    const Giving giving(k);
     QCoreApplication::sendEvent(to, &key);
     return true;
 }
@@ -358,7 +385,7 @@ bool giveClick(const Held& h, QString* why)
             const QPointF global = window->mapToGlobal(QPointF(inWindow));
             const QPointF local = popup->mapFromGlobal(global);
             QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
-            const Giving giving;
+            const Giving giving(m);
             if (popup->windowHandle())
                 QCoreApplication::sendEvent(popup->windowHandle(), &click);
             return true;
@@ -382,19 +409,9 @@ bool giveClick(const Held& h, QString* why)
     const QPointF local(inWindow);
     const QPointF global = window->mapToGlobal(local);
     QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
-    const Giving giving;
+    const Giving giving(m);
     QCoreApplication::sendEvent(window->windowHandle(), &click);
     return true;
-}
-
-// A message or question that opened after the input was given: the input
-// waits until it is answered, and is never its answer.
-bool messageOpenedAfter(const Held& h)
-{
-    for (const QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && isMessageWindow(w) && w->property(kInputBeforeShown).toULongLong() >= h.given)
-            return true;
-    return false;
 }
 
 // Whether the window that is to take the keys has them from the platform
@@ -439,22 +456,17 @@ void pump()
 {
     if (t_queue.items.isEmpty() || ours() || waitingForStatement())
         return;
+    // Each in the order given, once what was given before it has finished
+    // (the command it gave, its waits, the window or message it opened).
     // A release goes on while the command its press gave runs: a button's
     // click comes with it.
-    if (isPress(t_queue.items.first().event.get()) && commandHolds())
+    const Held& first = t_queue.items.first();
+    if (isPress(first.event.get()) && commandHolds() && !heldDownByQueuedPress())
         return;
-    // Input given before a message showed waits for its answer; input
-    // given since goes to it meanwhile.
-    qsizetype next = 0;
-    while (next < t_queue.items.size() && messageOpenedAfter(t_queue.items.at(next)))
-        ++next;
-    if (next == t_queue.items.size())
-        return;
-    const Held& first = t_queue.items.at(next);
     const bool isKey = first.event && (first.event->type() == QEvent::KeyPress || first.event->type() == QEvent::KeyRelease);
     if (isKey && !keysHaveArrived(first))
         return;
-    const Held h = t_queue.items.takeAt(next);
+    const Held h = t_queue.items.takeFirst();
     // The next once this one has acted (and what it starts holds it).
     schedulePump();
     QString why;
@@ -521,20 +533,13 @@ bool blockedByModal(const QWidget* window, const QWidget* modal)
            && (modal->windowModality() != Qt::WindowModal || (modal->parentWidget() && modal->parentWidget()->window() == window));
 }
 
-// A key the toolkit would drop, typed into a window a modal one blocks (or
-// typed before a message showed, read only once it had: the program was
-// busy without a wait): it is the modal window's, and waits its turn with
-// the rest. One typed before a message showed (the X server's time of the
-// key says so) is never its answer: it waits while the message is shown and
-// then goes to the window beneath.
+// A key the toolkit would drop, typed into a window a modal one blocks (a
+// key read with the one that opened it, or typed as it opened): it is the
+// modal window's, as it would be had the window opened at once, and waits
+// its turn with the rest.
 void takeKeyForModal(QWidget* modal, const TypedKey& k)
 {
-    Held h{modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), ++t_inputCount, {}, false};
-    if (isMessageWindow(modal) && typedBeforeShown(k.time, modal)) {
-        h.given = modal->property(kInputBeforeShown).toULongLong();
-        h.window = windowBehind(modal);
-    }
-    t_queue.items.append(h);
+    t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), {}, false});
     inputStarted();
 }
 
@@ -637,7 +642,7 @@ public:
         case QEvent::Shortcut: {
             // A shortcut no widget with the keys was asked about.
             const QKeyCombination combo = static_cast<QShortcutEvent*>(e)->key()[0];
-            t_queue.items.append({w->window(), std::make_shared<QKeyEvent>(QEvent::KeyPress, combo.key(), combo.keyboardModifiers()), ++t_inputCount, {}, false});
+            t_queue.items.append({w->window(), std::make_shared<QKeyEvent>(QEvent::KeyPress, combo.key(), combo.keyboardModifiers()), {}, false});
             started();
             return true;
         }
@@ -651,7 +656,7 @@ public:
         case QEvent::Close:
             if (!w->isWindow())
                 return false;
-            t_queue.items.append({w, nullptr, ++t_inputCount, {}, false});
+            t_queue.items.append({w, nullptr, {}, false});
             started();
             e->ignore();
             return true;
@@ -666,17 +671,11 @@ private:
     // gives a press to its window, blocked or not: a press whose window a
     // modal one blocks by now (it was read before the modal window showed,
     // with the rest of what the X server had sent) would be dropped after
-    // it, and one typed before a message showed must not reach it.
+    // it.
     static bool takenAtShortcutCheck(QWidget* w, QKeyEvent* k)
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || k->timestamp() == 0)
-            return false;
-        QWidget* window = w->window();
-        const bool inModal = window == modal || modal->isAncestorOf(w);
-        const bool blocked = blockedByModal(window, modal);
-        const bool early = inModal && isMessageWindow(modal) && typedBeforeShown(quint32(k->timestamp()), modal);
-        if (!blocked && !early)
+        if (!modal || !modal->isVisible() || k->timestamp() == 0 || !blockedByModal(w->window(), modal))
             return false;
         TypedKey typed;
         typed.type = QEvent::KeyPress;
@@ -692,7 +691,7 @@ private:
 
     static bool queue(QWidget* w, QEvent* e)
     {
-        Held h{w->window(), std::shared_ptr<QEvent>(e->clone()), ++t_inputCount, {}, false};
+        Held h{w->window(), std::shared_ptr<QEvent>(e->clone()), {}, false};
         if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) {
             h.target = w;
             h.hadTarget = true;
@@ -746,10 +745,6 @@ private:
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip || givenDuringCommands(w))
             return;
-        if (isMessageWindow(w)) {
-            w->setProperty(kInputBeforeShown, t_inputCount);
-            w->setProperty(kShownAtServerTime, serverTimeNow());
-        }
         // Keys read with the one that opened it, still to be given to the
         // window it now blocks: they are its.
         if (w->isModal() || w->windowModality() != Qt::NonModal) {
@@ -1025,10 +1020,25 @@ void beginCommand(QObject* trigger)
     // A Stop given during a command is part of it.
     if (commandHolds())
         return;
+    t_command = RunningCommand();
     t_command.active = true;
     t_command.loopLevel = loopLevel();
     t_command.eventsDepth = t_eventsDepth;
     t_command.button = qobject_cast<QAbstractButton*>(trigger);
+    // A press given from the queue that puts the button down: its release,
+    // queued too, clicks it.
+    if (const QEvent* given = ours() ? t_giving.event : nullptr; given && t_command.button) {
+        const auto* key = given->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(given) : nullptr;
+        if (key && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Select)
+            && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+            // Not a mnemonic, whose button is let up by a timer.
+            t_command.releasedBy = QEvent::KeyRelease;
+            t_command.releaseKey = key->key();
+        } else if (given->type() == QEvent::MouseButtonPress || given->type() == QEvent::MouseButtonDblClick) {
+            t_command.releasedBy = QEvent::MouseButtonRelease;
+            t_command.releaseButton = static_cast<const QMouseEvent*>(given)->button();
+        }
+    }
     schedulePump();
 }
 

@@ -56,15 +56,16 @@ void afterWait(QObject* context, std::function<void()> work);
 // given in, its waits over) or has opened a window that asks the user (a
 // message, a question, a window of its own). A statement waited for holds
 // the queue the same way. Then each event is carried out in order, one at a
-// time, as the same event given live at that moment: a key to the widget
-// that has the keys (never moving the focus), once the window that is to
-// have them has them from the platform; a click to the widget it was given
-// on, at the same place in it. A message or question that opened after the
-// input was given is never answered by it: the input waits until it is
-// answered (by what is given after it showed). A command it gives holds the
-// rest in turn. A click or command key that cannot be carried out (its
-// window closed, its button disabled or hidden) is said in words, with the
-// rest given up.
+// time, as the same event given live at that moment, so that a key acts as
+// it would have had the program answered everything before it at once: a
+// key to the widget that has the keys (never moving the focus), once the
+// window that is to have them has them from the platform; a message or
+// question an earlier key brought up takes the keys after it, however late
+// it showed. A click goes to the widget it was given on, at the same place
+// in it. A command it gives holds the rest in turn; the press that puts a
+// button down never holds the release that clicks it. A click or command
+// key that cannot be carried out (its window closed, its button disabled or
+// hidden) is said in words, with the rest given up.
 // Installed once on the application, after its other filters, so that it
 // sees the input first (the program and the tests).
 void queueUserInput();
