@@ -151,11 +151,13 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     connect(cmdBrowseDoctor, &QPushButton::clicked, this, [this] { LoadDoctor(QString()); });
     connect(txtDoctorID, &QLineEdit::textChanged, this, [this] { txtDoctorID_Change(); });
     // Neither doctor box is left wrong: a code that is not a number (a
-    // doctor not on the list is "0"), an empty name.
+    // doctor not on the list is "0"), an empty name. A code the doctors'
+    // list answered stands, whatever its letters: the look-up wrote the
+    // doctor's name, which any change of the code clears.
     ui::checkOnLeaving(txtDoctorID, {[this]() -> std::optional<ui::Refusal> {
                                          bool ok = false;
                                          txtDoctorID->text().trimmed().toDouble(&ok);
-                                         if (ok)
+                                         if (ok || !txtDoctorName->text().trimmed().isEmpty())
                                              return std::nullopt;
                                          return ui::Refusal{L("DoctorID should only be numeric. \nTo input doctors that are not in the list, \n"
                                                               "please type zero(0) to Doctor`s Code, then type in the doctor`s name."),

@@ -411,6 +411,11 @@ private slots:
         w.txtDoctorID->setText(L("1O4"));
         QVERIFY(!w.txtDoctorID_Validate());
         QCOMPARE(prompts->shown().last().title, L("Invalid DoctorID"));
+        // A code of the doctors' list stands once the look-up named its doctor.
+        w.txtDoctorID->setText(L("D010"));
+        QVERIFY(!w.txtDoctorID_Validate());
+        w.txtDoctorName->setText(L("DR. MANALO"));
+        QVERIFY(w.txtDoctorID_Validate());
         w.txtDoctorID->clear();
         QVERIFY(!w.txtDoctorID_Validate());
         w.txtDoctorID->setText(L("0"));

@@ -316,12 +316,13 @@ private slots:
         Entry e = open(kind);
         lookUpPatient(kind, e);
         if (kind == QLatin1String("backlog")) {
-            // The manual entry opens its table with the slip's numbers.
+            // The manual entry opens its table with the slip's numbers (the
+            // doctor's code box, empty, cannot be left for them: the table is
+            // opened as Enter in the OR box opens it).
             auto* w = static_cast<frmBackLogEntry*>(e.window.get());
             w->txtCSNum->setText(QStringLiteral("LB2699001"));
-            w->txtORNum->setFocus();
-            type(QStringLiteral("OR1"));
-            press(Qt::Key_Return);
+            w->txtORNum->setText(QStringLiteral("OR1"));
+            w->EnableEntry();
         }
         // The doctor looked up with Enter in the code box...
         e.code->setFocus();
