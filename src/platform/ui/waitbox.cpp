@@ -540,6 +540,12 @@ bool blockedByModal(const QWidget* window, const QWidget* modal)
 void takeKeyForModal(QWidget* modal, const TypedKey& k)
 {
     t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), {}, false});
+    // Its release went to the window the modal one blocks, which drops it:
+    // the press is given with its release, as the key was typed. Space on
+    // a button puts it down and the release clicks it; without the release
+    // the button stayed down and held the queue for ever.
+    if (k.type == QEvent::KeyPress)
+        t_queue.items.append({modal, std::make_shared<QKeyEvent>(QEvent::KeyRelease, k.key, k.modifiers, k.text), {}, false});
     inputStarted();
 }
 
