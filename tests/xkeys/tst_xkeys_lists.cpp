@@ -247,8 +247,13 @@ private slots:
             .key(QStringLiteral("Alt+S"))
             .until([] { return openMessage() != nullptr; }, QStringLiteral("the refusal"))
             .then([&] { refusal = openMessageText(); })
-            .key(QStringLiteral("Return"))
-            .key(QStringLiteral("Alt+A"))
+            .key(QStringLiteral("Return"));
+        // Under a window manager a key typed in the instant the refusal
+        // closes can still go to no window of the program (see the README's
+        // limits): there Add waits for the list.
+        if (VirtualScreen::withWindowManager())
+            typist.until([] { return !openMessage() && activeWindowIs<frmBuildAntibiotic>(); }, QStringLiteral("the antibiotics list"));
+        typist.key(QStringLiteral("Alt+A"))
             .text(QStringLiteral("LINEZOLID"))
             .key(QStringLiteral("Alt+S"))
             .until([] { return openMessage() != nullptr && openMessageText() != QLatin1String("Antibiotic already exists.  Please double check items on the list. "); },
