@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QEventLoop>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -32,6 +33,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <QVBoxLayout>
 
 using lab::ui::EntryGrid;
@@ -539,6 +541,60 @@ private slots:
         QVERIFY(w.rescue.isActive());
         QCOMPARE(w.answers, QStringList{QStringLiteral("answered")});
         QCOMPARE(w.box->text(), QStringLiteral("XY"));
+    }
+
+    // Esc in a box whose window asks before it leaves (the question waits
+    // for its answer while "X" is typed ahead): the box leaves the key to
+    // its parents once it is done with it, and they take that same key
+    // then, once. It is never held as a new Esc to be given again (which
+    // asked the question a second time and left it open).
+    void aKeyLeftByTheBoxGoesOnToItsParentsOnce()
+    {
+        struct Window : QWidget {
+            int escapes = 0;
+            void keyPressEvent(QKeyEvent* e) override
+            {
+                if (e->key() == Qt::Key_Escape)
+                    ++escapes;
+                QWidget::keyPressEvent(e);
+            }
+        } w;
+        auto* frame = new QFrame(&w);
+        auto* box = new QLineEdit(frame);
+        auto* layout = new QVBoxLayout(frame);
+        layout->addWidget(box);
+        w.resize(300, 100);
+        int asked = 0;
+        int escapesAfterAsking = -1;
+        struct Asks : QObject {
+            std::function<void()> ask;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
+                    ask();
+                return false;
+            }
+        } asks;
+        asks.ask = [&] {
+            ++asked;
+            QTimer::singleShot(100, box, [box] { QTest::keyClick(box, 'X'); });
+            QEventLoop answer;
+            QTimer::singleShot(300, &answer, &QEventLoop::quit);
+            answer.exec();
+            QTimer::singleShot(0, &w, [&] { escapesAfterAsking = w.escapes; });
+        };
+        box->installEventFilter(&asks);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!lab::ui::inputQueued() && !lab::ui::commandRunning() && box->text() == QLatin1String("X"), 5000);
+        QTest::qWait(100);
+        QCOMPARE(asked, 1);
+        QCOMPARE(w.escapes, 1);
+        QCOMPARE(escapesAfterAsking, 1);
+        QCOMPARE(box->text(), QStringLiteral("X"));
     }
 
     // A command given again while it runs (inside its loop, or inside the

@@ -278,8 +278,6 @@ Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringLis
 
 void SpeedHarness::compare(const Script& script, int round)
 {
-    if (const QString fault = script.knownFault ? script.knownFault() : QString(); !fault.isEmpty())
-        QSKIP(qPrintable(fault));
     QStringList failures;
     const Outcome live = run(script, true, round, &failures);
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("typed live: ") + failures.join(u'\n')));

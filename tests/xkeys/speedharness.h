@@ -63,9 +63,6 @@ struct Script {
     // What the live run must have stored, a check that the script did its
     // work at all ("+ ..." rows, in order); empty: not checked.
     QStringList expected;
-    // A fault still open that makes the two runs differ in this mode: the
-    // script is skipped with these words (empty: it runs).
-    std::function<QString()> knownFault;
 };
 
 // Types the script in both ways and compares what is left. round picks how

@@ -21,12 +21,18 @@
 #include "xkeys/speedharness.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 using namespace lab;
 using namespace lab::test::xkeys;
@@ -110,6 +116,37 @@ QPoint answerButton(const QWidget* form)
     return b ? b->mapToGlobal(b->rect().center()) : w->mapToGlobal(QPoint(5, 5));
 }
 
+// Where the X server sends the keys at the moment each window opened over
+// the form is taken off the screen: the keys typed then must go to the form,
+// never to no window (where they are lost until a window has them again).
+class KeysAsWindowsGo : public QObject {
+public:
+    explicit KeysAsWindowsGo(const QWidget* form) : m_form(form) { qApp->installEventFilter(this); }
+    QStringList elsewhere;
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* window = qobject_cast<QWindow*>(o);
+        if (e->type() != QEvent::Hide || !window || window == m_form->windowHandle() || window->modality() == Qt::NonModal)
+            return false;
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* link = x11 ? x11->connection() : nullptr;
+        if (!link)
+            return false;
+        // Asked on the program's own connection: after all it has asked of
+        // the X server as the window went.
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(link, xcb_get_input_focus(link), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+        std::free(reply);
+        if (focus != xcb_window_t(m_form->windowHandle()->winId()))
+            elsewhere << QStringLiteral("\"%1\" went with the keys on X window 0x%2").arg(window->title()).arg(focus, 0, 16);
+        return false;
+    }
+
+private:
+    const QWidget* m_form;
+};
+
 } // namespace
 
 class tst_XKeysAnswers : public QObject {
@@ -136,7 +173,8 @@ private slots:
     // answer is typed at once after F5 (before the window shows), then "ZQ":
     // the window closes with that answer and "ZQ" reaches the name box. A
     // click is given once the window shows, with "ZQ" at once after it,
-    // while the program is busy: the click and the keys wait together.
+    // while the program is busy: the click and the keys wait together. As
+    // the window goes, the X server already gives the keys to the form.
     void everyWindowClosesWhateverAnswersIt_data()
     {
         QTest::addColumn<QString>("kind");
@@ -168,6 +206,7 @@ private slots:
         form.kind = kind;
         QVERIFY(showActive(&form));
         form.name->setFocus();
+        const KeysAsWindowsGo keys(&form);
         std::unique_ptr<test::HeldDatabase> other;
         QString left;
         Typist typist;
@@ -200,6 +239,7 @@ private slots:
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(form.answer, outcome);
         QCOMPARE(form.name->text(), QStringLiteral("ZQ"));
+        QVERIFY2(keys.elsewhere.isEmpty(), qPrintable(keys.elsewhere.join(u'\n')));
     }
 
     // The antibiotics list, another workstation holding its table: Alt+A,

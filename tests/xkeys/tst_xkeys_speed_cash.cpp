@@ -42,11 +42,6 @@ QList<Script> scripts()
     round.writes = {kAssessments};
     round.expected = {QStringLiteral("+ JAVIER, NESTOR QUIJANO|27|0|DR OUTSIDE|"), QStringLiteral("+ JAVIER, NESTOR QUIJANO|22|0|DR OUTSIDE|")};
     round.heldTable = QStringLiteral("BILLING..tbCashAssessment");
-    round.knownFault = [] {
-        return VirtualScreen::withWindowManager()
-                   ? QStringLiteral("open: under a window manager Save/Next typed at once as the exam search closes is now and then lost (nothing saved)")
-                   : QString();
-    };
     s << round;
 
     Script doctor;

@@ -31,9 +31,6 @@ QList<Script> scripts()
     };
     question.heldFile = "LABORATORY.db";
     question.heldTable = QStringLiteral("LABORATORY..tbLabMaster");
-    question.knownFault = [] {
-        return QStringLiteral("open: typed at once, the Esc that answers the exit question is now and then lost and the question stays open");
-    };
     s << question;
 
     Script ward;

@@ -4,6 +4,7 @@
 #include "platform/ui/prompt.h"
 #include "platform/ui/promptcheck.h"
 #include "platform/ui/waitbox.h"
+#include "platform/ui/xfocus.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -125,6 +126,20 @@ public:
                         focusFirstField(window);
                 });
             }
+            return false;
+        case QEvent::Close:
+            // A modal window that has the keys gives the X input focus to
+            // the window behind it before it goes: once the X server has
+            // taken the keys from a window that went, what is typed goes to
+            // no window and is lost until a window has them again (the
+            // window manager hands them on only once it has heard of the
+            // close). Should the window stay after all, the keys typed into
+            // the window behind are still its own: that window is blocked,
+            // and the keys of a blocked window are the modal one's.
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->isVisible() && w->windowModality() != Qt::NonModal
+                                                          && takesActivation(w) && holdsKeys(w))
+                if (QWidget* back = behind(w))
+                    giveXFocus(back);
             return false;
         case QEvent::Hide:
             if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && takesActivation(w))
@@ -273,6 +288,11 @@ private:
         m_back = back;
         m_gone = closing;
         m_handingBack = true;
+        // The X input focus goes to the window behind at once (a window
+        // hidden without closing gave it nothing before it went); its
+        // activation follows.
+        if (QWidget* target = handBackTarget())
+            giveXFocus(target);
         QTimer::singleShot(0, this, &CommandGuard::giveKeysBack);
     }
 
@@ -318,13 +338,7 @@ private:
             m_handingBack = false;
             return;
         }
-        // A modal window still open takes it first: the windows behind it
-        // cannot be used.
-        QWidget* target = QApplication::activeModalWidget();
-        if (!usable(target, m_gone))
-            target = usable(m_back, m_gone) ? m_back.data() : nullptr;
-        if (!target)
-            target = behind(m_gone).data();
+        QWidget* target = handBackTarget();
         if (!target) {
             m_handingBack = false;
             return;
@@ -332,6 +346,19 @@ private:
         // Without a window manager this sets the X input focus itself; the
         // hand-back lasts until a window of the program has it.
         target->activateWindow();
+    }
+
+    // The window the keys go back to: a modal window still open first (the
+    // windows behind it cannot be used), else the one the closed window
+    // stood over.
+    QWidget* handBackTarget() const
+    {
+        QWidget* target = QApplication::activeModalWidget();
+        if (!usable(target, m_gone))
+            target = usable(m_back, m_gone) ? m_back.data() : nullptr;
+        if (!target)
+            target = behind(m_gone).data();
+        return target;
     }
 
     QHash<const QWidget*, QPointer<QWidget>> m_openedOver;

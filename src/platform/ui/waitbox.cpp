@@ -557,6 +557,31 @@ struct TakenPress {
     quint64 time = 0;
 };
 TakenPress t_takenPress;
+
+// The key the gate let through last, while the toolkit passes it from the
+// widget with the keys on to its parents.
+struct PassingKey {
+    const QEvent* event = nullptr;
+    QEvent::Type type = QEvent::None;
+    int key = 0;
+    quint64 time = 0;
+    void note(const QEvent* e)
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+            return;
+        const auto* k = static_cast<const QKeyEvent*>(e);
+        *this = {e, t, k->key(), k->timestamp()};
+    }
+    bool is(const QEvent* e) const
+    {
+        if (e != event || e->type() != type)
+            return false;
+        const auto* k = static_cast<const QKeyEvent*>(e);
+        return k->key() == key && k->timestamp() == time;
+    }
+};
+PassingKey t_passing;
 QList<TakenPress> t_takenOnTheirWay;  // keys taken on their way (keysOnTheirWayTo)
 
 // The one gate all the user's input passes: held in the queue while a
@@ -589,6 +614,11 @@ public:
         if (!o->isWidgetType() || ours())
             return false;
         auto* w = static_cast<QWidget*>(o);
+        // A key let through goes on to the box's parents when the box leaves
+        // it: the same key, however long the box took (a question it asked
+        // waited for its answer), never a new one to hold.
+        if (t_passing.is(e))
+            return false;
         if (type == QEvent::ShortcutOverride && takenAtShortcutCheck(w, static_cast<QKeyEvent*>(e)))
             return true;
         if (type == QEvent::KeyPress && t_takenPress.key) {
@@ -636,10 +666,10 @@ public:
             if (const WaitSays says = duringWait(w, e); says != WaitSays::Queue)
                 return says == WaitSays::Taken;
         }
-        if (!holding() && t_queue.items.isEmpty())
+        if ((!holding() && t_queue.items.isEmpty()) || givenDuringCommands(w)) {
+            t_passing.note(e);
             return false;
-        if (givenDuringCommands(w))
-            return false;
+        }
         switch (type) {
         case QEvent::ShortcutOverride:
             // No shortcut now: the key itself is held, and acts when given.
