@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace lab::test::xkeys {
 
 namespace {
@@ -101,13 +104,23 @@ Outcome look(const QStringList& ignored)
     Outcome o;
     o.settled = settled();
     QHash<const QWidget*, QString> named;
+    // Each window's texts together and sorted, the windows in the order of
+    // their titles: the toolkit lists its windows in no fixed order, so a
+    // correct program never differs by where a window stood in that list.
+    QList<std::pair<QString, QStringList>> perWindow;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!counted(w))
             continue;
-        o.windows << titleOf(w);
-        textsOf(w, o.texts, named);
+        QStringList texts;
+        textsOf(w, texts, named);
+        texts.sort();
+        perWindow.append({titleOf(w), texts});
     }
-    o.windows.sort();
+    std::sort(perWindow.begin(), perWindow.end());
+    for (const auto& [title, texts] : std::as_const(perWindow)) {
+        o.windows << title;
+        o.texts << texts;
+    }
     if (const QWidget* a = QApplication::activeWindow())
         o.active = titleOf(a);
     if (const QWidget* f = QApplication::focusWidget())
@@ -175,6 +188,14 @@ bool idle()
     return !modal || modal->windowHandle() == keys;
 }
 
+QString typeAheadFault()
+{
+    const ui::TypeAheadState state = ui::typeAheadState();
+    if (state.sound())
+        return QString();
+    return QStringLiteral("once idle, the type-ahead is not at rest: ") + state.describe();
+}
+
 void closeAllBut(const QWidget* kept)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -234,6 +255,7 @@ Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringLis
         }
         const QStringList before = rows(script.writes);
         std::unique_ptr<HeldDatabase> other;
+        QString unsound;
         Typist typist;
         typist.live(&idle);
         if (script.reach)
@@ -258,6 +280,8 @@ Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringLis
             .pause(300)
             .upTo(&idle, 5000)
             .then([&] { outcome = look(script.ignored); })
+            .upTo([] { return ui::typeAheadState().sound(); }, 5000)
+            .then([&] { unsound = typeAheadFault(); })
             .until([start] {
                 closeAllBut(start);
                 return settled() && !openMessage() && QApplication::activeModalWidget() == nullptr;
@@ -265,6 +289,8 @@ Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringLis
         typist.run(180000);
         other.reset();
         *failures << typist.failures();
+        if (!unsound.isEmpty())
+            *failures << unsound;
         outcome.stored = difference(before, rows(script.writes));
         if (main)
             main->w.hide();

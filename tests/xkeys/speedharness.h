@@ -85,6 +85,13 @@ private:
 // "script" (its index in the list) and "round".
 void addScriptRounds(const QList<Script>& scripts);
 
+// The check every script ends with, once the program is idle (after the
+// program has been given a few seconds to answer): empty when the type-ahead
+// is at rest (ui::typeAheadState(), waitbox.h: nothing waited for, no command
+// unanswered, nothing queued or held for a window that has gone, and the
+// window with the keys takes a key typed now); else what is wrong, in words.
+QString typeAheadFault();
+
 // Everything the program opened over the window a script started in is
 // closed (a modal loop ends), then the program is settled.
 void closeAllBut(const QWidget* kept);
