@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,8 @@ frmCashCancellationRequest::frmCashCancellationRequest(QWidget* parent)
     QVBoxLayout* layout = m_layout;
 
     panel = new CancellationPanel(corrections::refundRules(), this);
+    // No command of this window holds the L ("E&xit Window").
+    panel->fraRequests->setTitle(L("&LIST OF REQUESTS"));
     layout->addWidget(panel, 1);
     auto* note = new QLabel(L("This form is applicable only for CASH BASIS transactions with Official Receipt for the purpose of refund or "
                               "cancellation of requests."),

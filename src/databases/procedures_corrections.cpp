@@ -583,11 +583,15 @@ void registerCorrectionProcedures()
                return Recordset();
            }});
 
-    // What a duplicate of a charge slip prints: its charged items not
-    // cancelled or refunded, a profile once at its billed price, in the order charged.
-    // Columns: trans. date, charge slip no., Remarks, Room, HospNum, IdNum,
-    // Doctor, Code, Examination, Quantity, Amount. No row when everything
-    // was cancelled.
+    // What a duplicate of a charge slip prints: the lines the slip itself
+    // prints (Lab_ChargeSlipPrintLines: what the bill still charges under
+    // the number, a profile once at its billed price, each reader's fee on
+    // its own line, a reversed line netted out), so that a duplicate from
+    // any window carries the slip's lines and total. A slip posted without
+    // bill lines (a backlog entry) prints its laboratory lines that are not
+    // cancelled or refunded, a profile once. Columns: trans. date, charge
+    // slip no., Remarks, Room, HospNum, IdNum, Doctor, Code, Examination,
+    // Quantity, Amount. No row when every laboratory line was cancelled.
     r.add({L("LABORATORY.Lab_Cancel_GetCharges"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                const QString refNum = a.text(0).trimmed();
                Recordset out({L("trans. date"), L("charge slip no."), L("Remarks"), L("Room"), L("HospNum"), L("IdNum"), L("Doctor"),
@@ -602,20 +606,33 @@ void registerCorrectionProcedures()
                      "GROUP BY COALESCE(NULLIF(m.ProfileID, ''), m.ItemID), COALESCE(m.ProfileID, ''), "
                      "CASE WHEN COALESCE(m.ProfileID, '') = '' THEN m.RequestNum ELSE 0 END ORDER BY MIN(m.RequestNum)"),
                    {refNum});
-               for (const Row l : lines) {
-                   QVariant amount = l.value(L("Amount"));
-                   if (!l.text(L("ProfileID")).trimmed().isEmpty()) {
-                       // The profile's price is its bill line, not its members' amounts.
-                       const QVariant billed = c.scalar(L("SELECT SUM(Amount) FROM ") + billTableFor(l.text(L("IdNum")))
-                                                            + L(" WHERE RefNum = ? AND ItemID = ? AND ") + billLineKindCondition(BillLineKind::Exam),
-                                                        {refNum, l.text(L("Code"))});
-                       if (!billed.isNull())
-                           amount = billed;
+               if (lines.isEmpty())
+                   return out;
+               const Row last = lines.row(lines.rowCount() - 1);
+               const Recordset printed = c.call(L("LABORATORY.Lab_ChargeSlipPrintLines"), {refNum, last.text(L("IdNum"))});
+               if (!printed.isEmpty()) {
+                   // Each printed line under its own laboratory line's
+                   // date, room, doctor and remarks; a reader's fee under
+                   // the slip's last line.
+                   for (const Row p : printed) {
+                       const bool fee = p.text(L("Kind")) == L("FEE");
+                       Row from = last;
+                       if (!fee)
+                           for (const Row l : lines)
+                               if (l.text(L("Code")).trimmed().compare(p.text(L("Code")).trimmed(), Qt::CaseInsensitive) == 0) {
+                                   from = l;
+                                   break;
+                               }
+                       out.appendRow({from.value(L("TransDate")), refNum, fee ? L("Professional Fee") : from.value(L("Remarks")),
+                                      from.value(L("RoomID")), from.value(L("HospNum")), from.value(L("IdNum")), from.value(L("DoctorName")),
+                                      p.value(L("Code")), p.value(L("Description")), p.value(L("Quantity")), p.value(L("Amount"))});
                    }
+                   return out;
+               }
+               for (const Row l : lines)
                    out.appendRow({l.value(L("TransDate")), refNum, l.value(L("Remarks")), l.value(L("RoomID")), l.value(L("HospNum")),
                                   l.value(L("IdNum")), l.value(L("DoctorName")), l.value(L("Code")), l.value(L("Exam")),
-                                  l.value(L("Quantity")), amount});
-               }
+                                  l.value(L("Quantity")), l.value(L("Amount"))});
                return out;
            }});
 

@@ -193,11 +193,13 @@ const QList<Way> kNoEnter{Way::Tab, Way::ShiftTab, Way::Click, Way::Mnemonic};
 const QList<Row>& rows()
 {
     static const QList<Row> r{
-        {"cash assessment doctor name", cashAssessment, "You have to fill-up doctor name first.", kEveryWay},
+        // Enter in these name boxes opens the entry and keeps the keys there
+        // (enterInTheEmptyNameOpensTheEntry); in the backlog's it moves on.
+        {"cash assessment doctor name", cashAssessment, "You have to fill-up doctor name first.", kNoEnter},
         {"backlog doctor name", backlogName, "You have to fill-up doctor name first.", kEveryWay},
         // Enter in the code box looks the doctor up.
         {"backlog doctor code", backlogCode, "DoctorID should only be numeric. \nTo input doctors", kNoEnter},
-        {"out-patient request doctor name", outpatientEntry, "You have to fill-up doctor name first.", kEveryWay},
+        {"out-patient request doctor name", outpatientEntry, "You have to fill-up doctor name first.", kNoEnter},
         {"package assessment doctor name", packageAssessment, "You have to fill-up doctor name first.", kEveryWay},
         // Enter in the initials box does nothing.
         {"medical technologist initials", medTechInitials, "LIS Initial already exist.\nInitial of ", kNoEnter},
@@ -321,6 +323,34 @@ private slots:
         QTest::qWait(20);
         QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
         QVERIFY(QApplication::focusWidget() != o.box);
+        o.done();
+    }
+
+    // Enter in the empty name of a doctor not on the list, in the cash
+    // assessment and the out-patient entry, opens the entry without a word
+    // and leaves the keys in the box: what is typed next is the name.
+    void enterInTheEmptyNameOpensTheEntry_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* w : {"cash assessment doctor name", "out-patient request doctor name"})
+            QTest::newRow(w) << QString::fromLatin1(w);
+    }
+    void enterInTheEmptyNameOpensTheEntry()
+    {
+        QFETCH(QString, window);
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler others([](QWidget*) { return int(QDialog::Rejected); });
+        Opened o = rowNamed(window).open(*m_db);
+        QCOMPARE(QApplication::focusWidget(), o.box);
+        auto* table = o.window->findChild<QWidget*>(QStringLiteral("fraTable"));
+        QVERIFY(table);
+        press(Qt::Key_Return);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("santos maria"));
+        QTest::qWait(20);
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(QApplication::focusWidget(), o.box);
+        QCOMPARE(o.box->text(), QStringLiteral("SANTOS MARIA"));
+        QVERIFY(table->isEnabled());
         o.done();
     }
 

@@ -16,15 +16,20 @@
 #include "platform/core/passwordhash.h"
 #include "platform/db/dberror.h"
 #include "results/resultscore.h"
+#include "platform/reporting/output.h"
+#include "platform/reporting/report.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "session/frmreportviewer.h"
 #include "session/modmain.h"
+#include "session/reportengine.h"
 #include "suite/credentialsdialog.h"
 #include "suite/supervisorcheck.h"
 #include "suite/userdirectory.h"
 #include "databases/billcheck.h"
 #include "corrections/refund.h"
 #include "support/fakes.h"
+#include "support/golden.h"
 #include "support/leftbilled.h"
 #include "support/testsupport.h"
 
@@ -65,6 +70,26 @@ void addSupervisors(db::Connection& c)
                   {L(code), L("SUPERVISOR ") + L(code), L("lab") + L(code), passwords::hash(L("lab") + L(code))});
         c.execute(QStringLiteral("INSERT INTO PASSWORD..tbEmployeeRight (EmployeeCode, DeptCode, RightCode) VALUES (?, '3', '11')"), {L(code)});
     }
+}
+
+// The lines of a printed charge slip (code, examination, amount) and its
+// total, from either layout: the work-table slip has a remarks column the
+// new-format one has not.
+struct PrintedSlip {
+    QStringList lines;
+    QString total;
+};
+PrintedSlip readSlip(const QString& text)
+{
+    PrintedSlip out;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const QStringList f = line.section(QStringLiteral(": "), 1).split(QStringLiteral(" | "));
+        if (line.startsWith(QLatin1String("DETAIL: ")) && f.size() >= 4)
+            out.lines << f.at(0).trimmed() + QStringLiteral(" | ") + f.at(1).trimmed() + QStringLiteral(" | ") + f.last().trimmed();
+        else if (line.startsWith(QLatin1String("REPORT FOOTER: ")) && f.indexOf(QStringLiteral("TOTAL")) >= 0)
+            out.total = f.value(f.indexOf(QStringLiteral("TOTAL")) + 1);
+    }
+    return out;
 }
 
 int rowOf(corrections::CancellationPanel* p, const char* exam)
@@ -477,6 +502,59 @@ private slots:
         QCOMPARE(prompts->texts().size(), 2);
     }
 
+    // A duplicate carries the lines and the total of the slip as it was
+    // printed when charged, its reader's fee included, from whichever
+    // window prints it: the request cancellation window (the new-format
+    // slip; at site BORU the work-table one) and the refund window (always
+    // the work-table one). The slip: a profile, exams, one with its reader's
+    // fee, and a line cancelled and reversed.
+    void duplicateCarriesTheSlipsLines_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("site");
+        QTest::newRow("request cancellation") << "cancellation" << "";
+        QTest::newRow("request cancellation, site BORU") << "cancellation" << "BORU";
+        QTest::newRow("refund") << "refund" << "";
+        QTest::newRow("refund, site BORU") << "refund" << "BORU";
+    }
+    void duplicateCarriesTheSlipsLines()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, site);
+        const QString slip = L("LB2600901");
+        modMain().HospitalAddress = L("12 MABINI ST., MANILA");
+        const PrintedSlip original = readSlip(reporting::toText(*test::renderTemplate(
+            c(), L(LAB_SOURCE_REPORTS_DIR), L("LabChargeslip_NewFormat.rpt"), L("Laboratory"),
+            {modMain().HospitalAddress, L("Original Copy"), L("26001204"), slip})));
+        // Four exams, the reader's fee after its exam, the profile once.
+        QCOMPARE(original.lines.size(), 6);
+        QVERIFY2(original.lines.filter(L("PROFESSIONAL FEE")).size() == 1, qPrintable(original.lines.join(L("\n"))));
+        QCOMPARE(original.total, L("1,560.00"));
+
+        modMain().ClientName = site;
+        ui::ScopedScriptedPrompts prompts;
+        QStringList printed;
+        ui::ScopedModalHandler viewer([&](QWidget* v) {
+            if (qobject_cast<frmReportViewer*>(v) && CurrentReport())
+                printed << reporting::toText(*CurrentReport()->render(c()));
+            return 0;
+        });
+        if (window == QLatin1String("cancellation")) {
+            openOn(slip)->cmdPrint_Click();
+        } else {
+            frmCashCancellationRequest w;
+            w.panel->txtCSNum->setText(slip);
+            w.panel->txtCSNum_Enter();
+            w.cmdPrint_Click();
+        }
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(L("|"))));
+        QCOMPARE(printed.size(), 1);
+        QVERIFY2(printed.first().contains(L("Duplicate Copy")), qPrintable(printed.first()));
+        const PrintedSlip duplicate = readSlip(printed.first());
+        QCOMPARE(duplicate.lines.join(L("\n")), original.lines.join(L("\n")));
+        QCOMPARE(duplicate.total, original.total);
+    }
+
     // A slip with nothing left is refused and not logged; at site BORU the
     // duplicate is written to the user's own work rows.
     void duplicates()
@@ -496,11 +574,14 @@ private slots:
         ui::ScopedModalHandler viewer([](QWidget*) { return 0; });
         auto w = openOn(L("LB2600901"));
         w->cmdPrint_Click();
-        // Lines left: 26, 28, 57, 58 and the lipid profile once.
+        // Lines left: 26, 28, 57 with its reader's fee, 58 and the lipid
+        // profile once.
         const Recordset rows = c().query(L("SELECT ItemID, Description, Amount FROM LABORATORY..tbLabChargeSlip WHERE UserID = '1002' ORDER BY LineID"));
-        QCOMPARE(rows.rowCount(), 5);
-        QCOMPARE(rows.row(4).text(L("ItemID")), L("33"));
-        QCOMPARE(rows.row(4).money(L("Amount")).toString(), L("900.00"));
+        QCOMPARE(rows.rowCount(), 6);
+        QCOMPARE(rows.row(3).text(L("ItemID")), L("D013"));
+        QCOMPARE(rows.row(3).money(L("Amount")).toString(), L("200.00"));
+        QCOMPARE(rows.row(5).text(L("ItemID")), L("33"));
+        QCOMPARE(rows.row(5).money(L("Amount")).toString(), L("900.00"));
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabChargeSlip"), L("UserID = '1003'")), 1);
     }
 

@@ -2,8 +2,14 @@
 // through the X server: the name typed at once after F6 (the database held
 // meanwhile), after Walk-In (Alt+W, also at once after F6) and after
 // Save/Next (Alt+N) is the whole name in the Patient box; a whole counter
-// round typed at once stores exactly the exams typed.
+// round typed at once stores exactly the exams typed. Enter in the empty
+// name of a doctor not on the list opens the entry and keeps the keys for
+// the name (the cash assessment and the out-patient entry); the manual
+// backlog entry opens, and starts over, with the keys in its name box.
 #include "charging/cash/frmassessmententry.h"
+#include "charging/cash/frmbacklogentry.h"
+#include "charging/entry/frmoutpatientrequestentry.h"
+#include "mainwindow/openers.h"
 #include "session/modmain.h"
 #include "suite/examsearch.h"
 #include "support/helddatabase.h"
@@ -11,8 +17,11 @@
 #include "app/windowtable.h"
 #include "xkeys/xkeys.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
@@ -24,6 +33,16 @@ namespace {
 
 frmAssessmentEntry* cashWindow() { return shownWindow<frmAssessmentEntry>(); }
 QString patientBox() { return cashWindow() ? cashWindow()->txtLName->text() : QStringLiteral("(no window)"); }
+
+// Opens a window as its menu entry does, from the event loop: the opener
+// waits in the window until it closes.
+void openLater(const char* name)
+{
+    QTimer::singleShot(0, qApp, [name] {
+        if (const std::optional<Opener> o = findOpener(QLatin1String(name)))
+            (*o)(QVariantMap());
+    });
+}
 
 } // namespace
 
@@ -327,6 +346,152 @@ private slots:
         QCOMPARE(where, QStringLiteral("the name box"));
         QCOMPARE(transplant, 0);
         QCOMPARE(dialysis, 0);
+    }
+
+    // A doctor not on the list ("0"), Enter and the name typed at once: no
+    // refusal, the whole name in the box and, in the cash assessment,
+    // stored with the round; the out-patient entry opens its exam table
+    // and keeps the keys in the name box.
+    void unlistedDoctorEnterThenTheName_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* window : {"cash assessment", "out-patient entry"})
+            for (int round = 1; round <= 3; ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(QLatin1String(window)).arg(round))) << QString::fromLatin1(window);
+    }
+    void unlistedDoctorEnterThenTheName()
+    {
+        QFETCH(QString, window);
+        const bool cash = window == QLatin1String("cash assessment");
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        QString said, name, where, saved;
+        bool entryOpen = false;
+        Typist typist;
+        if (cash) {
+            typist.key(QStringLiteral("F6"))
+                .until([] { return activeWindowIs<frmAssessmentEntry>() && settled(); }, QStringLiteral("the cash assessment"))
+                .key(QStringLiteral("Alt+W"))
+                .text(QStringLiteral("W7"))
+                .key(QStringLiteral("Return"))
+                .until([] { return settled() && cashWindow() && cashWindow()->txtLName->isReadOnly(); }, QStringLiteral("the walk-in found"))
+                .text(QStringLiteral("0"))
+                .key(QStringLiteral("Return"))
+                .text(QStringLiteral("SANTOS MARIA"))
+                .key(QStringLiteral("Return"))
+                .text(QStringLiteral("22"))
+                .key(QStringLiteral("Return"))
+                .until([] { return (activeWindowIs<suite::frmExamSearch>() || openMessage()) && settled(); }, QStringLiteral("the exam search"))
+                .then([&] { said = openMessageText(); })
+                .key(QStringLiteral("Return"))
+                .until([] { return activeWindowIs<frmAssessmentEntry>() && settled() && cashWindow()->Entry.lines.size() == 1; },
+                       QStringLiteral("the exam charged"))
+                .then([&] { name = cashWindow()->txtDoctorName->text(); })
+                .key(QStringLiteral("Alt+N"))
+                .until([] { return settled() && cashWindow() && !cashWindow()->RefNum.isEmpty(); }, QStringLiteral("the round saved"), 15000)
+                .then([&] {
+                    saved = cashWindow()->RefNum;
+                    cashWindow()->HasSaved = true;
+                    cashWindow()->hide();
+                })
+                .until([] { return !cashWindow() && settled(); }, QStringLiteral("the window closed"));
+        } else {
+            const auto outpatient = [] { return shownWindow<frmOutpatientRequestEntry>(); };
+            typist.then([] { openLater("frmOutpatientRequestEntry"); })
+                .until([] { return activeWindowIs<frmOutpatientRequestEntry>() && settled(); }, QStringLiteral("the out-patient entry"))
+                .text(QStringLiteral("26-0502B"))
+                .key(QStringLiteral("Return"))
+                .until([outpatient] { return settled() && outpatient() && outpatient()->txtDoctorID->isEnabled(); },
+                       QStringLiteral("the registration found"))
+                .then([outpatient] { outpatient()->txtDoctorID->setFocus(); })
+                .text(QStringLiteral("0"))
+                .key(QStringLiteral("Return"))
+                .text(QStringLiteral("SANTOS MARIA"))
+                .upTo([outpatient] { return settled() && (openMessage() || (outpatient() && outpatient()->txtDoctorName->text().size() >= 12)); },
+                      5000)
+                .pause(200)
+                .then([&, outpatient] {
+                    said = openMessageText();
+                    frmOutpatientRequestEntry* w = outpatient();
+                    if (!w)
+                        return;
+                    name = w->txtDoctorName->text();
+                    where = QApplication::focusWidget() == w->txtDoctorName ? QStringLiteral("the name box") : whereTheKeysAre();
+                    entryOpen = w->fraTable->isEnabled() && w->cmdSaveNext->isEnabled();
+                    w->SkipExitPrompt = true;
+                })
+                .then([] { closeWhatTheScriptLeft(); })
+                .until([outpatient] { return !outpatient() && settled(); }, QStringLiteral("the window closed"));
+        }
+        typist.run();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(said, QString());
+        QCOMPARE(name, QStringLiteral("SANTOS MARIA"));
+        if (cash) {
+            QVERIFY(!saved.isEmpty());
+            QStringList doctors;
+            for (const db::Row r : m_db->conn().query(QStringLiteral("SELECT DoctorID, DoctorName FROM BILLING..tbCashAssessment WHERE RefNum = ?"), {saved}))
+                doctors << r.text(QStringLiteral("DoctorID")).trimmed() + QLatin1Char('|') + r.text(QStringLiteral("DoctorName"));
+            QCOMPARE(doctors, QStringList{QStringLiteral("0|SANTOS MARIA")});
+        } else {
+            QCOMPARE(where, QStringLiteral("the name box"));
+            QVERIFY(entryOpen);
+        }
+    }
+
+    // The manual backlog entry has the keys in its name box as it opens,
+    // and after Cancel (Alt+C) and a patient type (Alt+H) with the name
+    // typed at once: never on the patient type.
+    void backlogNameBoxHasTheKeys_data()
+    {
+        QTest::addColumn<QString>("before");  // the key typed before the name, if any
+        for (const char* key : {"", "Alt+C", "Alt+H"})
+            for (int round = 1; round <= 3; ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(*key ? QLatin1String(key) : QLatin1String("opening")).arg(round)))
+                    << QString::fromLatin1(key);
+    }
+    void backlogNameBoxHasTheKeys()
+    {
+        QFETCH(QString, before);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        const auto backlog = [] { return shownWindow<frmBackLogEntry>(); };
+        QString typed, where, type;
+        Typist typist;
+        typist.then([] { openLater("frmBackLogEntry"); })
+            .until([] { return activeWindowIs<frmBackLogEntry>() && settled(); }, QStringLiteral("the backlog entry"));
+        if (!before.isEmpty())
+            typist.then([backlog] {
+                      // Somewhere else first, as after a look-up.
+                      backlog()->chkService->setFocus();
+                  })
+                .key(before);
+        typist.text(QStringLiteral("12"))
+            .upTo([backlog] { return settled() && backlog() && backlog()->txtLName->text().size() >= 2; }, 5000)
+            .pause(100)
+            .then([&, backlog] {
+                frmBackLogEntry* w = backlog();
+                if (!w)
+                    return;
+                typed = w->txtLName->text();
+                where = QApplication::focusWidget() == w->txtLName ? QStringLiteral("the name box") : whereTheKeysAre();
+                for (int i = 0; i < 3; ++i)
+                    if (w->optPatientType[i]->isChecked())
+                        type = w->optPatientType[i]->text();
+                w->SkipExitPrompt = true;
+            })
+            .then([] { closeWhatTheScriptLeft(); })
+            .until([backlog] { return !backlog() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(typed, QStringLiteral("12"));
+        QCOMPARE(where, QStringLiteral("the name box"));
+        QCOMPARE(type, before == QLatin1String("Alt+H") ? QStringLiteral("C&harge Patients") : QStringLiteral("&Walk-In Patients"));
     }
 };
 

@@ -2,7 +2,13 @@
 // server: a search typed during its own wait in a window opened from the
 // main window is given to that window after the wait; a command key given
 // just after Esc closed a window, while another workstation keeps the
-// database busy, opens its window every time.
+// database busy, opens its window every time. The requests frame of the
+// request cancellation and refund windows: its underlined letter takes the
+// keys to the loaded grid.
+#include "corrections/cancellationpanel.h"
+#include "corrections/frmcancellation.h"
+#include "corrections/frmcashcancellationrequest.h"
+#include "mainwindow/openers.h"
 #include "platform/db/procedures.h"
 #include "results/frmpatientresultinquiry.h"
 #include "session/modmain.h"
@@ -11,8 +17,11 @@
 #include "app/windowtable.h"
 #include "xkeys/xkeys.h"
 
+#include <QGroupBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -178,6 +187,80 @@ private slots:
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("lost at tries %1").arg(lost.join(u','))));
         QCOMPARE(opened, kTries);
+    }
+
+    // The request cancellation (F8) and the refund window: a charge slip
+    // typed and loaded, the requests frame's underlined letter with Alt
+    // takes the keys to the grid, and Space tags the line the keys are on.
+    // Before the slip is loaded the letter does nothing. In the request
+    // cancellation "C&lose" keeps its letter.
+    void requestsFrameLetterTakesTheKeysToTheGrid_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("slip");
+        for (int round = 1; round <= 3; ++round) {
+            QTest::newRow(qPrintable(QStringLiteral("request cancellation, round %1").arg(round))) << "frmCancellation" << "Q" << "LB2600901";
+            // A slip paid against an official receipt.
+            QTest::newRow(qPrintable(QStringLiteral("refund, round %1").arg(round))) << "frmCashCancellationRequest" << "L" << "LB2600906";
+        }
+    }
+    void requestsFrameLetterTakesTheKeysToTheGrid()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, letter);
+        QFETCH(QString, slip);
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        const auto panel = [window]() -> corrections::CancellationPanel* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == window)
+                    return w->findChild<corrections::CancellationPanel*>();
+            return nullptr;
+        };
+        QString caption, before, after, close;
+        bool tagged = false;
+        Typist typist;
+        typist.then([window] {
+                  QTimer::singleShot(0, qApp, [window] {
+                      if (const std::optional<Opener> o = findOpener(window))
+                          (*o)(QVariantMap());
+                  });
+              })
+            .until([panel] { return panel() && QApplication::focusWidget() == panel()->txtCSNum && settled(); }, QStringLiteral("the window"))
+            .then([&, panel] {
+                caption = panel()->fraRequests->title();
+                if (QPushButton* b = panel()->window()->findChild<QPushButton*>(QStringLiteral("cmdClose")))
+                    close = b->text();
+            })
+            .key(QStringLiteral("Alt+") + letter)
+            .pause(200)
+            .then([&, panel] { before = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); })
+            .text(slip)
+            .key(QStringLiteral("Return"))
+            .until([panel] { return settled() && panel() && panel()->grdRequests->rowCount() > 0; }, QStringLiteral("the slip loaded"))
+            .key(QStringLiteral("Alt+") + letter)
+            .key(QStringLiteral("space"))
+            .upTo([panel] { return settled() && panel() && panel()->HasTaggedRows(); }, 3000)
+            .then([&, panel] {
+                corrections::CancellationPanel* p = panel();
+                if (!p)
+                    return;
+                after = QApplication::focusWidget() == p->grdRequests ? QStringLiteral("the grid") : whereTheKeysAre();
+                tagged = p->HasTaggedRows();
+                p->window()->hide();
+            })
+            .then([] { closeWhatTheScriptLeft(); })
+            .until([panel] { return !panel() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(QKeySequence::mnemonic(caption), QKeySequence(Qt::ALT | QKeySequence(letter)[0].key()));
+        QVERIFY2(QKeySequence::mnemonic(close) != QKeySequence::mnemonic(caption), qPrintable(close));
+        QCOMPARE(before, QStringLiteral("txtCSNum"));
+        QCOMPARE(after, QStringLiteral("the grid"));
+        QVERIFY(tagged);
     }
 };
 

@@ -1210,11 +1210,13 @@ bool frmAssessmentEntry::eventFilter(QObject* o, QEvent* e)
                 focusExams();
             return true;
         }
+        // Enter opens the entry whether a name is typed or not. The keys
+        // stay in an empty box, for the name typed next: only leaving it
+        // empty is refused.
         if (o == txtDoctorName) {
-            if (txtDoctorName_Validate()) {
-                EnableEntry();
+            EnableEntry();
+            if (!txtDoctorName->text().trimmed().isEmpty())
                 focusExams();
-            }
             return true;
         }
         if (o == cboDialysis) {

@@ -165,6 +165,10 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
                                      },
                                      {cmdCancel, cmdExit}});
     entry::requireDoctorName(txtDoctorName, {cmdCancel, cmdExit});
+    // The window opens with the keys in the name box, not on the patient
+    // type before it on screen: the name is what the clerk types first,
+    // often before the window shows.
+    txtLName->setFocus();
 }
 
 frmBackLogEntry::~frmBackLogEntry() = default;
@@ -233,14 +237,15 @@ void frmBackLogEntry::ClearEntry()
     txtLName->setReadOnly(false);
     for (QWidget* w : std::initializer_list<QWidget*>{txtDoctorID, txtDoctorName, cmdBrowseDoctor, cboTransplant, cboDialysis})
         w->setEnabled(false);
+    // Cancel, the patient type and a saved entry start over from the name.
+    if (txtLName->isVisible())
+        txtLName->setFocus();
 }
 
 void frmBackLogEntry::optPatientType_Click(int index)
 {
     lblRequest_13->setText(index == 0 ? L("Transaction No. :") : L("Hospital No. :"));
     ClearEntry();
-    if (txtLName->isVisible())
-        txtLName->setFocus();
 }
 
 void frmBackLogEntry::showPatient(const cash::BacklogPatient& p)

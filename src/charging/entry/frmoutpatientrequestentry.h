@@ -39,11 +39,9 @@ public:
     void cmdDoctor_Click();
     void txtDoctorID_Enter();
     void txtDoctorID_Change();
-    void txtDoctorName_Enter()
-    {
-        if (txtDoctorName_Validate())
-            EnableEntry();
-    }
+    // Enter opens the entry whether a name is typed or not; the keys stay in
+    // the box (only leaving it empty is refused).
+    void txtDoctorName_Enter() { EnableEntry(); }
     // False (after telling the user) when the name box may not be left empty.
     bool txtDoctorName_Validate();
 

@@ -1,6 +1,7 @@
 #include "platform/reporting/report.h"
 
 #include "platform/db/connection.h"
+#include "platform/reporting/ink.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -196,39 +197,103 @@ QFont reportFont(const Style& s, double scale)
     f.setBold(s.bold);
     f.setItalic(s.italic);
     f.setUnderline(s.underline);
-    // Unhinted glyphs are as wide at every resolution: the lines laid out
-    // are the lines the screen, the PDF and the printer draw.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
+
+namespace {
+
+// Every text is measured, broken into lines and set on one device of 1200
+// dots per inch, and every painter draws the glyphs where it set them,
+// scaled to its own dots. A font's glyphs are not as wide at every
+// resolution (its size is rounded to whole pixels: at 300 dots per inch a
+// 9 pt line runs 1.3 % wider than at 1200), so a text laid out for its box
+// at one resolution and drawn at another would run past the box.
+constexpr double kTypeDpi = 1200;
+constexpr double kTypeDotMm = 25.4 / kTypeDpi;  // one dot of the device
+
+QImage& typeDevice()
+{
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_RGB32);
+        i.setDotsPerMeterX(qRound(kTypeDpi / 0.0254));
+        i.setDotsPerMeterY(qRound(kTypeDpi / 0.0254));
+        return i;
+    }();
+    return img;
+}
+
+} // namespace
 
 void paintText(QPainter& p, const Primitive& pr, const QRectF& rect, double fontScale)
 {
     if (pr.text.isEmpty())
         return;
-    p.setFont(reportFont(pr.style ? *pr.style : Style(), fontScale * pr.fit));
-    p.setPen(pr.style ? pr.style->color : QColor(Qt::black));
+    // The device's units per millimetre: fontScale is the page's zoom on it.
+    const double pxPerMm = fontScale * p.device()->logicalDpiY() / 25.4;
+    const QFont font = reportFont(pr.style ? *pr.style : Style(), pr.fit);
+    const QFontMetricsF fm(font, &typeDevice());
     const Qt::Alignment a = pr.style ? pr.style->align : Qt::AlignLeft;
-    // A text the layout wrapped holds its lines and is laid from the top of
-    // its box; the device's own widths never break it again.
-    p.drawText(rect, int(a) | (pr.wrap ? int(Qt::AlignTop) : int(Qt::AlignVCenter)), pr.text);
+    const QRectF& box = rect;
+    const double scale = pxPerMm * kTypeDotMm;  // the device's units per dot the text is set in
+    const double width = box.width() / scale, height = box.height() / scale;
+    // The lines the layout gave it, each set once, never broken again. A
+    // text the layout wrapped is laid from the top of its box, any other
+    // centred in its height.
+    const QStringList lines = pr.text.split(QLatin1Char('\n'));
+    const double block = double(lines.size() - 1) * fm.lineSpacing() + fm.height();
+    double y = pr.wrap ? 0 : (height - block) / 2;
+    double widest = 0;
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    std::vector<std::unique_ptr<QTextLayout>> set;
+    set.reserve(size_t(lines.size()));
+    for (const QString& line : lines) {
+        auto layout = std::make_unique<QTextLayout>(line, font, &typeDevice());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        if (QTextLine l = layout->createLine(); l.isValid()) {
+            l.setLineWidth(width);
+            const double w = l.naturalTextWidth();
+            widest = qMax(widest, w);
+            double x = 0;
+            if (a & Qt::AlignRight)
+                x = width - w;
+            else if (a & Qt::AlignHCenter)
+                x = (width - w) / 2;
+            l.setPosition(QPointF(x, y));
+        }
+        layout->endLayout();
+        set.push_back(std::move(layout));
+        y += fm.lineSpacing();
+    }
+    p.save();
+    p.setPen(pr.style ? pr.style->color : QColor(Qt::black));
+    // What does not fit its box stops at its edges (the layout check names it).
+    if (widest > width + 0.5 || block > height + 0.5)
+        p.setClipRect(box, Qt::IntersectClip);
+    p.translate(box.topLeft());
+    p.scale(scale, scale);
+    for (const auto& layout : set)
+        layout->draw(&p, QPointF(0, 0));
+    p.restore();
 }
 
 namespace {
 
-// Text measurement on a device of 1200 dots per inch, with the fonts the
-// painter draws with: widths are the printed widths, not a screen's
-// rounded ones.
+// Text measurement on the device texts are set on (typeDevice), with the
+// fonts they print in: widths are the printed widths at every resolution.
 class Measurer {
 public:
-    // The lines a text is printed on in a box of this width: broken where
-    // Qt's word wrap breaks them (at spaces; a word wider than the box
-    // keeps its own line), each line of the text's own on its own.
-    QStringList lines(const Style& s, const QString& text, double widthMm)
+    // The lines a text is printed on in a box of this width, at its style's
+    // size scaled by fit: broken where Qt's word wrap breaks them (at
+    // spaces; a word wider than the box keeps its own line), each line of
+    // the text's own on its own.
+    QStringList lines(const Style& s, const QString& text, double widthMm, double fit = 1.0)
     {
         QStringList out;
         if (!qGuiApp) {
-            const double charMm = s.size * 0.5 * kPtToMm;
+            const double charMm = s.size * fit * 0.5 * kPtToMm;
             const int perLine = qMax(1, int(widthMm / charMm));
             for (const QString& para : text.split(QLatin1Char('\n'))) {
                 QString line;
@@ -243,16 +308,16 @@ public:
             }
             return out;
         }
-        const QFont& f = font(s);
+        const QFont& f = font(s, fit);
         QTextOption option;
         option.setWrapMode(QTextOption::WordWrap);
         for (const QString& para : text.split(QLatin1Char('\n'))) {
-            QTextLayout layout(para, f, &device());
+            QTextLayout layout(para, f, &typeDevice());
             layout.setTextOption(option);
             layout.beginLayout();
             int lines = 0;
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(widthMm / kDeviceMm);
+                line.setLineWidth(widthMm / kTypeDotMm);
                 QString piece = para.mid(line.textStart(), line.textLength());
                 while (piece.endsWith(QLatin1Char(' ')))
                     piece.chop(1);
@@ -268,18 +333,18 @@ public:
 
     double heightMm(const Style& s, const QString& text, double widthMm) { return lines(s, text, widthMm).size() * lineMm(s); }
 
-    // The widest line of the text, or (words) its widest word, at the style's size.
-    double widthMm(const Style& s, const QString& text, bool words = false)
+    // The widest line of the text, or (words) its widest word, at the style's size scaled by fit.
+    double widthMm(const Style& s, const QString& text, bool words = false, double fit = 1.0)
     {
         if (!qGuiApp) {
             qsizetype most = 0;
             for (const QString& line : text.split(QLatin1Char('\n')))
                 for (const QString& w : words ? line.split(QLatin1Char(' ')) : QStringList{line})
                     most = qMax(most, w.size());
-            return most * s.size * 0.5 * kPtToMm;
+            return most * s.size * fit * 0.5 * kPtToMm;
         }
         double most = 0;
-        const QFontMetricsF& fm = metrics(s);
+        const QFontMetricsF& fm = metrics(s, fit);
         for (const QString& line : text.split(QLatin1Char('\n')))
             if (words) {
                 for (const QString& w : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -287,43 +352,35 @@ public:
             } else {
                 most = qMax(most, fm.horizontalAdvance(line));
             }
-        return most * kDeviceMm;
+        return most * kTypeDotMm;
     }
 
-    double lineMm(const Style& s) { return qGuiApp ? metrics(s).lineSpacing() * kDeviceMm : s.size * 1.2 * kPtToMm; }
+    double lineMm(const Style& s, double fit = 1.0)
+    {
+        return qGuiApp ? metrics(s, fit).lineSpacing() * kTypeDotMm : s.size * fit * 1.2 * kPtToMm;
+    }
 
 private:
-    static constexpr double kDpi = 1200;
-    static constexpr double kDeviceMm = 25.4 / kDpi;  // one dot of the device
+    using Key = std::pair<const Style*, double>;
 
-    const QFont& font(const Style& s)
+    const QFont& font(const Style& s, double fit)
     {
-        auto it = m_fonts.find(&s);
+        auto it = m_fonts.find({&s, fit});
         if (it == m_fonts.end())
-            it = m_fonts.emplace(&s, reportFont(s)).first;
+            it = m_fonts.emplace(Key{&s, fit}, reportFont(s, fit)).first;
         return it->second;
     }
 
-    const QFontMetricsF& metrics(const Style& s)
+    const QFontMetricsF& metrics(const Style& s, double fit)
     {
-        auto it = m_metrics.find(&s);
+        auto it = m_metrics.find({&s, fit});
         if (it == m_metrics.end())
-            it = m_metrics.emplace(&s, std::make_unique<QFontMetricsF>(font(s), &device())).first;
+            it = m_metrics.emplace(Key{&s, fit}, std::make_unique<QFontMetricsF>(font(s, fit), &typeDevice())).first;
         return *it->second;
     }
 
-    static QImage& device()
-    {
-        static QImage img = [] {
-            QImage i(1, 1, QImage::Format_RGB32);
-            i.setDotsPerMeterX(qRound(kDpi / 0.0254));
-            i.setDotsPerMeterY(qRound(kDpi / 0.0254));
-            return i;
-        }();
-        return img;
-    }
-    std::map<const Style*, QFont> m_fonts;
-    std::map<const Style*, std::unique_ptr<QFontMetricsF>> m_metrics;
+    std::map<Key, QFont> m_fonts;
+    std::map<Key, std::unique_ptr<QFontMetricsF>> m_metrics;
 };
 
 } // namespace
@@ -1157,7 +1214,7 @@ private:
                 l.fit = float(qMax(kMinFit, spare / word));
                 l.cut = spare / word < kMinFit;
             }
-            l.lines = m.lines(st, l.text, w / l.fit);
+            l.lines = m.lines(st, l.text, w, l.fit);
             return;
         }
         const double natural = m.widthMm(st, l.text);
@@ -1170,8 +1227,8 @@ private:
         for (double f = 1.0; f >= kMinFit - 0.001; f -= 0.1) {
             if (m.widthMm(st, l.text, true) * f > spare + 0.01)
                 continue;
-            const QStringList lines = m.lines(st, l.text, w / f);
-            if (lines.size() * m.lineMm(st) * f <= h + 0.01) {
+            const QStringList lines = m.lines(st, l.text, w, f);
+            if (lines.size() * m.lineMm(st, f) <= h + 0.01) {
                 l.fit = float(f);
                 l.wrapped = true;
                 l.lines = lines;
@@ -1207,7 +1264,7 @@ private:
                 fitText(l, w, h);
                 if (it.grow && !l.text.isEmpty()) {
                     // As tall as the lines it prints on, at the size it prints.
-                    const double line = m_root->m_measure.lineMm(it.style) * l.fit;
+                    const double line = m_root->m_measure.lineMm(it.style, l.fit);
                     const double needed = l.lines.size() * line;
                     l.wrapped = needed > h + 0.01;
                     // Wrapped text is laid from the top of its box: its first
@@ -1346,6 +1403,7 @@ private:
                 p.text = l.lines.isEmpty() ? l.text : l.lines.join(QLatin1Char('\n'));
                 p.wrap = l.wrapped;
                 p.fit = l.fit;
+                p.cut = l.cut;
                 Cell c;
                 c.cut = l.cut;
                 c.x = it.x + m_x0;
@@ -1361,7 +1419,8 @@ private:
             }
             case ItemKind::Line: {
                 p.kind = Primitive::Kind::Line;
-                const double x2 = it.x2 < 0 ? width : it.x2;
+                // A rule without ends of its own is as wide as the columns it rules.
+                const double x2 = it.x2 < 0 ? ruleEnd(m_t, width) : it.x2;
                 p.rect = QRectF(QPointF(left + it.x, top + it.y), QPointF(left + x2, top + it.y2));
                 break;
             }
@@ -1793,58 +1852,6 @@ QStringList groupHeadingProblems(const RenderedReport& r, const Template& t)
     return out;
 }
 
-// Where the painter puts the ink of texts: each line drawn, as a box from
-// its ascent to its descent, on a page of 300 dots per inch.
-class InkEngine : public QPaintEngine {
-public:
-    std::vector<QRectF> lines;
-    InkEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState&) override {}
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawRects(const QRectF*, int) override {}
-    void drawLines(const QLineF*, int) override {}
-    void drawEllipse(const QRectF&) override {}
-    void drawTextItem(const QPointF& at, const QTextItem& item) override
-    {
-        if (!item.text().trimmed().isEmpty())
-            lines.emplace_back(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-    }
-    Type type() const override { return QPaintEngine::User; }
-};
-
-class InkPage : public QPaintDevice {
-public:
-    static constexpr int kDpi = 300;
-    explicit InkPage(const QSizeF& mm) : m_size(qCeil(mm.width() / 25.4 * kDpi), qCeil(mm.height() / 25.4 * kDpi)) {}
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    const std::vector<QRectF>& lines() const { return m_engine.lines; }
-
-protected:
-    int metric(PaintDeviceMetric m) const override
-    {
-        switch (m) {
-        case PdmWidth: return m_size.width();
-        case PdmHeight: return m_size.height();
-        case PdmWidthMM: return qRound(m_size.width() * 25.4 / kDpi);
-        case PdmHeightMM: return qRound(m_size.height() * 25.4 / kDpi);
-        case PdmDepth: return 32;
-        case PdmNumColors: return INT_MAX;
-        case PdmDevicePixelRatio: return 1;
-        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
-        default: return kDpi;
-        }
-    }
-
-private:
-    QSize m_size;
-    mutable InkEngine m_engine;
-};
-
 // A band that grew for a text's lines ends right under the last line
 // printed in it: a band that grew with no more ink than a line and a blank
 // under it reads as a missing row. The texts are drawn as the painter draws
@@ -1854,7 +1861,6 @@ QStringList blankLineProblems(const RenderedReport& r)
     QStringList out;
     if (!qGuiApp)
         return out;
-    constexpr double pxPerMm = InkPage::kDpi / 25.4;
     for (int pg = 0; pg < r.pageCount(); ++pg) {
         std::vector<const BandRecord*> grown;
         for (const BandRecord& b : r.bands)
@@ -1862,22 +1868,18 @@ QStringList blankLineProblems(const RenderedReport& r)
                 grown.push_back(&b);
         if (grown.empty())
             continue;
-        InkPage page(r.pageSize);
-        QPainter p(&page);
-        for (const Primitive& pr : r.pages[size_t(pg)].items)
-            if (pr.kind == Primitive::Kind::Text)
-                paintText(p, pr, QRectF(pr.rect.x() * pxPerMm, pr.rect.y() * pxPerMm, pr.rect.width() * pxPerMm, pr.rect.height() * pxPerMm), 1.0);
-        p.end();
+        const std::vector<InkLine> inks = inkOfPage(r, pg, printResolutions().front());
         for (const BandRecord* b : grown) {
             const double foot = b->top + b->height;
             double lowest = -1, line = 0;
-            for (const QRectF& ink : page.lines()) {
-                const double mid = ink.center().y() / pxPerMm;
+            for (const InkLine& l : inks) {
+                const QRectF& ink = l.rect;
+                const double mid = ink.center().y();
                 if (mid < b->top || mid > foot)
                     continue;
-                if (ink.bottom() / pxPerMm > lowest) {
-                    lowest = ink.bottom() / pxPerMm;
-                    line = ink.height() / pxPerMm;
+                if (ink.bottom() > lowest) {
+                    lowest = ink.bottom();
+                    line = ink.height();
                 }
             }
             if (lowest < 0 || foot - lowest <= line / 2)
@@ -1899,7 +1901,9 @@ QStringList blankLineProblems(const RenderedReport& r)
 
 QStringList layoutProblems(const RenderedReport& r)
 {
-    QStringList out;
+    // What the painter draws, read back at every resolution the pages
+    // print at: no glyph past its box or the body, no rule past its table.
+    QStringList out = inkProblems(r) + ruleProblems(r);
     // Text cut by its box.
     for (const BandRecord& b : r.bands)
         for (const Cell& c : b.cells)

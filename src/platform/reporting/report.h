@@ -72,6 +72,7 @@ struct Primitive {
     Kind kind = Kind::Text;
     bool wrap = false;
     bool foot = false;  // drawn by the page footer, below the page's body
+    bool cut = false;   // a text the layout could not fit in its box (said as such)
     float fit = 1.0f;  // the text's font scaled down so that it fits its box
     QRectF rect;
     QString text;

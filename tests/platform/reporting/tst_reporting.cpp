@@ -1098,6 +1098,115 @@ private slots:
         QCOMPARE(layoutProblems(r), QStringList());
     }
 
+    // Every line of a text is drawn as wide as the layout measured it, at
+    // the PDF's and a printer's resolution alike: the lines broken for a box
+    // are the lines painted in it, no letter past its edge (the paragraph of
+    // a histopathology sheet once ran 0.8 mm past the body at 300 dots per
+    // inch and lost the end of its last word). Read back from the pixels.
+    void linesDrawnAsMeasured_data()
+    {
+        QTest::addColumn<QString>("item");
+        const QString paragraph = QStringLiteral("Sections show a gallbladder wall with mild chronic inflammation of the lamina propria, "
+                                                 "Rokitansky-Aschoff sinuses and muscular hypertrophy. No dysplasia or malignancy is seen.");
+        QTest::newRow("a paragraph across the body") << QStringLiteral("<field x=\"0\" w=\"190\" value=\"'%1'\" grow=\"true\"/>").arg(paragraph);
+        QTest::newRow("small type") << QStringLiteral("<field x=\"0\" w=\"120\" size=\"7\" value=\"'%1'\" grow=\"true\"/>").arg(paragraph);
+        QTest::newRow("large bold type") << QStringLiteral("<field x=\"0\" w=\"150\" size=\"10\" bold=\"true\" value=\"'%1'\" grow=\"true\"/>").arg(paragraph);
+        QTest::newRow("a figure shrunk to its box") << QStringLiteral("<field x=\"100\" w=\"19\" value=\"1234567.89\" format=\"money\"/>");
+        QTest::newRow("right aligned") << QStringLiteral("<text x=\"0\" w=\"190\" align=\"right\">GRAND TOTAL OF THE PERIOD</text>");
+    }
+    void linesDrawnAsMeasured()
+    {
+        QFETCH(QString, item);
+        test::TestDatabase db;
+        const auto t = Template::parse(
+            QStringLiteral("<report page=\"custom\" width=\"210\" height=\"50\" margins=\"10\"><reportHeader height=\"5\">%1</reportHeader></report>")
+                .arg(item)
+                .toUtf8(),
+            QStringLiteral("Lines.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+        const Primitive& text = out->pages.front().items.front();
+        // The measuring device: 1200 dots per inch.
+        QImage paper(1, 1, QImage::Format_RGB32);
+        paper.setDotsPerMeterX(47244);
+        paper.setDotsPerMeterY(47244);
+        const QFontMetricsF fm(reportFont(*text.style, text.fit), &paper);
+        const double dot = 25.4 / 1200;
+        const QStringList lines = text.text.split(QLatin1Char('\n'));
+        const double block = ((lines.size() - 1) * fm.lineSpacing() + fm.height()) * dot;
+        const double top = text.rect.top() + (text.wrap ? 0 : (text.rect.height() - block) / 2);
+        for (const int dpi : {300, 600}) {
+            const double pxPerMm = dpi / 25.4;
+            const QImage img = pageImage(*out, 0, pxPerMm);
+            for (int k = 0; k < lines.size(); ++k) {
+                // The line's own stripe: clear of the lines above and below.
+                const double y0 = top + (k * fm.lineSpacing() + 0.25 * fm.height()) * dot;
+                const double y1 = top + (k * fm.lineSpacing() + 0.75 * fm.height()) * dot;
+                double inkLeft = 1e9, inkRight = -1;
+                for (int y = qRound(y0 * pxPerMm); y <= qRound(y1 * pxPerMm); ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        if (qGray(img.pixel(x, y)) < 128) {
+                            inkLeft = qMin(inkLeft, x / pxPerMm);
+                            inkRight = qMax(inkRight, (x + 1) / pxPerMm);
+                        }
+                const double width = fm.horizontalAdvance(lines[k]) * dot;
+                const QRectF glyphs = fm.tightBoundingRect(lines[k]);  // the ink, in dots from the line's start
+                double left = text.rect.left();
+                if (text.style->align & Qt::AlignRight)
+                    left = text.rect.right() - width;
+                const QString where = QStringLiteral("line %1 \"%2\" at %3 dpi: ink from %4 to %5 mm, measured %6 to %7 mm, box to %8 mm")
+                                          .arg(k + 1)
+                                          .arg(lines[k])
+                                          .arg(dpi)
+                                          .arg(inkLeft)
+                                          .arg(inkRight)
+                                          .arg(left + glyphs.left() * dot)
+                                          .arg(left + glyphs.right() * dot)
+                                          .arg(text.rect.right());
+                QVERIFY2(left + width <= text.rect.right() + 0.01, qPrintable(where));
+                // The ink lies where the measured glyphs lie, to a dot or two.
+                QVERIFY2(qAbs(inkRight - (left + glyphs.right() * dot)) < 0.15, qPrintable(where));
+                QVERIFY2(qAbs(inkLeft - (left + glyphs.left() * dot)) < 0.15, qPrintable(where));
+            }
+        }
+    }
+
+    // A rule is as wide as the table it rules: a rule without ends of its
+    // own ends where the template's columns end (on wide paper, short of the
+    // body), and the check names a rule that runs past them.
+    void ruleAsWideAsItsTable_data()
+    {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<double>("ruleEnd");  // mm from the body's left
+        QTest::addColumn<QString>("problem");
+        const QString columns = QStringLiteral("<text x=\"0\" w=\"100\">PATIENT</text><text x=\"100\" w=\"158\" align=\"right\">AMOUNT</text>");
+        QTest::newRow("to the columns' end") << columns + QStringLiteral("<line y=\"6\"/>") << 258.0 << QString();
+        QTest::newRow("a text to the margin does not widen it")
+            << columns + QStringLiteral("<text x=\"0\" y=\"7\" h=\"4\">LEGAL LANDSCAPE</text><line y=\"6\"/>") << 258.0 << QString();
+        QTest::newRow("no column of a width") << QStringLiteral("<text x=\"0\" align=\"right\">PAGE 1</text><line y=\"6\"/>") << 335.6 << QString();
+        QTest::newRow("drawn past them")
+            << columns + QStringLiteral("<line y=\"6\" x2=\"320\"/>") << 320.0
+            << QStringLiteral("page 1: a rule 16.0 mm down runs to 330.0 mm across, past its table (to 268.0 mm)");
+    }
+    void ruleAsWideAsItsTable()
+    {
+        QFETCH(QString, items);
+        QFETCH(double, ruleEnd);
+        QFETCH(QString, problem);
+        test::TestDatabase db;
+        const auto t = Template::parse(
+            QStringLiteral("<report page=\"Legal\" orientation=\"landscape\" margins=\"10\"><reportHeader height=\"12\">%1</reportHeader></report>")
+                .arg(items)
+                .toUtf8(),
+            QStringLiteral("Rules.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        const auto& prims = out->pages.front().items;
+        const auto rule = std::find_if(prims.begin(), prims.end(), [](const Primitive& p) { return p.kind == Primitive::Kind::Line; });
+        QVERIFY(rule != prims.end());
+        QVERIFY2(qAbs(rule->rect.right() - 10 - ruleEnd) < 0.05, qPrintable(QString::number(rule->rect.right())));
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), problem);
+    }
+
     // A text wider than its box shrinks to fit it, so that a figure keeps
     // every digit; one that cannot fit even so is reported, as are two texts
     // printed into each other.
