@@ -95,6 +95,9 @@ CancellationPanel::CancellationPanel(PanelRules rules, QWidget* parent)
     box(txtDoctor, "txtDoctor", "Doctor :", 5, 0, 3);
     layout->addWidget(header);
 
+    // "C&lose" of the request cancellation windows holds the L: Alt+Q takes
+    // the keys to the grid once a slip is loaded (a window without that
+    // button names the frame with its own letter).
     fraRequests = new QGroupBox(L("List of Re&quests"), this);
     fraRequests->setObjectName(L("fraRequests"));
     fraRequests->setEnabled(false);

@@ -434,7 +434,8 @@ private slots:
         QStringList items;
         for (const db::Row r : rows)
             items << r.text(QStringLiteral("ItemID"));
-        QCOMPARE(items, (QStringList{"26", "28", "57", "58", "33"}));
+        // The slip's own lines: 57's reader's fee after it, the profile once.
+        QCOMPARE(items, (QStringList{"26", "28", "57", "D013", "58", "33"}));
         QCOMPARE(test::countRows(c(), QStringLiteral("LABORATORY..tbLabChargeSlip"), QStringLiteral("UserID = '2002'")), 1);
 
         w.txtRequestEntry_0->setText(QStringLiteral("26001206"));
