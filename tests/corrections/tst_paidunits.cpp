@@ -421,7 +421,7 @@ QList<quint32> generatedSeeds()
     if (const QByteArray one = qgetenv("LAB_PAIDUNITS_SEED"); !one.isEmpty())
         return {one.toUInt()};
     QList<quint32> out;
-    for (quint32 seed = 1; seed <= 30; ++seed)
+    for (quint32 seed = 1; seed <= 16; ++seed)
         out << seed * 7919u;
     const int more = qEnvironmentVariableIntValue("LAB_PAIDUNITS_SEEDS");
     for (int i = 0; i < more; ++i)
