@@ -141,7 +141,7 @@ QString moneyCheckScope()
         "on the bill nor went back to the patient (the amount missing). "
         "Not looked at: a bill line no request names (a late charge, a cash link); what a credit memo leaves billed on purpose (a "
         "reader's fee); a paid line cancelled whose receipt has no paid row in the cash assessment (what it paid is on the "
-        "cashier's receipt, not here).");
+        "cashier's receipt, not here); a reader's fee row paid with an exam never billed (a cash link: see README).");
 }
 
 void printOwed(const QList<databases::PaidLineCancelled>& owed)
@@ -224,7 +224,7 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
                 lines << QString::number(id);
             std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier; the refund reverses bill "
                         "line(s) %s once and refunds request(s) %s%s.\n",
-                        qPrintable(plan.amount.toDisplay()), qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber),
+                        qPrintable(plan.amount.toDisplay()), qPrintable(plan.unitName()), qPrintable(o.refNum), qPrintable(o.orNumber),
                         qPrintable(lines.join(QStringLiteral(", "))), qPrintable(plan.requests.join(QStringLiteral(", "))),
                         plan.owed > Money()
                             ? qPrintable(QStringLiteral(", and pays out the %1 an older cancellation took off the bill without a refund")

@@ -244,7 +244,10 @@ RefundOutcome refundListedPaidLine(db::Connection& c, const databases::OpenUnder
         refunded = writeRefund(c, run, employee, adviceNumber);
         if (refunded != plan.amount)
             throw db::DbError(L("The refund would give back %1, not the %2 shown: nothing was written.").arg(refunded.toDisplay(), plan.amount.toDisplay()));
-        LogUserUpdate(c, employee, L("REFUND ADVICE %1 %2 %3").arg(line.refNum, line.item, refunded.toDisplay()));
+        // The unit by its exam (and its reader's fee), whichever of its
+        // lines was listed first, and the whole amount given back.
+        LogUserUpdate(c, employee,
+                      L("REFUND ADVICE %1 %2 %3").arg(line.refNum, plan.fee.isEmpty() ? plan.item : plan.item + L("+") + plan.fee, refunded.toDisplay()));
     });
     out.refunded = refunded;
     return out;

@@ -80,6 +80,11 @@ OpenUnderCancelled::Answer OpenUnderCancelled::answer() const
     return refunded ? Answer::RefundReversal : !orNumber.isEmpty() ? Answer::Refund : Answer::Memo;
 }
 
+QString LineRefund::unitName() const
+{
+    return fee.isEmpty() ? item : L("%1 and its reader's fee %2").arg(item, fee);
+}
+
 QString OpenUnderCancelled::describe() const
 {
     // A paid line names its receipt, and whether its refund was recorded:
@@ -292,8 +297,12 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
         Unit& u = units[unitOf];
         u.requests << request;
         u.own += m.money(L("Amount"));
+        // Taken back: cancelled (not as a cash patient's), or refunded. A
+        // refund record of a request still cancelled is an older refund
+        // that never turned it: taken back all the same, and what it gave
+        // back is counted below, never taken as the whole.
         const QString status = m.text(L("RequestStatus")).trimmed().toUpper();
-        const bool cancelled = status == L("R") && notCash.contains(QString::number(request)) && !bill.refunded.contains(request);
+        const bool cancelled = status == L("R") && (notCash.contains(QString::number(request)) || bill.refunded.contains(request));
         const bool refunded = status == L("C") && bill.refunded.contains(request);
         u.owing = u.owing && !m.text(L("ORNum")).trimmed().isEmpty() && (cancelled || refunded);
     }
@@ -324,8 +333,10 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
             }
         if (!isBilled)
             charged = paid.first().money(L("Amount"));
+        Money givenBack;
         for (const qint64 n : u.requests)
-            accounted += bill.paidOut.value(n);
+            givenBack += bill.paidOut.value(n);
+        accounted += givenBack;
         const Money owed = charged - accounted;
         // Nothing missing: still billed (the check lists it as such) or
         // given back.
@@ -334,7 +345,7 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
         QStringList requests;
         for (const qint64 n : u.requests)
             requests << QString::number(n);
-        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed, billed, billedLines};
+        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed, billed, billedLines, charged, givenBack};
     }
     return out;
 }
@@ -416,6 +427,15 @@ LineRefund refundPlanOf(Connection& c, const SlipBill& bill, const OpenUnderCanc
         out.lines << id;
         out.amount += l->linkedOpenAmount;
     }
+    // The unit is named by its exam or profile (and its reader's fee),
+    // whichever of its lines was listed first.
+    for (const qint64 id : std::as_const(ids))
+        if (const SlipLine* l = bill.line(id); l && !l->fee && out.item.isEmpty())
+            out.item = l->item;
+        else if (l && l->fee && out.fee.isEmpty())
+            out.fee = l->item;
+    if (out.item.isEmpty())
+        out.item = line.item;
     if (!out.lines.contains(line.lineId)) {
         out.why = L("the line is no longer a charge of its requests");
         return out;
@@ -633,8 +653,13 @@ Money reverseRefundedLine(Connection& c, const OpenUnderCancelled& line, const L
 
 QString PaidLineCancelled::describe() const
 {
-    return L("charge slip %1, item %2 (%3 %4), paid on receipt %5: %6 owed to the patient, its request(s) %7 cancelled without a refund")
-        .arg(refNum, item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, orNumber, owed.toDisplay(), requests.join(L(", ")));
+    // An older refund that gave back only part of the unit is named with
+    // what it gave back: "cancelled without a refund" would not be true.
+    const QString why = givenBack > Money()
+                            ? L("its request(s) %1 refunded only %2 of the %3 paid").arg(requests.join(L(", ")), givenBack.toDisplay(), paid.toDisplay())
+                            : L("its request(s) %1 cancelled without a refund").arg(requests.join(L(", ")));
+    return L("charge slip %1, item %2 (%3 %4), paid on receipt %5: %6 owed to the patient, %7")
+        .arg(refNum, item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, orNumber, owed.toDisplay(), why);
 }
 
 
@@ -728,7 +753,11 @@ QString takenBackRefusal(Connection& c, qint64 requestNum)
     }
     for (const PaidLineCancelled& o : owedOnSlip(c, readSlipBill(c, refNum), notCashCancellations(c, refNum)))
         if (o.requests.contains(request))
-            return with(L("It was paid on receipt %1 and cancelled without a refund: the administrator's ./lab credit refunds it.").arg(o.orNumber));
+            return with(o.givenBack > Money() ? L("It was paid on receipt %1 and an older refund gave back only %2 of its %3: the administrator's ./lab "
+                                                  "credit refunds the %4 left.")
+                                                    .arg(o.orNumber, o.givenBack.toDisplay(), o.paid.toDisplay(), o.owed.toDisplay())
+                                              : L("It was paid on receipt %1 and cancelled without a refund: the administrator's ./lab credit refunds it.")
+                                                    .arg(o.orNumber));
     return taken;
 }
 

@@ -94,6 +94,10 @@ struct LineRefund {
     Money owed;             // of it, what an older cancellation took off the unit's lines without a refund
     QStringList requests;   // the unit's requests, the listed line's
     QList<qint64> lines;    // the bill lines reversed, by id
+    QString item;           // the unit's exam or profile, whichever line was listed
+    QString fee;            // its reader's code, when a fee line goes back with it
+    // "29 and its reader's fee D003": the unit as the question and the log name it.
+    QString unitName() const;
     bool possible() const { return why.isEmpty(); }
 };
 LineRefund planLineRefund(db::Connection& c, const OpenUnderCancelled& line);
@@ -140,6 +144,8 @@ struct PaidLineCancelled {
     Money owed;           // what the patient paid for it and never got back
     Money billed;         // what is still billed under it: its refund gives that back too
     QList<qint64> billedLines;  // the bill lines that carry it
+    Money paid;           // what the unit was paid (charged; never billed: its paid row)
+    Money givenBack;      // what refund records of its requests gave back already
     QString describe() const;
 };
 

@@ -97,6 +97,10 @@ struct TakenBack {
     Reversed exam;
     Reversed fee;
     bool first = true;   // the first line of its unit taken back
+    // The amounts are final: the refund of a unit an older program took
+    // back pays what the unit is owed, also on a line never billed (not
+    // its whole paid row: an older refund may have given back part).
+    bool settled = false;
 };
 
 // The first line of a unit taken back whose own bill line another request's
@@ -234,7 +238,7 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
     const bool billed = taken.exam.billed;
     if (!profile.isEmpty())
         description = c.scalar(L("SELECT COALESCE(MAX(LabExam), ?) FROM BUILD_FILE..tbCoLabExam WHERE LabExamID = ?"), {profile, profile}).toString();
-    if (!billed) {
+    if (!billed && !taken.settled) {
         // A profile's paid item is refunded once, with its unit's first line.
         if (taken.first) {
             quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
@@ -399,6 +403,17 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     claimBillLines(c, idNum, {ids.examLine, ids.feeLine});
     const QHash<qint64, Reversed> off = cancelledOffBill(c, refNum.trimmed());
     Money owed = owedForPaidUnit(c, refNum.trimmed(), requests);
+    // A unit an older refund gave back in part: that refund marked what it
+    // marked, and this one pays only the rest.
+    QVariantList unitValues{refNum.trimmed()};
+    for (const qint64 n : requests)
+        unitValues << QString::number(n);
+    const bool refundedBefore =
+        c.scalar(L("SELECT COUNT(*) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND COALESCE(Kind, '') <> 'M' AND TRIM(RequestNum) IN ")
+                     + db::placeholderRow(int(requests.size())),
+                 unitValues)
+            .toLongLong()
+        > 0;
     // The unit's requests turn from cancelled to refunded by one
     // conditional update each, so that of two runs only one refunds it. A
     // request a refund took back already (in part: the rest is owed) stays
@@ -430,9 +445,21 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     taken.billItem = profile.isEmpty() ? l.text(L("ItemID")).trimmed() : profile;
     taken.exam = takenOff(ids.examLine);
     taken.fee = takenOff(ids.feeLine);
+    // What the unit is owed beyond what a cancellation took off its lines
+    // (a unit never billed; an older refund that gave back less than its
+    // reversal took) is paid out on its exam's refund line: the refund pays
+    // exactly what is owed, never more, never less.
+    if (owed > Money()) {
+        // Its refund line is of the unit's own units.
+        if (taken.exam.quantity.isZero())
+            taken.exam.quantity = l.text(L("ProfileID")).trimmed().isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
+        taken.exam.amount += owed;
+    }
+    taken.settled = true;
     // The unit's paid row is marked by the request turned refunded here;
-    // after the refund of its part still billed, that refund marked it.
-    taken.first = anyTurned;
+    // after the refund of its part still billed, or after an older refund of
+    // part of it, that refund marked it.
+    taken.first = anyTurned && !refundedBefore;
     if (restOfRefund && !taken.exam.any() && !taken.fee.any())
         return none;
     // The cancellation's reversal lines took back what the refund now gives

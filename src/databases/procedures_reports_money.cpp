@@ -214,10 +214,15 @@ QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
         // Stored as given back (positive); a refund is read with its sign.
         l.quantity = -Money::fromVariant(r.value(L("Quantity")));
         l.amount = -r.money(L("Amount"));
-        // The paid item it gives back, when the assessment holds it.
+        // The paid item it gives back, when the assessment holds it: on the
+        // receipt it was paid on (a walk-in taken up at the counter was
+        // posted under a slip of its own, its paid rows keeping the
+        // assessment's number), else under the slip.
+        const QString paidItem = l.fee ? l.readerId : l.itemId;
         const Recordset item = c.query(L("SELECT MIN(AssessmentID) AS AssessmentID, MAX(PatientName) AS PatientName FROM BILLING..tbCashAssessment "
-                                         "WHERE RefNum = ? AND ItemID = ? AND ORNumber = ?"),
-                                       {l.refNum, l.fee ? l.readerId : l.itemId, l.orNum});
+                                         "WHERE ItemID = ? AND ")
+                                           + (l.orNum.isEmpty() ? L("RefNum = ?") : L("ORNumber = ?")),
+                                       {paidItem, l.orNum.isEmpty() ? l.refNum : l.orNum});
         l.chargedId = item.isEmpty() || item.first().isNull(L("AssessmentID")) ? l.id : item.first().integer(L("AssessmentID"));
         l.patientName = item.isEmpty() ? QString() : item.first().text(L("PatientName")).trimmed();
         if (l.patientName.isEmpty() && !l.hospNum.isEmpty()) {
@@ -227,6 +232,11 @@ QList<CashLine> cashLines(Connection& c, const ReportPeriod& p)
                                            {l.hospNum});
             l.patientName = name.isEmpty() ? QString() : name.first().text(L("PatientName")).trimmed();
         }
+        // Every refund names its patient: else the one the receipt was paid by.
+        if (l.patientName.isEmpty() && !l.orNum.isEmpty())
+            l.patientName = c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE ORNumber = ?"), {l.orNum})
+                                .toString()
+                                .trimmed();
         out << l;
     }
     return out;

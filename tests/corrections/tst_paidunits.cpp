@@ -18,6 +18,8 @@
 #include "support/leftbilled.h"
 #include "support/testsupport.h"
 
+#include <QRandomGenerator>
+
 #include <functional>
 
 using namespace lab;
@@ -48,13 +50,25 @@ public:
         return m_c.scalar(L("SELECT MAX(BillLineID) FROM ") + m_s.bill()).toLongLong();
     }
     // An older cancellation's reversal of it (naming it, or no line).
-    void reversal(const char* revenue, const QString& item, int quantity, const char* amount, qint64 reverses)
+    void reversal(const char* revenue, const QString& item, int quantity, const char* amount, qint64 reverses, const char* flag = "")
     {
         m_c.execute(L("INSERT INTO ") + m_s.bill()
-                        + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID) "
-                            "VALUES ('H2901', ?, getdate(), ?, ?, ?, ?, ?, '1001', ?)"),
+                        + L(" (HospNum, IdNum, TransDate, RevenueID, ItemID, Quantity, RefNum, Amount, UserID, ReversesLineID, SpecialFlag) "
+                            "VALUES ('H2901', ?, getdate(), ?, ?, ?, ?, ?, '1001', ?, ?)"),
                     {m_s.idNum, L(revenue), item, -quantity, m_s.slip, QString::fromLatin1("-") + L(amount),
-                     reverses > 0 ? QVariant(reverses) : QVariant()});
+                     reverses > 0 ? QVariant(reverses) : QVariant(), *flag ? QVariant(L(flag)) : QVariant()});
+    }
+    // An older refund's record of a request (what it gave back) and, when
+    // it sent one, its advice line to billing.
+    void refundRecord(const QString& request, const QString& item, const char* revenue, const char* amount, bool advice)
+    {
+        m_c.execute(L("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, Amount, "
+                      "AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) VALUES ('R', ?, ?, ?, ?, ?, ?, 1, ?, 'LB9', ?, '1001', '1001', getdate())"),
+                    {m_s.slip, request, m_s.idNum, item, item, L(revenue), L(amount), m_s.receipt});
+        if (advice)
+            m_c.execute(L("INSERT INTO BILLING..tbCashCMAdvice (Department, AdviceNum, ORNumber, PatientName, ItemID, Amount, Quantity, Refund, "
+                          "EmployeeCode, AdviceDate) VALUES ('LB', 'LB9', ?, 'DIAZ, NORA', ?, ?, 1, ?, '1001', getdate())"),
+                        {m_s.receipt, item, L(amount), L(amount)});
     }
     // A request line paid on the receipt; "R" also cancelled (no cash one).
     QString request(const QString& item, const char* amount, int quantity, const char* status, const QString& profile, qint64 examLine,
@@ -80,11 +94,11 @@ public:
         return out;
     }
     // The receipt's paid row of an item.
-    void paidRow(const QString& item, const char* amount, int quantity = 1, const char* revenue = "LB")
+    void paidRow(const QString& item, const char* amount, int quantity = 1, const char* revenue = "LB", const char* status = "")
     {
         m_c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status) "
-                      "VALUES ('DIAZ, NORA', ?, ?, ?, 'A-29', ?, ?, ?, '')"),
-                    {item, L(amount), quantity, m_s.idNum, L(revenue), m_s.receipt});
+                      "VALUES ('DIAZ, NORA', ?, ?, ?, 'A-29', ?, ?, ?, ?)"),
+                    {item, L(amount), quantity, m_s.idNum, L(revenue), m_s.receipt, L(status)});
     }
 
 private:
@@ -249,6 +263,188 @@ QByteArray answers(const char* first, int n = 12)
 
 const QStringList kCredit{QStringLiteral("credit"), QStringLiteral("--employee"), QStringLiteral("1001")};
 
+// A generated paid unit: what each table holds of it, drawn from the states
+// it can hold (its bill lines, its requests' status, an older refund's
+// records and advice lines, its paid rows marked or not).
+struct UnitShape {
+    enum Kind { Exam, ExamTwoUnits, ExamWithFee, Profile } kind = Exam;
+    enum Billing { Billed, ReversedInPart, ReversedWhole, NeverBilled } billing = Billed;
+    QString status;             // "1", "X" standing; "R" cancelled; "C" refunded
+    enum Refunded { None, Part, Whole } refunded = None;
+    bool advice = false;        // the older refund's advice lines sent
+    bool reversalAsRefund = false;
+    bool feeReversed = false;   // reversed in part, an exam with its fee: the fee, not the exam
+    QList<bool> rowsMarked;     // each paid row marked refunded ("F")
+    QString describe() const
+    {
+        static const char* kinds[] = {"exam 22 (120.00)", "exam 22 x 2 (240.00)", "exam 29 with reader's fee D003 (180.00 + 50.00)", "profile LIPID (1,248.00)"};
+        static const char* billings[] = {"billed", "reversed in part", "reversed whole", "never billed"};
+        static const char* refunds[] = {"no refund record", "refund record of part", "refund record of the whole"};
+        QStringList marks;
+        for (const bool m : rowsMarked)
+            marks << (m ? L("F") : L("-"));
+        return L("%1, %2%3%4, status %5, %6%7, paid rows %8")
+            .arg(L(kinds[kind]), L(billings[billing]), billing == ReversedInPart && kind == ExamWithFee ? (feeReversed ? L(" (the fee)") : L(" (the exam)")) : QString(),
+                 reversalAsRefund ? L(" as a refund") : QString(), status, L(refunds[refunded]), refunded != None ? (advice ? L(" with advice") : L(" without advice")) : QString(),
+                 marks.join(QString()));
+    }
+};
+
+// One or two units of different items on one slip paid on one receipt, and
+// the route that gives them back, drawn from the seed.
+struct GeneratedSlip {
+    QList<UnitShape> units;
+    Route route = CreditYes;
+    QString describe(quint32 seed) const
+    {
+        static const char* routes[] = {"credit y", "credit n then y", "refund window, then credit"};
+        QStringList u;
+        for (const UnitShape& x : units)
+            u << x.describe();
+        return L("seed %1 (%2): %3").arg(seed).arg(L(routes[route]), u.join(L("; ")));
+    }
+};
+
+GeneratedSlip generateSlip(quint32 seed)
+{
+    QRandomGenerator g(seed);
+    const auto pick = [&](int n) { return int(g.bounded(n)); };
+    GeneratedSlip out;
+    out.route = Route(pick(3));
+    // Items 22, 29 and LIPID: at most one unit of each.
+    QList<int> groups{0, 1, 2};
+    const int count = 1 + pick(2);
+    for (int i = 0; i < count; ++i) {
+        const int group = groups.takeAt(pick(int(groups.size())));
+        UnitShape u;
+        u.kind = group == 0 ? (pick(2) ? UnitShape::Exam : UnitShape::ExamTwoUnits) : group == 1 ? UnitShape::ExamWithFee : UnitShape::Profile;
+        QList<UnitShape::Billing> billings{UnitShape::Billed, UnitShape::ReversedWhole};
+        if (u.kind == UnitShape::ExamTwoUnits || u.kind == UnitShape::ExamWithFee)
+            billings << UnitShape::ReversedInPart;
+        // A never-billed exam's reader's fee row is not counted (README): the
+        // exam with its fee is generated billed.
+        if (u.kind != UnitShape::ExamWithFee)
+            billings << UnitShape::NeverBilled;
+        u.billing = billings.at(pick(int(billings.size())));
+        u.feeReversed = pick(2);
+        u.status = QStringList{L("1"), L("X"), L("R"), L("C")}.at(pick(4));
+        u.refunded = UnitShape::Refunded(pick(3));
+        u.advice = pick(2);
+        u.reversalAsRefund = u.refunded != UnitShape::None && pick(2);
+        for (int row = 0; row < (u.kind == UnitShape::ExamWithFee ? 2 : 1); ++row)
+            u.rowsMarked << bool(pick(2));
+        out.units << u;
+    }
+    return out;
+}
+
+// What a written unit is: its requests, bill lines and what was paid.
+struct WrittenUnit {
+    QStringList requests;
+    QList<qint64> lines;
+    Money paid;
+    bool takenBack = false;   // every request cancelled, or refunded with a record
+};
+
+QList<WrittenUnit> writeGenerated(Connection& c, const PaidSlip& s, const GeneratedSlip& shape)
+{
+    SlipWriter w(c, s);
+    QList<WrittenUnit> out;
+    for (const UnitShape& u : shape.units) {
+        WrittenUnit x;
+        const bool billed = u.billing != UnitShape::NeverBilled;
+        const char* flag = u.reversalAsRefund ? "RF" : "";
+        const char* first = u.rowsMarked.value(0) ? "F" : "";
+        const char* second = u.rowsMarked.value(1) ? "F" : "";
+        const char* status = u.status == L("1") ? "1" : u.status == L("X") ? "X" : u.status == L("R") ? "R" : "C";
+        switch (u.kind) {
+        case UnitShape::Exam:
+        case UnitShape::ExamTwoUnits: {
+            const bool two = u.kind == UnitShape::ExamTwoUnits;
+            const char* amount = two ? "240.00" : "120.00";
+            const qint64 line = billed ? w.line("LB", L("22"), two ? 2 : 1, amount) : 0;
+            x.requests << w.request(L("22"), amount, two ? 2 : 1, status, QString(), line);
+            if (u.billing == UnitShape::ReversedWhole)
+                w.reversal("LB", L("22"), two ? 2 : 1, amount, line, flag);
+            else if (u.billing == UnitShape::ReversedInPart)
+                w.reversal("LB", L("22"), 1, "120.00", line, flag);
+            if (u.refunded != UnitShape::None)
+                w.refundRecord(x.requests.first(), L("22"), "LB", u.refunded == UnitShape::Whole ? amount : "50.00", u.advice);
+            w.paidRow(L("22"), amount, two ? 2 : 1, "LB", first);
+            x.paid = Money::fromCents(two ? 24000 : 12000);
+            if (line > 0)
+                x.lines << line;
+            break;
+        }
+        case UnitShape::ExamWithFee: {
+            const qint64 exam = w.line("LB", L("29"), 1, "180.00");
+            const qint64 fee = w.line("MD", L("D003"), 1, "50.00");
+            x.requests << w.request(L("29"), "180.00", 1, status, QString(), exam, L("D003"), "50.00", fee);
+            if (u.billing == UnitShape::ReversedWhole || (u.billing == UnitShape::ReversedInPart && !u.feeReversed))
+                w.reversal("LB", L("29"), 1, "180.00", exam, flag);
+            if (u.billing == UnitShape::ReversedWhole || (u.billing == UnitShape::ReversedInPart && u.feeReversed))
+                w.reversal("MD", L("D003"), 1, "50.00", fee, flag);
+            if (u.refunded != UnitShape::None)
+                w.refundRecord(x.requests.first(), L("29"), "LB", u.refunded == UnitShape::Whole ? "180.00" : "100.00", u.advice);
+            if (u.refunded == UnitShape::Whole)
+                w.refundRecord(x.requests.first(), L("D003J"), "MD", "50.00", u.advice);
+            w.paidRow(L("29"), "180.00", 1, "LB", first);
+            w.paidRow(L("D003"), "50.00", 1, "MD", second);
+            x.paid = Money::fromCents(23000);
+            x.lines << exam << fee;
+            break;
+        }
+        case UnitShape::Profile: {
+            const qint64 line = billed ? w.line("LB", L("LIPID"), 1, "1248.00") : 0;
+            x.requests = w.profile("LIPID", "312.00", status, line);
+            if (u.billing == UnitShape::ReversedWhole)
+                w.reversal("LB", L("LIPID"), 1, "1248.00", line, flag);
+            if (u.refunded != UnitShape::None)
+                w.refundRecord(x.requests.first(), L("LIPID"), "LB", u.refunded == UnitShape::Whole ? "1248.00" : "300.00", u.advice);
+            w.paidRow(L("LIPID"), "1248.00", 1, "LB", first);
+            x.paid = Money::fromCents(124800);
+            if (line > 0)
+                x.lines << line;
+            break;
+        }
+        }
+        x.takenBack = u.status == L("R") || (u.status == L("C") && u.refunded != UnitShape::None);
+        out << x;
+    }
+    return out;
+}
+
+// The seeds the suite runs; LAB_PAIDUNITS_SEEDS=N adds N more, drawn anew
+// each run (a failing one prints its seed: LAB_PAIDUNITS_SEED=S runs it alone).
+QList<quint32> generatedSeeds()
+{
+    if (const QByteArray one = qgetenv("LAB_PAIDUNITS_SEED"); !one.isEmpty())
+        return {one.toUInt()};
+    QList<quint32> out;
+    for (quint32 seed = 1; seed <= 16; ++seed)
+        out << seed * 7919u;
+    const int more = qEnvironmentVariableIntValue("LAB_PAIDUNITS_SEEDS");
+    for (int i = 0; i < more; ++i)
+        out << QRandomGenerator::global()->generate();
+    return out;
+}
+
+Money unitSum(Connection& c, const QString& sql, const QStringList& values)
+{
+    if (values.isEmpty())
+        return Money();
+    QStringList marks;
+    QVariantList args;
+    for (const QString& v : values) {
+        marks << L("?");
+        args << v;
+    }
+    QVariantList all;
+    for (int i = 0; i < sql.count(L("%1")); ++i)
+        all << args;
+    return sumOf(c, sql.arg(marks.join(L(", "))), all);
+}
+
 } // namespace
 
 class TestPaidUnits : public QObject {
@@ -342,6 +538,161 @@ private slots:
                               ? 2
                               : 1;
         QCOMPARE(c.scalar(L("SELECT COUNT(DISTINCT AdviceNum) FROM LABORATORY..tbLabRefund")).toInt(), units);
+    }
+
+    void everyListedUnitIsFinished_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (const quint32 seed : generatedSeeds())
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    // One rule over generated shapes: for every unit the check can list,
+    // the administrator's credit (y; n then y) and, where it takes the unit,
+    // the refund window leave it with paid = still billed + given back, never
+    // more given back than was paid, and the check then ends 0. A unit the
+    // refund window does not take is refused with words naming the credit.
+    void everyListedUnitIsFinished()
+    {
+        QFETCH(quint32, seed);
+        const GeneratedSlip shape = generateSlip(seed);
+        const QString name = shape.describe(seed);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = setUp(c);
+        const PaidSlip s;
+        const QList<WrittenUnit> units = writeGenerated(c, s, shape);
+
+        if (shape.route == RefundWindow) {
+            QList<QList<qint64>> taken;
+            for (const QList<qint64>& unit : databases::leftBilledPaidUnits(c, s.slip))
+                if (!taken.contains(unit))
+                    taken << unit;
+            std::sort(taken.begin(), taken.end());
+            for (const QList<qint64>& unit : std::as_const(taken)) {
+                QList<corrections::TaggedLine> tagged;
+                for (const qint64 n : unit)
+                    tagged << corrections::TaggedLine{QString::number(n), L("R"), QString()};
+                const corrections::RefundOutcome done =
+                    corrections::refundRequests(c, corrections::RefundRun{s.slip, s.receipt, L("DIAZ, NORA"), L("1002"), tagged, clearance});
+                QVERIFY2(done.ok(), qPrintable(name + L("\n") + done.error));
+            }
+            // What the window does not take it refuses in words that name
+            // the administrator's credit.
+            for (const databases::PaidLineCancelled& o : databases::paidLinesCancelledUnrefunded(c)) {
+                const QString refusal = databases::takenBackRefusal(c, o.requests.first().toLongLong());
+                QVERIFY2(refusal.contains(L("./lab credit")), qPrintable(name + L("\n") + refusal));
+            }
+            for (const databases::OpenUnderCancelled& o : databases::billedUnderCancelledRequests(c)) {
+                const QString refusal = databases::takenBackRefusal(c, o.requests.first().toLongLong());
+                QVERIFY2(refusal.contains(L("./lab credit")), qPrintable(name + L("\n") + refusal));
+            }
+        } else {
+            const test::AdminRun run = test::labadmin(db, kCredit, answers(shape.route == CreditNoThenYes ? "n\n" : "y\n"));
+            qDebug("%s", qPrintable(name + L("\n") + run.out));
+            QVERIFY2(run.exit == 0 || (shape.route == CreditNoThenYes && run.exit == 3), qPrintable(name + L("\n") + run.out));
+            // A unit whose refund's reversal was answered n waits for it,
+            // and says so; nothing else is refused.
+            QString out = run.out;
+            out.remove(L("Not refunded: its requests were refunded already: the refund's reversal alone is left to write"));
+            for (const char* untrue : {"no longer a charge", "names no line", "Not refunded", "Not credited", "Nothing is left"})
+                QVERIFY2(!out.contains(L(untrue)), qPrintable(name + L("\n") + run.out));
+        }
+        if (!databases::paidLinesCancelledUnrefunded(c).isEmpty() || !databases::billedUnderCancelledRequests(c).isEmpty()) {
+            const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+            if (run.exit != 0)
+                qWarning("%s", qPrintable(name + L("\n") + run.out));
+            QVERIFY2(run.exit == 0, qPrintable(name + L("\n") + run.out));
+        }
+        for (const WrittenUnit& u : units) {
+            QStringList lines;
+            for (const qint64 id : u.lines)
+                lines << QString::number(id);
+            const Money billed = unitSum(c, L("SELECT COALESCE(SUM(Amount), 0) FROM ") + s.bill() + L(" WHERE BillLineID IN (%1) OR ReversesLineID IN (%1)"), lines);
+            const Money given = unitSum(c, L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE Kind = 'R' AND RequestNum IN (%1)"), u.requests);
+            const QString where = name + L("\nunit of request(s) %1: paid %2, still billed %3, given back %4")
+                                             .arg(u.requests.join(L(", ")), u.paid.toDisplay(), billed.toDisplay(), given.toDisplay());
+            QVERIFY2(given <= u.paid, qPrintable(where));
+            if (u.takenBack)
+                QVERIFY2(u.paid == billed + given, qPrintable(where));
+        }
+        const test::AdminRun check = test::labadmin(db, L("check"));
+        QVERIFY2(check.exit == 0, qPrintable(name + L("\n") + check.out));
+    }
+
+    // A unit whose reader's fee line was billed before its exam's: the
+    // credit's question and the user log name the unit by its exam and fee
+    // and give its whole amount.
+    void feeListedFirstNamesTheUnit()
+    {
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        setUp(c);
+        const PaidSlip s;
+        SlipWriter w(c, s);
+        const qint64 fee = w.line("MD", L("D003"), 1, "150.00");
+        const qint64 exam = w.line("LB", L("29"), 1, "350.00");
+        w.request(L("29"), "350.00", 1, "R", QString(), exam, L("D003"), "150.00", fee);
+        w.paidRow(L("29"), "350.00");
+        w.paidRow(L("D003"), "150.00", 1, "MD");
+        const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+        QVERIFY2(run.exit == 0, qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("A refund advice of 500.00 for 29 and its reader's fee D003 on charge slip LB2901")), qPrintable(run.out));
+        QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1001' AND Remarks = 'REFUND ADVICE LB2901 29+D003 500.00'")), 1);
+        checkAllGivenBack(c, db, s);
+    }
+
+    // An exam never billed (a cash link), paid 120.00 and cancelled, that an
+    // older run refunded 50.00 of: listed with the 70.00 missing, in true
+    // words, whether its request reads refunded or still cancelled; the
+    // refund window refuses it naming the credit, and the credit pays out
+    // the 70.00 alone. The daily transactions report names the patient of
+    // each refund.
+    void neverBilledRefundedInPart_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("rowMarked");
+        QTest::addRow("refunded, row marked") << L("C") << true;
+        QTest::addRow("refunded, row not marked") << L("C") << false;
+        QTest::addRow("still cancelled, row marked") << L("R") << true;
+        QTest::addRow("still cancelled, row not marked") << L("R") << false;
+    }
+    void neverBilledRefundedInPart()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, rowMarked);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const QDateTime day(QDate(2026, 12, 7), QTime(9, 0));
+        c.pinClock(day);
+        setUp(c);
+        const PaidSlip s;
+        SlipWriter w(c, s);
+        const QString request = w.request(L("22"), "120.00", 1, status == L("R") ? "R" : "C", QString(), 0);
+        w.refundRecord(request, L("22"), "LB", "50.00", true);
+        w.paidRow(L("22"), "120.00", 1, "LB", rowMarked ? "F" : "");
+        const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(c);
+        QCOMPARE(owed.size(), 1);
+        QCOMPARE(owed.first().owed, Money::fromCents(7000));
+        QCOMPARE(owed.first().describe(), L("charge slip LB2901, item 22 (registration W2901C), paid on receipt OR-29: 70.00 owed to the patient, its "
+                                            "request(s) %1 refunded only 50.00 of the 120.00 paid").arg(request));
+        QCOMPARE(databases::takenBackRefusal(c, request.toLongLong()),
+                 L("This request has been CANCELLED! It was paid on receipt OR-29 and an older refund gave back only 50.00 of its 120.00: the "
+                   "administrator's ./lab credit refunds the 70.00 left."));
+        QVERIFY(!databases::leftBilledPaidUnits(c, s.slip).contains(request.toLongLong()));
+        const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+        QVERIFY2(run.exit == 0, qPrintable(run.out));
+        QVERIFY2(run.out.contains(L("A refund advice of 70.00 for 22 on charge slip LB2901, receipt OR-29, gives it back at the cashier.")), qPrintable(run.out));
+        QCOMPARE(sumOf(c, L("SELECT SUM(Amount) FROM LABORATORY..tbLabRefund WHERE Kind = 'R'"), {}), Money::fromCents(12000));
+        QCOMPARE(sumOf(c, L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"), {}), Money::fromCents(12000));
+        QCOMPARE(c.scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {request}).toString().trimmed(), L("C"));
+        // The paid row is marked as the older refund left it: one unit, one row.
+        QCOMPARE(c.scalar(L("SELECT COALESCE(Status, '') FROM BILLING..tbCashAssessment")).toString().trimmed(), rowMarked ? L("F") : QString());
+        const test::AdminRun check = test::labadmin(db, L("check"));
+        QVERIFY2(check.exit == 0, qPrintable(check.out));
+        const QString date = day.date().toString(L("MM/dd/yyyy"));
+        const QString text = reporting::toText(*test::renderTemplate(c, L(LAB_SOURCE_REPORTS_DIR), L("DailyReport.RPT"), L("Laboratory"),
+                                                                     {date, date, L("3"), L("SAINT LUKE"), L("ADDRESS"), L("ALL-PATIENT TRANSACTIONS")}));
+        QVERIFY2(text.contains(L("Charge slip LB2901 DIAZ, NORA")), qPrintable(text));
     }
 
     // Refunding the second of two like profiles on one receipt marks its
