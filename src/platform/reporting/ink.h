@@ -94,14 +94,13 @@ std::vector<InkLine> inkOfPage(const RenderedReport& r, int page, int dpi);
 // The resolutions the pages print at: the PDF's (writePdf) and a printer's.
 const std::vector<int>& printResolutions();
 
-// Each text whose drawn lines are not the lines it was laid out on, or reach
-// past its box or the body's side, at any of printResolutions().
-QStringList inkProblems(const RenderedReport& r);
-
-// Each rule (a horizontal line) that runs past the table it rules: further
-// right than every other thing printed on its page (a text that has a width
-// of its own by its box, one that runs to the margin by its ink).
-QStringList ruleProblems(const RenderedReport& r);
+// What the pages print, read back at each of printResolutions(): each text
+// whose drawn lines are not the lines it was laid out on, or reach past its
+// box or the body's side; each rule (a horizontal line) that runs past the
+// table it rules, further right than every other thing printed on its page
+// (a text that has a width of its own by its box, one that runs to the
+// margin by its ink).
+QStringList printedProblems(const RenderedReport& r);
 
 // Where a rule without ends of its own ends: the right edge of the farthest
 // item the template gives a width (or ends) to, within `width`; `width`

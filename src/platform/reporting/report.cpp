@@ -1903,7 +1903,7 @@ QStringList layoutProblems(const RenderedReport& r)
 {
     // What the painter draws, read back at every resolution the pages
     // print at: no glyph past its box or the body, no rule past its table.
-    QStringList out = inkProblems(r) + ruleProblems(r);
+    QStringList out = printedProblems(r);
     // Text cut by its box.
     for (const BandRecord& b : r.bands)
         for (const Cell& c : b.cells)
