@@ -228,6 +228,17 @@ private:
 // fonts of a GUI application (with none, only the bands are looked at).
 QStringList layoutProblems(const RenderedReport& r);
 
+// A text of a page as the painter prints it: the box of each line it draws
+// (from the ascent to the descent, as wide as the glyphs advance), in mm
+// from the page's top left corner.
+struct PrintedText {
+    const Primitive* text;
+    std::vector<QRectF> lines;
+};
+// The texts of a page that print something, in drawing order. Needs the
+// fonts of a GUI application (with none: nothing).
+std::vector<PrintedText> printedTexts(const RenderedReport& r, int page);
+
 // Encodes a barcode with libzint (the shape is in the encoder's units).
 std::shared_ptr<const BarcodeShape> encodeBarcode(const QString& symbology, const QString& data);
 
