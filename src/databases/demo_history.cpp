@@ -167,6 +167,10 @@ void loadDemoHistory(Connection& c)
     Transaction tx(c);
     QList<Stay> ward;
     int admissions = 0, registrations = 0, stationLines = 0;
+    // The requesting nurse is the station's own free text, as the nurses
+    // type it: short and long, up to a full name with initials and title.
+    const QStringList stationNurses{QStringLiteral("SORIANO, LIZA"), QStringLiteral("VILLANUEVA-SANTOS, MA. CRISTINA DEE R."),
+                                    QStringLiteral("TAN, CARLO"), QStringLiteral("MACARAEG-DELA CRUZ, MARIA THERESITA ANGELICA B., RN")};
     for (QDate d = first; d < today; d = d.addDays(1)) {
         const QString yy = d.toString(QStringLiteral("yy"));
         // The wards admit a few patients a day, for two to seven days.
@@ -232,8 +236,9 @@ void loadDemoHistory(Connection& c)
                     c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, PatientType, RoomID, "
                                              "StationID, RevenueID, DoctorID, RequestingNurse, RequestDate, ItemID, Description, SectionID, Stat, "
                                              "SpecimenID, Quantity, Amount, RecordStatus, ProcessedDate, ProcessedBy, ReferenceNum) "
-                                             "VALUES (?, ?, ?, ?, ?, ?, 'LB', ?, 'WARD NURSE', ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
-                              {stationNum, idNum, hospNum, type, room, station, doctor, at, e.id, e.name, e.section,
+                                             "VALUES (?, ?, ?, ?, ?, ?, 'LB', ?, ?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?, ?, ?)"),
+                              {stationNum, idNum, hospNum, type, room, station, doctor, stationNurses[stationLines % stationNurses.size()], at,
+                               e.id, e.name, e.section,
                                stat ? QStringLiteral("Y") : QStringLiteral("N"), e.specimen, QVariant::fromValue(e.rate), stationProcessedStatus(),
                                charged, employee, refNum});
                 }

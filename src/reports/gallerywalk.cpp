@@ -14,6 +14,7 @@
 #include "reports/frmdateentry.h"
 #include "reports/frmitemsexams.h"
 #include "reports/launchers.h"
+#include "reports/namecolumns.h"
 #include "reports/reportdialogs.h"
 #include "session/frmreportviewer.h"
 #include "session/modmain.h"
@@ -107,7 +108,7 @@ QStringList namesNotWhole(const reporting::RenderedReport& r, const QStringList&
                                 .arg(text, p.wrap ? QStringLiteral("wraps") : QStringLiteral("shrinks"))
                                 .arg(p.rect.width(), 0, 'f', 1);
         }
-    return problems;
+    return problems + nameColumnProblems(r);
 }
 
 int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const QString& directFolder, const GalleryPrinted& printed,

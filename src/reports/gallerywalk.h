@@ -31,7 +31,8 @@ QStringList staffNames(db::Connection& c);
 
 // A problem for each text of the print-out that is one of `names` and does
 // not print whole on one line at its type size (it wraps or shrinks): every
-// column that names people is wide enough for the longest name on the list.
+// column that names people is wide enough for the longest name on the list;
+// and each that nameColumnProblems finds in the columns of people's names.
 QStringList namesNotWhole(const reporting::RenderedReport& r, const QStringList& names);
 
 using GalleryPrinted = std::function<void(const QString& name, const reporting::RenderedReport& report)>;

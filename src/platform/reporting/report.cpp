@@ -1,4 +1,5 @@
 #include "platform/reporting/report.h"
+#include "platform/reporting/columngaps.h"
 
 #include "platform/db/connection.h"
 #include "platform/reporting/ink.h"
@@ -900,6 +901,14 @@ private:
         const bool top = m_root == this && m_depth == 0;
         if (kind == BandKind::GroupHeader)
             n.height += followingHeight(level);
+        else if (kind == BandKind::ReportHeader && m_depth > 0 && !m_values.empty()) {
+            // A table printed inside the report: its title and column
+            // headings go with its first line.
+            const int saved = m_row;
+            m_row = 0;
+            n.height += followingHeight(-1);
+            m_row = saved;
+        }
         else if (top && isRowBand(kind, level) && lastOfRun(kind))
             n.carry = rowCarry(kind, level);
         else if (top && (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter)) {
@@ -930,10 +939,13 @@ private:
         return {};
     }
 
-    // A total takes the last row printed before it, with the headings it
-    // opens under: the last detail, or in a report of totals only the last
-    // total of a group inside it; a group inside it (or the total's own)
-    // that printed no rows after that row is the last row itself, whole.
+    // A total takes the last rows printed before it, with the headings they
+    // open under: the last detail, or in a report of totals only the last
+    // total of a group inside it, and the row before it when it is of the
+    // same run, so that the total never has one row alone on its page; a
+    // group inside it (or the total's own) that printed no rows after that
+    // row is the last row itself, whole. The two rows are preferred, then
+    // the last one alone when the two do not fit the next page.
     std::vector<int> footerCarry(int level) const
     {
         int last = -1;
@@ -952,9 +964,22 @@ private:
                 last = i;
                 break;
             }
-        if (last > 0)
-            return {withHeadings(last)};
-        return {};
+        if (last <= 0)
+            return {};
+        std::vector<int> carry{withHeadings(last)};
+        const Mark& lastMark = m_marks[size_t(last)];
+        if (isRowBand(lastMark.kind, lastMark.level))
+            for (int i = last - 1; i >= 0; --i) {
+                const Mark& mk = m_marks[size_t(i)];
+                if (mk.kind == BandKind::GroupHeader && mk.level <= runLevel(lastMark.kind))
+                    break;  // the run began on this page with the last row
+                if (mk.kind == lastMark.kind && mk.level == lastMark.level) {
+                    if (sameRun(mk.row, lastMark.row, runLevel(lastMark.kind)))
+                        carry.insert(carry.begin(), withHeadings(i));
+                    break;
+                }
+            }
+        return carry;
     }
 
     // The headings a page continued from mark k on says again: those of
@@ -1852,6 +1877,33 @@ QStringList groupHeadingProblems(const RenderedReport& r, const Template& t)
     return out;
 }
 
+} // namespace
+
+std::vector<PrintedText> printedTexts(const RenderedReport& r, int page)
+{
+    std::vector<PrintedText> out;
+    if (!qGuiApp || page < 0 || page >= r.pageCount())
+        return out;
+    const std::vector<Primitive>& items = r.pages[size_t(page)].items;
+    // The pieces the painter draws of one text on one baseline make one line.
+    for (const InkLine& ink : inkOfPage(r, page, 300)) {
+        if (ink.primitive < 0)
+            continue;
+        const Primitive* pr = &items[size_t(ink.primitive)];
+        if (out.empty() || out.back().text != pr)
+            out.push_back(PrintedText{pr, {}});
+        auto& lines = out.back().lines;
+        auto same = std::find_if(lines.begin(), lines.end(), [&](const QRectF& l) { return qAbs(l.bottom() - ink.rect.bottom()) < 0.05; });
+        if (same != lines.end())
+            *same = same->united(ink.rect);
+        else
+            lines.push_back(ink.rect);
+    }
+    return out;
+}
+
+namespace {
+
 // A band that grew for a text's lines ends right under the last line
 // printed in it: a band that grew with no more ink than a line and a blank
 // under it reads as a missing row. The texts are drawn as the painter draws
@@ -2019,20 +2071,6 @@ QStringList layoutProblems(const RenderedReport& r)
         double loneHeight = 0;    // of the totals and headings
     };
     std::vector<PageCount> count(size_t(r.pageCount()));
-    // The room left at the foot of each page's body, where the template is
-    // known (else none is known: -1).
-    std::vector<double> room(size_t(r.pageCount()), -1);
-    if (r.tmpl) {
-        const Template& t = *r.tmpl;
-        const double bodyFoot = t.pageSize.height() - t.margins.bottom() - (t.pageFooter.present ? t.pageFooter.height : 0);
-        for (int pg = 0; pg < r.pageCount(); ++pg) {
-            double bottom = t.margins.top();
-            for (const Primitive& p : r.pages[size_t(pg)].items)
-                if (!p.foot)
-                    bottom = qMax(bottom, p.rect.normalized().bottom());
-            room[size_t(pg)] = bodyFoot - bottom;
-        }
-    }
     // Do two rows belong to one run: no heading or total of a group around
     // the rows between them (a group of one row with its total is a run of
     // its own)?
@@ -2069,16 +2107,13 @@ QStringList layoutProblems(const RenderedReport& r)
         if (pc.body > 0 && pc.body == pc.lone && rowsBefore)
             out << QStringLiteral("page %1 holds only totals or a heading").arg(pg + 1);
         // The totals after one row alone, the last of a run of rows begun
-        // on the page before, that went over because it did not fit there:
-        // the row before it should have gone with it, unless the two could
-        // not go together. (A row that fitted went over with a total that
-        // did not, as the total's own rule says.)
+        // on the page before, whether it went over because it did not fit
+        // there or with a total that did not: the row before it should have
+        // gone with it, unless the two could not go together.
         const int before = rowsBefore ? count[size_t(pg - 1)].lastRow : -1;
         const bool together = before >= 0 && pc.firstRow >= 0
                               && r.bands[size_t(before)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight <= 2 * half + 0.001;
-        const bool didNotFit = pg > 0 && pc.firstRow >= 0 && room[size_t(pg - 1)] >= 0
-                               && r.bands[size_t(pc.firstRow)].height > room[size_t(pg - 1)] + 0.001;
-        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && together && sameRun(before, pc.firstRow) && didNotFit)
+        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && together && sameRun(before, pc.firstRow))
             out << QStringLiteral("page %1 holds a single row with the totals").arg(pg + 1);
         // A heading whose first line went on to the next page.
         // A heading whose group prints nothing under it (a request's row
@@ -2096,7 +2131,13 @@ QStringList layoutProblems(const RenderedReport& r)
             }
             return false;
         };
-        if (pc.last >= 0 && pg + 1 < r.pageCount() && r.bands[size_t(pc.last)].kind == BandKind::GroupHeader
+        // A table printed inside the report (a subreport) heads its lines
+        // with its title and column headings: a heading too.
+        const auto heading = [&](size_t h) {
+            const BandRecord& b = r.bands[h];
+            return b.kind == BandKind::GroupHeader || (b.kind == BandKind::ReportHeader && b.depth > 0);
+        };
+        if (pc.last >= 0 && pg + 1 < r.pageCount() && heading(size_t(pc.last))
             && (role[size_t(pc.last)] == Role::Lone || r.bands[size_t(pc.last)].depth > 0) && hasLines(size_t(pc.last))) {
             const BandRecord& h = r.bands[size_t(pc.last)];
             QStringList texts;
@@ -2112,6 +2153,7 @@ QStringList layoutProblems(const RenderedReport& r)
         out << groupHeadingProblems(r, *r.tmpl);
     }
     out << blankLineProblems(r);
+    out << columnGapProblems(r);
     return out;
 }
 

@@ -218,16 +218,27 @@ private:
 // by its box (a figure losing digits), two texts printed over each other or
 // closer than a space, a page that holds nothing but totals or a heading (what
 // prints under a total counts as the total), the last row of a run alone
-// with the totals when the row before it could have gone with it (not a row
-// a total took over, nor a group of one row), a heading at the foot of a
-// page without its first line, anything drawn outside the page's body (or
+// with the totals when the row before it could have gone with it (however
+// it went over; not a group of one row), a heading at the foot of a page
+// without its first line (a subreport's title and column headings too), anything drawn outside the page's body (or
 // its footer outside the paper's margins), a page that goes on with the rows
 // of the page before without their column headings, or with a group without
 // the heading it asks to be said again, a row grown taller than the lines
 // printed in it (a blank line under it, measured where the painter puts the
-// ink). Needs the
+// ink), two columns of a row closer than kColumnGapMm (columngaps.h). Needs the
 // fonts of a GUI application (with none, only the bands are looked at).
 QStringList layoutProblems(const RenderedReport& r);
+
+// A text of a page as the painter prints it: the box of each line it draws
+// (from the ascent to the descent, as wide as the glyphs advance), in mm
+// from the page's top left corner.
+struct PrintedText {
+    const Primitive* text;
+    std::vector<QRectF> lines;
+};
+// The texts of a page that print something, in drawing order. Needs the
+// fonts of a GUI application (with none: nothing).
+std::vector<PrintedText> printedTexts(const RenderedReport& r, int page);
 
 // Encodes a barcode with libzint (the shape is in the encoder's units).
 std::shared_ptr<const BarcodeShape> encodeBarcode(const QString& symbology, const QString& data);

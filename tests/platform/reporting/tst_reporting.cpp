@@ -645,9 +645,9 @@ private slots:
         QCOMPARE(headers, (QStringList{QStringLiteral("A page 1"), QStringLiteral("B page 2")}));
     }
 
-    // A total or a heading never stands alone on a page: a footer that does
-    // not fit takes the last row (with the headings it opens under) with it,
-    // no more, and what prints under the footer goes whole; a heading that fits but leaves no room for its first line, as
+    // A total or a heading never stands alone on a page, nor a total with
+    // one row: a footer that does not fit takes the last two rows (with the
+    // headings they open under) with it, no more, and what prints under the footer goes whole; a heading that fits but leaves no room for its first line, as
     // that line prints, goes over. The page is 50 mm of body: ten rows of
     // 5 mm fill it.
     void noTotalOrHeadingAlone_data()
@@ -657,14 +657,14 @@ private slots:
         QTest::addColumn<QString>("pages");  // the page of each row band in order, "H" before a heading's
         QTest::newRow("report footer") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
                                                          "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-                                       << 10 << QStringLiteral("1111111112");
+                                       << 10 << QStringLiteral("1111111122");
         QTest::newRow("group footer") << QStringLiteral("<group name=\"G\" by=\"'A'\"><footer height=\"8\"><field value=\"sum(N)\"/></footer></group>"
                                                         "<detail height=\"5\"><field value=\"N\"/></detail>")
-                                      << 10 << QStringLiteral("1111111112");
+                                      << 10 << QStringLiteral("1111111122");
         QTest::newRow("totals only") << QStringLiteral("<group name=\"G\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
                                                        "<detail height=\"0\" visible=\"false\"/>"
                                                        "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-                                     << 10 << QStringLiteral("1111111112");
+                                     << 10 << QStringLiteral("1111111122");
         // The details are kept for the table outputs' columns but print no
         // line: the last total goes over with the one before it.
         QTest::newRow("totals under a detail of no height") << QStringLiteral("<group name=\"G\" by=\"N\"><footer height=\"5\"><field value=\"N\"/></footer></group>"
@@ -695,14 +695,14 @@ private slots:
                               "<reportFooter height=\"5\"><field value=\"sum(N)\"/>"
                               "<subreport name=\"PreparedBy\" y=\"5\"><report><data><query>SELECT 'GALLERY, REPORT' AS Name UNION ALL SELECT 'NOTED'</query></data>"
                               "<detail height=\"5\"><field value=\"Name\"/></detail></report></subreport></reportFooter>")
-            << 9 << QStringLiteral("11111111222");
+            << 9 << QStringLiteral("11111112222");
         // A page begun by the rows a group's total took over: the report's
         // total after it takes the last of them along in turn.
         QTest::newRow("a total on a page begun by rows carried over")
             << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 4, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
                               "<detail height=\"15\"><field value=\"N\"/></detail>"
                               "<reportFooter height=\"15\"><field value=\"sum(N)\"/></reportFooter>")
-            << 5 << QStringLiteral("11234");
+            << 5 << QStringLiteral("12234");
         // Lines that are rows of their own (a request without results has no
         // detail under it) reach the last page with the totals.
         QTest::newRow("lines without details") << QStringLiteral("<group name=\"D\" by=\"if(N &lt; 99, 'A', 'B')\"><footer height=\"10\"><field value=\"sum(N)\"/></footer></group>"
@@ -764,18 +764,19 @@ private slots:
             << QStringLiteral("<group name=\"G\" by=\"if(N &lt; 10, 'A', 'B')\"><header height=\"5\"><field value=\"groupValue\"/></header></group>"
                               "<detail height=\"5\"><field value=\"N\"/></detail>")
             << 10 << QStringLiteral("H1111111111H22");
-        // The total takes the last row alone: the one before it fits its page.
+        // The total takes the last two rows, though the one before fits its page.
         QTest::newRow("a total") << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
                                                    "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-                                 << 10 << QStringLiteral("1111111112");
-        // The report's total takes the last row to the last page, under the
-        // headings of both groups it belongs to, outer then inner.
+                                 << 10 << QStringLiteral("1111111122");
+        // The report's total takes the last two rows to the last page, under
+        // the headings of both groups they belong to, outer then inner (the
+        // inner one's own, as the two are all its rows).
         QTest::newRow("a last page under nested headings")
             << QStringLiteral("<group name=\"S\" by=\"'A'\" repeatHeader=\"true\"><header height=\"5\"><field value=\"'SECTION ' &amp; groupValue\"/></header></group>"
                               "<group name=\"E\" by=\"if(N &lt; 6, 'X', 'Y')\" repeatHeader=\"true\"><header height=\"5\"><field value=\"'EXAM ' &amp; groupValue\"/></header></group>"
                               "<detail height=\"5\"><field value=\"N\"/></detail>"
                               "<reportFooter height=\"10\"><field value=\"sum(N)\"/></reportFooter>")
-            << 7 << QStringLiteral("H1H111111H11r2r22");
+            << 7 << QStringLiteral("H1H111111r2H222");
         // Lines without details under them (requests without results) are
         // rows of their own: the total takes the last one, not every line
         // back to the last detail.
@@ -811,6 +812,14 @@ private slots:
                               "<reportHeader height=\"10\"><text>IN-PATIENTS</text><text y=\"5\">Exam</text></reportHeader>"
                               "<detail height=\"5\"><field value=\"N\"/></detail></report></subreport></reportFooter>")
             << 1 << QStringLiteral("S11111111r222222");
+        // A table's title and column headings that fit at the foot of a
+        // page, its first line not: they go over with the line.
+        QTest::newRow("a table's heading with its first line")
+            << QStringLiteral("<detail height=\"5\"><field value=\"N\"/></detail>"
+                              "<reportFooter height=\"1\"><subreport name=\"Table\" y=\"1\"><report><data><query>TABLE</query></data>"
+                              "<reportHeader height=\"7\"><text h=\"4\">IN-PATIENTS</text><text y=\"4\" h=\"3\">Exam</text></reportHeader>"
+                              "<detail height=\"5\"><field value=\"N\"/></detail></report></subreport></reportFooter>")
+            << 8 << QStringLiteral("11111111S222222222r33333");
         // Every count of rows on pages that hold two or three: rows carried
         // over to begin a page stay rows there, so that a total later on that
         // page takes the last of them along rather than start a page alone.
@@ -1249,7 +1258,8 @@ private slots:
     // asks to be said again. The page's body is 50 mm, each band 5 mm high,
     // laid one under the other. A band is its kind (H heading, r heading
     // said again, L heading of a line inside it, I heading of the line's
-    // items, D row, F group total, R report total) and page, "s" when a
+    // items, D row, F group total, R report total, T a table's heading) and
+    // page, "s" when a
     // subreport prints it under the band before, "n" when it starts a page by
     // itself, "*k" for k such bands.
     void lonelyBandsAreReported_data()
@@ -1265,17 +1275,26 @@ private slots:
         // The last row did not fit a full page: the row before should have
         // gone over with it.
         QTest::newRow("one row with the totals") << QStringLiteral("D1*10 D2 R2") << false << QStringLiteral("page 2 holds a single row with the totals");
-        // The last row fitted its page: the total took it over, as its rule says.
-        QTest::newRow("the row a total takes over") << QStringLiteral("D1*3 D2 R2") << false << QString();
+        // The last row fitted its page and the total took it over alone:
+        // the row before could have gone with it all the same.
+        QTest::newRow("the row a total took over alone") << QStringLiteral("D1*3 D2 R2") << false
+                                                         << QStringLiteral("page 2 holds a single row with the totals");
+        QTest::newRow("two rows with the totals") << QStringLiteral("D1*2 D2 D2 R2") << false << QString();
+        // A table printed inside the report (its title and column headings)
+        // ends a page, its lines on the next.
+        QTest::newRow("a table's heading at a page's foot") << QStringLiteral("D1 D1 D1 T1s D2s D2s D2") << false
+                                                            << QStringLiteral("page 1 ends with the heading \"T\"\n"
+                                                                              "page 2 goes on with the rows of the page before without their headings");
+        QTest::newRow("a table's heading with its lines") << QStringLiteral("D1 D1 D1 T2s D2s D2s D2") << false << QString();
         QTest::newRow("a group's only row") << QStringLiteral("H1 D1 D1 F1 H2 D2 F2 R2") << false << QString();
         // Groups of one row and its total, without headings, laid out whole:
         // the row on the next page is no part of the group before it.
         QTest::newRow("one-row groups") << QStringLiteral("D1 F1 D1 F1 D1 F1 D1 F1 D1 F1 D2 F2 R2") << false << QString();
         QTest::newRow("one-row groups of a report of totals") << QStringLiteral("H1 F1 H1 F1 H1 F1 H1 F1 H1 F1 H2 F2 R2") << false << QString();
-        QTest::newRow("a last page without its group's heading") << QStringLiteral("H1 D1*3 D2 F2 R2") << true
+        QTest::newRow("a last page without its group's heading") << QStringLiteral("H1 D1*3 D2 D2 F2 R2") << true
                                                                  << QStringLiteral("page 2 goes on with the rows under \"G\" without that heading");
-        QTest::newRow("a last page under its group's heading") << QStringLiteral("H1 D1*3 r2 D2 F2 R2") << true << QString();
-        QTest::newRow("a heading not asked for again") << QStringLiteral("H1 D1*3 D2 F2 R2") << false << QString();
+        QTest::newRow("a last page under its group's heading") << QStringLiteral("H1 D1*3 r2 D2 D2 F2 R2") << true << QString();
+        QTest::newRow("a heading not asked for again") << QStringLiteral("H1 D1*3 D2 D2 F2 R2") << false << QString();
         // A request without results, a line of its own, goes over with the
         // total; the lines above it had items under a heading of their own.
         QTest::newRow("a line without items with the total") << QStringLiteral("H1 L1 I1 D1*3 L2 F2 R2") << false << QString();
@@ -1304,6 +1323,7 @@ private slots:
                 b.kind = QStringLiteral("HrLI").contains(k) ? BandKind::GroupHeader
                          : k == QLatin1Char('F')              ? BandKind::GroupFooter
                          : k == QLatin1Char('R')              ? BandKind::ReportFooter
+                         : k == QLatin1Char('T')              ? BandKind::ReportHeader
                                                               : BandKind::Detail;
                 b.repeated = k == QLatin1Char('r');
                 b.level = k == QLatin1Char('L') ? 1 : k == QLatin1Char('I') ? 2 : b.kind == BandKind::GroupHeader || b.kind == BandKind::GroupFooter ? 0 : -1;
@@ -1312,7 +1332,9 @@ private slots:
                 b.startsPage = token.contains(QLatin1Char('n'));
                 b.height = 5;
                 Cell c;
-                c.text = b.kind == BandKind::GroupHeader ? QString(k == QLatin1Char('H') || k == QLatin1Char('r') ? QLatin1Char('G') : k) : QStringLiteral("1");
+                c.text = b.kind == BandKind::GroupHeader ? QString(k == QLatin1Char('H') || k == QLatin1Char('r') ? QLatin1Char('G') : k)
+                         : b.kind == BandKind::ReportHeader ? QStringLiteral("T")
+                                                            : QStringLiteral("1");
                 b.cells.push_back(c);
                 while (int(r.pages.size()) <= b.page) {
                     r.pages.emplace_back();
