@@ -11,6 +11,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 namespace lab::test::xkeys {
 
 namespace {
@@ -101,13 +104,23 @@ Outcome look(const QStringList& ignored)
     Outcome o;
     o.settled = settled();
     QHash<const QWidget*, QString> named;
+    // Each window's texts together and sorted, the windows in the order of
+    // their titles: the toolkit lists its windows in no fixed order, so a
+    // correct program never differs by where a window stood in that list.
+    QList<std::pair<QString, QStringList>> perWindow;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!counted(w))
             continue;
-        o.windows << titleOf(w);
-        textsOf(w, o.texts, named);
+        QStringList texts;
+        textsOf(w, texts, named);
+        texts.sort();
+        perWindow.append({titleOf(w), texts});
     }
-    o.windows.sort();
+    std::sort(perWindow.begin(), perWindow.end());
+    for (const auto& [title, texts] : std::as_const(perWindow)) {
+        o.windows << title;
+        o.texts << texts;
+    }
     if (const QWidget* a = QApplication::activeWindow())
         o.active = titleOf(a);
     if (const QWidget* f = QApplication::focusWidget())
@@ -160,8 +173,8 @@ int speedRounds()
 
 QString Outcome::describe() const
 {
-    return QStringLiteral("settled %1, idle %7\nwindows: %2\nactive: %3\nfocus: %4\nstored: %5\ntexts:\n  %6")
-        .arg(settled ? QStringLiteral("yes") : QStringLiteral("no"), windows.join(QStringLiteral(" | ")), active, focus, stored.join(QStringLiteral(" | ")), texts.join(QStringLiteral("\n  ")), idle ? QStringLiteral("yes") : QStringLiteral("no"));
+    return QStringLiteral("settled %1\nwindows: %2\nactive: %3\nfocus: %4\nstored: %5\ntexts:\n  %6")
+        .arg(settled ? QStringLiteral("yes") : QStringLiteral("no"), windows.join(QStringLiteral(" | ")), active, focus, stored.join(QStringLiteral(" | ")), texts.join(QStringLiteral("\n  ")));
 }
 
 Slowdown Slowdown::ofRound(int round)
@@ -178,6 +191,14 @@ bool idle()
         return false;
     const QWidget* modal = QApplication::activeModalWidget();
     return !modal || modal->windowHandle() == keys;
+}
+
+QString typeAheadFault()
+{
+    const ui::TypeAheadState state = ui::typeAheadState();
+    if (state.sound())
+        return QString();
+    return QStringLiteral("once idle, the type-ahead is not at rest: ") + state.describe();
 }
 
 void closeAllBut(const QWidget* kept)
@@ -239,6 +260,7 @@ Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QS
         }
         const QStringList before = rows(script.writes);
         std::unique_ptr<HeldDatabase> other;
+        QString unsound;
         Typist typist;
         typist.live(&idle);
         if (script.reach)
@@ -262,10 +284,9 @@ Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QS
             .upTo(&idle, 30000)
             .pause(300)
             .upTo(&idle, 5000)
-            .then([&] {
-                outcome = look(script.ignored);
-                outcome.idle = idle();
-            })
+            .then([&] { outcome = look(script.ignored); })
+            .upTo([] { return ui::typeAheadState().sound(); }, 5000)
+            .then([&] { unsound = typeAheadFault(); })
             .until([start] {
                 closeAllBut(start);
                 return settled() && !openMessage() && QApplication::activeModalWidget() == nullptr;
@@ -273,6 +294,8 @@ Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QS
         typist.run(180000);
         other.reset();
         *failures << typist.failures();
+        if (!unsound.isEmpty())
+            *failures << unsound;
         outcome.stored = difference(before, rows(script.writes));
         if (main)
             main->w.hide();
@@ -297,12 +320,8 @@ QStringList SpeedHarness::differences(const Script& script, Slowdown slowdown)
     QStringList differences;
     if (!failures.isEmpty())
         differences << QStringLiteral("typed at once: ") + failures.join(u'\n');
-    if (!live.idle)
-        differences << QStringLiteral("typed live, the program was left not idle: no window takes the keys");
     if (!fast.settled)
         differences << QStringLiteral("typed at once, the program never settled (%1)").arg(fast.windows.join(QStringLiteral(" | ")));
-    else if (!fast.idle)
-        differences << QStringLiteral("typed at once, the program was left not idle: no window takes the keys");
     if (fast.stored != live.stored)
         differences << QStringLiteral("stored:\n") + listDifference(live.stored, fast.stored);
     if (fast.windows != live.windows)

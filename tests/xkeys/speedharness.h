@@ -32,7 +32,6 @@ struct Outcome {
     QString focus;        // the widget that has them
     QStringList texts;    // the boxes, cells and ticks of the windows shown
     bool settled = false; // nothing waited for, nothing queued
-    bool idle = false;    // and the window that is to have the keys has them
     QString describe() const;
 };
 
@@ -97,6 +96,13 @@ private:
 // Adds a row per script and round to the running _data() table: columns
 // "script" (its index in the list) and "round".
 void addScriptRounds(const QList<Script>& scripts);
+
+// The check every script ends with, once the program is idle (after the
+// program has been given a few seconds to answer): empty when the type-ahead
+// is at rest (ui::typeAheadState(), waitbox.h: nothing waited for, no command
+// unanswered, nothing queued or held for a window that has gone, and the
+// window with the keys takes a key typed now); else what is wrong, in words.
+QString typeAheadFault();
 
 // Everything the program opened over the window a script started in is
 // closed (a modal loop ends), then the program is settled.

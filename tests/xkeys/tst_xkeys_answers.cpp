@@ -1,9 +1,11 @@
 // Every kind of window a command opens closes, whatever answers it, and the
 // keys typed meanwhile go on: a message, a question, a picker and the
-// clearance answered by Enter, Space, Esc and a click, the answer typed at
-// once after the command's key (or the click given as the keys queue), the
-// saved message of a code list answered by Space or a click after text
-// typed at once; keypad digits with NumLock on reach the box while the
+// clearance answered by Enter, Space, Esc, a click (and a question by its
+// button's letter), the answer typed at once after the command's key (or
+// the click given as the keys queue), the saved message of a code list
+// answered by Space or a click after text typed at once; an entry window
+// that says "Saved." and closes itself leaves the keys typed after it to
+// the form behind; keypad digits with NumLock on reach the box while the
 // program is busy; a password typed with Caps Lock on at once after the
 // sign-in opens is read as the keyboard gives it.
 #include "app/windowtable.h"
@@ -42,6 +44,31 @@ namespace {
 // Each row is a case of its own: half the rounds of the speed scripts.
 int rounds() { return std::max(1, speedRounds() / 2); }
 
+// An entry window whose Save (its default button) works a while (a run of
+// quick statements keeping the windows' thread busy), says "Saved." and
+// closes itself.
+class SavesAndCloses : public QDialog {
+public:
+    explicit SavesAndCloses(QWidget* parent) : QDialog(parent)
+    {
+        setWindowTitle(QStringLiteral("Entry"));
+        setObjectName(QStringLiteral("entry"));
+        auto* box = new QLineEdit(this);
+        auto* save = new QPushButton(QStringLiteral("&Save"), this);
+        save->setDefault(true);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(box);
+        layout->addWidget(save);
+        connect(save, &QPushButton::clicked, this, [this] {
+            QThread::msleep(400);
+            ui::message(QStringLiteral("Saved."), QStringLiteral("Entry"), ui::Icon::Information, this);
+            accept();
+        });
+        resize(300, 100);
+        move(260, 240);
+    }
+};
+
 // A form whose F5 reads the database, then opens the window of its kind
 // and keeps the answer.
 class Form : public QDialog {
@@ -79,6 +106,9 @@ private:
             rows.appendRow({QStringLiteral("02"), QStringLiteral("CHEMISTRY")});
             const int picked = suite::frmPickList::choose(QStringLiteral("Sections"), rows, rows.columns(), rows.columns());
             answer = picked < 0 ? QStringLiteral("none") : QStringLiteral("row %1").arg(picked);
+        } else if (kind == QLatin1String("entry")) {
+            SavesAndCloses entry(this);
+            answer = entry.exec() == QDialog::Accepted ? QStringLiteral("saved") : QStringLiteral("left");
         } else {
             suite::clsSupervisorCheck check;
             check.PasswordDeptCode = QStringLiteral("3");
@@ -170,7 +200,8 @@ private slots:
     void cleanupTestCase() { m_db.reset(); }
 
     // F5 opens the window after a read the other workstation holds; the
-    // answer is typed at once after F5 (before the window shows), then "ZQ":
+    // answer (a question's also by its button's letter, n or y) is typed at
+    // once after F5 (before the window shows), then "ZQ":
     // the window closes with that answer and "ZQ" reaches the name box. A
     // click is given once the window shows, with "ZQ" at once after it,
     // while the program is busy: the click and the keys wait together. As
@@ -187,7 +218,8 @@ private slots:
         } rows[] = {
             {"message", "Enter", "answered"},  {"message", "Space", "answered"}, {"message", "Esc", "answered"},
             {"message", "click", "answered"},  {"question", "Enter", "no"},      {"question", "Space", "no"},
-            {"question", "Esc", "no"},         {"question", "click", "no"},      {"picker", "Enter", "row 0"},
+            {"question", "Esc", "no"},         {"question", "click", "no"},      {"question", "n", "no"},
+            {"question", "y", "yes"},          {"picker", "Enter", "row 0"},
             {"picker", "Esc", "none"},         {"picker", "click", "none"},      {"clearance", "Enter", "granted"},
             {"clearance", "Esc", "refused"},   {"clearance", "click", "refused"},
         };
@@ -218,6 +250,8 @@ private slots:
                 .click([&] { return answerButton(&form); });
         } else if (answer == QLatin1String("Enter") && kind == QLatin1String("clearance")) {
             typist.text(QStringLiteral("1001")).key(QStringLiteral("Tab")).text(QStringLiteral("lab1001")).key(QStringLiteral("Return"));
+        } else if (answer.size() == 1) {
+            typist.text(answer);  // a button's letter
         } else {
             typist.key(answer == QLatin1String("Enter") ? QStringLiteral("Return") : answer == QLatin1String("Esc") ? QStringLiteral("Escape") : QStringLiteral("space"));
         }
@@ -229,6 +263,8 @@ private slots:
                     left = w->windowTitle() + QStringLiteral(" is still open; ") + whereTheKeysAre();
                 else if (!settled())
                     left = QStringLiteral("the program never settled; ") + whereTheKeysAre();
+                else if (const QString fault = typeAheadFault(); !fault.isEmpty())
+                    left = fault;
                 for (QWidget* w = openedOver(&form); w; w = openedOver(&form))
                     w->hide();
             })
@@ -240,6 +276,55 @@ private slots:
         QCOMPARE(form.answer, outcome);
         QCOMPARE(form.name->text(), QStringLiteral("ZQ"));
         QVERIFY2(keys.elsewhere.isEmpty(), qPrintable(keys.elsewhere.join(u'\n')));
+    }
+
+    // An entry window over the form whose Save says "Saved." and closes the
+    // window: Enter (Save), the message's answer (Enter, Space) and text for
+    // the form typed at once while Save works. The keys typed into the
+    // window and its message that reach the queue after both have gone and
+    // before the form has the keys wait for the form: it gets the whole
+    // text.
+    void keysAfterAWindowThatClosesItselfReachTheFormBehind_data()
+    {
+        QTest::addColumn<QString>("answer");
+        for (const char* a : {"Return", "space"})
+            for (int round = 1; round <= rounds(); ++round)
+                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(QLatin1String(a)).arg(round))) << QString::fromLatin1(a);
+    }
+    void keysAfterAWindowThatClosesItselfReachTheFormBehind()
+    {
+        QFETCH(QString, answer);
+        ui::ScopedWaitBox waitBox;
+        Form form;
+        form.kind = QStringLiteral("entry");
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        const QString text = QStringLiteral("cdefghijklmnopqrst");
+        QString left;
+        Typist typist;
+        typist.key(QStringLiteral("F5"))
+            .until([&] { return openedOver(&form) && openedOver(&form)->windowHandle() == QGuiApplication::focusWindow() && settled(); },
+                   QStringLiteral("the entry window"))
+            .pause(200)
+            .key(QStringLiteral("Return"))
+            .key(answer)
+            .text(text)
+            .upTo([&] { return !openedOver(&form) && settled() && form.name->text().size() >= text.size(); }, 10000)
+            .pause(200)
+            .then([&] {
+                if (QWidget* w = openedOver(&form))
+                    left = w->windowTitle() + QStringLiteral(" is still open; ") + whereTheKeysAre();
+                else if (const QString fault = typeAheadFault(); !fault.isEmpty())
+                    left = fault;
+                for (QWidget* w = openedOver(&form); w; w = openedOver(&form))
+                    w->hide();
+            })
+            .until([] { return settled(); }, QStringLiteral("the program settled"), 5000);
+        typist.run();
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(form.answer, QStringLiteral("saved"));
+        QCOMPARE(form.name->text(), text);
     }
 
     // The antibiotics list, another workstation holding its table: Alt+A,

@@ -1,6 +1,7 @@
 // The code lists' keys typed live and at once with the program slowed leave
 // the same: Save, Enter and text; the clearance, then Add and a name; a
-// name refused, then Add and another name.
+// name refused (its refusal answered by Enter or Space), then Add and
+// another name.
 #include "app/windowtable.h"
 #include "mastertables/frmbuildcodelist.h"
 #include "session/modmain.h"
@@ -77,6 +78,24 @@ QList<Script> scripts()
     };
     refused.expected = {QStringLiteral("+ LINEZOLID|A")};
     s << refused;
+
+    // The refusal answered by Space, typed at once while the list's table
+    // is held: the refusal takes the Space however late it shows, and the
+    // next name is stored.
+    Script bySpace = onTheAntibiotics(QStringLiteral("a refusal answered by Space, then Add"));
+    bySpace.reset = [](db::Connection& c) { forget(c, {QStringLiteral("TEICOPLANIN")}); };
+    bySpace.reach = &toTheAntibiotics;
+    bySpace.keys = [](Typist& t) {
+        t.key(QStringLiteral("Alt+A"))
+            .text(QStringLiteral("AMIKACIN"))
+            .key(QStringLiteral("Alt+S"))
+            .key(QStringLiteral("space"))
+            .key(QStringLiteral("Alt+A"))
+            .text(QStringLiteral("TEICOPLANIN"))
+            .key(QStringLiteral("Alt+S"));
+    };
+    bySpace.expected = {QStringLiteral("+ TEICOPLANIN|A")};
+    s << bySpace;
     return s;
 }
 

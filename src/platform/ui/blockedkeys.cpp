@@ -1,6 +1,7 @@
 // The X side of the catcher: the X server's events, seen before the
 // toolkit reads them.
 #include "platform/ui/blockedkeys.h"
+#include "platform/ui/commandguard.h"
 #include "platform/ui/xkbkeys.h"
 
 #include <QAbstractNativeEventFilter>
@@ -52,15 +53,13 @@ QWidget* shownWindowForKeys(const QWidget* except = nullptr)
     return found;
 }
 
-// The window of the program that takes the keys now or next: the modal
-// window open, else the active one, else a window shown (the main window
-// while nothing has the keys between two windows).
+// The window of the program that takes the keys now or next (the one they
+// are handed back to while nothing has them between two windows), else a
+// window shown.
 QWidget* keysOwner()
 {
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
-        return modal;
-    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
-        return active;
+    if (QWidget* next = windowTakingKeysNext())
+        return next;
     return shownWindowForKeys();
 }
 

@@ -168,6 +168,11 @@ public:
             if (watched != QApplication::focusWidget())
                 return false;
             bellOnACharacterAMessageRefuses(static_cast<QWidget*>(watched), k);
+            // A message's or question's button answered by its letter is
+            // clicked a moment after the key: the keys after it wait until
+            // its click has been carried out, as they wait behind Space.
+            if (QAbstractButton* button = buttonOfItsLetter(static_cast<QWidget*>(watched)->window(), k))
+                return begin(button);
             if (!isCommandKey(k))
                 return givesCommand(k, static_cast<QWidget*>(watched)) && begin(watched);
             // Enter in a date box presses the window's default button; a
@@ -207,14 +212,28 @@ private:
     // that they went nowhere.
     static void bellOnACharacterAMessageRefuses(const QWidget* to, const QKeyEvent* k)
     {
-        const QWidget* window = to->window();
-        if (!isMessageWindow(window) || k->text().isEmpty() || !k->text().at(0).isPrint() || k->key() == Qt::Key_Space
-            || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return;
-        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            if (b->isVisible() && !b->shortcut().isEmpty() && b->shortcut()[0].key() == k->key())
-                return;
-        QApplication::beep();
+        if (isMessageCharacter(to->window(), k) && !buttonOfItsLetter(to->window(), k))
+            QApplication::beep();
+    }
+
+    // A character typed into a message or question window (no Ctrl, Alt or
+    // Meta; Space presses the focused button instead).
+    static bool isMessageCharacter(const QWidget* window, const QKeyEvent* k)
+    {
+        return isMessageWindow(window) && !k->text().isEmpty() && k->text().at(0).isPrint() && k->key() != Qt::Key_Space
+               && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+
+    // The button of a message or question whose letter the key is (No for
+    // n): the message box clicks it.
+    static QAbstractButton* buttonOfItsLetter(QWidget* window, const QKeyEvent* k)
+    {
+        if (!isMessageCharacter(window, k))
+            return nullptr;
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->isEnabled() && !b->shortcut().isEmpty() && b->shortcut()[0].key() == k->key())
+                return b;
+        return nullptr;
     }
 
     static bool takesTypedText(const QObject* o)
@@ -361,6 +380,21 @@ private:
         return target;
     }
 
+public:
+    // The window that takes the keys once the one they were typed in has
+    // gone: the one they are being handed back to, else the last that had
+    // them, else the one behind it.
+    QWidget* nextHolder() const
+    {
+        if (m_handingBack)
+            if (QWidget* target = handBackTarget())
+                return target;
+        if (usable(m_lastHolder, nullptr) && takesActivation(m_lastHolder))
+            return m_lastHolder;
+        return behind(m_lastHolder).data();
+    }
+
+private:
     QHash<const QWidget*, QPointer<QWidget>> m_openedOver;
     QPointer<QWidget> m_back;
     QPointer<QWidget> m_gone;
@@ -445,9 +479,21 @@ bool commitFocusedEditor()
     return true;
 }
 
+namespace {
+CommandGuard* guard = nullptr;
+} // namespace
+
+QWidget* windowTakingKeysNext()
+{
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible())
+        return active;
+    return guard ? guard->nextHolder() : nullptr;
+}
+
 void commitEditsBeforeCommands(QApplication* app)
 {
-    static CommandGuard* guard = nullptr;
     if (guard)
         return;
     guard = new CommandGuard(app);

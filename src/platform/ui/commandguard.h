@@ -34,6 +34,12 @@ bool commitFocusedEditor();
 // grid, a check or option button).
 bool isField(const QWidget* w);
 
+// The window of the program that takes the keys now or next: the modal
+// window open, else the active one, else (between two windows: the one the
+// keys were typed in has gone, none has them yet) the one they are handed
+// back to. Null when no window of the program is there to take them.
+QWidget* windowTakingKeysNext();
+
 // Puts the focus in the window's first field in tab order, unless the focus
 // is in a field already; the guard does it for every window that opens.
 void focusFirstField(QWidget* window);

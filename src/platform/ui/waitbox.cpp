@@ -2,6 +2,7 @@
 #include "platform/ui/blockedkeys.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/xfocus.h"
 #include "platform/db/opentransactions.h"
 
 #include <QAbstractButton>
@@ -435,6 +436,11 @@ bool keysHaveArrived(const Held& h)
     }
     if (!expected)
         expected = h.window && h.window->isVisible() && h.window->isEnabled() ? h.window.data() : nullptr;
+    // Its window has gone and none has the keys yet: the key is never given
+    // to nobody. It waits for the window that takes the keys next (the one
+    // behind, handed them back), as it would have reached it typed then.
+    if (!expected)
+        expected = windowTakingKeysNext();
     if (!expected)
         return true;  // none of the program's windows is there to take them
     if (!t_queue.unsettled.isValid())
@@ -1102,6 +1108,89 @@ void commandFailed(const QString& why) { giveUpQueue(why); }
 bool givingQueuedInput() { return ours(); }
 
 void queueUserInput() { installGate(); }
+
+namespace {
+
+QString heldInWords(const Held& h)
+{
+    QString what;
+    if (!h.event) {
+        what = QStringLiteral("the window's close");
+    } else if (h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease) {
+        const auto* k = static_cast<const QKeyEvent*>(h.event.get());
+        what = QStringLiteral("the key %1 (%2)").arg(keyName(k), h.event->type() == QEvent::KeyPress ? QStringLiteral("press") : QStringLiteral("release"));
+    } else {
+        what = QStringLiteral("a click (%1)").arg(isPress(h.event.get()) ? QStringLiteral("press") : QStringLiteral("release"));
+    }
+    const QString window = h.window ? QStringLiteral("\"%1\"%2").arg(titleOf(h.window), h.window->isVisible() ? QString() : QStringLiteral(", gone"))
+                                    : QStringLiteral("a window that has gone");
+    return QStringLiteral("%1 given in %2").arg(what, window);
+}
+
+// Windows that take the keys when shown (not a pop-up, a tool tip, the wait
+// box or a window that never takes the focus).
+bool takesKeysWhenShown(const QWidget* w)
+{
+    return w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen
+           && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) && !w->testAttribute(Qt::WA_ShowWithoutActivating)
+           && !givenDuringCommands(w);
+}
+
+} // namespace
+
+TypeAheadState typeAheadState()
+{
+    TypeAheadState s;
+    s.waiting = waitingForStatement();
+    if (commandHolds()) {
+        const RunningCommand& c = t_command;
+        const QString of = c.button ? QStringLiteral("\"%1\"").arg(QString(c.button->text()).remove(QLatin1Char('&'))) : QStringLiteral("a command");
+        if (loopLevel() > c.loopLevel || t_eventsDepth > c.eventsDepth)
+            s.command = QStringLiteral("%1 still running").arg(of);
+        else
+            s.command = QStringLiteral("%1: its button held down%2").arg(of, c.releasedBy != QEvent::None ? QStringLiteral(" until its release is given") : QString());
+    }
+    for (const Held& h : std::as_const(t_queue.items))
+        s.queued << heldInWords(h);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        s.keysTo = titleOf(popup);
+        return s;
+    }
+    QWidget* active = QApplication::activeWindow();
+    if (active)
+        s.keysTo = titleOf(active);
+    const QWidget* modal = QApplication::activeModalWidget();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool anyShown = std::any_of(windows.cbegin(), windows.cend(), &takesKeysWhenShown);
+    if (!active) {
+        if (anyShown)
+            s.faults << QStringLiteral("no window has the keys, though a window of the program is shown");
+        return s;
+    }
+    if (!active->isVisible() || !active->isEnabled())
+        s.faults << QStringLiteral("the window with the keys, \"%1\", is %2").arg(titleOf(active), active->isVisible() ? QStringLiteral("disabled") : QStringLiteral("hidden"));
+    if (modal && modal->isVisible() && modal != active)
+        s.faults << QStringLiteral("\"%1\" has the keys while \"%2\" is open over it").arg(titleOf(active), titleOf(modal));
+    if (!active->windowHandle() || QGuiApplication::focusWindow() != active->windowHandle())
+        s.faults << QStringLiteral("the platform gives the keys to another window than \"%1\"").arg(titleOf(active));
+    else if (!hasXFocus(active))
+        s.faults << QStringLiteral("the X server gives the keys to another window than \"%1\"").arg(titleOf(active));
+    return s;
+}
+
+QString TypeAheadState::describe() const
+{
+    QStringList words;
+    if (waiting)
+        words << QStringLiteral("a statement is waited for");
+    if (!command.isEmpty())
+        words << QStringLiteral("the command %1").arg(command);
+    if (!queued.isEmpty())
+        words << QStringLiteral("queued: %1").arg(queued.join(QStringLiteral("; ")));
+    words << QStringLiteral("keys to: %1").arg(keysTo.isEmpty() ? QStringLiteral("no window") : keysTo);
+    words << faults;
+    return words.join(QStringLiteral(". "));
+}
 
 void runPendingEvents(QEventLoop::ProcessEventsFlags flags)
 {

@@ -3,6 +3,7 @@
 #include "platform/db/statementwaiter.h"
 
 #include <QEventLoop>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -93,6 +94,27 @@ inline constexpr char kGivenDuringCommands[] = "labGivenDuringCommands";
 // Lets pending events run inside a command (a long search that can be
 // stopped), as part of it: what the user gives meanwhile is queued.
 void runPendingEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
+
+// The type-ahead as it stands now, for the tests to check after every
+// script. Once the program is idle (no statement waited for, no command the
+// user gave still to answer) it must be sound: nothing the user gave still
+// queued, nothing held for a window that has gone, and the window that has
+// the keys (the modal one where one is open) shown, enabled and given the
+// keys by the platform and the X server, so that a key typed now acts. A
+// queue held while nothing runs is a fault of the program, never a delay.
+// Use: wait (a few seconds at most) until idle(), then require sound();
+// describe() says what is wrong in words.
+struct TypeAheadState {
+    bool waiting = false;  // a statement is waited for
+    QString command;       // the command that has not answered yet, in words; empty: none
+    QStringList queued;    // what the user gave, still to be given, in words
+    QString keysTo;        // the window a key typed now goes to; empty: none
+    QStringList faults;    // what keeps a key typed now from acting, in words
+    bool idle() const { return !waiting && command.isEmpty(); }
+    bool sound() const { return idle() && queued.isEmpty() && faults.isEmpty(); }
+    QString describe() const;
+};
+TypeAheadState typeAheadState();
 
 // Installs a waiter for the life of the object (the program's main, tests).
 class ScopedWaitBox {

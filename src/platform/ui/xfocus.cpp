@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
+
 namespace lab::ui {
 
 namespace {
@@ -25,6 +27,19 @@ void giveXFocus(QWidget* window)
         return;
     xcb_set_input_focus(link, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->windowHandle()->winId()), XCB_CURRENT_TIME);
     xcb_flush(link);
+}
+
+bool hasXFocus(const QWidget* window)
+{
+    xcb_connection_t* link = connection();
+    if (!link)
+        return true;
+    if (!window || !window->windowHandle())
+        return false;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(link, xcb_get_input_focus(link), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    return focus == xcb_window_t(window->windowHandle()->winId());
 }
 
 } // namespace lab::ui

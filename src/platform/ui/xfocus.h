@@ -8,4 +8,8 @@ namespace lab::ui {
 // program does without a window manager.
 void giveXFocus(QWidget* window);
 
+// Whether the X server gives the keys to the window now (true on another
+// platform than X).
+bool hasXFocus(const QWidget* window);
+
 } // namespace lab::ui
