@@ -241,8 +241,26 @@ QAbstractButton* buttonOnTop(const QString& caption)
     return nullptr;
 }
 
+// The button of that caption is up where the user sees it: what was typed
+// before has been answered (a click goes where the user aims, at the
+// window shown then, never at one a queued key is about to close) and its
+// window has stayed in one place a while (a window manager places a window
+// after it shows).
+std::function<bool()> buttonInPlace(const QString& caption)
+{
+    auto last = std::make_shared<QPoint>();
+    auto same = std::make_shared<int>(0);
+    return [caption, last, same] {
+        QAbstractButton* b = settled() ? buttonOnTop(caption) : nullptr;
+        const QPoint at = b ? b->mapToGlobal(b->rect().center()) : QPoint();
+        *same = at == *last && !at.isNull() ? *same + 1 : 0;
+        *last = at;
+        return *same >= 5;
+    };
+}
+
 // Gives the steps: a click waits (in both ways of typing) until its window
-// is up with the button, then clicks it.
+// is up with the button in its place, then clicks it.
 void give(Typist& t, const QList<Step>& steps)
 {
     for (const Step& s : steps) {
@@ -252,7 +270,7 @@ void give(Typist& t, const QList<Step>& steps)
         case Step::Keypad: t.keypad(s.arg); break;
         case Step::Click: {
             const QString caption = s.arg;
-            t.upTo([caption] { return buttonOnTop(caption) != nullptr; }, 8000).click([caption] {
+            t.upTo(buttonInPlace(caption), 8000).click([caption] {
                 QAbstractButton* b = buttonOnTop(caption);
                 return b ? b->mapToGlobal(b->rect().center()) : QPoint();
             });
