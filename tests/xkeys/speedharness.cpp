@@ -287,9 +287,13 @@ Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QS
             .then([&] { outcome = look(script.ignored); })
             .upTo([] { return ui::typeAheadState().sound(); }, 5000)
             .then([&] { unsound = typeAheadFault(); })
-            .until([start] {
+            .until([start, calm = std::make_shared<int>(0)] {
+                // Closed for a while: a message put off until the last
+                // window closed (a refusal in words) comes a moment later.
                 closeAllBut(start);
-                return settled() && !openMessage() && QApplication::activeModalWidget() == nullptr;
+                const bool closed = settled() && !openMessage() && QApplication::activeModalWidget() == nullptr;
+                *calm = closed ? *calm + 1 : 0;
+                return *calm >= 5;
             }, QStringLiteral("the windows the script left closed"), 20000);
         typist.run(180000);
         other.reset();
