@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -145,6 +144,8 @@ frmChangeSpecimen::frmChangeSpecimen(QWidget* parent)
     for (QWidget* w : {static_cast<QWidget*>(txtCSNum), static_cast<QWidget*>(txtSpecimenId), static_cast<QWidget*>(txtDoctorID),
                        static_cast<QWidget*>(grdRequests)})
         w->installEventFilter(this);
+    ui::selectAllOnFocus(txtCSNum);
+    ui::selectAllOnFocus(txtSpecimenId);
     connect(txtCSNum, &QLineEdit::textEdited, this, [this](const QString& t) {
         const QString fixed = t.toUpper().replace(QLatin1Char('\''), QLatin1Char('`'));
         if (fixed != t) {
@@ -434,19 +435,6 @@ void frmChangeSpecimen::cmdSave_Click()
 
 bool frmChangeSpecimen::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && (o == txtCSNum || o == txtSpecimenId)) {
-        // Selected at once, so a key already waiting behind the focus replaces the old number as it
-        // would have live; a call put off until the queue is empty would select that key instead.
-        auto* box = static_cast<QLineEdit*>(o);
-        box->selectAll();
-        // A click places the caret after the focus has come; select again once it has, unless a key
-        // has reached the box in between.
-        if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
-            QMetaObject::invokeMethod(box, [box, text = box->text()] {
-                if (box->hasFocus() && box->text() == text)
-                    box->selectAll();
-            }, Qt::QueuedConnection);
-    }
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
