@@ -1,6 +1,7 @@
 #include "accounts/frmreceivablepatientlist.h"
 #include "accounts/assessinfo.h"
 #include "accounts/patientfinder.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/prompt.h"
 #include "session/formutils.h"
 
@@ -44,6 +45,7 @@ frmReceivablePatientList::frmReceivablePatientList(bool withAddWalkIn, QWidget* 
     txtSearch->setMaxLength(20);
     installKeyRule(txtSearch, [](int k) { return int(QChar(k).toUpper().unicode()); });
     txtSearch->installEventFilter(this);
+    ui::selectAllOnFocus(txtSearch);
     cmdSearch = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), find);
     cmdSearch->setObjectName(L("cmdSearch"));
     cmdSearch->setToolTip(L("Find Name"));
@@ -187,8 +189,6 @@ void frmReceivablePatientList::cmdCancel_Click()
 bool frmReceivablePatientList::eventFilter(QObject* o, QEvent* e)
 {
     if (o == txtSearch) {
-        if (e->type() == QEvent::FocusIn)
-            QMetaObject::invokeMethod(txtSearch, &QLineEdit::selectAll, Qt::QueuedConnection);
         if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down && flexMSHList->isEnabled()) {
             flexMSHList->setFocus();
             return true;

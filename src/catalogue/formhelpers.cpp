@@ -89,24 +89,6 @@ protected:
 
 void digitsOnly(QLineEdit* box) { box->installEventFilter(new DigitFilter(box)); }
 
-void selectAllOnFocus(QLineEdit* box)
-{
-    class FocusIn : public QObject {
-    public:
-        using QObject::QObject;
-
-    protected:
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::FocusIn)
-                if (auto* edit = qobject_cast<QLineEdit*>(o))
-                    QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
-            return QObject::eventFilter(o, e);
-        }
-    };
-    box->installEventFilter(new FocusIn(box));
-}
-
 void onFocusOut(QWidget* widget, std::function<void()> action)
 {
     widget->installEventFilter(new KeyHook(widget, QEvent::FocusOut, std::move(action)));

@@ -28,8 +28,6 @@ void onEnter(QWidget* widget, std::function<void()> action);
 // keys still move).
 void digitsOnly(QLineEdit* box);
 
-// Selects the box's whole text whenever it gets the focus.
-void selectAllOnFocus(QLineEdit* box);
 
 // Runs the action when the widget loses the focus.
 void onFocusOut(QWidget* widget, std::function<void()> action);

@@ -245,8 +245,8 @@ frmBuildLabExams::frmBuildLabExams(QWidget* parent)
         cmdAdd->setEnabled(true);
     });
     catalogue::onEnter(txtExamID, [this] { DisplayExam(txtExamID->text()); });
-    catalogue::selectAllOnFocus(txtExamID);
-    catalogue::selectAllOnFocus(txtSupplementalID);
+    ui::selectAllOnFocus(txtExamID);
+    ui::selectAllOnFocus(txtSupplementalID);
     catalogue::onEnter(txtReaderId, [this] { ShowReader(txtReaderId->text()); });
     catalogue::onEnter(txtSectionId, [this] { PickSection(); });
     catalogue::onEnter(txtSupplementalID, [this] { PickSupplementalExam(); });

@@ -114,7 +114,7 @@ void frmBuildLabForms::buildCatalogueTab(QWidget* tab)
     txtFormatID->setMaximumWidth(ui::twips(1200));
     txtFormat = named(new QLineEdit(fraFormat), "txtFormat");
     txtFormat->setMaxLength(255);
-    catalogue::selectAllOnFocus(txtFormat);
+    ui::selectAllOnFocus(txtFormat);
     for (int i = 0; i < 2; ++i) {
         cboForm[i] = new QComboBox(fraFormat);
         cboForm[i]->setObjectName(QStringLiteral("cboForm_%1").arg(i));

@@ -266,7 +266,7 @@ frmBuildLabExamReagents::frmBuildLabExamReagents(QWidget* parent)
     layout->addStretch(1);
     catalogue::onEnter(txtExamID, [this] { PickExam(); });
     catalogue::onEnter(txtReagentID, [this] { PickReagent(); });
-    catalogue::selectAllOnFocus(txtExamID);
+    ui::selectAllOnFocus(txtExamID);
     connect(txtExamID, &QLineEdit::textEdited, this, [this](const QString&) { m_exam.clear(); });
     connect(txtReagentID, &QLineEdit::textEdited, this, [this](const QString&) { m_reagent.clear(); });
 

@@ -100,6 +100,7 @@ frmInterpretBuild::frmInterpretBuild(QWidget* parent)
     txtCode->setMaxLength(4);
     txtCode->setMaximumWidth(ui::twips(1000));
     txtCode->installEventFilter(this);
+    ui::selectAllOnFocus(txtCode);
     txtDescription = named(new QLineEdit(entry), "txtDescription");
     cmbMicro = named(new QComboBox(entry), "cmbMicro");
     cmbMicro->setEditable(true);
@@ -396,8 +397,6 @@ bool frmInterpretBuild::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::FocusOut && (o == cmbMicro || o == cmbMicro->lineEdit()))
         Criterion = formats::criterionOfName(cmbMicro->currentText());
-    if (e->type() == QEvent::FocusIn && o == txtCode)
-        QMetaObject::invokeMethod(txtCode, &QLineEdit::selectAll, Qt::QueuedConnection);
     if (e->type() != QEvent::KeyPress)
         return QDialog::eventFilter(o, e);
     auto* key = static_cast<QKeyEvent*>(e);

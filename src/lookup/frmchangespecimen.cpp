@@ -144,6 +144,8 @@ frmChangeSpecimen::frmChangeSpecimen(QWidget* parent)
     for (QWidget* w : {static_cast<QWidget*>(txtCSNum), static_cast<QWidget*>(txtSpecimenId), static_cast<QWidget*>(txtDoctorID),
                        static_cast<QWidget*>(grdRequests)})
         w->installEventFilter(this);
+    ui::selectAllOnFocus(txtCSNum);
+    ui::selectAllOnFocus(txtSpecimenId);
     connect(txtCSNum, &QLineEdit::textEdited, this, [this](const QString& t) {
         const QString fixed = t.toUpper().replace(QLatin1Char('\''), QLatin1Char('`'));
         if (fixed != t) {
@@ -433,8 +435,6 @@ void frmChangeSpecimen::cmdSave_Click()
 
 bool frmChangeSpecimen::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn && (o == txtCSNum || o == txtSpecimenId))
-        QMetaObject::invokeMethod(o, "selectAll", Qt::QueuedConnection);
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

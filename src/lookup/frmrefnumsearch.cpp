@@ -46,6 +46,7 @@ frmRefNumSearch::frmRefNumSearch(QWidget* parent)
         }
     });
     txtName->installEventFilter(this);
+    ui::selectAllOnFocus(txtName);
     nameRow->addWidget(txtName, 1);
     layout->addLayout(nameRow);
     grdRefNum = new QTableWidget(0, 5, this);
@@ -229,8 +230,6 @@ bool frmRefNumSearch::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    if (o == txtName && e->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, txtName, &QLineEdit::selectAll);
     return QDialog::eventFilter(o, e);
 }
 

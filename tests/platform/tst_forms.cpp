@@ -160,6 +160,31 @@ private slots:
         }
     }
 
+    // A box that selects its text as the focus comes: the keys typed at once
+    // behind the focus (no event handled between them) replace the old text
+    // whole, whatever brought the focus; a click's late selection takes no
+    // key already typed.
+    void keysTypedAsTheFocusComesReplaceTheText_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason);
+        QTest::newRow("window opening") << int(Qt::ActiveWindowFocusReason);
+        QTest::newRow("click") << int(Qt::MouseFocusReason);
+    }
+    void keysTypedAsTheFocusComesReplaceTheText()
+    {
+        QFETCH(int, reason);
+        LookupForm f(true);
+        f.code->setText(QStringLiteral("LB2600901"));
+        lab::ui::selectAllOnFocus(f.code);
+        f.name->setFocus(Qt::TabFocusReason);
+        f.code->setFocus(Qt::FocusReason(reason));
+        QTest::keyClicks(f.code, QStringLiteral("415"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.code->text(), QStringLiteral("415"));
+        QVERIFY(!f.code->hasSelectedText());
+    }
+
     // Enter on the focused Cancel cancels, whatever the window's default.
     void enterOnACommandPressesIt()
     {

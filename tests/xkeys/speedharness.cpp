@@ -177,6 +177,11 @@ QString Outcome::describe() const
         .arg(settled ? QStringLiteral("yes") : QStringLiteral("no"), windows.join(QStringLiteral(" | ")), active, focus, stored.join(QStringLiteral(" | ")), texts.join(QStringLiteral("\n  ")));
 }
 
+Slowdown Slowdown::ofRound(int round)
+{
+    return {kHoldMs[(round - 1) % std::size(kHoldMs)], round % 2 == 1};
+}
+
 bool idle()
 {
     if (!settled())
@@ -227,7 +232,7 @@ QStringList SpeedHarness::rows(const QStringList& selects)
     return all;
 }
 
-Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringList* failures)
+Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QStringList* failures)
 {
     if (script.reset)
         script.reset(m_db.conn());
@@ -264,8 +269,8 @@ Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringLis
         if (live) {
             typist.live(&idle);
         } else {
-            const bool busy = round % 2 == 1;
-            const int holdMs = kHoldMs[(round - 1) % std::size(kHoldMs)];
+            const bool busy = slowdown.busy;
+            const int holdMs = slowdown.holdMs;
             typist.live({}).then([&, busy, holdMs] {
                 other = std::make_unique<HeldDatabase>(m_db, *modMain().Connection, holdMs, script.heldFile, script.heldTable);
                 if (busy)
@@ -282,9 +287,13 @@ Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringLis
             .then([&] { outcome = look(script.ignored); })
             .upTo([] { return ui::typeAheadState().sound(); }, 5000)
             .then([&] { unsound = typeAheadFault(); })
-            .until([start] {
+            .until([start, calm = std::make_shared<int>(0)] {
+                // Closed for a while: a message put off until the last
+                // window closed (a refusal in words) comes a moment later.
                 closeAllBut(start);
-                return settled() && !openMessage() && QApplication::activeModalWidget() == nullptr;
+                const bool closed = settled() && !openMessage() && QApplication::activeModalWidget() == nullptr;
+                *calm = closed ? *calm + 1 : 0;
+                return *calm >= 5;
             }, QStringLiteral("the windows the script left closed"), 20000);
         typist.run(180000);
         other.reset();
@@ -302,20 +311,19 @@ Outcome SpeedHarness::run(const Script& script, bool live, int round, QStringLis
     return outcome;
 }
 
-void SpeedHarness::compare(const Script& script, int round)
+QStringList SpeedHarness::differences(const Script& script, Slowdown slowdown)
 {
     QStringList failures;
-    const Outcome live = run(script, true, round, &failures);
-    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("typed live: ") + failures.join(u'\n')));
-    if (!script.expected.isEmpty())
-        QVERIFY2(live.stored == script.expected,
-                 qPrintable(QStringLiteral("typed live, the script did not do its work: stored %1, not %2\n%3")
-                                .arg(live.stored.join(QStringLiteral(" | ")), script.expected.join(QStringLiteral(" | ")), live.describe())));
-    const Outcome fast = run(script, false, round, &failures);
+    const Outcome live = run(script, true, slowdown, &failures);
     if (!failures.isEmpty())
-        qWarning().noquote() << QStringLiteral("live:\n%1\nat once:\n%2").arg(live.describe(), fast.describe());
-    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("typed at once: ") + failures.join(u'\n')));
+        return {QStringLiteral("typed live: ") + failures.join(u'\n')};
+    if (!script.expected.isEmpty() && live.stored != script.expected)
+        return {QStringLiteral("typed live, the script did not do its work: stored %1, not %2\n%3")
+                    .arg(live.stored.join(QStringLiteral(" | ")), script.expected.join(QStringLiteral(" | ")), live.describe())};
+    const Outcome fast = run(script, false, slowdown, &failures);
     QStringList differences;
+    if (!failures.isEmpty())
+        differences << QStringLiteral("typed at once: ") + failures.join(u'\n');
     if (!fast.settled)
         differences << QStringLiteral("typed at once, the program never settled (%1)").arg(fast.windows.join(QStringLiteral(" | ")));
     if (fast.stored != live.stored)
@@ -328,11 +336,17 @@ void SpeedHarness::compare(const Script& script, int round)
         differences << QStringLiteral("the focused box: live %1, at once %2").arg(live.focus, fast.focus);
     if (fast.texts != live.texts)
         differences << QStringLiteral("texts:\n") + listDifference(live.texts, fast.texts);
-    if (!differences.isEmpty()) {
-        // The whole of both, for the log; the failure names what differs.
+    // The whole of both, for the log; the failure names what differs.
+    if (!differences.isEmpty())
         qWarning().noquote() << QStringLiteral("live:\n%1\nat once:\n%2").arg(live.describe(), fast.describe());
-        QFAIL(qPrintable(QStringLiteral("typed live and at once, not the same: ") + differences.join(u'\n')));
-    }
+    return differences;
+}
+
+void SpeedHarness::compare(const Script& script, int round)
+{
+    const QStringList found = differences(script, Slowdown::ofRound(round));
+    if (!found.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("typed live and at once, not the same: ") + found.join(u'\n')));
 }
 
 } // namespace lab::test::xkeys

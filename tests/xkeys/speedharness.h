@@ -65,6 +65,15 @@ struct Script {
     QStringList expected;
 };
 
+// How the program is slowed as a script is typed at once: the other
+// workstation holds the database this long; the windows' thread is kept
+// busy 0.4 s as the keys begin.
+struct Slowdown {
+    int holdMs = 1000;
+    bool busy = false;
+    static Slowdown ofRound(int round);
+};
+
 // Types the script in both ways and compares what is left. round picks how
 // the program is slowed (held, busy or both; how long).
 class SpeedHarness {
@@ -72,9 +81,12 @@ public:
     explicit SpeedHarness(TestDatabase& db) : m_db(db) {}
     // Fails the running test (QCOMPARE) where the two outcomes differ.
     void compare(const Script& script, int round);
+    // What differs between the two ways of typing, in words (a typist's
+    // failure included); empty when they leave the same.
+    QStringList differences(const Script& script, Slowdown slowdown);
 
-    // One run: typed live, or at once with the slowdown of the round.
-    Outcome run(const Script& script, bool live, int round, QStringList* failures);
+    // One run: typed live, or at once with the slowdown.
+    Outcome run(const Script& script, bool live, Slowdown slowdown, QStringList* failures);
 
 private:
     QStringList rows(const QStringList& selects);

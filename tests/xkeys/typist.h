@@ -153,12 +153,13 @@ public:
         return *this;
     }
     // A click of the left button at a place on the screen, asked of the
-    // windows' thread when the step comes (where a button is then).
+    // windows' thread when the step comes (where a button is then); none
+    // where it answers a null point (no such button).
     Typist& click(std::function<QPoint()> where)
     {
         m_steps.push_back([this, where](Keyboard& k) {
             const std::optional<QPoint> at = onWindows<QPoint>(where, m_givenUp);
-            if (at)
+            if (at && !at->isNull())
                 giveClick(k, *at);
         });
         return *this;

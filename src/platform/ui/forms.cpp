@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -174,6 +176,35 @@ void enterPressesNoStrayCommand(QApplication* app)
         return;
     rule = new EnterRule(app);
     app->installEventFilter(rule);
+}
+
+void selectAllOnFocus(QLineEdit* box)
+{
+    class SelectOnFocus : public QObject {
+    public:
+        using QObject::QObject;
+
+    protected:
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() != QEvent::FocusIn)
+                return false;
+            auto* edit = qobject_cast<QLineEdit*>(o);
+            if (!edit)
+                return false;
+            edit->selectAll();
+            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason)
+                QMetaObject::invokeMethod(
+                    edit,
+                    [edit, text = edit->text()] {
+                        if (edit->hasFocus() && edit->text() == text)
+                            edit->selectAll();
+                    },
+                    Qt::QueuedConnection);
+            return false;
+        }
+    };
+    box->installEventFilter(new SelectOnFocus(box));
 }
 
 } // namespace lab::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QLineEdit;
 class QWidget;
 
 namespace lab::ui {
@@ -35,5 +36,14 @@ void tabInReadingOrder(QWidget* window);
 // dialogs) keep their ways. Installed once on the application (the program
 // and the tests).
 void enterPressesNoStrayCommand(QApplication* app);
+
+// The box's whole text is selected as the focus comes into it, so the first
+// key typed replaces it. Selected there and then, not once the queue is
+// empty: keys typed ahead of the window are already waiting behind the focus,
+// and a selection put off until after them would take the first of them and
+// lose it to the second. A click places the caret after the focus has come,
+// so a box clicked into is selected again once the click is done, unless a
+// key has reached it in between.
+void selectAllOnFocus(QLineEdit* box);
 
 } // namespace lab::ui

@@ -1,0 +1,582 @@
+// Scripts made by a generator from a small model of the windows, each typed
+// live and at once with the program slowed (speedharness.h): what is stored,
+// the open windows, the focused box and every window's texts must be the
+// same, and the program must be left idle with a window that takes the
+// keys. The model knows commands that open a window, a message, a question
+// or a picker; windows that close themselves after their message; refusals;
+// text; keypad digits; answers by Enter, Space, Esc, a click and a button's
+// letter. Half the scripts start at the main window and use its real
+// windows (the antibiotics list with its refusal, F8, Edit Request
+// Information and its "Are you sure want to exit?", the main window's own
+// exit question); half start at a form of the test's own whose commands
+// read the database first (an entry whose Save/Exit says "Saved." and
+// closes, a picker whose Enter says "Picked ..." and closes).
+//
+// Each script comes from a seed: a fixed set in the suite, LAB_XKEYS_SCRIPTS
+// scripts for a soak, LAB_XKEYS_SEED to start at (or replay) one. A script
+// that differs is shrunk to the shortest that still differs and printed
+// with its seed.
+#include "mastertables/frmbuildcodelist.h"
+#include "lookup/frmchangespecimen.h"
+#include "platform/ui/prompt.h"
+#include "session/modmain.h"
+#include "suite/picklist.h"
+#include "app/windowtable.h"
+#include "xkeys/speedharness.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <random>
+
+using namespace lab;
+using namespace lab::test::xkeys;
+
+namespace {
+
+// Every name a script may store begins so; each run starts without them.
+const QString kStored = QStringLiteral("SELECT Description, Status FROM Build_File..tbCoAntibiotic");
+const QString kForget = QStringLiteral("DELETE FROM Build_File..tbCoAntibiotic WHERE Description LIKE 'Z%'");
+const QString kHeldTable = QStringLiteral("Build_File..tbCoAntibiotic");
+
+// A command's first read: what the other workstation holds. Then the
+// windows' thread is kept busy a little, as a run of quick statements does.
+void read()
+{
+    modMain().Connection->scalar(QStringLiteral("SELECT COUNT(*) FROM Build_File..tbCoAntibiotic"));
+    QThread::msleep(100);
+}
+
+// Stores a name once: false when it is there already.
+bool store(const QString& name)
+{
+    db::Connection& c = *modMain().Connection;
+    if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM Build_File..tbCoAntibiotic WHERE Description = ?"), {name}).toInt() > 0)
+        return false;
+    c.execute(QStringLiteral("INSERT INTO Build_File..tbCoAntibiotic (Code, Description) VALUES (?, ?)"), {name, name});
+    return true;
+}
+
+QLineEdit* box(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    parent->layout()->addWidget(e);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    parent->layout()->addWidget(b);
+    return b;
+}
+
+// A modal entry: its Save/Exit refuses an empty or stored code in words, or
+// stores it, says "Saved." and closes itself.
+class Entry : public QDialog {
+public:
+    explicit Entry(QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("Entry"));
+        setWindowTitle(QStringLiteral("Entry"));
+        new QVBoxLayout(this);
+        QLineEdit* code = box(this, "code");
+        QPushButton* save = button(this, "cmdSave", QStringLiteral("&Save/Exit"));
+        save->setAutoDefault(false);
+        connect(save, &QPushButton::clicked, this, [this, code] {
+            read();
+            if (code->text().isEmpty())
+                ui::message(QStringLiteral("Type a code first."), windowTitle(), ui::Icon::Exclamation, this);
+            else if (!store(QStringLiteral("ZE ") + code->text()))
+                ui::message(QStringLiteral("The code is on the list already."), windowTitle(), ui::Icon::Exclamation, this);
+            else {
+                ui::message(QStringLiteral("Saved."), windowTitle(), ui::Icon::Information, this);
+                accept();
+            }
+        });
+        resize(360, 120);
+    }
+};
+
+// A picker whose Enter (its default button) says what was picked and
+// closes itself.
+class Chooser : public QDialog {
+public:
+    QString picked;
+    explicit Chooser(QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("Chooser"));
+        setWindowTitle(QStringLiteral("Chooser"));
+        new QVBoxLayout(this);
+        auto* list = new QListWidget(this);
+        list->setObjectName(QStringLiteral("sections"));
+        list->addItems({QStringLiteral("HEMATOLOGY"), QStringLiteral("CHEMISTRY"), QStringLiteral("SEROLOGY")});
+        list->setCurrentRow(0);
+        layout()->addWidget(list);
+        QPushButton* pick = button(this, "cmdPick", QStringLiteral("&Pick"));
+        pick->setDefault(true);
+        button(this, "cmdCancel", QStringLiteral("Cancel"));
+        connect(findChild<QPushButton*>(QStringLiteral("cmdCancel")), &QPushButton::clicked, this, &QDialog::reject);
+        connect(pick, &QPushButton::clicked, this, [this, list] {
+            read();
+            picked = list->currentItem() ? list->currentItem()->text() : QString();
+            ui::message(QStringLiteral("Picked %1.").arg(picked), windowTitle(), ui::Icon::Information, this);
+            accept();
+        });
+        resize(360, 200);
+    }
+};
+
+// The form the model's own scripts start in: a name box, what its commands
+// answered, and its commands (F2 a message, F3 a question, F4 the suite's
+// picker, F5 the entry, F6 the chooser, F7 Add: a refusal or "Added.").
+class Form : public QDialog {
+public:
+    QLineEdit* name;
+    QLineEdit* answers;
+
+    Form()
+    {
+        setObjectName(QStringLiteral("Form"));
+        setWindowTitle(QStringLiteral("Form"));
+        new QVBoxLayout(this);
+        name = box(this, "name");
+        answers = box(this, "answers");
+        answers->setReadOnly(true);
+        answers->setFocusPolicy(Qt::NoFocus);
+        command(Qt::Key_F2, [this] {
+            ui::message(QStringLiteral("Done."), windowTitle(), ui::Icon::Information, this);
+            return QStringLiteral("done");
+        });
+        command(Qt::Key_F3, [this] {
+            return ui::ask(QStringLiteral("Go on?"), windowTitle(), true, this) ? QStringLiteral("yes") : QStringLiteral("no");
+        });
+        command(Qt::Key_F4, [] {
+            db::Recordset rows({QStringLiteral("Code"), QStringLiteral("Name")});
+            rows.appendRow({QStringLiteral("01"), QStringLiteral("HEMATOLOGY")});
+            rows.appendRow({QStringLiteral("02"), QStringLiteral("CHEMISTRY")});
+            rows.appendRow({QStringLiteral("03"), QStringLiteral("SEROLOGY")});
+            const int picked = suite::frmPickList::choose(QStringLiteral("Sections"), rows, rows.columns(), rows.columns());
+            return picked < 0 ? QStringLiteral("none") : QStringLiteral("row %1").arg(picked);
+        });
+        command(Qt::Key_F5, [this] {
+            Entry entry(this);
+            return entry.exec() == QDialog::Accepted ? QStringLiteral("saved") : QStringLiteral("left");
+        });
+        command(Qt::Key_F6, [this] {
+            Chooser chooser(this);
+            return chooser.exec() == QDialog::Accepted ? chooser.picked : QStringLiteral("none");
+        });
+        command(Qt::Key_F7, [this] {
+            if (name->text().isEmpty()) {
+                ui::message(QStringLiteral("Type a name first."), windowTitle(), ui::Icon::Exclamation, this);
+                return QStringLiteral("refused");
+            }
+            if (!store(QStringLiteral("ZF ") + name->text())) {
+                ui::message(QStringLiteral("The name is on the list already."), windowTitle(), ui::Icon::Exclamation, this);
+                return QStringLiteral("refused");
+            }
+            name->clear();
+            ui::message(QStringLiteral("Added."), windowTitle(), ui::Icon::Information, this);
+            return QStringLiteral("added");
+        });
+        resize(420, 140);
+        move(200, 200);
+        name->setFocus();
+    }
+
+private:
+    void command(Qt::Key key, std::function<QString()> work)
+    {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, work] {
+            read();
+            const QString answer = work();
+            answers->setText(answers->text() + QLatin1Char(' ') + answer);
+        });
+    }
+};
+
+// One step of a script, as it is printed and given.
+struct Step {
+    enum Op { Key, Text, Keypad, Click } op;
+    QString arg;
+    QString describe() const
+    {
+        switch (op) {
+        case Key: return arg;
+        case Text: return QLatin1Char('"') + arg + QLatin1Char('"');
+        case Keypad: return QStringLiteral("keypad ") + arg;
+        case Click: return QStringLiteral("click ") + arg;
+        }
+        return arg;
+    }
+};
+
+QString describe(const QList<Step>& steps)
+{
+    QStringList words;
+    for (const Step& s : steps)
+        words << s.describe();
+    return words.join(QStringLiteral(", "));
+}
+
+// The button of that caption (mnemonic left out) on the window on top.
+QAbstractButton* buttonOnTop(const QString& caption)
+{
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top || !top->isVisible())
+        return nullptr;
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->window() == top && QString(b->text()).remove(u'&') == caption)
+            return b;
+    return nullptr;
+}
+
+// The button of that caption is up where the user sees it: what was typed
+// before has been answered (a click goes where the user aims, at the
+// window shown then, never at one a queued key is about to close) and its
+// window has stayed in one place a while (a window manager places a window
+// after it shows).
+std::function<bool()> buttonInPlace(const QString& caption)
+{
+    auto last = std::make_shared<QPoint>();
+    auto same = std::make_shared<int>(0);
+    return [caption, last, same] {
+        QAbstractButton* b = settled() ? buttonOnTop(caption) : nullptr;
+        const QPoint at = b ? b->mapToGlobal(b->rect().center()) : QPoint();
+        *same = at == *last && !at.isNull() ? *same + 1 : 0;
+        *last = at;
+        return *same >= 5;
+    };
+}
+
+// Gives the steps: a click waits (in both ways of typing) until its window
+// is up with the button in its place, then clicks it.
+void give(Typist& t, const QList<Step>& steps)
+{
+    for (const Step& s : steps) {
+        switch (s.op) {
+        case Step::Key: t.key(s.arg); break;
+        case Step::Text: t.text(s.arg); break;
+        case Step::Keypad: t.keypad(s.arg); break;
+        case Step::Click: {
+            const QString caption = s.arg;
+            t.upTo(buttonInPlace(caption), 8000).click([caption] {
+                QAbstractButton* b = buttonOnTop(caption);
+                return b ? b->mapToGlobal(b->rect().center()) : QPoint();
+            });
+            break;
+        }
+        }
+    }
+}
+
+// The model: the windows up, the top last, as the program would have them
+// had it answered every key at once.
+class Model {
+public:
+    enum Frame { OnMain, OnList, OnCancellation, OnSpecimen, OnForm, OnEntry, OnChooser, OnPicker, OnMessage, OnQuestion };
+    struct Up {
+        Frame frame;
+        bool adding = false;      // List: Add pressed, a name may be typed
+        QString typed;            // List, Entry, Form: the box's text
+        bool closesBelow = false; // Message: its window closes after it; Question: Yes closes it
+        bool mayYes = true;       // Question: Yes may be answered (not the main window's exit)
+    };
+
+    Model(quint32 seed, bool program) : m_random(seed)
+    {
+        m_up << Up{program ? OnMain : OnForm};
+    }
+
+    QList<Step> script()
+    {
+        QList<Step> steps;
+        const int length = 6 + pick(9);
+        while (steps.size() < length)
+            steps << next();
+        return steps;
+    }
+
+private:
+    int pick(int n) { return int(m_random() % quint32(n)); }
+    bool chance(int percent) { return pick(100) < percent; }
+    template <typename T>
+    T any(std::initializer_list<T> among) { return *(among.begin() + pick(int(among.size()))); }
+    Up& top() { return m_up.last(); }
+    Step push(Step s, Up up)
+    {
+        m_up << up;
+        return s;
+    }
+    Step pop(Step s, int n = 1)
+    {
+        for (int i = 0; i < n && m_up.size() > 1; ++i)
+            m_up.removeLast();
+        return s;
+    }
+    QString letters(int n)
+    {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += QChar(u'A' + pick(26));
+        return t;
+    }
+    // Text typed into the box of the window on top.
+    static Step typed(Up& up, Step s)
+    {
+        up.typed += s.arg;
+        return s;
+    }
+    // A name stored now: neither empty nor stored before.
+    bool kept(const QString& name)
+    {
+        if (name.endsWith(u' ') || m_stored.contains(name))
+            return false;
+        m_stored << name;
+        return true;
+    }
+    // A message for a refusal or a save; its window goes on, or closes
+    // itself after it.
+    Step said(Step s, bool closesBelow = false) { return push(s, Up{OnMessage, false, {}, closesBelow}); }
+
+    Step next()
+    {
+        Up& up = top();
+        switch (up.frame) {
+        case OnMain:
+            switch (pick(4)) {
+            case 0: return push({Step::Key, QStringLiteral("Ctrl+B")}, Up{OnList});
+            case 1: return push({Step::Key, QStringLiteral("F8")}, Up{OnCancellation});
+            case 2: return push({Step::Key, QStringLiteral("Ctrl+F9")}, Up{OnSpecimen});
+            default: return push({Step::Key, QStringLiteral("Escape")}, Up{OnQuestion, false, {}, false, false});
+            }
+        case OnList:
+            if (!up.adding) {
+                if (chance(80)) {
+                    up.adding = true;
+                    up.typed.clear();
+                    return {Step::Key, QStringLiteral("Alt+A")};
+                }
+                return pop({Step::Key, QStringLiteral("Alt+X")});
+            }
+            if (up.typed.isEmpty()) {
+                // AMIKACIN is on the list: refused; a Z name is new once.
+                up.typed = any({QStringLiteral("AMIKACIN"), QStringLiteral("ZOLOCIN"), QStringLiteral("ZEBRACIN")});
+                return {Step::Text, up.typed};
+            }
+            up.adding = false;
+            return said({Step::Key, QStringLiteral("Alt+S")});
+        case OnCancellation:
+            if (up.typed.isEmpty() && chance(70)) {
+                up.typed = QStringLiteral("LB2600901");
+                return {Step::Text, up.typed};
+            }
+            return pop({Step::Key, QStringLiteral("Escape")});
+        case OnSpecimen:
+            if (up.typed.isEmpty() && chance(50)) {
+                up.typed = QString::number(100 + pick(900));
+                return {Step::Text, up.typed};
+            }
+            return push({Step::Key, any({QStringLiteral("Escape"), QStringLiteral("Alt+X")})}, Up{OnQuestion, false, {}, true});
+        case OnForm:
+            switch (pick(9)) {
+            case 0: return typed(up, {Step::Text, letters(1 + pick(4))});
+            case 1: return typed(up, {Step::Keypad, QString::number(pick(1000))});
+            case 2: return said({Step::Key, QStringLiteral("F2")});
+            case 3: return push({Step::Key, QStringLiteral("F3")}, Up{OnQuestion});
+            case 4: return push({Step::Key, QStringLiteral("F4")}, Up{OnPicker});
+            case 5: return push({Step::Key, QStringLiteral("F5")}, Up{OnEntry});
+            case 6: return push({Step::Key, QStringLiteral("F6")}, Up{OnChooser});
+            default: {
+                // Added (the box cleared) or refused: a message either way.
+                if (kept(QStringLiteral("ZF ") + up.typed))
+                    up.typed.clear();
+                return said({Step::Key, QStringLiteral("F7")});
+            }
+            }
+        case OnEntry:
+            switch (pick(4)) {
+            case 0: return typed(up, {Step::Text, letters(1 + pick(3))});
+            case 1: return typed(up, {Step::Keypad, QString::number(pick(100))});
+            case 2: return pop({Step::Key, QStringLiteral("Escape")});
+            default: return said({Step::Key, QStringLiteral("Alt+S")}, kept(QStringLiteral("ZE ") + up.typed));
+            }
+        case OnChooser:
+            switch (pick(5)) {
+            case 0: return {Step::Key, QStringLiteral("Down")};
+            case 1: return pop({Step::Key, QStringLiteral("Escape")});
+            case 2: return pop({Step::Click, QStringLiteral("Cancel")});
+            default: return said({Step::Key, QStringLiteral("Return")}, true);
+            }
+        case OnPicker:
+            switch (pick(5)) {
+            case 0: return {Step::Key, QStringLiteral("Down")};
+            case 1: return {Step::Text, any({QStringLiteral("CH"), QStringLiteral("S"), QStringLiteral("HEM")})};
+            case 2: return pop({Step::Key, QStringLiteral("Escape")});
+            case 3: return pop({Step::Click, QStringLiteral("Cancel")});
+            default: return pop({Step::Key, QStringLiteral("Return")});
+            }
+        case OnMessage: {
+            if (chance(10))
+                return {Step::Text, letters(1)};  // the bell: no button takes it
+            const int closes = up.closesBelow ? 2 : 1;
+            switch (pick(4)) {
+            case 0: return pop({Step::Key, QStringLiteral("Return")}, closes);
+            case 1: return pop({Step::Key, QStringLiteral("space")}, closes);
+            case 2: return pop({Step::Key, QStringLiteral("Escape")}, closes);
+            default: return pop({Step::Click, QStringLiteral("OK")}, closes);
+            }
+        }
+        case OnQuestion: {
+            const bool yes = up.mayYes && chance(40);
+            const int closes = yes && up.closesBelow ? 2 : 1;
+            if (yes)
+                return pop(any({Step{Step::Key, QStringLiteral("y")}, Step{Step::Click, QStringLiteral("Yes")}}), closes);
+            return pop(any({Step{Step::Key, QStringLiteral("n")}, Step{Step::Click, QStringLiteral("No")}, Step{Step::Key, QStringLiteral("Escape")},
+                            Step{Step::Key, QStringLiteral("Return")}}));
+        }
+        }
+        return {Step::Key, QStringLiteral("Escape")};
+    }
+
+    std::mt19937 m_random;
+    QList<Up> m_up;
+    QStringList m_stored;
+};
+
+// The seeds run: LAB_XKEYS_SCRIPTS of them (else 6) from LAB_XKEYS_SEED
+// (else 1).
+QList<quint32> seeds()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("LAB_XKEYS_SCRIPTS", &ok);
+    bool given = false;
+    const int first = qEnvironmentVariableIntValue("LAB_XKEYS_SEED", &given);
+    const int n = ok && count > 0 ? count : given ? 1 : 6;
+    QList<quint32> s;
+    for (int i = 0; i < n; ++i)
+        s << quint32((given ? first : 1) + i);
+    return s;
+}
+
+// The script of a seed: odd seeds start at the form, even at the main window.
+struct Generated {
+    quint32 seed;
+    bool program;
+    QList<Step> steps;
+    explicit Generated(quint32 s) : seed(s), program(s % 2 == 0), steps(Model(s, program).script()) {}
+};
+
+Script scriptOf(const Generated& g, const QList<Step>& steps)
+{
+    Script s;
+    s.name = QStringLiteral("seed %1").arg(g.seed);
+    s.reset = [](db::Connection& c) { c.execute(kForget); };
+    if (!g.program)
+        s.window = [] { return std::unique_ptr<QWidget>(new Form); };
+    s.reach = [](Typist& t) { t.locks(true, false); };
+    s.keys = [steps](Typist& t) { give(t, steps); };
+    s.writes = {kStored};
+    s.heldFile = "BUILD_FILE.db";
+    s.heldTable = kHeldTable;
+    return s;
+}
+
+// The program slowed as a seed says: a hold of 0.3-2 s, busy or not.
+Slowdown slowdownOf(quint32 seed, int round)
+{
+    std::mt19937 r(seed * 7919u + quint32(round));
+    return {300 + int(r() % 1701), r() % 2 == 0};
+}
+
+} // namespace
+
+class tst_XKeysGenerated : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    QStringList m_failed;
+    int m_scripts = 0;
+
+private slots:
+    void initTestCase() { m_db = test::wiredDemoDatabase(); }
+    void cleanupTestCase()
+    {
+        qInfo().noquote() << QStringLiteral("generated scripts typed both ways: %1; differing: %2%3")
+                                 .arg(m_scripts)
+                                 .arg(m_failed.size())
+                                 .arg(m_failed.isEmpty() ? QString() : QStringLiteral(" (") + m_failed.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        if (m_db)
+            m_db->conn().execute(kForget);
+        m_db.reset();
+    }
+
+    void typedLiveAndAtOnceLeaveTheSame_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("round");
+        const int rounds = qEnvironmentVariableIsSet("LAB_XKEYS_ROUNDS") ? speedRounds() : 1;
+        for (quint32 seed : seeds())
+            for (int round = 1; round <= rounds; ++round)
+                QTest::newRow(qPrintable(QStringLiteral("seed %1, round %2").arg(seed).arg(round))) << seed << round;
+    }
+    void typedLiveAndAtOnceLeaveTheSame()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(int, round);
+        const Generated g(seed);
+        SpeedHarness harness(*m_db);
+        const Slowdown slowdown = slowdownOf(seed, round);
+        qInfo().noquote() << QStringLiteral("seed %1 (%2, held %3 ms%4): %5")
+                                 .arg(seed)
+                                 .arg(g.program ? QStringLiteral("the main window") : QStringLiteral("the form"))
+                                 .arg(slowdown.holdMs)
+                                 .arg(slowdown.busy ? QStringLiteral(", busy") : QString(), describe(g.steps));
+        ++m_scripts;
+        const QStringList found = harness.differences(scriptOf(g, g.steps), slowdown);
+        if (found.isEmpty())
+            return;
+        m_failed << QString::number(seed);
+        const QList<Step> shortest = shrink(harness, g, slowdown);
+        QFAIL(qPrintable(QStringLiteral("seed %1 (LAB_XKEYS_SEED=%1 replays it), typed live and at once, not the same: %2\n"
+                                        "the script: %3\nthe shortest that still differs: %4")
+                             .arg(seed)
+                             .arg(found.join(u'\n'), describe(g.steps), describe(shortest))));
+    }
+
+private:
+    // Leaves out runs of steps, halving, then single steps, while what is
+    // left still differs; within a few minutes.
+    QList<Step> shrink(SpeedHarness& harness, const Generated& g, Slowdown slowdown)
+    {
+        QList<Step> steps = g.steps;
+        QElapsedTimer clock;
+        clock.start();
+        for (int chunk = std::max<int>(1, int(steps.size()) / 2); chunk >= 1 && clock.elapsed() < 180000; chunk /= 2) {
+            for (int at = 0; at + chunk <= steps.size() && clock.elapsed() < 180000;) {
+                QList<Step> fewer = steps;
+                fewer.remove(at, chunk);
+                if (!fewer.isEmpty() && !harness.differences(scriptOf(g, fewer), slowdown).isEmpty()) {
+                    steps = fewer;
+                    qInfo().noquote() << QStringLiteral("seed %1 still differs with: %2").arg(g.seed).arg(describe(steps));
+                } else {
+                    at += chunk;
+                }
+            }
+        }
+        return steps;
+    }
+};
+
+LAB_TEST_MAIN(tst_XKeysGenerated)
+#include "tst_xkeys_generated.moc"
