@@ -11,11 +11,13 @@
 #include "platform/db/procedures.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
+#include "platform/ui/xfocus.h"
 #include "xkeys/xkeys.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -61,7 +63,12 @@ public:
         connect(remove, &QPushButton::clicked, this, [this] { done << QStringLiteral("deleted"); });
         auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
         connect(f5, &QShortcut::activated, this, [this] {
-            modMain().Connection->scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment"));
+            try {
+                modMain().Connection->scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment"));
+            } catch (const db::DbError&) {
+                done << QStringLiteral("read given up");
+                return;
+            }
             if (afterRead)
                 afterRead();
         });
@@ -405,6 +412,64 @@ private slots:
             QVERIFY2(!shown.titles.isEmpty(), "Ctrl+U opened nothing");
         else
             QCOMPARE(shown.titles, QStringList());
+    }
+
+    // Esc cancels a command's wait only when typed with its box on the
+    // screen. One typed before the box showed but read after it (the
+    // windows' thread busy, the machine loaded) was typed ahead for the
+    // window: the read goes on, and the Esc closes the form once F5 has
+    // answered, as it would typed when the answer had come at once. The
+    // key is given with the X server's time it was typed at.
+    void escCancelsAWaitOnlyWhenTypedOverItsBox_data()
+    {
+        QTest::addColumn<bool>("overTheBox");
+        QTest::newRow("typed before the box showed") << false;
+        QTest::newRow("typed over the box") << true;
+    }
+    void escCancelsAWaitOnlyWhenTypedOverItsBox()
+    {
+        QFETCH(bool, overTheBox);
+        ui::ScopedWaitBox waitBox;
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        form.afterRead = [&form] { form.done << QStringLiteral("read"); };
+        std::unique_ptr<test::HeldDatabase> other;
+        quint32 beforeTheBox = 0;
+        const auto escape = [&](quint32 time) {
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier);
+                key.setTimestamp(time);
+                QCoreApplication::sendEvent(form.name, &key);
+            }
+        };
+        Typist typist;
+        typist.then([&] {
+                  other = hold(2500);
+                  beforeTheBox = ui::xServerTime();
+              })
+            .key(QStringLiteral("F5"))
+            .until([] { return waitBoxShown() != nullptr; }, QStringLiteral("the wait box"))
+            .then([&] { escape(overTheBox ? ui::xServerTime() : beforeTheBox); })
+            .until([] { return settled() && !waitBoxShown(); }, QStringLiteral("the wait over"), 8000)
+            .pause(300)
+            .then([] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QMessageBox*>(w) && w->isVisible())
+                        w->hide();
+            });
+        typist.run();
+        other.reset();
+        QVERIFY(beforeTheBox != 0);
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        if (overTheBox) {
+            QCOMPARE(form.done, QStringList{QStringLiteral("read given up")});
+            QVERIFY(form.isVisible());
+        } else {
+            QCOMPARE(form.done, QStringList{QStringLiteral("read")});
+            QVERIFY2(!form.isVisible(), "the Esc typed ahead did not reach the form");
+        }
     }
 };
 

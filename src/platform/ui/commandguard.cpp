@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,10 +98,21 @@ public:
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->windowHandle() == now)
                     m_lastHolder = w;
-        if (!m_handingBack)
+        if (!m_handingBack) {
+            // A window manager hears of the close only after the keys were
+            // handed back, and may then let them fall to no window at all
+            // (its own fallback, when it thinks the closed window still had
+            // them): the window they were handed back to takes them again.
+            // Never from another program the user has turned to.
+            if (!now && m_handedBack.isValid() && m_handedBack.elapsed() < kWindowManagerLagMs && keysWithNoProgram()) {
+                m_handingBack = true;
+                QTimer::singleShot(0, this, &CommandGuard::giveKeysBack);
+            }
             return;
+        }
         if (now && now->isVisible()) {
             m_handingBack = false;
+            m_handedBack.start();
             return;
         }
         QTimer::singleShot(0, this, &CommandGuard::giveKeysBack);
@@ -363,7 +375,11 @@ private:
             return;
         }
         // Without a window manager this sets the X input focus itself; the
-        // hand-back lasts until a window of the program has it.
+        // hand-back lasts until a window of the program has it. A window
+        // manager that let the keys fall to no window may not pass on the
+        // activation at once: the X input focus goes there too.
+        if (keysWithNoProgram())
+            giveXFocus(target);
         target->activateWindow();
     }
 
@@ -400,6 +416,10 @@ private:
     QPointer<QWidget> m_gone;
     QPointer<QWidget> m_lastHolder;  // the window that last had the keys
     bool m_handingBack = false;
+    // Since the keys handed back arrived; how long a window manager may
+    // still take them away as it hears of the close.
+    QElapsedTimer m_handedBack;
+    static constexpr int kWindowManagerLagMs = 3000;
 
     // The window a command acts in: a button's own, a menu's the window it
     // drops from, else the one with the focus. None for a pop-up that is part

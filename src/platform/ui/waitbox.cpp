@@ -181,6 +181,7 @@ struct CurrentWait {
     QSet<const QWidget*> before;
     bool background = false;
     bool cancelledByUser = false;  // Esc, Cancel or the box's close
+    quint32 boxShownAt = 0;        // the X server's time the box showed (0: not known)
 };
 CurrentWait* t_wait = nullptr;
 
@@ -767,11 +768,21 @@ private:
         }
         if (!t_wait->before.contains(w->window()))
             return WaitSays::Pass;
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && t_wait->box && t_wait->box->isVisible()) {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape && t_wait->box && t_wait->box->isVisible()
+            && typedOverTheBox(static_cast<QKeyEvent*>(e))) {
             cancelByUser();
             return WaitSays::Taken;
         }
         return WaitSays::Queue;
+    }
+    // Esc cancels the wait only when typed with the box on the screen: one
+    // typed before it showed (read late, the windows' thread busy) was typed
+    // ahead for the window the command opens, and waits its turn.
+    static bool typedOverTheBox(const QKeyEvent* k)
+    {
+        const auto typed = quint32(k->timestamp());
+        const quint32 shown = t_wait->boxShownAt;
+        return typed == 0 || shown == 0 || qint32(typed - shown) >= 0;
     }
     static bool inBox(const QWidget* w)
     {
@@ -1003,6 +1014,7 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
             QObject::connect(current.box->cancelButton(), &QPushButton::clicked, current.box.data(), [] { UserInputGate::cancelByUser(); });
             current.box->place();
             current.box->show();
+            current.boxShownAt = xServerTime();
             tick.start(250);
         });
         QObject::connect(&tick, &QTimer::timeout, [&] {

@@ -12,4 +12,16 @@ void giveXFocus(QWidget* window);
 // platform than X).
 bool hasXFocus(const QWidget* window);
 
+// Whether the X server gives the keys to no program's window: to none, to
+// the screen's root, or to a window no window manager manages (a window
+// manager's own hidden one, where it puts the keys when it finds no window
+// to give them). False on another platform than X, and while a window of
+// this or another program has them.
+bool keysWithNoProgram();
+
+// The X server's time now, in the clock of its input events' times: a key
+// whose time is before it was typed before now, however late the program
+// reads it. 0 on another platform than X, or when the server cannot be asked.
+unsigned xServerTime();
+
 } // namespace lab::ui
