@@ -415,20 +415,26 @@ private slots:
     }
 
     // Esc cancels a command's wait only when typed with its box on the
-    // screen. One typed before the box showed but read after it (the
-    // windows' thread busy, the machine loaded) was typed ahead for the
-    // window: the read goes on, and the Esc closes the form once F5 has
-    // answered, as it would typed when the answer had come at once. The
-    // key is given with the X server's time it was typed at.
+    // screen by a user who stopped to read it. One typed before the box
+    // showed but read after it (the windows' thread busy, the machine
+    // loaded), or typed over the box behind a key typed before it, was
+    // typed ahead for the window: the read goes on, the key before it
+    // reaches the name and the Esc closes the form once F5 has answered,
+    // as they would typed when the answer had come at once. The keys are
+    // given with the X server's time they were typed at.
     void escCancelsAWaitOnlyWhenTypedOverItsBox_data()
     {
         QTest::addColumn<bool>("overTheBox");
-        QTest::newRow("typed before the box showed") << false;
-        QTest::newRow("typed over the box") << true;
+        QTest::addColumn<bool>("behindAKeyTypedBefore");
+        QTest::newRow("typed before the box showed") << false << false;
+        QTest::newRow("typed over the box behind a key typed before it") << true << true;
+        QTest::newRow("typed over the box") << true << false;
     }
     void escCancelsAWaitOnlyWhenTypedOverItsBox()
     {
         QFETCH(bool, overTheBox);
+        QFETCH(bool, behindAKeyTypedBefore);
+        const bool cancels = overTheBox && !behindAKeyTypedBefore;
         ui::ScopedWaitBox waitBox;
         ui::queueUserInput();
         Form form;
@@ -437,9 +443,9 @@ private slots:
         form.afterRead = [&form] { form.done << QStringLiteral("read"); };
         std::unique_ptr<test::HeldDatabase> other;
         quint32 beforeTheBox = 0;
-        const auto escape = [&](quint32 time) {
+        const auto typeKey = [&](Qt::Key k, const QString& text, quint32 time) {
             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                QKeyEvent key(type, Qt::Key_Escape, Qt::NoModifier);
+                QKeyEvent key(type, k, Qt::NoModifier, text);
                 key.setTimestamp(time);
                 QCoreApplication::sendEvent(form.name, &key);
             }
@@ -451,7 +457,11 @@ private slots:
               })
             .key(QStringLiteral("F5"))
             .until([] { return waitBoxShown() != nullptr; }, QStringLiteral("the wait box"))
-            .then([&] { escape(overTheBox ? ui::xServerTime() : beforeTheBox); })
+            .then([&] {
+                if (behindAKeyTypedBefore)
+                    typeKey(Qt::Key_A, QStringLiteral("a"), beforeTheBox);
+                typeKey(Qt::Key_Escape, QString(), overTheBox ? ui::xServerTime() : beforeTheBox);
+            })
             .until([] { return settled() && !waitBoxShown(); }, QStringLiteral("the wait over"), 8000)
             .pause(300)
             .then([] {
@@ -463,11 +473,12 @@ private slots:
         other.reset();
         QVERIFY(beforeTheBox != 0);
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
-        if (overTheBox) {
+        if (cancels) {
             QCOMPARE(form.done, QStringList{QStringLiteral("read given up")});
             QVERIFY(form.isVisible());
         } else {
             QCOMPARE(form.done, QStringList{QStringLiteral("read")});
+            QCOMPARE(form.name->text(), behindAKeyTypedBefore ? QStringLiteral("a") : QString());
             QVERIFY2(!form.isVisible(), "the Esc typed ahead did not reach the form");
         }
     }

@@ -565,21 +565,15 @@ struct TakenPress {
 };
 TakenPress t_takenPress;
 
-// The key the gate let through last, while the toolkit passes it from the
-// widget with the keys on to its parents.
+// The keys the gate let through, while the toolkit passes each from the
+// widget with the keys on to its parents. Not only the last: a key whose
+// widget asked a question goes on to the parents only once the question is
+// answered, after the keys that answered it were let through too.
 struct PassingKey {
     const QEvent* event = nullptr;
     QEvent::Type type = QEvent::None;
     int key = 0;
     quint64 time = 0;
-    void note(const QEvent* e)
-    {
-        const QEvent::Type t = e->type();
-        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
-            return;
-        const auto* k = static_cast<const QKeyEvent*>(e);
-        *this = {e, t, k->key(), k->timestamp()};
-    }
     bool is(const QEvent* e) const
     {
         if (e != event || e->type() != type)
@@ -588,7 +582,27 @@ struct PassingKey {
         return k->key() == key && k->timestamp() == time;
     }
 };
-PassingKey t_passing;
+struct PassingKeys {
+    QList<PassingKey> keys;
+    void note(const QEvent* e)
+    {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
+            return;
+        const auto* k = static_cast<const QKeyEvent*>(e);
+        // The same event object may carry a new key later: the old entry
+        // for it goes.
+        keys.removeIf([e](const PassingKey& p) { return p.event == e; });
+        keys.append({e, t, k->key(), k->timestamp()});
+        if (keys.size() > 32)
+            keys.removeFirst();
+    }
+    bool is(const QEvent* e) const
+    {
+        return std::any_of(keys.cbegin(), keys.cend(), [e](const PassingKey& p) { return p.is(e); });
+    }
+};
+PassingKeys t_passing;
 QList<TakenPress> t_takenOnTheirWay;  // keys taken on their way (keysOnTheirWayTo)
 
 // The one gate all the user's input passes: held in the queue while a
@@ -775,14 +789,24 @@ private:
         }
         return WaitSays::Queue;
     }
-    // Esc cancels the wait only when typed with the box on the screen: one
-    // typed before it showed (read late, the windows' thread busy) was typed
-    // ahead for the window the command opens, and waits its turn.
+    // Esc cancels the wait only when typed with the box on the screen, by a
+    // user who stopped to read it: one typed before the box showed (read
+    // late, the windows' thread busy), or behind keys that were typed
+    // before it (typing on without looking), was typed ahead for the
+    // windows and waits its turn with them. The box's Cancel is there for
+    // the user who typed ahead.
     static bool typedOverTheBox(const QKeyEvent* k)
     {
-        const auto typed = quint32(k->timestamp());
         const quint32 shown = t_wait->boxShownAt;
-        return typed == 0 || shown == 0 || qint32(typed - shown) >= 0;
+        const auto before = [shown](const QInputEvent* e) {
+            const auto typed = quint32(e->timestamp());
+            return typed != 0 && shown != 0 && qint32(typed - shown) < 0;
+        };
+        if (before(k))
+            return false;
+        return std::none_of(t_queue.items.cbegin(), t_queue.items.cend(), [&before](const Held& h) {
+            return isPress(h.event.get()) && h.event && before(static_cast<const QInputEvent*>(h.event.get()));
+        });
     }
     static bool inBox(const QWidget* w)
     {
