@@ -587,8 +587,10 @@ private:
             return on(9, {Step::Key, QStringLiteral("Return")});
         case 9: return on(10, {Step::Key, QStringLiteral("Return")});  // the OR number: the table opens
         case 10:
+            // "No Entries" by its letter: a click would leave the keys on
+            // the button.
             if (chance(25))
-                return said(save);  // "No Entries"
+                return said({Step::Key, QStringLiteral("Alt+V")});
             up.stage = 11;
             return {Step::Text, QStringLiteral("22")};
         case 11: return push({Step::Key, QStringLiteral("Return")}, Up{OnExamSearch});
@@ -666,11 +668,12 @@ private:
 };
 
 // The suite's own seeds: among them scripts that reach each of the main
-// window's windows (8, 222 and 242 the backlog entry by the menu, its
-// exam search, its "No Entries" and a save; 106 the cash assessment's
-// exam search and its question on leaving; 240 F8's look-ups, found and
-// "No Record Found!").
-const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 242};
+// window's windows (8 and 222 the backlog entry by the menu and its exam
+// search; 542 its "Please enter the charge slip number." and its question
+// on leaving; 580 a backlog saved; 106 the cash assessment's exam search
+// and its question on leaving; 240 F8's look-ups, found and "No Record
+// Found!").
+const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.
