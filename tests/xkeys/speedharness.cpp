@@ -320,6 +320,9 @@ QStringList SpeedHarness::differences(const Script& script, Slowdown slowdown)
     if (!script.expected.isEmpty() && live.stored != script.expected)
         return {QStringLiteral("typed live, the script did not do its work: stored %1, not %2\n%3")
                     .arg(live.stored.join(QStringLiteral(" | ")), script.expected.join(QStringLiteral(" | ")), live.describe())};
+    if (!script.top.isEmpty() && !live.active.startsWith(script.top))
+        return {QStringLiteral("typed live, the script left the keys elsewhere than meant: %1, not %2\n%3")
+                    .arg(live.active, script.top, live.describe())};
     const Outcome fast = run(script, false, slowdown, &failures);
     QStringList differences;
     if (!failures.isEmpty())

@@ -63,6 +63,10 @@ struct Script {
     // What the live run must have stored, a check that the script did its
     // work at all ("+ ..." rows, in order); empty: not checked.
     QStringList expected;
+    // The window the live run must leave with the keys (the start of its
+    // name as Outcome::active gives it), a check that the script's maker
+    // knew where its keys went; empty: not checked.
+    QString top;
 };
 
 // How the program is slowed as a script is typed at once: the other

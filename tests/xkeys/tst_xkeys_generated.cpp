@@ -6,11 +6,14 @@
 // or a picker; windows that close themselves after their message; refusals;
 // text; keypad digits; answers by Enter, Space, Esc, a click and a button's
 // letter. Half the scripts start at the main window and use its real
-// windows (the antibiotics list with its refusal, F8, Edit Request
-// Information and its "Are you sure want to exit?", the main window's own
+// windows (the antibiotics list with its refusal, F8 and its slip number
+// looked up, Edit Request Information and its "Are you sure want to
+// exit?", the cash assessment's exam search and its question on leaving,
+// the manual backlog entry opened from the menu, the main window's own
 // exit question); half start at a form of the test's own whose commands
 // read the database first (an entry whose Save/Exit says "Saved." and
-// closes, a picker whose Enter says "Picked ..." and closes).
+// closes, a picker whose Enter says "Picked ..." and closes). Typed live,
+// a whole script must leave the keys in the window the model has on top.
 //
 // Each script comes from a seed: a fixed set in the suite, LAB_XKEYS_SCRIPTS
 // scripts for a soak, LAB_XKEYS_SEED to start at (or replay) one. A script
@@ -40,9 +43,14 @@ using namespace lab::test::xkeys;
 
 namespace {
 
-// Every name a script may store begins so; each run starts without them.
+// Every name a script may store begins so, every backlog slip "M99"; each
+// run starts without them.
 const QString kStored = QStringLiteral("SELECT Description, Status FROM Build_File..tbCoAntibiotic");
 const QString kForget = QStringLiteral("DELETE FROM Build_File..tbCoAntibiotic WHERE Description LIKE 'Z%'");
+const QString kBacklogStored =
+    QStringLiteral("SELECT RefNum, HospNum, ItemID, Quantity, DoctorName FROM LABORATORY..tbLabMaster WHERE RefNum LIKE 'M99%L'");
+const QStringList kBacklogForget{QStringLiteral("DELETE FROM LABORATORY..tbLabMaster WHERE RefNum LIKE 'M99%L'"),
+                                 QStringLiteral("DELETE FROM BUILD_FILE..tbBuild_LogUserUpdate WHERE Remarks LIKE 'SAVE MANUAL REQUEST%M99%L'")};
 const QString kHeldTable = QStringLiteral("Build_File..tbCoAntibiotic");
 
 // A command's first read: what the other workstation holds. Then the
@@ -284,16 +292,33 @@ void give(Typist& t, const QList<Step>& steps)
 // had it answered every key at once.
 class Model {
 public:
-    enum Frame { OnMain, OnList, OnCancellation, OnSpecimen, OnForm, OnEntry, OnChooser, OnPicker, OnMessage, OnQuestion };
+    enum Frame {
+        OnMain,
+        OnList,
+        OnCancellation,
+        OnSpecimen,
+        OnMenu,
+        OnBacklog,
+        OnCash,
+        OnExamSearch,
+        OnForm,
+        OnEntry,
+        OnChooser,
+        OnPicker,
+        OnMessage,
+        OnQuestion
+    };
     struct Up {
         Frame frame;
-        bool adding = false;      // List: Add pressed, a name may be typed
-        QString typed;            // List, Entry, Form: the box's text
+        bool adding = false;      // List: Add pressed, a name may be typed; Cancellation: the number entered;
+                                  // Exam search: the letters typed list nothing
+        QString typed;            // List, Entry, Form, Cancellation: the box's text
         bool closesBelow = false; // Message: its window closes after it; Question: Yes closes it
         bool mayYes = true;       // Question: Yes may be answered (not the main window's exit)
+        int stage = 0;            // Menu: the item highlighted; Backlog, Cash: how far the entry has come
     };
 
-    Model(quint32 seed, bool program) : m_random(seed)
+    Model(quint32 seed, bool program) : m_random(seed), m_program(program)
     {
         m_up << Up{program ? OnMain : OnForm};
     }
@@ -301,10 +326,34 @@ public:
     QList<Step> script()
     {
         QList<Step> steps;
-        const int length = 6 + pick(9);
+        // The program's windows take more keys to reach their questions.
+        const int length = m_program ? 8 + pick(23) : 6 + pick(9);
         while (steps.size() < length)
             steps << next();
         return steps;
+    }
+
+    // The window the model has on top, as the comparison names it; empty
+    // within a menu.
+    QString top() const
+    {
+        switch (m_up.last().frame) {
+        case OnMain: return QStringLiteral("lab::frmLABMain");
+        case OnList: return QStringLiteral("lab::frmBuildAntibiotic");
+        case OnCancellation: return QStringLiteral("lab::frmCancellation");
+        case OnSpecimen: return QStringLiteral("lab::frmChangeSpecimen");
+        case OnMenu: return QString();
+        case OnBacklog: return QStringLiteral("lab::frmBackLogEntry");
+        case OnCash: return QStringLiteral("lab::frmAssessmentEntry");
+        case OnExamSearch: return QStringLiteral("lab::suite::frmExamSearch");
+        case OnForm: return QStringLiteral("QDialog \"Form\"");
+        case OnEntry: return QStringLiteral("QDialog \"Entry\"");
+        case OnChooser: return QStringLiteral("QDialog \"Chooser\"");
+        case OnPicker: return QStringLiteral("lab::suite::frmPickList");
+        case OnMessage:
+        case OnQuestion: return QStringLiteral("QMessageBox");
+        }
+        return QString();
     }
 
 private:
@@ -312,7 +361,7 @@ private:
     bool chance(int percent) { return pick(100) < percent; }
     template <typename T>
     T any(std::initializer_list<T> among) { return *(among.begin() + pick(int(among.size()))); }
-    Up& top() { return m_up.last(); }
+    Up& up() { return m_up.last(); }
     Step push(Step s, Up up)
     {
         m_up << up;
@@ -351,14 +400,43 @@ private:
 
     Step next()
     {
-        Up& up = top();
+        Up& up = this->up();
         switch (up.frame) {
         case OnMain:
-            switch (pick(4)) {
+            switch (pick(7)) {
             case 0: return push({Step::Key, QStringLiteral("Ctrl+B")}, Up{OnList});
             case 1: return push({Step::Key, QStringLiteral("F8")}, Up{OnCancellation});
             case 2: return push({Step::Key, QStringLiteral("Ctrl+F9")}, Up{OnSpecimen});
+            case 3:
+            case 4: return push({Step::Key, QStringLiteral("F6")}, Up{OnCash});
+            case 5: return push({Step::Key, QStringLiteral("Alt+U")}, Up{OnMenu});
             default: return push({Step::Key, QStringLiteral("Escape")}, Up{OnQuestion, false, {}, false, false});
+            }
+        case OnMenu:
+            // The build files' menu opens on its first item; Up goes round
+            // to the backlog, sixth from the end.
+            if (up.stage < 6) {
+                ++up.stage;
+                return {Step::Key, QStringLiteral("Up")};
+            }
+            up = Up{OnBacklog};
+            return {Step::Key, QStringLiteral("Return")};
+        case OnBacklog: return backlog(up);
+        case OnCash: return cash(up);
+        case OnExamSearch:
+            switch (pick(5)) {
+            case 0:
+                // Letters no exam has: the list empties, Enter picks nothing.
+                up.adding = true;
+                return {Step::Text, any({QStringLiteral("QX"), QStringLiteral("ZZQ")})};
+            case 1: return searched(pop({Step::Key, QStringLiteral("Escape")}), false);
+            case 2: return searched(pop({Step::Click, QStringLiteral("Cancel")}), false);
+            default:
+                // Enter takes the row the code chose; on an empty list it
+                // takes nothing and the search stays.
+                if (up.adding)
+                    return {Step::Key, QStringLiteral("Return")};
+                return searched(pop({Step::Key, QStringLiteral("Return")}), true);
             }
         case OnList:
             if (!up.adding) {
@@ -378,8 +456,17 @@ private:
             return said({Step::Key, QStringLiteral("Alt+S")});
         case OnCancellation:
             if (up.typed.isEmpty() && chance(70)) {
-                up.typed = QStringLiteral("LB2600901");
+                // A slip of the demo data, or a number no slip has.
+                up.typed = any({QStringLiteral("LB2600901"), QStringLiteral("LB2699999")});
                 return {Step::Text, up.typed};
+            }
+            if (!up.typed.isEmpty() && chance(60)) {
+                // Enter looks the number up: the slip's requests listed, or
+                // "No Record Found!"; the window stays, the number in its box.
+                up.adding = true;
+                if (up.typed == QLatin1String("LB2699999"))
+                    return said({Step::Key, QStringLiteral("Return")});
+                return {Step::Key, QStringLiteral("Return")};
             }
             return pop({Step::Key, QStringLiteral("Escape")});
         case OnSpecimen:
@@ -449,20 +536,156 @@ private:
         return {Step::Key, QStringLiteral("Escape")};
     }
 
+    // The manual backlog entry, opened on its name box: a walk-in by number
+    // (the look-up fills the patient and goes on to the doctor's code),
+    // "0" for a doctor not on the list and the name typed, Tab on to the
+    // charge slip's number, Enter through it and the OR number to the
+    // exams' table, an exam code and its search. Save/Exit is disabled
+    // before the table opens (not typed then: live its letter does nothing,
+    // at once the program says the command is not available); then it
+    // refuses in words an empty table ("No Entries") and a slip without its
+    // number (and goes to the number's box), else saves and closes itself.
+    // Cancel starts over from the name; Exit and Esc close it, asking first
+    // once an exam is entered.
+    Step backlog(Up& up)
+    {
+        const Step exit = any({Step{Step::Key, QStringLiteral("Alt+X")}, Step{Step::Click, QStringLiteral("Exit")}});
+        const Step save = any({Step{Step::Key, QStringLiteral("Alt+V")}, Step{Step::Click, QStringLiteral("Save/Exit")}});
+        const auto on = [&up](int stage, Step s) {
+            up.stage = stage;
+            return s;
+        };
+        const auto cancel = [&up] {
+            up.stage = 0;
+            up.typed.clear();
+            return Step{Step::Key, QStringLiteral("Alt+C")};
+        };
+        // Now and then Cancel or Exit, whatever the stage (neither is
+        // refused by a box left empty).
+        if (chance(4))
+            return up.stage >= 11 ? cancel() : pop(exit);
+        if (chance(3) && up.stage < 11)
+            return cancel();
+        switch (up.stage) {
+        case 0:
+            if (chance(15))
+                return pop({Step::Key, QStringLiteral("Escape")});
+            return on(1, {Step::Text, QStringLiteral("W7")});
+        case 1: return on(2, {Step::Key, QStringLiteral("Return")});
+        case 2: return on(3, {Step::Text, QStringLiteral("0")});
+        case 3: return on(4, {Step::Text, QStringLiteral("DR OUTSIDE")});
+        case 4: return on(5, {Step::Key, QStringLiteral("Return")});
+        case 5: return on(6, {Step::Key, QStringLiteral("Tab")});  // the browse button to Transplant
+        case 6: return on(7, {Step::Key, QStringLiteral("Tab")});  // to Dialysis
+        case 7: return on(8, {Step::Key, any({QStringLiteral("Tab"), QStringLiteral("Return")})});
+        case 8:
+            // The slip's number, or none (Save/Exit will ask for it).
+            if (up.typed.isEmpty() && chance(60)) {
+                up.typed = slip();
+                return {Step::Text, up.typed};
+            }
+            return on(9, {Step::Key, QStringLiteral("Return")});
+        case 9: return on(10, {Step::Key, QStringLiteral("Return")});  // the OR number: the table opens
+        case 10:
+            // "No Entries" by its letter: a click would leave the keys on
+            // the button.
+            if (chance(25))
+                return said({Step::Key, QStringLiteral("Alt+V")});
+            up.stage = 11;
+            return {Step::Text, QStringLiteral("22")};
+        case 11: return push({Step::Key, QStringLiteral("Return")}, Up{OnExamSearch});
+        case 12:
+            // An exam entered.
+            if (chance(30))
+                return push(exit, Up{OnQuestion, false, {}, true});
+            if (!up.typed.isEmpty())
+                return saved(save);
+            up.stage = 13;  // "Please enter the charge slip number.", the number's box next
+            return said(save);
+        default:
+            up.typed = slip();
+            up.stage = 12;
+            return {Step::Text, up.typed};
+        }
+    }
+
+    // A charge slip number of the scripts' own, new in the script.
+    QString slip() { return QStringLiteral("99%1").arg(++m_slips, 2, 10, QLatin1Char('0')); }
+
+    // The backlog saved: it closes itself.
+    Step saved(Step s) { return pop(s); }
+    // The cash assessment, opened on its name box: Walk-In, a walk-in by
+    // number, "0" and a doctor's name, then an exam code whose Enter opens
+    // the exam search. Exit closes it at once while no exam is entered, and
+    // asks "Are you sure you want to exit without saving?" after.
+    Step cash(Up& up)
+    {
+        const auto exit = [this] {
+            return pop(any({Step{Step::Key, QStringLiteral("Alt+X")}, Step{Step::Click, QStringLiteral("Exit")}}));
+        };
+        const auto on = [&up](int stage, Step s) {
+            up.stage = stage;
+            return s;
+        };
+        if (up.stage < 6 && chance(12))
+            return up.stage == 4 || up.stage == 5 || chance(50) ? exit() : pop({Step::Key, QStringLiteral("Escape")});
+        switch (up.stage) {
+        case 0: return on(1, {Step::Key, QStringLiteral("Alt+W")});
+        case 1: return on(2, {Step::Text, QStringLiteral("W7")});
+        case 2: return on(3, {Step::Key, QStringLiteral("Return")});
+        case 3: return on(4, {Step::Text, QStringLiteral("0")});
+        case 4: return on(5, {Step::Text, QStringLiteral("DR OUTSIDE")});
+        case 5: return on(6, {Step::Key, QStringLiteral("Return")});
+        case 6:
+            if (chance(20))
+                return exit();
+            return on(7, {Step::Text, QStringLiteral("22")});
+        case 7: return push({Step::Key, QStringLiteral("Return")}, Up{OnExamSearch});
+        default:
+            // An exam entered: leaving asks first; Yes closes the window.
+            return push(any({Step{Step::Key, QStringLiteral("Alt+X")}, Step{Step::Click, QStringLiteral("Exit")}}),
+                        Up{OnQuestion, false, {}, true});
+        }
+    }
+
+    // The exam search closed: the exam entered, or the code box emptied
+    // for another.
+    Step searched(Step s, bool picked)
+    {
+        Up& below = up();
+        if (below.frame == OnCash)
+            below.stage = picked ? 8 : 6;
+        else
+            below.stage = picked ? 12 : 10;
+        return s;
+    }
+
     std::mt19937 m_random;
+    bool m_program;
+    int m_slips = 0;
     QList<Up> m_up;
     QStringList m_stored;
 };
 
-// The seeds run: LAB_XKEYS_SCRIPTS of them (else 6) from LAB_XKEYS_SEED
-// (else 1).
+// The suite's own seeds: among them scripts that reach each of the main
+// window's windows (8 and 222 the backlog entry by the menu and its exam
+// search; 542 its "Please enter the charge slip number." and its question
+// on leaving; 580 a backlog saved; 106 the cash assessment's exam search
+// and its question on leaving; 240 F8's look-ups, found and "No Record
+// Found!").
+const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580};
+
+// The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
+// LAB_XKEYS_SEED alone, that one; neither, the suite's own.
 QList<quint32> seeds()
 {
     bool ok = false;
     const int count = qEnvironmentVariableIntValue("LAB_XKEYS_SCRIPTS", &ok);
     bool given = false;
     const int first = qEnvironmentVariableIntValue("LAB_XKEYS_SEED", &given);
-    const int n = ok && count > 0 ? count : given ? 1 : 6;
+    if (!(ok && count > 0) && !given)
+        return kFixedSeeds;
+    const int n = ok && count > 0 ? count : 1;
     QList<quint32> s;
     for (int i = 0; i < n; ++i)
         s << quint32((given ? first : 1) + i);
@@ -474,19 +697,35 @@ struct Generated {
     quint32 seed;
     bool program;
     QList<Step> steps;
-    explicit Generated(quint32 s) : seed(s), program(s % 2 == 0), steps(Model(s, program).script()) {}
+    QString top;  // the window the model leaves on top
+    explicit Generated(quint32 s) : seed(s), program(s % 2 == 0)
+    {
+        Model model(s, program);
+        steps = model.script();
+        top = model.top();
+    }
 };
 
 Script scriptOf(const Generated& g, const QList<Step>& steps)
 {
     Script s;
     s.name = QStringLiteral("seed %1").arg(g.seed);
-    s.reset = [](db::Connection& c) { c.execute(kForget); };
+    s.reset = [](db::Connection& c) {
+        c.execute(kForget);
+        for (const QString& forget : kBacklogForget)
+            c.execute(forget);
+    };
     if (!g.program)
         s.window = [] { return std::unique_ptr<QWidget>(new Form); };
+    // The cash window's Walk-In is the workstation's to allow.
+    s.setup = [] { modMain().AllowWalkIn = true; };
     s.reach = [](Typist& t) { t.locks(true, false); };
     s.keys = [steps](Typist& t) { give(t, steps); };
-    s.writes = {kStored};
+    s.writes = {kStored, kBacklogStored};
+    // Only the whole script is checked against the model: a shortened one
+    // leaves its keys wherever it does.
+    if (steps.size() == g.steps.size())
+        s.top = g.top;
     s.heldFile = "BUILD_FILE.db";
     s.heldTable = kHeldTable;
     return s;
@@ -516,8 +755,11 @@ private slots:
                                  .arg(m_scripts)
                                  .arg(m_failed.size())
                                  .arg(m_failed.isEmpty() ? QString() : QStringLiteral(" (") + m_failed.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        if (m_db)
+        if (m_db) {
             m_db->conn().execute(kForget);
+            for (const QString& forget : kBacklogForget)
+                m_db->conn().execute(forget);
+        }
         m_db.reset();
     }
 
@@ -547,6 +789,10 @@ private slots:
         if (found.isEmpty())
             return;
         m_failed << QString::number(seed);
+        if (found.first().startsWith(QLatin1String("typed live, the script left")))
+            QFAIL(qPrintable(QStringLiteral("seed %1: the model of the windows is wrong: %2\nthe script: %3")
+                                 .arg(seed)
+                                 .arg(found.first(), describe(g.steps))));
         const QList<Step> shortest = shrink(harness, g, slowdown);
         QFAIL(qPrintable(QStringLiteral("seed %1 (LAB_XKEYS_SEED=%1 replays it), typed live and at once, not the same: %2\n"
                                         "the script: %3\nthe shortest that still differs: %4")
