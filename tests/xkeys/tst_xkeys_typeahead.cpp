@@ -4,6 +4,7 @@
 // widget it was given on, or is said not to have been carried out; the
 // main window's poll gives its wait box's Esc to Cancel; a message a key
 // brings up takes the keys typed after that key, however late it shows.
+#include "lookup/frmchangespecimen.h"
 #include "session/modmain.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -481,6 +483,44 @@ private slots:
             QCOMPARE(form.name->text(), behindAKeyTypedBefore ? QStringLiteral("a") : QString());
             QVERIFY2(!form.isVisible(), "the Esc typed ahead did not reach the form");
         }
+    }
+
+    // Esc at the main window asks "Are you sure you want to exit?" while
+    // the toolkit is still giving it the key; n answers No, and Ctrl+F9
+    // and a slip number typed at once wait for the No's click. The Esc goes
+    // on to the main window's parents only after the question has closed,
+    // with keys still waiting: it is the same key, never queued again (it
+    // would ask again, and the question would take the number).
+    void aKeyWhoseQuestionWasAnsweredIsNotGivenAgain()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        ShownWindows shown;
+        QPointer<QLineEdit> slip;
+        QString typed;
+        Typist typist;
+        typist.key(QStringLiteral("Escape"))
+            .text(QStringLiteral("n"))
+            .key(QStringLiteral("Ctrl+F9"))
+            .text(QStringLiteral("486"))
+            .until(
+                [&] {
+                    auto* edit = shownWindow<frmChangeSpecimen>();
+                    slip = edit ? edit->findChild<QLineEdit*>(QStringLiteral("txtCSNum")) : nullptr;
+                    return settled() && slip && slip->text().size() >= 3;
+                },
+                QStringLiteral("the number in Edit Request Infomation"), 8000)
+            .pause(300)
+            .then([&] {
+                typed = slip ? slip->text() : QString();
+                shown.closeAll(&main.w);
+            })
+            .until([] { return settled(); }, QStringLiteral("the main window again"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n') + QStringLiteral("; shown: ") + shown.texts.join(QStringLiteral(" | "))));
+        QCOMPARE(shown.texts.count(QStringLiteral("Are you sure you want to exit?")), 1);
+        QCOMPARE(typed, QStringLiteral("486"));
     }
 };
 
