@@ -672,8 +672,9 @@ private:
 // search; 542 its "Please enter the charge slip number." and its question
 // on leaving; 580 a backlog saved; 106 the cash assessment's exam search
 // and its question on leaving; 240 F8's look-ups, found and "No Record
-// Found!").
-const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580};
+// Found!"); 70012 Esc typed as the menu's Return opens the backlog entry,
+// for the entry).
+const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580, 70012};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.

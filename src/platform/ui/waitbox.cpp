@@ -316,7 +316,10 @@ bool giveKey(const Held& h, QString* why)
     const auto* k = static_cast<const QKeyEvent*>(h.event.get());
     const bool press = k->type() == QEvent::KeyPress;
     QWidget* popup = QApplication::activePopupWidget();
-    if (press && !popup && h.window && !h.window->isVisible() && givesCommand(k, h.window->focusWidget())) {
+    // A menu closes on the key that picks from it: keys the X server gave it
+    // after that key were typed for what the pick opens, and go on to it.
+    if (press && !popup && h.window && !h.window->isVisible() && !h.window->windowFlags().testFlag(Qt::Popup)
+        && givesCommand(k, h.window->focusWidget())) {
         *why = QStringLiteral("The key %1 was not carried out: the window \"%2\" it was given in has closed.").arg(keyName(k), titleOf(h.window));
         return false;
     }
