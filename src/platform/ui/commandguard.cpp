@@ -319,6 +319,7 @@ private:
         m_back = back;
         m_gone = closing;
         m_handingBack = true;
+        m_handBackAsked.invalidate();
         // The X input focus goes to the window behind at once (a window
         // hidden without closing gave it nothing before it went); its
         // activation follows.
@@ -381,6 +382,13 @@ private:
         if (keysWithNoProgram())
             giveXFocus(target);
         target->activateWindow();
+        // A window manager busy with the close may pass the activation over
+        // and leave the keys with no window: asked again until a window of
+        // the program has them (then the hand-back ends), a few seconds at most.
+        if (!m_handBackAsked.isValid())
+            m_handBackAsked.start();
+        if (m_handBackAsked.elapsed() < kWindowManagerLagMs)
+            QTimer::singleShot(100, this, &CommandGuard::giveKeysBack);
     }
 
     // The window the keys go back to: a modal window still open first (the
@@ -419,6 +427,7 @@ private:
     // Since the keys handed back arrived; how long a window manager may
     // still take them away as it hears of the close.
     QElapsedTimer m_handedBack;
+    QElapsedTimer m_handBackAsked;  // since the hand-back was first asked of the window manager
     static constexpr int kWindowManagerLagMs = 3000;
 
     // The window a command acts in: a button's own, a menu's the window it
