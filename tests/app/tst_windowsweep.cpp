@@ -1,5 +1,7 @@
 // Every window the main window can open, and those that only other windows
-// open: each closes by Esc and by the close box, no two of its enabled
+// open: each closes by Esc and by the close box (and, where it has date
+// boxes, by Cancel or Exit too with a day typed that the calendar lacks,
+// by click, mnemonic, Esc and close box alike), no two of its enabled
 // commands (nor two items of one menu) answer to one Alt letter, Tab follows
 // its rows and frames, stops in a grid only on cells the user can type in
 // and leaves every grid, its grids are headed with words rather than column
@@ -21,13 +23,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -95,6 +100,116 @@ QString closeFails(QWidget* w, Way way)
         return QString();
     window->hide();
     return name;
+}
+
+// How the user leaves a window with a date typed wrong.
+enum class Leaving { ByItsButton, ByItsMnemonic, ByEscape, ByCloseBox };
+
+QString leavingName(Leaving way)
+{
+    switch (way) {
+    case Leaving::ByItsButton: return QStringLiteral("a click on its Cancel or Exit");
+    case Leaving::ByItsMnemonic: return QStringLiteral("the mnemonic of its Cancel or Exit");
+    case Leaving::ByEscape: return QStringLiteral("Esc");
+    case Leaving::ByCloseBox: return QStringLiteral("the close box");
+    }
+    return QString();
+}
+
+// The first date box of the window the user can type a day into: shown,
+// and on (a box a check box turns on is turned on first).
+QDateTimeEdit* typableDateBox(QWidget* w)
+{
+    QList<QDateTimeEdit*> boxes;
+    for (QDateTimeEdit* d : w->findChildren<QDateTimeEdit*>())
+        if (d->window() == w && d->isVisible() && !d->isReadOnly() && d->displayFormat().startsWith(QLatin1String("MM/dd/yyyy")))
+            boxes << d;
+    for (QDateTimeEdit* d : boxes)
+        if (d->isEnabled())
+            return d;
+    for (QCheckBox* c : w->findChildren<QCheckBox*>()) {
+        if (c->window() != w || !c->isVisible() || !c->isEnabled() || c->isChecked())
+            continue;
+        c->click();
+        for (QDateTimeEdit* d : boxes)
+            if (d->isEnabled())
+                return d;
+    }
+    return nullptr;
+}
+
+// The window's command that leaves it: its Cancel, Exit or Close.
+QAbstractButton* leavingButton(QWidget* w)
+{
+    for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+        const QString first = QString(b->text()).remove(QLatin1Char('&')).trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        if (b->window() == w && b->isVisible() && b->isEnabled()
+            && (first == QLatin1String("cancel") || first == QLatin1String("exit") || first == QLatin1String("close")))
+            return b;
+    }
+    return nullptr;
+}
+
+// Types a day the calendar lacks into the window's first date box and
+// leaves the window the given way, answering its "exit?" yes: answers what
+// kept the user in (the window still open, the words said about the date).
+// `dated` counts the windows that had a date box to type into.
+QStringList leavingBesideAnImpossibleDay(QWidget* w, Leaving way, int& dated)
+{
+    showActive(w);
+    QApplication::processEvents();
+    QDateTimeEdit* box = w->isVisible() ? typableDateBox(w) : nullptr;
+    if (!box) {
+        w->hide();
+        return {};
+    }
+    ++dated;
+    const QString name = nameOf(w) + QStringLiteral(" left by ") + leavingName(way);
+    ui::ScopedScriptedPrompts yes;
+    for (int i = 0; i < 8; ++i)
+        yes->onNext([](const ui::PromptRequest& r) {
+            return r.buttons == ui::Buttons::YesNo || r.buttons == ui::Buttons::YesNoCancel ? ui::Answer::Yes : ui::Answer::Ok;
+        });
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, QStringLiteral("02312026"));
+    QStringList found;
+    if (!box->text().startsWith(QLatin1String("02/31/2026")))
+        found << QStringLiteral("%1: the box %2 shows \"%3\" after 02312026").arg(name, nameOf(box), box->text());
+    QAbstractButton* leave = leavingButton(w);
+    if (!leave && (way == Leaving::ByItsButton || way == Leaving::ByItsMnemonic)) {
+        w->hide();
+        return found << QStringLiteral("%1: the window has date boxes and no Cancel, Exit or Close").arg(name);
+    }
+    QPointer<QWidget> window(w);
+    switch (way) {
+    case Leaving::ByItsButton:
+        QTest::mouseClick(leave, Qt::LeftButton);
+        break;
+    case Leaving::ByItsMnemonic: {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(leave->text());
+        if (mnemonic.isEmpty()) {
+            w->hide();
+            return found;  // a Cancel without a letter is left by the other ways
+        }
+        QTest::keyClick(box, mnemonic[0].key(), Qt::AltModifier);
+        break;
+    }
+    case Leaving::ByEscape:
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        break;
+    case Leaving::ByCloseBox:
+        w->close();
+        break;
+    }
+    (void)QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 500);
+    for (const ui::PromptRequest& r : yes->shown())
+        if (r.text.contains(QLatin1String("02/31/2026")))
+            found << QStringLiteral("%1: said \"%2\"").arg(name, r.text);
+    if (window && window->isVisible()) {
+        found << QStringLiteral("%1: stays open").arg(name);
+        window->hide();
+    }
+    return found;
 }
 
 // The Alt letter of a caption ("&Save" is S), or nothing.
@@ -698,6 +813,23 @@ private slots:
 
     void everyWindowClosesByTheCloseBox_data() { rows(); }
     void everyWindowClosesByTheCloseBox() { closes(ByCloseBox); }
+
+    // A day the calendar lacks, typed into a date box, never keeps the user
+    // in a window he leaves: Cancel and Exit (clicked or by their letter),
+    // Esc and the close box close it without a word about the date.
+    void leavingIsFreeBesideAnImpossibleDay_data() { rows(); }
+    void leavingIsFreeBesideAnImpossibleDay()
+    {
+        QStringList found;
+        int dated = 0;
+        for (Leaving way : {Leaving::ByItsButton, Leaving::ByItsMnemonic, Leaving::ByEscape, Leaving::ByCloseBox}) {
+            int seen = 0;
+            found << visitRow([way, &dated](QWidget* w) { return leavingBesideAnImpossibleDay(w, way, dated); }, seen);
+            if (dated == 0)
+                QSKIP("no window of the row has a date box");
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    }
 
     void noTwoCommandsShareAnAltLetter_data() { rows(); }
     void noTwoCommandsShareAnAltLetter() { nothingFound(mnemonicClashes); }

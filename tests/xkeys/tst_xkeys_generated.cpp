@@ -545,10 +545,11 @@ private:
     // at once the program says the command is not available); then it
     // refuses in words an empty table ("No Entries") and a slip without its
     // number (and goes to the number's box), else saves and closes itself.
-    // Cancel starts over from the name; Exit and Esc close it, asking first
-    // once an exam is entered.
+    // Cancel starts over from the name; Exit and Esc ask first, whatever was
+    // entered (after No the keys may be on Exit: Cancel starts over).
     Step backlog(Up& up)
     {
+        constexpr int kAsked = 100;
         const Step exit = any({Step{Step::Key, QStringLiteral("Alt+X")}, Step{Step::Click, QStringLiteral("Exit")}});
         const Step save = any({Step{Step::Key, QStringLiteral("Alt+V")}, Step{Step::Click, QStringLiteral("Save/Exit")}});
         const auto on = [&up](int stage, Step s) {
@@ -560,23 +561,29 @@ private:
             up.typed.clear();
             return Step{Step::Key, QStringLiteral("Alt+C")};
         };
+        const auto leave = [&](Step s) {
+            if (up.stage < 12)
+                up.stage = kAsked;
+            return push(s, Up{OnQuestion, false, {}, true});
+        };
+        if (up.stage == kAsked)
+            return chance(30) ? leave(exit) : cancel();
         // Now and then Cancel or Exit, whatever the stage (neither is
         // refused by a box left empty).
         if (chance(4))
-            return up.stage >= 11 ? cancel() : pop(exit);
+            return up.stage >= 11 ? cancel() : leave(exit);
         if (chance(3) && up.stage < 11)
             return cancel();
         switch (up.stage) {
         case 0:
             if (chance(15))
-                return pop({Step::Key, QStringLiteral("Escape")});
+                return push({Step::Key, QStringLiteral("Escape")}, Up{OnQuestion, false, {}, true});
             return on(1, {Step::Text, QStringLiteral("W7")});
         case 1: return on(2, {Step::Key, QStringLiteral("Return")});
         case 2: return on(3, {Step::Text, QStringLiteral("0")});
         case 3: return on(4, {Step::Text, QStringLiteral("DR OUTSIDE")});
-        case 4: return on(5, {Step::Key, QStringLiteral("Return")});
-        case 5: return on(6, {Step::Key, QStringLiteral("Tab")});  // the browse button to Transplant
-        case 6: return on(7, {Step::Key, QStringLiteral("Tab")});  // to Dialysis
+        case 4: return on(6, {Step::Key, QStringLiteral("Return")});  // to Transplant
+        case 6: return on(7, {Step::Key, QStringLiteral("Tab")});     // to Dialysis
         case 7: return on(8, {Step::Key, any({QStringLiteral("Tab"), QStringLiteral("Return")})});
         case 8:
             // The slip's number, or none (Save/Exit will ask for it).
@@ -597,7 +604,7 @@ private:
         case 12:
             // An exam entered.
             if (chance(30))
-                return push(exit, Up{OnQuestion, false, {}, true});
+                return leave(exit);
             if (!up.typed.isEmpty())
                 return saved(save);
             up.stage = 13;  // "Please enter the charge slip number.", the number's box next

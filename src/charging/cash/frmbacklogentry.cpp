@@ -84,6 +84,9 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     txtPackageName->setReadOnly(true);
     for (QPushButton* b : {cmdBrowse, cmdBrowseDoctor})
         b->setMaximumWidth(32);
+    // The doctor's list is a click away; Tab and Enter go from the doctor's
+    // name straight on to Transplant, as the header is typed.
+    cmdBrowseDoctor->setFocusPolicy(Qt::ClickFocus);
     for (QWidget* w : std::initializer_list<QWidget*>{txtDoctorID, txtDoctorName, cmdBrowseDoctor, cboTransplant, cboDialysis})
         w->setEnabled(false);
     // What the counter windows show and this one has not.
@@ -121,7 +124,8 @@ frmBackLogEntry::frmBackLogEntry(QWidget* parent)
     auto* doctor = new QHBoxLayout;
     doctor->setSpacing(2);
     // The browse button follows the name, so that Tab goes from the code
-    // to the name as the doctor is typed.
+    // to the name as the doctor is typed (and past the button, which takes
+    // no Tab, to Transplant).
     doctor->addWidget(txtDoctorID);
     doctor->addWidget(txtDoctorName, 1);
     doctor->addWidget(cmdBrowseDoctor);
@@ -266,6 +270,8 @@ void frmBackLogEntry::showPatient(const cash::BacklogPatient& p)
     }
     txtRoomClassId->setText(p.rateClass);
     txtRoom->setText(p.room);
+    // A new patient after a save: closing asks again.
+    SkipExitPrompt = false;
     for (QWidget* w : std::initializer_list<QWidget*>{cboTransplant, cboDialysis, cmdBrowseDoctor, txtDoctorID})
         w->setEnabled(true);
     if (txtDoctorID->isVisible())

@@ -84,6 +84,9 @@ protected:
     bool printAfterSave() override;
     bool forwardToService() const override;
     void afterExitQuestion() override { SkipExitPrompt = false; }
+    // Closing asks whenever the last save has not cleared the question: the
+    // patient found, the doctor and the slip's numbers typed are the entry too.
+    bool asksOnClosing() const override { return !SkipExitPrompt; }
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

@@ -988,9 +988,9 @@ QString CounterEntryWindow::GetDefaultPathologist()
 void CounterEntryWindow::reject()
 {
     // Only exams entered and not saved are lost by closing: a window left
-    // untouched, or emptied by its last save, closes without the question.
-    const bool unsaved = !Entry.lines.isEmpty();
-    if (!SkipExitPrompt && unsaved && !confirmExitWithoutSaving(this)) {
+    // untouched, or emptied by its last save, closes without the question
+    // (unless the window counts more as its entry).
+    if (asksOnClosing() && !confirmExitWithoutSaving(this)) {
         afterExitQuestion();
         return;
     }

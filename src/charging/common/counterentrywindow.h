@@ -259,6 +259,9 @@ protected:
     void reject() override;
     virtual void releaseOnExit();
     virtual void afterExitQuestion() {}
+    // Whether closing now asks the exit question: by default while exams
+    // are entered and not saved.
+    virtual bool asksOnClosing() const { return !SkipExitPrompt && !Entry.lines.isEmpty(); }
     bool eventFilter(QObject* o, QEvent* e) override;
 
     entry::PatientHeader m_patient;

@@ -1,12 +1,16 @@
 #include "platform/ui/calendarrange.h"
 #include "platform/ui/prompt.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDateTimeEdit>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QValidator>
 
@@ -386,9 +390,32 @@ void holdToCalendar(QDateTimeEdit* edit)
     edit->installEventFilter(new DateTyping(edit, line));
 }
 
-bool refuseTypedDates(QWidget* window)
+bool leavesTypedDates(const QObject* command)
 {
-    if (!window)
+    QString caption;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(command)) {
+        if (const auto* box = qobject_cast<const QDialogButtonBox*>(button->parentWidget())) {
+            const QDialogButtonBox::ButtonRole role = box->buttonRole(const_cast<QAbstractButton*>(button));
+            if (role == QDialogButtonBox::RejectRole || role == QDialogButtonBox::DestructiveRole)
+                return true;
+        }
+        caption = button->text();
+    } else if (const auto* menu = qobject_cast<const QMenu*>(command)) {
+        caption = menu->activeAction() ? menu->activeAction()->text() : QString();
+    } else if (const auto* action = qobject_cast<const QAction*>(command)) {
+        caption = action->text();
+    }
+    caption.remove(QLatin1Char('&'));
+    const QString first = caption.trimmed().section(QLatin1Char(' '), 0, 0);
+    for (const char* word : {"Cancel", "Exit", "Close"})
+        if (first.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool refuseTypedDates(QWidget* window, const QObject* command)
+{
+    if (!window || leavesTypedDates(command))
         return false;
     DateTyping* refused = nullptr;
     QDateTimeEdit* box = nullptr;

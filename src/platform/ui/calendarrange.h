@@ -19,7 +19,8 @@ namespace lab::ui {
 // after a part that moved on by itself. A date the
 // calendar does not hold (02/30/2026, 11/14/0000, 11/30/20) stays in the box
 // as typed, the box keeps its earlier date meanwhile, and every command of
-// the window is refused in words until the date is mended (refuseTypedDates).
+// the window that would read it is refused in words until the date is
+// mended (refuseTypedDates).
 // Boxes shown as "MM/dd/yyyy" (with or without a time after it) and as "yyyy"
 // take typing so; the time of a date and time box is typed as before.
 void holdToCalendar(QDateTimeEdit* edit);
@@ -28,8 +29,15 @@ void holdToCalendar(QDateTimeEdit* edit);
 // date the calendar does not hold, says so in words naming the box (its
 // accessible name, else its label's caption), puts the focus back in it and
 // answers true: the command that asked must not run. The command guard asks
-// it before every command.
-bool refuseTypedDates(QWidget* window);
+// it before every command, naming the command (a button, a menu, an action):
+// a command that drops what was typed (leavesTypedDates) always runs.
+bool refuseTypedDates(QWidget* window, const QObject* command = nullptr);
+
+// Whether the command drops what the window holds rather than reading it:
+// a Cancel, an Exit or a Close (its caption begins with the word), or a
+// button box's reject button. A date typed wrong never keeps the user in a
+// window he is leaving; Esc and the close box were never refused.
+bool leavesTypedDates(const QObject* command);
 
 // --- the reading of typed keys (no widgets) ---------------------------------
 

@@ -463,8 +463,9 @@ private:
             QApplication::beep();
             return true;
         }
-        // A date typed that the calendar does not hold.
-        return refuseTypedDates(commandWindow(watched));
+        // A date typed that the calendar does not hold (never in the way
+        // of a Cancel or an Exit).
+        return refuseTypedDates(commandWindow(watched), watched);
     }
 };
 

@@ -8,7 +8,8 @@
 // first, for every window at once; a text the editor does not accept (its
 // validator calls it incomplete) stops the command and leaves the user in
 // the cell. A date typed into a date box that the calendar does not hold
-// stops every command of its window too, in words (refuseTypedDates). The
+// stops every command of its window too, in words (refuseTypedDates), but
+// a Cancel, an Exit or a Close, which leave it unread. The
 // same guard opens every window with the focus in its first field, and an
 // Alt and a letter that reaches a box never types its letter there: its
 // window not yet active (the keys on their way back to it after a window

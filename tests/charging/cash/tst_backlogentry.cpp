@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 
 using namespace lab;
@@ -424,6 +425,144 @@ private slots:
         QVERIFY(!w.txtDoctorName_Validate());
         QCOMPARE(prompts->lastText(), L("You have to fill-up doctor name first."));
         w.SkipExitPrompt = true;
+    }
+
+    // The header typed with Enter alone, as a clerk types it ahead: the
+    // doctor not on the list, Transplant and Dialysis passed with Enter,
+    // then CS #, OR # (which opens the exams) and an exam code. The "..."
+    // beside the doctor's name is no stop on the way; Tab walks the same
+    // boxes.
+    void enterWalksTheHeader()
+    {
+        frmBackLogEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        w.Form_Load();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto type = [](const QString& text) { QTest::keyClicks(static_cast<QWidget*>(nullptr), text); };
+        const auto enter = [] { QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return); };
+        QCOMPARE(QApplication::focusWidget(), w.txtLName);
+        type(L("W7"));
+        enter();
+        QCOMPARE(QApplication::focusWidget(), w.txtDoctorID);
+        m_exams->pick(1, {L("LabExamID"), L("LabExam")}, {L("22"), L("22")});
+        type(L("0"));
+        type(L("SANTOS MARIA"));
+        enter();
+        enter();
+        enter();
+        type(L("12345"));
+        enter();
+        type(L("OR77"));
+        enter();
+        type(L("22"));
+        enter();
+        QVERIFY2(prompts->shown().isEmpty(), qPrintable(prompts->texts().join(QLatin1Char('|'))));
+        QCOMPARE(w.txtDoctorName->text(), L("SANTOS MARIA"));
+        QCOMPARE(w.cboTransplant->currentIndex(), 0);
+        QCOMPARE(w.cboDialysis->currentIndex(), 0);
+        QCOMPARE(w.txtCSNum->text(), L("12345"));
+        QCOMPARE(w.txtORNum->text(), L("OR77"));
+        QVERIFY(w.grdInput->isVisible() && w.cmdSaveNext->isEnabled());
+        QCOMPARE(w.Entry.lines.size(), 1);
+        QCOMPARE(w.Entry.lines.first().code, L("22"));
+        // Tab from the doctor's code walks the same boxes.
+        w.txtDoctorID->setFocus();
+        QList<QWidget*> tabbed;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+            tabbed << QApplication::focusWidget();
+        }
+        QCOMPARE(tabbed, (QList<QWidget*>{w.txtDoctorName, w.cboTransplant, w.cboDialysis, w.txtCSNum, w.txtORNum, w.txtPackageCode}));
+        w.SkipExitPrompt = true;
+    }
+
+    // Closing asks "exit without saving?" whenever the last save has not
+    // cleared the question: at opening, with a patient and no exam yet,
+    // and again for the next patient after a save; only right after a
+    // save does the window close without it. No keeps the window and its
+    // entry; Yes closes it. Either answer arms the question again.
+    void exitQuestion_data()
+    {
+        QTest::addColumn<QString>("state");  // untouched, patient, exams, saved, next patient
+        QTest::addColumn<QString>("way");    // Exit, Esc, close box, Save/Exit
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("untouched, Exit, No") << "untouched" << "Exit" << false << true;
+        QTest::newRow("untouched, Esc, Yes") << "untouched" << "Esc" << true << true;
+        QTest::newRow("a patient and no exam, Exit, No") << "patient" << "Exit" << false << true;
+        QTest::newRow("a patient and no exam, Exit, Yes") << "patient" << "Exit" << true << true;
+        QTest::newRow("a patient and no exam, close box, No") << "patient" << "close box" << false << true;
+        QTest::newRow("a patient and an exam, Esc, No") << "exams" << "Esc" << false << true;
+        QTest::newRow("saved, Exit") << "saved" << "Exit" << true << false;
+        QTest::newRow("saved, close box") << "saved" << "close box" << true << false;
+        QTest::newRow("the next patient after a save, Exit, Yes") << "next patient" << "Exit" << true << true;
+        QTest::newRow("Save/Exit that saves") << "exams" << "Save/Exit" << true << false;
+    }
+    void exitQuestion()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, way);
+        QFETCH(bool, yes);
+        QFETCH(bool, asked);
+        frmBackLogEntry w;
+        ui::ScopedScriptedPrompts prompts;
+        if (state == QLatin1String("untouched")) {
+            w.Form_Load();
+        } else {
+            openWalkIn(w, L("400"));
+            if (state != QLatin1String("patient"))
+                typeCode(w, L("22"));
+            if (state == QLatin1String("saved") || state == QLatin1String("next patient"))
+                w.cmdSaveNext->click();
+            if (state == QLatin1String("next patient")) {
+                w.txtLName->setText(L("W7"));
+                w.txtLName_Enter();
+                QCOMPARE(w.txtHospNum->text(), L("W7"));
+            }
+        }
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const int linesBefore = int(w.Entry.lines.size());
+        prompts->clear();
+        prompts->answer(yes ? ui::Answer::Yes : ui::Answer::No);
+        QSignalSpy closed(&w, &QDialog::rejected);
+        if (way == QLatin1String("Exit"))
+            QTest::mouseClick(w.cmdExit, Qt::LeftButton);
+        else if (way == QLatin1String("Esc"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (way == QLatin1String("close box"))
+            w.close();
+        else
+            w.cmdSaveExit->click();
+        QStringList questions;
+        for (const ui::PromptRequest& r : prompts->shown())
+            if (r.buttons == ui::Buttons::YesNo)
+                questions << r.text;
+        QCOMPARE(questions, asked ? QStringList{L("Are you sure you want to exit without saving?")} : QStringList());
+        if (asked) {
+            QCOMPARE(prompts->shown().last().title, L("Message"));
+            QCOMPARE(prompts->shown().last().defaultAnswer, ui::Answer::No);
+        }
+        const bool closes = !asked || yes;
+        QCOMPARE(closed.count(), closes ? 1 : 0);
+        QCOMPARE(w.isVisible(), !closes);
+        if (!asked)
+            return;
+        QVERIFY(!w.SkipExitPrompt);
+        if (closes)
+            return;
+        // Kept as it was, and asked again at the next try.
+        QCOMPARE(int(w.Entry.lines.size()), linesBefore);
+        if (state != QLatin1String("untouched"))
+            QCOMPARE(w.txtHospNum->text(), L("W7"));
+        prompts->clear();
+        prompts->answer(ui::Answer::Yes);
+        w.cmdExit->click();
+        QCOMPARE(prompts->texts(), QStringList{L("Are you sure you want to exit without saving?")});
+        QCOMPARE(closed.count(), 1);
     }
 
     // Lines carry their surcharge from 19:00 to 05:59.
