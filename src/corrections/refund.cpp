@@ -198,7 +198,8 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
 QString advicePatient(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item)
 {
     const QString onReceipt =
-        c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ?"),
+        c.scalar(L("SELECT COALESCE(MAX(a.PatientName), '') FROM BILLING..tbCashAssessment a WHERE ") + databases::slipPaidRowCondition(L("a"))
+                     + L(" AND a.ItemID = ?"),
                  {refNum, orNumber, item})
             .toString()
             .trimmed();
@@ -206,6 +207,34 @@ QString advicePatient(db::Connection& c, const QString& refNum, const QString& o
         return onReceipt;
     const db::Recordset header = c.call(L("Laboratory..Lab_Cancel_GetRequestInfo"), {refNum.trimmed()});
     return header.isEmpty() ? QString() : header.first().text(L("PatientName")).trimmed();
+}
+
+// The refund of what a paid unit taken back is owed, under the advice
+// number, inside the caller's transaction once the unit is claimed: its
+// records and advice lines, and the log line. Answers what it gave back;
+// throws unless that is exactly what is owed.
+Money writeOwedRefund(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee, const QString& adviceNumber)
+{
+    QList<qint64> requests;
+    for (const QString& r : line.requests)
+        requests << r.trimmed().toLongLong();
+    Money refunded;
+    const QString patientName = advicePatient(c, line.refNum, line.orNumber, line.item);
+    QList<QVariantList> adviceRows;
+    for (const db::Row l : databases::refundCancelledPaidUnit(c, line.refNum, requests, employee, adviceNumber)) {
+        refunded += l.money(L("Amount"));
+        adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, line.orNumber.trimmed() + L(" "), patientName.trimmed(),
+                                                           l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),
+                                                           employee + L(" ")}));
+    }
+    if (adviceRows.isEmpty())
+        throw db::DbError(nothingLeftToRefundMessage());
+    if (refunded != line.owed)
+        throw db::DbError(L("The refund would give back %1, not the %2 owed: nothing was written.").arg(refunded.toDisplay(), line.owed.toDisplay()));
+    databases::writeCMAdviceRows(c, adviceRows);
+    LogUserUpdate(c, employee,
+                  L("REFUND ADVICE %1 %2 %3").arg(line.refNum, line.fee.isEmpty() ? line.item : line.item + L("+") + line.fee, refunded.toDisplay()));
+    return refunded;
 }
 
 } // namespace
@@ -281,28 +310,33 @@ RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLi
             return out;
         return refundListedPaidLine(c, *open, plan, employee);
     }
-    QList<qint64> requests;
-    for (const QString& r : line.requests)
-        requests << r.trimmed().toLongLong();
+    Money refunded;
+    RefundOutcome out = underAdviceNumber(c, [&](const QString& adviceNumber) {
+        // Written only while the line is still owed as it was shown.
+        databases::claimListedOwed(c, line);
+        refunded = writeOwedRefund(c, line, employee, adviceNumber);
+    });
+    out.refunded = refunded;
+    return out;
+}
+
+RefundOutcome reverseAndRefundRest(db::Connection& c, const QList<databases::OpenUnderCancelled>& lines, const QList<databases::LineCredit>& plans,
+                                   const Money& rest, const QString& employee)
+{
     Money refunded;
     RefundOutcome out = underAdviceNumber(c, [&](const QString& adviceNumber) {
         refunded = Money();
-        // Written only while the line is still owed as it was shown.
-        databases::claimListedOwed(c, line);
-        const QString patientName = advicePatient(c, line.refNum, line.orNumber, line.item);
-        QList<QVariantList> adviceRows;
-        for (const db::Row l : databases::refundCancelledPaidUnit(c, line.refNum, requests, employee, adviceNumber)) {
-            refunded += l.money(L("Amount"));
-            adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, line.orNumber.trimmed() + L(" "), patientName.trimmed(),
-                                                               l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),
-                                                               employee + L(" ")}));
+        if (const QString refusal = databases::clearanceRefusal(c, employee, L("a refund")); !refusal.isEmpty())
+            throw db::DbError(refusal);
+        // The reversal re-reads the line as shown; the unit it leaves owed
+        // is then read again and refunded only at the amount shown.
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Money reversed = databases::reverseRefundedLine(c, lines.at(i), plans.at(i), employee);
+            LogUserUpdate(c, employee, L("REFUND REVERSAL %1 %2 %3").arg(lines.at(i).refNum, lines.at(i).item, reversed.toDisplay()));
         }
-        if (adviceRows.isEmpty())
-            throw db::DbError(nothingLeftToRefundMessage());
-        if (refunded != line.owed)
-            throw db::DbError(L("The refund would give back %1, not the %2 owed: nothing was written.").arg(refunded.toDisplay(), line.owed.toDisplay()));
-        databases::writeCMAdviceRows(c, adviceRows);
-        LogUserUpdate(c, employee, L("REFUND ADVICE %1 %2 %3").arg(line.refNum, line.item, refunded.toDisplay()));
+        const databases::PaidLineCancelled owed = databases::owedAfterReversalWritten(c, lines.first(), rest);
+        databases::claimListedOwed(c, owed);
+        refunded = writeOwedRefund(c, owed, employee, adviceNumber);
     });
     out.refunded = refunded;
     return out;

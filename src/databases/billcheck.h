@@ -42,6 +42,12 @@ struct OpenUnderCancelled {
     QStringList requests; // charged on the line, each cancelled or refunded
     QString orNumber;     // the receipt its requests were paid on; empty: none
     bool refunded = false;// its requests were refunded (the money went back)
+    // Refunded: what the line was paid (charged, less what memos credited)
+    // and what its requests' refund records gave back of it. An older refund
+    // of part leaves the rest owed once the line is off the bill.
+    Money paid;
+    Money givenBack;
+    bool refundedInPart() const { return refunded && givenBack < paid; }
     // One line for the billing clerk: slip, item, amount and why; for a
     // paid line also its receipt and whether its refund was recorded.
     QString describe() const;
@@ -119,6 +125,16 @@ LineCredit planRefundReversal(db::Connection& c, const OpenUnderCancelled& line)
 // listed and planned again as shown (else it throws, saying what changed);
 // answers what it reversed. No refund record, no advice.
 Money reverseRefundedLine(db::Connection& c, const OpenUnderCancelled& line, const LineCredit& plan, const QString& employee);
+// What the paid unit of lines whose refund was recorded (the unit's lines
+// the check lists so, its exam's and its reader's fee's) is owed once the
+// refund's reversals of those lines are written: what its older refund did
+// not give back (0: the money went back already).
+Money owedAfterReversal(db::Connection& c, const QList<OpenUnderCancelled>& lines);
+// The unit owed after that reversal, as the check then lists it (read
+// inside the writing transaction once the reversal is written): throws
+// unless it owes exactly `shown`.
+struct PaidLineCancelled;
+PaidLineCancelled owedAfterReversalWritten(db::Connection& c, const OpenUnderCancelled& line, const Money& shown);
 
 // How a request line came to stand no more.
 enum class TakenBackBy { Standing, Cancellation, Refund, Memo };
@@ -146,6 +162,9 @@ struct PaidLineCancelled {
     QList<qint64> billedLines;  // the bill lines that carry it
     Money paid;           // what the unit was paid (charged; never billed: its paid row)
     Money givenBack;      // what refund records of its requests gave back already
+    QString fee;          // the reader whose fee was paid with it (empty: none)
+    // "13 and its reader's fee D015": the unit as the question and the log name it.
+    QString unitName() const;
     QString describe() const;
 };
 

@@ -116,6 +116,28 @@ QString paidOnReceiptCondition(const QString& alias = QString());
 // The cancellation's answer for such a line: not here, by a refund.
 QString paidOnReceiptRefusal(const QString& orNumber);
 
+// The paid rows a slip's receipt holds for it (alias a; values: the slip,
+// the receipt): the rows that name the slip, or rows of the receipt that
+// name no laboratory slip (a walk-in's assessment number). A receipt that
+// paid two slips holds rows of each: never the other slip's.
+QString slipPaidRowCondition(const QString& alias);
+// Orders such rows the slip's own first (value: the slip).
+QString slipPaidRowFirst(const QString& alias);
+// The paid row of a unit (its exam's or profile's, of its own amount first)
+// and the reader's fee row paid with it: a fee row is the reader's code under
+// a revenue code other than "LB" written beside its exam's row (the same
+// assessment number and line), else one of the fee's amount. Ids 0: none.
+struct UnitPaidRows {
+    qint64 row = 0;
+    Money amount;
+    bool marked = false;     // refunded ("F") already
+    qint64 feeRow = 0;
+    Money feeAmount;
+    bool feeMarked = false;
+};
+UnitPaidRows unitPaidRows(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item, const Money& ownAmount,
+                          const QString& reader, const Money& readerFee, bool unmarkedFirst = true);
+
 // Whether the request line is the first of its unit taken back: no other
 // line of its unit is cancelled ("R") or refunded or credited ("C"). An
 // exam line is a unit of its own; a profile's first member taken back is
