@@ -5,6 +5,7 @@
 #include "databases/billcheck.h"
 #include "databases/billreversal.h"
 #include "databases/cmadvice.h"
+#include "databases/requestrules.h"
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
@@ -93,6 +94,42 @@ QString resultRefusal(db::Connection& c, const QString& chargeSlip, const QList<
 QString nothingLeftToRefundMessage() { return L("Nothing is left to refund: the tagged requests were credited in full."); }
 
 namespace {
+
+// Why a refund found nothing to give back, in words true of the data: a
+// memo credited the tagged requests' charges; or an older cancellation took
+// them off the bill and nothing gave their money back.
+QString nothingLeftMessage(db::Connection& c, const QString& slip, const QList<qint64>& requests,
+                           const QHash<qint64, databases::RequestBillLines>& posted, const QString& orNumber)
+{
+    QVariantList ids;
+    QSet<qint64> units;
+    for (const qint64 n : requests) {
+        const databases::RequestBillLines b = posted.value(n);
+        units.insert(b.unit > 0 ? b.unit : n);
+        for (const qint64 id : {b.examLine, b.feeLine})
+            if (id > 0)
+                ids << id;
+    }
+    if (ids.isEmpty())
+        return nothingLeftToRefundMessage();
+    const QString idNum = c.scalar(L("SELECT COALESCE(MAX(IdNum), '') FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {slip}).toString().trimmed();
+    const db::Recordset by = c.query(L("SELECT SUM(CASE WHEN UPPER(COALESCE(SpecialFlag, '')) = 'CM' THEN 1 ELSE 0 END) AS Memos, "
+                                       "SUM(CASE WHEN UPPER(COALESCE(SpecialFlag, '')) NOT IN ('CM', 'RF') THEN 1 ELSE 0 END) AS Cancellations FROM ")
+                                         + databases::billTableFor(idNum) + L(" WHERE ReversesLineID IN ") + db::placeholderRow(int(ids.size())),
+                                     ids);
+    if (by.isEmpty() || by.first().integer(L("Memos")) > 0 || by.first().integer(L("Cancellations")) == 0)
+        return nothingLeftToRefundMessage();
+    QStringList cancelled;
+    for (const db::Row r : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND RequestStatus = 'R' ORDER BY RequestNum"), {slip})) {
+        const qint64 n = r.value(L("RequestNum")).toLongLong();
+        if (units.contains(posted.value(n).unit > 0 ? posted.value(n).unit : n))
+            cancelled << QString::number(n);
+    }
+    return L("Nothing is left to refund: %1 took the charge of the tagged requests off the bill, and no refund or credit memo gave its money "
+             "back. Nothing was written: what was paid for it on receipt %2 is owed to the patient and is given back at the cashier on that receipt.")
+        .arg(cancelled.isEmpty() ? L("an older reversal") : L("an older cancellation (F8) of request(s) %1").arg(cancelled.join(L(", "))),
+             orNumber.trimmed());
+}
 
 // The refund's writes under the advice number, inside its transaction, as
 // the refund window writes them: the employee's work rows cleared, the
@@ -185,7 +222,7 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
                                                                run.employee + L(" ")}));
         }
     if (adviceRows.isEmpty())
-        throw db::DbError(nothingLeftToRefundMessage());
+        throw db::DbError(nothingLeftMessage(c, slip, requestNums, posted, run.orNumber));
     databases::writeCMAdviceRows(c, adviceRows);
     return refunded;
 }

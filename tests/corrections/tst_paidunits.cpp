@@ -468,6 +468,17 @@ QStringList paidRows(Connection& c)
     return out;
 }
 
+// The refund window's refund of the requests tagged (with their status as
+// the grid shows it).
+corrections::RefundOutcome refundByWindow(Connection& c, const PaidSlip& s, const QStringList& requests, const QString& status,
+                                          const suite::SupervisorClearance& clearance)
+{
+    QList<corrections::TaggedLine> tagged;
+    for (const QString& r : requests)
+        tagged << corrections::TaggedLine{r, status, QString()};
+    return corrections::refundRequests(c, corrections::RefundRun{s.slip, s.receipt, L("DIAZ, NORA"), L("1002"), tagged, clearance});
+}
+
 } // namespace
 
 class TestPaidUnits : public QObject {
@@ -799,8 +810,7 @@ private slots:
                      qPrintable(run.out));
             QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1001' AND Remarks = 'REFUND ADVICE LB2901 13+D015 500.00'")), 1);
         } else {
-            const corrections::RefundOutcome done = corrections::refundRequests(
-                c, corrections::RefundRun{s.slip, s.receipt, L("DIAZ, NORA"), L("1002"), {corrections::TaggedLine{request, L("1"), QString()}}, clearance});
+            const corrections::RefundOutcome done = refundByWindow(c, s, {request}, L("1"), clearance);
             QVERIFY2(done.ok(), qPrintable(done.error));
             QCOMPARE(done.refunded, Money::fromCents(50000));
         }
@@ -940,11 +950,7 @@ private slots:
         w.reversal("LB", L("LIPID"), reversedQuantity, "200.00", line);
         w.paidRow(L("LIPID"), "800.00");
         if (window) {
-            QList<corrections::TaggedLine> tagged;
-            for (const QString& m : members)
-                tagged << corrections::TaggedLine{m, L("R"), QString()};
-            const corrections::RefundOutcome done =
-                corrections::refundRequests(c, corrections::RefundRun{s.slip, s.receipt, L("DIAZ, NORA"), L("1002"), tagged, clearance});
+            const corrections::RefundOutcome done = refundByWindow(c, s, members, L("R"), clearance);
             QVERIFY2(done.ok(), qPrintable(done.error));
             QCOMPARE(done.refunded, Money::fromCents(80000));
         } else {
@@ -955,6 +961,31 @@ private slots:
         QCOMPARE(sumOf(c, L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"), {}), Money::fromCents(80000));
         QCOMPARE(paidRows(c), QStringList{L("LIPID 800.00=F")});
         checkAllGivenBack(c, db, s);
+    }
+
+    // A profile's line an older F8 reversed whole when it cancelled one
+    // member, three members standing: the window's refusal says what took
+    // the charge off the bill, never that a memo credited it.
+    void profileReversedWholeWithMembersStanding()
+    {
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = setUp(c);
+        const PaidSlip s;
+        SlipWriter w(c, s);
+        const qint64 line = w.line("LB", L("LIPID"), 1, "800.00");
+        QStringList members;
+        members << w.request(L("TG"), "200.00", 1, "R", L("LIPID"), line);
+        for (const char* m : {"CHOL", "HDL", "LDL"})
+            members << w.request(L(m), "200.00", 1, "1", L("LIPID"), line);
+        w.reversal("LB", L("LIPID"), 1, "800.00", line);
+        w.paidRow(L("LIPID"), "800.00");
+        const corrections::RefundOutcome done = refundByWindow(c, s, members.mid(1), L("1"), clearance);
+        QCOMPARE(done.error, L("Nothing is left to refund: an older cancellation (F8) of request(s) %1 took the charge of the tagged requests off the "
+                               "bill, and no refund or credit memo gave its money back. Nothing was written: what was paid for it on receipt OR-29 is "
+                               "owed to the patient and is given back at the cashier on that receipt.")
+                                 .arg(members.first()));
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund")), 0);
     }
 
     // Refunding the second of two like profiles on one receipt marks its
