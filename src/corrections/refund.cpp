@@ -163,6 +163,28 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
                 }
         }
     }
+    // A paid profile an older cancellation of some members took off the
+    // bill whole while the others stand: nothing of it is left to reverse,
+    // so it goes back whole as the owed route gives it back (its standing
+    // members refunded with it, what was paid for it paid out), read again
+    // inside this transaction.
+    QList<QList<qint64>> reversedWholeUnits;
+    {
+        const QHash<qint64, QList<qint64>> standing = databases::reversedWholeStandingUnits(c, slip);
+        QHash<qint64, QList<qint64>> unitOf;
+        for (const QList<qint64>& unit : standing)
+            for (const qint64 n : unit)
+                unitOf.insert(n, unit);
+        QList<TaggedLine> rest;
+        for (const TaggedLine& t : std::as_const(tagged)) {
+            const QList<qint64> unit = unitOf.value(t.requestNum.trimmed().toLongLong());
+            if (unit.isEmpty())
+                rest << t;
+            else if (!reversedWholeUnits.contains(unit))
+                reversedWholeUnits << unit;
+        }
+        tagged = rest;
+    }
     // The advice lines go to billing together once every line is
     // taken back: one statement, not one per line.
     QList<QVariantList> adviceRows;
@@ -214,8 +236,13 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
                                                                run.employee + L(" ")}));
         }
     }
+    QList<std::pair<QList<qint64>, bool>> units;
     for (const QList<qint64>& unit : std::as_const(leftBilledUnits))
-        for (const db::Row l : databases::refundCancelledPaidUnit(c, slip, unit, run.employee, adviceNumber, supervisor, true)) {
+        units << std::pair{unit, true};
+    for (const QList<qint64>& unit : std::as_const(reversedWholeUnits))
+        units << std::pair{unit, false};
+    for (const auto& [unit, restOfRefund] : std::as_const(units))
+        for (const db::Row l : databases::refundCancelledPaidUnit(c, slip, unit, run.employee, adviceNumber, supervisor, restOfRefund)) {
             refunded += l.money(L("Amount"));
             adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(),
                                                                l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),

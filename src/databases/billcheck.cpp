@@ -300,7 +300,12 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
         QString reader;   // the reader whose fee was paid with it
         Money readerFee;
         Money own;   // the request lines' amounts
-        bool owing = true;
+        bool paid = true;       // every request paid on a receipt
+        bool takenBack = true;  // every request cancelled (not as a cash patient's) or refunded
+        bool anyCancelled = false;
+        QStringList standing;   // requests neither cancelled nor refunded nor credited
+        bool standingOrTakenBack = true;
+        bool profile = false;
     };
     QList<qint64> order;
     QHash<qint64, Unit> units;
@@ -326,11 +331,23 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
         const QString status = m.text(L("RequestStatus")).trimmed().toUpper();
         const bool cancelled = status == L("R") && (notCash.contains(QString::number(request)) || bill.refunded.contains(request));
         const bool refunded = status == L("C") && bill.refunded.contains(request);
-        u.owing = u.owing && !m.text(L("ORNum")).trimmed().isEmpty() && (cancelled || refunded);
+        u.paid = u.paid && !m.text(L("ORNum")).trimmed().isEmpty();
+        u.takenBack = u.takenBack && (cancelled || refunded);
+        u.anyCancelled = u.anyCancelled || cancelled;
+        u.profile = u.profile || !m.text(L("ProfileID")).trimmed().isEmpty();
+        const bool stands = byStatus(status, bill.refunded.contains(request)) == TakenBackBy::Standing;
+        if (stands)
+            u.standing << QString::number(request);
+        u.standingOrTakenBack = u.standingOrTakenBack && (stands || cancelled || refunded);
     }
     for (const qint64 unitOf : std::as_const(order)) {
         const Unit& u = units.value(unitOf);
-        if (!u.owing)
+        // A profile an older cancellation of one member took off the bill
+        // whole while the others stand is owed too (its lines are read
+        // below: nothing of them may be left billed); a unit with a member
+        // credited by a memo, or a cash patient's cancellation, is not.
+        const bool reversedWholeStanding = u.profile && u.anyCancelled && !u.standing.isEmpty() && u.standingOrTakenBack;
+        if (!u.paid || !(u.takenBack || reversedWholeStanding))
             continue;
         // The receipt's row of the item, paid (refunded or not), and the
         // reader's fee row paid with it.
@@ -363,6 +380,10 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
             if (paid.feeRow > 0)
                 fee = u.reader;
         }
+        // Members still stand: owed only while nothing of the profile's
+        // lines is billed (a part still billed is theirs).
+        if (!u.takenBack && (!isBilled || billed > Money()))
+            continue;
         Money givenBack;
         for (const qint64 n : u.requests)
             givenBack += bill.paidOut.value(n);
@@ -375,7 +396,8 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
         QStringList requests;
         for (const qint64 n : u.requests)
             requests << QString::number(n);
-        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed, billed, billedLines, charged, givenBack, fee};
+        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed, billed, billedLines, charged, givenBack, fee,
+                                 u.takenBack ? QStringList() : u.standing};
     }
     return out;
 }
@@ -757,7 +779,14 @@ QString PaidLineCancelled::describe() const
 {
     // An older refund that gave back only part of the unit is named with
     // what it gave back: "cancelled without a refund" would not be true.
-    const QString why = givenBack > Money()
+    QStringList cancelled;
+    for (const QString& r : requests)
+        if (!standing.contains(r))
+            cancelled << r;
+    const QString why = !standing.isEmpty()
+                            ? L("its line taken off the bill whole by the cancellation of request(s) %1 without a refund, while request(s) %2 still stand")
+                                  .arg(cancelled.join(L(", ")), standing.join(L(", ")))
+                        : givenBack > Money()
                             ? L("its request(s) %1 refunded only %2 of the %3 paid").arg(requests.join(L(", ")), givenBack.toDisplay(), paid.toDisplay())
                             : L("its request(s) %1 cancelled without a refund").arg(requests.join(L(", ")));
     return L("charge slip %1, item %2 (%3 %4), paid on receipt %5: %6 owed to the patient, %7")
@@ -785,6 +814,21 @@ Money owedForPaidUnit(Connection& c, const QString& refNum, const QList<qint64>&
                 out += o.owed;
                 break;
             }
+    return out;
+}
+
+QHash<qint64, QList<qint64>> reversedWholeStandingUnits(Connection& c, const QString& refNum)
+{
+    QHash<qint64, QList<qint64>> out;
+    for (const PaidLineCancelled& o : owedOnSlip(c, readSlipBill(c, refNum), notCashCancellations(c, refNum))) {
+        if (o.standing.isEmpty())
+            continue;
+        QList<qint64> unit;
+        for (const QString& r : o.requests)
+            unit << r.toLongLong();
+        for (const QString& r : o.standing)
+            out.insert(r.toLongLong(), unit);
+    }
     return out;
 }
 

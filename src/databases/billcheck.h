@@ -116,6 +116,13 @@ void claimListedRefund(db::Connection& c, const OpenUnderCancelled& line, const 
 // with every request of its unit, by request number.
 QHash<qint64, QList<qint64>> leftBilledPaidUnits(db::Connection& c, const QString& refNum);
 
+// The paid profiles of a slip whose line an older cancellation of some
+// members took off the bill whole while others stand, owed as the check
+// lists them: each standing member with every request of its unit, by
+// request number. The refund window gives such a unit back whole, as the
+// owed route does.
+QHash<qint64, QList<qint64>> reversedWholeStandingUnits(db::Connection& c, const QString& refNum);
+
 // The refund's reversal alone of a line whose requests were refunded while
 // its bill line stands: of what is open on the line, offered only where that
 // is what is listed (quantity: the units it reverses).
@@ -163,6 +170,10 @@ struct PaidLineCancelled {
     Money paid;           // what the unit was paid (charged; never billed: its paid row)
     Money givenBack;      // what refund records of its requests gave back already
     QString fee;          // the reader whose fee was paid with it (empty: none)
+    // A profile whose line an older cancellation of some members took off
+    // the bill whole: the members that still stand (their refund takes them
+    // back with the rest of the unit).
+    QStringList standing;
     // "13 and its reader's fee D015": the unit as the question and the log name it.
     QString unitName() const;
     QString describe() const;
@@ -170,7 +181,8 @@ struct PaidLineCancelled {
 
 // Paid units that are owed money: for every unit paid on a receipt whose
 // item has a paid row there (refunded "F" or not), its requests all
-// cancelled (not as a cash patient's) or refunded, what was paid (what its
+// cancelled (not as a cash patient's) or refunded (or a profile's line an
+// older cancellation of some members reversed whole while others stand), what was paid (what its
 // lines were charged; a unit never billed: its own paid row) is to equal
 // what is still billed under it plus what was given back (memos crediting
 // its lines, refund records of its requests). Each unit where they differ

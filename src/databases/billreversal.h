@@ -202,8 +202,12 @@ QString clearanceRefusal(db::Connection& c, const QString& code, const QString& 
 // was charged with) turn from "R" to "C" and the refund's records are
 // written as the refund of a line writes them, of what the cancellation took
 // off the bill, under the advice number and the employee, who also clears
-// it. No second reversal. Refuses a request neither "R" nor refunded and an
-// employee who may not clear a refund. It gives back no more than the check
+// it. No second reversal. A profile whose line the cancellation of some
+// members took off whole while the others stand (as the check lists it)
+// goes back whole: its standing members turn refunded too and leave the
+// station's work. Refuses a request neither "R" nor refunded (nor standing
+// in such a profile), one with a result, and an employee who may not clear
+// a refund. It gives back no more than the check
 // counts the unit owed. supervisor (empty: the employee) clears it. With
 // restOfRefund it is the rest of a refund of the unit's part still billed,
 // written before it in the same transaction (its requests refunded, its

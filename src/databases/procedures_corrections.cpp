@@ -125,6 +125,20 @@ Reversed orFreeLikeLine(Connection& c, const Reversed& own, const QString& idNum
     return free;
 }
 
+// The revocation of a request line's station line (or, with none, its
+// logbook row) once the line is taken back.
+Write stationRevoke(const Row& l, const QString& refNum)
+{
+    const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
+    return !stationLine.isEmpty()
+               ? Write{L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
+                         "WHERE RequestNum = ? AND ReferenceNum = ?"),
+                       {stationRevokedStatus(), stationLine, refNum}}
+               : Write{L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM "
+                         "STATION..tbNurseLogbook WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
+                       {refNum, l.text(L("ItemID")).trimmed()}};
+}
+
 // `later`, when given, takes the station line's or logbook row's update for
 // the caller to send with its own writes. `leftBilledFirst`, given for a
 // paid unit an older program cancelled but left billed, says whether the
@@ -150,14 +164,7 @@ TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString
         out.fee = orFreeLikeLine(c, out.fee, idNum, refNum, requestNum, BillLineKind::Fee, l.text(L("ReaderID")), flag);
     }
 
-    const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
-    const Write station = !stationLine.isEmpty()
-                              ? Write{L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
-                                        "WHERE RequestNum = ? AND ReferenceNum = ?"),
-                                      {stationRevokedStatus(), stationLine, refNum}}
-                              : Write{L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM "
-                                        "STATION..tbNurseLogbook WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
-                                      {refNum, l.text(L("ItemID")).trimmed()}};
+    const Write station = stationRevoke(l, refNum);
     if (later)
         *later << station;
     else
@@ -433,15 +440,30 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     // request a refund took back already (in part: the rest is owed) stays
     // as it is; the rest of a refund written in the same transaction finds
     // them all so.
-    if (!restOfRefund)
+    QList<Write> writes;
+    if (!restOfRefund) {
+        const QHash<qint64, QList<qint64>> standingIn = reversedWholeStandingUnits(c, refNum.trimmed());
         for (const qint64 n : requests) {
-            if (c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? AND RefNum = ? AND RequestStatus = 'R'"),
+            const bool stands = standingIn.value(n).contains(first);
+            if (c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? AND RefNum = ? AND ")
+                              + (stands ? L("COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')") : L("RequestStatus = 'R'")),
                           {n, refNum.trimmed()})
-                == 1)
+                == 1) {
+                if (stands)
+                    for (int i = 0; i < read.rowCount(); ++i)
+                        if (read.row(i).integer(L("RequestNum")) == n)
+                            writes << stationRevoke(Row(&read, i), refNum.trimmed());
                 continue;
+            }
+            const QString status =
+                c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {n}).toString().trimmed();
+            if (status == L("W") || status == L("V"))
+                throw DbError(unitResultRefusal(c, refNum.trimmed(), n));
             if (takenBackBy(c, n) != TakenBackBy::Refund)
-                throw DbError(L("Request %1 of charge slip %2 is no longer cancelled: nothing was refunded.").arg(QString::number(n), refNum));
+                throw DbError(L("Request %1 of charge slip %2 is no longer %3: nothing was refunded.")
+                                  .arg(QString::number(n), refNum, stands ? L("standing") : L("cancelled")));
         }
+    }
     const auto takenOff = [&](qint64 lineId) {
         Reversed r = lineId > 0 ? off.value(lineId) : Reversed();
         r.billed = lineId > 0;
@@ -497,9 +519,9 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     // The cancellation's reversal lines took back what the refund now gives
     // back: they are the refund's, and every report reads them as a refund,
     // as it reads a refund the window wrote, never as a cancellation beside it.
-    QList<Write> writes{{L("UPDATE ") + billTableFor(idNum) + L(" SET SpecialFlag = ? WHERE ReversesLineID IN (?, ?) "
-                                                               "AND COALESCE(SpecialFlag, '') NOT IN (?, ?)"),
-                         {refundedFlag(), ids.examLine, ids.feeLine, creditedFlag(), refundedFlag()}}};
+    writes << Write{L("UPDATE ") + billTableFor(idNum) + L(" SET SpecialFlag = ? WHERE ReversesLineID IN (?, ?) "
+                                                          "AND COALESCE(SpecialFlag, '') NOT IN (?, ?)"),
+                    {refundedFlag(), ids.examLine, ids.feeLine, creditedFlag(), refundedFlag()}};
     return writeRefundRecords(c, l, QString::number(first), employee.trimmed(), advice, clearedBy, taken, writes);
 }
 

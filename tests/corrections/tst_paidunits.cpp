@@ -273,7 +273,7 @@ const QStringList kCredit{QStringLiteral("credit"), QStringLiteral("--employee")
 struct UnitShape {
     enum Kind { Exam, ExamTwoUnits, ExamWithFee, Profile } kind = Exam;
     enum Billing { Billed, ReversedInPart, ReversedWhole, NeverBilled } billing = Billed;
-    QString status;             // "1", "X" standing; "R" cancelled; "C" refunded
+    QString status;             // "1", "X" standing; "R" cancelled; "C" refunded; a profile's "R1": its first member cancelled, the rest standing
     enum Refunded { None, Part, Whole } refunded = None;
     bool advice = false;        // the older refund's advice lines sent
     bool reversalAsRefund = false;
@@ -336,7 +336,11 @@ GeneratedSlip generateSlip(quint32 seed)
         billings << UnitShape::NeverBilled;
         u.billing = billings.at(pick(int(billings.size())));
         u.feeReversed = pick(2);
-        u.status = QStringList{L("1"), L("X"), L("R"), L("C")}.at(pick(4));
+        QStringList statuses{L("1"), L("X"), L("R"), L("C")};
+        // A profile an older F8 of one member took back while the others stand.
+        if (u.kind == UnitShape::Profile)
+            statuses << L("R1");
+        u.status = statuses.at(pick(int(statuses.size())));
         u.refunded = UnitShape::Refunded(pick(3));
         u.advice = pick(2);
         u.reversalAsRefund = u.refunded != UnitShape::None && pick(2);
@@ -407,7 +411,13 @@ QList<WrittenUnit> writeGenerated(Connection& c, const PaidSlip& s, const Genera
         }
         case UnitShape::Profile: {
             const qint64 line = billed ? w.line("LB", L("LIPID"), 1, "1248.00") : 0;
-            x.requests = w.profile("LIPID", "312.00", status, line);
+            if (u.status == L("R1")) {
+                x.requests << w.request(L("TG"), "312.00", 1, "R", L("LIPID"), line);
+                for (const char* member : {"CHOL", "HDL", "LDL"})
+                    x.requests << w.request(L(member), "312.00", 1, "1", L("LIPID"), line);
+            } else {
+                x.requests = w.profile("LIPID", "312.00", status, line);
+            }
             if (u.billing == UnitShape::ReversedWhole)
                 w.reversal("LB", L("LIPID"), 1, "1248.00", line, flag);
             else if (u.billing == UnitShape::ReversedInPart)
@@ -422,7 +432,10 @@ QList<WrittenUnit> writeGenerated(Connection& c, const PaidSlip& s, const Genera
         }
         }
         x.items = u.kind == UnitShape::ExamWithFee ? QStringList{L("29"), L("D003")} : u.kind == UnitShape::Profile ? QStringList{L("LIPID")} : QStringList{L("22")};
-        x.takenBack = u.status == L("R") || (u.status == L("C") && u.refunded != UnitShape::None);
+        // A profile with members standing is owed only once nothing of its
+        // line is billed.
+        x.takenBack = u.status == L("R") || (u.status == L("C") && u.refunded != UnitShape::None)
+                      || (u.status == L("R1") && u.billing == UnitShape::ReversedWhole);
         out << x;
     }
     return out;
@@ -625,17 +638,26 @@ private slots:
         const Money advisedBefore = sumOf(c, L("SELECT COALESCE(SUM(Refund), 0) FROM BILLING..tbCashCMAdvice"), {});
 
         if (shape.route == RefundWindow) {
-            QList<QList<qint64>> taken;
-            for (const QList<qint64>& unit : databases::leftBilledPaidUnits(c, s.slip))
-                if (!taken.contains(unit))
-                    taken << unit;
-            std::sort(taken.begin(), taken.end());
-            for (const QList<qint64>& unit : std::as_const(taken)) {
-                QList<corrections::TaggedLine> tagged;
+            // Each unit the window may take back, tagged as the cashier tags
+            // it: a cancelled unit left billed by its requests ("R"); a
+            // profile taken off the bill whole while members stand by its
+            // standing members ("1").
+            QList<std::pair<QStringList, QString>> runs;
+            const auto tag = [&](QList<qint64> unit, const QString& status) {
+                std::sort(unit.begin(), unit.end());
+                QStringList requests;
                 for (const qint64 n : unit)
-                    tagged << corrections::TaggedLine{QString::number(n), L("R"), QString()};
-                const corrections::RefundOutcome done =
-                    corrections::refundRequests(c, corrections::RefundRun{s.slip, s.receipt, L("DIAZ, NORA"), L("1002"), tagged, clearance});
+                    requests << QString::number(n);
+                if (!requests.isEmpty() && !runs.contains(std::pair{requests, status}))
+                    runs << std::pair{requests, status};
+            };
+            tag(databases::reversedWholeStandingUnits(c, s.slip).keys(), L("1"));
+            QList<QList<qint64>> leftBilled = databases::leftBilledPaidUnits(c, s.slip).values();
+            std::sort(leftBilled.begin(), leftBilled.end());
+            for (const QList<qint64>& unit : std::as_const(leftBilled))
+                tag(unit, L("R"));
+            for (const auto& [requests, status] : std::as_const(runs)) {
+                const corrections::RefundOutcome done = refundByWindow(c, s, requests, status, clearance);
                 QVERIFY2(done.ok(), qPrintable(name + L("\n") + done.error));
             }
             // What the window does not take it refuses in words that name
@@ -964,10 +986,20 @@ private slots:
     }
 
     // A profile's line an older F8 reversed whole when it cancelled one
-    // member, three members standing: the window's refusal says what took
-    // the charge off the bill, never that a memo credited it.
+    // member, three members standing: the 800.00 paid is neither billed nor
+    // given back. The check lists it in words true of it, and the credit and
+    // the window give it back whole as one unit (its standing members
+    // refunded with it, one advice line, its paid row marked); never "the
+    // tagged requests were credited in full".
+    void profileReversedWholeWithMembersStanding_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addRow("credit") << false;
+        QTest::addRow("refund window") << true;
+    }
     void profileReversedWholeWithMembersStanding()
     {
+        QFETCH(bool, window);
         test::TestDatabase db;
         Connection& c = db.conn();
         const suite::SupervisorClearance clearance = setUp(c);
@@ -980,12 +1012,30 @@ private slots:
             members << w.request(L(m), "200.00", 1, "1", L("LIPID"), line);
         w.reversal("LB", L("LIPID"), 1, "800.00", line);
         w.paidRow(L("LIPID"), "800.00");
-        const corrections::RefundOutcome done = refundByWindow(c, s, members.mid(1), L("1"), clearance);
-        QCOMPARE(done.error, L("Nothing is left to refund: an older cancellation (F8) of request(s) %1 took the charge of the tagged requests off the "
-                               "bill, and no refund or credit memo gave its money back. Nothing was written: what was paid for it on receipt OR-29 is "
-                               "owed to the patient and is given back at the cashier on that receipt.")
-                                 .arg(members.first()));
-        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabRefund")), 0);
+        const test::AdminRun check = test::labadmin(db, L("check"));
+        QCOMPARE(check.exit, 3);
+        const QString listed = L("charge slip LB2901, item LIPID (registration %1), paid on receipt OR-29: 800.00 owed to the patient, its line taken "
+                                 "off the bill whole by the cancellation of request(s) %2 without a refund, while request(s) %3 still stand")
+                                   .arg(s.idNum, members.first(), members.mid(1).join(L(", ")));
+        QVERIFY2(check.out.contains(listed), qPrintable(check.out));
+        if (window) {
+            const corrections::RefundOutcome done = refundByWindow(c, s, members.mid(1), L("1"), clearance);
+            QVERIFY2(done.ok(), qPrintable(done.error));
+            QCOMPARE(done.refunded, Money::fromCents(80000));
+        } else {
+            const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+            QVERIFY2(run.exit == 0, qPrintable(run.out));
+            QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'REFUND ADVICE LB2901 LIPID 800.00'")), 1);
+        }
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice")), 1);
+        QCOMPARE(sumOf(c, L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"), {}), Money::fromCents(80000));
+        QCOMPARE(paidRows(c), QStringList{L("LIPID 800.00=F")});
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabMaster"), L("RequestStatus = 'C'")), 4);
+        checkAllGivenBack(c, db, s);
+        // Given back once: the window then finds nothing to refund.
+        const corrections::RefundOutcome again = refundByWindow(c, s, members.mid(1), L("1"), clearance);
+        QVERIFY(!again.ok());
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice")), 1);
     }
 
     // Refunding the second of two like profiles on one receipt marks its
