@@ -43,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -141,7 +142,8 @@ QString moneyCheckScope()
         "on the bill nor went back to the patient (the amount missing). "
         "Not looked at: a bill line no request names (a late charge, a cash link); what a credit memo leaves billed on purpose (a "
         "reader's fee); a paid line cancelled whose receipt has no paid row in the cash assessment (what it paid is on the "
-        "cashier's receipt, not here); a reader's fee row paid with an exam never billed (a cash link: see README).");
+        "cashier's receipt, not here). A unit counts its reader's fee: an exam never billed (a cash link), the fee row paid beside "
+        "its exam's row.");
 }
 
 void printOwed(const QList<databases::PaidLineCancelled>& owed)
@@ -190,6 +192,7 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
     // shown for (a reader's fee line with its exam's): answered there,
     // written or not.
     QHash<qint64, bool> refundedAbove;
+    QHash<QString, bool> owedAnsweredAbove;
     for (const databases::OpenUnderCancelled& o : open) {
         if (ended) {
             ++left;
@@ -246,6 +249,10 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
             for (const qint64 id : plan.lines)
                 if (id != o.lineId)
                     refundedAbove.insert(id, written);
+            // What it pays out beyond what is billed is what the check lists
+            // as owed for the unit: answered here too.
+            for (const QString& r : plan.requests)
+                owedAnsweredAbove.insert(r, written);
             continue;
         }
         const bool reversal = o.answer() == databases::OpenUnderCancelled::Answer::RefundReversal;
@@ -255,15 +262,68 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
             ++left;
             continue;
         }
-        if (reversal)
+        // An older refund of part of the unit leaves the rest owed once the
+        // line is off the bill: the same answer pays it, and says so here.
+        // The unit's lines are reversed together (its exam's and its
+        // reader's fee's), the rest paid with them.
+        QList<databases::OpenUnderCancelled> unitLines{o};
+        QList<databases::LineCredit> unitPlans{plan};
+        Money rest;
+        if (reversal) {
+            for (const databases::OpenUnderCancelled& x : open)
+                if (x.lineId != o.lineId && x.refNum == o.refNum && x.answer() == databases::OpenUnderCancelled::Answer::RefundReversal
+                    && !refundedAbove.contains(x.lineId)
+                    && std::any_of(x.requests.cbegin(), x.requests.cend(), [&](const QString& r) { return o.requests.contains(r); }))
+                    if (const databases::LineCredit p = databases::planRefundReversal(c, x); p.possible()) {
+                        unitLines << x;
+                        unitPlans << p;
+                    }
+            rest = databases::owedAfterReversal(c, unitLines);
+            if (rest <= Money()) {
+                unitLines = {o};
+                unitPlans = {plan};
+            }
+        }
+        if (rest > Money()) {
+            Money paid, given, off;
+            QStringList others;
+            for (qsizetype i = 0; i < unitLines.size(); ++i) {
+                paid += unitLines.at(i).paid;
+                given += unitLines.at(i).givenBack;
+                off += unitPlans.at(i).amount;
+                if (i > 0)
+                    others << QStringLiteral("%1 (%2, line %3)").arg(unitLines.at(i).item, unitPlans.at(i).amount.toDisplay()).arg(unitLines.at(i).lineId);
+            }
+            std::printf("  Its refund was recorded but gave back only %s of the %s paid. The refund's reversal of %s%s on charge slip %s takes %s off "
+                        "the bill, and a refund advice of %s, receipt %s, gives the rest back at the cashier.\n",
+                        qPrintable(given.toDisplay()), qPrintable(paid.toDisplay()), qPrintable(o.item),
+                        others.isEmpty() ? "" : qPrintable(QStringLiteral(" with %1").arg(others.join(QStringLiteral(", ")))), qPrintable(o.refNum),
+                        qPrintable(off.toDisplay()), qPrintable(rest.toDisplay()), qPrintable(o.orNumber));
+        } else if (reversal)
             std::printf("  Its refund was recorded: the money went back already. The refund's reversal of %s on charge slip %s takes %s off the "
                         "bill; no second refund advice.\n",
                         qPrintable(o.item), qPrintable(o.refNum), qPrintable(plan.amount.toDisplay()));
         else
             std::printf("  A credit memo of %lld unit(s) of %s on charge slip %s credits %s.\n", static_cast<long long>(plan.quantity),
                         qPrintable(o.item), qPrintable(o.refNum), qPrintable(plan.amount.toDisplay()));
-        if (!confirmed(reversal ? "  Reverse it?" : "  Credit it?"))
+        if (!confirmed(reversal ? "  Reverse it?" : "  Credit it?")) {
+            for (qsizetype i = 1; i < unitLines.size(); ++i)
+                refundedAbove.insert(unitLines.at(i).lineId, false);
             continue;
+        }
+        if (rest > Money()) {
+            const corrections::RefundOutcome done = corrections::reverseAndRefundRest(c, unitLines, unitPlans, rest, employee);
+            if (done.ok()) {
+                std::printf("  Reversed as its refund, and refund advice %s of %s written, under employee %s.\n", qPrintable(done.adviceNumber),
+                            qPrintable(done.refunded.toDisplay()), qPrintable(employee));
+            } else {
+                std::printf("  Not reversed: %s\n", qPrintable(done.error));
+                ++left;
+            }
+            for (qsizetype i = 1; i < unitLines.size(); ++i)
+                refundedAbove.insert(unitLines.at(i).lineId, done.ok());
+            continue;
+        }
         try {
             db::Transaction tx(c);
             if (const QString refusal = databases::clearanceRefusal(c, employee, QStringLiteral("a refund")); !refusal.isEmpty())
@@ -297,14 +357,21 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
             continue;
         }
         std::printf("%s\n", qPrintable(o.describe()));
+        if (const auto above = std::find_if(o.requests.cbegin(), o.requests.cend(), [&](const QString& r) { return owedAnsweredAbove.contains(r); });
+            above != o.requests.cend()) {
+            std::printf("  Answered with the refund above.\n");
+            if (!owedAnsweredAbove.value(*above))
+                ++left;
+            continue;
+        }
         if (o.billed > Money())
             std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier: the %s owed, and the %s still "
                         "billed under it, reversed as a refund.\n",
-                        qPrintable((o.owed + o.billed).toDisplay()), qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber),
+                        qPrintable((o.owed + o.billed).toDisplay()), qPrintable(o.unitName()), qPrintable(o.refNum), qPrintable(o.orNumber),
                         qPrintable(o.owed.toDisplay()), qPrintable(o.billed.toDisplay()));
         else
             std::printf("  A refund advice of %s for %s on charge slip %s, receipt %s, gives it back at the cashier.\n", qPrintable(o.owed.toDisplay()),
-                        qPrintable(o.item), qPrintable(o.refNum), qPrintable(o.orNumber));
+                        qPrintable(o.unitName()), qPrintable(o.refNum), qPrintable(o.orNumber));
         if (!confirmed("  Refund it?"))
             continue;
         const corrections::RefundOutcome done = corrections::refundCancelledPaidLine(c, o, employee);

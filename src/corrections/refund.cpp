@@ -5,6 +5,7 @@
 #include "databases/billcheck.h"
 #include "databases/billreversal.h"
 #include "databases/cmadvice.h"
+#include "databases/requestrules.h"
 #include "platform/db/dberror.h"
 #include "platform/db/transaction.h"
 #include "session/sharedroutines.h"
@@ -94,6 +95,42 @@ QString nothingLeftToRefundMessage() { return L("Nothing is left to refund: the 
 
 namespace {
 
+// Why a refund found nothing to give back, in words true of the data: a
+// memo credited the tagged requests' charges; or an older cancellation took
+// them off the bill and nothing gave their money back.
+QString nothingLeftMessage(db::Connection& c, const QString& slip, const QList<qint64>& requests,
+                           const QHash<qint64, databases::RequestBillLines>& posted, const QString& orNumber)
+{
+    QVariantList ids;
+    QSet<qint64> units;
+    for (const qint64 n : requests) {
+        const databases::RequestBillLines b = posted.value(n);
+        units.insert(b.unit > 0 ? b.unit : n);
+        for (const qint64 id : {b.examLine, b.feeLine})
+            if (id > 0)
+                ids << id;
+    }
+    if (ids.isEmpty())
+        return nothingLeftToRefundMessage();
+    const QString idNum = c.scalar(L("SELECT COALESCE(MAX(IdNum), '') FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {slip}).toString().trimmed();
+    const db::Recordset by = c.query(L("SELECT SUM(CASE WHEN UPPER(COALESCE(SpecialFlag, '')) = 'CM' THEN 1 ELSE 0 END) AS Memos, "
+                                       "SUM(CASE WHEN UPPER(COALESCE(SpecialFlag, '')) NOT IN ('CM', 'RF') THEN 1 ELSE 0 END) AS Cancellations FROM ")
+                                         + databases::billTableFor(idNum) + L(" WHERE ReversesLineID IN ") + db::placeholderRow(int(ids.size())),
+                                     ids);
+    if (by.isEmpty() || by.first().integer(L("Memos")) > 0 || by.first().integer(L("Cancellations")) == 0)
+        return nothingLeftToRefundMessage();
+    QStringList cancelled;
+    for (const db::Row r : c.query(L("SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND RequestStatus = 'R' ORDER BY RequestNum"), {slip})) {
+        const qint64 n = r.value(L("RequestNum")).toLongLong();
+        if (units.contains(posted.value(n).unit > 0 ? posted.value(n).unit : n))
+            cancelled << QString::number(n);
+    }
+    return L("Nothing is left to refund: %1 took the charge of the tagged requests off the bill, and no refund or credit memo gave its money "
+             "back. Nothing was written: what was paid for it on receipt %2 is owed to the patient and is given back at the cashier on that receipt.")
+        .arg(cancelled.isEmpty() ? L("an older reversal") : L("an older cancellation (F8) of request(s) %1").arg(cancelled.join(L(", "))),
+             orNumber.trimmed());
+}
+
 // The refund's writes under the advice number, inside its transaction, as
 // the refund window writes them: the employee's work rows cleared, the
 // run's bill lines claimed in the order of their ids, each request taken
@@ -125,6 +162,28 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
                     tagged << TaggedLine{QString::number(n), L("R"), QString()};
                 }
         }
+    }
+    // A paid profile an older cancellation of some members took off the
+    // bill whole while the others stand: nothing of it is left to reverse,
+    // so it goes back whole as the owed route gives it back (its standing
+    // members refunded with it, what was paid for it paid out), read again
+    // inside this transaction.
+    QList<QList<qint64>> reversedWholeUnits;
+    {
+        const QHash<qint64, QList<qint64>> standing = databases::reversedWholeStandingUnits(c, slip);
+        QHash<qint64, QList<qint64>> unitOf;
+        for (const QList<qint64>& unit : standing)
+            for (const qint64 n : unit)
+                unitOf.insert(n, unit);
+        QList<TaggedLine> rest;
+        for (const TaggedLine& t : std::as_const(tagged)) {
+            const QList<qint64> unit = unitOf.value(t.requestNum.trimmed().toLongLong());
+            if (unit.isEmpty())
+                rest << t;
+            else if (!reversedWholeUnits.contains(unit))
+                reversedWholeUnits << unit;
+        }
+        tagged = rest;
     }
     // The advice lines go to billing together once every line is
     // taken back: one statement, not one per line.
@@ -177,15 +236,20 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
                                                                run.employee + L(" ")}));
         }
     }
+    QList<std::pair<QList<qint64>, bool>> units;
     for (const QList<qint64>& unit : std::as_const(leftBilledUnits))
-        for (const db::Row l : databases::refundCancelledPaidUnit(c, slip, unit, run.employee, adviceNumber, supervisor, true)) {
+        units << std::pair{unit, true};
+    for (const QList<qint64>& unit : std::as_const(reversedWholeUnits))
+        units << std::pair{unit, false};
+    for (const auto& [unit, restOfRefund] : std::as_const(units))
+        for (const db::Row l : databases::refundCancelledPaidUnit(c, slip, unit, run.employee, adviceNumber, supervisor, restOfRefund)) {
             refunded += l.money(L("Amount"));
             adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, run.orNumber.trimmed() + L(" "), run.patientName.trimmed(),
                                                                l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),
                                                                run.employee + L(" ")}));
         }
     if (adviceRows.isEmpty())
-        throw db::DbError(nothingLeftToRefundMessage());
+        throw db::DbError(nothingLeftMessage(c, slip, requestNums, posted, run.orNumber));
     databases::writeCMAdviceRows(c, adviceRows);
     return refunded;
 }
@@ -198,7 +262,8 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
 QString advicePatient(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item)
 {
     const QString onReceipt =
-        c.scalar(L("SELECT COALESCE(MAX(PatientName), '') FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ?"),
+        c.scalar(L("SELECT COALESCE(MAX(a.PatientName), '') FROM BILLING..tbCashAssessment a WHERE ") + databases::slipPaidRowCondition(L("a"))
+                     + L(" AND a.ItemID = ?"),
                  {refNum, orNumber, item})
             .toString()
             .trimmed();
@@ -206,6 +271,34 @@ QString advicePatient(db::Connection& c, const QString& refNum, const QString& o
         return onReceipt;
     const db::Recordset header = c.call(L("Laboratory..Lab_Cancel_GetRequestInfo"), {refNum.trimmed()});
     return header.isEmpty() ? QString() : header.first().text(L("PatientName")).trimmed();
+}
+
+// The refund of what a paid unit taken back is owed, under the advice
+// number, inside the caller's transaction once the unit is claimed: its
+// records and advice lines, and the log line. Answers what it gave back;
+// throws unless that is exactly what is owed.
+Money writeOwedRefund(db::Connection& c, const databases::PaidLineCancelled& line, const QString& employee, const QString& adviceNumber)
+{
+    QList<qint64> requests;
+    for (const QString& r : line.requests)
+        requests << r.trimmed().toLongLong();
+    Money refunded;
+    const QString patientName = advicePatient(c, line.refNum, line.orNumber, line.item);
+    QList<QVariantList> adviceRows;
+    for (const db::Row l : databases::refundCancelledPaidUnit(c, line.refNum, requests, employee, adviceNumber)) {
+        refunded += l.money(L("Amount"));
+        adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, line.orNumber.trimmed() + L(" "), patientName.trimmed(),
+                                                           l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),
+                                                           employee + L(" ")}));
+    }
+    if (adviceRows.isEmpty())
+        throw db::DbError(nothingLeftToRefundMessage());
+    if (refunded != line.owed)
+        throw db::DbError(L("The refund would give back %1, not the %2 owed: nothing was written.").arg(refunded.toDisplay(), line.owed.toDisplay()));
+    databases::writeCMAdviceRows(c, adviceRows);
+    LogUserUpdate(c, employee,
+                  L("REFUND ADVICE %1 %2 %3").arg(line.refNum, line.fee.isEmpty() ? line.item : line.item + L("+") + line.fee, refunded.toDisplay()));
+    return refunded;
 }
 
 } // namespace
@@ -281,28 +374,33 @@ RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLi
             return out;
         return refundListedPaidLine(c, *open, plan, employee);
     }
-    QList<qint64> requests;
-    for (const QString& r : line.requests)
-        requests << r.trimmed().toLongLong();
+    Money refunded;
+    RefundOutcome out = underAdviceNumber(c, [&](const QString& adviceNumber) {
+        // Written only while the line is still owed as it was shown.
+        databases::claimListedOwed(c, line);
+        refunded = writeOwedRefund(c, line, employee, adviceNumber);
+    });
+    out.refunded = refunded;
+    return out;
+}
+
+RefundOutcome reverseAndRefundRest(db::Connection& c, const QList<databases::OpenUnderCancelled>& lines, const QList<databases::LineCredit>& plans,
+                                   const Money& rest, const QString& employee)
+{
     Money refunded;
     RefundOutcome out = underAdviceNumber(c, [&](const QString& adviceNumber) {
         refunded = Money();
-        // Written only while the line is still owed as it was shown.
-        databases::claimListedOwed(c, line);
-        const QString patientName = advicePatient(c, line.refNum, line.orNumber, line.item);
-        QList<QVariantList> adviceRows;
-        for (const db::Row l : databases::refundCancelledPaidUnit(c, line.refNum, requests, employee, adviceNumber)) {
-            refunded += l.money(L("Amount"));
-            adviceRows << databases::cmAdviceRow(db::ProcArgs({L("LB"), adviceNumber, line.orNumber.trimmed() + L(" "), patientName.trimmed(),
-                                                               l.text(L("ItemID")), l.value(L("Amount")), l.text(L("Quantity")), l.value(L("Amount")),
-                                                               employee + L(" ")}));
+        if (const QString refusal = databases::clearanceRefusal(c, employee, L("a refund")); !refusal.isEmpty())
+            throw db::DbError(refusal);
+        // The reversal re-reads the line as shown; the unit it leaves owed
+        // is then read again and refunded only at the amount shown.
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const Money reversed = databases::reverseRefundedLine(c, lines.at(i), plans.at(i), employee);
+            LogUserUpdate(c, employee, L("REFUND REVERSAL %1 %2 %3").arg(lines.at(i).refNum, lines.at(i).item, reversed.toDisplay()));
         }
-        if (adviceRows.isEmpty())
-            throw db::DbError(nothingLeftToRefundMessage());
-        if (refunded != line.owed)
-            throw db::DbError(L("The refund would give back %1, not the %2 owed: nothing was written.").arg(refunded.toDisplay(), line.owed.toDisplay()));
-        databases::writeCMAdviceRows(c, adviceRows);
-        LogUserUpdate(c, employee, L("REFUND ADVICE %1 %2 %3").arg(line.refNum, line.item, refunded.toDisplay()));
+        const databases::PaidLineCancelled owed = databases::owedAfterReversalWritten(c, lines.first(), rest);
+        databases::claimListedOwed(c, owed);
+        refunded = writeOwedRefund(c, owed, employee, adviceNumber);
     });
     out.refunded = refunded;
     return out;

@@ -86,6 +86,17 @@ RefundOutcome refundCancelledPaidLine(db::Connection& c, const databases::PaidLi
 RefundOutcome refundListedPaidLine(db::Connection& c, const databases::OpenUnderCancelled& line, const databases::LineRefund& plan,
                                    const QString& employee);
 
+// The refund's reversals of the lines of a unit (its exam's and its
+// reader's fee's, each as planned) whose older refund gave back only part of
+// it, and the refund of the rest (`rest`, as owedAfterReversal showed
+// it), in one transaction under an advice number of its own: the reversal
+// line as reverseRefundedLine writes it, then the unit's refund as
+// refundCancelledPaidLine writes it. Nothing is written unless the line is
+// listed and planned as shown and the unit is then owed exactly `rest`.
+// The user log gets "REFUND REVERSAL" and "REFUND ADVICE" lines.
+RefundOutcome reverseAndRefundRest(db::Connection& c, const QList<databases::OpenUnderCancelled>& lines, const QList<databases::LineCredit>& plans,
+                                   const Money& rest, const QString& employee);
+
 // The seven values of the refund form and of its reprint.
 QVariantList refundFormParameters(const QString& patientName, const QString& employeeName, const QString& accountNum,
                                   const QString& employeeCode, const QString& chargeSlip);

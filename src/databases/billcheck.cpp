@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace lab::databases {
 
@@ -90,7 +91,10 @@ QString OpenUnderCancelled::describe() const
     // A paid line names its receipt, and whether its refund was recorded:
     // the one the money went back on already, the other still owes it.
     const QString receipt = orNumber.isEmpty() ? QString() : L(", paid on receipt %1").arg(orNumber);
-    const QString refund = refunded ? L("; its refund was recorded: the money went back already")
+    const QString refund = refundedInPart()
+                               ? L("; its refund was recorded but gave back only %1 of the %2 paid: the rest is owed to the patient")
+                                     .arg(givenBack.toDisplay(), paid.toDisplay())
+                           : refunded            ? L("; its refund was recorded: the money went back already")
                            : !orNumber.isEmpty() ? L("; no refund was recorded")
                                                  : QString();
     return L("charge slip %1, %2 %3 (%4 %5)%6: %7 still billed, though its request(s) %8 are cancelled or refunded%9 (%10 line %11)")
@@ -125,6 +129,7 @@ struct SlipBill {
     QHash<qint64, RequestBillLines> posted;
     QSet<qint64> refunded;
     QHash<qint64, Money> paidOut;   // what refund records of each request gave back
+    QHash<qint64, Money> paidOutFee;// of it, on its reader's fee's records
     QList<SlipLine> lines;   // in the order billed
     const SlipLine* line(qint64 id) const
     {
@@ -188,13 +193,17 @@ SlipBill readSlipBill(Connection& c, const QString& refNum)
     }
     const QString given = L("COALESCE((SELECT SUM(g.%1) FROM ") + out.table
                           + L(" g WHERE g.ReversesLineID = b.BillLineID AND UPPER(COALESCE(g.SpecialFlag, '')) IN (%2)), 0)");
-    for (const Row r : c.query(L("SELECT RequestNum, Amount FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND COALESCE(Kind, '') <> 'M' "
-                                 "AND COALESCE(RequestNum, '') <> ''"),
+    for (const Row r : c.query(L("SELECT RequestNum, Amount, COALESCE(RevenueID, 'LB') AS RevenueID FROM LABORATORY..tbLabRefund WHERE RefNum = ? "
+                                 "AND COALESCE(Kind, '') <> 'M' AND COALESCE(RequestNum, '') <> ''"),
                                {out.refNum})) {
         bool isNumber = false;
         const qint64 n = r.text(L("RequestNum")).trimmed().toLongLong(&isNumber);
-        if (isNumber)
-            out.paidOut[n] += r.money(L("Amount"));
+        if (!isNumber)
+            continue;
+        out.paidOut[n] += r.money(L("Amount"));
+        const QString revenue = r.text(L("RevenueID")).trimmed().toUpper();
+        if (!revenue.isEmpty() && revenue != L("LB"))
+            out.paidOutFee[n] += r.money(L("Amount"));
     }
     for (const Row r : c.query(L("SELECT b.BillLineID, b.ItemID, COALESCE(b.RevenueID, '') AS RevenueID, b.Quantity, b.Amount, ")
                                    + openQuantitySql(out.table, L("b")) + L(" AS OpenQuantity, ") + openAmountSql(out.table, L("b"))
@@ -244,8 +253,19 @@ QList<OpenUnderCancelled> openUnderCancelled(const SlipBill& bill)
 {
     QList<OpenUnderCancelled> out;
     for (const SlipLine& l : bill.lines)
-        if (l.takenBack && l.openAmount > Money())
-            out << OpenUnderCancelled{bill.table, l.id, bill.idNum, bill.refNum, l.item, l.fee, l.openAmount, l.requests, l.orNumber, l.refunded};
+        if (l.takenBack && l.openAmount > Money()) {
+            OpenUnderCancelled o{bill.table, l.id, bill.idNum, bill.refNum, l.item, l.fee, l.openAmount, l.requests, l.orNumber, l.refunded};
+            if (l.refunded) {
+                // What the refund records gave back of this line: a fee's
+                // records of its fee line, the rest of its exam's.
+                o.paid = l.amount - l.memoAmount;
+                for (const QString& r : l.requests) {
+                    const qint64 n = r.toLongLong();
+                    o.givenBack += l.fee ? bill.paidOutFee.value(n) : bill.paidOut.value(n) - bill.paidOutFee.value(n);
+                }
+            }
+            out << o;
+        }
     return out;
 }
 
@@ -271,20 +291,27 @@ QSet<QString> notCashCancellations(Connection& c, const QString& refNum = QStrin
 // gave back in part, shows what is missing whichever part went where. With
 // it, what is still billed under the unit and on which lines: its refund
 // gives that back too, in the same advice.
-QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const QSet<QString>& notCash)
+QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const QSet<QString>& notCash, const QSet<qint64>& reversedLines = {})
 {
     QList<PaidLineCancelled> out;
     struct Unit {
         QList<qint64> requests;
         QString idNum, item, orNumber;
+        QString reader;   // the reader whose fee was paid with it
+        Money readerFee;
         Money own;   // the request lines' amounts
-        bool owing = true;
+        bool paid = true;       // every request paid on a receipt
+        bool takenBack = true;  // every request cancelled (not as a cash patient's) or refunded
+        bool anyCancelled = false;
+        QStringList standing;   // requests neither cancelled nor refunded nor credited
+        bool standingOrTakenBack = true;
+        bool profile = false;
     };
     QList<qint64> order;
     QHash<qint64, Unit> units;
     for (const Row m : c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ORNum, '') AS ORNum, "
-                                 "COALESCE(RequestStatus, '') AS RequestStatus, COALESCE(Amount, 0) AS Amount FROM LABORATORY..tbLabMaster "
-                                 "WHERE RefNum = ? ORDER BY RequestNum"),
+                                 "COALESCE(RequestStatus, '') AS RequestStatus, COALESCE(Amount, 0) AS Amount, COALESCE(ReaderID, '') AS ReaderID, "
+                                 "COALESCE(ReaderFee, 0) AS ReaderFee FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"),
                                {bill.refNum})) {
         const qint64 request = m.value(L("RequestNum")).toLongLong();
         const qint64 unitOf = bill.posted.value(request).unit > 0 ? bill.posted.value(request).unit : request;
@@ -292,7 +319,7 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
             order << unitOf;
             const QString profile = m.text(L("ProfileID")).trimmed();
             units.insert(unitOf, Unit{{}, m.text(L("IdNum")).trimmed(), profile.isEmpty() ? m.text(L("ItemID")).trimmed() : profile,
-                                      m.text(L("ORNum")).trimmed()});
+                                      m.text(L("ORNum")).trimmed(), m.text(L("ReaderID")).trimmed(), m.money(L("ReaderFee"))});
         }
         Unit& u = units[unitOf];
         u.requests << request;
@@ -304,35 +331,59 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
         const QString status = m.text(L("RequestStatus")).trimmed().toUpper();
         const bool cancelled = status == L("R") && (notCash.contains(QString::number(request)) || bill.refunded.contains(request));
         const bool refunded = status == L("C") && bill.refunded.contains(request);
-        u.owing = u.owing && !m.text(L("ORNum")).trimmed().isEmpty() && (cancelled || refunded);
+        u.paid = u.paid && !m.text(L("ORNum")).trimmed().isEmpty();
+        u.takenBack = u.takenBack && (cancelled || refunded);
+        u.anyCancelled = u.anyCancelled || cancelled;
+        u.profile = u.profile || !m.text(L("ProfileID")).trimmed().isEmpty();
+        const bool stands = byStatus(status, bill.refunded.contains(request)) == TakenBackBy::Standing;
+        if (stands)
+            u.standing << QString::number(request);
+        u.standingOrTakenBack = u.standingOrTakenBack && (stands || cancelled || refunded);
     }
     for (const qint64 unitOf : std::as_const(order)) {
         const Unit& u = units.value(unitOf);
-        if (!u.owing)
+        // A profile an older cancellation of one member took off the bill
+        // whole while the others stand is owed too (its lines are read
+        // below: nothing of them may be left billed); a unit with a member
+        // credited by a memo, or a cash patient's cancellation, is not.
+        const bool reversedWholeStanding = u.profile && u.anyCancelled && !u.standing.isEmpty() && u.standingOrTakenBack;
+        if (!u.paid || !(u.takenBack || reversedWholeStanding))
             continue;
-        // The receipt's row of the item, paid (refunded or not).
-        const Recordset paid = c.query(L("SELECT Amount FROM BILLING..tbCashAssessment WHERE (RefNum = ? OR ORNumber = ?) AND ItemID = ? "
-                                         "AND COALESCE(ORNumber, '') <> '' AND COALESCE(Status, '') IN ('', 'F') "
-                                         "ORDER BY CASE WHEN Amount = ? THEN 0 ELSE 1 END, AssessmentID"),
-                                       {bill.refNum, u.orNumber, u.item, QVariant::fromValue(u.own)});
-        if (paid.isEmpty())
+        // The receipt's row of the item, paid (refunded or not), and the
+        // reader's fee row paid with it.
+        const UnitPaidRows paid = unitPaidRows(c, bill.refNum, u.orNumber, u.item, u.own, u.reader, u.readerFee);
+        if (paid.row <= 0)
             continue;
         const RequestBillLines lines = bill.posted.value(u.requests.first());
         Money charged, accounted, billed;
         QList<qint64> billedLines;
+        QString fee;
         bool isBilled = false;
         for (const qint64 id : {lines.examLine, lines.feeLine})
             if (const SlipLine* l = id > 0 ? bill.line(id) : nullptr) {
                 isBilled = true;
                 charged += l->amount;
-                accounted += l->openAmount + l->memoAmount;
-                if (l->openAmount > Money()) {
+                // A line whose reversal is about to be written is no longer billed.
+                const Money open = reversedLines.contains(id) ? Money() : l->openAmount;
+                accounted += open + l->memoAmount;
+                if (l->fee)
+                    fee = l->item;
+                if (open > Money()) {
                     billed += l->openAmount;
                     billedLines << id;
                 }
             }
-        if (!isBilled)
-            charged = paid.first().money(L("Amount"));
+        // Never billed (a cash link): what its paid rows took, the exam's
+        // and its reader's fee's.
+        if (!isBilled) {
+            charged = paid.amount + paid.feeAmount;
+            if (paid.feeRow > 0)
+                fee = u.reader;
+        }
+        // Members still stand: owed only while nothing of the profile's
+        // lines is billed (a part still billed is theirs).
+        if (!u.takenBack && (!isBilled || billed > Money()))
+            continue;
         Money givenBack;
         for (const qint64 n : u.requests)
             givenBack += bill.paidOut.value(n);
@@ -345,7 +396,8 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
         QStringList requests;
         for (const qint64 n : u.requests)
             requests << QString::number(n);
-        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed, billed, billedLines, charged, givenBack};
+        out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed, billed, billedLines, charged, givenBack, fee,
+                                 u.takenBack ? QStringList() : u.standing};
     }
     return out;
 }
@@ -610,6 +662,42 @@ QHash<qint64, QList<qint64>> leftBilledPaidUnits(Connection& c, const QString& r
     return out;
 }
 
+namespace {
+
+// Once the refund's reversal of a line is written: a unit it leaves whole
+// (nothing of it still billed, nothing owed) has its paid rows marked
+// refunded, the rows an older refund marked being its own.
+void markRowsOfWholeUnit(Connection& c, const OpenUnderCancelled& line)
+{
+    const SlipBill bill = readSlipBill(c, line.refNum);
+    const auto ofUnit = [&](const QStringList& requests) {
+        return std::any_of(requests.cbegin(), requests.cend(), [&](const QString& r) { return line.requests.contains(r); });
+    };
+    for (const OpenUnderCancelled& o : openUnderCancelled(bill))
+        if (ofUnit(o.requests))
+            return;
+    for (const PaidLineCancelled& o : owedOnSlip(c, bill, notCashCancellations(c, bill.refNum)))
+        if (ofUnit(o.requests))
+            return;
+    const Recordset m = c.query(L("SELECT ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ORNum, '') AS ORNum, COALESCE(ReaderID, '') AS ReaderID, "
+                                  "COALESCE(ReaderFee, 0) AS ReaderFee, COALESCE(Amount, 0) AS Amount FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                {line.requests.value(0).toLongLong()});
+    if (m.isEmpty() || m.first().text(L("ORNum")).trimmed().isEmpty())
+        return;
+    const Row r = m.first();
+    const QString profile = r.text(L("ProfileID")).trimmed();
+    const RequestBillLines ids = bill.posted.value(line.requests.value(0).toLongLong());
+    const SlipLine* exam = ids.examLine > 0 ? bill.line(ids.examLine) : nullptr;
+    const Money own = exam ? exam->amount : r.money(L("Amount"));
+    const UnitPaidRows rows = unitPaidRows(c, bill.refNum, r.text(L("ORNum")), profile.isEmpty() ? r.text(L("ItemID")).trimmed() : profile, own,
+                                           r.text(L("ReaderID")), r.money(L("ReaderFee")), false);
+    for (const auto& [row, marked] : {std::pair{rows.row, rows.marked}, std::pair{rows.feeRow, rows.feeMarked}})
+        if (row > 0 && !marked)
+            c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = ? AND COALESCE(Status, '') NOT IN ('R', 'F')"), {row});
+}
+
+} // namespace
+
 LineCredit planRefundReversal(Connection& c, const OpenUnderCancelled& line)
 {
     LineCredit out;
@@ -647,19 +735,62 @@ Money reverseRefundedLine(Connection& c, const OpenUnderCancelled& line, const L
     if (again.amount != plan.amount)
         refuseChanged(line, L("%1 is now open on it, not the %2 shown").arg(again.amount.toDisplay(), plan.amount.toDisplay()));
     const auto l = std::find_if(lines.begin(), lines.end(), [&](const ChargedBillLine& x) { return x.id == line.lineId; });
+    const Money reversed = l->openAmount;
     writeReversal(c, line.idNum, *l, l->openQuantity, l->openAmount, employee, refundedFlag());
-    return l->openAmount;
+    markRowsOfWholeUnit(c, line);
+    return reversed;
+}
+
+Money owedAfterReversal(Connection& c, const QList<OpenUnderCancelled>& lines)
+{
+    if (lines.isEmpty())
+        return {};
+    QSet<qint64> reversed;
+    for (const OpenUnderCancelled& l : lines) {
+        if (l.answer() != OpenUnderCancelled::Answer::RefundReversal)
+            return {};
+        reversed.insert(l.lineId);
+    }
+    const OpenUnderCancelled& line = lines.first();
+    Money out;
+    for (const PaidLineCancelled& o : owedOnSlip(c, readSlipBill(c, line.refNum), notCashCancellations(c, line.refNum), reversed))
+        if (o.billed.isZero() && std::any_of(o.requests.cbegin(), o.requests.cend(), [&](const QString& r) { return line.requests.contains(r); }))
+            out += o.owed;
+    return out;
+}
+
+PaidLineCancelled owedAfterReversalWritten(Connection& c, const OpenUnderCancelled& line, const Money& shown)
+{
+    for (const PaidLineCancelled& o : owedOnSlip(c, readSlipBill(c, line.refNum), notCashCancellations(c, line.refNum)))
+        if (std::any_of(o.requests.cbegin(), o.requests.cend(), [&](const QString& r) { return line.requests.contains(r); })) {
+            if (o.owed != shown || !o.billed.isZero())
+                refuseChanged(line, L("its unit is now owed %1, not the %2 shown").arg(o.owed.toDisplay(), shown.toDisplay()));
+            return o;
+        }
+    refuseChanged(line, L("its unit is no longer owed the %1 shown").arg(shown.toDisplay()));
+}
+
+QString PaidLineCancelled::unitName() const
+{
+    return fee.isEmpty() ? item : L("%1 and its reader's fee %2").arg(item, fee);
 }
 
 QString PaidLineCancelled::describe() const
 {
     // An older refund that gave back only part of the unit is named with
     // what it gave back: "cancelled without a refund" would not be true.
-    const QString why = givenBack > Money()
+    QStringList cancelled;
+    for (const QString& r : requests)
+        if (!standing.contains(r))
+            cancelled << r;
+    const QString why = !standing.isEmpty()
+                            ? L("its line taken off the bill whole by the cancellation of request(s) %1 without a refund, while request(s) %2 still stand")
+                                  .arg(cancelled.join(L(", ")), standing.join(L(", ")))
+                        : givenBack > Money()
                             ? L("its request(s) %1 refunded only %2 of the %3 paid").arg(requests.join(L(", ")), givenBack.toDisplay(), paid.toDisplay())
                             : L("its request(s) %1 cancelled without a refund").arg(requests.join(L(", ")));
     return L("charge slip %1, item %2 (%3 %4), paid on receipt %5: %6 owed to the patient, %7")
-        .arg(refNum, item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, orNumber, owed.toDisplay(), why);
+        .arg(refNum, unitName(), isInPatientId(idNum) ? L("admission") : L("registration"), idNum, orNumber, owed.toDisplay(), why);
 }
 
 
@@ -683,6 +814,21 @@ Money owedForPaidUnit(Connection& c, const QString& refNum, const QList<qint64>&
                 out += o.owed;
                 break;
             }
+    return out;
+}
+
+QHash<qint64, QList<qint64>> reversedWholeStandingUnits(Connection& c, const QString& refNum)
+{
+    QHash<qint64, QList<qint64>> out;
+    for (const PaidLineCancelled& o : owedOnSlip(c, readSlipBill(c, refNum), notCashCancellations(c, refNum))) {
+        if (o.standing.isEmpty())
+            continue;
+        QList<qint64> unit;
+        for (const QString& r : o.requests)
+            unit << r.toLongLong();
+        for (const QString& r : o.standing)
+            out.insert(r.toLongLong(), unit);
+    }
     return out;
 }
 
@@ -743,6 +889,10 @@ QString takenBackRefusal(Connection& c, qint64 requestNum)
             continue;
         switch (o.answer()) {
         case OpenUnderCancelled::Answer::RefundReversal:
+            if (o.refundedInPart())
+                return with(L("Its refund was recorded but gave back only %1 of its %2, and its charge is still billed: the administrator's ./lab "
+                              "credit writes the refund's reversal and refunds the rest.")
+                                .arg(o.givenBack.toDisplay(), o.paid.toDisplay()));
             return with(L("Its refund was recorded but its charge is still billed: the administrator's ./lab credit writes the refund's reversal."));
         case OpenUnderCancelled::Answer::Refund:
             return with(L("It was paid on receipt %1 and is still billed, never refunded: the administrator's ./lab credit answers it.")

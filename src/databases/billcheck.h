@@ -42,6 +42,12 @@ struct OpenUnderCancelled {
     QStringList requests; // charged on the line, each cancelled or refunded
     QString orNumber;     // the receipt its requests were paid on; empty: none
     bool refunded = false;// its requests were refunded (the money went back)
+    // Refunded: what the line was paid (charged, less what memos credited)
+    // and what its requests' refund records gave back of it. An older refund
+    // of part leaves the rest owed once the line is off the bill.
+    Money paid;
+    Money givenBack;
+    bool refundedInPart() const { return refunded && givenBack < paid; }
     // One line for the billing clerk: slip, item, amount and why; for a
     // paid line also its receipt and whether its refund was recorded.
     QString describe() const;
@@ -110,6 +116,13 @@ void claimListedRefund(db::Connection& c, const OpenUnderCancelled& line, const 
 // with every request of its unit, by request number.
 QHash<qint64, QList<qint64>> leftBilledPaidUnits(db::Connection& c, const QString& refNum);
 
+// The paid profiles of a slip whose line an older cancellation of some
+// members took off the bill whole while others stand, owed as the check
+// lists them: each standing member with every request of its unit, by
+// request number. The refund window gives such a unit back whole, as the
+// owed route does.
+QHash<qint64, QList<qint64>> reversedWholeStandingUnits(db::Connection& c, const QString& refNum);
+
 // The refund's reversal alone of a line whose requests were refunded while
 // its bill line stands: of what is open on the line, offered only where that
 // is what is listed (quantity: the units it reverses).
@@ -119,6 +132,16 @@ LineCredit planRefundReversal(db::Connection& c, const OpenUnderCancelled& line)
 // listed and planned again as shown (else it throws, saying what changed);
 // answers what it reversed. No refund record, no advice.
 Money reverseRefundedLine(db::Connection& c, const OpenUnderCancelled& line, const LineCredit& plan, const QString& employee);
+// What the paid unit of lines whose refund was recorded (the unit's lines
+// the check lists so, its exam's and its reader's fee's) is owed once the
+// refund's reversals of those lines are written: what its older refund did
+// not give back (0: the money went back already).
+Money owedAfterReversal(db::Connection& c, const QList<OpenUnderCancelled>& lines);
+// The unit owed after that reversal, as the check then lists it (read
+// inside the writing transaction once the reversal is written): throws
+// unless it owes exactly `shown`.
+struct PaidLineCancelled;
+PaidLineCancelled owedAfterReversalWritten(db::Connection& c, const OpenUnderCancelled& line, const Money& shown);
 
 // How a request line came to stand no more.
 enum class TakenBackBy { Standing, Cancellation, Refund, Memo };
@@ -146,12 +169,20 @@ struct PaidLineCancelled {
     QList<qint64> billedLines;  // the bill lines that carry it
     Money paid;           // what the unit was paid (charged; never billed: its paid row)
     Money givenBack;      // what refund records of its requests gave back already
+    QString fee;          // the reader whose fee was paid with it (empty: none)
+    // A profile whose line an older cancellation of some members took off
+    // the bill whole: the members that still stand (their refund takes them
+    // back with the rest of the unit).
+    QStringList standing;
+    // "13 and its reader's fee D015": the unit as the question and the log name it.
+    QString unitName() const;
     QString describe() const;
 };
 
 // Paid units that are owed money: for every unit paid on a receipt whose
 // item has a paid row there (refunded "F" or not), its requests all
-// cancelled (not as a cash patient's) or refunded, what was paid (what its
+// cancelled (not as a cash patient's) or refunded (or a profile's line an
+// older cancellation of some members reversed whole while others stand), what was paid (what its
 // lines were charged; a unit never billed: its own paid row) is to equal
 // what is still billed under it plus what was given back (memos crediting
 // its lines, refund records of its requests). Each unit where they differ

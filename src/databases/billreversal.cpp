@@ -329,6 +329,59 @@ QString paidOnReceiptRefusal(const QString& orNumber)
         .arg(orNumber.trimmed());
 }
 
+QString slipPaidRowCondition(const QString& alias)
+{
+    return L("(%1RefNum = ? OR (%1ORNumber = ? AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster o WHERE o.RefNum = %1RefNum)))")
+        .arg(prefixed(alias));
+}
+
+QString slipPaidRowFirst(const QString& alias) { return L("CASE WHEN %1RefNum = ? THEN 0 ELSE 1 END").arg(prefixed(alias)); }
+
+UnitPaidRows unitPaidRows(Connection& c, const QString& refNum, const QString& orNumber, const QString& item, const Money& ownAmount,
+                          const QString& reader, const Money& readerFee, bool unmarkedFirst)
+{
+    UnitPaidRows out;
+    const QString slip = refNum.trimmed();
+    const QString receipt = orNumber.trimmed();
+    // Of like rows, an unmarked one is taken for a unit being given back
+    // now; a marked one for a unit an older refund gave back in part (the
+    // row it marked is its own).
+    const QString marked = L("CASE WHEN COALESCE(%1Status, '') = 'F' THEN %2 ELSE %3 END");
+    const QString paid = L(" AND COALESCE(%1ORNumber, '') <> '' AND COALESCE(%1Status, '') IN ('', 'F') ");
+    const Recordset rows = c.query(L("SELECT a.AssessmentID, a.Amount, COALESCE(a.Status, '') AS Status, COALESCE(a.RefNum, '') AS RefNum, "
+                                     "COALESCE(a.LineNo, 0) AS LineNo FROM BILLING..tbCashAssessment a WHERE ")
+                                       + slipPaidRowCondition(L("a")) + L(" AND a.ItemID = ? AND COALESCE(a.RevenueID, 'LB') = 'LB'") + paid.arg(L("a."))
+                                       + L("ORDER BY ") + slipPaidRowFirst(L("a")) + L(", CASE WHEN a.Amount = ? THEN 0 ELSE 1 END, ")
+                                       + marked.arg(L("a."), unmarkedFirst ? L("1") : L("0"), unmarkedFirst ? L("0") : L("1")) + L(", a.AssessmentID"),
+                                   {slip, receipt, item.trimmed(), slip, QVariant::fromValue(ownAmount)});
+    QString rowRef;
+    qint64 rowLine = -1;
+    if (!rows.isEmpty()) {
+        const Row r = rows.first();
+        out.row = r.value(L("AssessmentID")).toLongLong();
+        out.amount = r.money(L("Amount"));
+        out.marked = r.text(L("Status")).trimmed() == L("F");
+        rowRef = r.text(L("RefNum")).trimmed();
+        rowLine = r.value(L("LineNo")).toLongLong();
+    }
+    if (reader.trimmed().isEmpty())
+        return out;
+    // The fee row written beside the unit's own row, else one of its fee.
+    const Recordset fees = c.query(L("SELECT f.AssessmentID, f.Amount, COALESCE(f.Status, '') AS Status FROM BILLING..tbCashAssessment f WHERE ")
+                                       + slipPaidRowCondition(L("f")) + L(" AND f.ItemID = ? AND COALESCE(f.RevenueID, 'LB') <> 'LB'") + paid.arg(L("f."))
+                                       + L("ORDER BY CASE WHEN f.RefNum = ? AND COALESCE(f.LineNo, 0) = ? THEN 0 ELSE 1 END, ") + slipPaidRowFirst(L("f"))
+                                       + L(", CASE WHEN f.Amount = ? THEN 0 ELSE 1 END, ")
+                                       + marked.arg(L("f."), unmarkedFirst ? L("1") : L("0"), unmarkedFirst ? L("0") : L("1")) + L(", f.AssessmentID"),
+                                   {slip, receipt, reader.trimmed(), rowRef, rowLine, slip, QVariant::fromValue(readerFee)});
+    if (!fees.isEmpty()) {
+        const Row f = fees.first();
+        out.feeRow = f.value(L("AssessmentID")).toLongLong();
+        out.feeAmount = f.money(L("Amount"));
+        out.feeMarked = f.text(L("Status")).trimmed() == L("F");
+    }
+    return out;
+}
+
 bool firstOfUnitTakenBack(Connection& c, const QString& refNum, qint64 requestNum, const QString& profile)
 {
     if (profile.trimmed().isEmpty())

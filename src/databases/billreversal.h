@@ -116,6 +116,28 @@ QString paidOnReceiptCondition(const QString& alias = QString());
 // The cancellation's answer for such a line: not here, by a refund.
 QString paidOnReceiptRefusal(const QString& orNumber);
 
+// The paid rows a slip's receipt holds for it (alias a; values: the slip,
+// the receipt): the rows that name the slip, or rows of the receipt that
+// name no laboratory slip (a walk-in's assessment number). A receipt that
+// paid two slips holds rows of each: never the other slip's.
+QString slipPaidRowCondition(const QString& alias);
+// Orders such rows the slip's own first (value: the slip).
+QString slipPaidRowFirst(const QString& alias);
+// The paid row of a unit (its exam's or profile's, of its own amount first)
+// and the reader's fee row paid with it: a fee row is the reader's code under
+// a revenue code other than "LB" written beside its exam's row (the same
+// assessment number and line), else one of the fee's amount. Ids 0: none.
+struct UnitPaidRows {
+    qint64 row = 0;
+    Money amount;
+    bool marked = false;     // refunded ("F") already
+    qint64 feeRow = 0;
+    Money feeAmount;
+    bool feeMarked = false;
+};
+UnitPaidRows unitPaidRows(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item, const Money& ownAmount,
+                          const QString& reader, const Money& readerFee, bool unmarkedFirst = true);
+
 // Whether the request line is the first of its unit taken back: no other
 // line of its unit is cancelled ("R") or refunded or credited ("C"). An
 // exam line is a unit of its own; a profile's first member taken back is
@@ -180,8 +202,12 @@ QString clearanceRefusal(db::Connection& c, const QString& code, const QString& 
 // was charged with) turn from "R" to "C" and the refund's records are
 // written as the refund of a line writes them, of what the cancellation took
 // off the bill, under the advice number and the employee, who also clears
-// it. No second reversal. Refuses a request neither "R" nor refunded and an
-// employee who may not clear a refund. It gives back no more than the check
+// it. No second reversal. A profile whose line the cancellation of some
+// members took off whole while the others stand (as the check lists it)
+// goes back whole: its standing members turn refunded too and leave the
+// station's work. Refuses a request neither "R" nor refunded (nor standing
+// in such a profile), one with a result, and an employee who may not clear
+// a refund. It gives back no more than the check
 // counts the unit owed. supervisor (empty: the employee) clears it. With
 // restOfRefund it is the rest of a refund of the unit's part still billed,
 // written before it in the same transaction (its requests refunded, its

@@ -101,6 +101,9 @@ struct TakenBack {
     // back pays what the unit is owed, also on a line never billed (not
     // its whole paid row: an older refund may have given back part).
     bool settled = false;
+    // An older refund gave back part of the unit: the paid row it marked,
+    // if it marked one, is the unit's own.
+    bool olderRefund = false;
 };
 
 // The first line of a unit taken back whose own bill line another request's
@@ -120,6 +123,20 @@ Reversed orFreeLikeLine(Connection& c, const Reversed& own, const QString& idNum
                         "of %2 on the slip is left open for it. Nothing was taken back.")
                           .arg(QString::number(requestNum), item.trimmed(), refNum, kind == BillLineKind::Exam ? L("bill") : L("reader's fee")));
     return free;
+}
+
+// The revocation of a request line's station line (or, with none, its
+// logbook row) once the line is taken back.
+Write stationRevoke(const Row& l, const QString& refNum)
+{
+    const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
+    return !stationLine.isEmpty()
+               ? Write{L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
+                         "WHERE RequestNum = ? AND ReferenceNum = ?"),
+                       {stationRevokedStatus(), stationLine, refNum}}
+               : Write{L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM "
+                         "STATION..tbNurseLogbook WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
+                       {refNum, l.text(L("ItemID")).trimmed()}};
 }
 
 // `later`, when given, takes the station line's or logbook row's update for
@@ -147,14 +164,7 @@ TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString
         out.fee = orFreeLikeLine(c, out.fee, idNum, refNum, requestNum, BillLineKind::Fee, l.text(L("ReaderID")), flag);
     }
 
-    const QString stationLine = l.text(L("NurseRequestNum")).trimmed();
-    const Write station = !stationLine.isEmpty()
-                              ? Write{L("UPDATE STATION..tbNurseCommunicationFile SET RecordStatus = ?, RevokeRemarks = 'CANCELLED' "
-                                        "WHERE RequestNum = ? AND ReferenceNum = ?"),
-                                      {stationRevokedStatus(), stationLine, refNum}}
-                              : Write{L("UPDATE STATION..tbNurseLogbook SET Status = 'R' WHERE LogbookID = (SELECT MIN(LogbookID) FROM "
-                                        "STATION..tbNurseLogbook WHERE RefNum = ? AND ItemID = ? AND COALESCE(Status, '') <> 'R')"),
-                                      {refNum, l.text(L("ItemID")).trimmed()}};
+    const Write station = stationRevoke(l, refNum);
     if (later)
         *later << station;
     else
@@ -188,20 +198,6 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
                              const QString& supervisor, const TakenBack& taken, QList<Write>& writes)
 {
     const QString refNum = l.text(L("RefNum")).trimmed();
-    // One assessment row per unit refunded (by its first line): with the
-    // same item twice on the slip, the other unit's row stays paid (the row
-    // of the line's own amount first). A walk-in taken up at the counter was
-    // posted under a slip of its own: its paid rows keep the assessment's
-    // number and are found by their receipt. A reader's fee row is the
-    // reader's code under a revenue code other than "LB".
-    const auto markRefunded = [&](const QString& item, bool fee, const Money& amount) {
-        writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = (SELECT a.AssessmentID "
-                          "FROM BILLING..tbCashAssessment a WHERE (a.RefNum = ? OR a.ORNumber = ?) AND a.ItemID = ? AND COALESCE(a.RevenueID, 'LB') ")
-                            + (fee ? L("<>") : L("="))
-                            + L(" 'LB' AND COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') NOT IN ('R', 'F') "
-                                "ORDER BY CASE WHEN a.Amount = ? THEN 0 ELSE 1 END, a.AssessmentID LIMIT 1)"),
-                        {refNum, l.text(L("ORNum")).trimmed(), item, QVariant::fromValue(amount)}};
-    };
     // The unit's own amount: what its bill line was charged; never billed,
     // the request line's amount (a profile's: its members' on the slip).
     const auto ownAmount = [&] {
@@ -211,10 +207,33 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
             return l.money(L("Amount"));
         return unitRequestAmount(c, refNum, l.integer(L("RequestNum")));
     };
+    // One assessment row per unit refunded (by its first line), the slip's
+    // own: with the same item twice on the slip, or on another slip the
+    // receipt paid, the other unit's row stays paid (the row of the line's
+    // own amount first). A walk-in taken up at the counter was posted under
+    // a slip of its own: its paid rows keep the assessment's number and are
+    // found by their receipt. A reader's fee row is the one written beside
+    // its exam's.
+    const QString reader = l.text(L("ReaderID")).trimmed();
+    const UnitPaidRows rows = unitPaidRows(c, refNum, l.text(L("ORNum")), taken.billItem, ownAmount(), reader, l.money(L("ReaderFee")), !taken.olderRefund);
+    Reversed fee = taken.fee;
+    // A unit never billed (a cash link) paid its reader's fee on a row of
+    // its own beside its exam's: that row goes back with the exam.
+    if (!taken.exam.billed && !taken.fee.billed && !taken.settled && taken.first && rows.feeRow > 0 && !rows.feeMarked) {
+        fee.quantity = Money::fromCents(100);
+        fee.amount = rows.feeAmount;
+    }
+    const auto markRefunded = [&](qint64 row, bool marked) {
+        if (row > 0 && !marked)
+            writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = ? AND COALESCE(Status, '') NOT IN ('R', 'F')"),
+                            {row}};
+    };
     if (taken.first)
-        markRefunded(taken.billItem, false, ownAmount());
-    if (taken.fee.amount.cents() > 0)
-        markRefunded(l.text(L("ReaderID")).trimmed(), true, l.money(L("ReaderFee")));
+        markRefunded(rows.row, rows.marked);
+    // The fee's row with the fee given back; a unit made whole here (what
+    // it was owed paid out) has its fee's row marked with its own.
+    if (fee.amount.cents() > 0 || (taken.settled && taken.first))
+        markRefunded(rows.feeRow, rows.feeMarked);
     const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                 const QVariant& amount) {
         writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
@@ -244,23 +263,24 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
             quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
             // A profile's paid item: the receipt's row of the unit's own
             // amount first (two like profiles on one receipt are two rows).
-            amount = profile.isEmpty() ? l.money(L("Amount"))
-                                       : Money::fromVariant(c.scalar(L("SELECT COALESCE((SELECT a.Amount FROM BILLING..tbCashAssessment a "
-                                                                       "WHERE (a.RefNum = ? OR a.ORNumber = ?) AND a.ItemID = ? "
-                                                                       "ORDER BY CASE WHEN a.Amount = ? THEN 0 ELSE 1 END, a.AssessmentID LIMIT 1), 0)"),
-                                                                     {refNum, l.text(L("ORNum")).trimmed(), profile, QVariant::fromValue(ownAmount())}));
+            amount = profile.isEmpty() ? l.money(L("Amount")) : rows.amount;
         }
     }
-    if (!profile.isEmpty() && !quantity.isZero())
+    // A profile's line is one unit; money given back of a line whose older
+    // reversal took its units but not all its amount is given back as one
+    // unit too (billing's advice takes no line of no quantity).
+    if ((!profile.isEmpty() && !quantity.isZero()) || (quantity.cents() <= 0 && amount.cents() > 0))
         quantity = Money::fromCents(100);
     if (quantity.cents() > 0 || amount.cents() > 0) {
         refundLine(taken.billItem, description, L("LB"), QVariant::fromValue(quantity), QVariant::fromValue(amount));
         out.appendRow({taken.billItem, description, QVariant::fromValue(quantity), QVariant::fromValue(amount), L("LB")});
     }
-    if (taken.fee.amount.cents() > 0) {
-        const QString fee = l.text(L("ReaderID")).trimmed() + L("J");
-        refundLine(fee, l.text(L("Reader")), L("MD"), 1, QVariant::fromValue(taken.fee.amount));
-        out.appendRow({fee, l.text(L("Reader")), 1, QVariant::fromValue(taken.fee.amount), L("MD")});
+    if (fee.amount.cents() > 0) {
+        // Under the revenue code the reader's fee is billed under.
+        const QString feeItem = reader + L("J");
+        const QString revenue = l.text(L("ReaderRevenue")).trimmed().isEmpty() ? L("MD") : l.text(L("ReaderRevenue")).trimmed();
+        refundLine(feeItem, l.text(L("Reader")), revenue, 1, QVariant::fromValue(fee.amount));
+        out.appendRow({feeItem, l.text(L("Reader")), 1, QVariant::fromValue(fee.amount), revenue});
     }
     writeTogether(c, writes);
     return out;
@@ -281,6 +301,7 @@ Recordset readRefundLines(Connection& c, const QString& supervisor, const QList<
                                        "COALESCE(m.ReaderID, '') AS ReaderID, COALESCE(m.ReaderFee, 0) AS ReaderFee, "
                                        "COALESCE(m.NurseRequestNum, '') AS NurseRequestNum, COALESCE(m.ORNum, '') AS ORNum, m.Quantity, m.Amount, "
                                        "COALESCE(e.LabExam, m.ItemID) AS LabExam, COALESCE(d.LastName || ',' || d.FirstName, m.ReaderID) AS Reader, "
+                                       "COALESCE(d.ChargeRevenueID, '') AS ReaderRevenue, "
                                        "CASE WHEN ") + paidOnReceiptCondition(L("m")) + L(" THEN 1 ELSE 0 END AS PaidOnReceipt, ")
                                          + clearanceColumn()
                                          + L(" FROM LABORATORY..tbLabMaster m LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = m.ItemID "
@@ -419,18 +440,30 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     // request a refund took back already (in part: the rest is owed) stays
     // as it is; the rest of a refund written in the same transaction finds
     // them all so.
-    bool anyTurned = false;
-    if (!restOfRefund)
+    QList<Write> writes;
+    if (!restOfRefund) {
+        const QHash<qint64, QList<qint64>> standingIn = reversedWholeStandingUnits(c, refNum.trimmed());
         for (const qint64 n : requests) {
-            if (c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? AND RefNum = ? AND RequestStatus = 'R'"),
+            const bool stands = standingIn.value(n).contains(first);
+            if (c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ? AND RefNum = ? AND ")
+                              + (stands ? L("COALESCE(RequestStatus, '') IN ('1', 'X', 'P', '')") : L("RequestStatus = 'R'")),
                           {n, refNum.trimmed()})
                 == 1) {
-                anyTurned = true;
+                if (stands)
+                    for (int i = 0; i < read.rowCount(); ++i)
+                        if (read.row(i).integer(L("RequestNum")) == n)
+                            writes << stationRevoke(Row(&read, i), refNum.trimmed());
                 continue;
             }
+            const QString status =
+                c.scalar(L("SELECT COALESCE(RequestStatus, '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {n}).toString().trimmed();
+            if (status == L("W") || status == L("V"))
+                throw DbError(unitResultRefusal(c, refNum.trimmed(), n));
             if (takenBackBy(c, n) != TakenBackBy::Refund)
-                throw DbError(L("Request %1 of charge slip %2 is no longer cancelled: nothing was refunded.").arg(QString::number(n), refNum));
+                throw DbError(L("Request %1 of charge slip %2 is no longer %3: nothing was refunded.")
+                                  .arg(QString::number(n), refNum, stands ? L("standing") : L("cancelled")));
         }
+    }
     const auto takenOff = [&](qint64 lineId) {
         Reversed r = lineId > 0 ? off.value(lineId) : Reversed();
         r.billed = lineId > 0;
@@ -441,10 +474,30 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
         return r;
     };
     TakenBack taken;
+    taken.olderRefund = refundedBefore;
     const QString profile = l.text(L("ProfileID")).trimmed();
     taken.billItem = profile.isEmpty() ? l.text(L("ItemID")).trimmed() : profile;
     taken.exam = takenOff(ids.examLine);
     taken.fee = takenOff(ids.feeLine);
+    // A unit never billed (a cash link) paid its reader's fee on a row of
+    // its own: what is owed of that row goes back on the fee's refund line.
+    if (const QString reader = l.text(L("ReaderID")).trimmed(); !taken.exam.billed && !taken.fee.billed && owed > Money() && !reader.isEmpty()) {
+        const Money own = profile.isEmpty() ? l.money(L("Amount")) : unitRequestAmount(c, refNum.trimmed(), first);
+        const UnitPaidRows rows = unitPaidRows(c, refNum.trimmed(), l.text(L("ORNum")), taken.billItem, own, reader, l.money(L("ReaderFee")), !refundedBefore);
+        if (rows.feeRow > 0) {
+            const Money feeGiven = Money::fromVariant(
+                c.scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND COALESCE(Kind, '') <> 'M' "
+                           "AND COALESCE(RevenueID, 'LB') <> 'LB' AND TRIM(RequestNum) IN ")
+                             + db::placeholderRow(int(requests.size())),
+                         unitValues));
+            const Money feeOwed = std::min(owed, std::max(Money(), rows.feeAmount - feeGiven));
+            if (feeOwed > Money()) {
+                taken.fee.quantity = Money::fromCents(100);
+                taken.fee.amount = feeOwed;
+                owed -= feeOwed;
+            }
+        }
+    }
     // What the unit is owed beyond what a cancellation took off its lines
     // (a unit never billed; an older refund that gave back less than its
     // reversal took) is paid out on its exam's refund line: the refund pays
@@ -456,18 +509,19 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
         taken.exam.amount += owed;
     }
     taken.settled = true;
-    // The unit's paid row is marked by the request turned refunded here;
-    // after the refund of its part still billed, or after an older refund of
-    // part of it, that refund marked it.
-    taken.first = anyTurned && !refundedBefore;
+    // The refund pays exactly what the unit is owed: it is whole after it,
+    // and its paid rows are marked (the one an older refund of part of it
+    // marked stays its own). The rest of a refund of its part still billed
+    // finds them marked by that refund.
+    taken.first = !restOfRefund;
     if (restOfRefund && !taken.exam.any() && !taken.fee.any())
         return none;
     // The cancellation's reversal lines took back what the refund now gives
     // back: they are the refund's, and every report reads them as a refund,
     // as it reads a refund the window wrote, never as a cancellation beside it.
-    QList<Write> writes{{L("UPDATE ") + billTableFor(idNum) + L(" SET SpecialFlag = ? WHERE ReversesLineID IN (?, ?) "
-                                                               "AND COALESCE(SpecialFlag, '') NOT IN (?, ?)"),
-                         {refundedFlag(), ids.examLine, ids.feeLine, creditedFlag(), refundedFlag()}}};
+    writes << Write{L("UPDATE ") + billTableFor(idNum) + L(" SET SpecialFlag = ? WHERE ReversesLineID IN (?, ?) "
+                                                          "AND COALESCE(SpecialFlag, '') NOT IN (?, ?)"),
+                    {refundedFlag(), ids.examLine, ids.feeLine, creditedFlag(), refundedFlag()}};
     return writeRefundRecords(c, l, QString::number(first), employee.trimmed(), advice, clearedBy, taken, writes);
 }
 
@@ -576,7 +630,8 @@ void registerCorrectionProcedures()
     // and for good. A line taken back meanwhile, or given a result, is
     // refused. Answers the refund lines: ItemID, Description, Quantity,
     // Amount (what was still open of the bill line; a profile's with its
-    // first member) and RevenueID ("LB", "MD" for the reader's fee); none
+    // first member) and RevenueID ("LB"; the reader's fee under the code it
+    // is billed under, the reader's own, else "MD"); none
     // for a profile's later member or a line credited whole.
     r.add({L("LABORATORY.Lab_Cancel_ForRefund"), 2, 6, true, [](Connection& c, const ProcArgs& a) {
                bool isNumber = false;

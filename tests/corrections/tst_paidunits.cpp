@@ -19,6 +19,8 @@
 #include "support/testsupport.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <functional>
 
@@ -93,12 +95,14 @@ public:
             out << request(L(member), memberAmount, 1, status, L(item), line);
         return out;
     }
-    // The receipt's paid row of an item.
-    void paidRow(const QString& item, const char* amount, int quantity = 1, const char* revenue = "LB", const char* status = "")
+    // The receipt's paid row of an item, under the assessment's number (or
+    // the slip's) and at its line (a reader's fee row shares its exam's).
+    void paidRow(const QString& item, const char* amount, int quantity = 1, const char* revenue = "LB", const char* status = "",
+                 const QString& refNum = QStringLiteral("A-29"), int lineNo = 0)
     {
-        m_c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status) "
-                      "VALUES ('DIAZ, NORA', ?, ?, ?, 'A-29', ?, ?, ?, ?)"),
-                    {item, L(amount), quantity, m_s.idNum, L(revenue), m_s.receipt, L(status)});
+        m_c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status, LineNo) "
+                      "VALUES ('DIAZ, NORA', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {item, L(amount), quantity, refNum, m_s.idNum, L(revenue), m_s.receipt, L(status), lineNo});
     }
 
 private:
@@ -269,7 +273,7 @@ const QStringList kCredit{QStringLiteral("credit"), QStringLiteral("--employee")
 struct UnitShape {
     enum Kind { Exam, ExamTwoUnits, ExamWithFee, Profile } kind = Exam;
     enum Billing { Billed, ReversedInPart, ReversedWhole, NeverBilled } billing = Billed;
-    QString status;             // "1", "X" standing; "R" cancelled; "C" refunded
+    QString status;             // "1", "X" standing; "R" cancelled; "C" refunded; a profile's "R1": its first member cancelled, the rest standing
     enum Refunded { None, Part, Whole } refunded = None;
     bool advice = false;        // the older refund's advice lines sent
     bool reversalAsRefund = false;
@@ -284,7 +288,11 @@ struct UnitShape {
         for (const bool m : rowsMarked)
             marks << (m ? L("F") : L("-"));
         return L("%1, %2%3%4, status %5, %6%7, paid rows %8")
-            .arg(L(kinds[kind]), L(billings[billing]), billing == ReversedInPart && kind == ExamWithFee ? (feeReversed ? L(" (the fee)") : L(" (the exam)")) : QString(),
+            .arg(L(kinds[kind]), L(billings[billing]),
+                 billing != ReversedInPart ? QString()
+                 : kind == ExamWithFee     ? (feeReversed ? L(" (the fee)") : L(" (the exam)"))
+                 : kind == Profile         ? (feeReversed ? L(" (300.00 of one unit)") : L(" (300.00 of no unit)"))
+                                           : QString(),
                  reversalAsRefund ? L(" as a refund") : QString(), status, L(refunds[refunded]), refunded != None ? (advice ? L(" with advice") : L(" without advice")) : QString(),
                  marks.join(QString()));
     }
@@ -321,13 +329,18 @@ GeneratedSlip generateSlip(quint32 seed)
         QList<UnitShape::Billing> billings{UnitShape::Billed, UnitShape::ReversedWhole};
         if (u.kind == UnitShape::ExamTwoUnits || u.kind == UnitShape::ExamWithFee)
             billings << UnitShape::ReversedInPart;
-        // A never-billed exam's reader's fee row is not counted (README): the
-        // exam with its fee is generated billed.
-        if (u.kind != UnitShape::ExamWithFee)
-            billings << UnitShape::NeverBilled;
+        // A profile's line reversed in part by an older F8 (300.00 of it,
+        // of one unit or of none).
+        if (u.kind == UnitShape::Profile)
+            billings << UnitShape::ReversedInPart;
+        billings << UnitShape::NeverBilled;
         u.billing = billings.at(pick(int(billings.size())));
         u.feeReversed = pick(2);
-        u.status = QStringList{L("1"), L("X"), L("R"), L("C")}.at(pick(4));
+        QStringList statuses{L("1"), L("X"), L("R"), L("C")};
+        // A profile an older F8 of one member took back while the others stand.
+        if (u.kind == UnitShape::Profile)
+            statuses << L("R1");
+        u.status = statuses.at(pick(int(statuses.size())));
         u.refunded = UnitShape::Refunded(pick(3));
         u.advice = pick(2);
         u.reversalAsRefund = u.refunded != UnitShape::None && pick(2);
@@ -340,6 +353,7 @@ GeneratedSlip generateSlip(quint32 seed)
 
 // What a written unit is: its requests, bill lines and what was paid.
 struct WrittenUnit {
+    QStringList items;   // the items of its paid rows
     QStringList requests;
     QList<qint64> lines;
     Money paid;
@@ -377,8 +391,8 @@ QList<WrittenUnit> writeGenerated(Connection& c, const PaidSlip& s, const Genera
             break;
         }
         case UnitShape::ExamWithFee: {
-            const qint64 exam = w.line("LB", L("29"), 1, "180.00");
-            const qint64 fee = w.line("MD", L("D003"), 1, "50.00");
+            const qint64 exam = billed ? w.line("LB", L("29"), 1, "180.00") : 0;
+            const qint64 fee = billed ? w.line("MD", L("D003"), 1, "50.00") : 0;
             x.requests << w.request(L("29"), "180.00", 1, status, QString(), exam, L("D003"), "50.00", fee);
             if (u.billing == UnitShape::ReversedWhole || (u.billing == UnitShape::ReversedInPart && !u.feeReversed))
                 w.reversal("LB", L("29"), 1, "180.00", exam, flag);
@@ -391,14 +405,23 @@ QList<WrittenUnit> writeGenerated(Connection& c, const PaidSlip& s, const Genera
             w.paidRow(L("29"), "180.00", 1, "LB", first);
             w.paidRow(L("D003"), "50.00", 1, "MD", second);
             x.paid = Money::fromCents(23000);
-            x.lines << exam << fee;
+            if (billed)
+                x.lines << exam << fee;
             break;
         }
         case UnitShape::Profile: {
             const qint64 line = billed ? w.line("LB", L("LIPID"), 1, "1248.00") : 0;
-            x.requests = w.profile("LIPID", "312.00", status, line);
+            if (u.status == L("R1")) {
+                x.requests << w.request(L("TG"), "312.00", 1, "R", L("LIPID"), line);
+                for (const char* member : {"CHOL", "HDL", "LDL"})
+                    x.requests << w.request(L(member), "312.00", 1, "1", L("LIPID"), line);
+            } else {
+                x.requests = w.profile("LIPID", "312.00", status, line);
+            }
             if (u.billing == UnitShape::ReversedWhole)
                 w.reversal("LB", L("LIPID"), 1, "1248.00", line, flag);
+            else if (u.billing == UnitShape::ReversedInPart)
+                w.reversal("LB", L("LIPID"), u.feeReversed ? 1 : 0, "300.00", line, flag);
             if (u.refunded != UnitShape::None)
                 w.refundRecord(x.requests.first(), L("LIPID"), "LB", u.refunded == UnitShape::Whole ? "1248.00" : "300.00", u.advice);
             w.paidRow(L("LIPID"), "1248.00", 1, "LB", first);
@@ -408,7 +431,11 @@ QList<WrittenUnit> writeGenerated(Connection& c, const PaidSlip& s, const Genera
             break;
         }
         }
-        x.takenBack = u.status == L("R") || (u.status == L("C") && u.refunded != UnitShape::None);
+        x.items = u.kind == UnitShape::ExamWithFee ? QStringList{L("29"), L("D003")} : u.kind == UnitShape::Profile ? QStringList{L("LIPID")} : QStringList{L("22")};
+        // A profile with members standing is owed only once nothing of its
+        // line is billed.
+        x.takenBack = u.status == L("R") || (u.status == L("C") && u.refunded != UnitShape::None)
+                      || (u.status == L("R1") && u.billing == UnitShape::ReversedWhole);
         out << x;
     }
     return out;
@@ -443,6 +470,26 @@ Money unitSum(Connection& c, const QString& sql, const QStringList& values)
     for (int i = 0; i < sql.count(L("%1")); ++i)
         all << args;
     return sumOf(c, sql.arg(marks.join(L(", "))), all);
+}
+
+// Every paid row of the receipts, "item amount=status", in the order written.
+QStringList paidRows(Connection& c)
+{
+    QStringList out;
+    for (const Row r : c.query(L("SELECT ItemID, Amount, COALESCE(Status, '') AS S FROM BILLING..tbCashAssessment ORDER BY AssessmentID")))
+        out << r.text(L("ItemID")).trimmed() + L(" ") + r.money(L("Amount")).toString() + L("=") + r.text(L("S")).trimmed();
+    return out;
+}
+
+// The refund window's refund of the requests tagged (with their status as
+// the grid shows it).
+corrections::RefundOutcome refundByWindow(Connection& c, const PaidSlip& s, const QStringList& requests, const QString& status,
+                                          const suite::SupervisorClearance& clearance)
+{
+    QList<corrections::TaggedLine> tagged;
+    for (const QString& r : requests)
+        tagged << corrections::TaggedLine{r, status, QString()};
+    return corrections::refundRequests(c, corrections::RefundRun{s.slip, s.receipt, L("DIAZ, NORA"), L("1002"), tagged, clearance});
 }
 
 } // namespace
@@ -561,19 +608,56 @@ private slots:
         const suite::SupervisorClearance clearance = setUp(c);
         const PaidSlip s;
         const QList<WrittenUnit> units = writeGenerated(c, s, shape);
+        // The units the check lists, and every paid row as written.
+        QSet<QString> listed;
+        for (const databases::PaidLineCancelled& o : databases::paidLinesCancelledUnrefunded(c))
+            for (const QString& r : o.requests)
+                listed.insert(r);
+        for (const databases::OpenUnderCancelled& o : databases::billedUnderCancelledRequests(c))
+            for (const QString& r : o.requests)
+                listed.insert(r);
+        const auto rowsOf = [&](const WrittenUnit& u) {
+            QStringList out;
+            for (const QString& item : u.items)
+                for (const Row r : c.query(L("SELECT COALESCE(Status, '') AS S FROM BILLING..tbCashAssessment WHERE ItemID = ? ORDER BY AssessmentID"), {item}))
+                    out << item + L("=") + r.text(L("S")).trimmed();
+            return out;
+        };
+        QList<QStringList> rowsBefore;
+        for (const WrittenUnit& u : units)
+            rowsBefore << rowsOf(u);
+        // The plan shown before the first question is the whole of what the
+        // run writes: the advices it names give back what the run then pays.
+        Money planned;
+        if (shape.route == CreditYes) {
+            const test::AdminRun dry = test::labadmin(db, QStringList{L("credit"), L("--dry-run")});
+            static const QRegularExpression advice(QStringLiteral("refund advice of ([0-9,]+\\.[0-9]{2})"));
+            for (auto m = advice.globalMatch(dry.out); m.hasNext();)
+                planned += Money::fromCents(QString(m.next().captured(1)).remove(QLatin1Char(',')).remove(QLatin1Char('.')).toLongLong());
+        }
+        const Money advisedBefore = sumOf(c, L("SELECT COALESCE(SUM(Refund), 0) FROM BILLING..tbCashCMAdvice"), {});
 
         if (shape.route == RefundWindow) {
-            QList<QList<qint64>> taken;
-            for (const QList<qint64>& unit : databases::leftBilledPaidUnits(c, s.slip))
-                if (!taken.contains(unit))
-                    taken << unit;
-            std::sort(taken.begin(), taken.end());
-            for (const QList<qint64>& unit : std::as_const(taken)) {
-                QList<corrections::TaggedLine> tagged;
+            // Each unit the window may take back, tagged as the cashier tags
+            // it: a cancelled unit left billed by its requests ("R"); a
+            // profile taken off the bill whole while members stand by its
+            // standing members ("1").
+            QList<std::pair<QStringList, QString>> runs;
+            const auto tag = [&](QList<qint64> unit, const QString& status) {
+                std::sort(unit.begin(), unit.end());
+                QStringList requests;
                 for (const qint64 n : unit)
-                    tagged << corrections::TaggedLine{QString::number(n), L("R"), QString()};
-                const corrections::RefundOutcome done =
-                    corrections::refundRequests(c, corrections::RefundRun{s.slip, s.receipt, L("DIAZ, NORA"), L("1002"), tagged, clearance});
+                    requests << QString::number(n);
+                if (!requests.isEmpty() && !runs.contains(std::pair{requests, status}))
+                    runs << std::pair{requests, status};
+            };
+            tag(databases::reversedWholeStandingUnits(c, s.slip).keys(), L("1"));
+            QList<QList<qint64>> leftBilled = databases::leftBilledPaidUnits(c, s.slip).values();
+            std::sort(leftBilled.begin(), leftBilled.end());
+            for (const QList<qint64>& unit : std::as_const(leftBilled))
+                tag(unit, L("R"));
+            for (const auto& [requests, status] : std::as_const(runs)) {
+                const corrections::RefundOutcome done = refundByWindow(c, s, requests, status, clearance);
                 QVERIFY2(done.ok(), qPrintable(name + L("\n") + done.error));
             }
             // What the window does not take it refuses in words that name
@@ -614,6 +698,19 @@ private slots:
             QVERIFY2(given <= u.paid, qPrintable(where));
             if (u.takenBack)
                 QVERIFY2(u.paid == billed + given, qPrintable(where));
+            // A unit the check listed is whole now: its paid rows are
+            // marked; the rest are as written (never another unit's).
+            const QStringList rows = rowsOf(u);
+            if (u.takenBack && std::any_of(u.requests.cbegin(), u.requests.cend(), [&](const QString& r) { return listed.contains(r); })) {
+                for (const QString& row : rows)
+                    QVERIFY2(row.endsWith(L("=F")), qPrintable(where + L("\npaid rows ") + rows.join(L(", "))));
+            } else if (!u.takenBack) {
+                QVERIFY2(rows == rowsBefore.at(&u - units.constData()), qPrintable(where + L("\npaid rows ") + rows.join(L(", "))));
+            }
+        }
+        if (shape.route == CreditYes) {
+            const Money advised = sumOf(c, L("SELECT COALESCE(SUM(Refund), 0) FROM BILLING..tbCashCMAdvice"), {}) - advisedBefore;
+            QVERIFY2(advised == planned, qPrintable(name + L("\nplanned ") + planned.toDisplay() + L(", advised ") + advised.toDisplay()));
         }
         const test::AdminRun check = test::labadmin(db, L("check"));
         QVERIFY2(check.exit == 0, qPrintable(name + L("\n") + check.out));
@@ -685,14 +782,260 @@ private slots:
         QCOMPARE(sumOf(c, L("SELECT SUM(Amount) FROM LABORATORY..tbLabRefund WHERE Kind = 'R'"), {}), Money::fromCents(12000));
         QCOMPARE(sumOf(c, L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"), {}), Money::fromCents(12000));
         QCOMPARE(c.scalar(L("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {request}).toString().trimmed(), L("C"));
-        // The paid row is marked as the older refund left it: one unit, one row.
-        QCOMPARE(c.scalar(L("SELECT COALESCE(Status, '') FROM BILLING..tbCashAssessment")).toString().trimmed(), rowMarked ? L("F") : QString());
+        // Whole now: its one paid row is marked, whether the older refund
+        // marked it or not.
+        QCOMPARE(paidRows(c), QStringList{L("22 120.00=F")});
         const test::AdminRun check = test::labadmin(db, L("check"));
         QVERIFY2(check.exit == 0, qPrintable(check.out));
         const QString date = day.date().toString(L("MM/dd/yyyy"));
         const QString text = reporting::toText(*test::renderTemplate(c, L(LAB_SOURCE_REPORTS_DIR), L("DailyReport.RPT"), L("Laboratory"),
                                                                      {date, date, L("3"), L("SAINT LUKE"), L("ADDRESS"), L("ALL-PATIENT TRANSACTIONS")}));
         QVERIFY2(text.contains(L("Charge slip LB2901 DIAZ, NORA")), qPrintable(text));
+    }
+
+    // Exams 14 and 13 never billed (a cash link), each with reader D015's
+    // fee of 150.00, paid on one receipt (14's rows first): 13 goes back
+    // with its own fee, by the window when it stands, by the credit when an
+    // older F8 cancelled it; its own two rows are marked, the fee's refund
+    // line carries the reader's revenue code, and 14's rows stay paid.
+    void neverBilledExamGoesBackWithItsFee_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addRow("standing, the refund window") << L("1");
+        QTest::addRow("cancelled by an older F8, the credit") << L("R");
+    }
+    void neverBilledExamGoesBackWithItsFee()
+    {
+        QFETCH(QString, status);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = setUp(c);
+        c.execute(L("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, FirstName, LastName, Pathologist, ChargeRevenueID) VALUES ('D015', 'ANA', 'CRUZ', 1, 'PF')"));
+        const PaidSlip s;
+        SlipWriter w(c, s);
+        w.request(L("14"), "200.00", 1, "1", QString(), 0, L("D015"), "150.00");
+        const QString request = w.request(L("13"), "350.00", 1, status == L("R") ? "R" : "1", QString(), 0, L("D015"), "150.00");
+        w.paidRow(L("14"), "200.00", 1, "LB", "", L("A-29"), 0);
+        w.paidRow(L("D015"), "150.00", 1, "PF", "", L("A-29"), 0);
+        w.paidRow(L("13"), "350.00", 1, "LB", "", L("A-29"), 1);
+        w.paidRow(L("D015"), "150.00", 1, "PF", "", L("A-29"), 1);
+        if (status == L("R")) {
+            const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(c);
+            QCOMPARE(owed.size(), 1);
+            QCOMPARE(owed.first().describe(), L("charge slip LB2901, item 13 and its reader's fee D015 (registration W2901C), paid on receipt OR-29: "
+                                                "500.00 owed to the patient, its request(s) %1 cancelled without a refund").arg(request));
+            const test::AdminRun check = test::labadmin(db, L("check"));
+            QCOMPARE(check.exit, 3);
+            const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+            QVERIFY2(run.exit == 0, qPrintable(run.out));
+            QVERIFY2(run.out.contains(L("A refund advice of 500.00 for 13 and its reader's fee D015 on charge slip LB2901, receipt OR-29, gives it back")),
+                     qPrintable(run.out));
+            QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1001' AND Remarks = 'REFUND ADVICE LB2901 13+D015 500.00'")), 1);
+        } else {
+            const corrections::RefundOutcome done = refundByWindow(c, s, {request}, L("1"), clearance);
+            QVERIFY2(done.ok(), qPrintable(done.error));
+            QCOMPARE(done.refunded, Money::fromCents(50000));
+        }
+        QCOMPARE(paidRows(c), (QStringList{L("14 200.00="), L("D015 150.00="), L("13 350.00=F"), L("D015 150.00=F")}));
+        QStringList records;
+        for (const Row r : c.query(L("SELECT ItemID, RevenueID, Amount FROM LABORATORY..tbLabRefund WHERE Kind = 'R' ORDER BY ItemID")))
+            records << r.text(L("ItemID")).trimmed() + L(" ") + r.text(L("RevenueID")).trimmed() + L(" ") + r.money(L("Amount")).toString();
+        QCOMPARE(records, (QStringList{L("13 LB 350.00"), L("D015J PF 150.00")}));
+        QCOMPARE(sumOf(c, L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"), {}), Money::fromCents(50000));
+        QVERIFY(databases::paidLinesCancelledUnrefunded(c).isEmpty());
+        const test::AdminRun check = test::labadmin(db, L("check"));
+        QVERIFY2(check.exit == 0, qPrintable(check.out));
+    }
+
+    // One receipt paid slips LB3001 and LB3002, each exam 22 at 120.00, the
+    // second slip's row first: refunding the first slip's exam (by the
+    // window while it stands, by the credit once an older F8 left it billed)
+    // marks its own row, never the other slip's.
+    void refundMarksItsOwnSlipsRow_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::addRow("standing, the refund window") << false;
+        QTest::addRow("cancelled and left billed, the credit") << true;
+    }
+    void refundMarksItsOwnSlipsRow()
+    {
+        QFETCH(bool, cancelled);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = setUp(c);
+        PaidSlip a;
+        a.slip = L("LB3001");
+        a.receipt = L("OR-30");
+        PaidSlip b = a;
+        b.slip = L("LB3002");
+        SlipWriter wa(c, a);
+        SlipWriter wb(c, b);
+        const qint64 lineB = wb.line("LB", L("22"), 1, "120.00");
+        wb.request(L("22"), "120.00", 1, "1", QString(), lineB);
+        const qint64 lineA = wa.line("LB", L("22"), 1, "120.00");
+        const QString request = wa.request(L("22"), "120.00", 1, cancelled ? "R" : "1", QString(), lineA);
+        wb.paidRow(L("22"), "120.00", 1, "LB", "", b.slip);
+        wa.paidRow(L("22"), "120.00", 1, "LB", "", a.slip);
+        if (cancelled) {
+            const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+            QVERIFY2(run.exit == 0, qPrintable(run.out));
+        } else {
+            const corrections::RefundOutcome done = corrections::refundRequests(
+                c, corrections::RefundRun{a.slip, a.receipt, L("DIAZ, NORA"), L("1002"), {corrections::TaggedLine{request, L("1"), QString(), lineA}}, clearance});
+            QVERIFY2(done.ok(), qPrintable(done.error));
+        }
+        QStringList rows;
+        for (const Row r : c.query(L("SELECT RefNum, COALESCE(Status, '') AS S FROM BILLING..tbCashAssessment ORDER BY AssessmentID")))
+            rows << r.text(L("RefNum")).trimmed() + L("=") + r.text(L("S")).trimmed();
+        QCOMPARE(rows, (QStringList{L("LB3002="), L("LB3001=F")}));
+        QCOMPARE(sumOf(c, L("SELECT SUM(Amount) FROM ") + b.bill() + L(" WHERE RefNum = 'LB3002'"), {}), Money::fromCents(12000));
+        QCOMPARE(sumOf(c, L("SELECT SUM(Amount) FROM ") + a.bill() + L(" WHERE RefNum = 'LB3001'"), {}), Money());
+    }
+
+    // Exam 22 paid 120.00, an older refund of 50.00 recorded (its request
+    // refunded, or still cancelled), its line still billed: the check and
+    // the plan say the 70.00 is owed, and the one answer writes the refund's
+    // reversal and pays the 70.00, marking the paid row; answered n, nothing.
+    void olderPartialRefundOfABilledLine_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("rowMarked");
+        QTest::addRow("refunded, row marked") << L("C") << true;
+        QTest::addRow("refunded, row not marked") << L("C") << false;
+        QTest::addRow("still cancelled, row not marked") << L("R") << false;
+    }
+    void olderPartialRefundOfABilledLine()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, rowMarked);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        setUp(c);
+        const PaidSlip s;
+        SlipWriter w(c, s);
+        const qint64 line = w.line("LB", L("22"), 1, "120.00");
+        const QString request = w.request(L("22"), "120.00", 1, status == L("R") ? "R" : "C", QString(), line);
+        w.refundRecord(request, L("22"), "LB", "50.00", true);
+        w.paidRow(L("22"), "120.00", 1, "LB", rowMarked ? "F" : "");
+        const QString listed = L("charge slip LB2901, item 22 (registration W2901C), paid on receipt OR-29: 120.00 still billed, though its request(s) "
+                                 "%1 are cancelled or refunded; its refund was recorded but gave back only 50.00 of the 120.00 paid: the rest is "
+                                 "owed to the patient (tbBillOPDailyOut line %2)")
+                                  .arg(request, QString::number(line));
+        const test::AdminRun check = test::labadmin(db, L("check"));
+        QCOMPARE(check.exit, 3);
+        QVERIFY2(check.out.contains(listed), qPrintable(check.out));
+        const QString plan = L("  Its refund was recorded but gave back only 50.00 of the 120.00 paid. The refund's reversal of 22 on charge slip LB2901 "
+                               "takes 120.00 off the bill, and a refund advice of 70.00, receipt OR-29, gives the rest back at the cashier.");
+        const test::AdminRun dry = test::labadmin(db, QStringList{L("credit"), L("--dry-run")});
+        QVERIFY2(dry.out.contains(plan), qPrintable(dry.out));
+        QVERIFY2(!dry.out.contains(L("went back already")), qPrintable(dry.out));
+        const test::AdminRun no = test::labadmin(db, kCredit, QByteArray("n\n"));
+        QCOMPARE(no.exit, 3);
+        QVERIFY2(no.out.contains(plan), qPrintable(no.out));
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice")), 1);
+        const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+        QVERIFY2(run.exit == 0, qPrintable(run.out));
+        QCOMPARE(sumOf(c, L("SELECT SUM(Amount) FROM ") + s.bill(), {}), Money());
+        QCOMPARE(sumOf(c, L("SELECT SUM(Amount) FROM LABORATORY..tbLabRefund WHERE Kind = 'R'"), {}), Money::fromCents(12000));
+        QCOMPARE(sumOf(c, L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"), {}), Money::fromCents(12000));
+        QCOMPARE(paidRows(c), QStringList{L("22 120.00=F")});
+        QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'REFUND REVERSAL LB2901 22 120.00'")), 1);
+        QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'REFUND ADVICE LB2901 22 70.00'")), 1);
+        const test::AdminRun after = test::labadmin(db, L("check"));
+        QVERIFY2(after.exit == 0, qPrintable(after.out));
+    }
+
+    // Profile LIPID paid 800.00, an older F8 reversal of 200.00 of its line
+    // (of one unit, or of none), its members cancelled: the credit and the
+    // window give back the 800.00 whole, never refused in words of a
+    // quantity.
+    void profileLineReversedInPart_data()
+    {
+        QTest::addColumn<int>("reversedQuantity");
+        QTest::addColumn<bool>("window");
+        for (const int q : {0, 1}) {
+            QTest::addRow("reversal of %d unit(s), credit", q) << q << false;
+            QTest::addRow("reversal of %d unit(s), refund window", q) << q << true;
+        }
+    }
+    void profileLineReversedInPart()
+    {
+        QFETCH(int, reversedQuantity);
+        QFETCH(bool, window);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = setUp(c);
+        const PaidSlip s;
+        SlipWriter w(c, s);
+        const qint64 line = w.line("LB", L("LIPID"), 1, "800.00");
+        const QStringList members = w.profile("LIPID", "200.00", "R", line);
+        w.reversal("LB", L("LIPID"), reversedQuantity, "200.00", line);
+        w.paidRow(L("LIPID"), "800.00");
+        if (window) {
+            const corrections::RefundOutcome done = refundByWindow(c, s, members, L("R"), clearance);
+            QVERIFY2(done.ok(), qPrintable(done.error));
+            QCOMPARE(done.refunded, Money::fromCents(80000));
+        } else {
+            const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+            QVERIFY2(run.exit == 0, qPrintable(run.out));
+            QVERIFY2(!run.out.contains(L("Not refunded")) && !run.out.contains(L("quantity")), qPrintable(run.out));
+        }
+        QCOMPARE(sumOf(c, L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"), {}), Money::fromCents(80000));
+        QCOMPARE(paidRows(c), QStringList{L("LIPID 800.00=F")});
+        checkAllGivenBack(c, db, s);
+    }
+
+    // A profile's line an older F8 reversed whole when it cancelled one
+    // member, three members standing: the 800.00 paid is neither billed nor
+    // given back. The check lists it in words true of it, and the credit and
+    // the window give it back whole as one unit (its standing members
+    // refunded with it, one advice line, its paid row marked); never "the
+    // tagged requests were credited in full".
+    void profileReversedWholeWithMembersStanding_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addRow("credit") << false;
+        QTest::addRow("refund window") << true;
+    }
+    void profileReversedWholeWithMembersStanding()
+    {
+        QFETCH(bool, window);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = setUp(c);
+        const PaidSlip s;
+        SlipWriter w(c, s);
+        const qint64 line = w.line("LB", L("LIPID"), 1, "800.00");
+        QStringList members;
+        members << w.request(L("TG"), "200.00", 1, "R", L("LIPID"), line);
+        for (const char* m : {"CHOL", "HDL", "LDL"})
+            members << w.request(L(m), "200.00", 1, "1", L("LIPID"), line);
+        w.reversal("LB", L("LIPID"), 1, "800.00", line);
+        w.paidRow(L("LIPID"), "800.00");
+        const test::AdminRun check = test::labadmin(db, L("check"));
+        QCOMPARE(check.exit, 3);
+        const QString listed = L("charge slip LB2901, item LIPID (registration %1), paid on receipt OR-29: 800.00 owed to the patient, its line taken "
+                                 "off the bill whole by the cancellation of request(s) %2 without a refund, while request(s) %3 still stand")
+                                   .arg(s.idNum, members.first(), members.mid(1).join(L(", ")));
+        QVERIFY2(check.out.contains(listed), qPrintable(check.out));
+        if (window) {
+            const corrections::RefundOutcome done = refundByWindow(c, s, members.mid(1), L("1"), clearance);
+            QVERIFY2(done.ok(), qPrintable(done.error));
+            QCOMPARE(done.refunded, Money::fromCents(80000));
+        } else {
+            const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+            QVERIFY2(run.exit == 0, qPrintable(run.out));
+            QCOMPARE(test::countRows(c, L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'REFUND ADVICE LB2901 LIPID 800.00'")), 1);
+        }
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice")), 1);
+        QCOMPARE(sumOf(c, L("SELECT SUM(Refund) FROM BILLING..tbCashCMAdvice"), {}), Money::fromCents(80000));
+        QCOMPARE(paidRows(c), QStringList{L("LIPID 800.00=F")});
+        QCOMPARE(test::countRows(c, L("LABORATORY..tbLabMaster"), L("RequestStatus = 'C'")), 4);
+        checkAllGivenBack(c, db, s);
+        // Given back once: the window then finds nothing to refund.
+        const corrections::RefundOutcome again = refundByWindow(c, s, members.mid(1), L("1"), clearance);
+        QVERIFY(!again.ok());
+        QCOMPARE(test::countRows(c, L("BILLING..tbCashCMAdvice")), 1);
     }
 
     // Refunding the second of two like profiles on one receipt marks its
