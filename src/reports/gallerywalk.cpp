@@ -80,7 +80,7 @@ QString safeName(QString s)
 
 QStringList galleryPapers()
 {
-    return {QStringLiteral("A4"), QStringLiteral("Letter")};
+    return {QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Legal")};
 }
 
 QStringList staffNames(db::Connection& c)

@@ -20,8 +20,9 @@ struct GalleryPeriod {
 };
 
 // The papers the gallery prints every report on: those the print-outs are
-// laid out for (258 mm across landscape, 190 mm portrait). Legal is Letter
-// made longer, so what fits Letter fits it.
+// laid out for (258 mm across landscape, 190 mm portrait), A4, Letter and
+// Legal. Legal is Letter made longer: what fits Letter across fits it, but
+// its pages end elsewhere, so it is read on its own.
 QStringList galleryPapers();
 
 // The names on the staff list (PASSWORD..tbEmployee): the people the

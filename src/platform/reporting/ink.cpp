@@ -180,17 +180,24 @@ QStringList printedProblems(const RenderedReport& r)
     return out;
 }
 
-double ruleEnd(const Template& t, double width)
+namespace {
+
+// The right edge of the farthest item of t given a width (or ends), -1
+// when none is; with `subreports`, theirs too, each at its place.
+double farthestItem(const Template& t, bool subreports, double offset = 0)
 {
     double right = -1;
     const auto scan = [&](const BandDef& b) {
         for (const ItemDef& it : b.items) {
-            if (it.kind == ItemKind::Subreport)
+            if (it.kind == ItemKind::Subreport) {
+                if (subreports && it.sub)
+                    right = qMax(right, farthestItem(*it.sub, true, offset + it.x));
                 continue;
+            }
             if (it.kind == ItemKind::Line)
-                right = it.x2 < 0 ? right : qMax(right, qMax(it.x, it.x2));
+                right = it.x2 < 0 ? right : qMax(right, offset + qMax(it.x, it.x2));
             else if (it.w >= 0)
-                right = qMax(right, it.x + it.w);
+                right = qMax(right, offset + it.x + it.w);
         }
     };
     for (const BandDef* b : {&t.reportHeader, &t.pageHeader, &t.detail, &t.pageFooter, &t.reportFooter})
@@ -199,6 +206,20 @@ double ruleEnd(const Template& t, double width)
         scan(g.header);
         scan(g.footer);
     }
+    return right;
+}
+
+} // namespace
+
+double ruleEnd(const Template& t, double width)
+{
+    const double right = farthestItem(t, false);
+    return right < 0 ? width : qMin(width, right);
+}
+
+double layoutEnd(const Template& t, double width)
+{
+    const double right = farthestItem(t, true);
     return right < 0 ? width : qMin(width, right);
 }
 

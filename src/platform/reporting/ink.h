@@ -107,4 +107,10 @@ QStringList printedProblems(const RenderedReport& r);
 // when none has one.
 double ruleEnd(const Template& t, double width);
 
+// The page's layout: from the body's left side to the right edge of the
+// farthest item that the template or a subreport of it (at its place) gives
+// a width to, within `width`; `width` when none has one. A centred text
+// without a width of its own is centred over it.
+double layoutEnd(const Template& t, double width);
+
 } // namespace lab::reporting

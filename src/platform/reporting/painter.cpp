@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QLineSeries>
@@ -464,6 +465,77 @@ void setUpPage(QPagedPaintDevice& dev, const RenderedReport& r)
     const QPageSize size(r.pageSize, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     dev.setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
 }
+
+// The PDF writer gives a page's box in whole points (A4, 595.28 by 841.89
+// points, as 595 by 842: 0.1 mm narrower than the sheet, so that a text
+// right-aligned at the body's edge would end past it on the file's page).
+// Each box is written again at the paper's exact size, its top left corner
+// where the pages were drawn from, and the file's table of object offsets
+// moved by what that adds. A file not as expected is left as written.
+void writeExactPageBoxes(const QString& path, const QSizeF& mm)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray pdf = f.readAll();
+    f.close();
+    const QByteArray key("/MediaBox [0 0 ");
+    const double width = mm.width() * 72 / 25.4, height = mm.height() * 72 / 25.4;
+    QByteArray out;
+    out.reserve(pdf.size() + 1024);
+    std::vector<std::pair<qsizetype, qsizetype>> moved;  // where in the file written, how far what follows moves
+    qsizetype from = 0, shift = 0;
+    for (qsizetype at = pdf.indexOf(key); at >= 0; at = pdf.indexOf(key, from)) {
+        const qsizetype close = pdf.indexOf(']', at);
+        const QList<QByteArray> figures = pdf.mid(at + key.size(), close - at - key.size()).simplified().split(' ');
+        bool ok = figures.size() == 2;
+        const double top = ok ? figures[1].toDouble(&ok) : 0;
+        if (close < 0 || !ok)
+            return;
+        const QByteArray exact = "/MediaBox [0 " + QByteArray::number(top - height, 'f', 4) + ' ' + QByteArray::number(width, 'f', 4) + ' '
+                                 + QByteArray::number(top, 'f', 4) + ']';
+        out += pdf.mid(from, at - from) + exact;
+        from = close + 1;
+        shift += exact.size() - (from - at);
+        moved.emplace_back(at, shift);
+    }
+    out += pdf.mid(from);
+    if (moved.empty())
+        return;
+    const auto movedTo = [&](qsizetype offset) {
+        qsizetype by = 0;
+        for (const auto& m : moved)
+            if (m.first < offset)
+                by = m.second;
+        return offset + by;
+    };
+    // The table: "xref", "0 n", then n entries "oooooooooo ggggg n " of 20
+    // bytes; then "startxref" and the table's own offset.
+    const qsizetype table = out.lastIndexOf("\nxref\n");
+    const qsizetype start = out.lastIndexOf("startxref\n");
+    if (table < 0 || start < table)
+        return;
+    qsizetype line = out.indexOf('\n', table + 6) + 1;
+    const QList<QByteArray> head = out.mid(table + 6, line - table - 7).split(' ');
+    const int entries = head.size() == 2 ? head[1].toInt() : 0;
+    for (int e = 0; e < entries; ++e, line += 20) {
+        if (line + 20 > out.size() || out.at(line + 17) != 'n')
+            continue;
+        bool ok = false;
+        const qsizetype offset = out.mid(line, 10).toLongLong(&ok);
+        if (ok)
+            out.replace(line, 10, QByteArray::number(movedTo(offset)).rightJustified(10, '0'));
+    }
+    const qsizetype number = start + 10;
+    const qsizetype end = out.indexOf('\n', number);
+    bool ok = false;
+    const qsizetype xref = out.mid(number, end - number).trimmed().toLongLong(&ok);
+    if (!ok)
+        return;
+    out.replace(number, end - number, QByteArray::number(movedTo(xref)));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(out);
+}
 } // namespace
 
 void writePdf(const RenderedReport& r, const QString& path)
@@ -480,6 +552,7 @@ void writePdf(const RenderedReport& r, const QString& path)
     paintAll(p, w, r, 300 / 25.4);
     if (!p.end())
         throw ReportError(QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(path)));
+    writeExactPageBoxes(path, r.pageSize);
 }
 
 QString directPrintFolder()

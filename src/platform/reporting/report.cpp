@@ -191,6 +191,8 @@ std::atomic<quint64> g_renderSerial{0};
 
 } // namespace
 
+QString continuedMark() { return QStringLiteral("(continued)"); }
+
 QFont reportFont(const Style& s, double scale)
 {
     QFont f(s.family);
@@ -395,6 +397,7 @@ public:
     {
         serial = ++g_renderSerial;
         m_now = m_root == this ? c.serverNow() : m_root->m_now;
+        m_layoutRight = parent ? parent->m_root->m_layoutRight : layoutEnd(m_t, m_t.contentWidth());
     }
 
     void runRoot()
@@ -709,11 +712,12 @@ private:
                 m_groupValue = m_keys[size_t(g)][size_t(i)];
                 // The group tree points at where the header lands, after any page break.
                 m_treeLevel = m_root == this && m_depth == 0 ? g : -1;
-                if (!gd.header.present && m_treeLevel >= 0) {
+                if ((!gd.header.present || gd.headerOnlyAgain) && m_treeLevel >= 0) {
                     addTreeNode(g, m_groupValue.toText());
                     m_treeLevel = -1;
                 }
-                emitBand(gd.header, BandKind::GroupHeader, g);
+                if (!gd.headerOnlyAgain)
+                    emitBand(gd.header, BandKind::GroupHeader, g);
                 if (m_treeLevel >= 0)  // a header hidden by its condition
                     addTreeNode(g, m_groupValue.toText());
                 m_treeLevel = -1;
@@ -792,7 +796,7 @@ private:
             emitBand(m_t.reportHeader, BandKind::ReportHeader, -1, true);
         for (int g = 0; g < m_openLevels && m_row >= 0 && m_row < int(m_values.size()); ++g) {
             const GroupDef& gd = m_t.groups[size_t(g)];
-            if (!gd.repeatHeader)
+            if (!saidAgain(g, m_row))
                 continue;
             m_groupValue = m_keys[size_t(g)][size_t(m_row)];
             emitBand(gd.header, BandKind::GroupHeader, g, true);
@@ -1021,14 +1025,16 @@ private:
             return y;
         const Value saved = m_groupValue;
         const int savedRow = m_row;
+        const bool repeating = m_repeating;
         m_row = row;
+        m_repeating = true;  // measured as they print there, marked as continued
         for (int g = 0; g < levels; ++g) {
-            const GroupDef& gd = m_t.groups[size_t(g)];
-            if (!gd.repeatHeader)
+            if (!saidAgain(g, row))
                 continue;
             m_groupValue = m_keys[size_t(g)][size_t(row)];
-            y += bandHeight(gd.header, BandKind::GroupHeader, g);
+            y += bandHeight(m_t.groups[size_t(g)].header, BandKind::GroupHeader, g);
         }
+        m_repeating = repeating;
         m_row = savedRow;
         m_groupValue = saved;
         return y;
@@ -1048,6 +1054,8 @@ private:
         const Value savedValue = m_groupValue;
         double h = 0;
         for (int g = level + 1; g < levels; ++g) {
+            if (m_t.groups[size_t(g)].headerOnlyAgain)
+                continue;
             m_groupValue = m_keys[size_t(g)][size_t(row)];
             h += bandHeight(m_t.groups[size_t(g)].header, BandKind::GroupHeader, g);
         }
@@ -1074,11 +1082,32 @@ private:
     }
     int runLevel(BandKind kind) const
     {
-        return kind == BandKind::Detail ? int(m_t.groups.size()) - 1 : int(m_t.groups.size()) - 2;
+        return kind == BandKind::Detail ? innermostLevel() : innermostLevel() - 1;
     }
     bool isRowBand(BandKind kind, int level) const
     {
-        return kind == BandKind::Detail || (kind == BandKind::GroupFooter && totalsOnly() && level == int(m_t.groups.size()) - 1);
+        return kind == BandKind::Detail || (kind == BandKind::GroupFooter && totalsOnly() && level == innermostLevel());
+    }
+    // The innermost group that heads or totals its rows where it starts or
+    // ends; a group that only names itself again on a page it runs on to
+    // (its rows say where it starts) makes no run of rows of its own.
+    int innermostLevel() const
+    {
+        int g = int(m_t.groups.size()) - 1;
+        while (g >= 0 && m_t.groups[size_t(g)].headerOnlyAgain && !m_t.groups[size_t(g)].footer.present)
+            --g;
+        return g;
+    }
+
+    // Is the heading of group g said again above row `row` on a page the
+    // group runs on to? When it asks for it; a heading printed only there,
+    // only when the row is not the group's first (which names it itself).
+    bool saidAgain(int g, int row) const
+    {
+        const GroupDef& gd = m_t.groups[size_t(g)];
+        if (!gd.repeatHeader)
+            return false;
+        return !gd.headerOnlyAgain || m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(row)])].first != row;
     }
     bool sameRun(int a, int b, int g) const { return a >= 0 && b >= 0 && (g < 0 || m_segOf[size_t(g)][size_t(a)] == m_segOf[size_t(g)][size_t(b)]); }
 
@@ -1274,17 +1303,27 @@ private:
         laid.reserve(b.items.size());
         double height = b.height;
         double placed = b.height;
+        const ItemDef* marked = m_repeating && m_bandKind == BandKind::GroupHeader && b.continuedMark ? continuedItem(b) : nullptr;
         for (const ItemDef& it : b.items) {
             if (it.visible && !it.visible->eval(*this).truthy())
                 continue;
             Laid l{&it, {}, {}, {}, false, 1.0f, false, {}};
-            const double w = it.w >= 0 ? it.w : qMax(0.0, width - it.x);
+            double w = it.w >= 0 ? it.w : qMax(0.0, width - it.x);
+            // A centred text the template gives no width of its own runs to
+            // the right end of the page's layout (its farthest column), not
+            // to the sheet's margin: on wide paper a title stands centred
+            // over its table.
+            if (it.w < 0 && (it.kind == ItemKind::Text || it.kind == ItemKind::Field) && (it.style.align & Qt::AlignHCenter)
+                && m_layoutRight - m_x0 - it.x > 0)
+                w = m_layoutRight - m_x0 - it.x;
             double h = it.h >= 0 ? it.h : qMax(0.0, b.height - it.y);
             if (it.kind != ItemKind::Line && it.kind != ItemKind::Subreport)
                 placed = qMax(placed, it.y + h);
             if (it.kind == ItemKind::Text || it.kind == ItemKind::Field) {
                 l.value = it.value->eval(*this);
                 l.text = it.kind == ItemKind::Field ? formatValue(l.value, it.format, it.blankZero) : l.value.toText();
+                if (&it == marked)
+                    l.text += QStringLiteral(" ") + continuedMark();
                 double drop = 0;
                 fitText(l, w, h);
                 if (it.grow && !l.text.isEmpty()) {
@@ -1319,6 +1358,29 @@ private:
         if (base)
             *base = placed;
         return height;
+    }
+
+    // The text of a group's heading said again on a page the group runs on
+    // to that carries the continued mark: the one the template names
+    // (continued="true"), else its first text that prints something, in
+    // reading order (line by line, left to right).
+    const ItemDef* continuedItem(const BandDef& b)
+    {
+        const ItemDef* first = nullptr;
+        const bool named = std::any_of(b.items.begin(), b.items.end(), [](const ItemDef& it) { return it.continued; });
+        for (const ItemDef& it : b.items) {
+            if ((it.kind != ItemKind::Text && it.kind != ItemKind::Field) || (named && !it.continued))
+                continue;
+            if (first && (it.y > first->y + 0.5 || (qAbs(it.y - first->y) < 0.5 && it.x >= first->x)))
+                continue;
+            if (it.visible && !it.visible->eval(*this).truthy())
+                continue;
+            const Value v = it.value->eval(*this);
+            const QString text = it.kind == ItemKind::Field ? formatValue(v, it.format, it.blankZero) : v.toText();
+            if (!text.trimmed().isEmpty())
+                first = &it;
+        }
+        return first;
     }
 
     // The height a band would take at the current row (0 when it is hidden),
@@ -1661,6 +1723,7 @@ private:
     QString m_subName;
     Progress m_progress;
     QDateTime m_now;
+    double m_layoutRight = 0;  // where the page's layout ends, from the body's left side
 
     QHash<QString, int> m_cols;
     std::vector<std::vector<Value>> m_values;
@@ -1825,9 +1888,10 @@ QStringList continuationProblems(const RenderedReport& r)
 }
 
 // A page that goes on with a group begun on a page before (its rows, its
-// total, or a group inside it) says the group's heading again when the
-// group asks for it, outer groups first: on the last page too, under the
-// rows a total took over.
+// total, or a group inside it) names the group: its heading said again,
+// outer groups first, on the last page too, under the rows a total took
+// over. Every group whose heading printed a text is asked, whatever its
+// template asks for: a page is read alone.
 QStringList groupHeadingProblems(const RenderedReport& r, const Template& t)
 {
     QStringList out;
@@ -1853,17 +1917,19 @@ QStringList groupHeadingProblems(const RenderedReport& r, const Template& t)
             else if (b.kind == BandKind::GroupHeader)
                 inside = b.level;
             for (int g = 0; g < inside; ++g) {
-                if (open[size_t(g)] < 0 || !t.groups[size_t(g)].repeatHeader || r.bands[size_t(open[size_t(g)])].page >= b.page)
+                if (open[size_t(g)] < 0 || r.bands[size_t(open[size_t(g)])].page >= b.page)
+                    continue;
+                QStringList texts;
+                for (const Cell& c : r.bands[size_t(open[size_t(g)])].cells)
+                    if (!c.text.trimmed().isEmpty())
+                        texts << c.text.simplified();
+                if (texts.isEmpty())
                     continue;
                 const bool said = std::any_of(r.bands.begin(), r.bands.end(), [&](const BandRecord& a) {
                     return a.page == b.page && a.repeated && a.depth == 0 && a.kind == BandKind::GroupHeader && a.level == g;
                 });
                 if (said)
                     continue;
-                QStringList texts;
-                for (const Cell& c : r.bands[size_t(open[size_t(g)])].cells)
-                    if (!c.text.trimmed().isEmpty())
-                        texts << c.text.simplified();
                 out << QStringLiteral("page %1 goes on with the rows under \"%2\" without that heading").arg(b.page + 1).arg(texts.join(QLatin1Char(' ')));
             }
         }

@@ -31,6 +31,10 @@ struct Primitive;
 // at this scale: on the lines the layout gave it, never wrapped again.
 void paintText(QPainter& p, const Primitive& pr, const QRectF& rect, double fontScale);
 
+// What a group's heading said again at the top of a page the group runs
+// on to adds to its first text: the page goes on with that group.
+QString continuedMark();
+
 // The ten databases a template may read.
 bool isKnownDatabase(const QString& name);
 

@@ -353,7 +353,10 @@ private:
             g.name = a.required("name");
             g.by = expr(a.required("by"), n.line);
             g.newPage = a.flag("newPage", false);
-            g.repeatHeader = a.flag("repeatHeader", false);
+            if (a.has("repeatHeader") && a.text("repeatHeader").trimmed().compare(QLatin1String("only"), Qt::CaseInsensitive) == 0)
+                g.repeatHeader = g.headerOnlyAgain = true;
+            else
+                g.repeatHeader = a.flag("repeatHeader", false);
         }
         for (const GroupDef& other : m_t->groups)
             if (other.name.compare(g.name, Qt::CaseInsensitive) == 0)
@@ -380,6 +383,7 @@ private:
             b.newPageBefore = a.flag("newPageBefore", false);
             b.newPageAfter = a.flag("newPageAfter", false);
             b.onFooterPages = a.flag("onFooterPages", true);
+            b.continuedMark = a.flag("continued", true);
         }
         for (const Node& c : n.children)
             b.items.push_back(readItem(c, b));
@@ -404,6 +408,7 @@ private:
             common();
             it.grow = a.flag("grow", false);
             it.heading = a.text("heading");
+            it.continued = a.flag("continued", false);
             it.value = parseInterpolated(n.text.trimmed(), m_file, n.line);
         } else if (is(n, "field")) {
             it.kind = ItemKind::Field;
@@ -413,6 +418,7 @@ private:
             it.blankZero = a.flag("blankZero", false);
             it.grow = a.flag("grow", false);
             it.heading = a.text("heading");
+            it.continued = a.flag("continued", false);
         } else if (is(n, "line")) {
             it.kind = ItemKind::Line;
             it.x2 = a.number("x2", it.x);

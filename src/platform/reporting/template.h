@@ -64,6 +64,7 @@ struct ItemDef {
     Style style;
     ExprPtr visible;       // shown only when true
     QString heading;       // the column heading in Excel and CSV
+    bool continued = false;  // a group heading's text that the continued mark follows
     // Lines and boxes.
     double x2 = 0, y2 = 0;
     double penWidth = 0.25;  // mm
@@ -104,6 +105,9 @@ struct BandDef {
     // report footer (a summary) begins on or runs onto, whose rows are not
     // the ones its headings name.
     bool onFooterPages = true;
+    // Group header only: said again on a page the group runs on to, it is
+    // marked as continued; false for a heading of columns, which names no group.
+    bool continuedMark = true;
     std::vector<ItemDef> items;
 };
 
@@ -112,7 +116,12 @@ struct GroupDef {
     int line = 0;
     ExprPtr by;
     bool newPage = false;       // each group starts on a new page
-    bool repeatHeader = false;  // the header is printed again on a page the group runs into
+    // The header is printed again, marked as continued, at the top of a page
+    // the group runs into, so that every page names the groups its rows
+    // belong to. headerOnlyAgain (repeatHeader="only"): the header prints
+    // only there, for a group whose first row names it itself.
+    bool repeatHeader = false;
+    bool headerOnlyAgain = false;
     BandDef header;
     BandDef footer;
 };

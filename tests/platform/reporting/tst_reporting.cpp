@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -645,6 +646,82 @@ private slots:
         QCOMPARE(headers, (QStringList{QStringLiteral("A page 1"), QStringLiteral("B page 2")}));
     }
 
+    // Every page can be read alone: a page that goes on with a patient's
+    // rows names the patient, and one that goes on with an exam's later
+    // items names the exam (whose first item's row names it where it
+    // starts), each marked as continued, as the page's first lines. A page
+    // that begins with an exam's first row does not name it twice. The
+    // check names a page that goes on with a group it does not name. The
+    // body holds nine bands of 5 mm, the page header one of them.
+    void continuationPagesNameTheirGroups_data()
+    {
+        QTest::addColumn<QString>("patientRepeats");
+        QTest::addColumn<QStringList>("firstLines");  // per page after the first: its bands up to its first row, "-" an empty text
+        QTest::addColumn<QString>("problem");
+        const QStringList named{QStringLiteral("2: PATIENT A (continued) / CBC (continued) / - I9"),
+                                QStringLiteral("3: PATIENT B (continued) / UA (continued) / - U2"),
+                                QStringLiteral("4: PATIENT B (continued) / ALT A1")};
+        QTest::newRow("named") << QStringLiteral("true") << named << QString();
+        QTest::newRow("the patient not named")
+            << QStringLiteral("false") << QStringList{QStringLiteral("2: CBC (continued) / - I9"), QStringLiteral("3: UA (continued) / - U3")}
+            << QStringLiteral("page 2 goes on with the rows under \"PATIENT A\" without that heading\n"
+                              "page 3 goes on with the rows under \"PATIENT B\" without that heading");
+    }
+    void continuationPagesNameTheirGroups()
+    {
+        QFETCH(QString, patientRepeats);
+        QFETCH(QStringList, firstLines);
+        QFETCH(QString, problem);
+        test::TestDatabase db;
+        // Patient A: CBC of twelve items, FBS of one; patient B: UA of
+        // three, BUN of five, ALT of two.
+        struct Line {
+            const char* patient;
+            const char* exam;
+            const char* item;
+            int items;
+        };
+        const Line lines[] = {{"A", "CBC", "I", 12}, {"A", "FBS", "F", 1}, {"B", "UA", "U", 3}, {"B", "BUN", "B", 5}, {"B", "ALT", "A", 2}};
+        QStringList rows;
+        int n = 0;
+        for (const Line& l : lines)
+            for (int i = 1; i <= l.items; ++i)
+                rows << QStringLiteral("SELECT %1 AS N, '%2' AS P, '%3' AS Exam, '%4%5' AS Item, %6 AS FirstItem")
+                            .arg(++n)
+                            .arg(QLatin1String(l.patient), QLatin1String(l.exam), QLatin1String(l.item))
+                            .arg(i)
+                            .arg(i == 1 ? 1 : 0);
+        const auto t = Template::parse(
+            QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\">"
+                           "<data><query>%1 ORDER BY N</query></data>"
+                           "<pageHeader height=\"5\"><text w=\"40\">Exam</text><text x=\"40\" w=\"40\">Item</text></pageHeader>"
+                           "<group name=\"Patient\" by=\"P\" repeatHeader=\"%2\"><header height=\"5\"><field w=\"80\" value=\"'PATIENT ' &amp; P\"/></header></group>"
+                           "<group name=\"Line\" by=\"Exam\" repeatHeader=\"only\"><header height=\"5\"><field w=\"38\" value=\"Exam\"/></header></group>"
+                           "<detail height=\"5\"><field w=\"38\" value=\"if(FirstItem = 1, Exam, '')\"/><field x=\"40\" w=\"40\" value=\"Item\"/></detail></report>")
+                .arg(rows.join(QStringLiteral(" UNION ALL ")), patientRepeats)
+                .toUtf8(),
+            QStringLiteral("Continued.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(out->pageCount(), firstLines.size() + 1);
+        QStringList actual;
+        for (int p = 1; p < out->pageCount(); ++p) {
+            QStringList bands;
+            for (const BandRecord& b : out->bands) {
+                if (b.page != p || b.kind == BandKind::PageHeader)
+                    continue;
+                QStringList texts;  // "-" for a text printed empty
+                for (const Cell& c : b.cells)
+                    texts << (c.text.isEmpty() ? QStringLiteral("-") : c.text);
+                bands << texts.join(QLatin1Char(' '));
+                if (b.kind == BandKind::Detail)
+                    break;
+            }
+            actual << QStringLiteral("%1: %2").arg(p + 1).arg(bands.join(QStringLiteral(" / ")));
+        }
+        QCOMPARE(actual, firstLines);
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), problem);
+    }
+
     // A total or a heading never stands alone on a page, nor a total with
     // one row: a footer that does not fit takes the last two rows (with the
     // headings they open under) with it, no more, and what prints under the footer goes whole; a heading that fits but leaves no room for its first line, as
@@ -1267,7 +1344,9 @@ private slots:
         QTest::addColumn<QString>("bands");
         QTest::addColumn<bool>("repeatHeader");  // the group asks for its heading on the pages it runs on to
         QTest::addColumn<QString>("problem");
-        QTest::newRow("heading at a page's foot") << QStringLiteral("H1 D1 D1 H1 D2 D2 F2 R2") << false << QStringLiteral("page 1 ends with the heading \"G\"");
+        QTest::newRow("heading at a page's foot") << QStringLiteral("H1 D1 D1 H1 D2 D2 F2 R2") << false
+                                                  << QStringLiteral("page 1 ends with the heading \"G\"\n"
+                                                                    "page 2 goes on with the rows under \"G\" without that heading");
         QTest::newRow("heading with its row") << QStringLiteral("H1 D1 D1 H2 D2 D2 F2 R2") << false << QString();
         QTest::newRow("prepared by alone") << QStringLiteral("D1 D1 D1 R1 D2s") << false << QStringLiteral("page 2 holds only totals or a heading");
         QTest::newRow("prepared by with the total") << QStringLiteral("D1 D1 D2 D2 R2 D2s") << false << QString();
@@ -1294,10 +1373,13 @@ private slots:
         QTest::newRow("a last page without its group's heading") << QStringLiteral("H1 D1*3 D2 D2 F2 R2") << true
                                                                  << QStringLiteral("page 2 goes on with the rows under \"G\" without that heading");
         QTest::newRow("a last page under its group's heading") << QStringLiteral("H1 D1*3 r2 D2 D2 F2 R2") << true << QString();
-        QTest::newRow("a heading not asked for again") << QStringLiteral("H1 D1*3 D2 D2 F2 R2") << false << QString();
+        // Every page names the groups its rows belong to, whatever the
+        // template asks for.
+        QTest::newRow("a heading not asked for again") << QStringLiteral("H1 D1*3 D2 D2 F2 R2") << false
+                                                       << QStringLiteral("page 2 goes on with the rows under \"G\" without that heading");
         // A request without results, a line of its own, goes over with the
         // total; the lines above it had items under a heading of their own.
-        QTest::newRow("a line without items with the total") << QStringLiteral("H1 L1 I1 D1*3 L2 F2 R2") << false << QString();
+        QTest::newRow("a line without items with the total") << QStringLiteral("H1 L1 I1 D1*3 r2 L2 F2 R2") << true << QString();
     }
     void lonelyBandsAreReported()
     {
@@ -1624,6 +1706,59 @@ private slots:
     }
 
     // The workstation setting sends direct prints to PDF files in a folder.
+    // A PDF's page is its paper to the hundredth of a millimetre (not
+    // rounded to whole points: A4 is 595.28 points wide, not 595), and the
+    // file's table of objects still points at each object.
+    void pdfPageIsItsPaper_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QSizeF>("mm");
+        QTest::newRow("A4") << QStringLiteral("page=\"A4\"") << QSizeF(210, 297);
+        QTest::newRow("Legal landscape") << QStringLiteral("page=\"Legal\" orientation=\"landscape\"") << QSizeF(355.6, 215.9);
+        QTest::newRow("A5") << QStringLiteral("page=\"A5\"") << QSizeF(148, 210);
+    }
+    void pdfPageIsItsPaper()
+    {
+        QFETCH(QString, page);
+        QFETCH(QSizeF, mm);
+        test::TestDatabase db;
+        const auto t = Template::parse(QStringLiteral("<report %1><reportHeader height=\"5\" newPageAfter=\"true\"><text>One</text></reportHeader>"
+                                                      "<reportFooter height=\"5\"><text align=\"right\">Two</text></reportFooter></report>")
+                                           .arg(page)
+                                           .toUtf8(),
+                                       QStringLiteral("Paper.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QCOMPARE(out->pageCount(), 2);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("paper.pdf"));
+        writePdf(*out, path);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        static const QRegularExpression box(QStringLiteral("/MediaBox \\[([-\\d.]+) ([-\\d.]+) ([-\\d.]+) ([-\\d.]+)\\]"));
+        int boxes = 0;
+        for (auto m = box.globalMatch(QString::fromLatin1(pdf)); m.hasNext(); ++boxes) {
+            const auto one = m.next();
+            const double w = (one.captured(3).toDouble() - one.captured(1).toDouble()) * 25.4 / 72;
+            const double h = (one.captured(4).toDouble() - one.captured(2).toDouble()) * 25.4 / 72;
+            QVERIFY2(qAbs(w - mm.width()) < 0.01 && qAbs(h - mm.height()) < 0.01, qPrintable(one.captured(0)));
+        }
+        QCOMPARE(boxes, 2);
+        // startxref gives where the table is; each object's entry where the object is.
+        const qsizetype start = pdf.lastIndexOf("startxref");
+        const qsizetype table = pdf.mid(start + 9).trimmed().split('\n').first().toLongLong();
+        QCOMPARE(pdf.mid(table, 4), QByteArray("xref"));
+        const QList<QByteArray> lines = pdf.mid(table).split('\n');
+        const int entries = lines.at(1).split(' ').value(1).toInt();
+        QVERIFY(entries > 2);
+        for (int e = 1; e < entries; ++e) {
+            const QByteArray entry = lines.at(2 + e);
+            if (!entry.contains(" n"))
+                continue;
+            QCOMPARE(pdf.mid(entry.left(10).toLongLong(), QByteArray::number(e).size() + 6), QByteArray::number(e) + " 0 obj");
+        }
+    }
+
     void directPrintToFolder()
     {
         test::TestDatabase db;
