@@ -306,13 +306,23 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
         else
             std::printf("  A credit memo of %lld unit(s) of %s on charge slip %s credits %s.\n", static_cast<long long>(plan.quantity),
                         qPrintable(o.item), qPrintable(o.refNum), qPrintable(plan.amount.toDisplay()));
+        // The rest it pays is what the check lists as owed for the unit:
+        // answered here, written or not, so the plan names its advice once.
+        const auto restAnswered = [&](bool written) {
+            if (rest > Money())
+                for (const databases::OpenUnderCancelled& x : std::as_const(unitLines))
+                    for (const QString& r : x.requests)
+                        owedAnsweredAbove.insert(r, written);
+        };
         if (!confirmed(reversal ? "  Reverse it?" : "  Credit it?")) {
             for (qsizetype i = 1; i < unitLines.size(); ++i)
                 refundedAbove.insert(unitLines.at(i).lineId, false);
+            restAnswered(false);
             continue;
         }
         if (rest > Money()) {
             const corrections::RefundOutcome done = corrections::reverseAndRefundRest(c, unitLines, unitPlans, rest, employee);
+            restAnswered(done.ok());
             if (done.ok()) {
                 std::printf("  Reversed as its refund, and refund advice %s of %s written, under employee %s.\n", qPrintable(done.adviceNumber),
                             qPrintable(done.refunded.toDisplay()), qPrintable(employee));

@@ -450,6 +450,10 @@ QList<quint32> generatedSeeds()
     QList<quint32> out;
     for (quint32 seed = 1; seed <= 16; ++seed)
         out << seed * 7919u;
+    // Seeds that once failed: a unit reversed in part whose older refund
+    // gave back only part of it was planned twice by the dry run (its
+    // reversal's advice and again as owed).
+    out << 1375414000u << 2040183706u;
     const int more = qEnvironmentVariableIntValue("LAB_PAIDUNITS_SEEDS");
     for (int i = 0; i < more; ++i)
         out << QRandomGenerator::global()->generate();
