@@ -689,8 +689,9 @@ private:
 // (the OK held down for a release the toolkit had dropped); 130021 and
 // 87006 a message closed, the keys to be handed back; 130035 a click on
 // the OK of a window that closed itself after its message, F2 behind it;
-// 87006 Esc then y on Edit Request Infomation.
-const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580, 70012, 87006, 110004, 120082, 130021, 130035};
+// 87006 Esc then y on Edit Request Infomation. 200005 and 200007 type
+// stray Alt keys at the form and in its entry.
+const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580, 70012, 87006, 110004, 120082, 130021, 130035, 200005, 200007};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.
