@@ -232,6 +232,16 @@ bool anyPressQueued()
     return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [](const Held& h) { return isPress(h.event.get()); });
 }
 
+// A modifier alone (Alt, Ctrl, Shift) puts no button down: its press is
+// given alone and its release goes on as it comes, in the order typed
+// where the queue has moved on, so that Alt and a letter never reads as a
+// tap of Alt alone (which takes a menu bar into its keys).
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr
+           || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
+}
+
 QString keyName(const QKeyEvent* k)
 {
     const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
@@ -319,7 +329,7 @@ bool giveKey(const Held& h, QString* why)
     // The same stroke lets the key up where it went down (a button that
     // Space put down is clicked), once what the press started has answered
     // (a window it opened and ran has closed).
-    if (press && pressed) {
+    if (press && pressed && !isModifierKey(k->key())) {
         QKeyEvent release(QEvent::KeyRelease, k->key(), k->modifiers(), k->text(), false, k->count());
         QCoreApplication::sendEvent(pressed, &release);
     }
@@ -560,7 +570,8 @@ void takeKeyForModal(QWidget* modal, const TypedKey& k)
     if (k.type != QEvent::KeyPress)
         return;
     t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), {}, false});
-    t_queue.heldKeys.insert(k.key, k.time);
+    if (!isModifierKey(k.key))
+        t_queue.heldKeys.insert(k.key, k.time);
     inputStarted();
 }
 
@@ -708,7 +719,8 @@ public:
             e->accept();
             if (type == QEvent::KeyPress) {
                 const auto* k = static_cast<QKeyEvent*>(e);
-                t_queue.heldKeys.insert(k->key(), k->timestamp());
+                if (!isModifierKey(k->key()))
+                    t_queue.heldKeys.insert(k->key(), k->timestamp());
                 t_queue.items.append({windowTakingKeysNext(), std::shared_ptr<QEvent>(e->clone()), {}, false});
                 started();
             }
@@ -731,7 +743,8 @@ public:
             return true;
         }
         case QEvent::KeyPress:
-            t_queue.heldKeys.insert(static_cast<QKeyEvent*>(e)->key(), static_cast<QKeyEvent*>(e)->timestamp());
+            if (!isModifierKey(static_cast<QKeyEvent*>(e)->key()))
+                t_queue.heldKeys.insert(static_cast<QKeyEvent*>(e)->key(), static_cast<QKeyEvent*>(e)->timestamp());
             return queue(w, e);
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
