@@ -645,9 +645,12 @@ public:
             const auto time = quint32(k->timestamp());
             keyArrived(time);
             // A new press of a key: the release of the one before it came
-            // (or was dropped by the toolkit) and is no longer awaited.
+            // (or was dropped by the toolkit) and is no longer awaited. A key
+            // with no time (given straight to a widget, not by the window
+            // system) is always a new press here.
             if (type == QEvent::KeyPress)
-                if (const auto it = t_queue.heldKeys.constFind(k->key()); it != t_queue.heldKeys.cend() && quint32(it.value()) != time)
+                if (const auto it = t_queue.heldKeys.constFind(k->key());
+                    it != t_queue.heldKeys.cend() && (time == 0 || quint32(it.value()) != time))
                     t_queue.heldKeys.erase(it);
             // A key taken on its way to a window a new one blocks, given
             // after all: it is in the queue already.
@@ -656,6 +659,10 @@ public:
                 if (t.key == k->key() && quint32(t.time) == time)
                     return true;
         }
+        // The same for a mouse button: a new press of it ends the wait for
+        // the release of the one before.
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && e->spontaneous() && !ours())
+            t_queue.heldButtons &= ~static_cast<QMouseEvent*>(e)->button();
         if (!o->isWidgetType() || ours())
             return false;
         auto* w = static_cast<QWidget*>(o);
@@ -714,8 +721,11 @@ public:
         // program read it late): typed after what closed it, it is the
         // window's that takes the keys next, as it would have been had the
         // program answered at once; it waits for that window to have them.
-        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && e->spontaneous() && !w->window()->isVisible()
-            && !w->window()->windowFlags().testFlag(Qt::Popup)) {
+        // Only a key the window system gave (it has a time) to a window that
+        // was shown: a key given straight to a widget never shown goes to it.
+        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && e->spontaneous()
+            && static_cast<QKeyEvent*>(e)->timestamp() != 0 && !w->window()->isVisible()
+            && w->window()->testAttribute(Qt::WA_WState_ExplicitShowHide) && !w->window()->windowFlags().testFlag(Qt::Popup)) {
             e->accept();
             if (type == QEvent::KeyPress) {
                 const auto* k = static_cast<QKeyEvent*>(e);
