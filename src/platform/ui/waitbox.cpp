@@ -135,9 +135,11 @@ struct Held {
 };
 
 // A press is queued and given as a whole stroke, with its own release: the
-// user's release that comes after it (or never, dropped by the toolkit for a
-// window a new one blocks) is not given again, so a button a press from the
-// queue puts down is let up by the same stroke and never waits for a release.
+// user's release that comes after it was given (or never, dropped by the
+// toolkit for a window a new one blocks) is not given again, so a button a
+// press from the queue puts down is let up by the same stroke and never waits
+// for a release. Only a release already queued behind its press stands for
+// the stroke's own (see PendingRelease).
 struct UserQueue {
     QList<Held> items;
     QHash<int, quint64> heldKeys;          // keys whose press was queued (their time): the release is dropped
@@ -146,6 +148,42 @@ struct UserQueue {
     bool activationAsked = false;
 };
 UserQueue t_queue;
+
+// A key from the queue held down where it went, while its own release,
+// which the user gave before the press's turn came, waits in the queue:
+// what was typed while it was held goes on first, as it did live (a letter
+// typed while Space holds a button down), and the release lets the key up
+// at the widget it went down on, never dropped on the way.
+struct PendingRelease {
+    int key = 0;
+    QPointer<QWidget> at;
+};
+PendingRelease t_pendingRelease;
+
+bool releaseQueued(int key)
+{
+    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [key](const Held& h) {
+        return h.event && h.event->type() == QEvent::KeyRelease && static_cast<const QKeyEvent*>(h.event.get())->key() == key;
+    });
+}
+
+bool pressQueued(int key)
+{
+    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [key](const Held& h) {
+        return h.event && h.event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(h.event.get())->key() == key;
+    });
+}
+
+// Lets the held key up now (its release given up with the queue, or
+// given in its turn).
+void letPendingKeyUp()
+{
+    const PendingRelease p = std::exchange(t_pendingRelease, PendingRelease());
+    if (!p.key || !p.at)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, p.key, Qt::NoModifier, QString());
+    QCoreApplication::sendEvent(p.at, &release);
+}
 
 // The command the user gave, until it has answered: its handler returned
 // (back at the event loop it was given in, no loop of its own still
@@ -276,6 +314,7 @@ void giveUpQueue(const QString& why, bool sayTheRest = true)
     emptied.heldKeys = t_queue.heldKeys;
     emptied.heldButtons = t_queue.heldButtons;
     t_queue = emptied;
+    letPendingKeyUp();
     say(more ? why + QStringLiteral("\n\nWhat was typed or clicked after it was not carried out either.") : why);
 }
 
@@ -312,6 +351,13 @@ bool giveKey(const Held& h, QString* why)
         *why = QStringLiteral("The key %1 was not carried out: the window \"%2\" it was given in has closed.").arg(keyName(k), titleOf(h.window));
         return false;
     }
+    // A release waited in the queue behind what was typed while its key
+    // was held: it lets the key up where it went down.
+    if (!press) {
+        if (t_pendingRelease.key == k->key())
+            letPendingKeyUp();
+        return true;
+    }
     QWidget* to = popup;
     if (!to)
         to = QApplication::focusWidget();
@@ -329,7 +375,10 @@ bool giveKey(const Held& h, QString* why)
     // The same stroke lets the key up where it went down (a button that
     // Space put down is clicked), once what the press started has answered
     // (a window it opened and ran has closed).
-    if (press && pressed && !isModifierKey(k->key())) {
+    if (pressed && !isModifierKey(k->key()) && releaseQueued(k->key())) {
+        letPendingKeyUp();
+        t_pendingRelease = {k->key(), pressed};
+    } else if (pressed && !isModifierKey(k->key())) {
         QKeyEvent release(QEvent::KeyRelease, k->key(), k->modifiers(), k->text(), false, k->count());
         QCoreApplication::sendEvent(pressed, &release);
     }
@@ -476,6 +525,15 @@ bool keysHaveArrived(const Held& h)
     return true;
 }
 
+// The command holds only by its button being down from a key of the queue
+// whose release waits in the queue: what was typed between the two goes on.
+bool heldDownByQueuedKey()
+{
+    const RunningCommand& c = t_command;
+    return c.active && c.button && c.button->isDown() && loopLevel() <= c.loopLevel && t_eventsDepth <= c.eventsDepth
+        && t_pendingRelease.key && t_pendingRelease.at == c.button && releaseQueued(t_pendingRelease.key);
+}
+
 // Gives the next of the queue, when nothing holds it.
 void pump()
 {
@@ -486,7 +544,7 @@ void pump()
     // A release goes on while the command its press gave runs: a button's
     // click comes with it.
     const Held& first = t_queue.items.first();
-    if (commandHolds())
+    if (commandHolds() && !heldDownByQueuedKey())
         return;
     const bool isKey = first.event && (first.event->type() == QEvent::KeyPress || first.event->type() == QEvent::KeyRelease);
     if (isKey && !keysHaveArrived(first))
@@ -685,7 +743,14 @@ public:
             // The release of a key whose press was queued: the press is
             // given with a release of its own, this one is dropped. The
             // release of a key given live goes on.
-            return e->spontaneous() && t_queue.heldKeys.remove(static_cast<QKeyEvent*>(e)->key()) > 0;
+            // A release that comes while its press still waits in the queue
+            // takes its place there: the key is held down (from its press's
+            // turn) over what was typed meanwhile, as it was live.
+            if (!e->spontaneous() || t_queue.heldKeys.remove(static_cast<QKeyEvent*>(e)->key()) == 0)
+                return false;
+            if (pressQueued(static_cast<QKeyEvent*>(e)->key()))
+                return queue(w, e);
+            return true;
         case QEvent::MouseButtonRelease:
             // The same for a click.
             if (!e->spontaneous() || !(t_queue.heldButtons & static_cast<QMouseEvent*>(e)->button()))
