@@ -7,7 +7,9 @@
 // that says "Saved." and closes itself leaves the keys typed after it to
 // the form behind; keypad digits with NumLock on reach the box while the
 // program is busy; a password typed with Caps Lock on at once after the
-// sign-in opens is read as the keyboard gives it.
+// sign-in opens is read as the keyboard gives it; a window that closes
+// itself while the user has turned to another program leaves the keys
+// with that program.
 #include "app/windowtable.h"
 #include "charging/cash/frmassessmententry.h"
 #include "mastertables/frmbuildcodelist.h"
@@ -177,6 +179,77 @@ private:
     const QWidget* m_form;
 };
 
+// Another program's window on the same screen, on a link of its own: it
+// counts the keys the X server gives it.
+class OtherProgram {
+public:
+    OtherProgram()
+    {
+        m_link = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_link)).data;
+        m_window = xcb_generate_id(m_link);
+        const uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_KEY_PRESS};
+        xcb_create_window(m_link, XCB_COPY_FROM_PARENT, m_window, screen->root, 760, 420, 240, 160, 1, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+        xcb_map_window(m_link, m_window);
+        xcb_flush(m_link);
+    }
+    ~OtherProgram() { xcb_disconnect(m_link); }
+    // The user turns to it: it takes the keys.
+    void takeKeys()
+    {
+        xcb_set_input_focus(m_link, XCB_INPUT_FOCUS_PARENT, m_window, XCB_CURRENT_TIME);
+        xcb_flush(m_link);
+    }
+    bool hasKeys()
+    {
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(m_link, xcb_get_input_focus(m_link), nullptr);
+        const bool has = reply && reply->focus == m_window;
+        std::free(reply);
+        return has;
+    }
+    bool viewable()
+    {
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(m_link, xcb_get_window_attributes(m_link, m_window), nullptr);
+        const bool shown = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(a);
+        return shown;
+    }
+    int keysGiven()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_link)) {
+            if ((e->response_type & 0x7f) == XCB_KEY_PRESS)
+                ++m_keys;
+            std::free(e);
+        }
+        return m_keys;
+    }
+
+private:
+    xcb_connection_t* m_link = nullptr;
+    xcb_window_t m_window = 0;
+    int m_keys = 0;
+};
+
+// A window that closes itself a while after it shows (its work done, as
+// after a save or a print).
+class ClosesItself : public QDialog {
+public:
+    explicit ClosesItself(QWidget* parent) : QDialog(parent)
+    {
+        setWindowTitle(QStringLiteral("Printing"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLineEdit(this));
+        resize(300, 100);
+        move(240, 260);
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        QTimer::singleShot(2500, this, &QDialog::accept);
+    }
+};
+
 } // namespace
 
 class tst_XKeysAnswers : public QObject {
@@ -325,6 +398,44 @@ private slots:
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(form.answer, QStringLiteral("saved"));
         QCOMPARE(form.name->text(), text);
+    }
+
+    // A window over the form closes itself while the user has turned to
+    // another program: the keys stay with that program, and what is typed
+    // next reaches it, never the form.
+    void keysStayWithTheProgramTheUserTurnedTo_data() { addRounds(3); }
+    void keysStayWithTheProgramTheUserTurnedTo()
+    {
+        ui::ScopedWaitBox waitBox;
+        OtherProgram other;
+        QVERIFY(QTest::qWaitFor([&] { return other.viewable(); }, 5000));
+        QTest::qWait(300);  // a window manager gives it the keys as it shows
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        bool closed = false;
+        QShortcut f6(QKeySequence(Qt::Key_F6), &form);
+        connect(&f6, &QShortcut::activated, &form, [&] {
+            ClosesItself window(&form);
+            window.exec();
+            closed = true;
+        });
+        Typist typist;
+        typist.key(QStringLiteral("F6"))
+            .until([&] { return openedOver(&form) && openedOver(&form)->windowHandle() == QGuiApplication::focusWindow(); },
+                   QStringLiteral("the window that closes itself"))
+            .then([&] { other.takeKeys(); })
+            .until([&] { return other.hasKeys() && !QGuiApplication::focusWindow(); }, QStringLiteral("the other program with the keys"))
+            .until([&] { return closed; }, QStringLiteral("the window closed itself"))
+            .pause(1000)
+            .text(QStringLiteral("abc"))
+            .pause(300)
+            .until([] { return settled(); }, QStringLiteral("the program settled"), 5000);
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(form.name->text(), QString());
+        QVERIFY2(other.hasKeys(), "the keys were taken from the other program");
+        QCOMPARE(other.keysGiven(), 3);
     }
 
     // The antibiotics list, another workstation holding its table: Alt+A,

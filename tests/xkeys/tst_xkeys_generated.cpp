@@ -318,7 +318,10 @@ public:
         int stage = 0;            // Menu: the item highlighted; Backlog, Cash: how far the entry has come
     };
 
-    Model(quint32 seed, bool program) : m_random(seed), m_program(program)
+    // Seeds from 200000 on also type a stray Alt and a letter that no
+    // control of the window carries (live it does nothing, and the keys
+    // after it go on); the seeds below keep the scripts they always gave.
+    Model(quint32 seed, bool program) : m_random(seed), m_program(program), m_strays(seed >= 200000)
     {
         m_up << Up{program ? OnMain : OnForm};
     }
@@ -476,6 +479,8 @@ private:
             }
             return push({Step::Key, any({QStringLiteral("Escape"), QStringLiteral("Alt+X")})}, Up{OnQuestion, false, {}, true});
         case OnForm:
+            if (m_strays && chance(10))
+                return stray();
             switch (pick(9)) {
             case 0: return typed(up, {Step::Text, letters(1 + pick(4))});
             case 1: return typed(up, {Step::Keypad, QString::number(pick(1000))});
@@ -492,6 +497,8 @@ private:
             }
             }
         case OnEntry:
+            if (m_strays && chance(10))
+                return stray();
             switch (pick(4)) {
             case 0: return typed(up, {Step::Text, letters(1 + pick(3))});
             case 1: return typed(up, {Step::Keypad, QString::number(pick(100))});
@@ -616,6 +623,9 @@ private:
         }
     }
 
+    // An Alt and a letter that no control of the form or the entry carries.
+    Step stray() { return {Step::Key, any({QStringLiteral("Alt+Q"), QStringLiteral("Alt+J"), QStringLiteral("Alt+Z")})}; }
+
     // A charge slip number of the scripts' own, new in the script.
     QString slip() { return QStringLiteral("99%1").arg(++m_slips, 2, 10, QLatin1Char('0')); }
 
@@ -669,6 +679,7 @@ private:
 
     std::mt19937 m_random;
     bool m_program;
+    bool m_strays;
     int m_slips = 0;
     QList<Up> m_up;
     QStringList m_stored;
@@ -680,8 +691,14 @@ private:
 // on leaving; 580 a backlog saved; 106 the cash assessment's exam search
 // and its question on leaving; 240 F8's look-ups, found and "No Record
 // Found!"); 70012 Esc typed as the menu's Return opens the backlog entry,
-// for the entry).
-const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580, 70012};
+// for the entry). Scripts that once differed under load: 110004 "No Record
+// Found!" and 120082 "Antibiotic Exists" answered by a Space typed ahead
+// (the OK held down for a release the toolkit had dropped); 130021 and
+// 87006 a message closed, the keys to be handed back; 130035 a click on
+// the OK of a window that closed itself after its message, F2 behind it;
+// 87006 Esc then y on Edit Request Infomation. 200005 and 200007 type
+// stray Alt keys at the form and in its entry.
+const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580, 70012, 87006, 110004, 120082, 130021, 130035, 200005, 200007};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.

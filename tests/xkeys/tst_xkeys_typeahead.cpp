@@ -368,10 +368,9 @@ private slots:
 
     // Esc while the main window's poll waits for the database (its wait
     // box shown) is the box's Cancel: the poll gives up, nothing asks to
-    // end the program. Ctrl+U then Esc: the pending requests come first
-    // (what was given before Esc is carried out in order; Esc then cancels
-    // the wait, or closes them as it would live once the wait is over), and
-    // nothing asks to end the program.
+    // end the program. Ctrl+U then Esc: Ctrl+U gives the poll up, and the
+    // Esc behind it is the windows' key: the pending requests open, the Esc
+    // closes them in its turn, and nothing asks to end the program.
     void escInAPollsWaitBoxIsCancel_data()
     {
         QTest::addColumn<bool>("ctrlUFirst");
@@ -392,6 +391,7 @@ private slots:
         QTimer poller;
         poller.setSingleShot(true);
         connect(&poller, &QTimer::timeout, &poll);
+        QStringList leftOpen;
         Typist typist;
         typist.then([&] {
                   other = hold(2500);
@@ -403,13 +403,21 @@ private slots:
         typist.key(QStringLiteral("Escape"))
             .until([&] { return settled() && !waitBoxShown() && (!ctrlUFirst || !shown.titles.isEmpty()); }, QStringLiteral("the wait given up"))
             .pause(400)
-            .then([&] { shown.closeAll(&main.w); })
+            .then([&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != &main.w && w->isVisible() && qobject_cast<QDialog*>(w))
+                        leftOpen << w->windowTitle();
+                shown.closeAll(&main.w);
+            })
             .until([] { return settled(); }, QStringLiteral("the main window again"));
         typist.run();
         other.reset();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QVERIFY2(!shown.texts.contains(QStringLiteral("Are you sure you want to exit?")), "Esc asked to end the program");
         QVERIFY(main.w.isVisible());
+        // The Esc typed behind Ctrl+U is the windows' key in its turn: it
+        // closes what Ctrl+U opened, as typed live once the poll was over.
+        QCOMPARE(leftOpen, QStringList());
         if (ctrlUFirst)
             QVERIFY2(!shown.titles.isEmpty(), "Ctrl+U opened nothing");
         else

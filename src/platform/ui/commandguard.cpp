@@ -7,12 +7,18 @@
 #include "platform/ui/xfocus.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QTabBar>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QHash>
@@ -26,6 +32,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace lab::ui {
 
@@ -266,7 +274,11 @@ private:
         const QWidget* modal = QApplication::activeModalWidget();
         if (m_regiving || QApplication::activeWindow() == window || !window->isVisible() || !window->isEnabled()
             || (modal && modal != window)) {
-            if (!m_regiving && givingQueuedInput())
+            // Refused in words only when a control of the window carries the
+            // key and cannot act now (disabled, hidden): the keys after it
+            // were meant to follow its command. A key no control carries
+            // does nothing, as typed live, and the keys after it go on.
+            if (!m_regiving && givingQueuedInput() && carriedInWindow(window, k))
                 notCarriedOut(QStringLiteral("The key %1 was not carried out: its command is not available now.")
                                   .arg(QKeySequence(k->keyCombination()).toString(QKeySequence::NativeText)));
             return true;
@@ -284,6 +296,42 @@ private:
         return true;
     }
     bool m_regiving = false;
+
+    // Whether a control of the window carries the key as its mnemonic or
+    // shortcut, able to act now or not.
+    static bool carriedInWindow(const QWidget* window, const QKeyEvent* k)
+    {
+        const QKeySequence key(k->keyCombination());
+        const auto mnemonicOf = [&key](const QString& text) { return !text.isEmpty() && QKeySequence::mnemonic(text) == key; };
+        const auto inActions = [&key, &mnemonicOf](const QList<QAction*>& actions, bool byText) {
+            return std::any_of(actions.cbegin(), actions.cend(),
+                               [&](const QAction* a) { return a->shortcuts().contains(key) || (byText && mnemonicOf(a->text())); });
+        };
+        for (const QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->window() != window)
+                continue;
+            if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+                if (b->shortcut() == key || mnemonicOf(b->text()))
+                    return true;
+            } else if (const auto* l = qobject_cast<const QLabel*>(w)) {
+                if (l->buddy() && mnemonicOf(l->text()))
+                    return true;
+            } else if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+                if (mnemonicOf(g->title()))
+                    return true;
+            } else if (const auto* t = qobject_cast<const QTabBar*>(w)) {
+                for (int i = 0; i < t->count(); ++i)
+                    if (mnemonicOf(t->tabText(i)))
+                        return true;
+            }
+            if (inActions(w->actions(), qobject_cast<const QMenuBar*>(w) != nullptr))
+                return true;
+        }
+        const QList<QShortcut*> shortcuts = window->findChildren<QShortcut*>();
+        return inActions(window->actions(), false) || std::any_of(shortcuts.cbegin(), shortcuts.cend(), [&key](const QShortcut* s) {
+                   return s->keys().contains(key);
+               });
+    }
 
     // The windows that are activated when shown: not a pop-up, a tool tip
     // or a window that never takes the focus (the wait box).
@@ -313,8 +361,14 @@ private:
         // has them now, or the one they were being handed back to (closed
         // by the window that closed just before it). A window hidden while
         // another is in use (or another program) takes nothing from it.
-        const bool hadKeys = m_lastHolder == closing || (m_handingBack && m_back == closing);
-        if (!holdsKeys(closing) && (keysInUse(closing) || !hadKeys))
+        // The keys go back only if the program had them when the close
+        // began: the closing window has them, or they were on their way back
+        // to it, or it was the last to have them and they have fallen to no
+        // program since (a window manager's fallback). Never when another
+        // program the user turned to has them.
+        const bool handingBackToIt = m_handingBack && m_back == closing;
+        const bool fellToNoProgram = m_lastHolder == closing && !keysInUse(closing) && !keysWithAnotherProgram();
+        if (!holdsKeys(closing) && !handingBackToIt && !fellToNoProgram)
             return;
         m_back = back;
         m_gone = closing;
@@ -366,7 +420,8 @@ private:
     {
         if (!m_handingBack)
             return;
-        if (keysInUse(m_gone)) {
+        // The user turned to another program meanwhile: its keys stay.
+        if (keysInUse(m_gone) || keysWithAnotherProgram()) {
             m_handingBack = false;
             return;
         }

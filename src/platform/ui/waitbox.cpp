@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QHash>
 #include <QSet>
 #include <QThread>
 #include <QTimer>
@@ -133,14 +134,56 @@ struct Held {
     bool hadTarget = false;
 };
 
+// A press is queued and given as a whole stroke, with its own release: the
+// user's release that comes after it was given (or never, dropped by the
+// toolkit for a window a new one blocks) is not given again, so a button a
+// press from the queue puts down is let up by the same stroke and never waits
+// for a release. Only a release already queued behind its press stands for
+// the stroke's own (see PendingRelease).
 struct UserQueue {
     QList<Held> items;
-    QSet<int> heldKeys;                    // keys whose press is queued: their release is too
+    QHash<int, quint64> heldKeys;          // keys whose press was queued (their time): the release is dropped
     Qt::MouseButtons heldButtons = Qt::NoButton;
     QElapsedTimer unsettled;               // since the keys wait for a window to take them
     bool activationAsked = false;
 };
 UserQueue t_queue;
+
+// A key from the queue held down where it went, while its own release,
+// which the user gave before the press's turn came, waits in the queue:
+// what was typed while it was held goes on first, as it did live (a letter
+// typed while Space holds a button down), and the release lets the key up
+// at the widget it went down on, never dropped on the way.
+struct PendingRelease {
+    int key = 0;
+    QPointer<QWidget> at;
+};
+PendingRelease t_pendingRelease;
+
+bool releaseQueued(int key)
+{
+    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [key](const Held& h) {
+        return h.event && h.event->type() == QEvent::KeyRelease && static_cast<const QKeyEvent*>(h.event.get())->key() == key;
+    });
+}
+
+bool pressQueued(int key)
+{
+    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [key](const Held& h) {
+        return h.event && h.event->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(h.event.get())->key() == key;
+    });
+}
+
+// Lets the held key up now (its release given up with the queue, or
+// given in its turn).
+void letPendingKeyUp()
+{
+    const PendingRelease p = std::exchange(t_pendingRelease, PendingRelease());
+    if (!p.key || !p.at)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, p.key, Qt::NoModifier, QString());
+    QCoreApplication::sendEvent(p.at, &release);
+}
 
 // The command the user gave, until it has answered: its handler returned
 // (back at the event loop it was given in, no loop of its own still
@@ -151,12 +194,6 @@ struct RunningCommand {
     int loopLevel = 0;
     int eventsDepth = 0;
     QPointer<QAbstractButton> button;
-    // The release that lets the button up and clicks it, when a press given
-    // from the queue put it down (Space on it, the mouse on it): that
-    // release waits in the queue behind what was given while it was held.
-    QEvent::Type releasedBy = QEvent::None;
-    int releaseKey = 0;
-    Qt::MouseButton releaseButton = Qt::NoButton;
 };
 RunningCommand t_command;
 int t_eventsDepth = 0;  // nested runPendingEvents
@@ -228,33 +265,19 @@ bool isPress(const QEvent* e)
     return !e || e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
 }
 
-// Whether the event given from the queue is the release that lets the
-// command's button up (and clicks it).
-bool releasesButton(const QEvent* e, const RunningCommand& c)
-{
-    if (!e || e->type() != c.releasedBy)
-        return false;
-    if (e->type() == QEvent::KeyRelease)
-        return static_cast<const QKeyEvent*>(e)->key() == c.releaseKey;
-    return static_cast<const QMouseEvent*>(e)->button() == c.releaseButton;
-}
-
-// The command holds only by its button being down from a press given from
-// the queue, and the release that clicks it waits in the queue: what was
-// given between the two goes on first, as it did live while the button was
-// held (else the release would wait behind it for ever).
-bool heldDownByQueuedPress()
-{
-    const RunningCommand& c = t_command;
-    if (!c.active || c.releasedBy == QEvent::None || !c.button || !c.button->isDown() || loopLevel() > c.loopLevel
-        || t_eventsDepth > c.eventsDepth)
-        return false;
-    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [&c](const Held& h) { return releasesButton(h.event.get(), c); });
-}
-
 bool anyPressQueued()
 {
     return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [](const Held& h) { return isPress(h.event.get()); });
+}
+
+// A modifier alone (Alt, Ctrl, Shift) puts no button down: its press is
+// given alone and its release goes on as it comes, in the order typed
+// where the queue has moved on, so that Alt and a letter never reads as a
+// tap of Alt alone (which takes a menu bar into its keys).
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta || key == Qt::Key_AltGr
+           || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_Hyper_L || key == Qt::Key_Hyper_R;
 }
 
 QString keyName(const QKeyEvent* k)
@@ -286,7 +309,12 @@ void say(const QString& text)
 void giveUpQueue(const QString& why, bool sayTheRest = true)
 {
     const bool more = sayTheRest && anyPressQueued();
-    t_queue = UserQueue();
+    // The releases of the presses given up are still dropped when they come.
+    UserQueue emptied;
+    emptied.heldKeys = t_queue.heldKeys;
+    emptied.heldButtons = t_queue.heldButtons;
+    t_queue = emptied;
+    letPendingKeyUp();
     say(more ? why + QStringLiteral("\n\nWhat was typed or clicked after it was not carried out either.") : why);
 }
 
@@ -323,6 +351,13 @@ bool giveKey(const Held& h, QString* why)
         *why = QStringLiteral("The key %1 was not carried out: the window \"%2\" it was given in has closed.").arg(keyName(k), titleOf(h.window));
         return false;
     }
+    // A release waited in the queue behind what was typed while its key
+    // was held: it lets the key up where it went down.
+    if (!press) {
+        if (t_pendingRelease.key == k->key())
+            letPendingKeyUp();
+        return true;
+    }
     QWidget* to = popup;
     if (!to)
         to = QApplication::focusWidget();
@@ -335,7 +370,18 @@ bool giveKey(const Held& h, QString* why)
     // asks the shortcuts first, as for a key from the keyboard.
     QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
     const Giving giving(k);
+    const QPointer<QWidget> pressed(to);
     QCoreApplication::sendEvent(to, &key);
+    // The same stroke lets the key up where it went down (a button that
+    // Space put down is clicked), once what the press started has answered
+    // (a window it opened and ran has closed).
+    if (pressed && !isModifierKey(k->key()) && releaseQueued(k->key())) {
+        letPendingKeyUp();
+        t_pendingRelease = {k->key(), pressed};
+    } else if (pressed && !isModifierKey(k->key())) {
+        QKeyEvent release(QEvent::KeyRelease, k->key(), k->modifiers(), k->text(), false, k->count());
+        QCoreApplication::sendEvent(pressed, &release);
+    }
     return true;
 }
 
@@ -356,6 +402,22 @@ QString clickNotCarriedOut(const QWidget* target, const QWidget* window, const Q
     const QString name = clickedName(target);
     return name.isEmpty() ? QStringLiteral("A click in the window \"%1\" was not carried out: %2.").arg(titleOf(window), because)
                           : QStringLiteral("The click on \"%1\" was not carried out: %2.").arg(name, because);
+}
+
+// A click is given as a whole stroke: the press, then its release at the
+// same place in the same window (if it is still there), as the user let the
+// button go there.
+void giveStroke(QWindow* to, const QMouseEvent* m, const QPointF& local, const QPointF& global)
+{
+    const QPointer<QWindow> window(to);
+    if (!window)
+        return;
+    QMouseEvent press(m->type(), local, local, global, m->button(), m->buttons() | m->button(), m->modifiers());
+    QCoreApplication::sendEvent(window, &press);
+    if (!window)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, m->button(), m->buttons() & ~m->button(), m->modifiers());
+    QCoreApplication::sendEvent(window, &release);
 }
 
 // A click goes to the widget it was given on, at the same place in it, if
@@ -389,10 +451,8 @@ bool giveClick(const Held& h, QString* why)
             // mouse (it closes).
             const QPointF global = window->mapToGlobal(QPointF(inWindow));
             const QPointF local = popup->mapFromGlobal(global);
-            QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
             const Giving giving(m);
-            if (popup->windowHandle())
-                QCoreApplication::sendEvent(popup->windowHandle(), &click);
+            giveStroke(popup->windowHandle(), m, local, global);
             return true;
         }
         if (!target->isVisible()) {
@@ -413,9 +473,13 @@ bool giveClick(const Held& h, QString* why)
         return true;
     const QPointF local(inWindow);
     const QPointF global = window->mapToGlobal(local);
-    QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
     const Giving giving(m);
-    QCoreApplication::sendEvent(window->windowHandle(), &click);
+    if (press) {
+        giveStroke(window->windowHandle(), m, local, global);
+    } else {
+        QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
+        QCoreApplication::sendEvent(window->windowHandle(), &click);
+    }
     return true;
 }
 
@@ -461,6 +525,15 @@ bool keysHaveArrived(const Held& h)
     return true;
 }
 
+// The command holds only by its button being down from a key of the queue
+// whose release waits in the queue: what was typed between the two goes on.
+bool heldDownByQueuedKey()
+{
+    const RunningCommand& c = t_command;
+    return c.active && c.button && c.button->isDown() && loopLevel() <= c.loopLevel && t_eventsDepth <= c.eventsDepth
+        && t_pendingRelease.key && t_pendingRelease.at == c.button && releaseQueued(t_pendingRelease.key);
+}
+
 // Gives the next of the queue, when nothing holds it.
 void pump()
 {
@@ -471,7 +544,7 @@ void pump()
     // A release goes on while the command its press gave runs: a button's
     // click comes with it.
     const Held& first = t_queue.items.first();
-    if (isPress(first.event.get()) && commandHolds() && !heldDownByQueuedPress())
+    if (commandHolds() && !heldDownByQueuedKey())
         return;
     const bool isKey = first.event && (first.event->type() == QEvent::KeyPress || first.event->type() == QEvent::KeyRelease);
     if (isKey && !keysHaveArrived(first))
@@ -549,13 +622,14 @@ bool blockedByModal(const QWidget* window, const QWidget* modal)
 // its turn with the rest.
 void takeKeyForModal(QWidget* modal, const TypedKey& k)
 {
+    // Its release went to the window the modal one blocks, which drops it,
+    // or comes to the modal window after it: the press is given as a whole
+    // stroke with its release, and the user's own release is dropped.
+    if (k.type != QEvent::KeyPress)
+        return;
     t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), {}, false});
-    // Its release went to the window the modal one blocks, which drops it:
-    // the press is given with its release, as the key was typed. Space on
-    // a button puts it down and the release clicks it; without the release
-    // the button stayed down and held the queue for ever.
-    if (k.type == QEvent::KeyPress)
-        t_queue.items.append({modal, std::make_shared<QKeyEvent>(QEvent::KeyRelease, k.key, k.modifiers, k.text), {}, false});
+    if (!isModifierKey(k.key))
+        t_queue.heldKeys.insert(k.key, k.time);
     inputStarted();
 }
 
@@ -628,6 +702,14 @@ public:
             const auto* k = static_cast<QKeyEvent*>(e);
             const auto time = quint32(k->timestamp());
             keyArrived(time);
+            // A new press of a key: the release of the one before it came
+            // (or was dropped by the toolkit) and is no longer awaited. A key
+            // with no time (given straight to a widget, not by the window
+            // system) is always a new press here.
+            if (type == QEvent::KeyPress)
+                if (const auto it = t_queue.heldKeys.constFind(k->key());
+                    it != t_queue.heldKeys.cend() && (time == 0 || quint32(it.value()) != time))
+                    t_queue.heldKeys.erase(it);
             // A key taken on its way to a window a new one blocks, given
             // after all: it is in the queue already.
             t_takenOnTheirWay.removeIf([time](const TakenPress& t) { return qint32(time - quint32(t.time)) > 0; });
@@ -635,6 +717,10 @@ public:
                 if (t.key == k->key() && quint32(t.time) == time)
                     return true;
         }
+        // The same for a mouse button: a new press of it ends the wait for
+        // the release of the one before.
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && e->spontaneous() && !ours())
+            t_queue.heldButtons &= ~static_cast<QMouseEvent*>(e)->button();
         if (!o->isWidgetType() || ours())
             return false;
         auto* w = static_cast<QWidget*>(o);
@@ -654,17 +740,23 @@ public:
         }
         switch (type) {
         case QEvent::KeyRelease:
-            // The release of a key let through goes on with it.
-            if (!t_queue.heldKeys.remove(static_cast<QKeyEvent*>(e)->key()))
+            // The release of a key whose press was queued: the press is
+            // given with a release of its own, this one is dropped. The
+            // release of a key given live goes on.
+            // A release that comes while its press still waits in the queue
+            // takes its place there: the key is held down (from its press's
+            // turn) over what was typed meanwhile, as it was live.
+            if (!e->spontaneous() || t_queue.heldKeys.remove(static_cast<QKeyEvent*>(e)->key()) == 0)
                 return false;
-            return queue(w, e);
+            if (pressQueued(static_cast<QKeyEvent*>(e)->key()))
+                return queue(w, e);
+            return true;
         case QEvent::MouseButtonRelease:
-            // The release that ends a click let through (a button's own
-            // click comes with it).
-            if (!(t_queue.heldButtons & static_cast<QMouseEvent*>(e)->button()))
+            // The same for a click.
+            if (!e->spontaneous() || !(t_queue.heldButtons & static_cast<QMouseEvent*>(e)->button()))
                 return false;
             t_queue.heldButtons &= ~static_cast<QMouseEvent*>(e)->button();
-            return queue(w, e);
+            return true;
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::KeyPress:
@@ -690,6 +782,25 @@ public:
             if (const WaitSays says = duringWait(w, e); says != WaitSays::Queue)
                 return says == WaitSays::Taken;
         }
+        // A key the X server gave a window that has closed since (the
+        // program read it late): typed after what closed it, it is the
+        // window's that takes the keys next, as it would have been had the
+        // program answered at once; it waits for that window to have them.
+        // Only a key the window system gave (it has a time) to a window that
+        // was shown: a key given straight to a widget never shown goes to it.
+        if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && e->spontaneous()
+            && static_cast<QKeyEvent*>(e)->timestamp() != 0 && !w->window()->isVisible()
+            && w->window()->testAttribute(Qt::WA_WState_ExplicitShowHide) && !w->window()->windowFlags().testFlag(Qt::Popup)) {
+            e->accept();
+            if (type == QEvent::KeyPress) {
+                const auto* k = static_cast<QKeyEvent*>(e);
+                if (!isModifierKey(k->key()))
+                    t_queue.heldKeys.insert(k->key(), k->timestamp());
+                t_queue.items.append({windowTakingKeysNext(), std::shared_ptr<QEvent>(e->clone()), {}, false});
+                started();
+            }
+            return true;
+        }
         if ((!holding() && t_queue.items.isEmpty()) || givenDuringCommands(w)) {
             t_passing.note(e);
             return false;
@@ -707,7 +818,8 @@ public:
             return true;
         }
         case QEvent::KeyPress:
-            t_queue.heldKeys.insert(static_cast<QKeyEvent*>(e)->key());
+            if (!isModifierKey(static_cast<QKeyEvent*>(e)->key()))
+                t_queue.heldKeys.insert(static_cast<QKeyEvent*>(e)->key(), static_cast<QKeyEvent*>(e)->timestamp());
             return queue(w, e);
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -800,6 +912,10 @@ private:
     // the user who typed ahead.
     static bool typedOverTheBox(const QKeyEvent* k)
     {
+        // A poll's wait is given up by the first key typed over it: an Esc
+        // behind that key is for the windows, as the key before it.
+        if (t_wait->background && anyPressQueued())
+            return false;
         const quint32 shown = t_wait->boxShownAt;
         const auto before = [shown](const QInputEvent* e) {
             const auto typed = quint32(e->timestamp());
@@ -1018,7 +1134,11 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
                 current.box->setCancelling();
             if (wait.cancel)
                 wait.cancel();
-            grace.start(kCancelGraceMs);
+            // A poll given up keeps its link: the server stops its statement
+            // when it can, and the keys wait for that. Only a command's
+            // statement the server does not stop in time is cut.
+            if (!wait.background)
+                grace.start(kCancelGraceMs);
         };
         current.cancel = cancel;
         // What the user gave during a poll's wait ends it at once.
@@ -1106,20 +1226,6 @@ void beginCommand(QObject* trigger)
     t_command.loopLevel = loopLevel();
     t_command.eventsDepth = t_eventsDepth;
     t_command.button = qobject_cast<QAbstractButton*>(trigger);
-    // A press given from the queue that puts the button down: its release,
-    // queued too, clicks it.
-    if (const QEvent* given = ours() ? t_giving.event : nullptr; given && t_command.button) {
-        const auto* key = given->type() == QEvent::KeyPress ? static_cast<const QKeyEvent*>(given) : nullptr;
-        if (key && (key->key() == Qt::Key_Space || key->key() == Qt::Key_Select)
-            && !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
-            // Not a mnemonic, whose button is let up by a timer.
-            t_command.releasedBy = QEvent::KeyRelease;
-            t_command.releaseKey = key->key();
-        } else if (given->type() == QEvent::MouseButtonPress || given->type() == QEvent::MouseButtonDblClick) {
-            t_command.releasedBy = QEvent::MouseButtonRelease;
-            t_command.releaseButton = static_cast<const QMouseEvent*>(given)->button();
-        }
-    }
     schedulePump();
 }
 
@@ -1187,7 +1293,7 @@ TypeAheadState typeAheadState()
         if (loopLevel() > c.loopLevel || t_eventsDepth > c.eventsDepth)
             s.command = QStringLiteral("%1 still running").arg(of);
         else
-            s.command = QStringLiteral("%1: its button held down%2").arg(of, c.releasedBy != QEvent::None ? QStringLiteral(" until its release is given") : QString());
+            s.command = QStringLiteral("%1: its button held down").arg(of);
     }
     for (const Held& h : std::as_const(t_queue.items))
         s.queued << heldInWords(h);

@@ -42,29 +42,36 @@ bool hasXFocus(const QWidget* window)
     return focus == xcb_window_t(window->windowHandle()->winId());
 }
 
-bool keysWithNoProgram()
+// Who the X server gives the keys to now.
+enum class KeysHolder { ThisProgram, NoProgram, AnotherProgram };
+
+static KeysHolder keysHolder()
 {
     xcb_connection_t* link = connection();
     if (!link)
-        return false;
+        return KeysHolder::ThisProgram;
     xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(link, xcb_get_input_focus(link), nullptr);
     const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
     std::free(reply);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
-        return true;
+        return KeysHolder::NoProgram;
     for (QWindow* w : QGuiApplication::topLevelWindows())
         if (w->handle() && xcb_window_t(w->winId()) == focus)
-            return false;
+            return KeysHolder::ThisProgram;
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(link, xcb_query_tree(link, focus), nullptr);
     const bool root = tree && tree->root == focus;
     std::free(tree);
     if (root)
-        return true;
+        return KeysHolder::NoProgram;
     xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(link, xcb_get_window_attributes(link, focus), nullptr);
     const bool unmanaged = !attributes || attributes->override_redirect || attributes->map_state != XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
-    return unmanaged;
+    return unmanaged ? KeysHolder::NoProgram : KeysHolder::AnotherProgram;
 }
+
+bool keysWithNoProgram() { return keysHolder() == KeysHolder::NoProgram; }
+
+bool keysWithAnotherProgram() { return keysHolder() == KeysHolder::AnotherProgram; }
 
 unsigned xServerTime()
 {

@@ -19,6 +19,11 @@ bool hasXFocus(const QWidget* window);
 // this or another program has them.
 bool keysWithNoProgram();
 
+// Whether the X server gives the keys to a window of another program (one a
+// window manager manages, or that is shown and not the screen's). False on
+// another platform than X.
+bool keysWithAnotherProgram();
+
 // The X server's time now, in the clock of its input events' times: a key
 // whose time is before it was typed before now, however late the program
 // reads it. 0 on another platform than X, or when the server cannot be asked.
