@@ -354,10 +354,15 @@ private slots:
 
     // Ctrl+U while the in-patient poll waits for another workstation: the
     // poll gives way, the list's answer comes (its message: nothing
-    // pending), and the poll given up is not logged as a database fault.
+    // pending), and the poll given up is not logged as a database fault;
+    // its statement is cancelled on the link it ran on, which stays open
+    // (a PostgreSQL link cut and opened again would lose the session).
     void aCommandKeyEndingAPollsWaitIsCarriedOut()
     {
         ui::ScopedWaitBox waitBox;
+        const bool postgres = modMain().Connection->engine() == db::Engine::PostgreSQL;
+        const auto backend = [] { return modMain().Connection->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong(); };
+        const qint64 before = postgres ? backend() : 0;
         frmLABMain w;
         w.resize(1180, 720);
         w.Form_Load();
@@ -386,7 +391,11 @@ private slots:
         during.stop();
         QTRY_VERIFY(inputGiven());
         for (const QString& l : log.lines)
-            QVERIFY2(!l.contains(QLatin1String("did not become free")) && !l.contains(QLatin1String("did not finish")), qPrintable(l));
+            QVERIFY2(!l.contains(QLatin1String("did not become free")) && !l.contains(QLatin1String("did not finish"))
+                         && !l.contains(QLatin1String("no connection")) && !l.contains(QLatin1String("Unable to free")),
+                     qPrintable(l));
+        if (postgres)
+            QCOMPARE(backend(), before);
         w.hide();
     }
 
