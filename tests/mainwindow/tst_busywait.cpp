@@ -34,6 +34,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <atomic>
@@ -331,9 +332,12 @@ private slots:
     // A poll that meets the held database gives way to the user: Ctrl+U
     // pressed while the poll waits ends the poll's wait and then opens the
     // communication file, once; a key pressed during a wait the user
-    // started is carried out after it.
+    // started is carried out after it. A server that does not stop the
+    // poll's statement (PostgreSQL: its process paused) has the link cut
+    // and opened again without a word in the log.
     void aPollGivesWayToTheUsersCommand()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement|no connection to the server")));
         ui::ScopedWaitBox waitBox;
         frmLABMain w;
         openMainWindow(w);

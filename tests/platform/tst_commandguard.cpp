@@ -597,6 +597,49 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("X"));
     }
 
+    // A key given with no time, in an event at the very place of one let
+    // through before (test keys and the program's own are made on the stack,
+    // one after another at one place): once that key's window has gone it
+    // is a new key, held while a command runs like any other and given after
+    // it, never taken for the old one still on its way to its parents.
+    void aKeyAtThePlaceOfOneLetThroughBeforeIsANewKey()
+    {
+        lab::ui::queueUserInput();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        {
+            QWidget gone;
+            auto* box = new QLineEdit(&gone);
+            gone.show();
+            QApplication::setActiveWindow(&gone);
+            QVERIFY(QTest::qWaitForWindowActive(&gone));
+            box->setFocus();
+            QCoreApplication::sendEvent(box, &key);
+        }
+        QWidget w;
+        auto* layout = new QVBoxLayout(&w);
+        auto* box = new QLineEdit(&w);
+        auto* hold = new QPushButton(QStringLiteral("Hold"), &w);
+        layout->addWidget(box);
+        layout->addWidget(hold);
+        int returns = 0;
+        connect(box, &QLineEdit::returnPressed, [&returns] { ++returns; });
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        box->setFocus();
+        // A command runs while its button is held down.
+        hold->setDown(true);
+        lab::ui::beginCommand(hold);
+        QVERIFY(lab::ui::commandRunning());
+        key.setAccepted(true);  // as a new key comes
+        QCoreApplication::sendEvent(box, &key);
+        QCOMPARE(returns, 0);
+        QVERIFY(lab::ui::inputQueued());
+        hold->setDown(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!lab::ui::inputQueued() && !lab::ui::commandRunning(), 5000);
+        QCOMPARE(returns, 1);
+    }
+
     // A command given again while it runs (inside its loop, or inside the
     // window events it lets run) is carried out once it has answered, never
     // inside itself.

@@ -21,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -287,10 +288,52 @@ Connection::Connection(const ConnectionSettings& settings)
 {
 }
 
+namespace {
+
+// While statements prepared on a dropped link are let go (on any thread),
+// the driver's warning for each stays out of the log; every other message
+// goes on to the handler that was there before.
+std::mutex g_quietMutex;
+int g_quietDepth = 0;
+QtMessageHandler g_beforeQuiet = nullptr;
+
+void quietFreeing(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("Unable to free statement")))
+        return;
+    g_beforeQuiet(type, context, text);
+}
+
+struct QuietFreeing {
+    QuietFreeing()
+    {
+        const std::lock_guard<std::mutex> l(g_quietMutex);
+        if (g_quietDepth++ == 0)
+            g_beforeQuiet = qInstallMessageHandler(quietFreeing);
+    }
+    ~QuietFreeing()
+    {
+        const std::lock_guard<std::mutex> l(g_quietMutex);
+        if (--g_quietDepth == 0)
+            qInstallMessageHandler(g_beforeQuiet);
+    }
+    QuietFreeing(const QuietFreeing&) = delete;
+    QuietFreeing& operator=(const QuietFreeing&) = delete;
+};
+
+} // namespace
+
 Connection::~Connection()
 {
     m_watchdog.reset();
-    m_prepared.clear();
+    {
+        // A link that has dropped frees nothing on the server, as at a
+        // reopening.
+        std::optional<QuietFreeing> quiet;
+        if (linkDown())
+            quiet.emplace();
+        m_prepared.clear();
+    }
     if (m_db.isValid()) {
         if (m_depth > 0) {
             try { rawExecNow(QStringLiteral("ROLLBACK")); } catch (...) {}
@@ -541,8 +584,13 @@ bool Connection::linkDown()
 
 void Connection::reopen()
 {
-    // Statements prepared on the old link are gone with it.
-    m_prepared.clear();
+    // Statements prepared on the old link went with the server's session:
+    // the driver's attempt to free each there fails, and its warning (one a
+    // statement) says nothing the reopening does not.
+    {
+        const QuietFreeing quiet;
+        m_prepared.clear();
+    }
     m_db.close();
     if (!m_db.open())
         throw DbError(QStringLiteral("The connection to the database server (%1) was lost and cannot be opened again. Try again when the "

@@ -645,23 +645,36 @@ TakenPress t_takenPress;
 // The keys the gate let through, while the toolkit passes each from the
 // widget with the keys on to its parents. Not only the last: a key whose
 // widget asked a question goes on to the parents only once the question is
-// answered, after the keys that answered it were let through too.
+// answered, after the keys that answered it were let through too. A key is
+// known by its event, its key and its time, and by where it is going: only
+// on the way up from the widget it was let through at. A key given with no
+// time (straight to a widget) may come in an event at the same place as one
+// let through long before; to a widget that is not on that key's way (its
+// window gone, another window) it is a new key, held as any other.
 struct PassingKey {
     const QEvent* event = nullptr;
     QEvent::Type type = QEvent::None;
     int key = 0;
     quint64 time = 0;
-    bool is(const QEvent* e) const
+    QPointer<const QWidget> at;      // the widget it was let through at
+    QPointer<const QWidget> window;  // and its window
+    bool is(const QEvent* e, const QWidget* to) const
     {
         if (e != event || e->type() != type)
             return false;
         const auto* k = static_cast<const QKeyEvent*>(e);
-        return k->key() == key && k->timestamp() == time;
+        if (k->key() != key || k->timestamp() != time)
+            return false;
+        // The widget it was let through at may have gone on the way (a
+        // box closed by its key): its window's widgets are still on it.
+        if (at)
+            return to != at && to->isAncestorOf(at);
+        return window && to->window() == window;
     }
 };
 struct PassingKeys {
     QList<PassingKey> keys;
-    void note(const QEvent* e)
+    void note(const QEvent* e, const QWidget* at)
     {
         const QEvent::Type t = e->type();
         if (t != QEvent::KeyPress && t != QEvent::KeyRelease && t != QEvent::ShortcutOverride)
@@ -670,13 +683,13 @@ struct PassingKeys {
         // The same event object may carry a new key later: the old entry
         // for it goes.
         keys.removeIf([e](const PassingKey& p) { return p.event == e; });
-        keys.append({e, t, k->key(), k->timestamp()});
+        keys.append({e, t, k->key(), k->timestamp(), at, at->window()});
         if (keys.size() > 32)
             keys.removeFirst();
     }
-    bool is(const QEvent* e) const
+    bool is(const QEvent* e, const QWidget* to) const
     {
-        return std::any_of(keys.cbegin(), keys.cend(), [e](const PassingKey& p) { return p.is(e); });
+        return std::any_of(keys.cbegin(), keys.cend(), [e, to](const PassingKey& p) { return p.is(e, to); });
     }
 };
 PassingKeys t_passing;
@@ -727,7 +740,7 @@ public:
         // A key let through goes on to the box's parents when the box leaves
         // it: the same key, however long the box took (a question it asked
         // waited for its answer), never a new one to hold.
-        if (t_passing.is(e))
+        if (t_passing.is(e, w))
             return false;
         if (type == QEvent::ShortcutOverride && takenAtShortcutCheck(w, static_cast<QKeyEvent*>(e)))
             return true;
@@ -802,7 +815,7 @@ public:
             return true;
         }
         if ((!holding() && t_queue.items.isEmpty()) || givenDuringCommands(w)) {
-            t_passing.note(e);
+            t_passing.note(e, w);
             return false;
         }
         switch (type) {
@@ -1134,11 +1147,13 @@ void WaitBoxWaiter::run(const std::function<void()>& work, const Wait& wait)
                 current.box->setCancelling();
             if (wait.cancel)
                 wait.cancel();
-            // A poll given up keeps its link: the server stops its statement
-            // when it can, and the keys wait for that. Only a command's
-            // statement the server does not stop in time is cut.
-            if (!wait.background)
-                grace.start(kCancelGraceMs);
+            // The server stops the statement it was asked to, and the link
+            // stays (a poll given up loses nothing). Only a server that does
+            // not stop it in time (its process frozen) has the link cut, a
+            // poll's as a command's: the user's keys never wait on a server
+            // that does not answer; the link opens again at the next
+            // statement.
+            grace.start(kCancelGraceMs);
         };
         current.cancel = cancel;
         // What the user gave during a poll's wait ends it at once.
