@@ -769,6 +769,8 @@ private:
         m_pageFirstRow = -1;
         m_bodyUsed = false;
         m_marks.clear();
+        for (Renderer* r : m_active)
+            r->m_marks.clear();
         if (!m_deferPageHeader && !(m_subreportBreak && !m_t.pageHeader.onFooterPages))
             emitPageHeader();
         // Groups that run on from the page before say so again, and a
@@ -778,34 +780,47 @@ private:
             if (r->m_inBody)
                 r->repeatHeadings(true);
         m_bodyUsed = false;
+        m_bodyItem = m_out.pages.back().items.size();
     }
 
     // The headings of a table that runs on to a new page: a subreport's
     // report header (its title and column headings) and the headers of
     // the open groups that ask to be said again.
-    void repeatHeadings(bool reportHeader)
+    void repeatHeadings(bool reportHeader) { headingsAgain(reportHeader, m_openLevels, m_headingsRow >= 0 ? m_headingsRow : m_row, true); }
+
+    // Says those headings again at the top of the page (print), or answers
+    // the room they take there: the report header when asked, then the
+    // headers of the outer `levels` groups that are said again at `row`.
+    double headingsAgain(bool reportHeader, int levels, int row, bool print)
     {
         const BandKind k = m_bandKind;
         const int lvl = m_bandLevel;
         const Value saved = m_groupValue;
         const int savedRow = m_row;
-        if (m_headingsRow >= 0)
-            m_row = m_headingsRow;
-        m_repeating = true;
+        const bool repeating = m_repeating;
+        m_row = row;
+        m_repeating = true;  // measured as they print there, marked as continued
+        double h = 0;
+        const auto say = [&](const BandDef& b, BandKind kind, int level) {
+            if (print)
+                emitBand(b, kind, level, true);
+            else
+                h += bandHeight(b, kind, level);
+        };
         if (reportHeader)
-            emitBand(m_t.reportHeader, BandKind::ReportHeader, -1, true);
-        for (int g = 0; g < m_openLevels && m_row >= 0 && m_row < int(m_values.size()); ++g) {
-            const GroupDef& gd = m_t.groups[size_t(g)];
+            say(m_t.reportHeader, BandKind::ReportHeader, -1);
+        for (int g = 0; g < levels && m_row >= 0 && m_row < int(m_values.size()); ++g) {
             if (!saidAgain(g, m_row))
                 continue;
             m_groupValue = m_keys[size_t(g)][size_t(m_row)];
-            emitBand(gd.header, BandKind::GroupHeader, g, true);
+            say(m_t.groups[size_t(g)].header, BandKind::GroupHeader, g);
         }
-        m_repeating = false;
+        m_repeating = repeating;
         m_row = savedRow;
         m_groupValue = saved;
         m_bandKind = k;
         m_bandLevel = lvl;
+        return h;
     }
 
     void emitPageHeader()
@@ -872,7 +887,10 @@ private:
     //     run does not start a page alone after rows of its run: the row
     //     before it goes with it. What goes over must fit the next page
     //     together with the band below that page's headings, else the band
-    //     goes alone; never all that the page holds.
+    //     goes alone; never all that the page holds. A table printed inside
+    //     the report (a subreport) is held to this by its own rows, groups
+    //     and totals, as the report is by its own: its title and column
+    //     headings go over with its rows when they would be left alone.
     //  4. A page continued from the one before repeats its headings: the
     //     page header, the groups that ask for it, and the column headings
     //     of a subreport that runs on (startPage). Rows that a total takes
@@ -883,17 +901,23 @@ private:
         std::vector<int> carry;  // marks from which the page's end may go over with it, the preferred first
     };
 
+    // Asked of the renderer that prints the band: the marks it may carry
+    // over from are its own.
     void place(const Need& need)
     {
-        if (m_measuring || m_y + need.height <= pageBottom() + 0.001 || !m_bodyUsed)
+        Renderer& root = *m_root;
+        if (root.m_measuring || root.m_y + need.height <= root.pageBottom() + 0.001 || !root.m_bodyUsed)
             return;
         for (int k : need.carry)
-            if (k > 0 && fitsNextPage(k, need.height)) {
+            if (leavesBody(k) && fitsNextPage(k, need.height)) {
                 carryOver(k);
                 return;
             }
-        breakPage();
+        root.breakPage();
     }
+
+    // Does the page keep something of its body above mark k?
+    bool leavesBody(int k) const { return m_marks[size_t(k)].item > m_root->m_bodyItem; }
 
     // What a band needs, asked of the renderer that prints it.
     Need needOf(BandKind kind, int level, double height, const std::vector<Laid>& laid)
@@ -902,7 +926,6 @@ private:
         n.height = height;
         if (m_root->m_measuring || m_repeating)
             return n;
-        const bool top = m_root == this && m_depth == 0;
         if (kind == BandKind::GroupHeader)
             n.height += followingHeight(level);
         else if (kind == BandKind::ReportHeader && m_depth > 0 && !m_values.empty()) {
@@ -913,9 +936,9 @@ private:
             n.height += followingHeight(-1);
             m_row = saved;
         }
-        else if (top && isRowBand(kind, level) && lastOfRun(kind))
+        else if (isRowBand(kind, level) && lastOfRun(kind))
             n.carry = rowCarry(kind, level);
-        else if (top && (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter)) {
+        else if (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter) {
             n.height += keptBelow(laid, height);
             n.carry = footerCarry(level);
         }
@@ -925,12 +948,15 @@ private:
     // The heading marks just above mark i that it opens under go with it:
     // those of the groups around it, each outside the one below it (a
     // heading of the same group level above a heading is a group of its own
-    // that printed no rows).
+    // that printed no rows), and a subreport's title and column headings
+    // right above them.
     int withHeadings(int i) const
     {
         int inside = m_marks[size_t(i)].kind == BandKind::GroupHeader ? m_marks[size_t(i)].level : int(m_t.groups.size());
         while (i > 0 && m_marks[size_t(i - 1)].kind == BandKind::GroupHeader && m_marks[size_t(i - 1)].level < inside)
             inside = m_marks[size_t(--i)].level;
+        if (i > 0 && m_depth > 0 && m_marks[size_t(i - 1)].kind == BandKind::ReportHeader)
+            --i;
         return i;
     }
 
@@ -1008,35 +1034,39 @@ private:
     // them, fit the next page below the headings it will repeat?
     bool fitsNextPage(int k, double need)
     {
-        const double block = m_y - m_marks[size_t(k)].top;
-        return block + need <= pageBottom() - continuationTop(carriedLevels(k), carriedRow(k)) + 0.001;
+        Renderer& root = *m_root;
+        const double block = root.m_y - m_marks[size_t(k)].top;
+        return block + need <= root.pageBottom() - root.continuationTop(*this, carriedLevels(k), carriedRow(k), carriesTitle(k)) + 0.001;
+    }
+    // Does what goes over from mark k hold a subreport's own title and
+    // column headings (which then are not said again above them)?
+    bool carriesTitle(int k) const
+    {
+        return m_depth > 0 && std::any_of(m_marks.begin() + k, m_marks.end(), [](const Mark& mk) { return mk.kind == BandKind::ReportHeader; });
     }
 
-    // Where the body of a page continued from this one begins: below the
-    // page header (rows carried over are the body's, never a summary's, so
-    // their page has it, the report footer's too) and the headings of the
-    // outer `levels` groups said again at the row `row`.
-    double continuationTop(int levels, int row)
+    // Where the body of a page continued from this one begins, asked of the
+    // root for what `carrier` takes over: below the page header, the
+    // headings the report and the subreports printing say again (startPage),
+    // and the carrier's: its title and column headings unless they go over
+    // themselves (`title`), and the headings of its outer `levels` groups
+    // said again at the row `row`. Rows carried over are the body's, never a
+    // summary's, so their page has the page header, the report footer's too;
+    // a subreport's under the report footer as the page header asks.
+    double continuationTop(Renderer& carrier, int levels, int row, bool title)
     {
         double y = m_t.margins.top();
-        if (m_t.pageHeader.present)
+        if (m_t.pageHeader.present && !(m_subreportBreak && !m_t.pageHeader.onFooterPages))
             y += bandHeight(m_t.pageHeader, BandKind::PageHeader, -1);
-        if (row < 0 || row >= int(m_values.size()))
-            return y;
-        const Value saved = m_groupValue;
-        const int savedRow = m_row;
-        const bool repeating = m_repeating;
-        m_row = row;
-        m_repeating = true;  // measured as they print there, marked as continued
-        for (int g = 0; g < levels; ++g) {
-            if (!saidAgain(g, row))
-                continue;
-            m_groupValue = m_keys[size_t(g)][size_t(row)];
-            y += bandHeight(m_t.groups[size_t(g)].header, BandKind::GroupHeader, g);
+        if (&carrier == this)
+            return y + headingsAgain(false, levels, row, false);
+        y += headingsAgain(false, m_openLevels, m_headingsRow >= 0 ? m_headingsRow : m_row, false);
+        for (Renderer* r : m_active) {
+            if (r == &carrier)
+                return y + (title ? 0 : r->headingsAgain(true, levels, row, false));
+            if (r->m_inBody)
+                y += r->headingsAgain(true, r->m_openLevels, r->m_headingsRow >= 0 ? r->m_headingsRow : r->m_row, false);
         }
-        m_repeating = repeating;
-        m_row = savedRow;
-        m_groupValue = saved;
         return y;
     }
 
@@ -1122,9 +1152,11 @@ private:
         return m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(m_row)])].end == m_row + 1;
     }
 
-    // Moves what the page holds from mark k on to the top of the next page.
+    // Moves what the page holds from mark k of this renderer's on to the
+    // top of the next page.
     void carryOver(int k)
     {
+        Renderer& root = *m_root;
         const Mark from = m_marks[size_t(k)];
         const std::vector<Mark> carried(m_marks.begin() + k, m_marks.end());
         int firstRow = -1;
@@ -1133,35 +1165,43 @@ private:
                 firstRow = m_marks[i].row;
         const int levels = carriedLevels(k);
         const int headingsRow = carriedRow(k);
-        Page& page = m_out.pages.back();
+        const bool title = carriesTitle(k);
+        RenderedReport& out = root.m_out;
+        Page& page = out.pages.back();
         std::vector<Primitive> items(std::make_move_iterator(page.items.begin() + long(from.item)),
                                      std::make_move_iterator(page.items.end()));
         page.items.erase(page.items.begin() + long(from.item), page.items.end());
-        std::vector<BandRecord> bands(std::make_move_iterator(m_out.bands.begin() + long(from.band)),
-                                      std::make_move_iterator(m_out.bands.end()));
-        m_out.bands.erase(m_out.bands.begin() + long(from.band), m_out.bands.end());
-        const double moved = m_y - from.top;
-        const int oldPage = m_page;
-        const int lastRow = m_lastRow;
-        if (firstRow >= 0)
-            m_lastRow = firstRow - 1;
+        std::vector<BandRecord> bands(std::make_move_iterator(out.bands.begin() + long(from.band)),
+                                      std::make_move_iterator(out.bands.end()));
+        out.bands.erase(out.bands.begin() + long(from.band), out.bands.end());
+        const double moved = root.m_y - from.top;
+        const int oldPage = root.m_page;
+        const int lastRow = root.m_lastRow;
+        const bool top = &root == this;
+        if (top && firstRow >= 0)
+            root.m_lastRow = firstRow - 1;
         // What goes over is said again under the headings of its groups,
         // the report footer's rows too (no group is open around the footer
-        // itself).
+        // itself), and a subreport's under its title and column headings
+        // unless they go over with them.
         const int open = m_openLevels;
+        const bool inBody = m_inBody;
         m_openLevels = levels;
         m_headingsRow = headingsRow;
-        m_y = from.top;
-        breakPage();
+        if (!top)
+            m_inBody = !title;
+        root.m_y = from.top;
+        root.breakPage();
         m_headingsRow = -1;
         m_openLevels = open;
-        const double dy = m_y - from.top;
-        Page& next = m_out.pages.back();
+        m_inBody = inBody;
+        const double dy = root.m_y - from.top;
+        Page& next = out.pages.back();
         // The bands that went over keep their marks on their new page, so
         // that a total later on it can take the last of them with it.
         for (Mark mk : carried) {
             mk.item = next.items.size() + (mk.item - from.item);
-            mk.band = m_out.bands.size() + (mk.band - from.band);
+            mk.band = out.bands.size() + (mk.band - from.band);
             mk.top += dy;
             m_marks.push_back(mk);
         }
@@ -1170,21 +1210,22 @@ private:
             next.items.push_back(std::move(pr));
         }
         for (BandRecord& b : bands) {
-            b.page = m_page;
+            b.page = root.m_page;
             b.top += dy;
-            m_out.bands.push_back(std::move(b));
+            out.bands.push_back(std::move(b));
         }
-        for (GroupNode& n : m_out.tree)
+        for (GroupNode& n : out.tree)
             if (n.page == oldPage && n.y >= from.top - 0.001) {
-                n.page = m_page;
+                n.page = root.m_page;
                 n.y += dy;
             }
-        m_y += moved;
-        m_pageFirstRow = firstRow;
-        m_lastRow = lastRow;
-        m_bodyUsed = true;
+        root.m_y += moved;
+        if (top) {
+            root.m_pageFirstRow = firstRow;
+            root.m_lastRow = lastRow;
+        }
+        root.m_bodyUsed = true;
     }
-
 
     // Where a band's subreports begin, from the band's top: below the
     // band's own items (and each below the one before it), at the place
@@ -1442,10 +1483,10 @@ private:
             if (b.newPageBefore && (root.m_bodyUsed || root.m_measuring))
                 root.breakPage();
             if (!root.m_measuring)
-                root.place(needOf(kind, level, height, laid));
+                place(needOf(kind, level, height, laid));
             root.m_subreportBreak = false;
-            if (top)
-                root.m_marks.push_back({root.m_out.pages.back().items.size(), root.m_out.bands.size(), root.m_y, kind, level, m_row});
+            if (!root.m_measuring)
+                m_marks.push_back({root.m_out.pages.back().items.size(), root.m_out.bands.size(), root.m_y, kind, level, m_row});
             m_bandKind = kind;
             m_bandLevel = level;
             if (kind == BandKind::GroupHeader && m_treeLevel == level && !m_repeating) {
@@ -1754,7 +1795,9 @@ private:
     double m_measureEnd = 0;        // where, while measuring, the first band that asked for a page began
     int m_pageFirstRow = -1;
     int m_lastRow = -1;
-    // Where each band of the report's own body starts on the current page.
+    size_t m_bodyItem = 0;  // the first primitive of the page's body, below its headings
+    // Where each band this renderer prints starts on the current page (the
+    // root's: its own body's; a subreport's: its own table's).
     struct Mark {
         size_t item;  // index of its first primitive on the page
         size_t band;  // index of its record
@@ -2060,51 +2103,81 @@ QStringList layoutProblems(const RenderedReport& r)
                 }
         }
     }
-    // A page of nothing but totals or a heading, after a page of the body.
-    // The rows are the details, or in a report of totals only, the totals
-    // of its innermost group; the heading of a group with nothing printed
-    // under it, no row and no group inside (a request without results), is
-    // a row of its own.
-    bool details = false;
-    int innermost = -1;
-    for (const BandRecord& b : r.bands)
-        if (b.depth == 0) {
-            details = details || b.kind == BandKind::Detail;
-            if (b.kind == BandKind::GroupFooter)
-                innermost = qMax(innermost, b.level);
-        }
-    const auto bodyBand = [](const BandRecord& b) {
-        return b.depth == 0 && !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
+    // A page of nothing but totals or a heading, after a page of the body;
+    // one row alone with the totals. Asked of each table the print-out
+    // holds: the report's own body, and each subreport each time it prints
+    // (its own bands). The rows of a table are its details, or in a table
+    // of totals only, the totals of its innermost group; the heading of a
+    // group with nothing printed under it, no row and no group inside (a
+    // request without results), is a row of its own.
+    const auto ownBand = [](const BandRecord& b) {
+        return !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
     };
-    const auto isRow = [&](const BandRecord& b) {
-        if (b.kind == BandKind::Detail || (!details && b.kind == BandKind::GroupFooter && b.level == innermost))
-            return true;
-        if (!details || b.kind != BandKind::GroupHeader || b.repeated || b.depth != 0)
+    std::vector<int> tableOf(r.bands.size(), -1);
+    int tables = 1;
+    {
+        // The subreport printing at each depth below the report.
+        std::vector<std::pair<QString, int>> printing;
+        for (size_t i = 0; i < r.bands.size(); ++i) {
+            const BandRecord& b = r.bands[i];
+            if (!ownBand(b))
+                continue;
+            const size_t d = size_t(qMax(b.depth, 0));
+            if (d == 0) {
+                tableOf[i] = 0;
+                printing.clear();
+                continue;
+            }
+            if (printing.size() < d || printing[d - 1].first != b.subreport) {
+                printing.resize(d);
+                printing[d - 1] = {b.subreport, tables++};
+            }
+            printing.resize(d);
+            tableOf[i] = printing[d - 1].second;
+        }
+    }
+    std::vector<char> details(size_t(tables), 0);
+    std::vector<int> innermost(size_t(tables), -1);
+    for (size_t i = 0; i < r.bands.size(); ++i)
+        if (const int t = tableOf[i]; t >= 0) {
+            details[size_t(t)] = details[size_t(t)] || r.bands[i].kind == BandKind::Detail;
+            if (r.bands[i].kind == BandKind::GroupFooter)
+                innermost[size_t(t)] = qMax(innermost[size_t(t)], r.bands[i].level);
+        }
+    const auto isRow = [&](size_t at) {
+        const BandRecord& b = r.bands[at];
+        const int t = tableOf[at];
+        if (t < 0)
             return false;
-        const qsizetype at = &b - r.bands.data();
-        for (qsizetype i = at + 1; i < qsizetype(r.bands.size()); ++i)
-            if (bodyBand(r.bands[size_t(i)])) {
-                const BandRecord& next = r.bands[size_t(i)];
+        if (b.kind == BandKind::Detail || (!details[size_t(t)] && b.kind == BandKind::GroupFooter && b.level == innermost[size_t(t)]))
+            return true;
+        if (!details[size_t(t)] || b.kind != BandKind::GroupHeader)
+            return false;
+        for (size_t i = at + 1; i < r.bands.size(); ++i)
+            if (tableOf[i] == t) {
+                const BandRecord& next = r.bands[i];
                 return next.kind != BandKind::Detail && !(next.kind == BandKind::GroupHeader && next.level > b.level);
             }
         return true;
     };
-    // What each band is to a reader: a row, a total or a heading, another
-    // band of the body, or none of the body (the page's own bands, headings
-    // said again). What subreports print under a total (who prepared it,
-    // what it left out) belongs to the total when it is short enough to go
-    // with it (half a page); else, or on a page it starts by itself, it is a
-    // table of its own, whose details and totals are the body.
-    const auto ownBand = [](const BandRecord& b) {
-        return !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter;
-    };
+    // What each band is to a reader of its table: a row, a total or a
+    // heading, another band of the body, or none of it. What subreports
+    // print under a total of the report (who prepared it, what it left out)
+    // belongs to that total when it is short enough to go with it (half a
+    // page); else, or on a page it starts by itself, it is a table of its
+    // own, whose details and totals are the body.
     double half = 1e9;
     if (r.tmpl) {
         const Template& t = *r.tmpl;
         half = (t.pageSize.height() - t.margins.top() - t.margins.bottom() - (t.pageFooter.present ? t.pageFooter.height : 0)) / 2;
     }
     enum class Role { None, Row, Lone, Other };
-    std::vector<Role> role(r.bands.size(), Role::None);
+    const auto roleIn = [&](size_t i) {
+        const BandRecord& b = r.bands[i];
+        const bool totalOrHeading = b.kind == BandKind::GroupFooter || b.kind == BandKind::ReportFooter || b.kind == BandKind::GroupHeader;
+        return isRow(i) ? Role::Row : totalOrHeading ? Role::Lone : Role::Other;
+    };
+    std::vector<Role> role(r.bands.size(), Role::None);  // in the report's own body
     int owner = -1;
     bool ownPage = false, keptWhole = false;
     for (size_t i = 0; i < r.bands.size(); ++i) {
@@ -2118,8 +2191,7 @@ QStringList layoutProblems(const RenderedReport& r)
             for (size_t j = i + 1; j < r.bands.size() && (r.bands[j].depth > 0 || !ownBand(r.bands[j])); ++j)
                 whole += r.bands[j].depth > 0 ? r.bands[j].height : 0;
             keptWhole = whole <= half + 0.001;
-            const bool totalOrHeading = b.kind == BandKind::GroupFooter || b.kind == BandKind::ReportFooter || b.kind == BandKind::GroupHeader;
-            role[i] = isRow(b) ? Role::Row : totalOrHeading ? Role::Lone : Role::Other;
+            role[i] = roleIn(i);
             continue;
         }
         ownPage = ownPage || b.startsPage;
@@ -2131,56 +2203,66 @@ QStringList layoutProblems(const RenderedReport& r)
     }
     struct PageCount {
         int body = 0, lone = 0, rows = 0;
-        bool opensGroup = false;  // a group begins on the page
-        int last = -1;            // the last band of the body on the page
+        bool opensGroup = false;  // a group of the table begins on the page
         int firstRow = -1, lastRow = -1;
         double loneHeight = 0;    // of the totals and headings
     };
-    std::vector<PageCount> count(size_t(r.pageCount()));
-    // Do two rows belong to one run: no heading or total of a group around
-    // the rows between them (a group of one row with its total is a run of
-    // its own)?
-    const auto sameRun = [&](int a, int b) {
+    std::map<std::pair<int, int>, PageCount> count;  // per table and page
+    std::vector<int> last(size_t(r.pageCount()), -1);  // the last band of the body on each page
+    const auto add = [&](int table, size_t i, Role rl) {
+        const BandRecord& b = r.bands[i];
+        PageCount& pc = count[{table, b.page}];
+        if (tableOf[i] == table && b.kind == BandKind::GroupHeader)
+            pc.opensGroup = true;
+        if (rl == Role::None)
+            return;
+        ++pc.body;
+        pc.lone += rl == Role::Lone ? 1 : 0;
+        pc.loneHeight += rl == Role::Lone ? b.height : 0;
+        pc.rows += rl == Role::Row ? 1 : 0;
+        if (rl == Role::Row) {
+            pc.firstRow = pc.firstRow < 0 ? int(i) : pc.firstRow;
+            pc.lastRow = int(i);
+        }
+    };
+    for (size_t i = 0; i < r.bands.size(); ++i) {
+        const BandRecord& b = r.bands[i];
+        if (b.page < 0 || b.page >= r.pageCount() || !ownBand(b))
+            continue;
+        last[size_t(b.page)] = int(i);
+        add(0, i, role[i]);
+        if (tableOf[i] > 0)
+            add(tableOf[i], i, roleIn(i));
+    }
+    // Do two rows of a table belong to one run: no heading or total of a
+    // group around the rows between them (a group of one row with its
+    // total is a run of its own)?
+    const auto sameRun = [&](int table, int a, int b) {
         for (int i = a + 1; i < b; ++i) {
             const BandRecord& x = r.bands[size_t(i)];
-            if (bodyBand(x) && (x.kind == BandKind::GroupHeader || x.kind == BandKind::GroupFooter) && (details || x.level < innermost))
+            if (tableOf[size_t(i)] == table && (x.kind == BandKind::GroupHeader || x.kind == BandKind::GroupFooter)
+                && (details[size_t(table)] || x.level < innermost[size_t(table)]))
                 return false;
         }
         return true;
     };
-    for (size_t i = 0; i < r.bands.size(); ++i) {
-        const BandRecord& b = r.bands[i];
-        if (b.page < 0 || b.page >= r.pageCount() || b.repeated || b.kind == BandKind::PageHeader || b.kind == BandKind::PageFooter)
-            continue;
-        PageCount& pc = count[size_t(b.page)];
-        pc.last = int(i);
-        if (b.depth == 0 && b.kind == BandKind::GroupHeader)
-            pc.opensGroup = true;
-        if (role[i] == Role::None)
-            continue;
-        ++pc.body;
-        pc.lone += role[i] == Role::Lone ? 1 : 0;
-        pc.loneHeight += role[i] == Role::Lone ? b.height : 0;
-        pc.rows += role[i] == Role::Row ? 1 : 0;
-        if (role[i] == Role::Row) {
-            pc.firstRow = pc.firstRow < 0 ? int(i) : pc.firstRow;
-            pc.lastRow = int(i);
-        }
-    }
-    for (int pg = 0; pg < r.pageCount(); ++pg) {
-        const PageCount& pc = count[size_t(pg)];
-        const bool rowsBefore = pg > 0 && count[size_t(pg - 1)].rows > 0;
+    for (const auto& [at, pc] : count) {
+        const auto [table, pg] = at;
+        const auto before = count.find({table, pg - 1});
+        const bool rowsBefore = before != count.end() && before->second.rows > 0;
         if (pc.body > 0 && pc.body == pc.lone && rowsBefore)
             out << QStringLiteral("page %1 holds only totals or a heading").arg(pg + 1);
         // The totals after one row alone, the last of a run of rows begun
         // on the page before, whether it went over because it did not fit
         // there or with a total that did not: the row before it should have
         // gone with it, unless the two could not go together.
-        const int before = rowsBefore ? count[size_t(pg - 1)].lastRow : -1;
-        const bool together = before >= 0 && pc.firstRow >= 0
-                              && r.bands[size_t(before)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight <= 2 * half + 0.001;
-        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && together && sameRun(before, pc.firstRow))
+        const int previous = rowsBefore ? before->second.lastRow : -1;
+        const bool together = previous >= 0 && pc.firstRow >= 0
+                              && r.bands[size_t(previous)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight <= 2 * half + 0.001;
+        if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && together && sameRun(table, previous, pc.firstRow))
             out << QStringLiteral("page %1 holds a single row with the totals").arg(pg + 1);
+    }
+    for (int pg = 0; pg < r.pageCount(); ++pg) {
         // A heading whose first line went on to the next page.
         // A heading whose group prints nothing under it (a request's row
         // with no results shown) is a row of its own, not a heading alone.
@@ -2203,9 +2285,10 @@ QStringList layoutProblems(const RenderedReport& r)
             const BandRecord& b = r.bands[h];
             return b.kind == BandKind::GroupHeader || (b.kind == BandKind::ReportHeader && b.depth > 0);
         };
-        if (pc.last >= 0 && pg + 1 < r.pageCount() && heading(size_t(pc.last))
-            && (role[size_t(pc.last)] == Role::Lone || r.bands[size_t(pc.last)].depth > 0) && hasLines(size_t(pc.last))) {
-            const BandRecord& h = r.bands[size_t(pc.last)];
+        const int end = last[size_t(pg)];
+        if (end >= 0 && pg + 1 < r.pageCount() && heading(size_t(end))
+            && (role[size_t(end)] == Role::Lone || r.bands[size_t(end)].depth > 0) && hasLines(size_t(end))) {
+            const BandRecord& h = r.bands[size_t(end)];
             QStringList texts;
             for (const Cell& c : h.cells)
                 if (!c.text.trimmed().isEmpty())

@@ -223,7 +223,8 @@ private:
 // closer than a space, a page that holds nothing but totals or a heading (what
 // prints under a total counts as the total), the last row of a run alone
 // with the totals when the row before it could have gone with it (however
-// it went over; not a group of one row), a heading at the foot of a page
+// it went over; not a group of one row); these two in the report's own
+// rows and in each subreport's, read as a table of its own; a heading at the foot of a page
 // without its first line (a subreport's title and column headings too), anything drawn outside the page's body (or
 // its footer outside the paper's margins), a page that goes on with the rows
 // of the page before without their column headings, or with a group without

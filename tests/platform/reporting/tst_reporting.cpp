@@ -897,6 +897,22 @@ private slots:
                               "<reportHeader height=\"7\"><text h=\"4\">IN-PATIENTS</text><text y=\"4\" h=\"3\">Exam</text></reportHeader>"
                               "<detail height=\"5\"><field value=\"N\"/></detail></report></subreport></reportFooter>")
             << 8 << QStringLiteral("11111111S222222222r33333");
+        // A table printed inside the report keeps its own rows with its
+        // totals, as the report does: its group's last row that does not
+        // fit takes the row before it along, under the table's headings
+        // said again, and so does its group's total that does not fit.
+        const QString group = QStringLiteral(
+            "<detail height=\"0\" visible=\"false\"/>"
+            "<reportFooter height=\"1\"><subreport name=\"Table\" y=\"1\"><report>"
+            "<data><query>SELECT N FROM (TABLE) AS t WHERE N &lt;= %1 ORDER BY N</query></data>"
+            "<reportHeader height=\"10\"><text>IN-PATIENTS</text><text y=\"5\">Exam</text></reportHeader>"
+            "<group name=\"S\" by=\"'HEMATOLOGY'\" repeatHeader=\"true\"><header height=\"5\"><text>HEMATOLOGY</text></header>"
+            "<footer height=\"5\"><field value=\"'Total for ' &amp; count()\"/></footer></group>"
+            "<detail height=\"5\"><field value=\"N\"/></detail>"
+            "<reportFooter height=\"5\"><field value=\"'Total of the group ' &amp; count()\"/></reportFooter>"
+            "</report></subreport></reportFooter>");
+        QTest::newRow("a subreport's last row") << group.arg(7) << 1 << QStringLiteral("S1H111111r2r222");
+        QTest::newRow("a subreport's group total") << group.arg(6) << 1 << QStringLiteral("S1H11111r2r222");
         // Every count of rows on pages that hold two or three: rows carried
         // over to begin a page stay rows there, so that a total later on that
         // page takes the last of them along rather than start a page alone.
@@ -1359,6 +1375,13 @@ private slots:
         QTest::newRow("the row a total took over alone") << QStringLiteral("D1*3 D2 R2") << false
                                                          << QStringLiteral("page 2 holds a single row with the totals");
         QTest::newRow("two rows with the totals") << QStringLiteral("D1*2 D2 D2 R2") << false << QString();
+        // The same inside a subreport: its rows and totals are a table of
+        // their own, whose headings are said again on the page it runs on to.
+        QTest::newRow("one row with a subreport's totals") << QStringLiteral("T1s D1s*9 r2s D2s F2s R2s") << false
+                                                           << QStringLiteral("page 2 holds a single row with the totals");
+        QTest::newRow("two rows with a subreport's totals") << QStringLiteral("T1s D1s*8 r2s D2s D2s F2s R2s") << false << QString();
+        QTest::newRow("a subreport's totals alone") << QStringLiteral("T1s D1s*9 r2s F2s R2s") << false
+                                                    << QStringLiteral("page 2 holds only totals or a heading");
         // A table printed inside the report (its title and column headings)
         // ends a page, its lines on the next.
         QTest::newRow("a table's heading at a page's foot") << QStringLiteral("D1 D1 D1 T1s D2s D2s D2") << false
