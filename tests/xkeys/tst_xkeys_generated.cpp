@@ -12,8 +12,11 @@
 // the manual backlog entry opened from the menu, the main window's own
 // exit question); half start at a form of the test's own whose commands
 // read the database first (an entry whose Save/Exit says "Saved." and
-// closes, a picker whose Enter says "Picked ..." and closes). Typed live,
-// a whole script must leave the keys in the window the model has on top.
+// closes, a picker whose Enter says "Picked ..." and closes, a printing
+// window that closes itself while the user has turned to another program).
+// At the main window the in-patient poll may wait for another workstation
+// while Ctrl+U then Esc are typed. Typed live, a whole script must leave
+// the keys in the window the model has on top (or with the other program).
 //
 // Each script comes from a seed: a fixed set in the suite, LAB_XKEYS_SCRIPTS
 // scripts for a soak, LAB_XKEYS_SEED to start at (or replay) one. A script
