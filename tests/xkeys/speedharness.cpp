@@ -18,6 +18,26 @@ namespace lab::test::xkeys {
 
 namespace {
 
+// The other program of the script being typed.
+OtherProgram* t_other = nullptr;
+
+// The user has turned to another program: it has the keys and none of the
+// program's windows does.
+bool keysElsewhere() { return t_other && !QGuiApplication::focusWindow() && t_other->hasKeys(); }
+
+// The type-ahead at rest: as the program sees it, save that no window of
+// its own has the keys where the user has turned to another program.
+QStringList restFaults()
+{
+    const ui::TypeAheadState state = ui::typeAheadState();
+    if (!state.idle())
+        return {state.describe()};
+    QStringList faults = state.queued + state.faults;
+    if (keysElsewhere())
+        faults.removeIf([](const QString& f) { return f.startsWith(QLatin1String("no window has the keys")); });
+    return faults.isEmpty() ? QStringList() : QStringList{state.describe()};
+}
+
 // How long the other workstation holds the database in each round.
 constexpr int kHoldMs[] = {1500, 400, 2000, 900, 300, 1200, 1700, 600, 1000, 2000};
 
@@ -173,8 +193,9 @@ int speedRounds()
 
 QString Outcome::describe() const
 {
-    return QStringLiteral("settled %1\nwindows: %2\nactive: %3\nfocus: %4\nstored: %5\ntexts:\n  %6")
-        .arg(settled ? QStringLiteral("yes") : QStringLiteral("no"), windows.join(QStringLiteral(" | ")), active, focus, stored.join(QStringLiteral(" | ")), texts.join(QStringLiteral("\n  ")));
+    return QStringLiteral("settled %1\nwindows: %2\nactive: %3\nfocus: %4\nstored: %5%6\ntexts:\n  %7")
+        .arg(settled ? QStringLiteral("yes") : QStringLiteral("no"), windows.join(QStringLiteral(" | ")), active, focus, stored.join(QStringLiteral(" | ")),
+             elsewhere.isEmpty() ? QString() : QStringLiteral("\nelsewhere: ") + elsewhere, texts.join(QStringLiteral("\n  ")));
 }
 
 Slowdown Slowdown::ofRound(int round)
@@ -188,18 +209,20 @@ bool idle()
         return false;
     const QWindow* keys = QGuiApplication::focusWindow();
     if (!keys)
-        return false;
+        return keysElsewhere() && !QApplication::activeModalWidget();
     const QWidget* modal = QApplication::activeModalWidget();
     return !modal || modal->windowHandle() == keys;
 }
 
 QString typeAheadFault()
 {
-    const ui::TypeAheadState state = ui::typeAheadState();
-    if (state.sound())
+    const QStringList faults = restFaults();
+    if (faults.isEmpty())
         return QString();
-    return QStringLiteral("once idle, the type-ahead is not at rest: ") + state.describe();
+    return QStringLiteral("once idle, the type-ahead is not at rest: ") + faults.join(u'\n');
 }
+
+OtherProgram* otherProgram() { return t_other; }
 
 void closeAllBut(const QWidget* kept)
 {
@@ -243,6 +266,16 @@ Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QS
     Outcome outcome;
     {
         ui::ScopedWaitBox waitBox;
+        // Shown first: a window manager gives it the keys as it shows, and
+        // the script's window takes them after.
+        std::unique_ptr<OtherProgram> elsewhere;
+        if (script.otherProgram) {
+            elsewhere = std::make_unique<OtherProgram>();
+            if (!QTest::qWaitFor([&] { return elsewhere->viewable(); }, 5000))
+                *failures << QStringLiteral("the other program's window did not show");
+            QTest::qWait(300);
+        }
+        t_other = elsewhere.get();
         std::unique_ptr<MainWindow> main;
         std::unique_ptr<QWidget> own;
         QWidget* start = nullptr;
@@ -255,6 +288,7 @@ Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QS
         }
         if (!start || !showActive(start)) {
             *failures << QStringLiteral("the window the script starts in did not get the keys");
+            t_other = nullptr;
             signOut();
             return outcome;
         }
@@ -284,8 +318,14 @@ Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QS
             .upTo(&idle, 30000)
             .pause(300)
             .upTo(&idle, 5000)
-            .then([&] { outcome = look(script.ignored); })
-            .upTo([] { return ui::typeAheadState().sound(); }, 5000)
+            .then([&] {
+                outcome = look(script.ignored);
+                if (t_other)
+                    outcome.elsewhere = QStringLiteral("another program, given %1 keys%2")
+                                            .arg(t_other->keysGiven())
+                                            .arg(t_other->hasKeys() ? QStringLiteral(", with the keys") : QString());
+            })
+            .upTo([] { return restFaults().isEmpty(); }, 5000)
             .then([&] { unsound = typeAheadFault(); })
             .until([start, calm = std::make_shared<int>(0)] {
                 // Closed for a while: a message put off until the last
@@ -301,6 +341,7 @@ Outcome SpeedHarness::run(const Script& script, bool live, Slowdown slowdown, QS
         if (!unsound.isEmpty())
             *failures << unsound;
         outcome.stored = difference(before, rows(script.writes));
+        t_other = nullptr;
         if (main)
             main->w.hide();
         if (own)
@@ -320,9 +361,12 @@ QStringList SpeedHarness::differences(const Script& script, Slowdown slowdown)
     if (!script.expected.isEmpty() && live.stored != script.expected)
         return {QStringLiteral("typed live, the script did not do its work: stored %1, not %2\n%3")
                     .arg(live.stored.join(QStringLiteral(" | ")), script.expected.join(QStringLiteral(" | ")), live.describe())};
-    if (!script.top.isEmpty() && !live.active.startsWith(script.top))
+    // With none of the program's windows active, the keys are where the
+    // other program says.
+    const QString liveKeys = live.active.isEmpty() ? live.elsewhere : live.active;
+    if (!script.top.isEmpty() && !liveKeys.startsWith(script.top))
         return {QStringLiteral("typed live, the script left the keys elsewhere than meant: %1, not %2\n%3")
-                    .arg(live.active, script.top, live.describe())};
+                    .arg(liveKeys, script.top, live.describe())};
     const Outcome fast = run(script, false, slowdown, &failures);
     QStringList differences;
     if (!failures.isEmpty())
@@ -333,6 +377,8 @@ QStringList SpeedHarness::differences(const Script& script, Slowdown slowdown)
         differences << QStringLiteral("stored:\n") + listDifference(live.stored, fast.stored);
     if (fast.windows != live.windows)
         differences << QStringLiteral("windows:\n") + listDifference(live.windows, fast.windows);
+    if (fast.elsewhere != live.elsewhere)
+        differences << QStringLiteral("the other program: live %1, at once %2").arg(live.elsewhere, fast.elsewhere);
     if (fast.active != live.active)
         differences << QStringLiteral("the window with the keys: live %1, at once %2").arg(live.active, fast.active);
     if (fast.focus != live.focus)

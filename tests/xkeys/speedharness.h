@@ -11,6 +11,7 @@
 
 #include "support/helddatabase.h"
 #include "support/signedin.h"
+#include "xkeys/otherprogram.h"
 #include "xkeys/xkeys.h"
 
 #include <QStringList>
@@ -32,6 +33,7 @@ struct Outcome {
     QString focus;        // the widget that has them
     QStringList texts;    // the boxes, cells and ticks of the windows shown
     bool settled = false; // nothing waited for, nothing queued
+    QString elsewhere;    // another program on the screen: the keys it was given, whether it has them
     QString describe() const;
 };
 
@@ -67,6 +69,9 @@ struct Script {
     // name as Outcome::active gives it), a check that the script's maker
     // knew where its keys went; empty: not checked.
     QString top;
+    // Another program's window is on the screen (otherProgram()) as the
+    // script is typed, which the user may turn to.
+    bool otherProgram = false;
 };
 
 // How the program is slowed as a script is typed at once: the other
@@ -107,6 +112,10 @@ void addScriptRounds(const QList<Script>& scripts);
 // unanswered, nothing queued or held for a window that has gone, and the
 // window with the keys takes a key typed now); else what is wrong, in words.
 QString typeAheadFault();
+
+// The other program of the script being typed (Script::otherProgram), if
+// any; for the script's steps, on the windows' thread.
+OtherProgram* otherProgram();
 
 // Everything the program opened over the window a script started in is
 // closed (a modal loop ends), then the program is settled.

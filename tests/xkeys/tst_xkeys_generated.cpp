@@ -12,8 +12,11 @@
 // the manual backlog entry opened from the menu, the main window's own
 // exit question); half start at a form of the test's own whose commands
 // read the database first (an entry whose Save/Exit says "Saved." and
-// closes, a picker whose Enter says "Picked ..." and closes). Typed live,
-// a whole script must leave the keys in the window the model has on top.
+// closes, a picker whose Enter says "Picked ..." and closes, a printing
+// window that closes itself while the user has turned to another program).
+// At the main window the in-patient poll may wait for another workstation
+// while Ctrl+U then Esc are typed. Typed live, a whole script must leave
+// the keys in the window the model has on top (or with the other program).
 //
 // Each script comes from a seed: a fixed set in the suite, LAB_XKEYS_SCRIPTS
 // scripts for a soak, LAB_XKEYS_SEED to start at (or replay) one. A script
@@ -29,13 +32,16 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <random>
 
 using namespace lab;
@@ -143,9 +149,38 @@ public:
     }
 };
 
+// A window that closes itself a while after it shows, its work done (as
+// after a print).
+class Printing : public QDialog {
+public:
+    explicit Printing(QWidget* parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("Printing"));
+        setWindowTitle(QStringLiteral("Printing"));
+        new QVBoxLayout(this);
+        box(this, "copies");
+        resize(300, 100);
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        QTimer::singleShot(2000, this, &QDialog::accept);
+    }
+};
+
+// The printing window shown now, if any.
+QWidget* printingShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Printing") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
 // The form the model's own scripts start in: a name box, what its commands
 // answered, and its commands (F2 a message, F3 a question, F4 the suite's
-// picker, F5 the entry, F6 the chooser, F7 Add: a refusal or "Added.").
+// picker, F5 the entry, F6 the chooser, F7 Add: a refusal or "Added.", F8
+// the printing window that closes itself).
 class Form : public QDialog {
 public:
     QLineEdit* name;
@@ -196,6 +231,11 @@ public:
             ui::message(QStringLiteral("Added."), windowTitle(), ui::Icon::Information, this);
             return QStringLiteral("added");
         });
+        command(Qt::Key_F8, [this] {
+            Printing printing(this);
+            printing.exec();
+            return QStringLiteral("printed");
+        });
         resize(420, 140);
         move(200, 200);
         name->setFocus();
@@ -213,9 +253,13 @@ private:
     }
 };
 
-// One step of a script, as it is printed and given.
+// One step of a script, as it is printed and given. Away: the user turns
+// to another program while the printing window is up, and once it has
+// closed itself types the letters there. Poll: the in-patient poll waits
+// for another workstation holding its table, and the keys (Ctrl+U then
+// Esc) are typed meanwhile.
 struct Step {
-    enum Op { Key, Text, Keypad, Click } op;
+    enum Op { Key, Text, Keypad, Click, Away, Poll } op;
     QString arg;
     QString describe() const
     {
@@ -224,10 +268,17 @@ struct Step {
         case Text: return QLatin1Char('"') + arg + QLatin1Char('"');
         case Keypad: return QStringLiteral("keypad ") + arg;
         case Click: return QStringLiteral("click ") + arg;
+        case Away: return QStringLiteral("to another program, \"%1\" there").arg(arg);
+        case Poll: return QStringLiteral("in the in-patient poll's wait: %1").arg(arg);
         }
         return arg;
     }
 };
+
+// The test's database, for the hold of a poll's table.
+test::TestDatabase* g_db = nullptr;
+// The other workstation holding the in-patient poll's table.
+std::unique_ptr<test::HeldDatabase> g_pollHold;
 
 QString describe(const QList<Step>& steps)
 {
@@ -267,6 +318,44 @@ std::function<bool()> buttonInPlace(const QString& caption)
     };
 }
 
+// The user turns to the other program once the printing window has the
+// keys (in both ways of typing: it is a turn the user takes on seeing it),
+// and types there once it has closed itself, at once or live alike. Where
+// a shortened script never opened the window, the letters go where the
+// keys are.
+void away(Typist& t, const QString& letters)
+{
+    t.upTo([] { QWidget* w = printingShown(); return w && w->windowHandle() == QGuiApplication::focusWindow(); }, 10000)
+        .then([] {
+            if (printingShown() && otherProgram())
+                otherProgram()->takeKeys();
+        })
+        .upTo([] { return !printingShown() || (otherProgram() && otherProgram()->hasKeys() && !QGuiApplication::focusWindow()); }, 5000)
+        .upTo([] { return !printingShown(); }, 10000)
+        .text(letters);
+}
+
+// The in-patient poll, started once the program has answered what came
+// before (a poll of its own timer's), waits for another workstation
+// holding its table; the keys are typed at a clerk's pace meanwhile (live:
+// each once the program is idle, the poll over).
+void poll(Typist& t, const QString& keys)
+{
+    t.upTo(&settled, 30000)
+        .then([] {
+            frmLABMain* main = shownWindow<frmLABMain>();
+            if (!main || !g_db)
+                return;
+            g_pollHold.reset();
+            g_pollHold = std::make_unique<test::HeldDatabase>(*g_db, *modMain().Connection, 2500, "STATION.db",
+                                                              QStringLiteral("STATION..tbNurseCommunicationFile"));
+            QTimer::singleShot(0, main, [main] { main->tmrComm_Timer(); });
+        })
+        .until([] { return ui::waitingForStatement(); }, QStringLiteral("the in-patient poll's wait"), 5000);
+    for (const QString& k : keys.split(QStringLiteral(" then ")))
+        t.key(k);
+}
+
 // Gives the steps: a click waits (in both ways of typing) until its window
 // is up with the button in its place, then clicks it.
 void give(Typist& t, const QList<Step>& steps)
@@ -284,6 +373,8 @@ void give(Typist& t, const QList<Step>& steps)
             });
             break;
         }
+        case Step::Away: away(t, s.arg); break;
+        case Step::Poll: poll(t, s.arg); break;
         }
     }
 }
@@ -306,7 +397,8 @@ public:
         OnChooser,
         OnPicker,
         OnMessage,
-        OnQuestion
+        OnQuestion,
+        OnPrinting
     };
     struct Up {
         Frame frame;
@@ -321,7 +413,10 @@ public:
     // Seeds from 200000 on also type a stray Alt and a letter that no
     // control of the window carries (live it does nothing, and the keys
     // after it go on); the seeds below keep the scripts they always gave.
-    Model(quint32 seed, bool program) : m_random(seed), m_program(program), m_strays(seed >= 200000)
+    // Seeds from 300000 on also turn to another program while a window
+    // of the form's closes itself, and type Ctrl+U then Esc at the main
+    // window during the in-patient poll's wait.
+    Model(quint32 seed, bool program) : m_random(seed), m_program(program), m_strays(seed >= 200000), m_elsewhere(seed >= 300000)
     {
         m_up << Up{program ? OnMain : OnForm};
     }
@@ -331,7 +426,9 @@ public:
         QList<Step> steps;
         // The program's windows take more keys to reach their questions.
         const int length = m_program ? 8 + pick(23) : 6 + pick(9);
-        while (steps.size() < length)
+        // The printing window is always followed by the turn to another
+        // program, and the script ends there: its keys go to that program.
+        while ((steps.size() < length || up().frame == OnPrinting) && m_awayTyped.isEmpty())
             steps << next();
         return steps;
     }
@@ -340,6 +437,8 @@ public:
     // within a menu.
     QString top() const
     {
+        if (!m_awayTyped.isEmpty())
+            return QStringLiteral("another program, given %1 keys, with the keys").arg(m_awayTyped.size());
         switch (m_up.last().frame) {
         case OnMain: return QStringLiteral("lab::frmLABMain");
         case OnList: return QStringLiteral("lab::frmBuildAntibiotic");
@@ -355,6 +454,7 @@ public:
         case OnPicker: return QStringLiteral("lab::suite::frmPickList");
         case OnMessage:
         case OnQuestion: return QStringLiteral("QMessageBox");
+        case OnPrinting: return QStringLiteral("QDialog \"Printing\"");
         }
         return QString();
     }
@@ -406,6 +506,8 @@ private:
         Up& up = this->up();
         switch (up.frame) {
         case OnMain:
+            if (m_elsewhere && chance(12))
+                return {Step::Poll, QStringLiteral("Ctrl+U then Escape")};
             switch (pick(7)) {
             case 0: return push({Step::Key, QStringLiteral("Ctrl+B")}, Up{OnList});
             case 1: return push({Step::Key, QStringLiteral("F8")}, Up{OnCancellation});
@@ -481,6 +583,8 @@ private:
         case OnForm:
             if (m_strays && chance(10))
                 return stray();
+            if (m_elsewhere && chance(10))
+                return push({Step::Key, QStringLiteral("F8")}, Up{OnPrinting});
             switch (pick(9)) {
             case 0: return typed(up, {Step::Text, letters(1 + pick(4))});
             case 1: return typed(up, {Step::Keypad, QString::number(pick(1000))});
@@ -520,6 +624,11 @@ private:
             case 3: return pop({Step::Click, QStringLiteral("Cancel")});
             default: return pop({Step::Key, QStringLiteral("Return")});
             }
+        case OnPrinting: {
+            // Lower case: a key each, no Shift.
+            m_awayTyped = letters(1 + pick(3)).toLower();
+            return pop({Step::Away, m_awayTyped});
+        }
         case OnMessage: {
             if (chance(10))
                 return {Step::Text, letters(1)};  // the bell: no button takes it
@@ -680,6 +789,8 @@ private:
     std::mt19937 m_random;
     bool m_program;
     bool m_strays;
+    bool m_elsewhere;
+    QString m_awayTyped;  // the letters typed in the other program: the script ends there
     int m_slips = 0;
     QList<Up> m_up;
     QStringList m_stored;
@@ -696,9 +807,14 @@ private:
 // (the OK held down for a release the toolkit had dropped); 130021 and
 // 87006 a message closed, the keys to be handed back; 130035 a click on
 // the OK of a window that closed itself after its message, F2 behind it;
-// 87006 Esc then y on Edit Request Infomation. 200005 and 200007 type
-// stray Alt keys at the form and in its entry.
-const QList<quint32> kFixedSeeds{1, 2, 3, 5, 6, 8, 106, 222, 240, 542, 580, 70012, 87006, 110004, 120082, 130021, 130035, 200005, 200007};
+// 87006 Esc then y on Edit Request Infomation; 200044 and 140056 Alt and a
+// letter given as a tap of Alt alone, which took the main window's menu bar
+// into the keys. 200005 and 200007 type stray Alt keys at the form and in
+// its entry. 300003 and 300019 turn to another program as the printing
+// window closes itself; 300010 and 300048 type Ctrl+U then Esc in the
+// in-patient poll's wait.
+const QList<quint32> kFixedSeeds{1,      2,      3,      5,      6,      8,      106,    222,    240,    542,    580,    70012,  87006,
+                                 110004, 120082, 130021, 130035, 140056, 200005, 200007, 200044, 300003, 300010, 300019, 300048};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.
@@ -736,6 +852,7 @@ Script scriptOf(const Generated& g, const QList<Step>& steps)
     Script s;
     s.name = QStringLiteral("seed %1").arg(g.seed);
     s.reset = [](db::Connection& c) {
+        g_pollHold.reset();
         c.execute(kForget);
         for (const QString& forget : kBacklogForget)
             c.execute(forget);
@@ -753,6 +870,7 @@ Script scriptOf(const Generated& g, const QList<Step>& steps)
         s.top = g.top;
     s.heldFile = "BUILD_FILE.db";
     s.heldTable = kHeldTable;
+    s.otherProgram = std::any_of(g.steps.cbegin(), g.steps.cend(), [](const Step& step) { return step.op == Step::Away; });
     return s;
 }
 
@@ -773,13 +891,19 @@ class tst_XKeysGenerated : public QObject {
     int m_scripts = 0;
 
 private slots:
-    void initTestCase() { m_db = test::wiredDemoDatabase(); }
+    void initTestCase()
+    {
+        m_db = test::wiredDemoDatabase();
+        g_db = m_db.get();
+    }
     void cleanupTestCase()
     {
         qInfo().noquote() << QStringLiteral("generated scripts typed both ways: %1; differing: %2%3")
                                  .arg(m_scripts)
                                  .arg(m_failed.size())
                                  .arg(m_failed.isEmpty() ? QString() : QStringLiteral(" (") + m_failed.join(QStringLiteral(", ")) + QLatin1Char(')'));
+        g_pollHold.reset();
+        g_db = nullptr;
         if (m_db) {
             m_db->conn().execute(kForget);
             for (const QString& forget : kBacklogForget)
