@@ -368,7 +368,7 @@ private:
         // program the user turned to has them.
         const bool handingBackToIt = m_handingBack && m_back == closing;
         const bool fellToNoProgram = m_lastHolder == closing && !keysInUse(closing) && !keysWithAnotherProgram();
-        if (!holdsKeys(closing) && !handingBackToIt && !fellToNoProgram)
+        if ((!holdsKeys(closing) && !handingBackToIt && !fellToNoProgram) || keysWithAnotherProgram())
             return;
         m_back = back;
         m_gone = closing;
@@ -404,9 +404,14 @@ private:
         return w && w != closing && w->isVisible() && w->isEnabled() && !w->windowFlags().testFlag(Qt::Popup);
     }
 
+    // The toolkit hears of a turn to another program only once the windows'
+    // thread reads it: a window that closes itself while that thread was
+    // busy still looks active then. The X server is asked too, so that keys
+    // it already gives another program are never taken back from it.
     static bool holdsKeys(const QWidget* w)
     {
-        return QApplication::activeWindow() == w || (w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle());
+        return (QApplication::activeWindow() == w || (w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle()))
+               && !keysWithAnotherProgram();
     }
 
     // Whether a window of the program other than this one has the keys.
