@@ -640,6 +640,44 @@ private slots:
         QCOMPARE(returns, 1);
     }
 
+    // A key read while the window it was typed in was still up (the user
+    // clicked Yes, then pressed F6 for the window behind, before the program
+    // had answered the click) is the window behind's once the click has
+    // closed that window, as typed after the close: a command key of the
+    // main window acts there, never refused for the window that went.
+    void aKeyWhoseWindowClosedBeforeItsTurnGoesToTheNextWindow()
+    {
+        lab::ui::queueUserInput();
+        lab::ui::ScopedScriptedPrompts prompts;
+        QWidget main;
+        auto* mainBox = new QLineEdit(&main);
+        (new QVBoxLayout(&main))->addWidget(mainBox);
+        int f6 = 0;
+        auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F6), &main);
+        connect(shortcut, &QShortcut::activated, [&f6] { ++f6; });
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        QDialog question(&main);
+        auto* yes = new QPushButton(QStringLiteral("Yes"), &question);
+        (new QVBoxLayout(&question))->addWidget(yes);
+        question.show();
+        QApplication::setActiveWindow(&question);
+        QVERIFY(QTest::qWaitForWindowActive(&question));
+        yes->setFocus();
+        // The click on Yes runs; F6 comes to the question meanwhile.
+        yes->setDown(true);
+        lab::ui::beginCommand(yes);
+        QVERIFY(lab::ui::commandRunning());
+        QTest::keyClick(yes, Qt::Key_F6);
+        QVERIFY(lab::ui::inputQueued());
+        question.hide();
+        yes->setDown(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!lab::ui::inputQueued() && !lab::ui::commandRunning(), 5000);
+        QCOMPARE(f6, 1);
+        QCOMPARE(prompts->texts(), QStringList{});
+    }
+
     // A command given again while it runs (inside its loop, or inside the
     // window events it lets run) is carried out once it has answered, never
     // inside itself.

@@ -150,7 +150,10 @@ public:
 };
 
 // A window that closes itself a while after it shows, its work done (as
-// after a print).
+// after a print). Where the script turns to another program while it is
+// up, it closes only once that program has the keys (ten seconds at most):
+// a loaded machine may hand the new window its keys late, and a window gone
+// before the turn would leave nothing to turn from.
 class Printing : public QDialog {
 public:
     explicit Printing(QWidget* parent) : QDialog(parent)
@@ -164,8 +167,20 @@ public:
     void showEvent(QShowEvent* e) override
     {
         QDialog::showEvent(e);
-        QTimer::singleShot(2000, this, &QDialog::accept);
+        m_shown.start();
+        QTimer::singleShot(2000, this, &Printing::closeWhenDone);
     }
+
+private:
+    void closeWhenDone()
+    {
+        if (otherProgram() && !otherProgram()->hasKeys() && m_shown.elapsed() < 10000) {
+            QTimer::singleShot(50, this, &Printing::closeWhenDone);
+            return;
+        }
+        accept();
+    }
+    QElapsedTimer m_shown;
 };
 
 // The printing window shown now, if any.
@@ -807,9 +822,11 @@ private:
 // (the OK held down for a release the toolkit had dropped); 130021 and
 // 87006 a message closed, the keys to be handed back; 130035 a click on
 // the OK of a window that closed itself after its message, F2 behind it;
-// 87006 Esc then y on Edit Request Infomation (it still differs now and then
-// with a window manager on PostgreSQL, "Escape, y, Return": left to the soak
-// until that is mended); 200044 and 140056 Alt and a
+// 87006 Esc then y on Edit Request Infomation, then F6 and the cash
+// window's Alt+W; 407000 a click on the Yes of Edit Request Infomation's
+// exit question, F6 typed at once behind it (the key, read while the
+// question was still up, was refused for the window that had gone, or
+// lost to no window as the question left the screen); 200044 and 140056 Alt and a
 // letter given as a tap of Alt alone, which took the main window's menu bar
 // into the keys. 200005 and 200007 type stray Alt keys at the form and in
 // its entry. 300003 turns to another program as the printing window
@@ -817,8 +834,8 @@ private:
 // letters reached no window at once; it is left to the soak until that is
 // understood); 300010 and 300048 type Ctrl+U then Esc in the in-patient
 // poll's wait.
-const QList<quint32> kFixedSeeds{1,      2,      3,      5,      6,      8,      106,    222,    240,    542,    580,    70012,
-                                 110004, 120082, 130021, 130035, 140056, 200005, 200007, 200044, 300003, 300010, 300048};
+const QList<quint32> kFixedSeeds{1,      2,      3,      5,      6,      8,      106,    222,    240,    542,    580,    70012,  87006,
+                                 110004, 120082, 130021, 130035, 140056, 200005, 200007, 200044, 300003, 300010, 300048, 407000};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.

@@ -25,6 +25,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace lab;
 using namespace lab::test::xkeys;
@@ -529,6 +530,65 @@ private slots:
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n') + QStringLiteral("; shown: ") + shown.texts.join(QStringLiteral(" | "))));
         QCOMPARE(shown.texts.count(QStringLiteral("Are you sure you want to exit?")), 1);
         QCOMPARE(typed, QStringLiteral("486"));
+    }
+
+    // A window that has the keys hands the X focus to the window behind it
+    // as it starts to go, before the X server takes it from the screen:
+    // hidden (a dialog's Yes) as well as closed, and along a chain (a
+    // question and the window it asked for, gone one after the other). A
+    // window the X server took away with the keys would leave them to no
+    // window of the program, and a key typed in that moment would be lost
+    // unread. Checked as each window starts to go, and once all are gone.
+    void aWindowThatGoesHandsTheXFocusOnFirst_data()
+    {
+        QTest::addColumn<bool>("withQuestion");
+        QTest::addColumn<bool>("byClose");
+        QTest::newRow("a window hidden") << false << false;
+        QTest::newRow("a window closed") << false << true;
+        QTest::newRow("a question and its window hidden") << true << false;
+    }
+    void aWindowThatGoesHandsTheXFocusOnFirst()
+    {
+        QFETCH(bool, withQuestion);
+        QFETCH(bool, byClose);
+        QWidget main;
+        (new QVBoxLayout(&main))->addWidget(new QLineEdit(&main));
+        main.resize(500, 300);
+        QVERIFY(showActive(&main));
+        QDialog window(&main);
+        window.setModal(true);
+        (new QVBoxLayout(&window))->addWidget(new QLineEdit(&window));
+        QVERIFY(showActive(&window));
+        QDialog question(&window);
+        QStringList wrong;
+        // As the window starts to go (the X server has not yet been asked
+        // to take it away), the window behind has the X focus.
+        const auto watch = [&wrong](QWidget* going, QWidget* behind) {
+            connect(going->windowHandle(), &QWindow::visibleChanged, going, [&wrong, going, behind](bool visible) {
+                if (!visible && !ui::hasXFocus(behind))
+                    wrong << going->objectName();
+            });
+        };
+        window.setObjectName(QStringLiteral("window"));
+        question.setObjectName(QStringLiteral("question"));
+        watch(&window, &main);
+        if (withQuestion) {
+            question.setModal(true);
+            (new QVBoxLayout(&question))->addWidget(new QPushButton(QStringLiteral("Yes"), &question));
+            QVERIFY(showActive(&question));
+            QTRY_VERIFY(ui::hasXFocus(&question));
+            watch(&question, &window);
+            question.hide();
+        } else {
+            QTRY_VERIFY(ui::hasXFocus(&window));
+        }
+        // No event read in between.
+        if (byClose)
+            window.close();
+        else
+            window.hide();
+        QCOMPARE(wrong, QStringList{});
+        QVERIFY(ui::hasXFocus(&main));
     }
 };
 

@@ -141,25 +141,12 @@ public:
                 QPointer<QWidget> window(w);
                 if (QWidget* over = QApplication::activeWindow(); over && over != w && takesActivation(w))
                     m_openedOver.insert(w, over->isVisible() ? over : behind(over).data());
+                handOverXFocusAsItGoes(w);
                 QTimer::singleShot(0, w, [window] {
                     if (window && window->isVisible())
                         focusFirstField(window);
                 });
             }
-            return false;
-        case QEvent::Close:
-            // A modal window that has the keys gives the X input focus to
-            // the window behind it before it goes: once the X server has
-            // taken the keys from a window that went, what is typed goes to
-            // no window and is lost until a window has them again (the
-            // window manager hands them on only once it has heard of the
-            // close). Should the window stay after all, the keys typed into
-            // the window behind are still its own: that window is blocked,
-            // and the keys of a blocked window are the modal one's.
-            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && w->isVisible() && w->windowModality() != Qt::NonModal
-                                                          && takesActivation(w) && holdsKeys(w))
-                if (QWidget* back = behind(w))
-                    giveXFocus(back);
             return false;
         case QEvent::Hide:
             if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && takesActivation(w))
@@ -331,6 +318,30 @@ private:
         return inActions(window->actions(), false) || std::any_of(shortcuts.cbegin(), shortcuts.cend(), [&key](const QShortcut* s) {
                    return s->keys().contains(key);
                });
+    }
+
+    // A window that has the keys gives the X input focus to the window
+    // behind it as it starts to go, before the X server takes it from the
+    // screen: a window the X server takes away with the keys leaves them to
+    // no window of the program (or the window manager's frame), and what is
+    // typed in that moment is lost, never read (F6 typed just after the
+    // click on a question's Yes that closes the question and its window).
+    // Closed or hidden alike (a dialog's Yes hides it), once per window.
+    void handOverXFocusAsItGoes(QWidget* w)
+    {
+        QWindow* handle = w->windowHandle();
+        if (!handle || !takesActivation(w) || handle->property("labHandsOverXFocus").toBool())
+            return;
+        handle->setProperty("labHandsOverXFocus", true);
+        QPointer<QWidget> window(w);
+        connect(handle, &QWindow::visibleChanged, this, [this, window](bool visible) {
+            // The X server's word first: a window over it that went a moment
+            // before handed it the X focus before the toolkit heard of it.
+            if (visible || !window || !takesActivation(window) || !(hasXFocus(window) || holdsKeys(window)))
+                return;
+            if (QWidget* back = behind(window))
+                giveXFocus(back);
+        });
     }
 
     // The windows that are activated when shown: not a pop-up, a tool tip

@@ -339,32 +339,29 @@ void keepInputFiltersFirst()
 
 // A key goes to the widget that has the keys when it is given, as a key
 // typed then would: the focus is never moved to give it.
-bool giveKey(const Held& h, QString* why)
+void giveKey(const Held& h)
 {
     const auto* k = static_cast<const QKeyEvent*>(h.event.get());
     const bool press = k->type() == QEvent::KeyPress;
     QWidget* popup = QApplication::activePopupWidget();
-    // A menu closes on the key that picks from it: keys the X server gave it
-    // after that key were typed for what the pick opens, and go on to it.
-    if (press && !popup && h.window && !h.window->isVisible() && !h.window->windowFlags().testFlag(Qt::Popup)
-        && givesCommand(k, h.window->focusWidget())) {
-        *why = QStringLiteral("The key %1 was not carried out: the window \"%2\" it was given in has closed.").arg(keyName(k), titleOf(h.window));
-        return false;
-    }
     // A release waited in the queue behind what was typed while its key
     // was held: it lets the key up where it went down.
     if (!press) {
         if (t_pendingRelease.key == k->key())
             letPendingKeyUp();
-        return true;
+        return;
     }
+    // A key whose window has closed since it was read (what was given before
+    // it closed that window: a Yes clicked, a menu's pick) was typed for the
+    // window that has the keys once that was done, as it would have reached
+    // it had the program answered at once (keysHaveArrived waited for it).
     QWidget* to = popup;
     if (!to)
         to = QApplication::focusWidget();
     if (!to)
         to = QApplication::activeWindow();
     if (!to)
-        return true;  // nothing of the program's is there to take it
+        return;  // nothing of the program's is there to take it
     // Given as the program's own (not spontaneous), so that a shortcut or
     // mnemonic the key stands for acts as it would have: the application
     // asks the shortcuts first, as for a key from the keyboard.
@@ -382,7 +379,6 @@ bool giveKey(const Held& h, QString* why)
         QKeyEvent release(QEvent::KeyRelease, k->key(), k->modifiers(), k->text(), false, k->count());
         QCoreApplication::sendEvent(pressed, &release);
     }
-    return true;
 }
 
 // The name of what a click was given on, for the words.
@@ -558,7 +554,7 @@ void pump()
         if (h.window && h.window->isVisible())
             h.window->close();
     } else if (isKey) {
-        done = giveKey(h, &why);
+        giveKey(h);
     } else {
         done = giveClick(h, &why);
     }

@@ -64,9 +64,11 @@ void afterWait(QObject* context, std::function<void()> work);
 // question an earlier key brought up takes the keys after it, however late
 // it showed. A click goes to the widget it was given on, at the same place
 // in it. A command it gives holds the rest in turn; the press that puts a
-// button down never holds the release that clicks it. A click or command
-// key that cannot be carried out (its window closed, its button disabled or
-// hidden) is said in words, with the rest given up.
+// button down never holds the release that clicks it. A key whose window
+// has closed by its turn goes to the window that has the keys then, as
+// typed once the close was done. A click or command key that cannot be
+// carried out (a click's window closed, its button disabled or hidden) is
+// said in words, with the rest given up.
 // Installed once on the application, after its other filters, so that it
 // sees the input first (the program and the tests).
 void queueUserInput();
