@@ -373,7 +373,7 @@ private slots:
         typist.key(QStringLiteral("F6"))
             .until([&] { return openedOver(&form) && openedOver(&form)->windowHandle() == QGuiApplication::focusWindow(); },
                    QStringLiteral("the window that closes itself"))
-            .then([&] { other.takeKeys(); })
+            .click([&] { return other.whereToClick(); })
             .until([&] { return other.hasKeys() && !QGuiApplication::focusWindow(); }, QStringLiteral("the other program with the keys"))
             .until([&] { return closed; }, QStringLiteral("the window closed itself"))
             .pause(1000)

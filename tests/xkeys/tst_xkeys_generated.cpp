@@ -333,18 +333,15 @@ std::function<bool()> buttonInPlace(const QString& caption)
     };
 }
 
-// The user turns to the other program once the printing window has the
-// keys (in both ways of typing: it is a turn the user takes on seeing it),
-// and types there once it has closed itself, at once or live alike. Where
-// a shortened script never opened the window, the letters go where the
-// keys are.
+// The user turns to the other program by a click on it once the printing
+// window has the keys (in both ways of typing: it is a turn the user takes
+// on seeing it), and types there once it has closed itself, at once or
+// live alike. Where a shortened script never opened the window, the
+// letters go where the keys are.
 void away(Typist& t, const QString& letters)
 {
     t.upTo([] { QWidget* w = printingShown(); return w && w->windowHandle() == QGuiApplication::focusWindow(); }, 10000)
-        .then([] {
-            if (printingShown() && otherProgram())
-                otherProgram()->takeKeys();
-        })
+        .click([] { return printingShown() && otherProgram() ? otherProgram()->whereToClick() : QPoint(); })
         .upTo([] { return !printingShown() || (otherProgram() && otherProgram()->hasKeys() && !QGuiApplication::focusWindow()); }, 5000)
         .upTo([] { return !printingShown(); }, 10000)
         .text(letters);

@@ -543,20 +543,23 @@ private slots:
     {
         QTest::addColumn<bool>("withQuestion");
         QTest::addColumn<bool>("byClose");
-        QTest::newRow("a window hidden") << false << false;
-        QTest::newRow("a window closed") << false << true;
-        QTest::newRow("a question and its window hidden") << true << false;
+        QTest::addColumn<bool>("modal");
+        QTest::newRow("a window hidden") << false << false << true;
+        QTest::newRow("a window closed") << false << true << true;
+        QTest::newRow("a question and its window hidden") << true << false << true;
+        QTest::newRow("a window that is not modal, closed") << false << true << false;
     }
     void aWindowThatGoesHandsTheXFocusOnFirst()
     {
         QFETCH(bool, withQuestion);
         QFETCH(bool, byClose);
+        QFETCH(bool, modal);
         QWidget main;
         (new QVBoxLayout(&main))->addWidget(new QLineEdit(&main));
         main.resize(500, 300);
         QVERIFY(showActive(&main));
         QDialog window(&main);
-        window.setModal(true);
+        window.setModal(modal);
         (new QVBoxLayout(&window))->addWidget(new QLineEdit(&window));
         QVERIFY(showActive(&window));
         QDialog question(&window);
