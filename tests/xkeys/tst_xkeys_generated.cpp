@@ -295,6 +295,15 @@ test::TestDatabase* g_db = nullptr;
 // The other workstation holding the in-patient poll's table.
 std::unique_ptr<test::HeldDatabase> g_pollHold;
 
+// The other workstation lets go of the poll's table now (a script that
+// ended before the poll was seen waiting).
+void endPollHold()
+{
+    if (g_pollHold)
+        g_pollHold->releaseAfter(0);
+    g_pollHold.reset();
+}
+
 QString describe(const QList<Step>& steps)
 {
     QStringList words;
@@ -350,7 +359,10 @@ void away(Typist& t, const QString& letters)
 // The in-patient poll, started once the program has answered what came
 // before (a poll of its own timer's), waits for another workstation
 // holding its table; the keys are typed at a clerk's pace meanwhile (live:
-// each once the program is idle, the poll over).
+// each once the program is idle, the poll over). The other workstation
+// lets go a while after the poll is seen waiting, not a set time after it
+// took the table: a loaded machine may start the poll late.
+constexpr int kPollHoldMs = 10000;
 void poll(Typist& t, const QString& keys)
 {
     t.upTo(&settled, 30000)
@@ -358,12 +370,16 @@ void poll(Typist& t, const QString& keys)
             frmLABMain* main = shownWindow<frmLABMain>();
             if (!main || !g_db)
                 return;
-            g_pollHold.reset();
-            g_pollHold = std::make_unique<test::HeldDatabase>(*g_db, *modMain().Connection, 2500, "STATION.db",
+            endPollHold();
+            g_pollHold = std::make_unique<test::HeldDatabase>(*g_db, *modMain().Connection, kPollHoldMs, "STATION.db",
                                                               QStringLiteral("STATION..tbNurseCommunicationFile"));
             QTimer::singleShot(0, main, [main] { main->tmrComm_Timer(); });
         })
-        .until([] { return ui::waitingForStatement(); }, QStringLiteral("the in-patient poll's wait"), 5000);
+        .until([] { return ui::waitingForStatement(); }, QStringLiteral("the in-patient poll's wait"), kPollHoldMs)
+        .then([] {
+            if (g_pollHold)
+                g_pollHold->releaseAfter(1500);
+        });
     for (const QString& k : keys.split(QStringLiteral(" then ")))
         t.key(k);
 }
@@ -870,7 +886,7 @@ Script scriptOf(const Generated& g, const QList<Step>& steps)
     Script s;
     s.name = QStringLiteral("seed %1").arg(g.seed);
     s.reset = [](db::Connection& c) {
-        g_pollHold.reset();
+        endPollHold();
         c.execute(kForget);
         for (const QString& forget : kBacklogForget)
             c.execute(forget);
@@ -920,7 +936,7 @@ private slots:
                                  .arg(m_scripts)
                                  .arg(m_failed.size())
                                  .arg(m_failed.isEmpty() ? QString() : QStringLiteral(" (") + m_failed.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        g_pollHold.reset();
+        endPollHold();
         g_db = nullptr;
         if (m_db) {
             m_db->conn().execute(kForget);

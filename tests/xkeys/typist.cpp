@@ -234,7 +234,31 @@ void Typist::giveClick(Keyboard& k, QPoint at)
     std::this_thread::sleep_for(std::chrono::milliseconds(8));
     XTestFakeButtonEvent(k.d, 1, False, CurrentTime);
     XFlush(k.d);
+    clickPassedOn(k);
     gap();
+}
+
+// A window manager may hold a click (it grabs the button on the windows it
+// manages, for its own use of it) and pass it on only once it has got to
+// it, while the keys typed after it pass straight on: on a loaded machine a
+// key typed just after a click would reach the program before the click, in
+// an order no program could undo. The next step waits until the pointer is
+// free again (nothing holds it: the click has been passed on, its release
+// too), as the user's next key follows the click where the window manager
+// keeps up. What the program then does with the click is not waited for.
+void Typist::clickPassedOn(Keyboard& k)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000 && !m_givenUp) {
+        const int status = XGrabPointer(k.d, DefaultRootWindow(k.d), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (status == GrabSuccess) {
+            XUngrabPointer(k.d, CurrentTime);
+            XFlush(k.d);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void Typist::giveChar(Keyboard& k, QChar c)

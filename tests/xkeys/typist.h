@@ -288,6 +288,7 @@ private:
     // One character, with Shift where the key gives it on its second level.
     void giveChar(Keyboard& k, QChar c);
     void giveClick(Keyboard& k, QPoint at);
+    void clickPassedOn(Keyboard& k);
     void giveKeypad(Keyboard& k, QChar c);
     void setLocks(Keyboard& k, bool numLock, bool capsLock);
     // In live typing: waits until the program has been idle a while.
