@@ -645,12 +645,32 @@ private:
             default: return said({Step::Key, QStringLiteral("Return")}, true);
             }
         case OnPicker:
+            // Text typed in the search box filters the list; Down goes to
+            // the list (text typed there searches it, the filter stays).
+            // Return picks the row shown, and does nothing where the
+            // filter shows none.
             switch (pick(5)) {
-            case 0: return {Step::Key, QStringLiteral("Down")};
-            case 1: return {Step::Text, any({QStringLiteral("CH"), QStringLiteral("S"), QStringLiteral("HEM")})};
+            case 0:
+                up.adding = true;
+                return {Step::Key, QStringLiteral("Down")};
+            case 1: {
+                const QString text = any({QStringLiteral("CH"), QStringLiteral("S"), QStringLiteral("HEM")});
+                if (!up.adding)
+                    up.typed += text;
+                return {Step::Text, text};
+            }
             case 2: return pop({Step::Key, QStringLiteral("Escape")});
             case 3: return pop({Step::Click, QStringLiteral("Cancel")});
-            default: return pop({Step::Key, QStringLiteral("Return")});
+            default: {
+                static const QStringList rows{QStringLiteral("01 HEMATOLOGY"), QStringLiteral("02 CHEMISTRY"), QStringLiteral("03 SEROLOGY")};
+                const bool shown = std::any_of(rows.cbegin(), rows.cend(), [&up](const QString& row) {
+                    return row.section(u' ', 0, 0).contains(up.typed, Qt::CaseInsensitive)
+                           || row.section(u' ', 1, 1).contains(up.typed, Qt::CaseInsensitive);
+                });
+                if (!shown)
+                    return {Step::Key, QStringLiteral("Return")};
+                return pop({Step::Key, QStringLiteral("Return")});
+            }
             }
         case OnPrinting: {
             // Lower case: a key each, no Shift.
@@ -846,9 +866,13 @@ private:
 // closes itself (300019, the same step, differed once under load: the
 // letters reached no window at once; it is left to the soak until that is
 // understood); 300010 and 300048 type Ctrl+U then Esc in the in-patient
-// poll's wait.
-const QList<quint32> kFixedSeeds{1,      2,      3,      5,      6,      8,      106,    222,    240,    542,    580,    70012,  87006,
-                                 110004, 120082, 130021, 130035, 140056, 200005, 200007, 200044, 300003, 300010, 300048, 407000};
+// poll's wait. 626007 (n on a question, then F5) and 627038 (Space on
+// "Antibiotic Exists", then Alt+A and a name) had the key's release read
+// after the keys typed behind it, which were then given while its button
+// was still down; 623021 left the keys with the form while the toolkit
+// counted no window active.
+const QList<quint32> kFixedSeeds{1,      2,      3,      5,      6,      8,      106,    222,    240,    542,    580,    70012,  87006,  110004,
+                                 120082, 130021, 130035, 140056, 200005, 200007, 200044, 300003, 300010, 300048, 407000, 623021, 626007, 627038};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.

@@ -532,6 +532,72 @@ private slots:
         QCOMPARE(typed, QStringLiteral("486"));
     }
 
+    // A key's release reaches the queue only when the toolkit gives it,
+    // after the keys typed behind it may have been taken from the X
+    // server's stream as they came (here no window of the program counts
+    // as having the keys, and the windows' thread is busy as they are
+    // typed). It is given in the order typed: Space on Keep, then F5, typed
+    // at once, click Keep before F5 acts, as typed live.
+    void aKeysReleaseKeepsItsPlaceInTheOrderTyped()
+    {
+        if (VirtualScreen::withWindowManager())
+            QSKIP("a window manager gives the keys back to the window itself");
+        ui::ScopedWaitBox waitBox;
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        form.keep->setFocus();
+        form.afterRead = [&form] { form.done << QStringLiteral("read"); };
+        // Past the time a window manager's late fallback is answered in.
+        QTest::qWait(3200);
+        leaveKeysToThePointer(centreOf(form.code));
+        QVERIFY(QTest::qWaitFor([] { return !QGuiApplication::focusWindow(); }, 3000));
+        Typist typist;
+        typist.then([&form] {
+                  QTimer::singleShot(0, &form, [] {
+                      QElapsedTimer clock;
+                      clock.start();
+                      while (clock.elapsed() < 600) {
+                      }
+                  });
+              })
+            .pause(50)
+            .key(QStringLiteral("space"))
+            .key(QStringLiteral("F5"))
+            .until([&] { return form.done.size() >= 2 && settled(); }, QStringLiteral("Keep clicked and F5 done"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n') + QStringLiteral("; done: ") + form.done.join(u',')));
+        QCOMPARE(form.done, (QStringList{QStringLiteral("kept"), QStringLiteral("read")}));
+    }
+
+    // The toolkit left counting no window active while the X server gives
+    // the keys to one of the program's (it heard them leave and not come
+    // back): that window is made the active one again, so that its
+    // mnemonics and shortcuts act, and a key typed now does.
+    void theWindowTheXServerGivesTheKeysIsTheActiveOne()
+    {
+        ui::ScopedWaitBox waitBox;
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        bool keysLeft = false;
+        const QMetaObject::Connection seen = connect(qApp, &QGuiApplication::focusWindowChanged, &form, [&keysLeft](QWindow* now) {
+            if (!now)
+                keysLeft = true;
+        });
+        sayTheKeysLeft(form.windowHandle()->winId());
+        QVERIFY(QTest::qWaitFor([&keysLeft] { return keysLeft; }, 3000));
+        disconnect(seen);
+        QVERIFY(ui::hasXFocus(&form));
+        QVERIFY(QTest::qWaitFor([&form] { return QApplication::activeWindow() == &form; }, 3000));
+        Typist typist;
+        typist.key(QStringLiteral("Alt+K")).until([&] { return !form.done.isEmpty() && settled(); }, QStringLiteral("Keep clicked by its letter"));
+        typist.run();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(form.done, QStringList{QStringLiteral("kept")});
+    }
+
     // A window that has the keys hands the X focus to the window behind it
     // as it starts to go, before the X server takes it from the screen:
     // hidden (a dialog's Yes) as well as closed, and along a chain (a

@@ -69,6 +69,33 @@ VirtualScreen::VirtualScreen()
         startWindowManager();
 }
 
+void leaveKeysToThePointer(QPoint at)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return;
+    XTestFakeMotionEvent(d, -1, at.x(), at.y(), CurrentTime);
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
+void sayTheKeysLeft(WId window)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return;
+    XEvent e{};
+    e.xfocus.type = FocusOut;
+    e.xfocus.display = d;
+    e.xfocus.window = Window(window);
+    e.xfocus.mode = NotifyNormal;
+    e.xfocus.detail = NotifyNonlinear;
+    XSendEvent(d, Window(window), False, FocusChangeMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+}
+
 bool VirtualScreen::withWindowManager()
 {
     return qgetenv("LAB_XKEYS_WM") == "openbox";

@@ -55,6 +55,17 @@ private:
     int m_wm = -1;
 };
 
+// Puts the pointer at `at` and has the X server give the keys to whatever
+// window is under it (its focus on the pointer's root), as a bare X server
+// does once the window that had them is gone: no window of the program
+// counts as having the keys until one asks for them.
+void leaveKeysToThePointer(QPoint at);
+
+// Tells the program that its window lost the keys (a focus-out event sent
+// to it) while the X server still gives them to it, as a window manager's
+// moves of the keys can leave it.
+void sayTheKeysLeft(WId window);
+
 // The typist's own link to the X server (typist.cpp).
 class Keyboard;
 

@@ -106,6 +106,8 @@ public:
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->windowHandle() == now)
                     m_lastHolder = w;
+        if (!now)
+            QTimer::singleShot(kFollowXFocusMs, this, &CommandGuard::followXFocus);
         if (!m_handingBack) {
             // A window manager hears of the close only after the keys were
             // handed back, and may then let them fall to no window at all
@@ -125,6 +127,28 @@ public:
         }
         QTimer::singleShot(0, this, &CommandGuard::giveKeysBack);
     }
+
+    // The toolkit can be left counting no window of the program active
+    // while the X server gives the keys to one of them: it heard the keys
+    // leave that window and not come back (a window manager moving them
+    // about as a window over it closed). What is typed reaches the window
+    // then, but its mnemonics and shortcuts find no active window, and a
+    // key from the queue waits for one. The window the X server gives the
+    // keys to is the active one, as it is for the user. Never a window a
+    // modal one blocks, never taken from another program (the X server
+    // gives it the keys then, not the program).
+    void followXFocus()
+    {
+        if (QGuiApplication::focusWindow() || QApplication::activePopupWidget())
+            return;
+        QWidget* w = windowWithXFocus();
+        if (!w || !w->isVisible() || !w->isEnabled() || !w->windowHandle()->isVisible() || !takesActivation(w))
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w && !modal->isAncestorOf(w))
+            return;
+        QApplication::setActiveWindow(w);
+    }
+    static constexpr int kFollowXFocusMs = 200;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -623,7 +623,9 @@ void takeKeyForModal(QWidget* modal, const TypedKey& k)
     // stroke with its release, and the user's own release is dropped.
     if (k.type != QEvent::KeyPress)
         return;
-    t_queue.items.append({modal, std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text), {}, false});
+    auto press = std::make_shared<QKeyEvent>(k.type, k.key, k.modifiers, k.text);
+    press->setTimestamp(k.time);  // its place in the order typed (queueRelease)
+    t_queue.items.append({modal, std::move(press), {}, false});
     if (!isModifierKey(k.key))
         t_queue.heldKeys.insert(k.key, k.time);
     inputStarted();
@@ -753,12 +755,13 @@ public:
             // given with a release of its own, this one is dropped. The
             // release of a key given live goes on.
             // A release that comes while its press still waits in the queue
-            // takes its place there: the key is held down (from its press's
-            // turn) over what was typed meanwhile, as it was live.
+            // takes its place there, in the order typed: the key is held
+            // down (from its press's turn) over what was typed while it was
+            // held, as it was live, and no longer.
             if (!e->spontaneous() || t_queue.heldKeys.remove(static_cast<QKeyEvent*>(e)->key()) == 0)
                 return false;
             if (pressQueued(static_cast<QKeyEvent*>(e)->key()))
-                return queue(w, e);
+                return queueRelease(w, static_cast<QKeyEvent*>(e));
             return true;
         case QEvent::MouseButtonRelease:
             // The same for a click.
@@ -867,6 +870,40 @@ private:
         takeKeyForModal(modal, typed);
         t_takenPress = {k->key(), k->timestamp()};
         k->accept();
+        return true;
+    }
+
+    // A release reaches the toolkit's filters only once the toolkit gives
+    // it, where the presses typed after it may have been taken from the X
+    // server's stream as they came (for a window a new one blocks, or one
+    // not yet given the keys) and queued first: it goes in before the first
+    // of what was typed after it, never before its own press. Else a key
+    // typed after it would be given while its key is still held down (a
+    // function key while a button answered by its letter is down).
+    static bool queueRelease(QWidget* w, const QKeyEvent* e)
+    {
+        const auto time = quint32(e->timestamp());
+        qsizetype at = t_queue.items.size();
+        if (time != 0) {
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < t_queue.items.size(); ++i) {
+                const QEvent* q = t_queue.items.at(i).event.get();
+                if (q && q->type() == QEvent::KeyPress && static_cast<const QKeyEvent*>(q)->key() == e->key())
+                    from = i + 1;
+            }
+            for (qsizetype i = from; i < t_queue.items.size(); ++i) {
+                const QEvent* q = t_queue.items.at(i).event.get();
+                if (!q || !q->isInputEvent())
+                    continue;
+                const auto typed = quint32(static_cast<const QInputEvent*>(q)->timestamp());
+                if (typed != 0 && qint32(typed - time) > 0) {
+                    at = i;
+                    break;
+                }
+            }
+        }
+        t_queue.items.insert(at, {w->window(), std::shared_ptr<QEvent>(e->clone()), {}, false});
+        started();
         return true;
     }
 

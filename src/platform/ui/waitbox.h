@@ -64,7 +64,8 @@ void afterWait(QObject* context, std::function<void()> work);
 // question an earlier key brought up takes the keys after it, however late
 // it showed. A click goes to the widget it was given on, at the same place
 // in it. A command it gives holds the rest in turn; the press that puts a
-// button down never holds the release that clicks it. A key whose window
+// button down never holds the release that clicks it, and a release keeps
+// its place in the order typed however late it was read. A key whose window
 // has closed by its turn goes to the window that has the keys then, as
 // typed once the close was done. A click or command key that cannot be
 // carried out (a click's window closed, its button disabled or hidden) is

@@ -1,5 +1,6 @@
 #include "platform/ui/xfocus.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -40,6 +41,22 @@ bool hasXFocus(const QWidget* window)
     const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
     std::free(reply);
     return focus == xcb_window_t(window->windowHandle()->winId());
+}
+
+QWidget* windowWithXFocus()
+{
+    xcb_connection_t* link = connection();
+    if (!link)
+        return nullptr;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(link, xcb_get_input_focus(link), nullptr);
+    const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+    std::free(reply);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() && w->windowHandle()->handle() && xcb_window_t(w->windowHandle()->winId()) == focus)
+            return w;
+    return nullptr;
 }
 
 // Who the X server gives the keys to now.

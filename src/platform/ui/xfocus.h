@@ -12,6 +12,10 @@ void giveXFocus(QWidget* window);
 // platform than X).
 bool hasXFocus(const QWidget* window);
 
+// The window of the program the X server gives the keys to now; null when
+// none (another program, no window) or on another platform than X.
+QWidget* windowWithXFocus();
+
 // Whether the X server gives the keys to no program's window: to none, to
 // the screen's root, or to a window no window manager manages (a window
 // manager's own hidden one, where it puts the keys when it finds no window
