@@ -870,9 +870,11 @@ private:
 // "Antibiotic Exists", then Alt+A and a name) had the key's release read
 // after the keys typed behind it, which were then given while its button
 // was still down; 623021 left the keys with the form while the toolkit
-// counted no window active.
-const QList<quint32> kFixedSeeds{1,      2,      3,      5,      6,      8,      106,    222,    240,    542,    580,    70012,  87006,  110004,
-                                 120082, 130021, 130035, 140056, 200005, 200007, 200044, 300003, 300010, 300048, 407000, 623021, 626007, 627038};
+// counted no window active. 634022 (Space on "Antibiotic Exists" read
+// while the message blocked the list, its release dropped) held the OK down
+// for the release of a later Space, and gave Alt+A to the message.
+const QList<quint32> kFixedSeeds{1,      2,      3,      5,      6,      8,      106,    222,    240,    542,    580,    70012,  87006,  110004, 120082,
+                                 130021, 130035, 140056, 200005, 200007, 200044, 300003, 300010, 300048, 407000, 623021, 626007, 627038, 634022};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.

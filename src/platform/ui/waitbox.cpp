@@ -160,11 +160,19 @@ struct PendingRelease {
 };
 PendingRelease t_pendingRelease;
 
+// Whether the release of the key given last waits in the queue: one before
+// the key's next press. A release after that press is the next stroke's (the
+// release of the one given last never came: the toolkit dropped it for a
+// window a new one blocked).
 bool releaseQueued(int key)
 {
-    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(), [key](const Held& h) {
-        return h.event && h.event->type() == QEvent::KeyRelease && static_cast<const QKeyEvent*>(h.event.get())->key() == key;
-    });
+    for (const Held& h : t_queue.items) {
+        if (!h.event || (h.event->type() != QEvent::KeyPress && h.event->type() != QEvent::KeyRelease)
+            || static_cast<const QKeyEvent*>(h.event.get())->key() != key)
+            continue;
+        return h.event->type() == QEvent::KeyRelease;
+    }
+    return false;
 }
 
 bool pressQueued(int key)
