@@ -92,6 +92,22 @@ void poll()
     }
 }
 
+// The windows' thread at work for a while, reading no input meanwhile.
+void keepBusy(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+    }
+}
+
+// For the typist: the windows' thread busy 0.6 s from its next turn, so that
+// what is typed meanwhile is read together afterwards.
+std::function<void()> busyFromItsNextTurn(QWidget* context)
+{
+    return [context] { QTimer::singleShot(0, context, [] { keepBusy(600); }); };
+}
+
 QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
 QWidget* waitBoxShown()
@@ -239,10 +255,7 @@ private slots:
         QStringList doneWhenAnswered{QStringLiteral("(not answered)")};
         QShortcut busy(QKeySequence(Qt::Key_F7), &form);
         connect(&busy, &QShortcut::activated, &form, [&] {
-            QElapsedTimer clock;
-            clock.start();
-            while (clock.elapsed() < 600) {
-            }
+            keepBusy(600);
             ui::message(QStringLiteral("Done."), QStringLiteral("Form"), ui::Icon::Information, &form);
             shown << QStringLiteral("answered");
             doneWhenAnswered = form.done;
@@ -303,14 +316,7 @@ private slots:
             picked = box->text();
         });
         Typist typist;
-        typist.then([&form] {
-                  QTimer::singleShot(0, &form, [] {
-                      QElapsedTimer clock;
-                      clock.start();
-                      while (clock.elapsed() < 600) {
-                      }
-                  });
-              })
+        typist.then(busyFromItsNextTurn(&form))
             .pause(50)
             .key(QStringLiteral("F7"))
             .text(QStringLiteral("ABC"))
@@ -553,14 +559,7 @@ private slots:
         leaveKeysToThePointer(centreOf(form.code));
         QVERIFY(QTest::qWaitFor([] { return !QGuiApplication::focusWindow(); }, 3000));
         Typist typist;
-        typist.then([&form] {
-                  QTimer::singleShot(0, &form, [] {
-                      QElapsedTimer clock;
-                      clock.start();
-                      while (clock.elapsed() < 600) {
-                      }
-                  });
-              })
+        typist.then(busyFromItsNextTurn(&form))
             .pause(50)
             .key(QStringLiteral("space"))
             .key(QStringLiteral("F5"))
