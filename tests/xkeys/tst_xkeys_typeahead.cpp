@@ -15,6 +15,7 @@
 #include "platform/ui/xfocus.h"
 #include "xkeys/xkeys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <xcb/xcb.h>
 
 using namespace lab;
 using namespace lab::test::xkeys;
@@ -117,6 +120,45 @@ QWidget* waitBoxShown()
             return w;
     return nullptr;
 }
+
+// The presses of one key a widget gets, each marked as the key's repeat or
+// not; and the key's strokes as the X server stamped them.
+struct PressesSeen : QObject, QAbstractNativeEventFilter {
+    int key;
+    QList<bool> reached;                      // whether each press that reached it was a repeat
+    QList<std::pair<bool, quint32>> strokes;  // press or release, the X server's time
+    PressesSeen(QWidget* w, int k) : key(k)
+    {
+        w->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
+    }
+    ~PressesSeen() override { qApp->removeNativeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == key)
+            reached << static_cast<QKeyEvent*>(e)->isAutoRepeat();
+        return false;
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<xcb_generic_event_t*>(message);
+        const int kind = e->response_type & ~0x80;
+        if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE)
+            strokes.append({kind == XCB_KEY_PRESS, static_cast<xcb_key_press_event_t*>(message)->time});
+        return false;
+    }
+    // Whether a release and the press after it came with one time (what
+    // the toolkit takes for a key repeating).
+    bool strokesStampedAlike() const
+    {
+        for (qsizetype i = 1; i < strokes.size(); ++i)
+            if (strokes.at(i).first && !strokes.at(i - 1).first && strokes.at(i).second == strokes.at(i - 1).second)
+                return true;
+        return false;
+    }
+};
 
 // The windows and messages that showed over the main window, as they
 // showed (one that a later key closed at once included).
@@ -567,6 +609,68 @@ private slots:
         typist.run();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n') + QStringLiteral("; done: ") + form.done.join(u',')));
         QCOMPARE(form.done, (QStringList{QStringLiteral("kept"), QStringLiteral("read")}));
+    }
+
+    // The X server stamps the keys with its time as it reads them: a key
+    // struck twice in one of its reads (a loaded machine) comes with the
+    // first release and the second press at one time, which the toolkit
+    // takes for the key held down and repeating. Each stroke acts as a
+    // stroke of its own, typed ahead or not (a command key ignores a
+    // repeat: the second Esc of two was lost); a key held down repeats as
+    // ever.
+    void aKeyStruckTwiceInOneReadIsTwoStrokes_data()
+    {
+        QTest::addColumn<bool>("heldDown");
+        QTest::addColumn<bool>("typedAhead");
+        QTest::newRow("struck twice in one read") << false << false;
+        QTest::newRow("struck twice in one read, typed ahead") << false << true;
+        QTest::newRow("held down") << true << false;
+        QTest::newRow("held down, typed ahead") << true << true;
+    }
+    void aKeyStruckTwiceInOneReadIsTwoStrokes()
+    {
+        QFETCH(bool, heldDown);
+        QFETCH(bool, typedAhead);
+        ui::ScopedWaitBox waitBox;
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        form.afterRead = [&form] { form.done << QStringLiteral("read"); };
+        // The X server may read the two strokes across a tick of its clock:
+        // tried until it stamps them alike.
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            form.done.clear();
+            form.name->clear();
+            PressesSeen seen(form.name, Qt::Key_A);
+            std::unique_ptr<test::HeldDatabase> other;
+            Typist typist;
+            if (typedAhead)
+                typist.then([&] { other = hold(1500); }).key(QStringLiteral("F5"));
+            if (heldDown)
+                typist.held(QStringLiteral("a"), 1200);
+            else
+                typist.strokesInOneRead(QStringLiteral("a"), 2);
+            typist.until([&] { return (!typedAhead || !form.done.isEmpty()) && settled(); }, QStringLiteral("the keys given"), 15000);
+            typist.run();
+            other.reset();
+            QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+            if (typedAhead)
+                QCOMPARE(form.done, QStringList{QStringLiteral("read")});
+            const QList<bool> reached = seen.reached;
+            if (heldDown) {
+                QVERIFY2(reached.size() > 2, "the X server did not repeat the key held down");
+                QVERIFY(!reached.first());
+                QVERIFY2(!reached.mid(1).contains(false), "a repeat of the key held down acted as a stroke of its own");
+                return;
+            }
+            if (!seen.strokesStampedAlike())
+                continue;
+            QCOMPARE(form.name->text(), QStringLiteral("aa"));
+            QCOMPARE(reached, (QList<bool>{false, false}));
+            return;
+        }
+        QFAIL("the X server never stamped the two strokes with one time");
     }
 
     // The toolkit left counting no window active while the X server gives

@@ -250,9 +250,46 @@ void Typist::giveChord(Keyboard& k, const QString& chord)
     gap();
 }
 
-void Typist::giveClick(Keyboard& k, QPoint at)
+// The user clicks what the screen shows: a window the program has shown is
+// on the screen only once the X server has mapped it there, which a window
+// manager does a while later (it places and frames the window first); a
+// click given before that lands on what is beneath.
+void Typist::waitUntilOnScreen(Keyboard& k, QPoint at, WId window)
+{
+    if (!window)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 5000 && !m_givenUp) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(k.d, Window(window), &attributes))
+            return;  // gone: the click lands where it lands
+        if (attributes.map_state == IsViewable) {
+            // The top window at the place is the window or its frame.
+            Window root = 0, child = 0;
+            int x = 0, y = 0;
+            XTranslateCoordinates(k.d, DefaultRootWindow(k.d), DefaultRootWindow(k.d), at.x(), at.y(), &x, &y, &child);
+            for (Window w = Window(window); w && child;) {
+                if (w == child)
+                    return;
+                Window parent = 0;
+                Window* children = nullptr;
+                unsigned int count = 0;
+                if (!XQueryTree(k.d, w, &root, &parent, &children, &count))
+                    break;
+                if (children)
+                    XFree(children);
+                w = parent == root ? 0 : parent;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void Typist::giveClick(Keyboard& k, QPoint at, WId window)
 {
     waitUntilIdle();
+    waitUntilOnScreen(k, at, window);
     XTestFakeMotionEvent(k.d, -1, at.x(), at.y(), CurrentTime);
     XFlush(k.d);
     std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -286,6 +323,39 @@ void Typist::clickPassedOn(Keyboard& k)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+void Typist::giveStrokesInOneRead(Keyboard& k, const QString& name, int times)
+{
+    waitUntilIdle();
+    const KeyCode code = k.codeOf(name.toLatin1().constData());
+    if (!code) {
+        fail(QStringLiteral("no key for %1").arg(name));
+        return;
+    }
+    // Other clients wait meanwhile: the server reads the strokes together.
+    XGrabServer(k.d);
+    for (int i = 0; i < times; ++i) {
+        XTestFakeKeyEvent(k.d, code, True, CurrentTime);
+        XTestFakeKeyEvent(k.d, code, False, CurrentTime);
+    }
+    XUngrabServer(k.d);
+    XFlush(k.d);
+    gap();
+}
+
+void Typist::giveHeld(Keyboard& k, const QString& name, int ms)
+{
+    waitUntilIdle();
+    const KeyCode code = k.codeOf(name.toLatin1().constData());
+    if (!code) {
+        fail(QStringLiteral("no key for %1").arg(name));
+        return;
+    }
+    k.tap(code, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    k.tap(code, false);
+    gap();
 }
 
 void Typist::giveChar(Keyboard& k, QChar c)

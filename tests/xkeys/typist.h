@@ -30,6 +30,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lab::test::xkeys {
@@ -150,6 +151,20 @@ public:
     Typist(const Typist&) = delete;
     Typist& operator=(const Typist&) = delete;
 
+    // A key struck `times` times in one go, the X server reading all the
+    // strokes together (as it does on a loaded machine): it may stamp them
+    // with one time, a release and the next press alike.
+    Typist& strokesInOneRead(const QString& name, int times)
+    {
+        m_steps.push_back([this, name, times](Keyboard& k) { giveStrokesInOneRead(k, name, times); });
+        return *this;
+    }
+    // A key held down for a while, long enough for the X server to repeat it.
+    Typist& held(const QString& name, int ms)
+    {
+        m_steps.push_back([this, name, ms](Keyboard& k) { giveHeld(k, name, ms); });
+        return *this;
+    }
     Typist& key(const QString& chord)
     {
         m_steps.push_back([this, chord](Keyboard& k) { giveChord(k, chord); });
@@ -169,9 +184,14 @@ public:
     Typist& click(std::function<QPoint()> where)
     {
         m_steps.push_back([this, where](Keyboard& k) {
-            const std::optional<QPoint> at = onWindows<QPoint>(where, m_givenUp);
-            if (at && !at->isNull())
-                giveClick(k, *at);
+            const std::function<std::pair<QPoint, WId>()> place = [where] {
+                const QPoint p = where();
+                const QWidget* w = p.isNull() ? nullptr : QApplication::widgetAt(p);
+                return std::make_pair(p, w ? w->window()->winId() : WId(0));
+            };
+            const std::optional<std::pair<QPoint, WId>> at = onWindows<std::pair<QPoint, WId>>(place, m_givenUp);
+            if (at && !at->first.isNull())
+                giveClick(k, at->first, at->second);
         });
         return *this;
     }
@@ -298,7 +318,10 @@ private:
     void giveChord(Keyboard& k, const QString& chord);
     // One character, with Shift where the key gives it on its second level.
     void giveChar(Keyboard& k, QChar c);
-    void giveClick(Keyboard& k, QPoint at);
+    void giveStrokesInOneRead(Keyboard& k, const QString& name, int times);
+    void giveHeld(Keyboard& k, const QString& name, int ms);
+    void giveClick(Keyboard& k, QPoint at, WId window);
+    void waitUntilOnScreen(Keyboard& k, QPoint at, WId window);
     void clickPassedOn(Keyboard& k);
     void giveKeypad(Keyboard& k, QChar c);
     void setLocks(Keyboard& k, bool numLock, bool capsLock);

@@ -345,6 +345,32 @@ void keepInputFiltersFirst()
             qApp->installEventFilter(f);  // moves it to the front
 }
 
+// The X server stamps each key with its time as it reads it. On a loaded
+// machine it reads a quick double stroke (Esc, Esc) in one go, the first
+// release and the second press with the same time, which the toolkit takes
+// for the key's own repeat (a key held down): a command key ignores a
+// repeat, and the second Esc would be lost where live it acts. A key
+// repeats only once it has been held down for the repeat delay: a press
+// marked as a repeat sooner after the key went down is a stroke of its own.
+constexpr qint32 kShortestRepeatDelayMs = 150;
+QHash<int, quint32> t_keyWentDown;  // the X server's time each key last went down
+
+void noteKeyWentDown(const QKeyEvent* k)
+{
+    const auto time = quint32(k->timestamp());
+    const auto down = t_keyWentDown.constFind(k->key());
+    if (time != 0 && (!k->isAutoRepeat() || down == t_keyWentDown.cend() || qint32(time - *down) < kShortestRepeatDelayMs))
+        t_keyWentDown.insert(k->key(), time);
+}
+
+bool repeats(const QKeyEvent* k)
+{
+    if (!k->isAutoRepeat() || k->timestamp() == 0)
+        return k->isAutoRepeat();
+    const auto down = t_keyWentDown.constFind(k->key());
+    return down == t_keyWentDown.cend() || qint32(quint32(k->timestamp()) - *down) >= kShortestRepeatDelayMs;
+}
+
 // A key goes to the widget that has the keys when it is given, as a key
 // typed then would: the focus is never moved to give it.
 void giveKey(const Held& h)
@@ -373,7 +399,7 @@ void giveKey(const Held& h)
     // Given as the program's own (not spontaneous), so that a shortcut or
     // mnemonic the key stands for acts as it would have: the application
     // asks the shortcuts first, as for a key from the keyboard.
-    QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+    QKeyEvent key(k->type(), k->key(), k->modifiers(), k->text(), repeats(k), k->count());
     const Giving giving(k);
     const QPointer<QWidget> pressed(to);
     QCoreApplication::sendEvent(to, &key);
@@ -721,6 +747,8 @@ public:
             const auto* k = static_cast<QKeyEvent*>(e);
             const auto time = quint32(k->timestamp());
             keyArrived(time);
+            if (type == QEvent::KeyPress)
+                noteKeyWentDown(k);
             // A new press of a key: the release of the one before it came
             // (or was dropped by the toolkit) and is no longer awaited. A key
             // with no time (given straight to a widget, not by the window
@@ -821,7 +849,11 @@ public:
             }
             return true;
         }
-        if ((!holding() && t_queue.items.isEmpty()) || givenDuringCommands(w)) {
+        // A press the toolkit took for a repeat that is a stroke of its own
+        // goes through the queue, which gives it as the stroke it is.
+        const bool misreadAsRepeat = (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && e->spontaneous()
+                                     && static_cast<QKeyEvent*>(e)->isAutoRepeat() && !repeats(static_cast<QKeyEvent*>(e));
+        if ((!holding() && t_queue.items.isEmpty() && !misreadAsRepeat) || givenDuringCommands(w)) {
             t_passing.note(e, w);
             return false;
         }
