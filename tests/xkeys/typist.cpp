@@ -325,14 +325,22 @@ void Typist::clickPassedOn(Keyboard& k)
     }
 }
 
-void Typist::giveStrokesInOneRead(Keyboard& k, const QString& name, int times)
+// The key of a keysym's name, once the program is idle where typed live;
+// 0 (a failure kept) where the keyboard has none.
+KeyCode Typist::idleThenKeyNamed(Keyboard& k, const QString& name)
 {
     waitUntilIdle();
     const KeyCode code = k.codeOf(name.toLatin1().constData());
-    if (!code) {
+    if (!code)
         fail(QStringLiteral("no key for %1").arg(name));
+    return code;
+}
+
+void Typist::giveStrokesInOneRead(Keyboard& k, const QString& name, int times)
+{
+    const KeyCode code = idleThenKeyNamed(k, name);
+    if (!code)
         return;
-    }
     // Other clients wait meanwhile: the server reads the strokes together.
     XGrabServer(k.d);
     for (int i = 0; i < times; ++i) {
@@ -346,12 +354,9 @@ void Typist::giveStrokesInOneRead(Keyboard& k, const QString& name, int times)
 
 void Typist::giveHeld(Keyboard& k, const QString& name, int ms)
 {
-    waitUntilIdle();
-    const KeyCode code = k.codeOf(name.toLatin1().constData());
-    if (!code) {
-        fail(QStringLiteral("no key for %1").arg(name));
+    const KeyCode code = idleThenKeyNamed(k, name);
+    if (!code)
         return;
-    }
     k.tap(code, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     k.tap(code, false);

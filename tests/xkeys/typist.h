@@ -318,6 +318,7 @@ private:
     void giveChord(Keyboard& k, const QString& chord);
     // One character, with Shift where the key gives it on its second level.
     void giveChar(Keyboard& k, QChar c);
+    unsigned char idleThenKeyNamed(Keyboard& k, const QString& name);
     void giveStrokesInOneRead(Keyboard& k, const QString& name, int times);
     void giveHeld(Keyboard& k, const QString& name, int ms);
     void giveClick(Keyboard& k, QPoint at, WId window);
