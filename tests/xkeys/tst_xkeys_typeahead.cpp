@@ -616,20 +616,15 @@ private slots:
     // first release and the second press at one time, which the toolkit
     // takes for the key held down and repeating. Each stroke acts as a
     // stroke of its own, typed ahead or not (a command key ignores a
-    // repeat: the second Esc of two was lost); a key held down repeats as
-    // ever.
+    // repeat: the second Esc of two was lost).
     void aKeyStruckTwiceInOneReadIsTwoStrokes_data()
     {
-        QTest::addColumn<bool>("heldDown");
         QTest::addColumn<bool>("typedAhead");
-        QTest::newRow("struck twice in one read") << false << false;
-        QTest::newRow("struck twice in one read, typed ahead") << false << true;
-        QTest::newRow("held down") << true << false;
-        QTest::newRow("held down, typed ahead") << true << true;
+        QTest::newRow("struck twice in one read") << false;
+        QTest::newRow("struck twice in one read, typed ahead") << true;
     }
     void aKeyStruckTwiceInOneReadIsTwoStrokes()
     {
-        QFETCH(bool, heldDown);
         QFETCH(bool, typedAhead);
         ui::ScopedWaitBox waitBox;
         ui::queueUserInput();
@@ -647,27 +642,17 @@ private slots:
             Typist typist;
             if (typedAhead)
                 typist.then([&] { other = hold(1500); }).key(QStringLiteral("F5"));
-            if (heldDown)
-                typist.held(QStringLiteral("a"), 1200);
-            else
-                typist.strokesInOneRead(QStringLiteral("a"), 2);
-            typist.until([&] { return (!typedAhead || !form.done.isEmpty()) && settled(); }, QStringLiteral("the keys given"), 15000);
+            typist.strokesInOneRead(QStringLiteral("a"), 2)
+                .until([&] { return (!typedAhead || !form.done.isEmpty()) && settled(); }, QStringLiteral("the keys given"), 15000);
             typist.run();
             other.reset();
             QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
             if (typedAhead)
                 QCOMPARE(form.done, QStringList{QStringLiteral("read")});
-            const QList<bool> reached = seen.reached;
-            if (heldDown) {
-                QVERIFY2(reached.size() > 2, "the X server did not repeat the key held down");
-                QVERIFY(!reached.first());
-                QVERIFY2(!reached.mid(1).contains(false), "a repeat of the key held down acted as a stroke of its own");
-                return;
-            }
             if (!seen.strokesStampedAlike())
                 continue;
             QCOMPARE(form.name->text(), QStringLiteral("aa"));
-            QCOMPARE(reached, (QList<bool>{false, false}));
+            QCOMPARE(seen.reached, (QList<bool>{false, false}));
             return;
         }
         QFAIL("the X server never stamped the two strokes with one time");

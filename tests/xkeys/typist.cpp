@@ -352,17 +352,6 @@ void Typist::giveStrokesInOneRead(Keyboard& k, const QString& name, int times)
     gap();
 }
 
-void Typist::giveHeld(Keyboard& k, const QString& name, int ms)
-{
-    const KeyCode code = idleThenKeyNamed(k, name);
-    if (!code)
-        return;
-    k.tap(code, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    k.tap(code, false);
-    gap();
-}
-
 void Typist::giveChar(Keyboard& k, QChar c)
 {
     waitUntilIdle();

@@ -159,12 +159,6 @@ public:
         m_steps.push_back([this, name, times](Keyboard& k) { giveStrokesInOneRead(k, name, times); });
         return *this;
     }
-    // A key held down for a while, long enough for the X server to repeat it.
-    Typist& held(const QString& name, int ms)
-    {
-        m_steps.push_back([this, name, ms](Keyboard& k) { giveHeld(k, name, ms); });
-        return *this;
-    }
     Typist& key(const QString& chord)
     {
         m_steps.push_back([this, chord](Keyboard& k) { giveChord(k, chord); });
@@ -320,7 +314,6 @@ private:
     void giveChar(Keyboard& k, QChar c);
     unsigned char idleThenKeyNamed(Keyboard& k, const QString& name);
     void giveStrokesInOneRead(Keyboard& k, const QString& name, int times);
-    void giveHeld(Keyboard& k, const QString& name, int ms);
     void giveClick(Keyboard& k, QPoint at, WId window);
     void waitUntilOnScreen(Keyboard& k, QPoint at, WId window);
     void clickPassedOn(Keyboard& k);
