@@ -280,6 +280,7 @@ private slots:
         typist.text(QStringLiteral("ZQ"))
             .upTo([&] { return !openedOver(&form) && settled() && form.name->text().size() >= 2; }, 10000)
             .pause(200)
+            .upTo([] { return typeAheadFault().isEmpty(); }, 5000)
             .then([&] {
                 if (QWidget* w = openedOver(&form))
                     left = w->windowTitle() + QStringLiteral(" is still open; ") + whereTheKeysAre();
@@ -333,6 +334,7 @@ private slots:
             .text(text)
             .upTo([&] { return !openedOver(&form) && settled() && form.name->text().size() >= text.size(); }, 10000)
             .pause(200)
+            .upTo([] { return typeAheadFault().isEmpty(); }, 5000)
             .then([&] {
                 if (QWidget* w = openedOver(&form))
                     left = w->windowTitle() + QStringLiteral(" is still open; ") + whereTheKeysAre();

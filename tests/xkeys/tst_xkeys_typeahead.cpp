@@ -10,6 +10,7 @@
 #include "support/signedin.h"
 #include "app/windowtable.h"
 #include "platform/db/procedures.h"
+#include "platform/ui/blockedkeys.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
 #include "platform/ui/xfocus.h"
@@ -656,6 +657,45 @@ private slots:
             return;
         }
         QFAIL("the X server never stamped the two strokes with one time");
+    }
+
+    // The X server stamps the keys it reads in one go with one time (a
+    // shifted letter and its Shift, on a loaded machine); the toolkit gives
+    // them one by one. When one is given, those read after it are still on
+    // their way, whatever their time: a window opened before they are given
+    // takes them, in the order typed (the toolkit would drop them for the
+    // window it blocks). Shift+W, 7 typed as a window opened reached it as
+    // "7W".
+    void keysReadAtOneTimeStayOnTheirWayUntilEachIsGiven_data()
+    {
+        QTest::addColumn<QList<int>>("given");
+        QTest::addColumn<QString>("onTheirWay");
+        QTest::newRow("none given") << QList<int>{} << QStringLiteral("W7");
+        QTest::newRow("Shift given") << QList<int>{Qt::Key_Shift} << QStringLiteral("W7");
+        QTest::newRow("Shift and W given") << QList<int>{Qt::Key_Shift, Qt::Key_W} << QStringLiteral("7");
+        QTest::newRow("all given") << QList<int>{Qt::Key_Shift, Qt::Key_W, Qt::Key_7} << QString();
+        QTest::newRow("a key named otherwise given: the first read at its time") << QList<int>{Qt::Key_Meta} << QStringLiteral("W7");
+    }
+    void keysReadAtOneTimeStayOnTheirWayUntilEachIsGiven()
+    {
+        QFETCH(QList<int>, given);
+        QFETCH(QString, onTheirWay);
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        const WId window = form.windowHandle()->winId();
+        const unsigned time = ui::xServerTime();
+        QVERIFY(time != 0);
+        readFromTheXServer(window, "Shift_L", false, time);
+        readFromTheXServer(window, "w", true, time);
+        readFromTheXServer(window, "7", false, time + 40);
+        const QHash<int, unsigned> times{{Qt::Key_Shift, time}, {Qt::Key_W, time}, {Qt::Key_7, time + 40}, {Qt::Key_Meta, time}};
+        for (const int key : given)
+            ui::keyArrived(key, times.value(key));
+        QString left;
+        for (const ui::TypedKey& k : ui::keysOnTheirWayTo([](const QWidget*) { return true; }))
+            left += k.text;
+        QCOMPARE(left, onTheirWay);
     }
 
     // The toolkit left counting no window active while the X server gives

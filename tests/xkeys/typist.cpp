@@ -7,7 +7,9 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
+#include <QAbstractEventDispatcher>
 #include <QHash>
 
 #include <csignal>
@@ -94,6 +96,25 @@ void sayTheKeysLeft(WId window)
     XSendEvent(d, Window(window), False, FocusChangeMask, &e);
     XSync(d, False);
     XCloseDisplay(d);
+}
+
+void readFromTheXServer(WId window, const char* keyName, bool shifted, unsigned time)
+{
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return;
+    const KeySym sym = XStringToKeysym(keyName);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+    XCloseDisplay(d);
+    xcb_key_press_event_t e{};
+    e.response_type = XCB_KEY_PRESS;
+    e.detail = code;
+    e.time = time;
+    e.event = xcb_window_t(window);
+    e.same_screen = 1;
+    e.state = shifted ? XCB_MOD_MASK_SHIFT : 0;
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"), &e, &result);
 }
 
 bool VirtualScreen::withWindowManager()

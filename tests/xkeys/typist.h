@@ -67,6 +67,12 @@ void leaveKeysToThePointer(QPoint at);
 // moves of the keys can leave it.
 void sayTheKeysLeft(WId window);
 
+// Shows the program's filters of X events a key press the X server sent
+// `window` at `time` (the key by its X name, "w", "Shift_L"; with Shift
+// held or not), as they see each key it reads: the toolkit itself never
+// gives it.
+void readFromTheXServer(WId window, const char* keyName, bool shifted, unsigned time);
+
 // The typist's own link to the X server (typist.cpp).
 class Keyboard;
 

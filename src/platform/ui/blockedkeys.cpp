@@ -162,13 +162,27 @@ private:
 
 } // namespace
 
-void keyArrived(quint32 time)
+void keyArrived(int key, quint32 time)
 {
     if (time == 0)
         return;
-    // The toolkit gives keys in the order read: those read before this one
-    // have arrived, or never will.
-    onTheirWay().removeIf([time](const OnItsWay& k) { return qint32(time - k.key.time) >= 0; });
+    // The toolkit gives keys in the order read: this one and those read
+    // before it have arrived, or never will. Keys read in one go may bear
+    // one time (a letter and the Shift before it, on a loaded machine):
+    // those read after this one are still on their way, whatever their time.
+    // A key the toolkit names otherwise than the record stands for the
+    // first read at its time.
+    QList<OnItsWay>& keys = onTheirWay();
+    qsizetype arrived = -1;
+    for (qsizetype i = 0; i < keys.size() && arrived < 0; ++i)
+        if (keys.at(i).key.key == key && keys.at(i).key.time == time)
+            arrived = i;
+    for (qsizetype i = 0; i < keys.size() && arrived < 0 && qint32(time - keys.at(i).key.time) >= 0; ++i)
+        if (keys.at(i).key.time == time)
+            arrived = i;
+    if (arrived >= 0)
+        keys.remove(0, arrived + 1);
+    keys.removeIf([time](const OnItsWay& k) { return qint32(time - k.key.time) > 0; });
 }
 
 QList<TypedKey> keysOnTheirWayTo(const std::function<bool(const QWidget*)>& blocked)

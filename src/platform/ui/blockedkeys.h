@@ -18,9 +18,9 @@ struct TypedKey {
     quint32 time = 0;  // the X server's time of the key, its place in the order typed (0: not known)
 };
 
-// A key the toolkit gives a window, its X server's time: the keys read
-// before it are no longer on their way.
-void keyArrived(quint32 time);
+// A key the toolkit gives a window, with its X server's time: it and the
+// keys read before it are no longer on their way.
+void keyArrived(int key, quint32 time);
 
 // The keys the catcher passed on to the toolkit that it has not yet given
 // (it gives what it read together once it has read it all) and that go to a

@@ -106,8 +106,13 @@ public:
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->windowHandle() == now)
                     m_lastHolder = w;
-        if (!now)
+        if (!now) {
+            // At once (the toolkit may give the window up while the X server
+            // still gives it the keys), and again once a window manager
+            // moving them about has done.
+            QTimer::singleShot(0, this, &CommandGuard::followXFocus);
             QTimer::singleShot(kFollowXFocusMs, this, &CommandGuard::followXFocus);
+        }
         if (!m_handingBack) {
             // A window manager hears of the close only after the keys were
             // handed back, and may then let them fall to no window at all

@@ -746,7 +746,7 @@ public:
         if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && e->spontaneous()) {
             const auto* k = static_cast<QKeyEvent*>(e);
             const auto time = quint32(k->timestamp());
-            keyArrived(time);
+            keyArrived(k->key(), time);
             if (type == QEvent::KeyPress)
                 noteKeyWentDown(k);
             // A new press of a key: the release of the one before it came
