@@ -700,8 +700,9 @@ private slots:
 
     // The toolkit left counting no window active while the X server gives
     // the keys to one of the program's (it heard them leave and not come
-    // back): that window is made the active one again, so that its
-    // mnemonics and shortcuts act, and a key typed now does.
+    // back): that window is made the active one again, for the widgets and
+    // for the platform alike, so that its mnemonics and shortcuts act, and
+    // a key typed now does.
     void theWindowTheXServerGivesTheKeysIsTheActiveOne()
     {
         ui::ScopedWaitBox waitBox;
@@ -719,6 +720,7 @@ private slots:
         disconnect(seen);
         QVERIFY(ui::hasXFocus(&form));
         QVERIFY(QTest::qWaitFor([&form] { return QApplication::activeWindow() == &form; }, 3000));
+        QCOMPARE(QGuiApplication::focusWindow(), form.windowHandle());
         Typist typist;
         typist.key(QStringLiteral("Alt+K")).until([&] { return !form.done.isEmpty() && settled(); }, QStringLiteral("Keep clicked by its letter"));
         typist.run();

@@ -151,7 +151,7 @@ public:
             return;
         if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w && !modal->isAncestorOf(w))
             return;
-        QApplication::setActiveWindow(w);
+        activateAsTheKeysGo(w);
     }
     static constexpr int kFollowXFocusMs = 200;
 
@@ -299,7 +299,7 @@ private:
                                   .arg(QKeySequence(k->keyCombination()).toString(QKeySequence::NativeText)));
             return true;
         }
-        QApplication::setActiveWindow(window);
+        activateAsTheKeysGo(window);
         if (QApplication::activeWindow() != window)
             return true;
         QPointer<QWidget> to(box->isVisible() && box->isEnabled() ? box : window->focusWidget());

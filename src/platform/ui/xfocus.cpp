@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <xcb/xcb.h>
 
@@ -28,6 +29,16 @@ void giveXFocus(QWidget* window)
         return;
     xcb_set_input_focus(link, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->windowHandle()->winId()), XCB_CURRENT_TIME);
     xcb_flush(link);
+}
+
+void activateAsTheKeysGo(QWidget* window)
+{
+    if (!window || !window->isWindow())
+        return;
+    if (QWindow* handle = window->windowHandle(); handle && handle->isVisible())
+        QWindowSystemInterface::handleWindowActivated<QWindowSystemInterface::SynchronousDelivery>(handle, Qt::ActiveWindowFocusReason);
+    if (QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
 }
 
 bool hasXFocus(const QWidget* window)

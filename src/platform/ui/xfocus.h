@@ -8,6 +8,14 @@ namespace lab::ui {
 // program does without a window manager.
 void giveXFocus(QWidget* window);
 
+// Makes a window of the program the active one as the platform does when it
+// hears that the window has the keys: the toolkit's own record of the window
+// with the keys (where its shortcuts and input go) follows, not only the
+// widgets' active window. For a window the X server gives the keys to while
+// the toolkit lost count of it: the toolkit hears of a change of the keys
+// only, and none comes for a window that has them already.
+void activateAsTheKeysGo(QWidget* window);
+
 // Whether the X server gives the keys to the window now (true on another
 // platform than X).
 bool hasXFocus(const QWidget* window);
