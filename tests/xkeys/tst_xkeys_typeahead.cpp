@@ -698,6 +698,37 @@ private slots:
         QCOMPARE(left, onTheirWay);
     }
 
+    // A key the program takes from the X server's stream as it is read
+    // (here one the X server gave a window that has gone: it is for the
+    // window that takes the keys next) comes after the keys read before it
+    // that the toolkit has not given yet, the program being busy: those are
+    // taken first, in the order typed. Shift+W then 7 reached the box as
+    // "7W" when the 7 was taken alone.
+    void aKeyTakenAsItIsReadComesAfterTheKeysReadBeforeIt()
+    {
+        ui::ScopedWaitBox waitBox;
+        ui::queueUserInput();
+        Form form;
+        QVERIFY(showActive(&form));
+        form.name->setFocus();
+        WId gone = 0;
+        {
+            QWidget closed;
+            closed.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&closed));
+            gone = closed.windowHandle()->winId();
+        }
+        QVERIFY(showActive(&form));
+        const WId window = form.windowHandle()->winId();
+        const unsigned time = ui::xServerTime();
+        QVERIFY(time != 0);
+        readFromTheXServer(window, "Shift_L", false, time);
+        readFromTheXServer(window, "w", true, time);
+        readFromTheXServer(gone, "7", false, time + 40);
+        QTRY_COMPARE_WITH_TIMEOUT(form.name->text(), QStringLiteral("W7"), 3000);
+        QVERIFY(ui::typeAheadState().queued.isEmpty());
+    }
+
     // The toolkit left counting no window active while the X server gives
     // the keys to one of the program's (it heard them leave and not come
     // back): that window is made the active one again, for the widgets and

@@ -727,6 +727,23 @@ struct PassingKeys {
 PassingKeys t_passing;
 QList<TakenPress> t_takenOnTheirWay;  // keys taken on their way (keysOnTheirWayTo)
 
+// A key taken from the X server's stream as it is read (for a window a new
+// one blocks, one not yet given the keys, or the window that takes the keys
+// next) comes after every key read before it. The toolkit may still have
+// some of those on their way (read in an earlier go, not yet given: the
+// program was busy): they would reach the queue after it, a shifted letter
+// after the digit typed behind it. They are taken first, in the order typed.
+void takeCaughtKey(QWidget* modal, const TypedKey& k)
+{
+    if (k.type == QEvent::KeyPress) {
+        for (const TypedKey& earlier : keysOnTheirWayTo([](const QWidget*) { return true; })) {
+            t_takenOnTheirWay.append({earlier.key, earlier.time});
+            takeKeyForModal(modal, earlier);
+        }
+    }
+    takeKeyForModal(modal, k);
+}
+
 // The one gate all the user's input passes: held in the queue while a
 // command runs or a statement is waited for, and while what was held
 // before it is still to be given.
@@ -1085,7 +1102,7 @@ void installGate()
     // A key typed into a window that has just opened, before the X server
     // hands it the keys, reaches the window it blocks: it is the new
     // window's, and waits its turn with the rest.
-    catchKeysOfBlockedWindows(&takeKeyForModal);
+    catchKeysOfBlockedWindows(&takeCaughtKey);
 }
 } // namespace
 
