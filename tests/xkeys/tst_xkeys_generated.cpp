@@ -876,10 +876,15 @@ private:
 // 644040 types Esc twice, the X server (loaded) stamping the first release
 // and the second press with one time, which the toolkit reads as the key
 // repeating: the main window's Esc ignored it. 656027 clicks Cancel on a
-// picker the window manager had not yet put on the screen.
+// picker the window manager had not yet put on the screen. 717038 answers
+// two messages on the cancellation window by Return and Space: a window
+// manager may never give the second the keys, and the toolkit was left
+// counting no window while the form had them. 741042 types "W7" as the
+// manual backlog entry opens: the 7, taken from the X server's stream,
+// went ahead of the W the toolkit still had on its way ("7W").
 const QList<quint32> kFixedSeeds{1,      2,      3,      5,      6,      8,      106,    222,    240,    542,    580,    70012,
                                  87006,  110004, 120082, 130021, 130035, 140056, 200005, 200007, 200044, 300003, 300010, 300048,
-                                 407000, 623021, 626007, 627038, 634022, 644040, 656027};
+                                 407000, 623021, 626007, 627038, 634022, 644040, 656027, 717038, 741042};
 
 // The seeds run: LAB_XKEYS_SCRIPTS of them from LAB_XKEYS_SEED (else 1);
 // LAB_XKEYS_SEED alone, that one; neither, the suite's own.
