@@ -3,7 +3,14 @@
 //                                           against the bare statements: the
 //                                           median of seven rounds of ten
 //                                           each way, the two taking turns
-// A million posted lines are present. Every pass posts a fresh paid slip
+//   RESULT money_check_1m <engine> <seconds>  the money part of ./lab check
+//                                           (billed under taken-back
+//                                           requests, owed, paid rows left
+//                                           unmarked) over the million lines
+// A million posted lines are present, paid as a cashier takes them: a
+// receipt of a few rows, a slip of ten lines over three receipts; one slip
+// in a hundred refunded (its requests "C", its refund records, its rows
+// marked), which the check reads. Every pass posts a fresh paid slip
 // (not timed). Ours: the refund as the window runs it (the advice counter
 // advanced; then the number's reservation, the claims, reversals, refund and
 // advice lines and the log line in one transaction). The floor: the same rows (the advice number's reservation
@@ -11,6 +18,7 @@
 // no checks.
 #include "benchsupport.h"
 #include "corrections/refund.h"
+#include "databases/billcheck.h"
 #include "databases/databases.h"
 #include "platform/core/passwordhash.h"
 #include "platform/db/transaction.h"
@@ -19,6 +27,7 @@
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 
 using namespace lab;
@@ -49,17 +58,30 @@ const suite::SupervisorClearance& cleared(db::Connection& c)
 void fillLines(db::Connection& c, int count)
 {
     db::Transaction tx(c);
+    // A receipt of four rows at most (n / 4), a slip of ten lines (n / 10);
+    // every hundredth slip refunded.
+    const QString refunded = QStringLiteral("(n / 10) % 100 = 7");
     c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestStatus, ORNum, TransDate) "
-                             "SELECT 'H1', 'T1C', 'E' || CAST(n % 10 AS TEXT), 100, 'S' || CAST(n / 10 AS TEXT), 1, '1', 'OR1', getdate() FROM %1")
-                  .arg(bench::rowSeries(count)));
-    c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted) "
-                             "SELECT 'E' || CAST(n % 10 AS TEXT), 100, 'S' || CAST(n / 10 AS TEXT), 'T1C', 'OR1', 1 FROM %1")
-                  .arg(bench::rowSeries(count)));
+                             "SELECT 'H1', 'T1C', 'E' || CAST(n % 10 AS TEXT), 100, 'S' || CAST(n / 10 AS TEXT), 1, "
+                             "CASE WHEN %2 THEN 'C' ELSE '1' END, 'OR' || CAST(n / 4 AS TEXT), getdate() FROM %1")
+                  .arg(bench::rowSeries(count), refunded));
+    c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted, LineNo, Status, RevenueID) "
+                             "SELECT 'E' || CAST(n % 10 AS TEXT), 100, 'S' || CAST(n / 10 AS TEXT), 'T1C', 'OR' || CAST(n / 4 AS TEXT), 1, n % 10, "
+                             "CASE WHEN %2 THEN 'F' ELSE '' END, 'LB' FROM %1")
+                  .arg(bench::rowSeries(count), refunded));
+    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Description, RevenueID, Quantity, Amount, "
+                             "AdviceNum, ORNumber, EmployeeCode, SupervisorID, TransDate) "
+                             "SELECT 'R', m.RefNum, CAST(m.RequestNum AS TEXT), m.IdNum, m.ItemID, m.ItemID, 'LB', 1, m.Amount, 'LB1', m.ORNum, '9001', "
+                             "'9001', getdate() FROM LABORATORY..tbLabMaster m WHERE m.RequestStatus = 'C'"));
     c.execute(QStringLiteral("INSERT INTO BILLING..tbAssessmentNum (AssessmentNum, CMAdvisenum) VALUES (1, 57)"));
     tx.commit();
 }
 
 int g_next = 0;
+
+// The receipt a bench slip was paid on: one of its own, as the cashier
+// writes one for each patient.
+QString receiptOf(const QString& slip) { return QStringLiteral("OR-") + slip; }
 
 // A fresh paid ten-line slip; answers its request numbers.
 QStringList postSlip(db::Connection& c, const QString& slip)
@@ -67,10 +89,11 @@ QStringList postSlip(db::Connection& c, const QString& slip)
     db::Transaction tx(c);
     for (int i = 0; i < 10; ++i) {
         c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabMaster (HospNum, IdNum, ItemID, Amount, RefNum, Quantity, RequestStatus, ORNum, TransDate) "
-                                 "VALUES ('H2', 'T2C', ?, 100, ?, 1, '1', 'OR2', getdate())"),
-                  {QStringLiteral("E%1").arg(i), slip});
-        c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted) VALUES (?, 100, ?, 'T2C', 'OR2', 1)"),
-                  {QStringLiteral("E%1").arg(i), slip});
+                                 "VALUES ('H2', 'T2C', ?, 100, ?, 1, '1', ?, getdate())"),
+                  {QStringLiteral("E%1").arg(i), slip, receiptOf(slip)});
+        c.execute(QStringLiteral("INSERT INTO BILLING..tbCashAssessment (ItemID, Amount, RefNum, IdNum, ORNumber, Posted, LineNo, RevenueID) "
+                                 "VALUES (?, 100, ?, 'T2C', ?, 1, ?, 'LB')"),
+                  {QStringLiteral("E%1").arg(i), slip, receiptOf(slip), i + 1});
     }
     tx.commit();
     QStringList requests;
@@ -91,7 +114,7 @@ qint64 refundOneSlip(db::Connection& c, QString& failed)
     QElapsedTimer t;
     t.start();
     const corrections::RefundOutcome out =
-        corrections::refundRequests(c, {slip, QStringLiteral("OR2"), QStringLiteral("BENCH, PATIENT"), QStringLiteral("1002"), requests, clearance});
+        corrections::refundRequests(c, {slip, receiptOf(slip), QStringLiteral("BENCH, PATIENT"), QStringLiteral("1002"), requests, clearance});
     const qint64 ns = t.nsecsElapsed();
     if (!out.ok())
         failed = out.error;
@@ -109,9 +132,10 @@ qint64 floorOneSlip(db::Connection& c)
     const qint64 advice = db::advanceCounter(c, QStringLiteral("BILLING..tbAssessmentNum"), QStringLiteral("CMAdvisenum")) - 1;
     db::Transaction tx(c);
     c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabCreditMemo WHERE UserID = '1002'"));
-    for (const QString& r : requests) {
+    for (qsizetype i = 0; i < requests.size(); ++i) {
+        const QString& r = requests.at(i);
         c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'C' WHERE RequestNum = ?"), {r.toLongLong()});
-        c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = 'E0'"), {slip});
+        c.execute(QStringLiteral("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE RefNum = ? AND ItemID = ?"), {slip, QStringLiteral("E%1").arg(i)});
         c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, ItemID, Amount) VALUES ('1002', ?, 'E0', 100)"), {slip});
         c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, ItemID, Amount) VALUES ('R', ?, ?, 'E0', 100)"),
                   {slip, r});
@@ -182,6 +206,20 @@ int main(int argc, char** argv)
                 },
                 [&] { return floorOneSlip(c); });
             bench::printRoundsFigure(QStringLiteral("refund_vs_floor"), test::engineName(), figure);
+            // The money part of the check over the million lines, as
+            // ./lab check runs it; the best of three.
+            double best = 0;
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer t;
+                t.start();
+                const bool clean = databases::billedUnderCancelledRequests(c).isEmpty() && databases::paidLinesCancelledUnrefunded(c).isEmpty()
+                                   && databases::paidRowsLeftUnmarked(c).isEmpty();
+                const double s = double(t.nsecsElapsed()) / 1e9;
+                if (!clean)
+                    failures << QStringLiteral("the check lists money of the bench's refunded slips");
+                best = i == 0 ? s : std::min(best, s);
+            }
+            std::printf("RESULT money_check_1m %s %.3f s\n", qPrintable(test::engineName()), best);
             for (const QString& f : failures)
                 std::fprintf(stderr, "a refund failed: %s\n", qPrintable(f));
             return failures.isEmpty();

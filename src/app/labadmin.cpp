@@ -142,8 +142,8 @@ QString moneyCheckScope()
         "on the bill nor went back to the patient (the amount missing). "
         "Not looked at: a bill line no request names (a late charge, a cash link); what a credit memo leaves billed on purpose (a "
         "reader's fee); a paid line cancelled whose receipt has no paid row in the cash assessment (what it paid is on the "
-        "cashier's receipt, not here). A unit counts its reader's fee: an exam never billed (a cash link), the fee row paid beside "
-        "its exam's row.");
+        "cashier's receipt, not here). Each paid row is one unit's: a unit counts its reader's fee also where the fee was never billed, the fee row "
+        "paid beside its exam's row, else one of its fee (a unit of no fee has none).");
 }
 
 void printOwed(const QList<databases::PaidLineCancelled>& owed)
@@ -393,13 +393,34 @@ int credit(db::Connection& c, bool dryRun, const QString& employee)
         std::printf("  Refund advice %s of %s written under employee %s.\n", qPrintable(done.adviceNumber), qPrintable(done.refunded.toDisplay()),
                     qPrintable(employee));
     }
-    if (open.isEmpty() && owed.isEmpty())
+    // A paid row of a unit given back whole that still reads as paid: no
+    // money moves, the row is marked refunded.
+    const QList<databases::PaidRowUnmarked> unmarked = databases::paidRowsLeftUnmarked(c);
+    for (const databases::PaidRowUnmarked& u : unmarked) {
+        if (ended) {
+            ++left;
+            continue;
+        }
+        std::printf("%s\n  Its money went back already: the row is marked refunded (\"F\"); nothing is paid out.\n", qPrintable(u.describe()));
+        if (!confirmed("  Mark it?"))
+            continue;
+        if (const QString error = corrections::markGivenBackRow(c, u, employee); !error.isEmpty()) {
+            std::printf("  Not marked: %s\n", qPrintable(error));
+            ++left;
+            continue;
+        }
+        std::printf("  Paid row %s marked refunded under employee %s.\n", qPrintable(QString::number(u.row.id)), qPrintable(employee));
+    }
+    if (open.isEmpty() && owed.isEmpty() && unmarked.isEmpty())
         std::printf("Nothing to credit: no money is billed for requests that are all cancelled or refunded.\n");
     // What is left is what the check lists now: a line another run or a
     // window answered meanwhile is no longer left.
     if (left == 0)
         return 0;
-    return databases::billedUnderCancelledRequests(c).isEmpty() && databases::paidLinesCancelledUnrefunded(c).isEmpty() ? 0 : 3;
+    return databases::billedUnderCancelledRequests(c).isEmpty() && databases::paidLinesCancelledUnrefunded(c).isEmpty()
+                   && databases::paidRowsLeftUnmarked(c).isEmpty()
+               ? 0
+               : 3;
 }
 
 } // namespace
@@ -486,8 +507,15 @@ int main(int argc, char** argv)
             }
             const QList<databases::PaidLineCancelled> owed = databases::paidLinesCancelledUnrefunded(*c);
             printOwed(owed);
+            const QList<databases::PaidRowUnmarked> unmarked = databases::paidRowsLeftUnmarked(*c);
+            if (!unmarked.isEmpty()) {
+                std::printf("Paid rows of units given back whole that still read as paid: %lld row(s). labadmin credit marks each refunded.\n",
+                            static_cast<long long>(unmarked.size()));
+                for (const databases::PaidRowUnmarked& u : unmarked)
+                    std::printf("      %s\n", qPrintable(u.describe()));
+            }
             std::printf("%s\n", qPrintable(moneyCheckScope()));
-            return !sound ? 1 : !open.isEmpty() || !owed.isEmpty() ? 3 : 0;
+            return !sound ? 1 : !open.isEmpty() || !owed.isEmpty() || !unmarked.isEmpty() ? 3 : 0;
         }
         if (cmd == QLatin1String("credit")) {
             bool dryRun = false;

@@ -261,12 +261,10 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
 // while the slip names its patient.
 QString advicePatient(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item)
 {
-    const QString onReceipt =
-        c.scalar(L("SELECT COALESCE(MAX(a.PatientName), '') FROM BILLING..tbCashAssessment a WHERE ") + databases::slipPaidRowCondition(L("a"))
-                     + L(" AND a.ItemID = ?"),
-                 {refNum, orNumber, item})
-            .toString()
-            .trimmed();
+    QString onReceipt;
+    for (const databases::PaidRow& r : databases::readSlipPaidRows(c, refNum, {orNumber}))
+        if (r.item.compare(item.trimmed(), Qt::CaseInsensitive) == 0 && r.patientName > onReceipt)
+            onReceipt = r.patientName;
     if (!onReceipt.isEmpty())
         return onReceipt;
     const db::Recordset header = c.call(L("Laboratory..Lab_Cancel_GetRequestInfo"), {refNum.trimmed()});
@@ -410,6 +408,28 @@ QVariantList refundFormParameters(const QString& patientName, const QString& emp
                                   const QString& employeeCode, const QString& chargeSlip)
 {
     return {patientName, employeeName, accountNum, employeeCode, L("CASHIER"), L("LABORATORY RECEPTION AREA"), chargeSlip};
+}
+
+QString markGivenBackRow(db::Connection& c, const databases::PaidRowUnmarked& row, const QString& employee)
+{
+    try {
+        for (bool retried = false;; retried = true) {
+            try {
+                db::Transaction tx(c);
+                if (const QString refusal = databases::clearanceRefusal(c, employee, L("a refund")); !refusal.isEmpty())
+                    throw db::DbError(refusal);
+                databases::markListedPaidRow(c, row);
+                LogUserUpdate(c, employee, L("REFUND MARK %1 %2 %3").arg(row.refNum, row.row.item, row.row.amount.toDisplay()));
+                tx.commit();
+                return {};
+            } catch (const db::DbError& e) {
+                if (retried || !databases::retryAfterConflict(e))
+                    throw;
+            }
+        }
+    } catch (const db::DbError& e) {
+        return e.description();
+    }
 }
 
 } // namespace lab::corrections

@@ -101,4 +101,10 @@ RefundOutcome reverseAndRefundRest(db::Connection& c, const QList<databases::Ope
 QVariantList refundFormParameters(const QString& patientName, const QString& employeeName, const QString& accountNum,
                                   const QString& employeeCode, const QString& chargeSlip);
 
+// Marks a paid row the check lists as left unmarked under a unit given back
+// whole, in a transaction of its own once the unit is claimed and the row
+// is read still listed; no money moves. The user log gets "REFUND MARK
+// <slip> <item> <amount>". Answers what went wrong (empty: marked).
+QString markGivenBackRow(db::Connection& c, const databases::PaidRowUnmarked& row, const QString& employee);
+
 } // namespace lab::corrections

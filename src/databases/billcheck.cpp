@@ -109,6 +109,7 @@ struct SlipLine {
     qint64 id = 0;
     QString item;
     bool fee = false;
+    QString revenue;                  // the revenue code it was billed under
     Money quantity, amount;           // charged
     Money openQuantity, openAmount;   // still billed: a reversal naming no line counted against its item
     Money linkedOpenAmount;           // less only the reversals naming the line
@@ -215,7 +216,8 @@ SlipBill readSlipBill(Connection& c, const QString& refNum)
         SlipLine l;
         l.id = r.value(L("BillLineID")).toLongLong();
         l.item = r.text(L("ItemID")).trimmed();
-        l.fee = r.text(L("RevenueID")).trimmed().toUpper() != L("LB");
+        l.revenue = r.text(L("RevenueID")).trimmed().toUpper();
+        l.fee = l.revenue != L("LB");
         l.quantity = Money::fromVariant(r.value(L("Quantity")));
         l.amount = r.money(L("Amount"));
         l.openQuantity = Money::fromVariant(r.value(L("OpenQuantity")));
@@ -291,7 +293,8 @@ QSet<QString> notCashCancellations(Connection& c, const QString& refNum = QStrin
 // gave back in part, shows what is missing whichever part went where. With
 // it, what is still billed under the unit and on which lines: its refund
 // gives that back too, in the same advice.
-QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const QSet<QString>& notCash, const QSet<qint64>& reversedLines = {})
+QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const QSet<QString>& notCash, const QSet<qint64>& reversedLines = {},
+                                    QList<PaidRowUnmarked>* unmarked = nullptr)
 {
     QList<PaidLineCancelled> out;
     struct Unit {
@@ -340,6 +343,8 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
             u.standing << QString::number(request);
         u.standingOrTakenBack = u.standingOrTakenBack && (stands || cancelled || refunded);
     }
+    QHash<qint64, UnitPaidRows> rowsOf;
+    bool rowsRead = false;
     for (const qint64 unitOf : std::as_const(order)) {
         const Unit& u = units.value(unitOf);
         // A profile an older cancellation of one member took off the bill
@@ -349,10 +354,14 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
         const bool reversedWholeStanding = u.profile && u.anyCancelled && !u.standing.isEmpty() && u.standingOrTakenBack;
         if (!u.paid || !(u.takenBack || reversedWholeStanding))
             continue;
-        // The receipt's row of the item, paid (refunded or not), and the
-        // reader's fee row paid with it.
-        const UnitPaidRows paid = unitPaidRows(c, bill.refNum, u.orNumber, u.item, u.own, u.reader, u.readerFee);
-        if (paid.row <= 0)
+        // The receipt's rows of the unit, paid (refunded or not), and the
+        // reader's fee row paid with it: each row one unit's.
+        if (!rowsRead) {
+            rowsOf = slipPaidRows(c, bill.refNum, bill.posted);
+            rowsRead = true;
+        }
+        const UnitPaidRows paid = rowsOf.value(unitOf);
+        if (paid.rows.isEmpty())
             continue;
         const RequestBillLines lines = bill.posted.value(u.requests.first());
         Money charged, accounted, billed;
@@ -374,11 +383,15 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
                 }
             }
         // Never billed (a cash link): what its paid rows took, the exam's
-        // and its reader's fee's.
+        // and its reader's fee's. A reader's fee paid but never billed
+        // beside an exam billed: its row too.
         if (!isBilled) {
-            charged = paid.amount + paid.feeAmount;
-            if (paid.feeRow > 0)
+            charged = paid.amount() + paid.feeAmount();
+            if (!paid.fees.isEmpty())
                 fee = u.reader;
+        } else if (!paid.fees.isEmpty() && !(lines.feeLine > 0 && bill.line(lines.feeLine))) {
+            charged += paid.feeAmount();
+            fee = u.reader;
         }
         // Members still stand: owed only while nothing of the profile's
         // lines is billed (a part still billed is theirs).
@@ -389,13 +402,18 @@ QList<PaidLineCancelled> owedOnSlip(Connection& c, const SlipBill& bill, const Q
             givenBack += bill.paidOut.value(n);
         accounted += givenBack;
         const Money owed = charged - accounted;
-        // Nothing missing: still billed (the check lists it as such) or
-        // given back.
-        if (owed <= Money())
-            continue;
         QStringList requests;
         for (const qint64 n : u.requests)
             requests << QString::number(n);
+        // Nothing missing: still billed (the check lists it as such) or
+        // given back; given back whole, each of its paid rows marked.
+        if (owed <= Money()) {
+            if (unmarked && u.takenBack && billed.isZero() && owed.isZero())
+                for (const PaidRow& r : paid.all())
+                    if (!r.marked)
+                        *unmarked << PaidRowUnmarked{bill.refNum, u.idNum, u.item, requests, r};
+            continue;
+        }
         out << PaidLineCancelled{bill.refNum, u.idNum, u.orNumber, u.item, requests, owed, billed, billedLines, charged, givenBack, fee,
                                  u.takenBack ? QStringList() : u.standing};
     }
@@ -524,6 +542,7 @@ QHash<qint64, Reversed> cancelledOffBill(Connection& c, const QString& refNum)
         Reversed r;
         r.billed = true;
         r.charged = l.amount;
+        r.revenue = l.revenue;
         r.quantity = std::max(Money(), l.cancelledQuantity());
         r.amount = std::max(Money(), l.cancelledAmount());
         out.insert(l.id, r);
@@ -666,7 +685,8 @@ namespace {
 
 // Once the refund's reversal of a line is written: a unit it leaves whole
 // (nothing of it still billed, nothing owed) has its paid rows marked
-// refunded, the rows an older refund marked being its own.
+// refunded: of like rows, those every other unit of the slip leaves it (a
+// like unit given back long ago keeps the row its refund marked).
 void markRowsOfWholeUnit(Connection& c, const OpenUnderCancelled& line)
 {
     const SlipBill bill = readSlipBill(c, line.refNum);
@@ -679,21 +699,11 @@ void markRowsOfWholeUnit(Connection& c, const OpenUnderCancelled& line)
     for (const PaidLineCancelled& o : owedOnSlip(c, bill, notCashCancellations(c, bill.refNum)))
         if (ofUnit(o.requests))
             return;
-    const Recordset m = c.query(L("SELECT ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ORNum, '') AS ORNum, COALESCE(ReaderID, '') AS ReaderID, "
-                                  "COALESCE(ReaderFee, 0) AS ReaderFee, COALESCE(Amount, 0) AS Amount FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
-                                {line.requests.value(0).toLongLong()});
-    if (m.isEmpty() || m.first().text(L("ORNum")).trimmed().isEmpty())
+    const qint64 first = line.requests.value(0).toLongLong();
+    if (c.scalar(L("SELECT COALESCE(MAX(ORNum), '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {first}).toString().trimmed().isEmpty())
         return;
-    const Row r = m.first();
-    const QString profile = r.text(L("ProfileID")).trimmed();
-    const RequestBillLines ids = bill.posted.value(line.requests.value(0).toLongLong());
-    const SlipLine* exam = ids.examLine > 0 ? bill.line(ids.examLine) : nullptr;
-    const Money own = exam ? exam->amount : r.money(L("Amount"));
-    const UnitPaidRows rows = unitPaidRows(c, bill.refNum, r.text(L("ORNum")), profile.isEmpty() ? r.text(L("ItemID")).trimmed() : profile, own,
-                                           r.text(L("ReaderID")), r.money(L("ReaderFee")), false);
-    for (const auto& [row, marked] : {std::pair{rows.row, rows.marked}, std::pair{rows.feeRow, rows.feeMarked}})
-        if (row > 0 && !marked)
-            c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = ? AND COALESCE(Status, '') NOT IN ('R', 'F')"), {row});
+    const qint64 unit = bill.posted.value(first).unit > 0 ? bill.posted.value(first).unit : first;
+    markPaidRows(c, slipPaidRows(c, bill.refNum, bill.posted, unit).value(unit).all());
 }
 
 } // namespace
@@ -803,6 +813,63 @@ QList<PaidLineCancelled> paidLinesCancelledUnrefunded(Connection& c)
     for (const Row s : slips)
         out << owedOnSlip(c, readSlipBill(c, s.text(L("RefNum")).trimmed()), notCash);
     return out;
+}
+
+QString PaidRowUnmarked::describe() const
+{
+    return L("charge slip %1, item %2 (%3 %4), paid on receipt %5: its paid row %6 (%7 %8) still reads as paid, though its request(s) %9 "
+             "were given back whole")
+        .arg(refNum, item, isInPatientId(idNum) ? L("admission") : L("registration"), idNum, row.orNumber, QString::number(row.id), row.item,
+             row.amount.toDisplay(), requests.join(L(", ")));
+}
+
+namespace {
+
+QList<PaidRowUnmarked> unmarkedOnSlip(Connection& c, const QString& refNum)
+{
+    QList<PaidRowUnmarked> out;
+    const SlipBill bill = readSlipBill(c, refNum);
+    // A unit whose line is still listed as billed is not given back whole.
+    QSet<QString> open;
+    for (const OpenUnderCancelled& o : openUnderCancelled(bill))
+        for (const QString& r : o.requests)
+            open.insert(r);
+    QList<PaidRowUnmarked> rows;
+    owedOnSlip(c, bill, notCashCancellations(c, bill.refNum), {}, &rows);
+    for (const PaidRowUnmarked& r : std::as_const(rows))
+        if (std::none_of(r.requests.cbegin(), r.requests.cend(), [&](const QString& n) { return open.contains(n); }))
+            out << r;
+    return out;
+}
+
+} // namespace
+
+QList<PaidRowUnmarked> paidRowsLeftUnmarked(Connection& c)
+{
+    QList<PaidRowUnmarked> out;
+    const Recordset slips = c.query(L("SELECT DISTINCT RefNum FROM LABORATORY..tbLabMaster WHERE RequestStatus IN ('R', 'C') "
+                                      "AND COALESCE(ORNum, '') <> '' AND RefNum IS NOT NULL ORDER BY RefNum"));
+    for (const Row s : slips)
+        out << unmarkedOnSlip(c, s.text(L("RefNum")).trimmed());
+    return out;
+}
+
+void markListedPaidRow(Connection& c, const PaidRowUnmarked& row)
+{
+    if (!c.inTransaction())
+        throw DbError(L("The mark of a listed paid row runs inside its transaction."));
+    QVariantList values{row.refNum};
+    for (const QString& r : row.requests)
+        values << r.trimmed().toLongLong();
+    c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = RequestStatus WHERE RefNum = ? AND RequestNum IN ")
+                  + placeholderRow(int(row.requests.size())),
+              values);
+    const QList<PaidRowUnmarked> now = unmarkedOnSlip(c, row.refNum);
+    if (std::none_of(now.cbegin(), now.cend(), [&](const PaidRowUnmarked& r) { return r.row.id == row.row.id && r.requests == row.requests; }))
+        throw DbError(L("The paid row %1 on charge slip %2 changed since it was shown: it is no longer a row of a unit given back left unmarked; "
+                        "nothing was written for it.")
+                          .arg(QString::number(row.row.id), row.refNum));
+    markPaidRows(c, {row.row});
 }
 
 Money owedForPaidUnit(Connection& c, const QString& refNum, const QList<qint64>& requests)

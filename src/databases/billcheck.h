@@ -190,6 +190,23 @@ struct PaidLineCancelled {
 // back. One per profile charge. What is still billed is read as the check
 // reads it (a reversal naming no line counted against its item).
 QList<PaidLineCancelled> paidLinesCancelledUnrefunded(db::Connection& c);
+// Paid rows of units given back whole (every request taken back, nothing of
+// them still billed, nothing owed) that are not marked refunded ("F"): the
+// money went back, the row still reads as paid. One per row.
+struct PaidRowUnmarked {
+    QString refNum;
+    QString idNum;
+    QString item;          // the unit's exam or profile
+    QStringList requests;
+    PaidRow row;
+    QString describe() const;
+};
+QList<PaidRowUnmarked> paidRowsLeftUnmarked(db::Connection& c);
+// Marks a listed row inside the caller's transaction once the unit's
+// request lines are claimed and the row is found still listed as shown;
+// throws, saying what changed, otherwise.
+void markListedPaidRow(db::Connection& c, const PaidRowUnmarked& row);
+
 // What the paid unit of those requests is owed now (0: nothing missing).
 Money owedForPaidUnit(db::Connection& c, const QString& refNum, const QList<qint64>& requests);
 

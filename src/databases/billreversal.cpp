@@ -329,57 +329,305 @@ QString paidOnReceiptRefusal(const QString& orNumber)
         .arg(orNumber.trimmed());
 }
 
-QString slipPaidRowCondition(const QString& alias)
+bool PaidRow::fee() const { return !revenue.isEmpty() && revenue.compare(L("LB"), Qt::CaseInsensitive) != 0; }
+
+Money UnitPaidRows::amount() const
 {
-    return L("(%1RefNum = ? OR (%1ORNumber = ? AND NOT EXISTS (SELECT 1 FROM LABORATORY..tbLabMaster o WHERE o.RefNum = %1RefNum)))")
-        .arg(prefixed(alias));
+    Money out;
+    for (const PaidRow& r : rows)
+        out += r.amount;
+    return out;
 }
 
-QString slipPaidRowFirst(const QString& alias) { return L("CASE WHEN %1RefNum = ? THEN 0 ELSE 1 END").arg(prefixed(alias)); }
-
-UnitPaidRows unitPaidRows(Connection& c, const QString& refNum, const QString& orNumber, const QString& item, const Money& ownAmount,
-                          const QString& reader, const Money& readerFee, bool unmarkedFirst)
+Money UnitPaidRows::feeAmount() const
 {
-    UnitPaidRows out;
+    Money out;
+    for (const PaidRow& r : fees)
+        out += r.amount;
+    return out;
+}
+
+Money UnitPaidRows::unmarkedFeeAmount() const
+{
+    Money out;
+    for (const PaidRow& r : fees)
+        if (!r.marked)
+            out += r.amount;
+    return out;
+}
+
+QString UnitPaidRows::feeRevenue() const { return fees.isEmpty() ? QString() : fees.first().revenue; }
+
+namespace {
+
+const QString& paidRowColumns()
+{
+    static const QString columns = L("SELECT a.AssessmentID, COALESCE(a.RefNum, '') AS RefNum, COALESCE(a.ORNumber, '') AS ORNumber, "
+                                     "COALESCE(a.ItemID, '') AS ItemID, COALESCE(a.RevenueID, 'LB') AS RevenueID, "
+                                     "COALESCE(a.PatientName, '') AS PatientName, COALESCE(a.LineNo, 0) AS LineNo, a.Amount, "
+                                     "COALESCE(a.Status, '') AS Status FROM BILLING..tbCashAssessment a WHERE ");
+    return columns;
+}
+
+// Paid: on a receipt, not revoked.
+const QString& paidRowPaid()
+{
+    static const QString paid = L(" AND COALESCE(a.ORNumber, '') <> '' AND COALESCE(a.Status, '') IN ('', 'F')");
+    return paid;
+}
+
+PaidRow paidRowOf(const Row& r)
+{
+    PaidRow p;
+    p.id = r.value(L("AssessmentID")).toLongLong();
+    p.refNum = r.text(L("RefNum")).trimmed();
+    p.orNumber = r.text(L("ORNumber")).trimmed();
+    p.item = r.text(L("ItemID")).trimmed();
+    p.revenue = r.text(L("RevenueID")).trimmed().toUpper();
+    if (p.revenue.isEmpty())
+        p.revenue = L("LB");
+    p.patientName = r.text(L("PatientName")).trimmed();
+    p.lineNo = r.value(L("LineNo")).toLongLong();
+    p.amount = r.money(L("Amount"));
+    p.marked = r.text(L("Status")).trimmed().compare(L("F"), Qt::CaseInsensitive) == 0;
+    return p;
+}
+
+} // namespace
+
+QList<PaidRow> readSlipPaidRows(Connection& c, const QString& refNum, const QStringList& receipts)
+{
+    QList<PaidRow> out;
+    QSet<qint64> seen;
+    const auto add = [&](const Recordset& rs) {
+        for (const Row r : rs) {
+            const PaidRow p = paidRowOf(r);
+            if (!seen.contains(p.id)) {
+                seen.insert(p.id);
+                out << p;
+            }
+        }
+    };
     const QString slip = refNum.trimmed();
-    const QString receipt = orNumber.trimmed();
-    // Of like rows, an unmarked one is taken for a unit being given back
-    // now; a marked one for a unit an older refund gave back in part (the
-    // row it marked is its own).
-    const QString marked = L("CASE WHEN COALESCE(%1Status, '') = 'F' THEN %2 ELSE %3 END");
-    const QString paid = L(" AND COALESCE(%1ORNumber, '') <> '' AND COALESCE(%1Status, '') IN ('', 'F') ");
-    const Recordset rows = c.query(L("SELECT a.AssessmentID, a.Amount, COALESCE(a.Status, '') AS Status, COALESCE(a.RefNum, '') AS RefNum, "
-                                     "COALESCE(a.LineNo, 0) AS LineNo FROM BILLING..tbCashAssessment a WHERE ")
-                                       + slipPaidRowCondition(L("a")) + L(" AND a.ItemID = ? AND COALESCE(a.RevenueID, 'LB') = 'LB'") + paid.arg(L("a."))
-                                       + L("ORDER BY ") + slipPaidRowFirst(L("a")) + L(", CASE WHEN a.Amount = ? THEN 0 ELSE 1 END, ")
-                                       + marked.arg(L("a."), unmarkedFirst ? L("1") : L("0"), unmarkedFirst ? L("0") : L("1")) + L(", a.AssessmentID"),
-                                   {slip, receipt, item.trimmed(), slip, QVariant::fromValue(ownAmount)});
-    QString rowRef;
-    qint64 rowLine = -1;
-    if (!rows.isEmpty()) {
-        const Row r = rows.first();
-        out.row = r.value(L("AssessmentID")).toLongLong();
-        out.amount = r.money(L("Amount"));
-        out.marked = r.text(L("Status")).trimmed() == L("F");
-        rowRef = r.text(L("RefNum")).trimmed();
-        rowLine = r.value(L("LineNo")).toLongLong();
+    add(c.query(paidRowColumns() + L("a.RefNum = ?") + paidRowPaid() + L(" ORDER BY a.AssessmentID"), {slip}));
+    // A walk-in's rows keep the assessment's number: found by the receipt,
+    // never a row of another laboratory slip the receipt paid.
+    QStringList numbers;
+    for (const QString& receipt : receipts) {
+        if (receipt.trimmed().isEmpty())
+            continue;
+        const Recordset rs = c.query(paidRowColumns()
+                                         + L("a.ORNumber = ? AND COALESCE(a.RefNum, '') <> ? AND COALESCE(a.Status, '') IN ('', 'F') AND NOT EXISTS "
+                                             "(SELECT 1 FROM LABORATORY..tbLabMaster o WHERE o.RefNum = a.RefNum) ORDER BY a.AssessmentID"),
+                                     {receipt.trimmed(), slip});
+        for (const Row r : rs)
+            if (const QString n = r.text(L("RefNum")).trimmed(); !n.isEmpty() && !numbers.contains(n, Qt::CaseInsensitive))
+                numbers << n;
+        add(rs);
     }
-    if (reader.trimmed().isEmpty())
+    // The same assessment paid on another receipt as well.
+    for (const QString& n : std::as_const(numbers))
+        add(c.query(paidRowColumns() + L("a.RefNum = ?") + paidRowPaid() + L(" ORDER BY a.AssessmentID"), {n}));
+    std::sort(out.begin(), out.end(), [](const PaidRow& x, const PaidRow& y) { return x.id < y.id; });
+    return out;
+}
+
+QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, const QHash<qint64, RequestBillLines>& posted, qint64 givingBack)
+{
+    QHash<qint64, UnitPaidRows> out;
+    const QString slip = refNum.trimmed();
+    const Recordset masters = c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
+                                        "COALESCE(ReaderFee, 0) AS ReaderFee, COALESCE(Amount, 0) AS Amount, COALESCE(ORNum, '') AS ORNum, "
+                                        "COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"),
+                                      {slip});
+    if (masters.isEmpty())
         return out;
-    // The fee row written beside the unit's own row, else one of its fee.
-    const Recordset fees = c.query(L("SELECT f.AssessmentID, f.Amount, COALESCE(f.Status, '') AS Status FROM BILLING..tbCashAssessment f WHERE ")
-                                       + slipPaidRowCondition(L("f")) + L(" AND f.ItemID = ? AND COALESCE(f.RevenueID, 'LB') <> 'LB'") + paid.arg(L("f."))
-                                       + L("ORDER BY CASE WHEN f.RefNum = ? AND COALESCE(f.LineNo, 0) = ? THEN 0 ELSE 1 END, ") + slipPaidRowFirst(L("f"))
-                                       + L(", CASE WHEN f.Amount = ? THEN 0 ELSE 1 END, ")
-                                       + marked.arg(L("f."), unmarkedFirst ? L("1") : L("0"), unmarkedFirst ? L("0") : L("1")) + L(", f.AssessmentID"),
-                                   {slip, receipt, reader.trimmed(), rowRef, rowLine, slip, QVariant::fromValue(readerFee)});
-    if (!fees.isEmpty()) {
-        const Row f = fees.first();
-        out.feeRow = f.value(L("AssessmentID")).toLongLong();
-        out.feeAmount = f.money(L("Amount"));
-        out.feeMarked = f.text(L("Status")).trimmed() == L("F");
+    struct Unit {
+        qint64 id = 0;
+        QString receipt;
+        Money own;          // the request lines' amounts; billed: its line's
+        qint64 examLine = 0, feeLine = 0;
+        bool refundRecorded = false;
+        bool open = false;  // something of its lines still billed
+    };
+    QList<qint64> order;
+    QHash<qint64, Unit> units;
+    QStringList receipts;
+    for (const Row m : masters) {
+        const qint64 request = m.value(L("RequestNum")).toLongLong();
+        const RequestBillLines ids = posted.value(request);
+        const qint64 unit = ids.unit > 0 ? ids.unit : request;
+        const QString status = m.text(L("RequestStatus")).trimmed().toUpper();
+        const bool takenBack = status == L("R") || status == L("C");
+        const QString receipt = m.text(L("ORNum")).trimmed();
+        if (!receipt.isEmpty() && !receipts.contains(receipt, Qt::CaseInsensitive))
+            receipts << receipt;
+        if (!units.contains(unit)) {
+            order << unit;
+            const QString profile = m.text(L("ProfileID")).trimmed();
+            UnitPaidRows& r = out[unit];
+            r.item = profile.isEmpty() ? m.text(L("ItemID")).trimmed() : profile;
+            r.reader = m.text(L("ReaderID")).trimmed();
+            r.takenBack = true;
+            Unit u;
+            u.id = unit;
+            u.receipt = receipt;
+            u.examLine = ids.examLine;
+            u.feeLine = ids.feeLine;
+            units.insert(unit, u);
+        }
+        UnitPaidRows& r = out[unit];
+        r.takenBack = r.takenBack && takenBack;
+        // A profile's one fee for all its members.
+        if (r.readerFee.isZero())
+            r.readerFee = m.money(L("ReaderFee"));
+        if (r.reader.isEmpty())
+            r.reader = m.text(L("ReaderID")).trimmed();
+        units[unit].own += m.money(L("Amount"));
+    }
+    const QList<PaidRow> rows = readSlipPaidRows(c, slip, receipts);
+    if (rows.isEmpty())
+        return out;
+    // What of each unit is given back already: its refund recorded and
+    // nothing of its lines still billed.
+    for (const Row r : c.query(L("SELECT DISTINCT RequestNum FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND COALESCE(Kind, '') <> 'M'"), {slip})) {
+        bool isNumber = false;
+        const qint64 n = r.text(L("RequestNum")).trimmed().toLongLong(&isNumber);
+        if (!isNumber)
+            continue;
+        const qint64 unit = posted.value(n).unit > 0 ? posted.value(n).unit : n;
+        if (units.contains(unit))
+            units[unit].refundRecorded = true;
+    }
+    const QString idNum = masters.first().text(L("IdNum")).trimmed();
+    const QString bill = billTableFor(idNum);
+    QHash<qint64, Money> charged, open;
+    for (const Row b : c.query(L("SELECT b.BillLineID, b.Amount, ") + openAmountSql(bill, L("b")) + L(" AS OpenAmount FROM ") + bill
+                                   + L(" b WHERE b.RefNum = ? AND b.IdNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0"),
+                               {slip, idNum})) {
+        charged.insert(b.value(L("BillLineID")).toLongLong(), b.money(L("Amount")));
+        open.insert(b.value(L("BillLineID")).toLongLong(), Money::fromVariant(b.value(L("OpenAmount"))));
+    }
+    for (Unit& u : units) {
+        u.open = open.value(u.examLine) > Money() || open.value(u.feeLine) > Money();
+        if (charged.contains(u.examLine))
+            u.own = charged.value(u.examLine);
+    }
+    // A unit given back already holds the marked rows of its item.
+    const auto prefersMarked = [&](qint64 unit) { return unit != givingBack && out.value(unit).takenBack && units[unit].refundRecorded; };
+    // The units in the order they take their rows: those given back whole
+    // first (nothing of their lines billed), the one given back now last,
+    // so that every other keeps its own.
+    QList<qint64> taking;
+    for (const qint64 unit : std::as_const(order))
+        if (unit != givingBack && prefersMarked(unit) && !units[unit].open)
+            taking << unit;
+    for (const qint64 unit : std::as_const(order))
+        if (unit != givingBack && !taking.contains(unit))
+            taking << unit;
+    if (units.contains(givingBack))
+        taking << givingBack;
+    QSet<qint64> taken;
+    // Each unit its one row of its item first.
+    for (const qint64 unit : std::as_const(taking)) {
+        UnitPaidRows& r = out[unit];
+        const Unit& u = units[unit];
+        const PaidRow* best = nullptr;
+        int bestScore = -1;
+        for (const PaidRow& p : rows) {
+            if (taken.contains(p.id) || p.fee() || p.item.compare(r.item, Qt::CaseInsensitive) != 0)
+                continue;
+            const int score = (p.refNum.compare(slip, Qt::CaseInsensitive) == 0 ? 8 : 0) + (p.amount == u.own ? 4 : 0)
+                              + (p.orNumber.compare(u.receipt, Qt::CaseInsensitive) == 0 ? 2 : 0) + (p.marked == prefersMarked(unit) ? 1 : 0);
+            if (score > bestScore) {
+                bestScore = score;
+                best = &p;
+            }
+        }
+        if (best) {
+            taken.insert(best->id);
+            r.rows << *best;
+        }
+    }
+    // A row of an item left over: the unit of it still short of what it
+    // was charged, else the first of it taken back, else the first of it.
+    for (const PaidRow& p : rows) {
+        if (taken.contains(p.id) || p.fee())
+            continue;
+        qint64 to = 0;
+        Money shortest;
+        qint64 firstTakenBack = 0, first = 0;
+        for (const qint64 unit : std::as_const(order)) {
+            const UnitPaidRows& r = out.value(unit);
+            if (r.item.compare(p.item, Qt::CaseInsensitive) != 0)
+                continue;
+            if (first == 0)
+                first = unit;
+            if (firstTakenBack == 0 && r.takenBack)
+                firstTakenBack = unit;
+            const Money shortOf = units[unit].own - r.amount();
+            if (shortOf > shortest) {
+                shortest = shortOf;
+                to = unit;
+            }
+        }
+        if (to == 0)
+            to = firstTakenBack != 0 ? firstTakenBack : first;
+        if (to != 0) {
+            taken.insert(p.id);
+            out[to].rows << p;
+        }
+    }
+    // The fee rows: beside their exam's row first, then by the fee.
+    const auto feeOf = [&](const UnitPaidRows& r, const PaidRow& p) {
+        return r.readerFee > Money() && !r.reader.isEmpty() && r.reader.compare(p.item, Qt::CaseInsensitive) == 0;
+    };
+    for (const PaidRow& p : rows) {
+        if (!p.fee() || taken.contains(p.id))
+            continue;
+        qint64 to = 0;
+        for (const qint64 unit : std::as_const(taking)) {
+            const UnitPaidRows& r = out.value(unit);
+            if (!feeOf(r, p) || !r.fees.isEmpty())
+                continue;
+            const bool beside = std::any_of(r.rows.cbegin(), r.rows.cend(), [&](const PaidRow& e) {
+                return e.refNum.compare(p.refNum, Qt::CaseInsensitive) == 0 && e.lineNo == p.lineNo;
+            });
+            if (beside && (to == 0 || (out.value(to).readerFee != p.amount && r.readerFee == p.amount)))
+                to = unit;
+        }
+        if (to != 0) {
+            taken.insert(p.id);
+            out[to].fees << p;
+        }
+    }
+    for (const PaidRow& p : rows) {
+        if (!p.fee() || taken.contains(p.id))
+            continue;
+        for (const qint64 unit : std::as_const(taking)) {
+            UnitPaidRows& r = out[unit];
+            if (feeOf(r, p) && r.fees.isEmpty() && r.readerFee == p.amount) {
+                taken.insert(p.id);
+                r.fees << p;
+                break;
+            }
+        }
     }
     return out;
+}
+
+UnitPaidRows unitPaidRows(Connection& c, const QString& refNum, qint64 requestNum, bool givingBack)
+{
+    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
+    const qint64 unit = posted.value(requestNum).unit > 0 ? posted.value(requestNum).unit : requestNum;
+    return slipPaidRows(c, refNum, posted, givingBack ? unit : 0).value(unit);
+}
+
+void markPaidRows(Connection& c, const QList<PaidRow>& rows)
+{
+    for (const PaidRow& r : rows)
+        if (!r.marked)
+            c.execute(L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = ? AND COALESCE(Status, '') NOT IN ('R', 'F')"), {r.id});
 }
 
 bool firstOfUnitTakenBack(Connection& c, const QString& refNum, qint64 requestNum, const QString& profile)
@@ -439,6 +687,7 @@ Reversed reverseLine(Connection& c, const QString& idNum, const QString& refNum,
     out.billed = true;
     out.charged = line.amount;
     out.credited = line.memoAmount;
+    out.revenue = line.revenue;
     out.quantity = line.openQuantity < Money() ? Money() : line.openQuantity;
     out.amount = line.openAmount < Money() ? Money() : line.openAmount;
     writeReversal(c, idNum, line, out.quantity, out.amount, QString(), flag);

@@ -116,27 +116,65 @@ QString paidOnReceiptCondition(const QString& alias = QString());
 // The cancellation's answer for such a line: not here, by a refund.
 QString paidOnReceiptRefusal(const QString& orNumber);
 
-// The paid rows a slip's receipt holds for it (alias a; values: the slip,
-// the receipt): the rows that name the slip, or rows of the receipt that
-// name no laboratory slip (a walk-in's assessment number). A receipt that
-// paid two slips holds rows of each: never the other slip's.
-QString slipPaidRowCondition(const QString& alias);
-// Orders such rows the slip's own first (value: the slip).
-QString slipPaidRowFirst(const QString& alias);
-// The paid row of a unit (its exam's or profile's, of its own amount first)
-// and the reader's fee row paid with it: a fee row is the reader's code under
-// a revenue code other than "LB" written beside its exam's row (the same
-// assessment number and line), else one of the fee's amount. Ids 0: none.
-struct UnitPaidRows {
-    qint64 row = 0;
+// A paid row of the cash assessment: an exam's or profile's (revenue
+// "LB") or a reader's fee's (the reader's code under another revenue code).
+struct PaidRow {
+    qint64 id = 0;
+    QString refNum;      // the assessment's number (or the slip's)
+    QString orNumber;    // the receipt that paid it
+    QString item;
+    QString revenue;
+    QString patientName;
+    qint64 lineNo = 0;
     Money amount;
-    bool marked = false;     // refunded ("F") already
-    qint64 feeRow = 0;
-    Money feeAmount;
-    bool feeMarked = false;
+    bool marked = false;   // refunded ("F")
+    bool fee() const;
 };
-UnitPaidRows unitPaidRows(db::Connection& c, const QString& refNum, const QString& orNumber, const QString& item, const Money& ownAmount,
-                          const QString& reader, const Money& readerFee, bool unmarkedFirst = true);
+
+// The paid rows of a slip's receipts: the rows that name the slip; the
+// rows of each receipt that paid one of its requests that name no
+// laboratory slip (a walk-in's assessment number); and the rows of those
+// assessment numbers paid on another receipt (a unit paid on two). Read by
+// their indexes (the slip's number, the receipt, the assessment number),
+// never by a condition the engine would answer by reading the table.
+QList<PaidRow> readSlipPaidRows(db::Connection& c, const QString& refNum, const QStringList& receipts);
+
+// The paid rows one unit of a slip holds: each paid row of the slip's
+// receipts belongs to exactly one unit. A unit's exam or profile row is a
+// row of its item (the slip's own first, of the unit's own amount, on its
+// receipt); a row of the item left over belongs to the unit of that item
+// still short of what it was charged, else to the first taken back. Of
+// like rows a unit given back already (taken back, its refund recorded,
+// nothing of it billed) holds the marked ones, the others the unmarked.
+// A reader's fee row belongs to the unit whose exam's row it was written
+// beside (the same assessment number and line), else to a unit of that
+// reader whose fee is the row's amount and that has no fee row of its
+// own; a unit whose ReaderFee is 0 has none.
+struct UnitPaidRows {
+    QString item;
+    QString reader;
+    Money readerFee;
+    bool takenBack = false;   // every request cancelled or refunded
+    QList<PaidRow> rows;      // its exam's or profile's
+    QList<PaidRow> fees;      // its reader's fee's
+    Money amount() const;
+    Money feeAmount() const;
+    Money unmarkedFeeAmount() const;
+    // The revenue code its fee was paid under (empty: no fee row).
+    QString feeRevenue() const;
+    // Every row of it, exam's and fee's.
+    QList<PaidRow> all() const { return rows + fees; }
+};
+// By unit (the request its unit is named by, as requestBillLines names it).
+// givingBack names a unit being given back now: it takes its rows after
+// every other unit took its own, unmarked ones first, so that a like unit
+// given back long ago keeps the row its refund marked.
+QHash<qint64, UnitPaidRows> slipPaidRows(db::Connection& c, const QString& refNum, const QHash<qint64, RequestBillLines>& posted,
+                                         qint64 givingBack = 0);
+// The rows of the unit of a request (none: an empty one).
+UnitPaidRows unitPaidRows(db::Connection& c, const QString& refNum, qint64 requestNum, bool givingBack);
+// Marks the rows refunded ("F"), each by one conditional update.
+void markPaidRows(db::Connection& c, const QList<PaidRow>& rows);
 
 // Whether the request line is the first of its unit taken back: no other
 // line of its unit is cancelled ("R") or refunded or credited ("C"). An
@@ -163,6 +201,7 @@ struct Reversed {
     bool billed = false;   // the item has charged lines of the kind on the slip
     Money charged;         // the amount of the line reversed
     Money credited;        // what credit memos took of it
+    QString revenue;       // the revenue code of the line reversed
     bool any() const { return !amount.isZero() || !quantity.isZero(); }
 };
 

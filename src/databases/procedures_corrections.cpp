@@ -172,21 +172,6 @@ TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString
     return out;
 }
 
-// What the request lines of the unit a request was charged in amount to on
-// the slip (a profile's members together).
-Money unitRequestAmount(Connection& c, const QString& refNum, qint64 requestNum)
-{
-    const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
-    const qint64 unit = posted.value(requestNum).unit > 0 ? posted.value(requestNum).unit : requestNum;
-    Money out;
-    for (const Row r : c.query(L("SELECT RequestNum, COALESCE(Amount, 0) AS Amount FROM LABORATORY..tbLabMaster WHERE RefNum = ?"), {refNum})) {
-        const qint64 n = r.value(L("RequestNum")).toLongLong();
-        if ((posted.value(n).unit > 0 ? posted.value(n).unit : n) == unit)
-            out += r.money(L("Amount"));
-    }
-    return out;
-}
-
 // The records of a refund once its money is off the bill, sent with the
 // caller's writes: the paid assessment rows whose money it gives back marked
 // "F" (the unit's item, and its reader's fee row when the fee is given
@@ -198,42 +183,37 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
                              const QString& supervisor, const TakenBack& taken, QList<Write>& writes)
 {
     const QString refNum = l.text(L("RefNum")).trimmed();
-    // The unit's own amount: what its bill line was charged; never billed,
-    // the request line's amount (a profile's: its members' on the slip).
-    const auto ownAmount = [&] {
-        if (taken.exam.billed && taken.exam.charged > Money())
-            return taken.exam.charged;
-        if (l.text(L("ProfileID")).trimmed().isEmpty())
-            return l.money(L("Amount"));
-        return unitRequestAmount(c, refNum, l.integer(L("RequestNum")));
-    };
-    // One assessment row per unit refunded (by its first line), the slip's
-    // own: with the same item twice on the slip, or on another slip the
-    // receipt paid, the other unit's row stays paid (the row of the line's
-    // own amount first). A walk-in taken up at the counter was posted under
-    // a slip of its own: its paid rows keep the assessment's number and are
+    // The unit's own paid rows: each paid row of the slip's receipts is one
+    // unit's (the slip's own first, of its own amount; with the same item
+    // twice, or on another slip the receipt paid, the other unit's row
+    // stays paid). A walk-in taken up at the counter was posted under a
+    // slip of its own: its paid rows keep the assessment's number and are
     // found by their receipt. A reader's fee row is the one written beside
-    // its exam's.
+    // its exam's, else one of its fee; a unit of no fee has none. A unit an
+    // older refund gave back in part holds the row that refund marked.
     const QString reader = l.text(L("ReaderID")).trimmed();
-    const UnitPaidRows rows = unitPaidRows(c, refNum, l.text(L("ORNum")), taken.billItem, ownAmount(), reader, l.money(L("ReaderFee")), !taken.olderRefund);
+    const UnitPaidRows rows = unitPaidRows(c, refNum, l.integer(L("RequestNum")), !taken.olderRefund);
     Reversed fee = taken.fee;
-    // A unit never billed (a cash link) paid its reader's fee on a row of
-    // its own beside its exam's: that row goes back with the exam.
-    if (!taken.exam.billed && !taken.fee.billed && !taken.settled && taken.first && rows.feeRow > 0 && !rows.feeMarked) {
+    // A reader's fee paid but never billed (a cash link, or beside an exam
+    // billed) was paid on a row of its own: that row goes back with the
+    // exam, under the code it was paid under.
+    if (!taken.fee.billed && !taken.settled && taken.first && rows.unmarkedFeeAmount() > Money()) {
         fee.quantity = Money::fromCents(100);
-        fee.amount = rows.feeAmount;
+        fee.amount = rows.unmarkedFeeAmount();
+        fee.revenue = rows.feeRevenue();
     }
-    const auto markRefunded = [&](qint64 row, bool marked) {
-        if (row > 0 && !marked)
-            writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = ? AND COALESCE(Status, '') NOT IN ('R', 'F')"),
-                            {row}};
+    const auto markRefunded = [&](const QList<PaidRow>& marked) {
+        for (const PaidRow& r : marked)
+            if (!r.marked)
+                writes << Write{L("UPDATE BILLING..tbCashAssessment SET Status = 'F' WHERE AssessmentID = ? AND COALESCE(Status, '') NOT IN ('R', 'F')"),
+                                {r.id}};
     };
     if (taken.first)
-        markRefunded(rows.row, rows.marked);
-    // The fee's row with the fee given back; a unit made whole here (what
-    // it was owed paid out) has its fee's row marked with its own.
+        markRefunded(rows.rows);
+    // The fee's rows with the fee given back; a unit made whole here (what
+    // it was owed paid out) has its fee's rows marked with its own.
     if (fee.amount.cents() > 0 || (taken.settled && taken.first))
-        markRefunded(rows.feeRow, rows.feeMarked);
+        markRefunded(rows.fees);
     const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                 const QVariant& amount) {
         writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
@@ -261,9 +241,10 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
         // A profile's paid item is refunded once, with its unit's first line.
         if (taken.first) {
             quantity = profile.isEmpty() ? Money::fromVariant(l.value(L("Quantity"))) : Money::fromCents(100);
-            // A profile's paid item: the receipt's row of the unit's own
-            // amount first (two like profiles on one receipt are two rows).
-            amount = profile.isEmpty() ? l.money(L("Amount")) : rows.amount;
+            // What its paid rows took (a unit paid on two receipts, both;
+            // two like profiles on one receipt are two units' rows); with no
+            // paid row, the request line's amount.
+            amount = !rows.rows.isEmpty() ? rows.amount() : profile.isEmpty() ? l.money(L("Amount")) : Money();
         }
     }
     // A profile's line is one unit; money given back of a line whose older
@@ -276,9 +257,14 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
         out.appendRow({taken.billItem, description, QVariant::fromValue(quantity), QVariant::fromValue(amount), L("LB")});
     }
     if (fee.amount.cents() > 0) {
-        // Under the revenue code the reader's fee is billed under.
+        // Under the revenue code of the fee's bill line reversed, or of its
+        // paid row when never billed: the code it was charged under, never
+        // the doctor record's of today (billing's module changes that).
+        // Only a fee with neither falls back on the doctor record.
         const QString feeItem = reader + L("J");
-        const QString revenue = l.text(L("ReaderRevenue")).trimmed().isEmpty() ? L("MD") : l.text(L("ReaderRevenue")).trimmed();
+        const QString charged = !fee.revenue.trimmed().isEmpty() ? fee.revenue.trimmed() : rows.feeRevenue();
+        const QString revenue = !charged.isEmpty() ? charged
+                                : l.text(L("ReaderRevenue")).trimmed().isEmpty() ? L("MD") : l.text(L("ReaderRevenue")).trimmed();
         refundLine(feeItem, l.text(L("Reader")), revenue, 1, QVariant::fromValue(fee.amount));
         out.appendRow({feeItem, l.text(L("Reader")), 1, QVariant::fromValue(fee.amount), revenue});
     }
@@ -481,19 +467,19 @@ Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QL
     taken.fee = takenOff(ids.feeLine);
     // A unit never billed (a cash link) paid its reader's fee on a row of
     // its own: what is owed of that row goes back on the fee's refund line.
-    if (const QString reader = l.text(L("ReaderID")).trimmed(); !taken.exam.billed && !taken.fee.billed && owed > Money() && !reader.isEmpty()) {
-        const Money own = profile.isEmpty() ? l.money(L("Amount")) : unitRequestAmount(c, refNum.trimmed(), first);
-        const UnitPaidRows rows = unitPaidRows(c, refNum.trimmed(), l.text(L("ORNum")), taken.billItem, own, reader, l.money(L("ReaderFee")), !refundedBefore);
-        if (rows.feeRow > 0) {
+    if (const QString reader = l.text(L("ReaderID")).trimmed(); !taken.fee.billed && owed > Money() && !reader.isEmpty()) {
+        const UnitPaidRows rows = unitPaidRows(c, refNum.trimmed(), first, !refundedBefore);
+        if (!rows.fees.isEmpty()) {
             const Money feeGiven = Money::fromVariant(
                 c.scalar(L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND COALESCE(Kind, '') <> 'M' "
                            "AND COALESCE(RevenueID, 'LB') <> 'LB' AND TRIM(RequestNum) IN ")
                              + db::placeholderRow(int(requests.size())),
                          unitValues));
-            const Money feeOwed = std::min(owed, std::max(Money(), rows.feeAmount - feeGiven));
+            const Money feeOwed = std::min(owed, std::max(Money(), rows.feeAmount() - feeGiven));
             if (feeOwed > Money()) {
                 taken.fee.quantity = Money::fromCents(100);
                 taken.fee.amount = feeOwed;
+                taken.fee.revenue = rows.feeRevenue();
                 owed -= feeOwed;
             }
         }

@@ -500,7 +500,9 @@ private slots:
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002' AND AdviceNum = 'LB57'")), 3);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1002'")), 3);
         QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabCreditMemo"), L("UserID = '1003'")), 1);
-        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'R' AND RefNum = ? AND RevenueID = 'MD' AND ItemID = '104J'"), {kSlip}), 1);
+        // The fee goes back under the code its bill line was charged under
+        // (PF), not the doctor record's of today (none: MD).
+        QCOMPARE(test::countRows(c(), L("LABORATORY..tbLabRefund"), L("Kind = 'R' AND RefNum = ? AND RevenueID = 'PF' AND ItemID = '104J'"), {kSlip}), 1);
         QCOMPARE(test::countRows(c(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Userid = '1002' AND Remarks LIKE 'CANCEL REQUESTS C100L%'")), 1);
         // Refunded lines leave the duplicate and the picker's total.
         QCOMPARE(printableLines(c(), kSlip).rowCount(), 4);
