@@ -208,6 +208,8 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
             requestNums << n;
     }
     const db::Recordset read = databases::readRefundLines(c, supervisor, requestNums);
+    databases::RefundPaidRows paidRows;
+    paidRows.requests = QSet<qint64>(requestNums.begin(), requestNums.end());
     QHash<qint64, int> readAt;
     for (int i = 0; i < read.rowCount(); ++i)
         readAt.insert(read.row(i).integer(L("RequestNum")), i);
@@ -225,7 +227,7 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
                                 unbilled ? -1 : t.feeLineId};
         db::Recordset taken;
         try {
-            taken = databases::refundRequestLine(c, at >= 0 ? &line : nullptr, db::ProcArgs(args));
+            taken = databases::refundRequestLine(c, at >= 0 ? &line : nullptr, db::ProcArgs(args), &paidRows);
         } catch (const db::DbError& e) {
             throw e.reworded(db::shortenedRefusal(e.description(), args));
         }

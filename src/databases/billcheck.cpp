@@ -703,7 +703,7 @@ void markRowsOfWholeUnit(Connection& c, const OpenUnderCancelled& line)
     if (c.scalar(L("SELECT COALESCE(MAX(ORNum), '') FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {first}).toString().trimmed().isEmpty())
         return;
     const qint64 unit = bill.posted.value(first).unit > 0 ? bill.posted.value(first).unit : first;
-    markPaidRows(c, slipPaidRows(c, bill.refNum, bill.posted, unit).value(unit).all());
+    markPaidRows(c, slipPaidRows(c, bill.refNum, bill.posted, {unit}).value(unit).all());
 }
 
 } // namespace

@@ -432,7 +432,8 @@ QList<PaidRow> readSlipPaidRows(Connection& c, const QString& refNum, const QStr
     return out;
 }
 
-QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, const QHash<qint64, RequestBillLines>& posted, qint64 givingBack)
+QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, const QHash<qint64, RequestBillLines>& posted,
+                                         const QSet<qint64>& givingBack)
 {
     QHash<qint64, UnitPaidRows> out;
     const QString slip = refNum.trimmed();
@@ -488,9 +489,20 @@ QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, c
     const QList<PaidRow> rows = readSlipPaidRows(c, slip, receipts);
     if (rows.isEmpty())
         return out;
+    // Which of like rows a unit takes matters only where an item has two
+    // rows or two units: only then are its amount and state read.
+    QHash<QString, int> rowsOfItem, unitsOfItem;
+    for (const PaidRow& p : rows)
+        if (!p.fee())
+            ++rowsOfItem[p.item.toUpper()];
+    for (const qint64 unit : std::as_const(order))
+        ++unitsOfItem[out.value(unit).item.toUpper()];
+    const bool contested = std::any_of(rowsOfItem.cbegin(), rowsOfItem.cend(), [](int n) { return n > 1; })
+                           || std::any_of(unitsOfItem.cbegin(), unitsOfItem.cend(), [](int n) { return n > 1; });
     // What of each unit is given back already: its refund recorded and
     // nothing of its lines still billed.
-    for (const Row r : c.query(L("SELECT DISTINCT RequestNum FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND COALESCE(Kind, '') <> 'M'"), {slip})) {
+    for (const Row r : contested ? c.query(L("SELECT DISTINCT RequestNum FROM LABORATORY..tbLabRefund WHERE RefNum = ? AND COALESCE(Kind, '') <> 'M'"), {slip})
+                                 : Recordset()) {
         bool isNumber = false;
         const qint64 n = r.text(L("RequestNum")).trimmed().toLongLong(&isNumber);
         if (!isNumber)
@@ -502,7 +514,7 @@ QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, c
     const QString idNum = masters.first().text(L("IdNum")).trimmed();
     const QString bill = billTableFor(idNum);
     QHash<qint64, Money> charged, open;
-    for (const Row b : c.query(L("SELECT b.BillLineID, b.Amount, ") + openAmountSql(bill, L("b")) + L(" AS OpenAmount FROM ") + bill
+    for (const Row b : !contested ? Recordset() : c.query(L("SELECT b.BillLineID, b.Amount, ") + openAmountSql(bill, L("b")) + L(" AS OpenAmount FROM ") + bill
                                    + L(" b WHERE b.RefNum = ? AND b.IdNum = ? AND b.ReversesLineID IS NULL AND b.Quantity > 0"),
                                {slip, idNum})) {
         charged.insert(b.value(L("BillLineID")).toLongLong(), b.money(L("Amount")));
@@ -514,19 +526,20 @@ QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, c
             u.own = charged.value(u.examLine);
     }
     // A unit given back already holds the marked rows of its item.
-    const auto prefersMarked = [&](qint64 unit) { return unit != givingBack && out.value(unit).takenBack && units[unit].refundRecorded; };
+    const auto prefersMarked = [&](qint64 unit) { return !givingBack.contains(unit) && out.value(unit).takenBack && units[unit].refundRecorded; };
     // The units in the order they take their rows: those given back whole
-    // first (nothing of their lines billed), the one given back now last,
-    // so that every other keeps its own.
+    // first (nothing of their lines billed), those given back now last, so
+    // that every other keeps its own.
     QList<qint64> taking;
     for (const qint64 unit : std::as_const(order))
-        if (unit != givingBack && prefersMarked(unit) && !units[unit].open)
+        if (prefersMarked(unit) && !units[unit].open)
             taking << unit;
     for (const qint64 unit : std::as_const(order))
-        if (unit != givingBack && !taking.contains(unit))
+        if (!givingBack.contains(unit) && !taking.contains(unit))
             taking << unit;
-    if (units.contains(givingBack))
-        taking << givingBack;
+    for (const qint64 unit : std::as_const(order))
+        if (givingBack.contains(unit))
+            taking << unit;
     QSet<qint64> taken;
     // Each unit its one row of its item first.
     for (const qint64 unit : std::as_const(taking)) {
@@ -620,7 +633,7 @@ UnitPaidRows unitPaidRows(Connection& c, const QString& refNum, qint64 requestNu
 {
     const QHash<qint64, RequestBillLines> posted = requestBillLines(c, refNum);
     const qint64 unit = posted.value(requestNum).unit > 0 ? posted.value(requestNum).unit : requestNum;
-    return slipPaidRows(c, refNum, posted, givingBack ? unit : 0).value(unit);
+    return slipPaidRows(c, refNum, posted, givingBack ? QSet<qint64>{unit} : QSet<qint64>()).value(unit);
 }
 
 void markPaidRows(Connection& c, const QList<PaidRow>& rows)

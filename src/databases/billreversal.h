@@ -32,6 +32,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace lab::databases {
@@ -170,9 +171,20 @@ struct UnitPaidRows {
 // every other unit took its own, unmarked ones first, so that a like unit
 // given back long ago keeps the row its refund marked.
 QHash<qint64, UnitPaidRows> slipPaidRows(db::Connection& c, const QString& refNum, const QHash<qint64, RequestBillLines>& posted,
-                                         qint64 givingBack = 0);
+                                         const QSet<qint64>& givingBack = {});
 // The rows of the unit of a request (none: an empty one).
 UnitPaidRows unitPaidRows(db::Connection& c, const QString& refNum, qint64 requestNum, bool givingBack);
+// The paid rows of the units one refund of many lines gives back (the
+// units of `requests`, all of them given back now), read once for all its
+// lines, inside its transaction once its first line is claimed; what its
+// lines mark is kept in it.
+struct RefundPaidRows {
+    QSet<qint64> requests;
+    bool read = false;
+    QHash<qint64, RequestBillLines> posted;
+    QHash<qint64, UnitPaidRows> units;
+};
+
 // Marks the rows refunded ("F"), each by one conditional update.
 void markPaidRows(db::Connection& c, const QList<PaidRow>& rows);
 
@@ -230,7 +242,7 @@ db::Recordset readRefundLines(db::Connection& c, const QString& supervisor, cons
 // Lab_Cancel_ForRefund on its line as readRefundLines read it (nullptr: the
 // request was not found), with the procedure's arguments; runs inside the
 // caller's transaction.
-db::Recordset refundRequestLine(db::Connection& c, const db::Row* line, const db::ProcArgs& a);
+db::Recordset refundRequestLine(db::Connection& c, const db::Row* line, const db::ProcArgs& a, RefundPaidRows* shared = nullptr);
 // Why the employee may not clear what takes money back (what: "a refund"),
 // as the cancellation and the refund procedures refuse a supervisor: no
 // employee, not active, or without the clearance right; empty when the

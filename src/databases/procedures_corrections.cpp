@@ -180,7 +180,7 @@ TakenBack takeBack(Connection& c, const Row& l, qint64 requestNum, const QString
 // work row and the refund record. Answers the refund lines: ItemID,
 // Description, Quantity, Amount, RevenueID.
 Recordset writeRefundRecords(Connection& c, const Row& l, const QString& requestText, const QString& employee, const QString& advice,
-                             const QString& supervisor, const TakenBack& taken, QList<Write>& writes)
+                             const QString& supervisor, const TakenBack& taken, QList<Write>& writes, RefundPaidRows* shared = nullptr)
 {
     const QString refNum = l.text(L("RefNum")).trimmed();
     // The unit's own paid rows: each paid row of the slip's receipts is one
@@ -192,7 +192,18 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
     // its exam's, else one of its fee; a unit of no fee has none. A unit an
     // older refund gave back in part holds the row that refund marked.
     const QString reader = l.text(L("ReaderID")).trimmed();
-    const UnitPaidRows rows = unitPaidRows(c, refNum, l.integer(L("RequestNum")), !taken.olderRefund);
+    const qint64 requestNum = l.integer(L("RequestNum"));
+    // A refund of many lines reads the slip's paid rows once for all.
+    if (shared && !shared->read) {
+        shared->posted = requestBillLines(c, refNum);
+        QSet<qint64> givingBack;
+        for (const qint64 n : std::as_const(shared->requests))
+            givingBack.insert(shared->posted.value(n).unit > 0 ? shared->posted.value(n).unit : n);
+        shared->units = slipPaidRows(c, refNum, shared->posted, givingBack);
+        shared->read = true;
+    }
+    const qint64 unit = shared && shared->posted.value(requestNum).unit > 0 ? shared->posted.value(requestNum).unit : requestNum;
+    const UnitPaidRows rows = shared ? shared->units.value(unit) : unitPaidRows(c, refNum, requestNum, !taken.olderRefund);
     Reversed fee = taken.fee;
     // A reader's fee paid but never billed (a cash link, or beside an exam
     // billed) was paid on a row of its own: that row goes back with the
@@ -212,8 +223,16 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
         markRefunded(rows.rows);
     // The fee's rows with the fee given back; a unit made whole here (what
     // it was owed paid out) has its fee's rows marked with its own.
-    if (fee.amount.cents() > 0 || (taken.settled && taken.first))
+    const bool feeGoesBack = fee.amount.cents() > 0 || (taken.settled && taken.first);
+    if (feeGoesBack)
         markRefunded(rows.fees);
+    if (shared) {
+        UnitPaidRows& kept = shared->units[unit];
+        for (PaidRow& r : kept.rows)
+            r.marked = r.marked || taken.first;
+        for (PaidRow& r : kept.fees)
+            r.marked = r.marked || feeGoesBack;
+    }
     const auto refundLine = [&](const QString& item, const QString& description, const QString& revenue, const QVariant& qty,
                                 const QVariant& amount) {
         writes << Write{L("INSERT INTO LABORATORY..tbLabCreditMemo (UserID, RefNum, IdNum, ItemID, Description, RevenueID, "
@@ -323,7 +342,7 @@ bool unitRefundedUnder(Connection& c, const QString& refNum, qint64 requestNum, 
 
 } // namespace
 
-Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
+Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a, RefundPaidRows* shared)
 {
     const QString requestText = a.text(0).trimmed();
     const QString employee = a.text(1).trimmed();
@@ -376,7 +395,7 @@ Recordset refundRequestLine(Connection& c, const Row* line, const ProcArgs& a)
     // refunded, and the refund lines. None reads another's table.
     QList<Write> writes;
     const TakenBack taken = takeBack(c, l, requestNum, refNum, ids, refundedFlag(), &writes, leftBilledFirst);
-    return writeRefundRecords(c, l, requestText, employee, advice, supervisor, taken, writes);
+    return writeRefundRecords(c, l, requestText, employee, advice, supervisor, taken, writes, shared);
 }
 
 Recordset refundCancelledPaidUnit(Connection& c, const QString& refNum, const QList<qint64>& requests, const QString& employee,

@@ -98,11 +98,11 @@ public:
     // The receipt's paid row of an item, under the assessment's number (or
     // the slip's) and at its line (a reader's fee row shares its exam's).
     void paidRow(const QString& item, const char* amount, int quantity = 1, const char* revenue = "LB", const char* status = "",
-                 const QString& refNum = QStringLiteral("A-29"), int lineNo = 0)
+                 const QString& refNum = QStringLiteral("A-29"), int lineNo = 0, const QString& receipt = QString())
     {
         m_c.execute(L("INSERT INTO BILLING..tbCashAssessment (PatientName, ItemID, Amount, Quantity, RefNum, IdNum, RevenueID, ORNumber, Status, LineNo) "
                       "VALUES ('DIAZ, NORA', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {item, L(amount), quantity, refNum, m_s.idNum, L(revenue), m_s.receipt, L(status), lineNo});
+                    {item, L(amount), quantity, refNum, m_s.idNum, L(revenue), receipt.isEmpty() ? m_s.receipt : receipt, L(status), lineNo});
     }
 
 private:
@@ -271,7 +271,11 @@ const QStringList kCredit{QStringLiteral("credit"), QStringLiteral("--employee")
 // it can hold (its bill lines, its requests' status, an older refund's
 // records and advice lines, its paid rows marked or not).
 struct UnitShape {
-    enum Kind { Exam, ExamTwoUnits, ExamWithFee, Profile } kind = Exam;
+    // The wider shapes: exams 13 (350.00) and 14 (200.00, its reader D015's
+    // fee 150.00 paid beside it) of one reader; exam 31 (120.00) paid 70.00
+    // and 50.00 on two receipts; exam 35 charged twice (120.00 each), the
+    // first unit refunded long ago, its row marked.
+    enum Kind { Exam, ExamTwoUnits, ExamWithFee, Profile, TwoExamsOneReader, TwoReceipts, LikeUnitsOneMarked } kind = Exam;
     enum Billing { Billed, ReversedInPart, ReversedWhole, NeverBilled } billing = Billed;
     QString status;             // "1", "X" standing; "R" cancelled; "C" refunded; a profile's "R1": its first member cancelled, the rest standing
     enum Refunded { None, Part, Whole } refunded = None;
@@ -279,9 +283,28 @@ struct UnitShape {
     bool reversalAsRefund = false;
     bool feeReversed = false;   // reversed in part, an exam with its fee: the fee, not the exam
     QList<bool> rowsMarked;     // each paid row marked refunded ("F")
+    // Wider shapes only.
+    bool feeBilled = true;        // an exam with its fee: the fee billed beside it, or only paid
+    bool feeUnderPF = false;      // the fee billed and paid under PF, the doctor record's code changed before the refund
+    bool examFeeZero = false;     // two exams of one reader: exam 13's ReaderFee 0 (else 150.00, never paid)
+    QString secondStatus;         // two exams of one reader: exam 14's status
+    bool windowRefundsStanding = false;   // the refund window refunds the standing exam(s) first
     QString describe() const
     {
-        static const char* kinds[] = {"exam 22 (120.00)", "exam 22 x 2 (240.00)", "exam 29 with reader's fee D003 (180.00 + 50.00)", "profile LIPID (1,248.00)"};
+        QString wider;
+        if (kind == ExamWithFee)
+            wider = (feeBilled ? QString() : L(", fee paid never billed")) + (feeUnderPF ? L(", fee under PF, doctor's code changed") : QString());
+        if (kind == TwoExamsOneReader)
+            wider = L(", exam 13's fee %1, exam 14 status %2").arg(examFeeZero ? L("0") : L("150.00 never paid"), secondStatus);
+        if (windowRefundsStanding)
+            wider += L(", the window refunds what stands");
+        return base() + wider;
+    }
+    QString base() const
+    {
+        static const char* kinds[] = {"exam 22 (120.00)", "exam 22 x 2 (240.00)", "exam 29 with reader's fee D003 (180.00 + 50.00)", "profile LIPID (1,248.00)",
+                                      "exams 13 (350.00) and 14 (200.00 + its reader D015's fee 150.00)", "exam 31 (120.00) paid 70.00 + 50.00 on two receipts",
+                                      "exam 35 twice (120.00 each), the first refunded long ago and marked"};
         static const char* billings[] = {"billed", "reversed in part", "reversed whole", "never billed"};
         static const char* refunds[] = {"no refund record", "refund record of part", "refund record of the whole"};
         QStringList marks;
@@ -313,7 +336,7 @@ struct GeneratedSlip {
     }
 };
 
-GeneratedSlip generateSlip(quint32 seed)
+GeneratedSlip generateSlip(quint32 seed, bool wider = false)
 {
     QRandomGenerator g(seed);
     const auto pick = [&](int n) { return int(g.bounded(n)); };
@@ -348,6 +371,43 @@ GeneratedSlip generateSlip(quint32 seed)
             u.rowsMarked << bool(pick(2));
         out.units << u;
     }
+    if (!wider)
+        return out;
+    // The wider shapes, drawn after the units above so that a seed's first
+    // units are the same as without them: a fee only paid or billed under a
+    // code the doctor record no longer gives, and one or two units of the
+    // kinds that share a reader, a receipt or an item.
+    for (UnitShape& u : out.units) {
+        if (u.kind != UnitShape::ExamWithFee)
+            continue;
+        u.feeBilled = u.billing == UnitShape::NeverBilled || pick(3) != 0;
+        u.feeUnderPF = pick(2);
+    }
+    QList<UnitShape::Kind> kinds{UnitShape::TwoExamsOneReader, UnitShape::TwoReceipts, UnitShape::LikeUnitsOneMarked};
+    const int extra = 1 + pick(2);
+    const QStringList standingOrCancelled{L("1"), L("R")};
+    for (int i = 0; i < extra; ++i) {
+        UnitShape u;
+        u.kind = kinds.takeAt(pick(int(kinds.size())));
+        u.billing = pick(2) ? UnitShape::Billed : UnitShape::NeverBilled;
+        if (u.billing == UnitShape::Billed && pick(2))
+            u.billing = UnitShape::ReversedWhole;
+        u.status = standingOrCancelled.at(pick(2));
+        if (u.kind == UnitShape::TwoExamsOneReader) {
+            u.examFeeZero = pick(2);
+            u.secondStatus = standingOrCancelled.at(pick(2));
+        }
+        // The second of two like units: standing, cancelled, or refunded
+        // with its line left billed.
+        if (u.kind == UnitShape::LikeUnitsOneMarked) {
+            u.billing = pick(2) ? UnitShape::Billed : UnitShape::ReversedWhole;
+            u.status = QStringList{L("1"), L("R"), L("C")}.at(pick(3));
+            if (u.status == L("C"))
+                u.billing = UnitShape::Billed;
+        }
+        u.windowRefundsStanding = out.route == RefundWindow && pick(2);
+        out.units << u;
+    }
     return out;
 }
 
@@ -358,13 +418,116 @@ struct WrittenUnit {
     QList<qint64> lines;
     Money paid;
     bool takenBack = false;   // every request cancelled, or refunded with a record
+    QString feeCode;          // the revenue code its reader's fee was charged under (none: no fee)
+    QStringList standing;     // requests the refund window refunds first (they stand)
 };
+
+// A wider shape's units, written as the cash assessment writes a receipt:
+// each exam on a line of its own, its reader's fee beside it.
+QList<WrittenUnit> writeWider(Connection& c, const PaidSlip& s, SlipWriter& w, const UnitShape& u)
+{
+    QList<WrittenUnit> out;
+    const bool billed = u.billing != UnitShape::NeverBilled;
+    const bool reversed = u.billing == UnitShape::ReversedWhole;
+    const char* status = u.status == L("R") ? "R" : u.status == L("C") ? "C" : "1";
+    switch (u.kind) {
+    case UnitShape::TwoExamsOneReader: {
+        // Exam 13 names the reader but has no fee row of its own.
+        WrittenUnit thirteen, fourteen;
+        const qint64 line13 = billed ? w.line("LB", L("13"), 1, "350.00") : 0;
+        const qint64 line14 = billed ? w.line("LB", L("14"), 1, "200.00") : 0;
+        const qint64 fee14 = billed ? w.line("MD", L("D015"), 1, "150.00") : 0;
+        const char* second = u.secondStatus == L("R") ? "R" : "1";
+        thirteen.requests << w.request(L("13"), "350.00", 1, status, QString(), line13, L("D015"), u.examFeeZero ? "0" : "150.00");
+        fourteen.requests << w.request(L("14"), "200.00", 1, second, QString(), line14, L("D015"), "150.00", fee14);
+        if (reversed && QByteArray(status) == "R")
+            w.reversal("LB", L("13"), 1, "350.00", line13);
+        if (reversed && QByteArray(second) == "R") {
+            w.reversal("LB", L("14"), 1, "200.00", line14);
+            w.reversal("MD", L("D015"), 1, "150.00", fee14);
+        }
+        w.paidRow(L("13"), "350.00", 1, "LB", "", L("A-29"), 10);
+        w.paidRow(L("14"), "200.00", 1, "LB", "", L("A-29"), 11);
+        w.paidRow(L("D015"), "150.00", 1, "MD", "", L("A-29"), 11);
+        thirteen.items = QStringList{L("13")};
+        fourteen.items = QStringList{L("14"), L("D015")};
+        thirteen.paid = Money::fromCents(35000);
+        fourteen.paid = Money::fromCents(35000);
+        fourteen.feeCode = L("MD");
+        if (billed) {
+            thirteen.lines << line13;
+            fourteen.lines << line14 << fee14;
+        }
+        thirteen.takenBack = QByteArray(status) == "R";
+        fourteen.takenBack = QByteArray(second) == "R";
+        for (WrittenUnit* x : {&thirteen, &fourteen})
+            if (!x->takenBack && u.windowRefundsStanding) {
+                x->standing = x->requests;
+                x->takenBack = true;
+            }
+        out << thirteen << fourteen;
+        break;
+    }
+    case UnitShape::TwoReceipts: {
+        WrittenUnit x;
+        const qint64 line = billed ? w.line("LB", L("31"), 1, "120.00") : 0;
+        x.requests << w.request(L("31"), "120.00", 1, status, QString(), line);
+        if (reversed && QByteArray(status) == "R")
+            w.reversal("LB", L("31"), 1, "120.00", line);
+        w.paidRow(L("31"), "70.00", 1, "LB", "", L("A-29"), 20);
+        w.paidRow(L("31"), "50.00", 1, "LB", "", L("A-29"), 20, L("OR-30"));
+        x.items = QStringList{L("31")};
+        x.paid = Money::fromCents(12000);
+        if (line > 0)
+            x.lines << line;
+        x.takenBack = QByteArray(status) == "R";
+        if (!x.takenBack && u.windowRefundsStanding) {
+            x.standing = x.requests;
+            x.takenBack = true;
+        }
+        out << x;
+        break;
+    }
+    case UnitShape::LikeUnitsOneMarked: {
+        // The first unit went back long ago: its line reversed as a
+        // refund, its refund recorded and advised, its row marked.
+        WrittenUnit x;
+        const qint64 first = w.line("LB", L("35"), 1, "120.00");
+        const qint64 second = w.line("LB", L("35"), 1, "120.00");
+        x.requests << w.request(L("35"), "120.00", 1, "C", QString(), first);
+        w.reversal("LB", L("35"), 1, "120.00", first, "RF");
+        w.refundRecord(x.requests.first(), L("35"), "LB", "120.00", true);
+        x.requests << w.request(L("35"), "120.00", 1, status, QString(), second);
+        if (QByteArray(status) == "R" && reversed)
+            w.reversal("LB", L("35"), 1, "120.00", second);
+        if (QByteArray(status) == "C")
+            w.refundRecord(x.requests.last(), L("35"), "LB", "120.00", true);
+        w.paidRow(L("35"), "120.00", 1, "LB", "F", L("A-29"), 30);
+        w.paidRow(L("35"), "120.00", 1, "LB", "", L("A-29"), 31);
+        x.items = QStringList{L("35")};
+        x.paid = Money::fromCents(24000);
+        x.lines << first << second;
+        x.takenBack = QByteArray(status) != "1";
+        out << x;
+        break;
+    }
+    default:
+        break;
+    }
+    Q_UNUSED(c);
+    Q_UNUSED(s);
+    return out;
+}
 
 QList<WrittenUnit> writeGenerated(Connection& c, const PaidSlip& s, const GeneratedSlip& shape)
 {
     SlipWriter w(c, s);
     QList<WrittenUnit> out;
     for (const UnitShape& u : shape.units) {
+        if (u.kind == UnitShape::TwoExamsOneReader || u.kind == UnitShape::TwoReceipts || u.kind == UnitShape::LikeUnitsOneMarked) {
+            out << writeWider(c, s, w, u);
+            continue;
+        }
         WrittenUnit x;
         const bool billed = u.billing != UnitShape::NeverBilled;
         const char* flag = u.reversalAsRefund ? "RF" : "";
@@ -391,22 +554,26 @@ QList<WrittenUnit> writeGenerated(Connection& c, const PaidSlip& s, const Genera
             break;
         }
         case UnitShape::ExamWithFee: {
+            const char* code = u.feeUnderPF ? "PF" : "MD";
             const qint64 exam = billed ? w.line("LB", L("29"), 1, "180.00") : 0;
-            const qint64 fee = billed ? w.line("MD", L("D003"), 1, "50.00") : 0;
+            const qint64 fee = billed && u.feeBilled ? w.line(code, L("D003"), 1, "50.00") : 0;
             x.requests << w.request(L("29"), "180.00", 1, status, QString(), exam, L("D003"), "50.00", fee);
             if (u.billing == UnitShape::ReversedWhole || (u.billing == UnitShape::ReversedInPart && !u.feeReversed))
                 w.reversal("LB", L("29"), 1, "180.00", exam, flag);
-            if (u.billing == UnitShape::ReversedWhole || (u.billing == UnitShape::ReversedInPart && u.feeReversed))
-                w.reversal("MD", L("D003"), 1, "50.00", fee, flag);
+            if (fee > 0 && (u.billing == UnitShape::ReversedWhole || (u.billing == UnitShape::ReversedInPart && u.feeReversed)))
+                w.reversal(code, L("D003"), 1, "50.00", fee, flag);
             if (u.refunded != UnitShape::None)
                 w.refundRecord(x.requests.first(), L("29"), "LB", u.refunded == UnitShape::Whole ? "180.00" : "100.00", u.advice);
             if (u.refunded == UnitShape::Whole)
-                w.refundRecord(x.requests.first(), L("D003J"), "MD", "50.00", u.advice);
+                w.refundRecord(x.requests.first(), L("D003J"), code, "50.00", u.advice);
             w.paidRow(L("29"), "180.00", 1, "LB", first);
-            w.paidRow(L("D003"), "50.00", 1, "MD", second);
+            w.paidRow(L("D003"), "50.00", 1, code, second);
             x.paid = Money::fromCents(23000);
+            x.feeCode = L(code);
             if (billed)
-                x.lines << exam << fee;
+                x.lines << exam;
+            if (fee > 0)
+                x.lines << fee;
             break;
         }
         case UnitShape::Profile: {
@@ -454,6 +621,20 @@ QList<quint32> generatedSeeds()
     // gave back only part of it was planned twice by the dry run (its
     // reversal's advice and again as owed).
     out << 1375414000u << 2040183706u;
+    const int more = qEnvironmentVariableIntValue("LAB_PAIDUNITS_SEEDS");
+    for (int i = 0; i < more; ++i)
+        out << QRandomGenerator::global()->generate();
+    return out;
+}
+
+// The seeds of the wider shapes (LAB_PAIDUNITS_SEED runs one of them too).
+QList<quint32> widerSeeds()
+{
+    if (const QByteArray one = qgetenv("LAB_PAIDUNITS_SEED"); !one.isEmpty())
+        return {one.toUInt()};
+    QList<quint32> out;
+    for (quint32 seed = 1; seed <= 24; ++seed)
+        out << seed * 104729u;
     const int more = qEnvironmentVariableIntValue("LAB_PAIDUNITS_SEEDS");
     for (int i = 0; i < more; ++i)
         out << QRandomGenerator::global()->generate();
@@ -594,8 +775,15 @@ private slots:
     void everyListedUnitIsFinished_data()
     {
         QTest::addColumn<quint32>("seed");
+        QTest::addColumn<bool>("wider");
         for (const quint32 seed : generatedSeeds())
-            QTest::addRow("seed %u", seed) << seed;
+            QTest::addRow("seed %u", seed) << seed << false;
+        // The wider shapes: two exams of one reader with and without a
+        // fee, a fee paid beside a billed exam and never billed, one unit
+        // on two receipts, like units with one marked, a fee billed under a
+        // code the doctor record no longer gives.
+        for (const quint32 seed : widerSeeds())
+            QTest::addRow("wider seed %u", seed) << seed << true;
     }
     // One rule over generated shapes: for every unit the check can list,
     // the administrator's credit (y; n then y) and, where it takes the unit,
@@ -605,13 +793,18 @@ private slots:
     void everyListedUnitIsFinished()
     {
         QFETCH(quint32, seed);
-        const GeneratedSlip shape = generateSlip(seed);
+        QFETCH(bool, wider);
+        const GeneratedSlip shape = generateSlip(seed, wider);
         const QString name = shape.describe(seed);
         test::TestDatabase db;
         Connection& c = db.conn();
         const suite::SupervisorClearance clearance = setUp(c);
         const PaidSlip s;
         const QList<WrittenUnit> units = writeGenerated(c, s, shape);
+        // The doctor record's code changes after payment (billing's module
+        // owns it): the fee still goes back under the code it was charged.
+        if (std::any_of(shape.units.cbegin(), shape.units.cend(), [](const UnitShape& u) { return u.feeUnderPF; }))
+            c.execute(L("UPDATE BUILD_FILE..tbCoDoctor SET ChargeRevenueID = 'QQ' WHERE DoctorID = 'D003'"));
         // The units the check lists, and every paid row as written.
         QSet<QString> listed;
         for (const databases::PaidLineCancelled& o : databases::paidLinesCancelledUnrefunded(c))
@@ -655,6 +848,14 @@ private slots:
                 if (!requests.isEmpty() && !runs.contains(std::pair{requests, status}))
                     runs << std::pair{requests, status};
             };
+            // A standing exam the cashier refunds (the wider shapes).
+            for (const WrittenUnit& u : units)
+                if (!u.standing.isEmpty()) {
+                    const corrections::RefundOutcome done = refundByWindow(c, s, u.standing, L("1"), clearance);
+                    QVERIFY2(done.ok(), qPrintable(name + L("\n") + done.error));
+                    for (const QString& r : u.standing)
+                        listed.insert(r);
+                }
             tag(databases::reversedWholeStandingUnits(c, s.slip).keys(), L("1"));
             QList<QList<qint64>> leftBilled = databases::leftBilledPaidUnits(c, s.slip).values();
             std::sort(leftBilled.begin(), leftBilled.end());
@@ -702,6 +903,13 @@ private slots:
             QVERIFY2(given <= u.paid, qPrintable(where));
             if (u.takenBack)
                 QVERIFY2(u.paid == billed + given, qPrintable(where));
+            // A fee goes back under the code it was charged under.
+            if (!u.feeCode.isEmpty())
+                for (const char* table : {"LABORATORY..tbLabRefund", "LABORATORY..tbLabCreditMemo"})
+                    for (const Row r : c.query(L("SELECT COALESCE(RevenueID, '') AS RevenueID FROM ") + L(table) + L(" WHERE ItemID = ?"),
+                                               {u.items.last() + L("J")}))
+                        QVERIFY2(r.text(L("RevenueID")).trimmed() == u.feeCode,
+                                 qPrintable(where + L("\nthe fee went back under ") + r.text(L("RevenueID")) + L(" in ") + L(table)));
             // A unit the check listed is whole now: its paid rows are
             // marked; the rest are as written (never another unit's).
             const QStringList rows = rowsOf(u);
