@@ -169,7 +169,11 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
     // members refunded with it, what was paid for it paid out), read again
     // inside this transaction.
     QList<QList<qint64>> reversedWholeUnits;
-    {
+    // Only a slip with a profile's member cancelled can hold one: the slip
+    // is read whole for it only then.
+    if (c.scalar(L("SELECT COUNT(*) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND COALESCE(ProfileID, '') <> '' AND RequestStatus = 'R'"), {slip})
+            .toLongLong()
+        > 0) {
         const QHash<qint64, QList<qint64>> standing = databases::reversedWholeStandingUnits(c, slip);
         QHash<qint64, QList<qint64>> unitOf;
         for (const QList<qint64>& unit : standing)
@@ -210,6 +214,8 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
     const db::Recordset read = databases::readRefundLines(c, supervisor, requestNums);
     databases::RefundPaidRows paidRows;
     paidRows.requests = QSet<qint64>(requestNums.begin(), requestNums.end());
+    paidRows.posted = posted;
+    paidRows.postedRead = true;
     QHash<qint64, int> readAt;
     for (int i = 0; i < read.rowCount(); ++i)
         readAt.insert(read.row(i).integer(L("RequestNum")), i);

@@ -181,6 +181,7 @@ UnitPaidRows unitPaidRows(db::Connection& c, const QString& refNum, qint64 reque
 struct RefundPaidRows {
     QSet<qint64> requests;
     bool read = false;
+    bool postedRead = false;   // posted given (as the refund matched the slip's lines for its claims)
     QHash<qint64, RequestBillLines> posted;
     QHash<qint64, UnitPaidRows> units;
 };

@@ -195,7 +195,9 @@ Recordset writeRefundRecords(Connection& c, const Row& l, const QString& request
     const qint64 requestNum = l.integer(L("RequestNum"));
     // A refund of many lines reads the slip's paid rows once for all.
     if (shared && !shared->read) {
-        shared->posted = requestBillLines(c, refNum);
+        if (!shared->postedRead)
+            shared->posted = requestBillLines(c, refNum);
+        shared->postedRead = true;
         QSet<qint64> givingBack;
         for (const qint64 n : std::as_const(shared->requests))
             givingBack.insert(shared->posted.value(n).unit > 0 ? shared->posted.value(n).unit : n);
