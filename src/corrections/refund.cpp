@@ -169,11 +169,14 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
     // members refunded with it, what was paid for it paid out), read again
     // inside this transaction.
     QList<QList<qint64>> reversedWholeUnits;
+    // The slip's request lines matched to their bill lines once, for the
+    // order of the claims and for the procedure: a line of the slip
+    // without any says so to it, which then does not match the whole
+    // slip again for each line.
+    const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
     // Only a slip with a profile's member cancelled can hold one: the slip
     // is read whole for it only then.
-    if (c.scalar(L("SELECT COUNT(*) FROM LABORATORY..tbLabMaster WHERE RefNum = ? AND COALESCE(ProfileID, '') <> '' AND RequestStatus = 'R'"), {slip})
-            .toLongLong()
-        > 0) {
+    if (std::any_of(posted.cbegin(), posted.cend(), [](const databases::RequestBillLines& r) { return !r.profile.isEmpty() && r.status == L("R"); })) {
         const QHash<qint64, QList<qint64>> standing = databases::reversedWholeStandingUnits(c, slip);
         QHash<qint64, QList<qint64>> unitOf;
         for (const QList<qint64>& unit : standing)
@@ -193,11 +196,6 @@ Money writeRefund(db::Connection& c, const RefundRun& run, const QString& superv
     // taken back: one statement, not one per line.
     QList<QVariantList> adviceRows;
     Money refunded;
-    // The slip's request lines matched to their bill lines once, for the
-    // order of the claims and for the procedure: a line of the slip
-    // without any says so to it, which then does not match the whole
-    // slip again for each line.
-    const QHash<qint64, databases::RequestBillLines> posted = databases::requestBillLines(c, slip);
     const QList<TaggedLine> lines = inClaimOrder(c, slip, withProfileSiblings(c, slip, tagged, refundRules().taggableCodes, &posted), &posted);
     // The lines are read at once, each then taken back as the refund
     // of one line takes it back. A request that is no number is -1:

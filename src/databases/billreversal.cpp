@@ -130,11 +130,22 @@ QHash<qint64, RequestBillLines> requestBillLines(Connection& c, const QString& r
     const QString slip = refNum.trimmed();
     const Recordset masters = c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
                                         "COALESCE(ReaderFee, 0) AS ReaderFee, Quantity, Amount, COALESCE(ExamBillLineID, 0) AS ExamBillLineID, "
-                                        "COALESCE(FeeBillLineID, 0) AS FeeBillLineID, COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster "
-                                        "WHERE RefNum = ? ORDER BY RequestNum"),
+                                        "COALESCE(FeeBillLineID, 0) AS FeeBillLineID, COALESCE(RequestStatus, '') AS RequestStatus, "
+                                        "COALESCE(ORNum, '') AS ORNum FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"),
                                       {slip});
     if (masters.isEmpty())
         return out;
+    for (const Row m : masters) {
+        RequestBillLines& r = out[m.value(L("RequestNum")).toLongLong()];
+        r.idNum = m.text(L("IdNum")).trimmed();
+        r.item = m.text(L("ItemID")).trimmed();
+        r.profile = m.text(L("ProfileID")).trimmed();
+        r.reader = m.text(L("ReaderID")).trimmed();
+        r.receipt = m.text(L("ORNum")).trimmed();
+        r.status = m.text(L("RequestStatus")).trimmed().toUpper();
+        r.amount = m.isNull(L("Amount")) ? Money() : m.money(L("Amount"));
+        r.readerFee = m.money(L("ReaderFee"));
+    }
     const QString idNum = masters.first().text(L("IdNum")).trimmed();
     struct Line {
         qint64 id;
@@ -437,11 +448,10 @@ QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, c
 {
     QHash<qint64, UnitPaidRows> out;
     const QString slip = refNum.trimmed();
-    const Recordset masters = c.query(L("SELECT RequestNum, IdNum, ItemID, COALESCE(ProfileID, '') AS ProfileID, COALESCE(ReaderID, '') AS ReaderID, "
-                                        "COALESCE(ReaderFee, 0) AS ReaderFee, COALESCE(Amount, 0) AS Amount, COALESCE(ORNum, '') AS ORNum, "
-                                        "COALESCE(RequestStatus, '') AS RequestStatus FROM LABORATORY..tbLabMaster WHERE RefNum = ? ORDER BY RequestNum"),
-                                      {slip});
-    if (masters.isEmpty())
+    // The request lines as the match read them, in the order of their numbers.
+    QList<qint64> requests = posted.keys();
+    std::sort(requests.begin(), requests.end());
+    if (requests.isEmpty())
         return out;
     struct Unit {
         qint64 id = 0;
@@ -454,25 +464,21 @@ QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, c
     QList<qint64> order;
     QHash<qint64, Unit> units;
     QStringList receipts;
-    for (const Row m : masters) {
-        const qint64 request = m.value(L("RequestNum")).toLongLong();
+    for (const qint64 request : std::as_const(requests)) {
         const RequestBillLines ids = posted.value(request);
         const qint64 unit = ids.unit > 0 ? ids.unit : request;
-        const QString status = m.text(L("RequestStatus")).trimmed().toUpper();
-        const bool takenBack = status == L("R") || status == L("C");
-        const QString receipt = m.text(L("ORNum")).trimmed();
-        if (!receipt.isEmpty() && !receipts.contains(receipt, Qt::CaseInsensitive))
-            receipts << receipt;
+        const bool takenBack = ids.status == L("R") || ids.status == L("C");
+        if (!ids.receipt.isEmpty() && !receipts.contains(ids.receipt, Qt::CaseInsensitive))
+            receipts << ids.receipt;
         if (!units.contains(unit)) {
             order << unit;
-            const QString profile = m.text(L("ProfileID")).trimmed();
             UnitPaidRows& r = out[unit];
-            r.item = profile.isEmpty() ? m.text(L("ItemID")).trimmed() : profile;
-            r.reader = m.text(L("ReaderID")).trimmed();
+            r.item = ids.profile.isEmpty() ? ids.item : ids.profile;
+            r.reader = ids.reader;
             r.takenBack = true;
             Unit u;
             u.id = unit;
-            u.receipt = receipt;
+            u.receipt = ids.receipt;
             u.examLine = ids.examLine;
             u.feeLine = ids.feeLine;
             units.insert(unit, u);
@@ -481,10 +487,10 @@ QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, c
         r.takenBack = r.takenBack && takenBack;
         // A profile's one fee for all its members.
         if (r.readerFee.isZero())
-            r.readerFee = m.money(L("ReaderFee"));
+            r.readerFee = ids.readerFee;
         if (r.reader.isEmpty())
-            r.reader = m.text(L("ReaderID")).trimmed();
-        units[unit].own += m.money(L("Amount"));
+            r.reader = ids.reader;
+        units[unit].own += ids.amount;
     }
     const QList<PaidRow> rows = readSlipPaidRows(c, slip, receipts);
     if (rows.isEmpty())
@@ -511,7 +517,7 @@ QHash<qint64, UnitPaidRows> slipPaidRows(Connection& c, const QString& refNum, c
         if (units.contains(unit))
             units[unit].refundRecorded = true;
     }
-    const QString idNum = masters.first().text(L("IdNum")).trimmed();
+    const QString idNum = posted.value(requests.first()).idNum;
     const QString bill = billTableFor(idNum);
     QHash<qint64, Money> charged, open;
     for (const Row b : !contested ? Recordset() : c.query(L("SELECT b.BillLineID, b.Amount, ") + openAmountSql(bill, L("b")) + L(" AS OpenAmount FROM ") + bill

@@ -98,6 +98,10 @@ struct RequestBillLines {
     qint64 examLine = 0;
     qint64 feeLine = 0;
     qint64 unit = 0;
+    // The request line as read for the match (so that what reads the slip
+    // for its units reads the laboratory master lines once).
+    QString idNum, item, profile, reader, receipt, status;
+    Money amount, readerFee;
 };
 QHash<qint64, RequestBillLines> requestBillLines(db::Connection& c, const QString& refNum);
 
