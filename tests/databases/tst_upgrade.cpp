@@ -509,32 +509,37 @@ private slots:
     // A paid walk-in's line an older program cancelled through F8 as if
     // unpaid is listed with what the patient is owed; a cash cancellation
     // or a refund owes nothing here. A paid row marked refunded with no
-    // refund recorded gave nothing back: still owed.
+    // refund recorded gave nothing back: still owed. A refund that gave the
+    // unit back whole but left its paid row reading as paid is listed as
+    // that row.
     void checkListsPaidLineCancelledWithoutRefund_data()
     {
         QTest::addColumn<QString>("then");
         QTest::addColumn<bool>("listed");
-        QTest::newRow("as the older program left it") << "" << true;
-        QTest::newRow("a cash cancellation") << "UPDATE LABORATORY..tbLabCancellation SET CashFlag = 'C'" << false;
+        QTest::addColumn<bool>("rowUnmarked");
+        QTest::newRow("as the older program left it") << "" << true << false;
+        QTest::newRow("a cash cancellation") << "UPDATE LABORATORY..tbLabCancellation SET CashFlag = 'C'" << false << false;
         QTest::newRow("refund record of one member") << "INSERT INTO LABORATORY..tbLabRefund (Kind, RefNum, RequestNum, IdNum, ItemID, Amount) "
                                                         "SELECT 'R', 'LB5403', MAX(RequestNum), 'W1234C', 'LIPID', 1248 FROM LABORATORY..tbLabMaster"
-                                                     << false;
-        QTest::newRow("assessment row marked refunded, no refund") << "UPDATE BILLING..tbCashAssessment SET Status = 'F'" << true;
-        QTest::newRow("a charge with no receipt") << "UPDATE LABORATORY..tbLabMaster SET ORNum = NULL" << false;
+                                                     << false << true;
+        QTest::newRow("assessment row marked refunded, no refund") << "UPDATE BILLING..tbCashAssessment SET Status = 'F'" << true << false;
+        QTest::newRow("a charge with no receipt") << "UPDATE LABORATORY..tbLabMaster SET ORNum = NULL" << false << false;
         // What it paid cannot be read here: the check names this as not
         // looked at.
-        QTest::newRow("no paid row in the cash assessment") << "DELETE FROM BILLING..tbCashAssessment" << false;
+        QTest::newRow("no paid row in the cash assessment") << "DELETE FROM BILLING..tbCashAssessment" << false << false;
     }
     void checkListsPaidLineCancelledWithoutRefund()
     {
         QFETCH(QString, then);
         QFETCH(bool, listed);
+        QFETCH(bool, rowUnmarked);
         test::TestDatabase db;
         const QStringList requests = writePaidLineCancelled(db.conn());
         if (!then.isEmpty())
             db.conn().execute(then);
         const AdminRun check = labadmin(db, L("check"));
-        QVERIFY2(check.exit == (listed ? 3 : 0), qPrintable(check.out));
+        QVERIFY2(check.exit == (listed || rowUnmarked ? 3 : 0), qPrintable(check.out));
+        QVERIFY2(check.out.contains(L("Paid rows of units given back whole that still read as paid: 1 row(s).")) == rowUnmarked, qPrintable(check.out));
         const QString line = L("charge slip LB5403, item LIPID (registration W1234C), paid on receipt OR-D1: 1,248.00 owed to the patient, "
                                "its request(s) %1 cancelled without a refund")
                                  .arg(requests.join(L(", ")));
@@ -545,9 +550,20 @@ private slots:
                  qPrintable(check.out));
         // A dry run of the credit shows it and writes nothing.
         const AdminRun credit = labadmin(db, {L("credit"), L("--dry-run")});
-        QVERIFY2(credit.exit == (listed ? 3 : 0), qPrintable(credit.out));
+        QVERIFY2(credit.exit == (listed || rowUnmarked ? 3 : 0), qPrintable(credit.out));
         QCOMPARE(credit.out.contains(line), listed);
         QCOMPARE(test::countRows(db.conn(), L("LABORATORY..tbLabRefund"), L("Kind = 'M'")), 0);
+        // The row left unmarked is marked on a yes, no money moving; the
+        // check then ends 0.
+        if (rowUnmarked) {
+            addEmployees(db.conn());
+            const AdminRun mark = labadmin(db, {L("credit"), L("--employee"), L("1001")}, "y\n");
+            QVERIFY2(mark.exit == 0, qPrintable(mark.out));
+            QCOMPARE(test::countRows(db.conn(), L("BILLING..tbCashAssessment"), L("Status = 'F'")), 1);
+            QCOMPARE(test::countRows(db.conn(), L("BILLING..tbCashCMAdvice")), 0);
+            QCOMPARE(test::countRows(db.conn(), L("BUILD_FILE..tbBuild_LogUserUpdate"), L("Remarks = 'REFUND MARK LB5403 LIPID 1,248.00'")), 1);
+            QVERIFY2(labadmin(db, L("check")).exit == 0, qPrintable(mark.out));
+        }
     }
 
     // What the check lists as owed is refunded by the administrator's
