@@ -170,10 +170,11 @@ struct UnitPaidRows {
     // Every row of it, exam's and fee's.
     QList<PaidRow> all() const { return rows + fees; }
 };
-// By unit (the request its unit is named by, as requestBillLines names it).
-// givingBack names a unit being given back now: it takes its rows after
-// every other unit took its own, unmarked ones first, so that a like unit
-// given back long ago keeps the row its refund marked.
+// By unit (the request its unit is named by, as requestBillLines names it),
+// from the request lines as that match read them. givingBack names the
+// units being given back now: they take their rows after every other unit
+// took its own, unmarked ones first, so that a like unit given back long
+// ago keeps the row its refund marked.
 QHash<qint64, UnitPaidRows> slipPaidRows(db::Connection& c, const QString& refNum, const QHash<qint64, RequestBillLines>& posted,
                                          const QSet<qint64>& givingBack = {});
 // The rows of the unit of a request (none: an empty one).

@@ -405,7 +405,8 @@ GeneratedSlip generateSlip(quint32 seed, bool wider = false)
             if (u.status == L("C"))
                 u.billing = UnitShape::Billed;
         }
-        u.windowRefundsStanding = out.route == RefundWindow && pick(2);
+        u.windowRefundsStanding = out.route == RefundWindow;
+        pick(2);
         out.units << u;
     }
     return out;
@@ -835,6 +836,7 @@ private slots:
         const Money advisedBefore = sumOf(c, L("SELECT COALESCE(SUM(Refund), 0) FROM BILLING..tbCashCMAdvice"), {});
 
         if (shape.route == RefundWindow) {
+            qDebug("%s", qPrintable(name));
             // Each unit the window may take back, tagged as the cashier tags
             // it: a cancelled unit left billed by its requests ("R"); a
             // profile taken off the bill whole while members stand by its
@@ -926,6 +928,57 @@ private slots:
         }
         const test::AdminRun check = test::labadmin(db, L("check"));
         QVERIFY2(check.exit == 0, qPrintable(name + L("\n") + check.out));
+    }
+
+    // Exam 13 (350.00) names reader D015 but has no fee row of its own (its
+    // fee 0, or 150.00 never paid); exam 14 (200.00) had the reader's
+    // 150.00 paid beside it and stands. Giving back exam 13, by the window
+    // or by the credit after an older F8, pays 350.00 and marks its own row
+    // alone: exam 14's fee row stays paid.
+    void examGivesBackOnlyItsOwnFee_data()
+    {
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<bool>("billed");
+        QTest::addColumn<QString>("fee13");
+        for (const bool window : {true, false})
+            for (const bool billed : {true, false})
+                for (const char* fee : {"0", "150.00"})
+                    QTest::addRow("%s, %s, exam 13's fee %s", window ? "refund window" : "credit after F8", billed ? "billed" : "never billed", fee)
+                        << window << billed << L(fee);
+    }
+    void examGivesBackOnlyItsOwnFee()
+    {
+        QFETCH(bool, window);
+        QFETCH(bool, billed);
+        QFETCH(QString, fee13);
+        test::TestDatabase db;
+        Connection& c = db.conn();
+        const suite::SupervisorClearance clearance = setUp(c);
+        const PaidSlip s;
+        SlipWriter w(c, s);
+        const qint64 line13 = billed ? w.line("LB", L("13"), 1, "350.00") : 0;
+        const qint64 line14 = billed ? w.line("LB", L("14"), 1, "200.00") : 0;
+        const qint64 fee14 = billed ? w.line("MD", L("D015"), 1, "150.00") : 0;
+        const QString thirteen = w.request(L("13"), "350.00", 1, window ? "1" : "R", QString(), line13, L("D015"), qPrintable(fee13));
+        w.request(L("14"), "200.00", 1, "1", QString(), line14, L("D015"), "150.00", fee14);
+        if (billed && !window)
+            w.reversal("LB", L("13"), 1, "350.00", line13);
+        w.paidRow(L("13"), "350.00", 1, "LB", "", L("A-29"), 1);
+        w.paidRow(L("14"), "200.00", 1, "LB", "", L("A-29"), 2);
+        w.paidRow(L("D015"), "150.00", 1, "MD", "", L("A-29"), 2);
+        if (window) {
+            const corrections::RefundOutcome done = refundByWindow(c, s, {thirteen}, L("1"), clearance);
+            QVERIFY2(done.ok(), qPrintable(done.error));
+            QCOMPARE(done.refunded, Money::fromCents(35000));
+        } else {
+            const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
+            QVERIFY2(run.exit == 0, qPrintable(run.out));
+            QVERIFY2(run.out.contains(L("A refund advice of 350.00 for 13 on charge slip LB2901")), qPrintable(run.out));
+        }
+        QCOMPARE(sumOf(c, L("SELECT COALESCE(SUM(Amount), 0) FROM LABORATORY..tbLabRefund WHERE Kind = 'R'"), {}), Money::fromCents(35000));
+        QCOMPARE(paidRows(c), (QStringList{L("13 350.00=F"), L("14 200.00="), L("D015 150.00=")}));
+        const test::AdminRun check = test::labadmin(db, L("check"));
+        QVERIFY2(check.exit == 0, qPrintable(check.out));
     }
 
     // A unit whose reader's fee line was billed before its exam's: the
