@@ -9,6 +9,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace lab::corrections {
 
 namespace {
@@ -100,6 +102,9 @@ QList<TaggedLine> withProfileSiblings(db::Connection& c, const QString& chargeSl
     QSet<QString> have;
     for (const TaggedLine& t : tagged)
         have.insert(t.requestNum.trimmed());
+    // A slip whose match shows no profile's member has none to add.
+    if (posted && std::none_of(posted->cbegin(), posted->cend(), [](const databases::RequestBillLines& r) { return !r.profile.isEmpty(); }))
+        return out;
     // The members of the slip's profiles, each with the unit it was
     // charged in: a profile charged twice on one slip is two units.
     const db::Recordset members = c.query(L("SELECT RequestNum, COALESCE(RequestStatus, '') AS RequestStatus, RequestDate FROM LABORATORY..tbLabMaster "

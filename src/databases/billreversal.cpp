@@ -420,22 +420,26 @@ QList<PaidRow> readSlipPaidRows(Connection& c, const QString& refNum, const QStr
         }
     };
     const QString slip = refNum.trimmed();
-    add(c.query(paidRowColumns() + L("a.RefNum = ?") + paidRowPaid() + L(" ORDER BY a.AssessmentID"), {slip}));
-    // A walk-in's rows keep the assessment's number: found by the receipt,
-    // never a row of another laboratory slip the receipt paid.
-    QStringList numbers;
+    // The slip's own rows and, in the same statement, a walk-in's rows that
+    // keep the assessment's number, found by each receipt: never a row of
+    // another laboratory slip the receipt paid. One branch per look-up, each
+    // answered by its own index.
+    QString sql = paidRowColumns() + L("a.RefNum = ?") + paidRowPaid();
+    QVariantList values{slip};
     for (const QString& receipt : receipts) {
         if (receipt.trimmed().isEmpty())
             continue;
-        const Recordset rs = c.query(paidRowColumns()
-                                         + L("a.ORNumber = ? AND COALESCE(a.RefNum, '') <> ? AND COALESCE(a.Status, '') IN ('', 'F') AND NOT EXISTS "
-                                             "(SELECT 1 FROM LABORATORY..tbLabMaster o WHERE o.RefNum = a.RefNum) ORDER BY a.AssessmentID"),
-                                     {receipt.trimmed(), slip});
-        for (const Row r : rs)
-            if (const QString n = r.text(L("RefNum")).trimmed(); !n.isEmpty() && !numbers.contains(n, Qt::CaseInsensitive))
-                numbers << n;
-        add(rs);
+        sql += L(" UNION ALL ") + paidRowColumns()
+               + L("a.ORNumber = ? AND COALESCE(a.RefNum, '') <> ? AND COALESCE(a.Status, '') IN ('', 'F') AND NOT EXISTS "
+                   "(SELECT 1 FROM LABORATORY..tbLabMaster o WHERE o.RefNum = a.RefNum)");
+        values << receipt.trimmed() << slip;
     }
+    const Recordset first = c.query(sql, values);
+    QStringList numbers;
+    for (const Row r : first)
+        if (const QString n = r.text(L("RefNum")).trimmed(); !n.isEmpty() && n.compare(slip, Qt::CaseInsensitive) != 0 && !numbers.contains(n, Qt::CaseInsensitive))
+            numbers << n;
+    add(first);
     // The same assessment paid on another receipt as well.
     for (const QString& n : std::as_const(numbers))
         add(c.query(paidRowColumns() + L("a.RefNum = ?") + paidRowPaid() + L(" ORDER BY a.AssessmentID"), {n}));
