@@ -20,8 +20,10 @@ void clsCurrentUser::ShowMain()
     try {
         connection = databases::openChecked(db::ConnectionSettings::configured());
     } catch (const db::DbError& e) {
-        ui::message(QStringLiteral("The laboratory databases cannot be opened.\n\n%1").arg(e.description()), kCaption,
-                    ui::Icon::Critical, hwndParentForm);
+        // A wait the user gave up is said as it was, never as databases
+        // that cannot be opened.
+        ui::message(e.isCancel() ? e.description() : QStringLiteral("The laboratory databases cannot be opened.\n\n%1").arg(e.description()),
+                    kCaption, e.isCancel() ? ui::Icon::Information : ui::Icon::Critical, hwndParentForm);
         return;
     }
 
