@@ -20,10 +20,8 @@ void clsCurrentUser::ShowMain()
     try {
         connection = databases::openChecked(db::ConnectionSettings::configured());
     } catch (const db::DbError& e) {
-        // A wait the user gave up is said as it was, never as databases
-        // that cannot be opened.
-        ui::message(e.isCancel() ? e.description() : QStringLiteral("The laboratory databases cannot be opened.\n\n%1").arg(e.description()),
-                    kCaption, e.isCancel() ? ui::Icon::Information : ui::Icon::Critical, hwndParentForm);
+        ui::message(e.describedUnder(QStringLiteral("The laboratory databases cannot be opened.\n\n%1")), kCaption,
+                    e.isCancel() ? ui::Icon::Information : ui::Icon::Critical, hwndParentForm);
         return;
     }
 

@@ -45,6 +45,10 @@ public:
     // Whether the user gave the wait for it up: a code that says what failed
     // ("the databases cannot be used") passes it on as it stands.
     bool isCancel() const { return m_kind == ErrorKind::Cancelled; }
+    // The description under a lead that says what could not be done ("The
+    // laboratory databases cannot be opened.\n\n%1"); a wait the user gave
+    // up is said as it was, without it.
+    QString describedUnder(const QString& lead) const { return isCancel() ? m_description : lead.arg(m_description); }
     // The same failure told in other words (a procedure's refusal made
     // shorter): the engine's words and the kind go along.
     DbError reworded(const QString& description) const;
