@@ -326,8 +326,8 @@ private slots:
         other.reset();
         closeWhatTheScriptLeft();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
-        QCOMPARE(said, QStringList{db::Connection::kCancelledRead});
         QCOMPARE(mostBoxes, 1);
+        QCOMPARE(said, QStringList{db::Connection::kCancelledRead});
         QVERIFY(stayedOpen);
     }
 };

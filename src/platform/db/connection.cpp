@@ -782,7 +782,12 @@ bool Connection::waited(StatementWaiter& waiter, const QString& sql, const QStri
     const auto onTheLink = [&] {
         settleCancels(sql, true);
         {
-            const std::lock_guard<std::mutex> l(m_cancels->m);
+            std::unique_lock<std::mutex> l(m_cancels->m);
+            // Given up before it started: nothing of it goes to the server.
+            if (m_cancelRequested) {
+                l.unlock();
+                throwCancelled(sql);
+            }
             ++m_cancels->running;
         }
         struct Ended {
@@ -1258,10 +1263,19 @@ void Connection::commit()
                 error = engineFailure(q.lastError(), QStringLiteral("COMMIT"));
         };
         bool cancelled = false;
-        if (StatementWaiter* w = statementWaiter())
-            cancelled = waited(*w, QStringLiteral("COMMIT"), kSaving, commitNow);
-        else
+        if (StatementWaiter* w = statementWaiter()) {
+            try {
+                cancelled = waited(*w, QStringLiteral("COMMIT"), kSaving, commitNow);
+            } catch (const DbError& e) {
+                // Given up before the COMMIT was sent: the save is rolled
+                // back below like one whose COMMIT failed.
+                if (!e.isCancel())
+                    throw;
+                cancelled = true;
+            }
+        } else {
             commitNow();
+        }
         // A COMMIT that went through is kept, whatever was asked meanwhile.
         if (ok)
             return;
