@@ -867,14 +867,18 @@ bool Connection::settleCancels(const QString& sql, bool mayWait)
     if (!m_cancels->unanswered.contains(backend))
         return false;
     if (mayWait) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(1, watchdogSeconds(m_commandTimeout)));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds(m_commandTimeout));
         while (m_cancels->unanswered.contains(backend)) {
             // The user gave this wait up: nothing of its work was sent.
             if (m_cancelRequested) {
                 l.unlock();
                 throwCancelled(sql);
             }
-            if (m_cancels->cv.wait_until(l, until) == std::cv_status::timeout && m_cancels->unanswered.contains(backend))
+            // Without a command time-out the wait lasts until the answer
+            // comes or the user gives it up.
+            if (m_commandTimeout <= 0)
+                m_cancels->cv.wait(l);
+            else if (m_cancels->cv.wait_until(l, until) == std::cv_status::timeout && m_cancels->unanswered.contains(backend))
                 break;
         }
         if (!m_cancels->unanswered.contains(backend))
