@@ -148,7 +148,10 @@ void checkSchema(db::Connection& c)
     QString stored;
     try {
         stored = c.scalar(QStringLiteral("SELECT InfoValue FROM BUILD_FILE..tbSchemaInfo WHERE InfoKey = 'Fingerprint'")).toString();
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // A read the user gave up tells nothing of the databases.
+        if (e.isCancel())
+            throw;
         throw db::DbError(QStringLiteral("The databases at %1 are not laboratory databases, or were made by a much older program. "
                                          "Create them again (./lab demo) or upgrade them (./lab upgrade).")
                               .arg(c.settings().describe()));

@@ -20,8 +20,8 @@ void clsCurrentUser::ShowMain()
     try {
         connection = databases::openChecked(db::ConnectionSettings::configured());
     } catch (const db::DbError& e) {
-        ui::message(QStringLiteral("The laboratory databases cannot be opened.\n\n%1").arg(e.description()), kCaption,
-                    ui::Icon::Critical, hwndParentForm);
+        ui::message(e.describedUnder(QStringLiteral("The laboratory databases cannot be opened.\n\n%1")), kCaption,
+                    e.isCancel() ? ui::Icon::Information : ui::Icon::Critical, hwndParentForm);
         return;
     }
 

@@ -29,7 +29,8 @@ db::ConnectionPtr componentConnection(const QString& title)
     try {
         return suiteConnection();
     } catch (const db::DbError& e) {
-        ui::message(QStringLiteral("The result component cannot reach the databases.\n\n%1").arg(e.description()), title, ui::Icon::Critical);
+        ui::message(e.describedUnder(QStringLiteral("The result component cannot reach the databases.\n\n%1")), title,
+                    e.isCancel() ? ui::Icon::Information : ui::Icon::Critical);
         return nullptr;
     }
 }

@@ -20,8 +20,8 @@ void clsSupervisorCheck::ShowMain()
     try {
         connection = suiteConnection();
     } catch (const db::DbError& e) {
-        ui::message(QStringLiteral("The supervisor check cannot reach the databases.\n\n%1").arg(e.description()),
-                    Passwordtitle, ui::Icon::Critical);
+        ui::message(e.describedUnder(QStringLiteral("The supervisor check cannot reach the databases.\n\n%1")), Passwordtitle,
+                    e.isCancel() ? ui::Icon::Information : ui::Icon::Critical);
         return;
     }
 

@@ -21,6 +21,10 @@
 #include "support/helddatabase.h"
 #include "support/signedin.h"
 #include "support/testsupport.h"
+#include "lookup/frmrefnumsearch.h"
+#include "suite/currentuser.h"
+#include "suite/supervisorcheck.h"
+#include "suite/userdirectory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -702,6 +706,66 @@ private slots:
         QCOMPARE(a.txtDescription->text(), QStringLiteral("TYPED AHEAD"));
         a.hide();
         w.hide();
+    }
+
+    // Every window that opens a connection of its own, with another
+    // workstation holding the database: the user gives its wait up (the
+    // wait box's Cancel). It is said as a cancel, in the same words on both
+    // engines, never as databases that cannot be used, opened or reached;
+    // one wait box shows at a time.
+    void aLookUpGivenUpIsSaidAsACancel_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("held");  // PostgreSQL: the table another workstation locks (SQLite: LABORATORY's file)
+        QTest::newRow("the slip look-up (CS # Search)") << QStringLiteral("look-up") << QStringLiteral("LABORATORY..tbLabMaster");
+        QTest::newRow("the sign-in") << QStringLiteral("sign-in") << QStringLiteral("BUILD_FILE..tbSchemaInfo");
+        QTest::newRow("the supervisor check") << QStringLiteral("supervisor") << QStringLiteral("BUILD_FILE..tbSchemaInfo");
+        QTest::newRow("the result entry") << QStringLiteral("result entry") << QStringLiteral("BUILD_FILE..tbSchemaInfo");
+    }
+    void aLookUpGivenUpIsSaidAsACancel()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, held);
+        ui::ScopedWaitBox waitBox;
+        ui::ScopedScriptedPrompts prompts;
+        ui::ScopedModalHandler windows([](QWidget*) { return 0; });
+        m_db->loadDemo();
+        suite::resetSuiteConnection();
+        QWidget main;
+        main.resize(900, 600);
+        QVERIFY(activate(main));
+        HeldDatabase hold(*m_db, *modMain().Connection, 30000, "LABORATORY.db", held);
+        QVERIFY(hold.held());
+        int mostBoxes = 0;
+        bool cancelled = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            QList<QWidget*> shown;
+            for (QWidget* b : QApplication::allWidgets())
+                if (b->objectName() == QLatin1String("WaitBox") && b->isVisible())
+                    shown << b;
+            mostBoxes = std::max(mostBoxes, int(shown.size()));
+            if (!cancelled && shown.size() == 1) {
+                cancelled = true;
+                QTest::mouseClick(shown.first()->findChild<QPushButton*>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+            }
+        });
+        watch.start(20);
+        if (window == QLatin1String("look-up")) {
+            frmRefNumSearch::ShowForm(QStringLiteral("0"), QStringLiteral("LB2600103"), QString());
+        } else if (window == QLatin1String("sign-in")) {
+            suite::clsCurrentUser().ShowMain();
+        } else if (window == QLatin1String("supervisor")) {
+            suite::clsSupervisorCheck().ShowMain();
+        } else {
+            suite::clsResultEntry().Show_ResultEntry(QStringLiteral("1"));
+        }
+        watch.stop();
+        hold.releaseAfter(0);
+        QVERIFY2(cancelled, "the window did not wait for the database");
+        QCOMPARE(mostBoxes, 1);
+        QCOMPARE(prompts->texts(), QStringList{db::Connection::kCancelledRead});
+        suite::resetSuiteConnection();
     }
 };
 

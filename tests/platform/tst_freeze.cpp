@@ -26,11 +26,18 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <QRegularExpression>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace lab;
 using namespace lab::db;
@@ -72,6 +79,104 @@ struct Freeze {
         if (pid)
             ::kill(pid, SIGCONT);
         pid = 0;
+    }
+};
+
+// Pauses the PostgreSQL server's main process (the cluster of the test run)
+// while it lives: cancel requests and new links wait for it, the links
+// already open go on. It is resumed in every path: by resume(), on
+// destruction, and by a watcher process of its own should the test
+// process end before (a crash, a failed check that ends it).
+struct PausedServer {
+    pid_t pid = 0;
+    pid_t watcher = 0;
+    int lifeline = -1;
+    PausedServer()
+    {
+        QFile file(qEnvironmentVariable("LAB_TEST_PGDATA") + QStringLiteral("/postmaster.pid"));
+        if (qEnvironmentVariableIsEmpty("LAB_TEST_PGDATA") || !file.open(QIODevice::ReadOnly))
+            return;
+        const pid_t server = pid_t(file.readLine().trimmed().toLongLong());
+        int pipe[2];
+        if (server <= 0 || ::pipe2(pipe, O_CLOEXEC) != 0)
+            return;
+        watcher = ::fork();
+        if (watcher == 0) {
+            // The watcher reads until the test process's end of the pipe
+            // closes, however that happens, then resumes the server.
+            ::close(pipe[1]);
+            char b;
+            while (::read(pipe[0], &b, 1) < 0 && errno == EINTR) {
+            }
+            ::kill(server, SIGCONT);
+            ::_exit(0);
+        }
+        ::close(pipe[0]);
+        lifeline = pipe[1];
+        if (watcher > 0 && ::kill(server, SIGSTOP) == 0)
+            pid = server;
+    }
+    ~PausedServer()
+    {
+        resume();
+        if (lifeline >= 0)
+            ::close(lifeline);
+        if (watcher > 0)
+            ::waitpid(watcher, nullptr, 0);
+    }
+    bool paused() const { return pid != 0; }
+    void resume()
+    {
+        if (pid)
+            ::kill(pid, SIGCONT);
+        pid = 0;
+    }
+    PausedServer(const PausedServer&) = delete;
+    PausedServer& operator=(const PausedServer&) = delete;
+};
+
+// The driver's warnings, from any thread, while it lives.
+struct Warnings {
+    static inline std::mutex mutex;
+    static inline QStringList seen;
+    static inline QtMessageHandler before = nullptr;
+    Warnings()
+    {
+        seen.clear();
+        before = qInstallMessageHandler(&Warnings::handle);
+    }
+    ~Warnings() { qInstallMessageHandler(before); }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtWarningMsg) {
+            const std::lock_guard<std::mutex> l(mutex);
+            seen << text;
+        }
+        before(type, context, text);
+    }
+    static QStringList matching(const QRegularExpression& re)
+    {
+        const std::lock_guard<std::mutex> l(mutex);
+        return seen.filter(re);
+    }
+};
+
+// The user's first key, typed into `window` as soon as a statement is
+// waited for (a poll's wait ends at it). Made once what the user gave
+// before has been given (a poll skips its turn until then).
+struct KeyDuringTheWait {
+    QTimer timer;
+    bool typed = false;
+    explicit KeyDuringTheWait(QWidget& window)
+    {
+        QTRY_VERIFY(!db::statementWaiter()->userFirst());
+        QObject::connect(&timer, &QTimer::timeout, [this, &window] {
+            if (typed || !ui::waitingForStatement())
+                return;
+            typed = true;
+            QTest::keyClick(&window, Qt::Key_A);
+        });
+        timer.start(10);
     }
 };
 
@@ -270,6 +375,163 @@ private slots:
         QCOMPARE(test::countRows(*module, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'FROZEN'")), 0);
         insertLine(*module, QStringLiteral("AFTER"));
         QCOMPARE(test::countRows(*module, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'AFTER'")), 1);
+    }
+
+    // A poll given up while the server's main process is paused: the
+    // cancel request reaches the server only after the poll's statement
+    // has ended by itself. The user's next statement on the link, a read
+    // or a save, waits for that request to be answered and is carried out
+    // whole (it was once cancelled in its place, "did not finish the
+    // request within 120 seconds").
+    void aLateCancelEndsNothingElse_data()
+    {
+        QTest::addColumn<bool>("inSave");
+        QTest::newRow("the user's read") << false;
+        QTest::newRow("the user's save") << true;
+    }
+    void aLateCancelEndsNothingElse()
+    {
+        QFETCH(bool, inSave);
+        Connection& c = m_db->conn();
+        if (c.engine() != Engine::PostgreSQL)
+            QSKIP("cancel requests through the server's main process are PostgreSQL's");
+        ui::ScopedWaitBox waitBox;
+        QLineEdit window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        c.scalar(QStringLiteral("SELECT 1"));
+        PausedServer server;
+        if (!server.paused())
+            QSKIP("LAB_TEST_PGDATA does not name a server this test may pause");
+        {
+            KeyDuringTheWait key(window);
+            const Connection::Background background(c);
+            try {
+                c.query(QStringLiteral("SELECT 1 AS slept FROM pg_sleep(0.4)"));
+            } catch (const DbError& e) {
+                // Given up with its link cut (a machine too slow for the
+                // statement to end within the grace): opened again below.
+                QCOMPARE(e.description(), Connection::kCancelledRead);
+            }
+            QVERIFY(key.typed);
+        }
+        // The server takes the request while the user's statement waits.
+        QTimer resume;
+        resume.setSingleShot(true);
+        connect(&resume, &QTimer::timeout, [&server] { server.resume(); });
+        resume.start(200);
+        QString failure;
+        try {
+            if (inSave) {
+                Transaction tx(c);
+                c.query(QStringLiteral("SELECT 1 AS slept FROM pg_sleep(0.5)"));
+                insertLine(c, QStringLiteral("AFTER A LATE CANCEL"));
+                tx.commit();
+            } else {
+                QCOMPARE(c.scalar(QStringLiteral("SELECT 42 AS answer FROM pg_sleep(0.5)")).toInt(), 42);
+            }
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+        server.resume();
+        QCOMPARE(failure, QString());
+        if (inSave)
+            QCOMPARE(test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'AFTER A LATE CANCEL'")), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 7 AS seven")).toInt(), 7);
+    }
+
+    // A statement the server cancels at a request nobody here made for it
+    // (an administrator's, from another connection): a read outside a save
+    // runs again; a change says that nothing of it was done, never that it
+    // ran out of time.
+    void aCancelMadeElsewhereIsSaidSo_data()
+    {
+        QTest::addColumn<int>("kind");  // 0 a read, 1 a change outside a save, 2 a save
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a read runs again") << 0 << QString();
+        QTest::newRow("a change outside a save") << 1 << Connection::kCancelledAtServerRead;
+        QTest::newRow("a save") << 2 << Connection::kCancelledAtServerSave;
+    }
+    void aCancelMadeElsewhereIsSaidSo()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, said);
+        Connection& c = m_db->conn();
+        if (c.engine() != Engine::PostgreSQL)
+            QSKIP("cancel requests are PostgreSQL's");
+        const qlonglong pid = c.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        ConnectionPtr admin = m_db->connect();
+        // Cancels the first sleep of the connection's server process, once
+        // it runs.
+        std::thread cancelling([&admin, pid] {
+            for (int i = 0; i < 500; ++i) {
+                if (admin->scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ? AND state = 'active' AND query LIKE '%pg_sleep%'"),
+                                  {pid})
+                        .toInt()
+                    > 0) {
+                    admin->scalar(QStringLiteral("SELECT pg_cancel_backend(?)"), {pid});
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        });
+        const QString change = QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks) "
+                                              "SELECT '1001', 'LB', getdate(), 'CANCELLED ELSEWHERE' FROM pg_sleep(2)");
+        QString failure;
+        try {
+            if (kind == 0) {
+                QCOMPARE(c.scalar(QStringLiteral("SELECT 42 AS answer FROM pg_sleep(0.3)")).toInt(), 42);
+            } else if (kind == 1) {
+                c.execute(change);
+            } else {
+                Transaction tx(c);
+                c.execute(change);
+                tx.commit();
+            }
+        } catch (const DbError& e) {
+            failure = e.description();
+        }
+        cancelling.join();
+        QCOMPARE(failure, said);
+        QCOMPARE(test::countRows(c, QStringLiteral("BUILD_FILE..tbBuild_LogUserUpdate"), QStringLiteral("Remarks = 'CANCELLED ELSEWHERE'")), 0);
+        QVERIFY(!c.inTransaction());
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 7 AS seven")).toInt(), 7);
+    }
+
+    // A poll given up on a server process that does not stop its statement
+    // (frozen past the grace) has its link cut: the statement prepared on
+    // it is let go, and the link opened again, without a word in the log.
+    void aPollsCutLinkLeavesTheLogQuiet()
+    {
+        Connection& c = m_db->conn();
+        if (c.engine() != Engine::PostgreSQL)
+            QSKIP("a link that is cut is PostgreSQL's");
+        const Warnings warnings;
+        ui::ScopedWaitBox waitBox;
+        QLineEdit window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString pollSql = QStringLiteral("SELECT COUNT(*) AS n FROM BUILD_FILE..tbBuild_LogUserUpdate WHERE Userid <> ?");
+        c.query(pollSql, {QStringLiteral("nobody")});  // prepared on the link
+        QString message;
+        {
+            Freeze freeze(c);
+            if (!freeze.pid)
+                QSKIP("this test may not freeze the server's process");
+            KeyDuringTheWait key(window);
+            const Connection::Background background(c);
+            try {
+                c.query(pollSql, {QStringLiteral("nobody")});
+            } catch (const DbError& e) {
+                message = e.description();
+            }
+            QVERIFY(key.typed);
+        }
+        QCOMPARE(message, Connection::kCancelledRead);
+        QCOMPARE(c.query(pollSql, {QStringLiteral("nobody")}).rowCount(), 1);
+        QCOMPARE(c.scalar(QStringLiteral("SELECT 7 AS seven")).toInt(), 7);
+        const QRegularExpression noisy(QStringLiteral("Unable to free statement|no connection to the server"));
+        QCOMPARE(Warnings::matching(noisy), QStringList());
     }
 
     // A statement of about two seconds that ends by itself keeps its answer

@@ -262,6 +262,74 @@ private slots:
         QCOMPARE(after, QStringLiteral("the grid"));
         QVERIFY(tagged);
     }
+
+    // F8, a slip number, another workstation holding the database, Return:
+    // the slip look-up (on a connection of its own) waits, and Esc over its
+    // wait box gives it up. It is said as a cancel, never as databases that
+    // cannot be used; F8 stays open, and one wait box shows at a time.
+    void aSlipLookUpGivenUpIsSaidAsACancel_data() { addRounds(2); }
+    void aSlipLookUpGivenUpIsSaidAsACancel()
+    {
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        QVERIFY(main.show());
+        const auto panel = []() -> corrections::CancellationPanel* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->objectName() == QLatin1String("frmCancellation"))
+                    return w->findChild<corrections::CancellationPanel*>();
+            return nullptr;
+        };
+        const auto boxes = [] {
+            int shown = 0;
+            for (QWidget* b : QApplication::allWidgets())
+                shown += b->objectName() == QLatin1String("WaitBox") && b->isVisible();
+            return shown;
+        };
+        const auto message = [] { return openMessage(); };
+        int mostBoxes = 0;
+        QStringList said;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            mostBoxes = std::max(mostBoxes, boxes());
+            if (QMessageBox* m = message(); m && (said.isEmpty() || said.last() != m->text()))
+                said << m->text();
+        });
+        watch.start(10);
+        std::unique_ptr<test::HeldDatabase> other;
+        bool stayedOpen = false;
+        Typist typist;
+        typist.key(QStringLiteral("F8"))
+            .until([panel] { return panel() && QApplication::focusWidget() == panel()->txtCSNum && settled(); }, QStringLiteral("F8"))
+            .text(QStringLiteral("LB2600901"))
+            .then([&] {
+                other = std::make_unique<test::HeldDatabase>(*m_db, *modMain().Connection, 30000, "LABORATORY.db",
+                                                             QStringLiteral("LABORATORY..tbLabMaster"));
+            })
+            .key(QStringLiteral("Return"))
+            .until([boxes] { return boxes() > 0; }, QStringLiteral("the look-up's wait box"), 15000)
+            .pause(300)
+            .key(QStringLiteral("Escape"))
+            .until([message] { return message() && settled(); }, QStringLiteral("the look-up's answer"), 15000)
+            .pause(1500)  // a second wait box would show meanwhile
+            .then([&] { other->releaseAfter(0); })
+            .key(QStringLiteral("Return"))
+            .until([message] { return !message() && settled(); }, QStringLiteral("the answer closed"))
+            .then([&] {
+                stayedOpen = panel() != nullptr;
+                if (panel())
+                    panel()->window()->hide();
+            })
+            .then([] { closeWhatTheScriptLeft(); })
+            .until([panel] { return !panel() && settled(); }, QStringLiteral("F8 closed"));
+        typist.run();
+        watch.stop();
+        other.reset();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(mostBoxes, 1);
+        QCOMPARE(said, QStringList{db::Connection::kCancelledRead});
+        QVERIFY(stayedOpen);
+    }
 };
 
 LAB_TEST_MAIN(tst_XKeysMain)

@@ -157,6 +157,10 @@ const QString Connection::kCancelledSave = QStringLiteral("The save was cancelle
 const QString Connection::kCancelledRead = QStringLiteral("The request was cancelled before the database server answered.");
 const QString Connection::kBusy =
     QStringLiteral("The connection is waiting for the database server to answer another request; try again when it has answered.");
+const QString Connection::kCancelledAtServerSave =
+    QStringLiteral("The database server cancelled a statement of the save before it was carried out; nothing of the save was kept. Try again.");
+const QString Connection::kCancelledAtServerRead =
+    QStringLiteral("The database server cancelled the request before it was carried out; nothing of it was done. Try again.");
 const QString Connection::kSaving = QStringLiteral("Saving to the database");
 const QString Connection::kReading = QStringLiteral("Reading from the database");
 
@@ -237,6 +241,13 @@ struct Connection::Watchdog {
     }
 };
 
+struct Connection::Cancels {
+    std::mutex m;
+    std::condition_variable cv;
+    int running = 0;        // the work waited for is on the link now
+    QList<int> unanswered;  // the server processes whose cancel request has not been answered yet
+};
+
 namespace {
 // "yyyy-MM-dd hh:mm:ss", written digit by digit: a posting binds a date on
 // most of its statements, and the general formatter parses its pattern on
@@ -285,6 +296,7 @@ Connection::Connection(const ConnectionSettings& settings)
     : m_settings(settings)
     , m_name(QStringLiteral("lab-connection-%1").arg(++g_connectionSerial))
     , m_clock(std::make_unique<SqliteClock>())
+    , m_cancels(std::make_shared<Cancels>())
 {
 }
 
@@ -421,6 +433,10 @@ void Connection::openSqlite(OpenMode mode)
         // A quick read proves the files are databases and not something else.
         rawExec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"));
     } catch (const DbError& e) {
+        // A wait the user gave up says so, as it does on any statement; it
+        // tells nothing of the files.
+        if (e.isCancel())
+            throw;
         throw DbError(QStringLiteral("The laboratory databases in %1 cannot be used: %2").arg(dir, e.description()), QString(), e.detail());
     }
     removeStaleSuperJournals(d);
@@ -610,7 +626,7 @@ void Connection::checkLink(const QString& sql)
         if (m_lostSave.isEmpty() && m_settings.engine == Engine::PostgreSQL && (!m_db.isOpen() || PQstatus(pgHandle(m_db)) == CONNECTION_BAD))
             m_lostSave = kLostSave;
         if (!m_lostSave.isEmpty())
-            throw DbError(m_lostSave, sql);
+            throw m_lostSave == kCancelledSave ? cancelError(m_lostSave, sql) : DbError(m_lostSave, sql);
         return;
     }
     if (m_settings.engine == Engine::PostgreSQL && linkDown())
@@ -642,7 +658,7 @@ bool Connection::recoverFromDrop(const QString& sql, const QString& error)
         // next statement, not now.
         if (m_depth > 0)
             m_lostSave = kCancelledSave;
-        throw DbError(m_depth > 0 ? kCancelledSave : kCancelledRead, sql);
+        throw cancelError(m_depth > 0 ? kCancelledSave : kCancelledRead, sql);
     }
     if (m_depth > 0) {
         m_lostSave = kLostSave;
@@ -668,7 +684,16 @@ DbError Connection::engineFailure(const QSqlError& e, const QString& sql) const
     // or the user's command ending a poll's wait) failed for that reason
     // alone: it is no fault of the database, said or logged as one.
     if (m_cancelRequested || (busy.valid && busy.cancelled))
-        return DbError(m_depth > 0 ? kCancelledSave : kCancelledRead, sql);
+        return cancelError(m_depth > 0 ? kCancelledSave : kCancelledRead, sql);
+    if (m_settings.engine == Engine::PostgreSQL && e.nativeErrorCode() == QLatin1String("57014")) {
+        // The server measures its statement time-out from when the statement
+        // reached it, after it was sent from here: one cancelled sooner was
+        // cancelled at a request (one made for another statement, an
+        // administrator's), never by the time-out.
+        const auto ran = std::chrono::steady_clock::now() - m_statementStarted;
+        if (m_commandTimeout <= 0 || ran < std::chrono::seconds(m_commandTimeout))
+            return DbError(m_depth > 0 ? kCancelledAtServerSave : kCancelledAtServerRead, sql, engineText(e), ErrorKind::CancelledAtServer);
+    }
     int seconds = m_commandTimeout;
     if (m_settings.engine == Engine::SQLite) {
         // The time the statement really waited for the other workstation,
@@ -680,6 +705,13 @@ DbError Connection::engineFailure(const QSqlError& e, const QString& sql) const
 
 void Connection::rawExecOnce(const QString& sql)
 {
+    // Only a save's ROLLBACK (and a new link's settings, which no earlier
+    // request can reach) come here, on the windows' thread: a cancel
+    // request still on its way closes the link, which rolls back what it
+    // held on the server.
+    if (settleCancels(sql, false))
+        return;
+    m_statementStarted = std::chrono::steady_clock::now();
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         throw engineFailure(q.lastError(), sql);
@@ -698,19 +730,34 @@ bool Connection::waited(StatementWaiter& waiter, const QString& sql, const QStri
     m_cancelRequested = false;
     if (m_settings.engine == Engine::PostgreSQL) {
         PGconn* h = pgHandle(m_db);
-        std::shared_ptr<PGcancel> request(h && PQstatus(h) == CONNECTION_OK ? PQgetCancel(h) : nullptr, [](PGcancel* p) {
+        const bool linked = h && PQstatus(h) == CONNECTION_OK;
+        std::shared_ptr<PGcancel> request(linked ? PQgetCancel(h) : nullptr, [](PGcancel* p) {
             if (p)
                 PQfreeCancel(p);
         });
-        wait.cancel = [this, request] {
+        const int backend = linked ? PQbackendPID(h) : 0;
+        wait.cancel = [this, request, backend, cancels = m_cancels] {
             m_cancelRequested = true;
+            const std::lock_guard<std::mutex> l(cancels->m);
+            // A statement still waiting for an earlier request's answer
+            // gives up at once.
+            cancels->cv.notify_all();
+            // Sent only while the work waited for is on the link: a work
+            // that has ended needs no cancel, and a request that reached
+            // the server later would end the next statement instead.
+            if (!request || cancels->running == 0)
+                return;
+            cancels->unanswered.append(backend);
             // The request goes to the server's main process, which may be
-            // slow to answer too: it is sent from a thread of its own.
-            if (request)
-                std::thread([request] {
-                    char error[256];
-                    PQcancel(request.get(), error, sizeof error);
-                }).detach();
+            // slow to answer too: it is sent from a thread of its own, and
+            // the link's next statement waits for its answer.
+            std::thread([request, backend, cancels] {
+                char error[256];
+                PQcancel(request.get(), error, sizeof error);
+                const std::lock_guard<std::mutex> l(cancels->m);
+                cancels->unanswered.removeOne(backend);
+                cancels->cv.notify_all();
+            }).detach();
         };
         // A server that does not stop the statement (its process frozen)
         // loses the link, as at the command time-out.
@@ -730,9 +777,32 @@ bool Connection::waited(StatementWaiter& waiter, const QString& sql, const QStri
         };
         wait.cut = wait.cancel;
     }
+    // The work is known to run from when the link is free of earlier
+    // cancel requests until it has ended.
+    const auto onTheLink = [&] {
+        settleCancels(sql, true);
+        {
+            std::unique_lock<std::mutex> l(m_cancels->m);
+            // Given up before it started: nothing of it goes to the server.
+            if (m_cancelRequested) {
+                l.unlock();
+                throwCancelled(sql);
+            }
+            ++m_cancels->running;
+        }
+        struct Ended {
+            Cancels& c;
+            ~Ended()
+            {
+                const std::lock_guard<std::mutex> l(c.m);
+                --c.running;
+            }
+        } ended{*m_cancels};
+        work();
+    };
     std::exception_ptr failure;
     try {
-        waiter.run(work, wait);
+        waiter.run(onTheLink, wait);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -758,9 +828,69 @@ void Connection::throwCancelled(const QString& sql)
     if (m_depth > 0) {
         // The whole save is over, whatever part of it catches this.
         m_lostSave = kCancelledSave;
-        throw DbError(kCancelledSave, sql);
+        throw cancelError(kCancelledSave, sql);
     }
-    throw DbError(kCancelledRead, sql);
+    throw cancelError(kCancelledRead, sql);
+}
+
+DbError Connection::cancelError(const QString& text, const QString& sql) { return DbError(text, sql, QString(), ErrorKind::Cancelled); }
+
+void Connection::armWatchdog()
+{
+    m_statementStarted = std::chrono::steady_clock::now();
+    if (m_watchdog)
+        m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
+}
+
+void Connection::closeLink()
+{
+    // The server ends the session and everything it held (a save's
+    // transaction is rolled back); the next statement opens a new link,
+    // without a word in the log for the statements prepared on this one.
+    {
+        const QuietFreeing quiet;
+        m_prepared.clear();
+    }
+    m_db.close();
+}
+
+bool Connection::settleCancels(const QString& sql, bool mayWait)
+{
+    if (m_settings.engine != Engine::PostgreSQL)
+        return false;
+    PGconn* h = pgHandle(m_db);
+    // A link that has dropped is opened afresh: no request reaches that.
+    if (!h || PQstatus(h) != CONNECTION_OK)
+        return false;
+    const int backend = PQbackendPID(h);
+    std::unique_lock<std::mutex> l(m_cancels->m);
+    if (!m_cancels->unanswered.contains(backend))
+        return false;
+    if (mayWait) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(watchdogSeconds(m_commandTimeout));
+        while (m_cancels->unanswered.contains(backend)) {
+            // The user gave this wait up: nothing of its work was sent.
+            if (m_cancelRequested) {
+                l.unlock();
+                throwCancelled(sql);
+            }
+            // Without a command time-out the wait lasts until the answer
+            // comes or the user gives it up.
+            if (m_commandTimeout <= 0)
+                m_cancels->cv.wait(l);
+            else if (m_cancels->cv.wait_until(l, until) == std::cv_status::timeout && m_cancels->unanswered.contains(backend))
+                break;
+        }
+        if (!m_cancels->unanswered.contains(backend))
+            return false;
+    }
+    l.unlock();
+    // Not answered within the command time-out, or asked for on the
+    // windows' thread, which never waits on the server: a new link.
+    if (m_depth > 0 && m_lostSave.isEmpty())
+        m_lostSave = kLostSave;
+    closeLink();
+    return true;
 }
 
 void Connection::rawExec(const QString& sql)
@@ -777,8 +907,7 @@ void Connection::rawExecNow(const QString& sql)
 {
     checkLink(sql);
     for (int attempt = 0;; ++attempt) {
-        if (m_watchdog)
-            m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
+        armWatchdog();
         QSqlQuery q(m_db);
         const bool ok = q.exec(sql);
         if (m_watchdog)
@@ -853,7 +982,10 @@ std::shared_ptr<QSqlQuery> Connection::run(const QString& sql, const QVariantLis
     try {
         return runOnce(sql, bound, highPrecision);
     } catch (const DbError& e) {
-        if (!recoverFromDrop(sql, e.detail())) {
+        // Cancelled at a request that was not made for it: a read outside
+        // a save runs again, as after a drop of the link.
+        const bool again = e.kind() == ErrorKind::CancelledAtServer && m_depth == 0 && !m_cancelRequested && safeToRepeat(sql);
+        if (!again && !recoverFromDrop(sql, e.detail())) {
             noteFailure(e.description());
             throw;
         }
@@ -867,8 +999,7 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
         Watchdog* w;
         ~Guard() { if (w) w->disarm(); }
     } guard{m_watchdog.get()};
-    if (m_watchdog)
-        m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
+    armWatchdog();
     const QString key = (highPrecision ? QStringLiteral("Q:") : QStringLiteral("E:")) + sql;
     // A statement without values that comes again (a clock read, a
     // counter's advance) is prepared like one with values, so that the
@@ -921,8 +1052,15 @@ std::shared_ptr<QSqlQuery> Connection::runOnce(const QString& sql, const QVarian
         q->bindValue(i, params[i]);
     if (!q->exec()) {
         const DbError failure = engineFailure(q->lastError(), sql);
+        // On a link that dropped (or was cut) the statement went with the
+        // server's session: the driver's attempt to free it there fails,
+        // and its warning says nothing the failure does not.
+        std::optional<QuietFreeing> quiet;
+        if (linkDown())
+            quiet.emplace();
         q->finish();
         m_prepared.remove(key);
+        q.reset();
         throw failure;
     }
     return q;
@@ -1085,15 +1223,15 @@ void Connection::begin()
         } catch (const DbError& e) {
             // Whatever failed, the engine keeps no transaction of it.
             endUncountedTransaction();
-            if (e.description() == kCancelledRead)
-                throw DbError(kCancelledSave, sql);
+            if (e.isCancel())
+                throw cancelError(kCancelledSave, sql);
             throw;
         }
         if (cancelledAfterEnd) {
             // The BEGIN went through while the user cancelled (a lock that
             // freed meanwhile): undone before the cancel is said.
             endUncountedTransaction();
-            throw DbError(kCancelledSave, sql);
+            throw cancelError(kCancelledSave, sql);
         }
     } else
         rawExec(QStringLiteral("SAVEPOINT lab_sp%1").arg(m_depth));
@@ -1120,8 +1258,7 @@ void Connection::commit()
         std::optional<DbError> error;
         bool ok = false;
         const auto commitNow = [&] {
-            if (m_watchdog)
-                m_watchdog->arm(PQsocket(pgHandle(m_db)), watchdogSeconds(m_commandTimeout));
+            armWatchdog();
             QSqlQuery q(m_db);
             ok = q.exec(QStringLiteral("COMMIT"));
             if (m_watchdog)
@@ -1130,10 +1267,19 @@ void Connection::commit()
                 error = engineFailure(q.lastError(), QStringLiteral("COMMIT"));
         };
         bool cancelled = false;
-        if (StatementWaiter* w = statementWaiter())
-            cancelled = waited(*w, QStringLiteral("COMMIT"), kSaving, commitNow);
-        else
+        if (StatementWaiter* w = statementWaiter()) {
+            try {
+                cancelled = waited(*w, QStringLiteral("COMMIT"), kSaving, commitNow);
+            } catch (const DbError& e) {
+                // Given up before the COMMIT was sent: the save is rolled
+                // back below like one whose COMMIT failed.
+                if (!e.isCancel())
+                    throw;
+                cancelled = true;
+            }
+        } else {
             commitNow();
+        }
         // A COMMIT that went through is kept, whatever was asked meanwhile.
         if (ok)
             return;
@@ -1144,7 +1290,7 @@ void Connection::commit()
         // The work is lost either way; leave the connection usable.
         try { rawExec(QStringLiteral("ROLLBACK")); } catch (...) {}
         if (cancelled || !error)
-            throw DbError(kCancelledSave, QStringLiteral("COMMIT"));
+            throw cancelError(kCancelledSave, QStringLiteral("COMMIT"));
         throw *error;
     } else {
         rawExec(QStringLiteral("RELEASE SAVEPOINT lab_sp%1").arg(m_depth));

@@ -109,6 +109,10 @@ public:
     static const QString kCancelledSave;
     static const QString kCancelledRead;
     static const QString kBusy;
+    // PostgreSQL: a statement the server cancelled at a request made for
+    // another (or by an administrator), in a save and outside one.
+    static const QString kCancelledAtServerSave;
+    static const QString kCancelledAtServerRead;
     int transactionDepth() const { return m_depth; }
 
     QString rewrite(const QString& sql) const;
@@ -178,6 +182,24 @@ private:
     int m_sqliteBusyWaitMs = 0;
     std::chrono::steady_clock::time_point m_sqliteBusySince;
     [[noreturn]] void throwCancelled(const QString& sql);
+    static DbError cancelError(const QString& text, const QString& sql);
+    // PostgreSQL: the cancel requests sent for this link's statements. A
+    // request is sent only while the work waited for runs, and a request
+    // still on its way (the server's main process slow to take it) would
+    // end whatever the link runs when it arrives: the link's next statement
+    // starts once it has been answered.
+    struct Cancels;
+    std::shared_ptr<Cancels> m_cancels;
+    // Before a statement: waits for the answer to a cancel request still on
+    // its way for this link (given up with the wait; past the command
+    // time-out the link is opened afresh instead). Where the windows'
+    // thread must not wait (mayWait false) the link is closed at once: no
+    // request reaches a link opened after it. Answers whether it closed it.
+    bool settleCancels(const QString& sql, bool mayWait);
+    void closeLink();
+    // When the statement running now started (the watchdog armed for it).
+    void armWatchdog();
+    std::chrono::steady_clock::time_point m_statementStarted;
     static const QString kSaving;
     static const QString kReading;
     std::atomic<bool> m_cancelRequested{false};

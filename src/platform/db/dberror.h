@@ -12,6 +12,8 @@ enum class ErrorKind {
     Deadlock,              // PostgreSQL 40P01: the engine gave this transaction up to end a deadlock
     SerializationFailure,  // PostgreSQL 40001
     Busy,                  // SQLite SQLITE_BUSY / SQLITE_LOCKED: another connection held the file too long
+    Cancelled,             // the user gave up the wait for it (Cancel or Esc in the wait box)
+    CancelledAtServer,     // PostgreSQL 57014 before the statement time-out: a cancel request nobody here made for it
 };
 
 // A failure of a statement, a procedure or the connection. description() is
@@ -40,6 +42,13 @@ public:
     // changing the same records at the same moment: run again from its
     // start, it may well go through.
     bool isConflict() const { return m_kind == ErrorKind::Deadlock || m_kind == ErrorKind::SerializationFailure; }
+    // Whether the user gave the wait for it up: a code that says what failed
+    // ("the databases cannot be used") passes it on as it stands.
+    bool isCancel() const { return m_kind == ErrorKind::Cancelled; }
+    // The description under a lead that says what could not be done ("The
+    // laboratory databases cannot be opened.\n\n%1"); a wait the user gave
+    // up is said as it was, without it.
+    QString describedUnder(const QString& lead) const { return isCancel() ? m_description : lead.arg(m_description); }
     // The same failure told in other words (a procedure's refusal made
     // shorter): the engine's words and the kind go along.
     DbError reworded(const QString& description) const;
