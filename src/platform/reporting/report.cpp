@@ -899,21 +899,62 @@ private:
     struct Need {
         double height = 0;       // the band and what must print below it on the same page
         std::vector<int> carry;  // marks from which the page's end may go over with it, the preferred first
+        BandKind kind = BandKind::Detail;
+        int level = -1;
+        bool row = false;        // the last row of its run
     };
 
     // Asked of the renderer that prints the band: the marks it may carry
-    // over from are its own.
+    // over from are its own. What goes over is chosen so that the totals
+    // printed right after the band go with it: rows carried to a page that
+    // those totals then carry on again would leave that page holding what
+    // the foot of the page before had room for.
     void place(const Need& need)
     {
         Renderer& root = *m_root;
         if (root.m_measuring || root.m_y + need.height <= root.pageBottom() + 0.001 || !root.m_bodyUsed)
             return;
+        if (!need.carry.empty()) {
+            if (const double after = trailingHeight(need.kind, need.level); after > 0) {
+                for (int k : need.carry)
+                    if (leavesBody(k) && fitsNextPage(k, need.height + after)) {
+                        carryOver(k);
+                        return;
+                    }
+                // The last row goes on alone, its totals after it.
+                if (need.row && need.height + after <= root.pageBottom() - root.continuationTop(*this, m_openLevels, m_row, false) + 0.001) {
+                    root.breakPage();
+                    return;
+                }
+            }
+        }
         for (int k : need.carry)
             if (leavesBody(k) && fitsNextPage(k, need.height)) {
                 carryOver(k);
                 return;
             }
         root.breakPage();
+    }
+
+    // The totals that print right after a band at the current row, before
+    // any other row can: the footers of the groups that end with the row
+    // (outside the band's own, for a footer) and, after the last row, the
+    // report's footer with what is kept below it.
+    double trailingHeight(BandKind kind, int level)
+    {
+        const int n = int(m_values.size());
+        if (m_row < 0 || m_row >= n || kind == BandKind::ReportFooter)
+            return 0;
+        double h = 0;
+        int g = kind == BandKind::GroupFooter ? level - 1 : int(m_t.groups.size()) - 1;
+        for (; g >= 0; --g) {
+            if (m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(m_row)])].end != m_row + 1)
+                return h;
+            h += bandHeight(m_t.groups[size_t(g)].footer, BandKind::GroupFooter, g, true);
+        }
+        if (m_row + 1 == n)
+            h += bandHeight(m_t.reportFooter, BandKind::ReportFooter, -1, true);
+        return h;
     }
 
     // Does the page keep something of its body above mark k?
@@ -924,6 +965,8 @@ private:
     {
         Need n;
         n.height = height;
+        n.kind = kind;
+        n.level = level;
         if (m_root->m_measuring || m_repeating)
             return n;
         if (kind == BandKind::GroupHeader)
@@ -936,8 +979,10 @@ private:
             n.height += followingHeight(-1);
             m_row = saved;
         }
-        else if (isRowBand(kind, level) && lastOfRun(kind))
+        else if (isRowBand(kind, level) && lastOfRun(kind)) {
             n.carry = rowCarry(kind, level);
+            n.row = true;
+        }
         else if (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter) {
             n.height += keptBelow(laid, height);
             n.carry = footerCarry(level);
@@ -1425,8 +1470,9 @@ private:
     }
 
     // The height a band would take at the current row (0 when it is hidden),
-    // without printing it.
-    double bandHeight(const BandDef& b, BandKind kind, int level)
+    // without printing it; with `kept`, a footer's with what prints under it
+    // and goes with it (keptBelow).
+    double bandHeight(const BandDef& b, BandKind kind, int level, bool kept = false)
     {
         if (!b.present)
             return 0;
@@ -1440,6 +1486,8 @@ private:
             h = layBand(b, laid);
             if (emptyHeading(kind, laid))
                 h = 0;
+            else if (kept)
+                h += keptBelow(laid, h);
         }
         m_bandKind = savedKind;
         m_bandLevel = savedLevel;
@@ -2246,6 +2294,12 @@ QStringList layoutProblems(const RenderedReport& r)
         }
         return true;
     };
+    // What stands above each page's body: its page header and the headings
+    // said again there.
+    std::vector<double> headingsHeight(size_t(r.pageCount()), 0);
+    for (const BandRecord& b : r.bands)
+        if (b.page >= 0 && b.page < r.pageCount() && (b.kind == BandKind::PageHeader || b.repeated))
+            headingsHeight[size_t(b.page)] += b.height;
     for (const auto& [at, pc] : count) {
         const auto [table, pg] = at;
         const auto before = count.find({table, pg - 1});
@@ -2256,9 +2310,12 @@ QStringList layoutProblems(const RenderedReport& r)
         // on the page before, whether it went over because it did not fit
         // there or with a total that did not: the row before it should have
         // gone with it, unless the two could not go together.
+        // Measured as the planner measures the page: under its page header
+        // and the headings it says again.
         const int previous = rowsBefore ? before->second.lastRow : -1;
         const bool together = previous >= 0 && pc.firstRow >= 0
-                              && r.bands[size_t(previous)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight <= 2 * half + 0.001;
+                              && headingsHeight[size_t(pg)] + r.bands[size_t(previous)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight
+                                     <= 2 * half + 0.001;
         if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && together && sameRun(table, previous, pc.firstRow))
             out << QStringLiteral("page %1 holds a single row with the totals").arg(pg + 1);
     }

@@ -982,6 +982,49 @@ private slots:
         QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
     }
 
+    // Two groups whose headings are said again, nine rows of 5 mm and 25 mm
+    // of totals on a body of 50 mm under a page header of 6 mm. The last
+    // row cannot take the one before it along with the totals (the two,
+    // the totals, the page header and the two headings said again need
+    // 51 mm): it goes over alone with them, and the row before stays at the
+    // foot of its page rather than begin a page of its own there. The check
+    // measures the last page as the planner does, headings included, and
+    // finds nothing wrong with the row alone with its totals.
+    void pageFootKeepsWhatItHasRoomFor()
+    {
+        test::TestDatabase db;
+        QString rows = QStringLiteral("SELECT 1 AS N");
+        for (int n = 2; n <= 9; ++n)
+            rows += QStringLiteral(" UNION ALL SELECT %1").arg(n);
+        const auto t = Template::parse(
+            QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\" size=\"10\">"
+                           "<data><query>SELECT N, 'A1' AS A, CASE WHEN N &lt;= 7 THEN 'B1' ELSE 'B2' END AS B FROM (%1) AS x ORDER BY N</query></data>"
+                           "<pageHeader height=\"6\"><text w=\"30\">Row</text><text x=\"40\" w=\"30\">Value</text></pageHeader>"
+                           "<group name=\"A\" by=\"A\" repeatHeader=\"true\"><header height=\"5\"><field w=\"80\" value=\"A\"/></header>"
+                           "<footer height=\"10\"><field w=\"80\" value=\"'Total ' &amp; A\"/></footer></group>"
+                           "<group name=\"B\" by=\"B\" repeatHeader=\"true\"><header height=\"5\"><field w=\"80\" value=\"B\"/></header>"
+                           "<footer height=\"5\"><field w=\"80\" value=\"'Total ' &amp; B\"/></footer></group>"
+                           "<detail height=\"5\"><field w=\"30\" value=\"'R' &amp; N\"/></detail>"
+                           "<reportFooter height=\"10\"><field w=\"80\" value=\"'Grand total ' &amp; count()\"/></reportFooter></report>")
+                .arg(rows)
+                .toUtf8(),
+            QStringLiteral("Foot.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QStringList pages(out->pageCount());
+        for (const BandRecord& b : out->bands) {
+            if (b.kind == BandKind::PageHeader)
+                continue;
+            QStringList texts;
+            for (const Cell& c : b.cells)
+                texts << c.text;
+            pages[b.page] += (pages[b.page].isEmpty() ? QString() : QStringLiteral(", ")) + texts.join(QLatin1Char(' '));
+        }
+        QCOMPARE(pages, (QStringList{QStringLiteral("A1, B1, R1, R2, R3, R4, R5"),
+                                     QStringLiteral("A1 (continued), B1 (continued), R6, R7, Total B1, B2, R8"),
+                                     QStringLiteral("A1 (continued), B2 (continued), R9, Total B2, Total A1, Grand total 9")}));
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+    }
+
     // The legibility check finds what is drawn outside a page's body or its
     // footer outside the paper's margins, and rows that run on to a page
     // without their headings.
