@@ -284,6 +284,10 @@ void paintText(QPainter& p, const Primitive& pr, const QRectF& rect, double font
 
 namespace {
 
+// The width a text may take in a box this wide: a little room to spare, as a
+// printer's or a screen's font may run a little wider than the measuring one.
+double roomAcross(double w) { return w * 0.96; }
+
 // Text measurement on the device texts are set on (typeDevice), with the
 // fonts they print in: widths are the printed widths at every resolution.
 class Measurer {
@@ -1345,9 +1349,7 @@ private:
         }
         Measurer& m = m_root->m_measure;
         const Style& st = l.def->style;
-        // A little room to spare: a printer's or a screen's font may run a
-        // little wider than the measuring one.
-        const double spare = w * 0.96;
+        const double spare = roomAcross(w);
         if (l.def->grow) {
             const double word = m.widthMm(st, l.text, true);
             if (word > spare + 0.01) {
@@ -1389,7 +1391,10 @@ private:
         laid.reserve(b.items.size());
         double height = b.height;
         double placed = b.height;
-        const ItemDef* marked = m_repeating && m_bandKind == BandKind::GroupHeader && b.continuedMark ? continuedItem(b) : nullptr;
+        const ItemDef* marked = !m_repeating                                               ? nullptr
+                                : m_bandKind == BandKind::GroupHeader && b.continuedMark        ? continuedItem(b)
+                                : m_bandKind == BandKind::ReportHeader && m_depth > 0          ? titleItem(b)
+                                                                                                : nullptr;
         for (const ItemDef& it : b.items) {
             if (it.visible && !it.visible->eval(*this).truthy())
                 continue;
@@ -1398,9 +1403,12 @@ private:
             // A centred text the template gives no width of its own runs to
             // the right end of the page's layout (its farthest column), not
             // to the sheet's margin: on wide paper a title stands centred
-            // over its table.
-            if (it.w < 0 && (it.kind == ItemKind::Text || it.kind == ItemKind::Field) && (it.style.align & Qt::AlignHCenter)
-                && m_layoutRight - m_x0 - it.x > 0)
+            // over its table. One the layout is too narrow for (a long
+            // hospital name over a slip's table) is centred over the body,
+            // never shrunk or cut while the body holds it.
+            const bool overLayout = it.w < 0 && (it.kind == ItemKind::Text || it.kind == ItemKind::Field) && (it.style.align & Qt::AlignHCenter)
+                                    && m_layoutRight - m_x0 - it.x > 0 && m_layoutRight - m_x0 - it.x < w;
+            if (overLayout)
                 w = m_layoutRight - m_x0 - it.x;
             double h = it.h >= 0 ? it.h : qMax(0.0, b.height - it.y);
             if (it.kind != ItemKind::Line && it.kind != ItemKind::Subreport)
@@ -1410,6 +1418,8 @@ private:
                 l.text = it.kind == ItemKind::Field ? formatValue(l.value, it.format, it.blankZero) : l.value.toText();
                 if (&it == marked)
                     l.text += QStringLiteral(" ") + continuedMark();
+                if (overLayout && m_root->m_measure.widthMm(it.style, l.text) > roomAcross(w) + 0.01)
+                    w = qMax(0.0, width - it.x);
                 double drop = 0;
                 fitText(l, w, h);
                 if (it.grow && !l.text.isEmpty()) {
@@ -1465,6 +1475,28 @@ private:
             const QString text = it.kind == ItemKind::Field ? formatValue(v, it.format, it.blankZero) : v.toText();
             if (!text.trimmed().isEmpty())
                 first = &it;
+        }
+        return first;
+    }
+
+    // The title of a table printed inside the report, said again with its
+    // column headings on a page the table runs on to, where it is marked as
+    // continued: the text the template names, else the band's first text
+    // when it stands on a line of its own (a band of column headings alone
+    // has no title).
+    const ItemDef* titleItem(const BandDef& b)
+    {
+        const ItemDef* first = continuedItem(b);
+        if (!first || first->continued)
+            return first;
+        for (const ItemDef& it : b.items) {
+            if (&it == first || (it.kind != ItemKind::Text && it.kind != ItemKind::Field) || qAbs(it.y - first->y) >= 0.5)
+                continue;
+            if (it.visible && !it.visible->eval(*this).truthy())
+                continue;
+            const Value v = it.value->eval(*this);
+            if (!(it.kind == ItemKind::Field ? formatValue(v, it.format, it.blankZero) : v.toText()).trimmed().isEmpty())
+                return nullptr;
         }
         return first;
     }
@@ -1978,6 +2010,62 @@ QStringList continuationProblems(const RenderedReport& r)
     return out;
 }
 
+// Does one line of the band (its cells are in reading order) hold two texts
+// or more: column headings?
+bool holdsColumnHeadings(const BandRecord& b)
+{
+    for (size_t i = 0; i < b.cells.size(); ++i)
+        for (size_t j = i + 1; j < b.cells.size() && !b.cells[i].text.trimmed().isEmpty(); ++j)
+            if (qAbs(b.cells[j].y - b.cells[i].y) < 0.5 && !b.cells[j].text.trimmed().isEmpty())
+                return true;
+    return false;
+}
+
+// The first text of a band when it stands on a line of its own (a title);
+// null when the band has none.
+const Cell* titleOf(const BandRecord& b)
+{
+    const auto first = std::find_if(b.cells.begin(), b.cells.end(), [](const Cell& c) { return !c.text.trimmed().isEmpty(); });
+    if (first == b.cells.end())
+        return nullptr;
+    for (const Cell& c : b.cells)
+        if (&c != &*first && qAbs(c.y - first->y) < 0.5 && !c.text.trimmed().isEmpty())
+            return nullptr;
+    return &*first;
+}
+
+// The column headings of the page header head the report's own rows: they
+// never stand on a page that holds none of them, over the column headings of
+// a table printed inside the report (a summary under the report footer,
+// which onFooterPages="false" keeps to its own headings). A table printed
+// inside the report says its title again, marked as continued, on a page it
+// runs on to.
+QStringList tableHeadingProblems(const RenderedReport& r)
+{
+    QStringList out;
+    for (int pg = 0; pg < r.pageCount(); ++pg) {
+        bool header = false, own = false;
+        const BandRecord* other = nullptr;
+        for (const BandRecord& b : r.bands) {
+            if (b.page != pg)
+                continue;
+            if (b.depth == 0 && b.kind == BandKind::PageHeader)
+                header = header || holdsColumnHeadings(b);
+            else if (b.depth == 0 && !b.repeated && b.kind != BandKind::PageFooter && b.kind != BandKind::ReportHeader)
+                own = true;
+            else if (b.depth > 0 && b.kind == BandKind::ReportHeader && !other && holdsColumnHeadings(b))
+                other = &b;
+        }
+        if (header && other && !own)
+            out << QStringLiteral("page %1 prints the page header's column headings over those of the table \"%2\"").arg(pg + 1).arg(other->subreport);
+    }
+    for (const BandRecord& b : r.bands)
+        if (b.repeated && b.depth > 0 && b.kind == BandKind::ReportHeader)
+            if (const Cell* title = titleOf(b); title && !title->text.trimmed().endsWith(continuedMark()))
+                out << QStringLiteral("page %1 says the title \"%2\" again without \"%3\"").arg(b.page + 1).arg(title->text.simplified(), continuedMark());
+    return out;
+}
+
 // A page that goes on with a group begun on a page before (its rows, its
 // total, or a group inside it) names the group: its heading said again,
 // outer groups first, on the last page too, under the rows a total took
@@ -2122,6 +2210,21 @@ QStringList layoutProblems(const RenderedReport& r)
     // alignment places it in its box, on the same line as another's.
     if (qGuiApp) {
         Measurer m;
+        // A centred text without a width of its own (a title, the
+        // hospital's name) is printed whole at its size wherever the body
+        // holds it.
+        for (int pg = 0; pg < r.pageCount() && r.tmpl; ++pg)
+            for (const Primitive& p : r.pages[size_t(pg)].items) {
+                if (p.kind != Primitive::Kind::Text || !p.item || p.item->w >= 0 || !p.style || !(p.style->align & Qt::AlignHCenter)
+                    || (p.fit >= 1.0f && !p.cut) || p.text.contains(QLatin1Char('\n')))
+                    continue;
+                const double body = r.tmpl->pageSize.width() - r.tmpl->margins.right() - p.rect.left();
+                if (m.widthMm(*p.style, p.text) <= roomAcross(body) + 0.01)
+                    out << QStringLiteral("page %1: \"%2\" is printed at %3% of its size, though the body holds it whole")
+                               .arg(pg + 1)
+                               .arg(p.text.simplified())
+                               .arg(qRound(p.fit * 100));
+            }
         for (int pg = 0; pg < r.pageCount(); ++pg) {
             struct Ink {
                 QRectF rect;
@@ -2356,6 +2459,7 @@ QStringList layoutProblems(const RenderedReport& r)
     if (r.tmpl) {
         out << bodyProblems(r, *r.tmpl);
         out << continuationProblems(r);
+        out << tableHeadingProblems(r);
         out << groupHeadingProblems(r, *r.tmpl);
     }
     out << blankLineProblems(r);

@@ -1025,6 +1025,51 @@ private slots:
         QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
     }
 
+    // A title centred without a width of its own stands centred over the
+    // table (here the 132 mm of a slip's columns on A4, 8 mm margins) where
+    // it fits there, over the body where it does not: a long hospital name
+    // in 12 pt bold prints whole at its size while the body holds it, and
+    // one longer still only as much smaller as the body asks, never cut.
+    void centredTitleOverTheLayoutOrTheBody_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("box");  // the width it is centred in, mm
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("short") << QStringLiteral("ST. BRIGID GENERAL HOSPITAL") << 132.0 << true;
+        QTest::newRow("64 letters") << QStringLiteral("SAINT BRIGID OF KILDARE GENERAL HOSPITAL AND MEDICAL CENTER, INC") << 194.0 << true;
+        QTest::newRow("70 letters") << QStringLiteral("SAINT BRIGID OF KILDARE GENERAL HOSPITAL AND MEDICAL CENTER FOUNDATION") << 194.0 << false;
+    }
+    void centredTitleOverTheLayoutOrTheBody()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, box);
+        QFETCH(bool, fullSize);
+        test::TestDatabase db;
+        const auto t = Template::parse(QByteArrayLiteral("<report page=\"A4\" margins=\"8\" size=\"9\">"
+                                                         "<reportHeader height=\"12\"><text y=\"0\" h=\"6\" size=\"12\" bold=\"true\" align=\"center\">{HospitalName}</text>"
+                                                         "<text y=\"6\" h=\"6\" align=\"center\">LABORATORY ASSESSMENT SLIP</text></reportHeader>"
+                                                         "<detail height=\"5\"><text w=\"100\">Exam</text><text x=\"102\" w=\"30\" align=\"right\">Amount</text></detail>"
+                                                         "</report>"),
+                                       QStringLiteral("Slip.rpt"), templatesDir());
+        auto report = Report::fromTemplate(t);
+        report->setHospitalName(name);
+        const auto out = report->render(db.conn());
+        const auto& items = out->pages.front().items;
+        const auto title = std::find_if(items.begin(), items.end(), [&](const Primitive& p) { return p.text == name; });
+        QVERIFY(title != items.end());
+        QVERIFY(!title->cut && !title->wrap);
+        if (fullSize)
+            QCOMPARE(title->fit, 1.0f);
+        else
+            QVERIFY2(title->fit < 1.0f && title->fit > 0.9f, qPrintable(QString::number(title->fit)));
+        QCOMPARE(title->rect.left(), 8.0);
+        QCOMPARE(title->rect.width(), box);
+        // The slip's own title, short, stays over the table.
+        const auto slip = std::find_if(items.begin(), items.end(), [](const Primitive& p) { return p.text == QLatin1String("LABORATORY ASSESSMENT SLIP"); });
+        QCOMPARE(slip->rect.width(), 132.0);
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+    }
+
     // The legibility check finds what is drawn outside a page's body or its
     // footer outside the paper's margins, and rows that run on to a page
     // without their headings.
@@ -1088,51 +1133,72 @@ private slots:
         QCOMPARE(layoutProblems(*r).join(QLatin1Char('\n')), problem);
     }
 
-    // A summary under the report footer that starts a page of its own
-    // (newPageBefore on its header) prints there without the main body's
-    // column headings when the page header says onFooterPages="false".
+    // A summary under the report footer, a table with its own title and
+    // column headings, that starts a page of its own (newPageBefore on its
+    // header) or begins under the body's last rows and runs on: the pages
+    // it holds alone print without the body's column headings when the page
+    // header says onFooterPages="false", and the check names each page that
+    // prints them over the summary's own. On every page it runs on to, its
+    // title is said again marked as continued.
     void summaryPagesWithoutTheBodysHeadings_data()
     {
         QTest::addColumn<QString>("attribute");
-        QTest::addColumn<bool>("headingOnSummaryPage");
-        QTest::newRow("headings left off") << QStringLiteral(" onFooterPages=\"false\"") << false;
-        QTest::newRow("headings by default") << QString() << true;
+        QTest::addColumn<QString>("newPage");
+        QTest::addColumn<QString>("pages");  // per page: "h" the page header, "S" the summary's title, "D" rows of either
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a page of its own, headings left off") << QStringLiteral(" onFooterPages=\"false\"") << QStringLiteral("true")
+                                                              << QStringLiteral("hD|S:SUMMARY D|S:SUMMARY (continued) D") << QString();
+        QTest::newRow("a page of its own, headings by default")
+            << QString() << QStringLiteral("true") << QStringLiteral("hD|hS:SUMMARY D|hS:SUMMARY (continued) D")
+            << QStringLiteral("page 2 prints the page header's column headings over those of the table \"Summary\"\n"
+                              "page 3 prints the page header's column headings over those of the table \"Summary\"");
+        QTest::newRow("under the rows, headings left off") << QStringLiteral(" onFooterPages=\"false\"") << QStringLiteral("false")
+                                                           << QStringLiteral("hDS:SUMMARY D|S:SUMMARY (continued) D|S:SUMMARY (continued) D") << QString();
+        QTest::newRow("under the rows, headings by default")
+            << QString() << QStringLiteral("false") << QStringLiteral("hDS:SUMMARY D|hS:SUMMARY (continued) D|hS:SUMMARY (continued) D")
+            << QStringLiteral("page 2 prints the page header's column headings over those of the table \"Summary\"\n"
+                              "page 3 prints the page header's column headings over those of the table \"Summary\"");
     }
     void summaryPagesWithoutTheBodysHeadings()
     {
         QFETCH(QString, attribute);
-        QFETCH(bool, headingOnSummaryPage);
+        QFETCH(QString, newPage);
+        QFETCH(QString, pages);
+        QFETCH(QString, problem);
         test::TestDatabase db;
         QString data = QStringLiteral("SELECT 1 AS N");
-        for (int n = 2; n <= 6; ++n)
+        for (int n = 2; n <= 4; ++n)
             data += QStringLiteral(" UNION ALL SELECT %1").arg(n);
+        QString summary = QStringLiteral("SELECT 1 AS N");
+        for (int n = 2; n <= 12; ++n)
+            summary += QStringLiteral(" UNION ALL SELECT %1").arg(n);
         const auto t = Template::parse(
             QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\">"
                            "<data><query>%1 ORDER BY N</query></data>"
-                           "<pageHeader height=\"5\"%2><text>HEADING</text></pageHeader>"
-                           "<detail height=\"5\"><field value=\"N\"/></detail>"
-                           "<reportFooter height=\"5\"><field value=\"sum(N)\"/>"
-                           "<subreport name=\"Summary\" y=\"5\"><report><data><query>%1 ORDER BY N</query></data>"
-                           "<reportHeader height=\"5\" newPageBefore=\"true\"><text>SUMMARY</text></reportHeader>"
-                           "<detail height=\"5\"><field value=\"N * 10\"/></detail></report></subreport>"
+                           "<pageHeader height=\"5\"%2><text w=\"40\">Row</text><text x=\"40\" w=\"40\">Value</text></pageHeader>"
+                           "<detail height=\"5\"><field w=\"40\" value=\"N\"/></detail>"
+                           "<reportFooter height=\"5\"><field w=\"40\" value=\"sum(N)\"/>"
+                           "<subreport name=\"Summary\" y=\"5\"><report><data><query>%3 ORDER BY N</query></data>"
+                           "<reportHeader height=\"10\" newPageBefore=\"%4\"><text>SUMMARY</text>"
+                           "<text y=\"5\" w=\"40\">Line</text><text x=\"40\" y=\"5\" w=\"40\">Tenfold</text></reportHeader>"
+                           "<detail height=\"5\"><field w=\"40\" value=\"N\"/><field x=\"40\" w=\"40\" value=\"N * 10\"/></detail></report></subreport>"
                            "</reportFooter></report>")
-                .arg(data, attribute)
+                .arg(data, attribute, summary, newPage)
                 .toUtf8(),
             QStringLiteral("Summary.rpt"), templatesDir());
         const auto out = Report::fromTemplate(t)->render(db.conn());
-        QCOMPARE(out->pageCount(), 2);
-        int summaryPage = -1;
-        QList<int> headed;
+        QStringList got(out->pageCount());
         for (const BandRecord& b : out->bands) {
+            QString& page = got[b.page];
             if (b.kind == BandKind::PageHeader)
-                headed << b.page;
-            if (b.subreport == QLatin1String("Summary") && b.kind == BandKind::ReportHeader)
-                summaryPage = b.page;
+                page += QLatin1Char('h');
+            else if (b.kind == BandKind::ReportHeader && b.depth > 0)
+                page += QStringLiteral("S:") + b.cells.front().text + QLatin1Char(' ');
+            else if (b.kind == BandKind::Detail && !page.endsWith(QLatin1Char('D')))
+                page += QLatin1Char('D');
         }
-        QCOMPARE(summaryPage, 1);
-        QVERIFY(headed.contains(0));
-        QCOMPARE(headed.contains(1), headingOnSummaryPage);
-        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+        QCOMPARE(got.join(QLatin1Char('|')), pages);
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), problem);
     }
 
     // A name that wraps in a grown box starts on its row: its first line is
