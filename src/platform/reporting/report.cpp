@@ -2066,6 +2066,63 @@ QStringList tableHeadingProblems(const RenderedReport& r)
     return out;
 }
 
+// No page holds only what the foot of the page before had room for: its
+// bands would have printed there, under the rows before them, unless the
+// template starts a page before them (a band's newPageBefore, a group's
+// newPage) or after the bands above (newPageAfter).
+QStringList roomLeftProblems(const RenderedReport& r, const Template& t)
+{
+    QStringList out;
+    // Bands told without their places on the page cannot be measured.
+    if (std::all_of(r.bands.begin(), r.bands.end(), [](const BandRecord& b) { return b.top <= 0; }))
+        return out;
+    const double foot = t.pageSize.height() - t.margins.bottom() - (t.pageFooter.present ? t.pageFooter.height : 0);
+    const auto own = [](const BandRecord& b) { return !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter; };
+    const auto bandOf = [&](const BandRecord& b) -> const BandDef* {
+        if (b.depth != 0)
+            return nullptr;
+        switch (b.kind) {
+        case BandKind::ReportHeader: return &t.reportHeader;
+        case BandKind::Detail: return &t.detail;
+        case BandKind::ReportFooter: return &t.reportFooter;
+        case BandKind::GroupHeader: return b.level >= 0 && b.level < int(t.groups.size()) ? &t.groups[size_t(b.level)].header : nullptr;
+        case BandKind::GroupFooter: return b.level >= 0 && b.level < int(t.groups.size()) ? &t.groups[size_t(b.level)].footer : nullptr;
+        default: return nullptr;
+        }
+    };
+    std::vector<double> bottom(size_t(r.pageCount()), t.margins.top()), top(size_t(r.pageCount()), 1e9), end(size_t(r.pageCount()), 0);
+    std::vector<char> starts(size_t(r.pageCount()), 0), breaksAfter(size_t(r.pageCount()), 0);
+    std::vector<const BandRecord*> lastOwn(size_t(r.pageCount()), nullptr);
+    for (const BandRecord& b : r.bands) {
+        if (b.page < 0 || b.page >= r.pageCount() || b.kind == BandKind::PageFooter)
+            continue;
+        const size_t pg = size_t(b.page);
+        bottom[pg] = qMax(bottom[pg], b.top + b.height);
+        if (!own(b))
+            continue;
+        top[pg] = qMin(top[pg], b.top);
+        end[pg] = qMax(end[pg], b.top + b.height);
+        const BandDef* def = bandOf(b);
+        if (b.startsPage || (b.depth == 0 && b.kind == BandKind::GroupHeader && bandOf(b) && t.groups[size_t(b.level)].newPage))
+            starts[pg] = 1;
+        lastOwn[pg] = &b;
+        breaksAfter[pg] = def && def->newPageAfter;
+    }
+    for (int pg = 1; pg < r.pageCount(); ++pg) {
+        const size_t p = size_t(pg);
+        if (!lastOwn[p] || starts[p] || breaksAfter[p - 1])
+            continue;
+        const double held = end[p] - top[p], room = foot - bottom[p - 1];
+        if (held <= room - 0.01)
+            out << QStringLiteral("page %1 holds only what the foot of page %2 had room for (%3 mm of %4 mm)")
+                       .arg(pg + 1)
+                       .arg(pg)
+                       .arg(held, 0, 'f', 1)
+                       .arg(room, 0, 'f', 1);
+    }
+    return out;
+}
+
 // A page that goes on with a group begun on a page before (its rows, its
 // total, or a group inside it) names the group: its heading said again,
 // outer groups first, on the last page too, under the rows a total took
@@ -2460,6 +2517,7 @@ QStringList layoutProblems(const RenderedReport& r)
         out << bodyProblems(r, *r.tmpl);
         out << continuationProblems(r);
         out << tableHeadingProblems(r);
+        out << roomLeftProblems(r, *r.tmpl);
         out << groupHeadingProblems(r, *r.tmpl);
     }
     out << blankLineProblems(r);

@@ -987,9 +987,11 @@ private slots:
     // row cannot take the one before it along with the totals (the two,
     // the totals, the page header and the two headings said again need
     // 51 mm): it goes over alone with them, and the row before stays at the
-    // foot of its page rather than begin a page of its own there. The check
-    // measures the last page as the planner does, headings included, and
-    // finds nothing wrong with the row alone with its totals.
+    // foot of its page rather than begin a page of its own there (laid out
+    // as before, the check named that page: "page 3 holds only what the
+    // foot of page 2 had room for"). The check measures the last page as
+    // the planner does, headings included, and finds nothing wrong with
+    // the row alone with its totals.
     void pageFootKeepsWhatItHasRoomFor()
     {
         test::TestDatabase db;
@@ -1068,6 +1070,46 @@ private slots:
         const auto slip = std::find_if(items.begin(), items.end(), [](const Primitive& p) { return p.text == QLatin1String("LABORATORY ASSESSMENT SLIP"); });
         QCOMPARE(slip->rect.width(), 132.0);
         QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+    }
+
+    // The check names a page that holds only what the foot of the page
+    // before had room for, unless the template starts a page there.
+    void roomLeftAtAPageFootIsReported_data()
+    {
+        QTest::addColumn<double>("held");  // mm the second page holds
+        QTest::addColumn<bool>("startsPage");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("room for it") << 10.0 << false << QStringLiteral("page 2 holds only what the foot of page 1 had room for (10.0 mm of 30.0 mm)");
+        QTest::newRow("no room") << 35.0 << false << QString();
+        QTest::newRow("a page of its own") << 10.0 << true << QString();
+    }
+    void roomLeftAtAPageFootIsReported()
+    {
+        QFETCH(double, held);
+        QFETCH(bool, startsPage);
+        QFETCH(QString, problem);
+        RenderedReport r;
+        r.pageSize = QSizeF(100, 60);
+        r.tmpl = Template::parse(QByteArrayLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\"/>"), QStringLiteral("Room.rpt"),
+                                 templatesDir());
+        for (int p = 0; p < 2; ++p) {
+            BandRecord b;
+            b.page = p;
+            b.top = 5;
+            b.height = p == 0 ? 20 : held;
+            b.startsPage = p == 1 && startsPage;
+            Cell c;
+            c.text = QString::number(p + 1);
+            b.cells.push_back(c);
+            r.bands.push_back(b);
+            Page page;
+            Primitive pr;
+            pr.text = c.text;
+            pr.rect = QRectF(5, 5, 90, 5);
+            page.items.push_back(pr);
+            r.pages.push_back(page);
+        }
+        QCOMPARE(layoutProblems(r).join(QLatin1Char('\n')), problem);
     }
 
     // The legibility check finds what is drawn outside a page's body or its
