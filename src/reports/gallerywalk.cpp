@@ -78,6 +78,8 @@ QString safeName(QString s)
 
 } // namespace
 
+QString galleryHospitalName() { return QStringLiteral("SAINT BRIGID OF KILDARE GENERAL HOSPITAL AND MEDICAL CENTER FOUNDATION"); }
+
 QStringList galleryPapers()
 {
     return {QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Legal")};
@@ -118,9 +120,10 @@ int walkGallery(const db::ConnectionPtr& c, const GalleryPeriod& period, const Q
     resetModMain();
     ModMain& m = modMain();
     m.Connection = c;
+    // The hospital's own address and title, under a name as long as any.
+    m.HospitalName = galleryHospitalName();
     const db::Recordset info = c->query(QStringLiteral("SELECT * FROM Patient_Data..tbHospitalInfo LIMIT 1"));
     if (!info.isEmpty()) {
-        m.HospitalName = info.first().text(QStringLiteral("Company"));
         m.HospitalAddress = info.first().text(QStringLiteral("address1"));
         m.HospitalTitle = info.first().text(QStringLiteral("Title"));
     }

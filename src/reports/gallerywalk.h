@@ -19,6 +19,11 @@ struct GalleryPeriod {
     QDate last;
 };
 
+// The hospital's name the gallery prints every report with, in place of the
+// demo hospital's short one: 70 letters, as long as a hospital's full name
+// often is, so that every slip's and page's title is measured with it.
+QString galleryHospitalName();
+
 // The papers the gallery prints every report on: those the print-outs are
 // laid out for (258 mm across landscape, 190 mm portrait), A4, Letter and
 // Legal. Legal is Letter made longer: what fits Letter across fits it, but

@@ -4,6 +4,7 @@
 // form is rendered with a distinct marker in every position ("V7" for the
 // seventh value, a date of February 2001 whose day is the position for a
 // date), so a box that reads the wrong position shows the wrong marker.
+#include "reports/gallerywalk.h"
 #include "support/golden.h"
 #include "support/testsupport.h"
 
@@ -191,6 +192,43 @@ private slots:
                 wrong << QStringLiteral("\"%1\" shows \"%2\", expected \"%3\"").arg(L(caption), *shown, expected);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+
+    // Every slip, form and advice a patient or a ward carries prints the
+    // hospital's name whole on its one line, however long (the gallery's
+    // name of 70 letters), the hospital's name or title wherever the form
+    // takes it from, with nothing on the page cut or printed over.
+    void everyFormPrintsALongHospitalName_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* f : {"AssessSlip.RPT", "ChargeSlip_Formatted.RPT", "Chargeslip.RPT", "CostCenterNumber.RPT", "LabCMForm.rpt",
+                              "LabChargeSlip.RPT", "LabChargeslip_NewFormat.rpt", "LabChargeslip_REQUESTFormat.rpt", "LabFormRefund.rpt",
+                              "LabFormRefund_reprint.rpt", "LabRequestForm.rpt", "LabRequestForm_Cytology.rpt", "LabRequestForm_Renal.rpt",
+                              "LabRequestForm_Surgical.rpt"})
+            QTest::newRow(f) << L(f);
+    }
+    void everyFormPrintsALongHospitalName()
+    {
+        QFETCH(QString, file);
+        test::TestDatabase db;
+        const QString name = reports::galleryHospitalName();
+        QCOMPARE(name.size(), 70);
+        auto r = reporting::Report::open(reporting::findFileIgnoringCase(QStringLiteral(LAB_SOURCE_REPORTS_DIR), file));
+        r->setHospitalName(name);
+        r->setDatabase(QStringLiteral("LABORATORY"));
+        // The hospital's name or title the caller hands over, the rest empty.
+        for (const reporting::ParameterDef& p : r->tmpl().params)
+            if (p.type == reporting::ParamType::Text && (p.name == QLatin1String("HospitalName") || p.name == QLatin1String("HospitalTitle")))
+                r->setParameter(p.name, name);
+        const auto out = r->render(db.conn());
+        int printed = 0;
+        for (const reporting::Primitive& p : out->pages.front().items)
+            if (p.text == name) {
+                QVERIFY2(!p.wrap && !p.cut, qPrintable(file));
+                ++printed;
+            }
+        QVERIFY2(printed > 0, qPrintable(file));
+        QCOMPARE(reporting::layoutProblems(*out).join(QLatin1Char('\n')), QString());
     }
 
     // The request form's lines keep every word in its own column: the

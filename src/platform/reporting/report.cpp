@@ -284,6 +284,10 @@ void paintText(QPainter& p, const Primitive& pr, const QRectF& rect, double font
 
 namespace {
 
+// The width a text may take in a box this wide: a little room to spare, as a
+// printer's or a screen's font may run a little wider than the measuring one.
+double roomAcross(double w) { return w * 0.96; }
+
 // Text measurement on the device texts are set on (typeDevice), with the
 // fonts they print in: widths are the printed widths at every resolution.
 class Measurer {
@@ -899,21 +903,62 @@ private:
     struct Need {
         double height = 0;       // the band and what must print below it on the same page
         std::vector<int> carry;  // marks from which the page's end may go over with it, the preferred first
+        BandKind kind = BandKind::Detail;
+        int level = -1;
+        bool row = false;        // the last row of its run
     };
 
     // Asked of the renderer that prints the band: the marks it may carry
-    // over from are its own.
+    // over from are its own. What goes over is chosen so that the totals
+    // printed right after the band go with it: rows carried to a page that
+    // those totals then carry on again would leave that page holding what
+    // the foot of the page before had room for.
     void place(const Need& need)
     {
         Renderer& root = *m_root;
         if (root.m_measuring || root.m_y + need.height <= root.pageBottom() + 0.001 || !root.m_bodyUsed)
             return;
+        if (!need.carry.empty()) {
+            if (const double after = trailingHeight(need.kind, need.level); after > 0) {
+                for (int k : need.carry)
+                    if (leavesBody(k) && fitsNextPage(k, need.height + after)) {
+                        carryOver(k);
+                        return;
+                    }
+                // The last row goes on alone, its totals after it.
+                if (need.row && need.height + after <= root.pageBottom() - root.continuationTop(*this, m_openLevels, m_row, false) + 0.001) {
+                    root.breakPage();
+                    return;
+                }
+            }
+        }
         for (int k : need.carry)
             if (leavesBody(k) && fitsNextPage(k, need.height)) {
                 carryOver(k);
                 return;
             }
         root.breakPage();
+    }
+
+    // The totals that print right after a band at the current row, before
+    // any other row can: the footers of the groups that end with the row
+    // (outside the band's own, for a footer) and, after the last row, the
+    // report's footer with what is kept below it.
+    double trailingHeight(BandKind kind, int level)
+    {
+        const int n = int(m_values.size());
+        if (m_row < 0 || m_row >= n || kind == BandKind::ReportFooter)
+            return 0;
+        double h = 0;
+        int g = kind == BandKind::GroupFooter ? level - 1 : int(m_t.groups.size()) - 1;
+        for (; g >= 0; --g) {
+            if (m_segs[size_t(g)][size_t(m_segOf[size_t(g)][size_t(m_row)])].end != m_row + 1)
+                return h;
+            h += bandHeight(m_t.groups[size_t(g)].footer, BandKind::GroupFooter, g, true);
+        }
+        if (m_row + 1 == n)
+            h += bandHeight(m_t.reportFooter, BandKind::ReportFooter, -1, true);
+        return h;
     }
 
     // Does the page keep something of its body above mark k?
@@ -924,6 +969,8 @@ private:
     {
         Need n;
         n.height = height;
+        n.kind = kind;
+        n.level = level;
         if (m_root->m_measuring || m_repeating)
             return n;
         if (kind == BandKind::GroupHeader)
@@ -936,8 +983,10 @@ private:
             n.height += followingHeight(-1);
             m_row = saved;
         }
-        else if (isRowBand(kind, level) && lastOfRun(kind))
+        else if (isRowBand(kind, level) && lastOfRun(kind)) {
             n.carry = rowCarry(kind, level);
+            n.row = true;
+        }
         else if (kind == BandKind::GroupFooter || kind == BandKind::ReportFooter) {
             n.height += keptBelow(laid, height);
             n.carry = footerCarry(level);
@@ -1300,9 +1349,7 @@ private:
         }
         Measurer& m = m_root->m_measure;
         const Style& st = l.def->style;
-        // A little room to spare: a printer's or a screen's font may run a
-        // little wider than the measuring one.
-        const double spare = w * 0.96;
+        const double spare = roomAcross(w);
         if (l.def->grow) {
             const double word = m.widthMm(st, l.text, true);
             if (word > spare + 0.01) {
@@ -1344,7 +1391,10 @@ private:
         laid.reserve(b.items.size());
         double height = b.height;
         double placed = b.height;
-        const ItemDef* marked = m_repeating && m_bandKind == BandKind::GroupHeader && b.continuedMark ? continuedItem(b) : nullptr;
+        const ItemDef* marked = !m_repeating                                               ? nullptr
+                                : m_bandKind == BandKind::GroupHeader && b.continuedMark        ? continuedItem(b)
+                                : m_bandKind == BandKind::ReportHeader && m_depth > 0          ? titleItem(b)
+                                                                                                : nullptr;
         for (const ItemDef& it : b.items) {
             if (it.visible && !it.visible->eval(*this).truthy())
                 continue;
@@ -1353,9 +1403,12 @@ private:
             // A centred text the template gives no width of its own runs to
             // the right end of the page's layout (its farthest column), not
             // to the sheet's margin: on wide paper a title stands centred
-            // over its table.
-            if (it.w < 0 && (it.kind == ItemKind::Text || it.kind == ItemKind::Field) && (it.style.align & Qt::AlignHCenter)
-                && m_layoutRight - m_x0 - it.x > 0)
+            // over its table. One the layout is too narrow for (a long
+            // hospital name over a slip's table) is centred over the body,
+            // never shrunk or cut while the body holds it.
+            const bool overLayout = it.w < 0 && (it.kind == ItemKind::Text || it.kind == ItemKind::Field) && (it.style.align & Qt::AlignHCenter)
+                                    && m_layoutRight - m_x0 - it.x > 0 && m_layoutRight - m_x0 - it.x < w;
+            if (overLayout)
                 w = m_layoutRight - m_x0 - it.x;
             double h = it.h >= 0 ? it.h : qMax(0.0, b.height - it.y);
             if (it.kind != ItemKind::Line && it.kind != ItemKind::Subreport)
@@ -1365,6 +1418,8 @@ private:
                 l.text = it.kind == ItemKind::Field ? formatValue(l.value, it.format, it.blankZero) : l.value.toText();
                 if (&it == marked)
                     l.text += QStringLiteral(" ") + continuedMark();
+                if (overLayout && m_root->m_measure.widthMm(it.style, l.text) > roomAcross(w) + 0.01)
+                    w = qMax(0.0, width - it.x);
                 double drop = 0;
                 fitText(l, w, h);
                 if (it.grow && !l.text.isEmpty()) {
@@ -1424,9 +1479,32 @@ private:
         return first;
     }
 
+    // The title of a table printed inside the report, said again with its
+    // column headings on a page the table runs on to, where it is marked as
+    // continued: the text the template names, else the band's first text
+    // when it stands on a line of its own (a band of column headings alone
+    // has no title).
+    const ItemDef* titleItem(const BandDef& b)
+    {
+        const ItemDef* first = continuedItem(b);
+        if (!first || first->continued)
+            return first;
+        for (const ItemDef& it : b.items) {
+            if (&it == first || (it.kind != ItemKind::Text && it.kind != ItemKind::Field) || qAbs(it.y - first->y) >= 0.5)
+                continue;
+            if (it.visible && !it.visible->eval(*this).truthy())
+                continue;
+            const Value v = it.value->eval(*this);
+            if (!(it.kind == ItemKind::Field ? formatValue(v, it.format, it.blankZero) : v.toText()).trimmed().isEmpty())
+                return nullptr;
+        }
+        return first;
+    }
+
     // The height a band would take at the current row (0 when it is hidden),
-    // without printing it.
-    double bandHeight(const BandDef& b, BandKind kind, int level)
+    // without printing it; with `kept`, a footer's with what prints under it
+    // and goes with it (keptBelow).
+    double bandHeight(const BandDef& b, BandKind kind, int level, bool kept = false)
     {
         if (!b.present)
             return 0;
@@ -1440,6 +1518,8 @@ private:
             h = layBand(b, laid);
             if (emptyHeading(kind, laid))
                 h = 0;
+            else if (kept)
+                h += keptBelow(laid, h);
         }
         m_bandKind = savedKind;
         m_bandLevel = savedLevel;
@@ -1930,6 +2010,119 @@ QStringList continuationProblems(const RenderedReport& r)
     return out;
 }
 
+// Does one line of the band (its cells are in reading order) hold two texts
+// or more: column headings?
+bool holdsColumnHeadings(const BandRecord& b)
+{
+    for (size_t i = 0; i < b.cells.size(); ++i)
+        for (size_t j = i + 1; j < b.cells.size() && !b.cells[i].text.trimmed().isEmpty(); ++j)
+            if (qAbs(b.cells[j].y - b.cells[i].y) < 0.5 && !b.cells[j].text.trimmed().isEmpty())
+                return true;
+    return false;
+}
+
+// The first text of a band when it stands on a line of its own (a title);
+// null when the band has none.
+const Cell* titleOf(const BandRecord& b)
+{
+    const auto first = std::find_if(b.cells.begin(), b.cells.end(), [](const Cell& c) { return !c.text.trimmed().isEmpty(); });
+    if (first == b.cells.end())
+        return nullptr;
+    for (const Cell& c : b.cells)
+        if (&c != &*first && qAbs(c.y - first->y) < 0.5 && !c.text.trimmed().isEmpty())
+            return nullptr;
+    return &*first;
+}
+
+// The column headings of the page header head the report's own rows: they
+// never stand on a page that holds none of them, over the column headings of
+// a table printed inside the report (a summary under the report footer,
+// which onFooterPages="false" keeps to its own headings). A table printed
+// inside the report says its title again, marked as continued, on a page it
+// runs on to.
+QStringList tableHeadingProblems(const RenderedReport& r)
+{
+    QStringList out;
+    for (int pg = 0; pg < r.pageCount(); ++pg) {
+        bool header = false, own = false;
+        const BandRecord* other = nullptr;
+        for (const BandRecord& b : r.bands) {
+            if (b.page != pg)
+                continue;
+            if (b.depth == 0 && b.kind == BandKind::PageHeader)
+                header = header || holdsColumnHeadings(b);
+            else if (b.depth == 0 && !b.repeated && b.kind != BandKind::PageFooter && b.kind != BandKind::ReportHeader)
+                own = true;
+            else if (b.depth > 0 && b.kind == BandKind::ReportHeader && !other && holdsColumnHeadings(b))
+                other = &b;
+        }
+        if (header && other && !own)
+            out << QStringLiteral("page %1 prints the page header's column headings over those of the table \"%2\"").arg(pg + 1).arg(other->subreport);
+    }
+    for (const BandRecord& b : r.bands)
+        if (b.repeated && b.depth > 0 && b.kind == BandKind::ReportHeader)
+            if (const Cell* title = titleOf(b); title && !title->text.trimmed().endsWith(continuedMark()))
+                out << QStringLiteral("page %1 says the title \"%2\" again without \"%3\"").arg(b.page + 1).arg(title->text.simplified(), continuedMark());
+    return out;
+}
+
+// No page holds only what the foot of the page before had room for: its
+// bands would have printed there, under the rows before them, unless the
+// template starts a page before them (a band's newPageBefore, a group's
+// newPage) or after the bands above (newPageAfter).
+QStringList roomLeftProblems(const RenderedReport& r, const Template& t)
+{
+    QStringList out;
+    // Bands told without their places on the page cannot be measured.
+    if (std::all_of(r.bands.begin(), r.bands.end(), [](const BandRecord& b) { return b.top <= 0; }))
+        return out;
+    const double foot = t.pageSize.height() - t.margins.bottom() - (t.pageFooter.present ? t.pageFooter.height : 0);
+    const auto own = [](const BandRecord& b) { return !b.repeated && b.kind != BandKind::PageHeader && b.kind != BandKind::PageFooter; };
+    const auto bandOf = [&](const BandRecord& b) -> const BandDef* {
+        if (b.depth != 0)
+            return nullptr;
+        switch (b.kind) {
+        case BandKind::ReportHeader: return &t.reportHeader;
+        case BandKind::Detail: return &t.detail;
+        case BandKind::ReportFooter: return &t.reportFooter;
+        case BandKind::GroupHeader: return b.level >= 0 && b.level < int(t.groups.size()) ? &t.groups[size_t(b.level)].header : nullptr;
+        case BandKind::GroupFooter: return b.level >= 0 && b.level < int(t.groups.size()) ? &t.groups[size_t(b.level)].footer : nullptr;
+        default: return nullptr;
+        }
+    };
+    std::vector<double> bottom(size_t(r.pageCount()), t.margins.top()), top(size_t(r.pageCount()), 1e9), end(size_t(r.pageCount()), 0);
+    std::vector<char> starts(size_t(r.pageCount()), 0), breaksAfter(size_t(r.pageCount()), 0);
+    std::vector<const BandRecord*> lastOwn(size_t(r.pageCount()), nullptr);
+    for (const BandRecord& b : r.bands) {
+        if (b.page < 0 || b.page >= r.pageCount() || b.kind == BandKind::PageFooter)
+            continue;
+        const size_t pg = size_t(b.page);
+        bottom[pg] = qMax(bottom[pg], b.top + b.height);
+        if (!own(b))
+            continue;
+        top[pg] = qMin(top[pg], b.top);
+        end[pg] = qMax(end[pg], b.top + b.height);
+        const BandDef* def = bandOf(b);
+        if (b.startsPage || (b.depth == 0 && b.kind == BandKind::GroupHeader && bandOf(b) && t.groups[size_t(b.level)].newPage))
+            starts[pg] = 1;
+        lastOwn[pg] = &b;
+        breaksAfter[pg] = def && def->newPageAfter;
+    }
+    for (int pg = 1; pg < r.pageCount(); ++pg) {
+        const size_t p = size_t(pg);
+        if (!lastOwn[p] || starts[p] || breaksAfter[p - 1])
+            continue;
+        const double held = end[p] - top[p], room = foot - bottom[p - 1];
+        if (held <= room - 0.01)
+            out << QStringLiteral("page %1 holds only what the foot of page %2 had room for (%3 mm of %4 mm)")
+                       .arg(pg + 1)
+                       .arg(pg)
+                       .arg(held, 0, 'f', 1)
+                       .arg(room, 0, 'f', 1);
+    }
+    return out;
+}
+
 // A page that goes on with a group begun on a page before (its rows, its
 // total, or a group inside it) names the group: its heading said again,
 // outer groups first, on the last page too, under the rows a total took
@@ -2074,6 +2267,21 @@ QStringList layoutProblems(const RenderedReport& r)
     // alignment places it in its box, on the same line as another's.
     if (qGuiApp) {
         Measurer m;
+        // A centred text without a width of its own (a title, the
+        // hospital's name) is printed whole at its size wherever the body
+        // holds it.
+        for (int pg = 0; pg < r.pageCount() && r.tmpl; ++pg)
+            for (const Primitive& p : r.pages[size_t(pg)].items) {
+                if (p.kind != Primitive::Kind::Text || !p.item || p.item->w >= 0 || !p.style || !(p.style->align & Qt::AlignHCenter)
+                    || (p.fit >= 1.0f && !p.cut) || p.text.contains(QLatin1Char('\n')))
+                    continue;
+                const double body = r.tmpl->pageSize.width() - r.tmpl->margins.right() - p.rect.left();
+                if (m.widthMm(*p.style, p.text) <= roomAcross(body) + 0.01)
+                    out << QStringLiteral("page %1: \"%2\" is printed at %3% of its size, though the body holds it whole")
+                               .arg(pg + 1)
+                               .arg(p.text.simplified())
+                               .arg(qRound(p.fit * 100));
+            }
         for (int pg = 0; pg < r.pageCount(); ++pg) {
             struct Ink {
                 QRectF rect;
@@ -2246,6 +2454,12 @@ QStringList layoutProblems(const RenderedReport& r)
         }
         return true;
     };
+    // What stands above each page's body: its page header and the headings
+    // said again there.
+    std::vector<double> headingsHeight(size_t(r.pageCount()), 0);
+    for (const BandRecord& b : r.bands)
+        if (b.page >= 0 && b.page < r.pageCount() && (b.kind == BandKind::PageHeader || b.repeated))
+            headingsHeight[size_t(b.page)] += b.height;
     for (const auto& [at, pc] : count) {
         const auto [table, pg] = at;
         const auto before = count.find({table, pg - 1});
@@ -2256,9 +2470,12 @@ QStringList layoutProblems(const RenderedReport& r)
         // on the page before, whether it went over because it did not fit
         // there or with a total that did not: the row before it should have
         // gone with it, unless the two could not go together.
+        // Measured as the planner measures the page: under its page header
+        // and the headings it says again.
         const int previous = rowsBefore ? before->second.lastRow : -1;
         const bool together = previous >= 0 && pc.firstRow >= 0
-                              && r.bands[size_t(previous)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight <= 2 * half + 0.001;
+                              && headingsHeight[size_t(pg)] + r.bands[size_t(previous)].height + r.bands[size_t(pc.firstRow)].height + pc.loneHeight
+                                     <= 2 * half + 0.001;
         if (pc.rows == 1 && pc.lone > 0 && pc.body == pc.lone + 1 && !pc.opensGroup && together && sameRun(table, previous, pc.firstRow))
             out << QStringLiteral("page %1 holds a single row with the totals").arg(pg + 1);
     }
@@ -2299,6 +2516,8 @@ QStringList layoutProblems(const RenderedReport& r)
     if (r.tmpl) {
         out << bodyProblems(r, *r.tmpl);
         out << continuationProblems(r);
+        out << tableHeadingProblems(r);
+        out << roomLeftProblems(r, *r.tmpl);
         out << groupHeadingProblems(r, *r.tmpl);
     }
     out << blankLineProblems(r);

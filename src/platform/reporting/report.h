@@ -230,7 +230,11 @@ private:
 // of the page before without their column headings, or with a group without
 // the heading it asks to be said again, a row grown taller than the lines
 // printed in it (a blank line under it, measured where the painter puts the
-// ink), two columns of a row closer than kColumnGapMm (columngaps.h). Needs the
+// ink), two columns of a row closer than kColumnGapMm (columngaps.h), a page
+// header's column headings over another table's on a page of none of its
+// rows, a table's title said again without the continued mark, a centred
+// title without a width of its own printed smaller though the body holds it,
+// a page holding only what the foot of the page before had room for. Needs the
 // fonts of a GUI application (with none, only the bands are looked at).
 QStringList layoutProblems(const RenderedReport& r);
 

@@ -982,6 +982,136 @@ private slots:
         QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
     }
 
+    // Two groups whose headings are said again, nine rows of 5 mm and 25 mm
+    // of totals on a body of 50 mm under a page header of 6 mm. The last
+    // row cannot take the one before it along with the totals (the two,
+    // the totals, the page header and the two headings said again need
+    // 51 mm): it goes over alone with them, and the row before stays at the
+    // foot of its page rather than begin a page of its own there (laid out
+    // as before, the check named that page: "page 3 holds only what the
+    // foot of page 2 had room for"). The check measures the last page as
+    // the planner does, headings included, and finds nothing wrong with
+    // the row alone with its totals.
+    void pageFootKeepsWhatItHasRoomFor()
+    {
+        test::TestDatabase db;
+        QString rows = QStringLiteral("SELECT 1 AS N");
+        for (int n = 2; n <= 9; ++n)
+            rows += QStringLiteral(" UNION ALL SELECT %1").arg(n);
+        const auto t = Template::parse(
+            QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\" size=\"10\">"
+                           "<data><query>SELECT N, 'A1' AS A, CASE WHEN N &lt;= 7 THEN 'B1' ELSE 'B2' END AS B FROM (%1) AS x ORDER BY N</query></data>"
+                           "<pageHeader height=\"6\"><text w=\"30\">Row</text><text x=\"40\" w=\"30\">Value</text></pageHeader>"
+                           "<group name=\"A\" by=\"A\" repeatHeader=\"true\"><header height=\"5\"><field w=\"80\" value=\"A\"/></header>"
+                           "<footer height=\"10\"><field w=\"80\" value=\"'Total ' &amp; A\"/></footer></group>"
+                           "<group name=\"B\" by=\"B\" repeatHeader=\"true\"><header height=\"5\"><field w=\"80\" value=\"B\"/></header>"
+                           "<footer height=\"5\"><field w=\"80\" value=\"'Total ' &amp; B\"/></footer></group>"
+                           "<detail height=\"5\"><field w=\"30\" value=\"'R' &amp; N\"/></detail>"
+                           "<reportFooter height=\"10\"><field w=\"80\" value=\"'Grand total ' &amp; count()\"/></reportFooter></report>")
+                .arg(rows)
+                .toUtf8(),
+            QStringLiteral("Foot.rpt"), templatesDir());
+        const auto out = Report::fromTemplate(t)->render(db.conn());
+        QStringList pages(out->pageCount());
+        for (const BandRecord& b : out->bands) {
+            if (b.kind == BandKind::PageHeader)
+                continue;
+            QStringList texts;
+            for (const Cell& c : b.cells)
+                texts << c.text;
+            pages[b.page] += (pages[b.page].isEmpty() ? QString() : QStringLiteral(", ")) + texts.join(QLatin1Char(' '));
+        }
+        QCOMPARE(pages, (QStringList{QStringLiteral("A1, B1, R1, R2, R3, R4, R5"),
+                                     QStringLiteral("A1 (continued), B1 (continued), R6, R7, Total B1, B2, R8"),
+                                     QStringLiteral("A1 (continued), B2 (continued), R9, Total B2, Total A1, Grand total 9")}));
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+    }
+
+    // A title centred without a width of its own stands centred over the
+    // table (here the 132 mm of a slip's columns on A4, 8 mm margins) where
+    // it fits there, over the body where it does not: a long hospital name
+    // in 12 pt bold prints whole at its size while the body holds it, and
+    // one longer still only as much smaller as the body asks, never cut.
+    void centredTitleOverTheLayoutOrTheBody_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("box");  // the width it is centred in, mm
+        QTest::addColumn<bool>("fullSize");
+        QTest::newRow("short") << QStringLiteral("ST. BRIGID GENERAL HOSPITAL") << 132.0 << true;
+        QTest::newRow("64 letters") << QStringLiteral("SAINT BRIGID OF KILDARE GENERAL HOSPITAL AND MEDICAL CENTER, INC") << 194.0 << true;
+        QTest::newRow("70 letters") << QStringLiteral("SAINT BRIGID OF KILDARE GENERAL HOSPITAL AND MEDICAL CENTER FOUNDATION") << 194.0 << false;
+    }
+    void centredTitleOverTheLayoutOrTheBody()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, box);
+        QFETCH(bool, fullSize);
+        test::TestDatabase db;
+        const auto t = Template::parse(QByteArrayLiteral("<report page=\"A4\" margins=\"8\" size=\"9\">"
+                                                         "<reportHeader height=\"12\"><text y=\"0\" h=\"6\" size=\"12\" bold=\"true\" align=\"center\">{HospitalName}</text>"
+                                                         "<text y=\"6\" h=\"6\" align=\"center\">LABORATORY ASSESSMENT SLIP</text></reportHeader>"
+                                                         "<detail height=\"5\"><text w=\"100\">Exam</text><text x=\"102\" w=\"30\" align=\"right\">Amount</text></detail>"
+                                                         "</report>"),
+                                       QStringLiteral("Slip.rpt"), templatesDir());
+        auto report = Report::fromTemplate(t);
+        report->setHospitalName(name);
+        const auto out = report->render(db.conn());
+        const auto& items = out->pages.front().items;
+        const auto title = std::find_if(items.begin(), items.end(), [&](const Primitive& p) { return p.text == name; });
+        QVERIFY(title != items.end());
+        QVERIFY(!title->cut && !title->wrap);
+        if (fullSize)
+            QCOMPARE(title->fit, 1.0f);
+        else
+            QVERIFY2(title->fit < 1.0f && title->fit > 0.9f, qPrintable(QString::number(title->fit)));
+        QCOMPARE(title->rect.left(), 8.0);
+        QCOMPARE(title->rect.width(), box);
+        // The slip's own title, short, stays over the table.
+        const auto slip = std::find_if(items.begin(), items.end(), [](const Primitive& p) { return p.text == QLatin1String("LABORATORY ASSESSMENT SLIP"); });
+        QCOMPARE(slip->rect.width(), 132.0);
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+    }
+
+    // The check names a page that holds only what the foot of the page
+    // before had room for, unless the template starts a page there.
+    void roomLeftAtAPageFootIsReported_data()
+    {
+        QTest::addColumn<double>("held");  // mm the second page holds
+        QTest::addColumn<bool>("startsPage");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("room for it") << 10.0 << false << QStringLiteral("page 2 holds only what the foot of page 1 had room for (10.0 mm of 30.0 mm)");
+        QTest::newRow("no room") << 35.0 << false << QString();
+        QTest::newRow("a page of its own") << 10.0 << true << QString();
+    }
+    void roomLeftAtAPageFootIsReported()
+    {
+        QFETCH(double, held);
+        QFETCH(bool, startsPage);
+        QFETCH(QString, problem);
+        RenderedReport r;
+        r.pageSize = QSizeF(100, 60);
+        r.tmpl = Template::parse(QByteArrayLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\"/>"), QStringLiteral("Room.rpt"),
+                                 templatesDir());
+        for (int p = 0; p < 2; ++p) {
+            BandRecord b;
+            b.page = p;
+            b.top = 5;
+            b.height = p == 0 ? 20 : held;
+            b.startsPage = p == 1 && startsPage;
+            Cell c;
+            c.text = QString::number(p + 1);
+            b.cells.push_back(c);
+            r.bands.push_back(b);
+            Page page;
+            Primitive pr;
+            pr.text = c.text;
+            pr.rect = QRectF(5, 5, 90, 5);
+            page.items.push_back(pr);
+            r.pages.push_back(page);
+        }
+        QCOMPARE(layoutProblems(r).join(QLatin1Char('\n')), problem);
+    }
+
     // The legibility check finds what is drawn outside a page's body or its
     // footer outside the paper's margins, and rows that run on to a page
     // without their headings.
@@ -1045,51 +1175,72 @@ private slots:
         QCOMPARE(layoutProblems(*r).join(QLatin1Char('\n')), problem);
     }
 
-    // A summary under the report footer that starts a page of its own
-    // (newPageBefore on its header) prints there without the main body's
-    // column headings when the page header says onFooterPages="false".
+    // A summary under the report footer, a table with its own title and
+    // column headings, that starts a page of its own (newPageBefore on its
+    // header) or begins under the body's last rows and runs on: the pages
+    // it holds alone print without the body's column headings when the page
+    // header says onFooterPages="false", and the check names each page that
+    // prints them over the summary's own. On every page it runs on to, its
+    // title is said again marked as continued.
     void summaryPagesWithoutTheBodysHeadings_data()
     {
         QTest::addColumn<QString>("attribute");
-        QTest::addColumn<bool>("headingOnSummaryPage");
-        QTest::newRow("headings left off") << QStringLiteral(" onFooterPages=\"false\"") << false;
-        QTest::newRow("headings by default") << QString() << true;
+        QTest::addColumn<QString>("newPage");
+        QTest::addColumn<QString>("pages");  // per page: "h" the page header, "S" the summary's title, "D" rows of either
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a page of its own, headings left off") << QStringLiteral(" onFooterPages=\"false\"") << QStringLiteral("true")
+                                                              << QStringLiteral("hD|S:SUMMARY D|S:SUMMARY (continued) D") << QString();
+        QTest::newRow("a page of its own, headings by default")
+            << QString() << QStringLiteral("true") << QStringLiteral("hD|hS:SUMMARY D|hS:SUMMARY (continued) D")
+            << QStringLiteral("page 2 prints the page header's column headings over those of the table \"Summary\"\n"
+                              "page 3 prints the page header's column headings over those of the table \"Summary\"");
+        QTest::newRow("under the rows, headings left off") << QStringLiteral(" onFooterPages=\"false\"") << QStringLiteral("false")
+                                                           << QStringLiteral("hDS:SUMMARY D|S:SUMMARY (continued) D|S:SUMMARY (continued) D") << QString();
+        QTest::newRow("under the rows, headings by default")
+            << QString() << QStringLiteral("false") << QStringLiteral("hDS:SUMMARY D|hS:SUMMARY (continued) D|hS:SUMMARY (continued) D")
+            << QStringLiteral("page 2 prints the page header's column headings over those of the table \"Summary\"\n"
+                              "page 3 prints the page header's column headings over those of the table \"Summary\"");
     }
     void summaryPagesWithoutTheBodysHeadings()
     {
         QFETCH(QString, attribute);
-        QFETCH(bool, headingOnSummaryPage);
+        QFETCH(QString, newPage);
+        QFETCH(QString, pages);
+        QFETCH(QString, problem);
         test::TestDatabase db;
         QString data = QStringLiteral("SELECT 1 AS N");
-        for (int n = 2; n <= 6; ++n)
+        for (int n = 2; n <= 4; ++n)
             data += QStringLiteral(" UNION ALL SELECT %1").arg(n);
+        QString summary = QStringLiteral("SELECT 1 AS N");
+        for (int n = 2; n <= 12; ++n)
+            summary += QStringLiteral(" UNION ALL SELECT %1").arg(n);
         const auto t = Template::parse(
             QStringLiteral("<report page=\"custom\" width=\"100\" height=\"60\" margins=\"5\">"
                            "<data><query>%1 ORDER BY N</query></data>"
-                           "<pageHeader height=\"5\"%2><text>HEADING</text></pageHeader>"
-                           "<detail height=\"5\"><field value=\"N\"/></detail>"
-                           "<reportFooter height=\"5\"><field value=\"sum(N)\"/>"
-                           "<subreport name=\"Summary\" y=\"5\"><report><data><query>%1 ORDER BY N</query></data>"
-                           "<reportHeader height=\"5\" newPageBefore=\"true\"><text>SUMMARY</text></reportHeader>"
-                           "<detail height=\"5\"><field value=\"N * 10\"/></detail></report></subreport>"
+                           "<pageHeader height=\"5\"%2><text w=\"40\">Row</text><text x=\"40\" w=\"40\">Value</text></pageHeader>"
+                           "<detail height=\"5\"><field w=\"40\" value=\"N\"/></detail>"
+                           "<reportFooter height=\"5\"><field w=\"40\" value=\"sum(N)\"/>"
+                           "<subreport name=\"Summary\" y=\"5\"><report><data><query>%3 ORDER BY N</query></data>"
+                           "<reportHeader height=\"10\" newPageBefore=\"%4\"><text>SUMMARY</text>"
+                           "<text y=\"5\" w=\"40\">Line</text><text x=\"40\" y=\"5\" w=\"40\">Tenfold</text></reportHeader>"
+                           "<detail height=\"5\"><field w=\"40\" value=\"N\"/><field x=\"40\" w=\"40\" value=\"N * 10\"/></detail></report></subreport>"
                            "</reportFooter></report>")
-                .arg(data, attribute)
+                .arg(data, attribute, summary, newPage)
                 .toUtf8(),
             QStringLiteral("Summary.rpt"), templatesDir());
         const auto out = Report::fromTemplate(t)->render(db.conn());
-        QCOMPARE(out->pageCount(), 2);
-        int summaryPage = -1;
-        QList<int> headed;
+        QStringList got(out->pageCount());
         for (const BandRecord& b : out->bands) {
+            QString& page = got[b.page];
             if (b.kind == BandKind::PageHeader)
-                headed << b.page;
-            if (b.subreport == QLatin1String("Summary") && b.kind == BandKind::ReportHeader)
-                summaryPage = b.page;
+                page += QLatin1Char('h');
+            else if (b.kind == BandKind::ReportHeader && b.depth > 0)
+                page += QStringLiteral("S:") + b.cells.front().text + QLatin1Char(' ');
+            else if (b.kind == BandKind::Detail && !page.endsWith(QLatin1Char('D')))
+                page += QLatin1Char('D');
         }
-        QCOMPARE(summaryPage, 1);
-        QVERIFY(headed.contains(0));
-        QCOMPARE(headed.contains(1), headingOnSummaryPage);
-        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), QString());
+        QCOMPARE(got.join(QLatin1Char('|')), pages);
+        QCOMPARE(layoutProblems(*out).join(QLatin1Char('\n')), problem);
     }
 
     // A name that wraps in a grown box starts on its row: its first line is
