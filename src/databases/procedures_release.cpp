@@ -83,8 +83,8 @@ void registerReleaseProcedures()
                QVariantList params{QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))};
                const QString lastName = a.text(2).trimmed();
                if (!lastName.isEmpty()) {
-                   sql += L(" AND COALESCE(m.LastName, cp.LastName) LIKE ? ESCAPE '!'");
-                   params << likeStartsWith(lastName);
+                   sql += L(" AND ") + nameFolded(L("COALESCE(m.LastName, cp.LastName, '')")) + L(" LIKE ? ESCAPE '!'");
+                   params << nameStartsWith(lastName);
                }
                const QString section = a.text(3).trimmed();
                if (!section.isEmpty() && section.compare(L("All Sections"), Qt::CaseInsensitive) != 0) {
