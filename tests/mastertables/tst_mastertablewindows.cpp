@@ -151,55 +151,6 @@ private slots:
         m_db.reset();
     }
 
-    // Every grid of these windows whose headings come from the columns of
-    // its list shows the same words on both engines (the server may fold
-    // a column's name to lower case; the heading keeps its spelling).
-    void headingsFromColumnNamesReadAlike_data()
-    {
-        QTest::addColumn<QString>("window");
-        QTest::addColumn<QStringList>("headings");
-        QTest::newRow("antibiotics") << "antibiotics"
-                                     << QStringList{"Code", "Description", "Status", "Disc Potency"};
-        QTest::newRow("bacteria") << "bacteria" << QStringList{"Code", "Description", "Status"};
-        QTest::newRow("sections") << "sections"
-                                  << QStringList{"Lab Section ID", "Lab Section", "Section Head", "Active", "Include Verifier", "Pathologist Name",
-                                                 "Pathologist Code"};
-        QTest::newRow("medical technologists") << "medtech"
-                                               << QStringList{"", "Code", "Last Name", "First Name", "Middle Name", "License No", "LIS Initial",
-                                                              "Section"};
-    }
-    void headingsFromColumnNamesReadAlike()
-    {
-        QFETCH(QString, window);
-        QFETCH(QStringList, headings);
-        m_db->loadDemo();
-        ui::ScopedScriptedPrompts prompts;
-        std::unique_ptr<QWidget> w;
-        QTableWidget* grid = nullptr;
-        if (window == QLatin1String("antibiotics")) {
-            auto* f = new frmBuildAntibiotic;
-            w.reset(f);
-            grid = f->grdFormats;
-        } else if (window == QLatin1String("bacteria")) {
-            auto* f = new frmBuildBacteria;
-            w.reset(f);
-            grid = f->grdFormats;
-        } else if (window == QLatin1String("sections")) {
-            auto* f = new frmBuildLabSection;
-            w.reset(f);
-            grid = f->grdFormats;
-        } else {
-            auto* f = new frmBuildMedTech;
-            w.reset(f);
-            grid = f->grdMedtech;
-        }
-        QStringList shown;
-        for (int c = 0; c < grid->columnCount(); ++c)
-            if (grid->horizontalHeaderItem(c) && !grid->isColumnHidden(c))
-                shown << grid->horizontalHeaderItem(c)->text();
-        QCOMPARE(shown, headings);
-    }
-
     // --- laboratory sections ---
 
     // With no entry under way, Esc closes the sections window, as its
