@@ -237,6 +237,21 @@ StoredResult storedResult(Connection& c, qint64 requestNum)
     return s;
 }
 
+bool withdrawRelease(Connection& c, qint64 requestNum, const QString& employee)
+{
+    const Recordset line = c.query(QStringLiteral("SELECT IdNum, RefNum, NurseRequestNum FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                   {requestNum});
+    if (line.isEmpty() || line.first().text(QStringLiteral("NurseRequestNum")).trimmed().isEmpty())
+        return false;
+    const Row l = line.first();
+    return c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET forLabRelease = 0, LabReleaseDate = NULL, "
+                                    "LabReleaseUser = COALESCE(NULLIF(?, ''), LabReleaseUser) WHERE IdNum = ? AND ReferenceNum = ? "
+                                    "AND RequestNum = ? AND COALESCE(forLabRelease, 0) = 1"),
+                     {employee, l.text(QStringLiteral("IdNum")).trimmed(), l.text(QStringLiteral("RefNum")).trimmed(),
+                      l.text(QStringLiteral("NurseRequestNum")).trimmed()})
+           > 0;
+}
+
 ResultChange recordResultChange(Connection& c, qint64 requestNum, const QString& employee, const StoredResult& before)
 {
     ResultChange out;
@@ -246,16 +261,11 @@ ResultChange recordResultChange(Connection& c, qint64 requestNum, const QString&
     c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RequestNum = ? AND RequestStatus IN ('V', 'v')"),
               {requestNum});
     out.unverified = before.status == QLatin1String("V") || !before.verifiedBy.isEmpty();
-    const Recordset line = c.query(QStringLiteral("SELECT IdNum, RefNum, NurseRequestNum FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+    const Recordset line = c.query(QStringLiteral("SELECT RefNum, NurseRequestNum FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
                                    {requestNum});
     const QString refNum = line.isEmpty() ? QString() : line.first().text(QStringLiteral("RefNum")).trimmed();
     const QString stationNum = line.isEmpty() ? QString() : line.first().text(QStringLiteral("NurseRequestNum")).trimmed();
-    if (!stationNum.isEmpty())
-        out.withdrawn = c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET forLabRelease = 0, LabReleaseDate = NULL, "
-                                                 "LabReleaseUser = ? WHERE IdNum = ? AND ReferenceNum = ? AND RequestNum = ? "
-                                                 "AND COALESCE(forLabRelease, 0) = 1"),
-                                  {employee, line.first().text(QStringLiteral("IdNum")).trimmed(), refNum, stationNum})
-                        > 0;
+    out.withdrawn = withdrawRelease(c, requestNum, employee);
     if (out.unverified)
         logAction(c, employee,
                   QStringLiteral("CHANGED VERIFIED RESULT %1-%2, verified by %3 on %4")

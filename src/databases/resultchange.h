@@ -27,6 +27,11 @@ struct StoredResult {
 // The line's result as it stands, read on the caller's connection.
 StoredResult storedResult(db::Connection& c, qint64 requestNum);
 
+// Withdraws the ward's release of a line's result (its station line no
+// longer says released), by `employee` (empty: the last releaser stays
+// named); true when the ward held it as released.
+bool withdrawRelease(db::Connection& c, qint64 requestNum, const QString& employee);
+
 struct ResultChange {
     bool unverified = false;  // a verification was taken off
     bool withdrawn = false;   // a release to the ward was withdrawn
