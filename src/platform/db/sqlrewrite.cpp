@@ -193,7 +193,7 @@ QStringList spelledAsWritten(const QString& sql, const QStringList& names)
         if (name != key || quoted.contains(name))
             out << name;
         else
-            out << alias.value(key, mention.value(key, declaredSpellings().value(key, name)));
+            out << alias.value(key, declaredSpellings().value(key, mention.value(key, name)));
     }
     return out;
 }

@@ -24,9 +24,9 @@ QString normalizeRoutineName(const QString& name);
 // folds an unquoted name or alias to lower case ("DiscPotency" comes back
 // "discpotency"), SQLite keeps it: a heading made from a column name must
 // read the same on both, so a name the server answered in lower case takes
-// the spelling the statement gave it (an alias after AS first, then any
-// other mention; a name the statement quoted stays as quoted), else the
-// spelling the schema declared (SELECT *).
+// the spelling SQLite gives it: an alias's as written after AS, a column's
+// as the schema declares it (SELECT * too), else as the statement mentions
+// it; a name the statement quoted stays as quoted.
 QStringList spelledAsWritten(const QString& sql, const QStringList& names);
 // The declared spellings of the schema's column names (registered once).
 void registerColumnSpellings(const QStringList& columns);
