@@ -251,6 +251,7 @@ private slots:
         QTest::newRow("analyser entry") << "entry" << "LB2600101" << "1" << "" << "Analyser Result Entry" << "W" << 2;
         QTest::newRow("verification") << "verification" << "LB2600301" << "43" << "" << "Result Entry" << "V" << 1;
         QTest::newRow("editing a released result") << "editing" << "LB2600301" << "22" << "" << "Result Entry" << "V" << 2;
+        QTest::newRow("editing a culture") << "editing" << "LB2609101" << "86" << "" << "Result Entry" << "W" << 2;
     }
     void savedAsItStandsWritesNothing()
     {
