@@ -3,6 +3,7 @@
 #include "databases/billreversal.h"
 #include "databases/sectiontargets.h"
 #include "databases/upgrade.h"
+#include "platform/db/sqlrewrite.h"
 #include "platform/db/transaction.h"
 #include "platform/db/textlimits.h"
 
@@ -84,6 +85,13 @@ void registerAllProcedures()
     registerMoneyReportProcedures();
     registerWorkloadReportProcedures();
     registerReagentReportProcedures();
+    // Headings made from column names read as the schema spells them on
+    // every engine.
+    QStringList columns;
+    for (const db::Table& t : allTables())
+        for (const db::Column& c : t.columns)
+            columns << c.name;
+    db::registerColumnSpellings(columns);
 }
 
 namespace {

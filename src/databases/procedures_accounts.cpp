@@ -36,9 +36,11 @@ QString patientColumns()
 Recordset cashPatients(Connection& c, int listOption, bool lookUp, const QString& text)
 {
     const QString t = text.trimmed();
+    const QString names = nameFolded(QStringLiteral("m.LastName")) + QStringLiteral(" LIKE ? ESCAPE '!' OR ") +
+                          nameFolded(QStringLiteral("m.FirstName")) + QStringLiteral(" LIKE ? ESCAPE '!'");
     const QString match = lookUp ? QStringLiteral("(%1.IdNum = ? OR %1.HospNum = ?)")
-                                 : QStringLiteral("(m.LastName LIKE ? ESCAPE '!' OR m.FirstName LIKE ? ESCAPE '!' OR %1.IdNum = ? OR %1.HospNum = ?)");
-    const QString like = likeStartsWith(t.toUpper());
+                                 : QStringLiteral("(") + names + QStringLiteral(" OR %1.IdNum = ? OR %1.HospNum = ?)");
+    const QString like = nameStartsWith(t);
     const QVariantList args = lookUp ? QVariantList{t, t} : QVariantList{like, like, t, t};
     QString sql;
     QVariantList all;
@@ -56,7 +58,7 @@ Recordset cashPatients(Connection& c, int listOption, bool lookUp, const QString
            QStringLiteral(" AS IdNum, m.HospNum, m.LastName, m.FirstName, m.MiddleName, m.ZipCode, m.Barangay, m.HouseStreet, "
                           "z.Town, z.Province, m.Sex, m.BirthDate, m.CivilStatus, m.Age, m.TransDate AS RegDate, 1 AS Walkin "
                           "FROM PATIENT_DATA..tbCashPatient m LEFT JOIN BUILD_FILE..tbCoZipCode z ON z.ZipCode = m.ZipCode WHERE ") +
-           (lookUp ? QStringLiteral("m.HospNum = ?") : QStringLiteral("(m.LastName LIKE ? ESCAPE '!' OR m.FirstName LIKE ? ESCAPE '!' OR m.HospNum = ?)")) +
+           (lookUp ? QStringLiteral("m.HospNum = ?") : QStringLiteral("(") + names + QStringLiteral(" OR m.HospNum = ?)")) +
            QStringLiteral(" ORDER BY 3, 4, 15 DESC");
     all << (lookUp ? QVariantList{t} : QVariantList{like, like, t});
     return c.query(sql, all);

@@ -68,11 +68,11 @@ void registerCashProcedures()
                const QString name = a.text(0);
                if (name.trimmed().isEmpty())
                    return Recordset(QStringList{QStringLiteral("Patient Name")});
-               const PrefixRange range = prefixRange(name);
-               return typedListRows(c.query(kAssessmentSelect
-                                                  + QStringLiteral("WHERE PatientName >= ? AND PatientName < ? AND PatientName LIKE ? ESCAPE '!'")
+               const PrefixRange range = namePrefixRange(name);
+               return typedListRows(c.query(kAssessmentSelect + QStringLiteral("WHERE PatientName >= ? AND PatientName < ? AND ")
+                                                  + nameFolded(QStringLiteral("PatientName")) + QStringLiteral(" LIKE ? ESCAPE '!'")
                                                   + kAssessmentOrder + QStringLiteral(" LIMIT 500"),
-                                              {range.from, range.to, likeStartsWith(name)}));
+                                              {range.from, range.to, nameStartsWith(name)}));
            }});
 
     // The items of one assessment as its slip prints them, revoked items

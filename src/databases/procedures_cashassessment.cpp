@@ -27,9 +27,10 @@ void registerCashAssessmentProcedures()
                                   "FROM BILLING..tbCashAssessment a LEFT JOIN BUILD_FILE..tbCoLabExam e ON e.LabExamID = a.ItemID "
                                   "WHERE COALESCE(a.ORNumber, '') <> '' AND a.Posted = 0 AND COALESCE(a.Status, '') <> 'R' "
                                   "AND COALESCE(a.RevenueID, 'LB') = ? "
-                                  "AND (a.PatientName LIKE ? ESCAPE '!' OR a.ORNumber LIKE ? ESCAPE '!') "
-                                  "ORDER BY a.PatientName, a.ORNumber, a.LineNo"),
-                              {a.text(0).trimmed().isEmpty() ? QStringLiteral("LB") : a.text(0).trimmed(), likeStartsWith(text),
+                                  "AND (%1 LIKE ? ESCAPE '!' OR a.ORNumber LIKE ? ESCAPE '!') "
+                                  "ORDER BY a.PatientName, a.ORNumber, a.LineNo")
+                                  .arg(nameFolded(QStringLiteral("a.PatientName"))),
+                              {a.text(0).trimmed().isEmpty() ? QStringLiteral("LB") : a.text(0).trimmed(), nameStartsWith(text),
                                likeStartsWith(text)});
            }});
 

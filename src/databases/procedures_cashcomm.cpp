@@ -127,9 +127,9 @@ void registerCashCommunicationProcedures()
                const QString search = a.text(1).trimmed();
                if (!search.isEmpty()) {
                    const QString pattern = likeContains(search.toUpper());
-                   sql += L(" AND (UPPER(COALESCE(a.PatientName, '')) LIKE ? ESCAPE '!' OR UPPER(COALESCE(a.RefNum, '')) LIKE ? ESCAPE '!' "
+                   sql += L(" AND (") + nameFolded(L("COALESCE(a.PatientName, '')")) + L(" LIKE ? ESCAPE '!' OR UPPER(COALESCE(a.RefNum, '')) LIKE ? ESCAPE '!' "
                             "OR UPPER(COALESCE(a.ORNumber, '')) LIKE ? ESCAPE '!' OR UPPER(COALESCE(a.HospNum, '')) LIKE ? ESCAPE '!')");
-                   args << pattern << pattern << pattern << pattern;
+                   args << nameContains(search) << pattern << pattern << pattern;
                }
                return c.query(sql + L(" ORDER BY a.TransDate, a.RefNum, a.LineNo, a.AssessmentID"), args);
            }});
@@ -146,8 +146,8 @@ void registerCashCommunicationProcedures()
                    + L(kLogbookPending);
                QVariantList args;
                if (!a.text(0).trimmed().isEmpty()) {
-                   sql += L(" AND UPPER(COALESCE(m.LastName, '')) LIKE ? ESCAPE '!'");
-                   args << likeStartsWith(a.text(0).toUpper());
+                   sql += L(" AND ") + nameFolded(L("COALESCE(m.LastName, '')")) + L(" LIKE ? ESCAPE '!'");
+                   args << nameStartsWith(a.text(0));
                }
                return withAges(c, c.query(sql + L(" ORDER BY l.RequestDate, l.RefNum, l.LogbookID"), args));
            }});

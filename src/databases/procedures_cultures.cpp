@@ -2,6 +2,7 @@
 // organism and the antibiotic readings of a culture line.
 #include "databases/cultures.h"
 #include "databases/databases.h"
+#include "databases/resultchange.h"
 #include "platform/db/procedures.h"
 
 #include <QSet>
@@ -48,7 +49,10 @@ void registerCultureProcedures()
     // the six texts in the order of the report parts, the organism's
     // bacteria code (empty: nothing isolated), then pairs of antibiotic code
     // and reading ("S", "I" or "R"; a pair with an empty reading is left
-    // out). The whole culture is replaced. The line must exist, must not be
+    // out). The whole culture is replaced, and a change of a saved result
+    // is recorded as any change of its values (its verification taken off,
+    // its release withdrawn); a culture given as stored writes nothing. The
+    // line must exist, must not be
     // cancelled or refunded and must be of a culture exam; readings need an
     // organism.
     r.add({QStringLiteral("LABORATORY.Lab_CultureResult_Save"), 9, 9 + 2 * 500, true, [](Connection& c, const ProcArgs& a) {
@@ -90,6 +94,30 @@ void registerCultureProcedures()
                if (!readings.isEmpty() && organism.isEmpty())
                    throw DbError(QStringLiteral("Antibiotic readings need the organism isolated."));
 
+               // A culture saved as it stands writes nothing: the result
+               // keeps its date, its verification and its release.
+               const Recordset stored = c.query(QStringLiteral("SELECT Specimen, PreliminaryReport, FinalReport, Site, ColonyCount, Remarks, "
+                                                               "OrganismCode FROM LABORATORY..tbLabCultureResults WHERE RequestNum = ?"),
+                                                {requestNum});
+               QStringList given;
+               for (int i = 2; i <= 8; ++i)
+                   given << a.text(i).trimmed();
+               QStringList before;
+               if (!stored.isEmpty())
+                   for (int i = 0; i < 7; ++i)
+                       before << stored.first().text(i).trimmed();
+               QSet<QString> storedReadings;
+               for (const Row s : c.query(QStringLiteral("SELECT AntibioticCode, Reading FROM LABORATORY..tbLabCultureSensitivity WHERE RequestNum = ?"),
+                                          {requestNum}))
+                   storedReadings.insert(s.text(0).trimmed().toUpper() + QLatin1Char('=') + s.text(1).trimmed().toUpper());
+               QSet<QString> givenReadings;
+               for (const auto& [code, reading] : readings)
+                   givenReadings.insert(code.toUpper() + QLatin1Char('=') + reading);
+               const bool nothingGiven = given.join(QString()).isEmpty() && readings.isEmpty();
+               if (givenReadings == storedReadings && (stored.isEmpty() ? nothingGiven : before == given))
+                   return Recordset();
+               const StoredResult state = storedResult(c, requestNum);
+
                c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabCultureSensitivity WHERE RequestNum = ?"), {requestNum});
                c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabCultureResults WHERE RequestNum = ?"), {requestNum});
                c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCultureResults (RequestNum, Specimen, PreliminaryReport, FinalReport, "
@@ -102,6 +130,8 @@ void registerCultureProcedures()
                    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabCultureSensitivity (RequestNum, AntibioticCode, Reading) "
                                             "VALUES (?, ?, ?)"),
                              {requestNum, code, reading});
+               if (state.logged)
+                   recordResultChange(c, requestNum, a.text(1).trimmed(), state);
                return Recordset();
            }});
 

@@ -66,10 +66,11 @@ void registerLateChargeProcedures()
                    return out;
                // The numbers match whole; the name by its beginning, through
                // the name index (the range) with the LIKE as the exact test.
-               const PrefixRange range = prefixRange(typed);
+               const PrefixRange range = namePrefixRange(typed);
                const QString filter = QStringLiteral("AND (x.IdNum = ? OR x.HospNum = ? "
-                                                     "OR (m.LastName >= ? AND m.LastName < ? AND m.LastName LIKE ? ESCAPE '!')) ");
-               const QVariantList values{typed, typed, range.from, range.to, likeStartsWith(typed)};
+                                                     "OR (m.LastName >= ? AND m.LastName < ? AND %1 LIKE ? ESCAPE '!')) ")
+                                          .arg(nameFolded(QStringLiteral("m.LastName")));
+               const QVariantList values{typed, typed, range.from, range.to, nameStartsWith(typed)};
                const Recordset rs = c.query(billedStays("tbPatient", "x.RoomID") + filter + QStringLiteral("UNION ALL ")
                                                 + billedStays("tbOutPatient", "''") + filter
                                                 + QStringLiteral("ORDER BY 3, 4, 2 LIMIT 500"),

@@ -304,9 +304,9 @@ void registerLookup2Procedures()
                    "ORDER BY m.TransDate DESC, m.RefNum, m.RequestNum");
                if (text.isEmpty())
                    return c.query(select.arg(L("m.TransDate >= ?")), {since});
-               return c.query(select.arg(L("(COALESCE(pm.LastName, cp.LastName, '') LIKE ? ESCAPE '!' "
-                                           "OR m.RefNum LIKE ? ESCAPE '!' OR m.HospNum LIKE ? ESCAPE '!')")),
-                              {like, like, like});
+               return c.query(select.arg(L("(") + nameFolded(L("COALESCE(pm.LastName, cp.LastName, '')"))
+                                         + L(" LIKE ? ESCAPE '!' OR m.RefNum LIKE ? ESCAPE '!' OR m.HospNum LIKE ? ESCAPE '!')")),
+                              {nameStartsWith(text), like, like});
            }});
 
     r.add({L("PATIENT_DATA.sp_adm_censusbystation"), 1, 2, true, [](Connection& c, const ProcArgs& a) {
@@ -335,16 +335,16 @@ void registerLookup2Procedures()
     r.add({L("LABORATORY.sp_Search_SubRegisteredOPD"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT m.LastName || ', ' || m.FirstName || ' ' || COALESCE(m.MiddleName, '') AS FullName, o.IdNum, "
                                 "o.BillingDate, o.AdmDate FROM PATIENT_DATA..tbOutPatient o JOIN PATIENT_DATA..tbMaster m ON m.HospNum = o.HospNum "
-                                "WHERE m.LastName LIKE ? ESCAPE '!' ORDER BY m.LastName, m.FirstName, o.AdmDate DESC LIMIT 500"),
-                              {likeStartsWith(a.text(0))});
+                                "WHERE ") + nameFolded(L("m.LastName")) + L(" LIKE ? ESCAPE '!' ORDER BY m.LastName, m.FirstName, o.AdmDate DESC LIMIT 500"),
+                              {nameStartsWith(a.text(0))});
            }});
     // Walk-in patients whose last name begins with the text: 0 name, 1
     // hospital number (the full record's key), 2 registration.
     r.add({L("LABORATORY.sp_Search_CashPatient"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT LastName || ', ' || FirstName || ' ' || COALESCE(MiddleName, '') AS FullName, HospNum, "
                                 "'T' || HospNum || 'C' AS IDNum FROM PATIENT_DATA..tbCashPatient "
-                                "WHERE LastName LIKE ? ESCAPE '!' ORDER BY LastName, FirstName, HospNum LIMIT 500"),
-                              {likeStartsWith(a.text(0))});
+                                "WHERE ") + nameFolded(L("LastName")) + L(" LIKE ? ESCAPE '!' ORDER BY LastName, FirstName, HospNum LIMIT 500"),
+                              {nameStartsWith(a.text(0))});
            }});
     r.add({L("LABORATORY.sp_Search_FullRegisteredOPD"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
                return c.query(L("SELECT o.IdNum, o.HospNum, o.DcrDate, o.AdmDate, o.AccountNum, m.Sex, m.BirthDate, "

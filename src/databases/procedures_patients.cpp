@@ -26,12 +26,12 @@ QString nameCondition(const QString& alias, const QString& typed, QVariantList& 
     for (int i = 0; i < parts.size() && i < 3; ++i) {
         if (parts.at(i).trimmed().isEmpty())
             continue;
-        where << QStringLiteral("COALESCE(%1.%2, '') LIKE ? ESCAPE '!'").arg(alias, QLatin1String(columns[i]));
-        params << likeStartsWith(parts.at(i));
+        where << nameFolded(QStringLiteral("COALESCE(%1.%2, '')").arg(alias, QLatin1String(columns[i]))) + QStringLiteral(" LIKE ? ESCAPE '!'");
+        params << nameStartsWith(parts.at(i));
         if (i == 0) {
             // The last name leads the name index: a range finds the patients
             // among a million without reading them all.
-            const PrefixRange range = prefixRange(parts.at(i));
+            const PrefixRange range = namePrefixRange(parts.at(i));
             where << QStringLiteral("%1.LastName >= ? AND %1.LastName < ?").arg(alias);
             params << range.from << range.to;
         }
@@ -299,14 +299,14 @@ void registerPatientProcedures()
     // middle name.
     r.add({QStringLiteral("LABORATORY.Lab_SearchDoctor"), 2, 2, false, [](Connection& c, const ProcArgs& a) {
                const QString typed = a.text(1).trimmed();
-               // The joined name is plain text on every engine: compare in capitals.
-               const QString contains = likeContains(typed.toUpper());
+               const QString contains = nameContains(typed);
                return c.query(QStringLiteral("SELECT DoctorID AS \"DoctorID\", COALESCE(Specialization, '') AS \"Specialization\", "
                                              "LastName AS \"LastName\", FirstName AS \"FirstName\", COALESCE(MiddleName, '') AS \"MiddleName\" "
                                              "FROM BUILD_FILE..tbCoDoctor WHERE 1 = 1 %1 AND (DoctorID = ? OR "
-                                             "UPPER(COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || COALESCE(MiddleName, '')) "
-                                             "LIKE ? ESCAPE '!') ORDER BY LastName, FirstName LIMIT 500")
-                                  .arg(a.text(0).trimmed() == QLatin1String("2") ? QStringLiteral("AND Pathologist = 1") : QString()),
+                                             "%2 LIKE ? ESCAPE '!') ORDER BY LastName, FirstName LIMIT 500")
+                                  .arg(a.text(0).trimmed() == QLatin1String("2") ? QStringLiteral("AND Pathologist = 1") : QString(),
+                                       nameFolded(QStringLiteral("COALESCE(LastName, '') || ', ' || COALESCE(FirstName, '') || ' ' || "
+                                                                 "COALESCE(MiddleName, '')"))),
                               {typed, contains});
            }});
 
@@ -337,8 +337,9 @@ void registerPatientProcedures()
                    for (int i = 0; i < parts.size() && i < 3; ++i) {
                        if (parts.at(i).trimmed().isEmpty())
                            continue;
-                       nameWhere << QStringLiteral("UPPER(COALESCE(m.%1, cp.%1, '')) LIKE ? ESCAPE '!'").arg(QLatin1String(cols[i]));
-                       params << likeStartsWith(parts.at(i).toUpper());
+                       nameWhere << nameFolded(QStringLiteral("COALESCE(m.%1, cp.%1, '')").arg(QLatin1String(cols[i])))
+                                        + QStringLiteral(" LIKE ? ESCAPE '!'");
+                       params << nameStartsWith(parts.at(i));
                    }
                    if (nameWhere.isEmpty())
                        nameWhere << QStringLiteral("1 = 1");

@@ -2,6 +2,7 @@
 // request-status list with the station's release mark, and the deletion of
 // a wrong result with its reason, its audit row and the reagents it used.
 #include "databases/databases.h"
+#include "databases/resultchange.h"
 #include "platform/db/likepattern.h"
 #include "platform/db/procedures.h"
 
@@ -83,8 +84,8 @@ void registerReleaseProcedures()
                QVariantList params{QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))};
                const QString lastName = a.text(2).trimmed();
                if (!lastName.isEmpty()) {
-                   sql += L(" AND COALESCE(m.LastName, cp.LastName) LIKE ? ESCAPE '!'");
-                   params << likeStartsWith(lastName);
+                   sql += L(" AND ") + nameFolded(L("COALESCE(m.LastName, cp.LastName, '')")) + L(" LIKE ? ESCAPE '!'");
+                   params << nameStartsWith(lastName);
                }
                const QString section = a.text(3).trimmed();
                if (!section.isEmpty() && section.compare(L("All Sections"), Qt::CaseInsensitive) != 0) {
@@ -131,8 +132,10 @@ void registerReleaseProcedures()
            }});
 
     // Deletes the result of a request line so that a new one can be
-    // entered: the line goes back to "X" and its result values and logbook
-    // row are removed. Refuses a line without a result.
+    // entered: the line goes back to "X", its result values and logbook row
+    // are removed and a release to the ward is withdrawn (the ward never
+    // holds as released a result there is no more). Refuses a line without
+    // a result.
     r.add({L("LABORATORY.Lab_DeleteWrongResult"), 1, 1, true, [](Connection& c, const ProcArgs& a) {
                const qint64 requestNum = lineNumber(a, 0);
                if (requestNum == 0)
@@ -143,6 +146,7 @@ void registerReleaseProcedures()
                    throw DbError(QStringLiteral("Request %1 has no result to delete.").arg(requestNum));
                c.execute(L("DELETE FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {requestNum});
                c.execute(L("DELETE FROM LABORATORY..tbLabLogBook WHERE RequestNum = ?"), {requestNum});
+               withdrawRelease(c, requestNum, QString());
                return Recordset();
            }});
 

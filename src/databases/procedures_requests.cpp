@@ -215,8 +215,8 @@ QString pendingListRows(const QString& department, Kind kind, const QString& las
     QString condition = QStringLiteral("RevenueID = ? AND ") + kindCondition(kind);
     params << (department.trimmed().isEmpty() ? QStringLiteral("LB") : department.trimmed());
     if (!lastName.trimmed().isEmpty()) {
-        condition += QStringLiteral(" AND LastName LIKE ? ESCAPE '!'");
-        params << likeStartsWith(lastName);
+        condition += QStringLiteral(" AND ") + nameFolded(QStringLiteral("LastName")) + QStringLiteral(" LIKE ? ESCAPE '!'");
+        params << nameStartsWith(lastName);
     }
     if (!section.trimmed().isEmpty()) {
         condition += QStringLiteral(" AND SectionID = ?");

@@ -128,8 +128,8 @@ bool patientCriteria(QStringList& where, QVariantList& params, int type, const Q
         where << QStringLiteral("EXISTS (SELECT 1 FROM PATIENT_DATA..tbCashPatient cw WHERE cw.HospNum = l.HospNum)");
     }
     if (!lastName.trimmed().isEmpty()) {
-        where << QStringLiteral("COALESCE(m.LastName, cp.LastName, '') LIKE ? ESCAPE '!'");
-        params << db::likeStartsWith(lastName);
+        where << db::nameFolded(QStringLiteral("COALESCE(m.LastName, cp.LastName, '')")) + QStringLiteral(" LIKE ? ESCAPE '!'");
+        params << db::nameStartsWith(lastName);
         any = true;
     }
     if (!hospNum.trimmed().isEmpty()) {
@@ -176,10 +176,12 @@ void registerResultListProcedures()
                const QString name = a.text(2).trimmed();
                if (name.isEmpty())
                    return Recordset(worklistColumns());
-               const QString pattern = db::likeStartsWith(name);
+               const QString pattern = db::nameStartsWith(name);
+               const QString lastName = db::nameFolded(QStringLiteral("LastName"));
                return worklist(c, a.text(0), a.text(1).trimmed() == QLatin1String("1"),
-                               QStringLiteral("l.HospNum IN (SELECT HospNum FROM PATIENT_DATA..tbMaster WHERE LastName LIKE ? ESCAPE '!' "
-                                              "UNION SELECT HospNum FROM PATIENT_DATA..tbCashPatient WHERE LastName LIKE ? ESCAPE '!')"),
+                               QStringLiteral("l.HospNum IN (SELECT HospNum FROM PATIENT_DATA..tbMaster WHERE %1 LIKE ? ESCAPE '!' "
+                                              "UNION SELECT HospNum FROM PATIENT_DATA..tbCashPatient WHERE %1 LIKE ? ESCAPE '!')")
+                                   .arg(lastName),
                                {pattern, pattern});
            }});
 

@@ -2,9 +2,11 @@
 // and verifying its result (with the line's status moving "X" -> "W" -> "V"),
 // and whether the line's exam runs on an analyser.
 #include "databases/databases.h"
+#include "databases/resultchange.h"
 #include "databases/resultformats.h"
 #include "platform/core/text.h"
 #include "platform/db/procedures.h"
+#include "platform/db/transaction.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -185,7 +187,96 @@ Recordset resultItems(Connection& c, const Row& line)
     return out;
 }
 
+// One line of the user-action log; a line that cannot be written never
+// fails the save it reports.
+void logAction(Connection& c, const QString& employee, const QString& remark)
+{
+    try {
+        Transaction sp(c);
+        c.call(QStringLiteral("BUILD_FILE..spBuild_LogUserUpdate"), {employee, QStringLiteral("LB"), remark});
+        sp.commit();
+    } catch (const DbError&) {
+    }
+}
+
+// The values given to a save, one per result item ("" past the last given).
+QStringList givenValues(const ProcArgs& a, int items)
+{
+    QStringList v;
+    for (int i = 0; i < items; ++i)
+        v << (i + 2 < a.count() ? a.text(i + 2).trimmed() : QString());
+    return v;
+}
+
 } // namespace
+
+StoredResult storedResult(Connection& c, qint64 requestNum)
+{
+    StoredResult s;
+    const Recordset rs = c.query(QStringLiteral("SELECT l.RequestStatus, g.RequestNum AS Logged, g.VerifiedBy, g.VerifiedDate, emp.EmployeeName, "
+                                                "(SELECT COUNT(*) FROM STATION..tbNurseCommunicationFile n WHERE n.IdNum = l.IdNum "
+                                                "AND n.ReferenceNum = l.RefNum AND n.RequestNum = l.NurseRequestNum "
+                                                "AND COALESCE(n.forLabRelease, 0) = 1) AS Released "
+                                                "FROM LABORATORY..tbLabMaster l "
+                                                "LEFT JOIN LABORATORY..tbLabLogBook g ON g.RequestNum = l.RequestNum "
+                                                "LEFT JOIN PASSWORD..tbEmployee emp ON emp.EmployeeCode = g.VerifiedBy "
+                                                "WHERE l.RequestNum = ?"),
+                                 {requestNum});
+    if (rs.isEmpty())
+        return s;
+    const Row r = rs.first();
+    s.found = true;
+    s.logged = !r.isNull(QStringLiteral("Logged"));
+    s.status = r.text(QStringLiteral("RequestStatus")).trimmed().toUpper();
+    s.verifiedBy = r.text(QStringLiteral("VerifiedBy")).trimmed();
+    s.verifiedByName = r.text(QStringLiteral("EmployeeName")).trimmed();
+    if (s.verifiedByName.isEmpty())
+        s.verifiedByName = s.verifiedBy;
+    s.verifiedDate = r.dateTime(QStringLiteral("VerifiedDate"));
+    s.released = r.integer(QStringLiteral("Released")) > 0;
+    return s;
+}
+
+bool withdrawRelease(Connection& c, qint64 requestNum, const QString& employee)
+{
+    const Recordset line = c.query(QStringLiteral("SELECT IdNum, RefNum, NurseRequestNum FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                   {requestNum});
+    if (line.isEmpty() || line.first().text(QStringLiteral("NurseRequestNum")).trimmed().isEmpty())
+        return false;
+    const Row l = line.first();
+    return c.execute(QStringLiteral("UPDATE STATION..tbNurseCommunicationFile SET forLabRelease = 0, LabReleaseDate = NULL, "
+                                    "LabReleaseUser = COALESCE(NULLIF(?, ''), LabReleaseUser) WHERE IdNum = ? AND ReferenceNum = ? "
+                                    "AND RequestNum = ? AND COALESCE(forLabRelease, 0) = 1"),
+                     {employee, l.text(QStringLiteral("IdNum")).trimmed(), l.text(QStringLiteral("RefNum")).trimmed(),
+                      l.text(QStringLiteral("NurseRequestNum")).trimmed()})
+           > 0;
+}
+
+ResultChange recordResultChange(Connection& c, qint64 requestNum, const QString& employee, const StoredResult& before)
+{
+    ResultChange out;
+    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabLogBook SET ResultDate = getdate(), EnteredBy = ?, VerifiedBy = NULL, "
+                             "VerifiedDate = NULL WHERE RequestNum = ?"),
+              {employee, requestNum});
+    c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RequestNum = ? AND RequestStatus IN ('V', 'v')"),
+              {requestNum});
+    out.unverified = before.status == QLatin1String("V") || !before.verifiedBy.isEmpty();
+    const Recordset line = c.query(QStringLiteral("SELECT RefNum, NurseRequestNum FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"),
+                                   {requestNum});
+    const QString refNum = line.isEmpty() ? QString() : line.first().text(QStringLiteral("RefNum")).trimmed();
+    const QString stationNum = line.isEmpty() ? QString() : line.first().text(QStringLiteral("NurseRequestNum")).trimmed();
+    out.withdrawn = withdrawRelease(c, requestNum, employee);
+    if (out.unverified)
+        logAction(c, employee,
+                  QStringLiteral("CHANGED VERIFIED RESULT %1-%2, verified by %3 on %4")
+                      .arg(refNum)
+                      .arg(requestNum)
+                      .arg(before.verifiedByName.isEmpty() ? QStringLiteral("?") : before.verifiedByName, text::dateTimeText(before.verifiedDate))
+                      .trimmed());
+    if (out.withdrawn)
+        logAction(c, employee, QStringLiteral("Withdrew changed result from release %1/%2").arg(refNum, stationNum));
+    return out;
+}
 
 void registerResultProcedures()
 {
@@ -202,9 +293,13 @@ void registerResultProcedures()
     // Saves the result of a request line: request number, employee code, then
     // one value per result item in item order. The line must not be
     // cancelled and at least one value must be given. The first result
-    // writes the line's logbook row and moves the line from "X" to "W"; a
-    // saved change to a verified result takes it back to "W", unverified,
-    // since the new values have not been verified.
+    // writes the line's logbook row and moves the line from "X" to "W". A
+    // save that changes no stored value writes nothing: the result keeps
+    // its date, its verification and its release. A changed result is
+    // recorded by the one rule of a change (recordResultChange): a
+    // verified result goes back to "W", unverified, and a release to the
+    // ward is withdrawn. Answers one row: Changed, Unverified, Withdrawn
+    // (1 or 0).
     r.add({QStringLiteral("LABORATORY.Lab_ResultEntry_Save"), 3, 402, true, [](Connection& c, const ProcArgs& a) {
                qint64 requestNum = 0;
                Recordset holder;
@@ -218,6 +313,16 @@ void registerResultProcedures()
                    throw DbError(QStringLiteral("There is no result to save."));
                if (a.count() - 2 > items.rowCount())
                    throw DbError(QStringLiteral("The exam has %1 result items; %2 values were given.").arg(items.rowCount()).arg(a.count() - 2));
+               Recordset outcome({QStringLiteral("Changed"), QStringLiteral("Unverified"), QStringLiteral("Withdrawn")});
+               const StoredResult before = storedResult(c, requestNum);
+               QStringList stored;
+               for (const Row item : items)
+                   stored << item.text(QStringLiteral("Result")).trimmed();
+               const bool hasResult = before.logged && (before.status == QLatin1String("W") || before.status == QLatin1String("V"));
+               if (hasResult && givenValues(a, int(items.rowCount())) == stored) {
+                   outcome.appendRow({0, 0, 0});
+                   return outcome;
+               }
                // Claimed at the moment of writing: a cancellation that came
                // in since the line was read leaves nothing to update.
                if (c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = 'W' WHERE RequestNum = ? "
@@ -235,18 +340,32 @@ void registerResultProcedures()
                               item.text(QStringLiteral("NormalRange"))});
                    ++i;
                }
-               const QString section = line.text(QStringLiteral("SectionID")).trimmed();
-               if (c.execute(QStringLiteral("UPDATE LABORATORY..tbLabLogBook SET ResultDate = getdate(), EnteredBy = ?, VerifiedBy = NULL, "
-                                            "VerifiedDate = NULL WHERE RequestNum = ?"),
-                             {employee, requestNum})
-                   == 0) {
+               ResultChange change;
+               if (before.logged) {
+                   change = recordResultChange(c, requestNum, employee, before);
+               } else {
+                   const QString section = line.text(QStringLiteral("SectionID")).trimmed();
                    c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabLogBook (RequestNum, LabExamID, RefNum, HospNum, IdNum, SectionID, "
                                             "ResultDate, EnteredBy, AccessionNum, FormType) VALUES (?, ?, ?, ?, ?, ?, getdate(), ?, ?, ?)"),
                              {requestNum, line.text(QStringLiteral("ItemID")).trimmed(), line.text(QStringLiteral("RefNum")).trimmed(),
                               line.text(QStringLiteral("HospNum")).trimmed(), line.text(QStringLiteral("IdNum")).trimmed(), section, employee,
                               section + QLatin1Char('-') + QString::number(requestNum), line.text(QStringLiteral("FormType")).trimmed()});
                }
-               return Recordset();
+               outcome.appendRow({1, change.unverified ? 1 : 0, change.withdrawn ? 1 : 0});
+               return outcome;
+           }});
+
+    // The stored state of a line's result that a change acts on: Status,
+    // Logged (1 once a result is saved), VerifiedBy (code), VerifiedByName,
+    // VerifiedDate, Released (1 while the ward's line says released).
+    r.add({QStringLiteral("LABORATORY.Lab_ResultEntry_State"), 1, 1, false, [](Connection& c, const ProcArgs& a) {
+               const StoredResult s = storedResult(c, requestNumber(a, 0));
+               Recordset out({QStringLiteral("Status"), QStringLiteral("Logged"), QStringLiteral("VerifiedBy"), QStringLiteral("VerifiedByName"),
+                              QStringLiteral("VerifiedDate"), QStringLiteral("Released")});
+               if (s.found)
+                   out.appendRow({s.status, s.logged ? 1 : 0, s.verifiedBy, s.verifiedByName,
+                                  s.verifiedDate.isValid() ? QVariant(s.verifiedDate) : QVariant(), s.released ? 1 : 0});
+               return out;
            }});
 
     // Verifies the saved result of a request line: request number, employee

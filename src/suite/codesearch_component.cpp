@@ -24,7 +24,8 @@ KindQuery queryFor(int kind)
         const QString select = QStringLiteral("SELECT ZipCode AS \"ResultCode\", Town AS \"Town\", Province AS \"Province\" "
                                               "FROM BUILD_FILE..tbCoZipCode ");
         return {select + QStringLiteral("WHERE ZipCode = ?"),
-                select + QStringLiteral("WHERE ZipCode LIKE ? ESCAPE '!' OR Town LIKE ? ESCAPE '!' OR Province LIKE ? ESCAPE '!' "
+                select + QStringLiteral("WHERE ZipCode LIKE ? ESCAPE '!' OR ") + db::nameFolded(QStringLiteral("Town")) + QStringLiteral(" LIKE ? ESCAPE '!' OR ")
+                    + db::nameFolded(QStringLiteral("Province")) + QStringLiteral(" LIKE ? ESCAPE '!' "
                                         "ORDER BY Town, Province"),
                 select + QStringLiteral("ORDER BY Town, Province"),
                 {QStringLiteral("ResultCode"), QStringLiteral("Town"), QStringLiteral("Province")},
@@ -35,7 +36,8 @@ KindQuery queryFor(int kind)
         const QString select = QStringLiteral("SELECT DoctorID AS \"ResultCode\", LastName AS \"LastName\", FirstName AS \"FirstName\", "
                                               "MiddleName AS \"MiddleName\", Specialization AS \"Specialization\" FROM BUILD_FILE..tbCoDoctor ");
         return {select + QStringLiteral("WHERE DoctorID = ?"),
-                select + QStringLiteral("WHERE DoctorID LIKE ? ESCAPE '!' OR LastName LIKE ? ESCAPE '!' OR FirstName LIKE ? ESCAPE '!' "
+                select + QStringLiteral("WHERE DoctorID LIKE ? ESCAPE '!' OR ") + db::nameFolded(QStringLiteral("LastName")) + QStringLiteral(" LIKE ? ESCAPE '!' OR ")
+                    + db::nameFolded(QStringLiteral("FirstName")) + QStringLiteral(" LIKE ? ESCAPE '!' "
                                         "ORDER BY LastName, FirstName"),
                 select + QStringLiteral("ORDER BY LastName, FirstName"),
                 {QStringLiteral("ResultCode"), QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName"),
@@ -49,7 +51,8 @@ KindQuery queryFor(int kind)
                                               "RateB AS \"RateB\", RateC AS \"RateC\", RateD AS \"RateD\", RateE AS \"RateE\", "
                                               "RateF AS \"RateF\", Form AS \"Form\" FROM BUILD_FILE..tbCoLabExam ");
         return {select + QStringLiteral("WHERE LabExamID = ?"),
-                select + QStringLiteral("WHERE LabExamID LIKE ? ESCAPE '!' OR LabExam LIKE ? ESCAPE '!' OR ShortName LIKE ? ESCAPE '!' "
+                select + QStringLiteral("WHERE LabExamID LIKE ? ESCAPE '!' OR ") + db::nameFolded(QStringLiteral("LabExam")) + QStringLiteral(" LIKE ? ESCAPE '!' OR ")
+                    + db::nameFolded(QStringLiteral("ShortName")) + QStringLiteral(" LIKE ? ESCAPE '!' "
                                         "ORDER BY LabExam"),
                 select + QStringLiteral("ORDER BY LabExam"),
                 {QStringLiteral("ResultCode"), QStringLiteral("LabExam")},
@@ -60,7 +63,8 @@ KindQuery queryFor(int kind)
         const QString select = QStringLiteral("SELECT LabSectionID AS \"ResultCode\", LabSection AS \"LabSection\" "
                                               "FROM BUILD_FILE..tbCoLabSection ");
         return {select + QStringLiteral("WHERE LabSectionID = ?"),
-                select + QStringLiteral("WHERE LabSectionID LIKE ? ESCAPE '!' OR LabSection LIKE ? ESCAPE '!' OR LabSection LIKE ? ESCAPE '!' "
+                select + QStringLiteral("WHERE LabSectionID LIKE ? ESCAPE '!' OR ") + db::nameFolded(QStringLiteral("LabSection")) + QStringLiteral(" LIKE ? ESCAPE '!' OR ")
+                    + db::nameFolded(QStringLiteral("LabSection")) + QStringLiteral(" LIKE ? ESCAPE '!' "
                                         "ORDER BY LabSection"),
                 select + QStringLiteral("ORDER BY LabSection"),
                 {QStringLiteral("ResultCode"), QStringLiteral("LabSection")},
@@ -100,7 +104,7 @@ bool clsCodeSearch::SearchListing(const QString& searchText, int kind)
     }
     if (row < 0 || !SearchMode) {
         const db::Recordset list = typed.isEmpty() ? c.query(q.all)
-                                                   : c.query(q.byText, {likeContains(typed), likeContains(typed), likeContains(typed)});
+                                                   : c.query(q.byText, {likeContains(typed), db::nameContains(typed), db::nameContains(typed)});
         if (list.isEmpty() && SearchMode)
             return false;
         row = frmPickList::choose(q.caption, list, q.columns, q.headings);

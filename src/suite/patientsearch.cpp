@@ -99,8 +99,8 @@ bool clsPatientSearch::ValidateAdmission(const QString& searchText)
     for (int i = 0; i < parts.size() && i < 3; ++i) {
         if (parts.at(i).trimmed().isEmpty())
             continue;
-        where << QStringLiteral("%1 LIKE ? ESCAPE '!'").arg(QLatin1String(columns[i]));
-        params << db::likeStartsWith(parts.at(i));
+        where << db::nameFolded(QLatin1String(columns[i])) + QStringLiteral(" LIKE ? ESCAPE '!'");
+        params << db::nameStartsWith(parts.at(i));
     }
     const db::Recordset rs = conn().query(kAdmissionSelect + QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")) +
                                               QStringLiteral(" ORDER BY m.LastName, m.FirstName, a.AdmDate DESC"),

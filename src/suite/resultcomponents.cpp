@@ -1,5 +1,6 @@
 #include "suite/resultcomponents.h"
 #include "databases/resultflag.h"
+#include "platform/core/text.h"
 #include "platform/ui/commandguard.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/modalrunner.h"
@@ -221,7 +222,7 @@ void ResultEntryDialog::reject()
 {
     // A typed result that is not stored is never dropped without a word:
     // the cell being edited counts as typed.
-    if (m_ready && ui::commitFocusedEditor() && (values() != m_saved || cultureChangedIn(this))) {
+    if (m_ready && ui::commitFocusedEditor() && changed()) {
         ui::PromptRequest q;
         q.text = QStringLiteral("The result has changes that are not saved.\n\nSave them before closing?");
         q.title = windowTitle();
@@ -230,7 +231,7 @@ void ResultEntryDialog::reject()
         q.defaultAnswer = ui::Answer::Yes;
         switch (ui::prompts().prompt(q, this)) {
         case ui::Answer::Yes:
-            if (!save())
+            if (save() == SaveOutcome::Failed)
                 return;
             break;
         case ui::Answer::No:
@@ -250,43 +251,115 @@ QStringList ResultEntryDialog::values() const
     return v;
 }
 
-bool ResultEntryDialog::save()
+ResultEntryDialog::StoredState ResultEntryDialog::storedState() const
 {
+    StoredState s;
+    const db::Recordset rs = m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_State"), {m_requestNum});
+    if (rs.isEmpty())
+        return s;
+    const db::Row r = rs.first();
+    s.verified = !r.text(QStringLiteral("VerifiedBy")).trimmed().isEmpty();
+    s.verifiedBy = r.text(QStringLiteral("VerifiedByName")).trimmed();
+    s.verifiedDate = r.dateTime(QStringLiteral("VerifiedDate"));
+    s.released = r.integer(QStringLiteral("Released")) > 0;
+    return s;
+}
+
+bool ResultEntryDialog::changed() const { return values() != m_saved || cultureChangedIn(this); }
+
+QString ResultEntryDialog::verifiedText(const StoredState& s)
+{
+    return QStringLiteral("verified by %1 on %2").arg(s.verifiedBy, text::dateTimeText(s.verifiedDate));
+}
+
+ResultEntryDialog::SaveOutcome ResultEntryDialog::save()
+{
+    // Saved as it stands, a stored result keeps its date, its verification
+    // and its release: nothing is written.
+    bool anyStored = false;
+    for (const QString& v : m_saved)
+        anyStored = anyStored || !v.isEmpty();
+    if (!changed() && anyStored)
+        return SaveOutcome::Unchanged;
     QVariantList args{m_requestNum, m_employee};
     for (const QString& v : values())
         args << v;
+    CultureEntry* culture = cultureIn(this);
+    StoredState before;
+    try {
+        before = storedState();
+    } catch (const db::DbError& e) {
+        ui::message(e.description(), QStringLiteral("Save Error"), ui::Icon::Exclamation, this);
+        return SaveOutcome::Failed;
+    }
+    // A change undoes what was given to the values as they stood: the user
+    // hears it before anything is written.
+    if (before.verified || before.released) {
+        QString q = before.verified ? QStringLiteral("This result was %1.\n\nSaving the change sends it back for verification.").arg(verifiedText(before))
+                                    : QStringLiteral("This result has been released to the ward.\n\n");
+        if (before.released)
+            q += before.verified ? QStringLiteral(" It has been released to the ward, and is withdrawn from it until it is verified and released again.")
+                                 : QStringLiteral("Saving the change withdraws it from the ward until it is verified and released again.");
+        q += QStringLiteral("\n\nSave the change?");
+        if (!ui::ask(q, windowTitle(), false, this))
+            return SaveOutcome::Failed;
+    }
     // The result and its culture are one save: a culture that is refused
     // leaves the stored result as it was. The refusal is said once the save
     // is rolled back, never while it holds its rows.
-    CultureEntry* culture = cultureIn(this);
     try {
         db::Transaction tx(*m_c);
         m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_Save"), args);
-        if (culture)
+        if (culture && culture->changed())
             culture->store(m_employee);
         tx.commit();
     } catch (const db::DbError& e) {
         ui::message(e.description(), QStringLiteral("Save Error"), ui::Icon::Exclamation, this);
-        return false;
+        return SaveOutcome::Failed;
     }
     if (culture)
         culture->stored();
     m_saved = values();
-    return true;
+    m_unverified = before.verified;
+    m_withdrawn = before.released;
+    return SaveOutcome::Saved;
 }
 
 void ResultEntryDialog::cmdSave_Click()
 {
-    if (save())
-        ui::message(QStringLiteral("The result has been saved."), windowTitle(), ui::Icon::Information, this);
+    switch (save()) {
+    case SaveOutcome::Unchanged:
+        ui::message(QStringLiteral("Nothing has been changed: the result stays as it is stored."), windowTitle(), ui::Icon::Information, this);
+        break;
+    case SaveOutcome::Saved: {
+        QString t = QStringLiteral("The result has been saved.");
+        if (m_unverified)
+            t += QStringLiteral("\n\nIt is no longer verified: it waits for verification again.");
+        if (m_withdrawn)
+            t += QStringLiteral("\n\nIt has been withdrawn from the ward until it is verified and released again.");
+        ui::message(t, windowTitle(), ui::Icon::Information, this);
+        break;
+    }
+    case SaveOutcome::Failed:
+        break;
+    }
 }
 
 void ResultEntryDialog::cmdVerify_Click()
 {
     // Unsaved changes are saved first: what is verified is what is stored.
-    if ((values() != m_saved || cultureChangedIn(this)) && !save())
+    if (changed() && save() == SaveOutcome::Failed)
         return;
     try {
+        // A result verified and unchanged stays as it was verified.
+        if (!changed()) {
+            const StoredState s = storedState();
+            if (s.verified) {
+                ui::message(QStringLiteral("The result has already been %1.").arg(verifiedText(s)), QStringLiteral("Verification"),
+                            ui::Icon::Information, this);
+                return;
+            }
+        }
         m_c->call(QStringLiteral("LABORATORY..Lab_ResultEntry_Verify"), {m_requestNum, m_employee});
     } catch (const db::DbError& e) {
         ui::message(e.description(), QStringLiteral("Verification"), ui::Icon::Exclamation, this);

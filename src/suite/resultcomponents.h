@@ -7,6 +7,7 @@
 
 #include "suite/components.h"
 
+#include <QDateTime>
 #include <QDialog>
 
 class QLabel;
@@ -48,7 +49,20 @@ public slots:
     void reject() override;
 
 private:
-    bool save();
+    // What a line's result carries besides its values, read at the save.
+    struct StoredState {
+        bool verified = false;
+        QString verifiedBy;  // the verifier's name
+        QDateTime verifiedDate;
+        bool released = false;  // the ward's line says released
+    };
+    enum class SaveOutcome { Saved, Unchanged, Failed };
+    // Saves what changed; a verified or released result is asked about
+    // first (No keeps the window as it is).
+    SaveOutcome save();
+    bool changed() const;
+    StoredState storedState() const;
+    static QString verifiedText(const StoredState& s);
     QStringList values() const;
     void showFlag(int row);
     void showAnalyserValue(int row);
@@ -59,6 +73,8 @@ private:
     QStringList m_saved;
     bool m_ready = false;
     bool m_fromAnalyser = false;
+    bool m_unverified = false;  // the last save took a verification off
+    bool m_withdrawn = false;   // the last save withdrew a release
 };
 
 class clsResultEntry : public IResultEntry {

@@ -2,6 +2,7 @@
 // its commands visible. The windows are found through the openers, so a
 // window wired in later is checked without touching this test.
 #include "app/wiring.h"
+#include "databases/databases.h"
 #include "windowtable.h"
 #include "mainwindow/frmlabmain.h"
 #include "mainwindow/openers.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QTableView>
+#include <QTreeView>
 #include <QMap>
 #include <QPointer>
 #include <QRadioButton>
@@ -35,6 +37,23 @@ namespace {
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
 constexpr int kClientHeight = kScreenHeight - 32 - 30;
+
+// The heading a schema column would get were its name folded to lower
+// case by the server ("Discpotency"), with the heading it reads as
+// ("Disc Potency"): a grid headed by column names must show the second on
+// every engine.
+const QHash<QString, QString>& foldedHeadings()
+{
+    static const QHash<QString, QString> folded = [] {
+        QHash<QString, QString> m;
+        for (const db::Table& t : databases::allTables())
+            for (const db::Column& c : t.columns)
+                if (ui::plainHeading(c.name.toLower()) != ui::plainHeading(c.name))
+                    m.insert(ui::plainHeading(c.name.toLower()), ui::plainHeading(c.name));
+        return m;
+    }();
+    return folded;
+}
 
 // What is wrong with the window at that size, or nothing.
 QStringList faultsOf(QWidget* w)
@@ -98,6 +117,22 @@ QStringList faultsOf(QWidget* w)
                               .arg(name, heading, grid->objectName())
                               .arg(h->sectionSize(c))
                               .arg(needed);
+        }
+    }
+    // Headings made from column names read as the columns are spelled.
+    for (QAbstractItemView* grid : w->findChildren<QAbstractItemView*>()) {
+        const auto* table = qobject_cast<QTableView*>(grid);
+        const auto* tree = qobject_cast<QTreeView*>(grid);
+        const QHeaderView* h = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+        if (!h || !grid->model())
+            continue;
+        for (int c = 0; c < h->count(); ++c) {
+            const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+            // The request-status list names its birth date "Birthdate" itself.
+            if (heading == QLatin1String("Birthdate"))
+                continue;
+            if (const auto it = foldedHeadings().constFind(heading); it != foldedHeadings().cend())
+                faults << QStringLiteral("%1: heading \"%2\" of %3 is a folded column name (\"%4\")").arg(name, heading, grid->objectName(), *it);
         }
     }
     // LAB_SCREENSHOTS=<folder> keeps a picture of each window to look at.

@@ -23,7 +23,7 @@ QString key(int i) { return QStringLiteral("K%1").arg(i + 1); }
 
 struct SearchCase {
     // Writes one row per name, keyed key(i).
-    std::function<void(Connection&)> seed;
+    std::function<void(Connection&, const QStringList&)> seed;
     // Runs the search for the typed text and answers the names found.
     std::function<QStringList(Connection&, const QString&)> search;
 };
@@ -36,24 +36,24 @@ QStringList column(const Recordset& rs, const QString& field)
     return out;
 }
 
-void seedExams(Connection& c)
+void seedExams(Connection& c, const QStringList& names)
 {
     c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen, Class) VALUES ('S0', 'BLOOD', 'A')"));
-    for (int i = 0; i < kNames.size(); ++i) {
+    for (int i = 0; i < names.size(); ++i) {
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExam (LabExamID, LabExam, ShortName, SectionID) VALUES (?, ?, ?, 'S1')"),
-                  {key(i), kNames[i], kNames[i]});
+                  {key(i), names[i], names[i]});
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabSpecimen (SpecimenID, Specimen, Class) VALUES (?, ?, 'A')"),
-                  {key(i), kNames[i]});
+                  {key(i), names[i]});
         c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoLabExamSpecimen (LabExamID, SpecimenID) VALUES ('K1', ?)"), {key(i)});
     }
 }
 
-void seedPatients(Connection& c)
+void seedPatients(Connection& c, const QStringList& names)
 {
-    for (int i = 0; i < kNames.size(); ++i) {
-        c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName) VALUES (?, ?, 'ANA')"), {key(i), kNames[i]});
+    for (int i = 0; i < names.size(); ++i) {
+        c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbMaster (HospNum, LastName, FirstName) VALUES (?, ?, 'ANA')"), {key(i), names[i]});
         c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbCashPatient (HospNum, LastName, FirstName) VALUES (?, ?, 'ANA')"),
-                  {QStringLiteral("W") + key(i), kNames[i]});
+                  {QStringLiteral("W") + key(i), names[i]});
         c.execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbOutPatient (IdNum, HospNum, AdmDate) VALUES (?, ?, getdate())"),
                   {QStringLiteral("O") + key(i), key(i)});
     }
@@ -65,12 +65,12 @@ QMap<QString, SearchCase>& cases()
     if (!m.isEmpty())
         return m;
     m.insert(QStringLiteral("pending list (LAB_Get_NursingRequests)"),
-             {[](Connection& c) {
-                  for (int i = 0; i < kNames.size(); ++i)
+             {[](Connection& c, const QStringList& names) {
+                  for (int i = 0; i < names.size(); ++i)
                       c.execute(QStringLiteral("INSERT INTO STATION..tbNurseCommunicationFile (RequestNum, IdNum, HospNum, LastName, "
                                                "FirstName, PatientType, RevenueID, ItemID, Description, RequestDate) "
                                                "VALUES (?, ?, ?, ?, 'ANA', 'I', 'LB', 'K1', 'CBC', getdate())"),
-                                {key(i), QStringLiteral("A") + key(i), key(i), kNames[i]});
+                                {key(i), QStringLiteral("A") + key(i), key(i), names[i]});
               },
               [](Connection& c, const QString& t) {
                   QStringList names;
@@ -109,22 +109,22 @@ QMap<QString, SearchCase>& cases()
                   return column(c.call(QStringLiteral("BUILD_FILE..global_SearchSpecimen"), {t}), QStringLiteral("Specimen"));
               }});
     m.insert(QStringLiteral("ova (global_SearchOVA)"),
-             {[](Connection& c) {
-                  for (int i = 0; i < kNames.size(); ++i)
-                      c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoova (ovaid, ova) VALUES (?, ?)"), {key(i), kNames[i]});
+             {[](Connection& c, const QStringList& names) {
+                  for (int i = 0; i < names.size(); ++i)
+                      c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoova (ovaid, ova) VALUES (?, ?)"), {key(i), names[i]});
               },
               [](Connection& c, const QString& t) { return column(c.call(QStringLiteral("BUILD_FILE..global_SearchOVA"), {t}), QStringLiteral("ova")); }});
     m.insert(QStringLiteral("amoeba (global_SearchAmoeba)"),
-             {[](Connection& c) {
-                  for (int i = 0; i < kNames.size(); ++i)
-                      c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoamoeba (amoebaid, amoeba) VALUES (?, ?)"), {key(i), kNames[i]});
+             {[](Connection& c, const QStringList& names) {
+                  for (int i = 0; i < names.size(); ++i)
+                      c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoamoeba (amoebaid, amoeba) VALUES (?, ?)"), {key(i), names[i]});
               },
               [](Connection& c, const QString& t) {
                   return column(c.call(QStringLiteral("BUILD_FILE..global_SearchAmoeba"), {t}), QStringLiteral("amoeba"));
               }});
-    const auto seedMachines = [](Connection& c) {
-        for (int i = 0; i < kNames.size(); ++i)
-            c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabMachine (Code, Description, SectionID) VALUES (?, ?, 'S1')"), {key(i), kNames[i]});
+    const auto seedMachines = [](Connection& c, const QStringList& names) {
+        for (int i = 0; i < names.size(); ++i)
+            c.execute(QStringLiteral("INSERT INTO Laboratory..tbLabMachine (Code, Description, SectionID) VALUES (?, ?, 'S1')"), {key(i), names[i]});
     };
     m.insert(QStringLiteral("analysers (sp_InstrumentGetMID)"),
              {seedMachines, [](Connection& c, const QString& t) {
@@ -136,20 +136,20 @@ QMap<QString, SearchCase>& cases()
                   return column(suite::findExamSearchKind(27)->query(c, t, QString()), QStringLiteral("Description"));
               }});
     m.insert(QStringLiteral("user log"),
-             {[](Connection& c) {
-                  for (int i = 0; i < kNames.size(); ++i)
+             {[](Connection& c, const QStringList& names) {
+                  for (int i = 0; i < names.size(); ++i)
                       c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbBuild_LogUserUpdate (Userid, Department, transdate, Remarks) "
                                                "VALUES ('U1', 'LB', getdate(), ?)"),
-                                {kNames[i]});
+                                {names[i]});
               },
               [](Connection& c, const QString& t) {
                   const QDate today = c.serverNow().date();
                   return column(searchUserLogs(c, {today, today, t, QString()}), QStringLiteral("Remarks"));
               }});
     m.insert(QStringLiteral("doctors (Lab_SearchDoctor)"),
-             {[](Connection& c) {
-                  for (int i = 0; i < kNames.size(); ++i)
-                      c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName) VALUES (?, ?, 'ANA')"), {key(i), kNames[i]});
+             {[](Connection& c, const QStringList& names) {
+                  for (int i = 0; i < names.size(); ++i)
+                      c.execute(QStringLiteral("INSERT INTO BUILD_FILE..tbCoDoctor (DoctorID, LastName, FirstName) VALUES (?, ?, 'ANA')"), {key(i), names[i]});
               },
               [](Connection& c, const QString& t) {
                   return column(c.call(QStringLiteral("Laboratory..Lab_SearchDoctor"), {QStringLiteral("1"), t}), QStringLiteral("LastName"));
@@ -228,7 +228,7 @@ private slots:
         QFETCH(QString, search);
         const SearchCase& sc = cases()[search];
         test::TestDatabase db;
-        sc.seed(db.conn());
+        sc.seed(db.conn(), kNames);
         for (const QString& name : kNames) {
             const QString typed = name.left(2);
             QCOMPARE(sc.search(db.conn(), typed), QStringList{name});
@@ -261,6 +261,38 @@ private slots:
                 QVERIFY2(e.description().contains(QStringLiteral("control character (%1").arg(named)), qPrintable(it.key() + QStringLiteral(": ") + e.description()));
             }
             QVERIFY2(it->search(db.conn(), QStringLiteral("Q\tX")).isEmpty(), qPrintable(it.key()));
+        }
+    }
+
+    // A name filed with an apostrophe is found when the box sent it with a
+    // back-quote, and the other way round, by every search of patients and
+    // doctors; the letters around the mark still count, and "_" stays text.
+    void apostropheAndBackQuoteAreOneLetter_data()
+    {
+        QTest::addColumn<QString>("search");
+        for (const char* k : {"pending list (LAB_Get_NursingRequests)", "doctors (Lab_SearchDoctor)", "regular patients (spGlobal_RegularPatients)",
+                              "cash patients (Lab_SearchCashPatients)", "registered out-patients (spGlobal_RegisteredOPD)",
+                              "walk-ins (spGlobal_ListWalkIn)", "out-patients (sp_Search_SubRegisteredOPD)", "cash patients (sp_Search_CashPatient)"})
+            QTest::newRow(k) << QString::fromLatin1(k);
+    }
+    void apostropheAndBackQuoteAreOneLetter()
+    {
+        QFETCH(QString, search);
+        QVERIFY(cases().contains(search));
+        const SearchCase& sc = cases()[search];
+        test::TestDatabase db;
+        sc.seed(db.conn(), {QStringLiteral("O'NEIL"), QStringLiteral("D`ANGELO"), QStringLiteral("OXNEIL"), QStringLiteral("O NEIL"),
+                            QStringLiteral("O''NEIL")});
+        const QList<QPair<QString, QStringList>> typed{
+            {QStringLiteral("O'NEIL"), {QStringLiteral("O'NEIL")}},     {QStringLiteral("O`NEIL"), {QStringLiteral("O'NEIL")}},
+            {QStringLiteral("o`neil"), {QStringLiteral("O'NEIL")}},     {QStringLiteral("D'ANGELO"), {QStringLiteral("D`ANGELO")}},
+            {QStringLiteral("D`ANG"), {QStringLiteral("D`ANGELO")}},    {QStringLiteral("O``NEIL"), {QStringLiteral("O''NEIL")}},
+            {QStringLiteral("O_NEIL"), {}},                             {QStringLiteral("O%NEIL"), {}},
+        };
+        for (const auto& [text, found] : typed) {
+            QStringList names = sc.search(db.conn(), text);
+            names.sort();
+            QVERIFY2(names == found, qPrintable(text + QStringLiteral(": ") + names.join(QLatin1Char(' '))));
         }
     }
 

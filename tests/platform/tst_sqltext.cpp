@@ -46,6 +46,33 @@ private slots:
         QCOMPARE(rewriteSql(in, Engine::PostgreSQL), postgres);
     }
 
+    // The column names PostgreSQL answers (folded to lower case unless
+    // quoted) take the spelling the statement gave them.
+    void spelling_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("answered");
+        QTest::addColumn<QStringList>("spelled");
+        QTest::newRow("column") << "SELECT Code, DiscPotency FROM BUILD_FILE..tbCoAntibiotic" << QStringList{"code", "discpotency"}
+                                << QStringList{"Code", "DiscPotency"};
+        QTest::newRow("alias before a mention") << "SELECT e.LABEXAM AS LabExam FROM t e ORDER BY e.labexam" << QStringList{"labexam"}
+                                                << QStringList{"LabExam"};
+        QTest::newRow("quoted stays") << "SELECT Code AS \"code\", x AS \"Disc Potency\" FROM t WHERE Code = ?"
+                                      << QStringList{"code", "Disc Potency"} << QStringList{"code", "Disc Potency"};
+        QTest::newRow("literal is no name") << "SELECT 'ExamName' AS Label, examname FROM t" << QStringList{"label", "examname"}
+                                            << QStringList{"Label", "examname"};
+        QTest::newRow("doubled quote in a literal") << "SELECT 'O''Neil', LastName FROM t" << QStringList{"?column?", "lastname"}
+                                                    << QStringList{"?column?", "LastName"};
+        QTest::newRow("unknown stays") << "SELECT * FROM t" << QStringList{"zzunknowncolumn"} << QStringList{"zzunknowncolumn"};
+    }
+    void spelling()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, answered);
+        QFETCH(QStringList, spelled);
+        QCOMPARE(spelledAsWritten(sql, answered), spelled);
+    }
+
     void routineNames_data()
     {
         QTest::addColumn<QString>("in");

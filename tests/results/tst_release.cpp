@@ -186,6 +186,10 @@ private slots:
         // A line without reagents draws no credit memo.
         QCOMPARE(deleteWrongResult(c(), lookUpRequest(c(), labNumber("NR260051")), L("Delete Wrong Result"), L("1002")).creditMemo, QString());
         QCOMPARE(c().scalar(L("SELECT CreditMemo FROM INVENTORY..tbinvchargeslip")).toLongLong(), 701);
+        // A deleted result the ward held as released is released no more.
+        QCOMPARE(c().scalar(L("SELECT forLabRelease FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR260050'")).toInt(), 1);
+        deleteWrongResult(c(), lookUpRequest(c(), labNumber("NR260050")), L("Delete Wrong Result"), L("1002"));
+        QCOMPARE(c().scalar(L("SELECT COALESCE(forLabRelease, 0) FROM STATION..tbNurseCommunicationFile WHERE RequestNum = 'NR260050'")).toInt(), 0);
     }
 
     // A failing stock card undoes the deletion; the drawn number stays used.

@@ -21,7 +21,9 @@ namespace lab::test::xkeys {
 
 // The demo's complete blood count of LB2600103 (hematology), the line the
 // result tests type in, as the demo has it: restore() brings it back after
-// a test saved results on it.
+// a test saved results on it. The road to it goes by the patient's name and
+// takes the line the result entries list, so every line of the patient is
+// brought back, whichever the list showed.
 class ResultLine {
 public:
     // Reads the line from the demo database (initTestCase).
@@ -32,28 +34,39 @@ public:
                    .toString();
         if (line.isEmpty())
             return false;
-        m_status = c.scalar(QStringLiteral("SELECT RequestStatus FROM LABORATORY..tbLabMaster WHERE RequestNum = ?"), {line.toLongLong()}).toString();
         const db::Recordset info = c.call(QStringLiteral("LABORATORY..Lab_Get_PatientInformation"), {line});
         if (info.isEmpty())
             return false;
         lastName = info.first().text(QStringLiteral("PatientName")).section(u',', 0, 0).trimmed();
-        m_values = c.query(QStringLiteral("SELECT * FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {line.toLongLong()});
+        const QString patient = QStringLiteral("RequestNum IN (SELECT RequestNum FROM LABORATORY..tbLabMaster WHERE HospNum = "
+                                               "(SELECT HospNum FROM LABORATORY..tbLabMaster WHERE RequestNum = ?))");
+        m_lines = c.query(QStringLiteral("SELECT RequestNum, RequestStatus FROM LABORATORY..tbLabMaster WHERE ") + patient, {line.toLongLong()});
+        m_values = c.query(QStringLiteral("SELECT * FROM LABORATORY..tbLabResultValues WHERE ") + patient, {line.toLongLong()});
+        m_logbook = c.query(QStringLiteral("SELECT * FROM LABORATORY..tbLabLogBook WHERE ") + patient, {line.toLongLong()});
         return true;
     }
 
-    // The line's values and status as load() found them.
+    // The patient's lines, values and logbook rows as load() found them.
     void restore(db::Connection& c) const
     {
-        c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {line.toLongLong()});
-        for (const db::Row r : m_values) {
-            QVariantList values;
-            for (const QString& column : m_values.columns())
-                values << r.value(column);
-            c.execute(QStringLiteral("INSERT INTO LABORATORY..tbLabResultValues (%1) VALUES (%2)")
-                          .arg(m_values.columns().join(u','), QStringList(values.size(), QStringLiteral("?")).join(u',')),
-                      values);
+        for (const db::Row l : m_lines) {
+            const qint64 n = l.integer(QStringLiteral("RequestNum"));
+            c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabResultValues WHERE RequestNum = ?"), {n});
+            c.execute(QStringLiteral("DELETE FROM LABORATORY..tbLabLogBook WHERE RequestNum = ?"), {n});
+            c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = ? WHERE RequestNum = ?"),
+                      {l.value(QStringLiteral("RequestStatus")), n});
         }
-        c.execute(QStringLiteral("UPDATE LABORATORY..tbLabMaster SET RequestStatus = ? WHERE RequestNum = ?"), {m_status, line.toLongLong()});
+        for (const db::Recordset* rows : {&m_values, &m_logbook}) {
+            const QString table = rows == &m_values ? QStringLiteral("LABORATORY..tbLabResultValues") : QStringLiteral("LABORATORY..tbLabLogBook");
+            for (const db::Row r : *rows) {
+                QVariantList values;
+                for (const QString& column : rows->columns())
+                    values << r.value(column);
+                c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, rows->columns().join(u','), QStringList(values.size(), QStringLiteral("?")).join(u',')),
+                          values);
+            }
+        }
     }
 
     // F11, the section, the patient's name, and the line of the complete
@@ -109,8 +122,9 @@ public:
     QString lastName;  // the patient's, as the clerk types it
 
 private:
-    QString m_status;
+    db::Recordset m_lines;
     db::Recordset m_values;
+    db::Recordset m_logbook;
 };
 
 // The ward request window, made as the program makes it (not yet shown).

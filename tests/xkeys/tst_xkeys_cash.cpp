@@ -5,10 +5,13 @@
 // round typed at once stores exactly the exams typed. Enter in the empty
 // name of a doctor not on the list opens the entry and keeps the keys for
 // the name (the cash assessment and the out-patient entry); the manual
-// backlog entry opens, and starts over, with the keys in its name box.
+// backlog entry opens, and starts over, with the keys in its name box. A
+// walk-in filed with an apostrophe is found from the Patient box, which
+// turns the typed apostrophe into a back-quote.
 #include "charging/cash/frmassessmententry.h"
 #include "charging/cash/frmbacklogentry.h"
 #include "charging/entry/frmoutpatientrequestentry.h"
+#include "lookup/frmpatientlist.h"
 #include "mainwindow/openers.h"
 #include "session/modmain.h"
 #include "suite/examsearch.h"
@@ -23,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -113,6 +117,98 @@ private slots:
         typist.run();
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(typed, QStringLiteral("DELA CRUZ, ARNOLD"));
+    }
+
+    // A walk-in filed as O'NEIL is found from every box a clerk types the
+    // name in: the cash assessment's Patient box (where the apostrophe
+    // reads as a back-quote), the walk-in list's own search box, and the
+    // backlog entry's name box. The list shows the patient, and Enter there
+    // brings the patient into the window.
+    void walkInWithAnApostropheIsFound_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("shown");  // what the box holds once typed
+        QTest::newRow("cash assessment, Patient") << "patient" << "O`NEIL";
+        QTest::newRow("walk-in list, search") << "list" << "O'NEIL";
+        QTest::newRow("backlog entry, name") << "backlog" << "O'NEIL";
+    }
+    void walkInWithAnApostropheIsFound()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, shown);
+        const QString hospNum = QStringLiteral("W990");
+        if (test::countRows(*modMain().Connection, QStringLiteral("PATIENT_DATA..tbCashPatient"), QStringLiteral("HospNum = ?"), {hospNum}) == 0)
+            modMain().Connection->execute(QStringLiteral("INSERT INTO PATIENT_DATA..tbCashPatient (HospNum, LastName, FirstName, Sex, TransDate) "
+                                                         "VALUES (?, 'O''NEIL', 'MAURA', 'F', getdate())"),
+                                          {hospNum});
+        ui::ScopedWaitBox waitBox;
+        MainWindow main;
+        modMain().AllowWalkIn = true;
+        QVERIFY(main.show());
+        const auto backlog = [] { return shownWindow<frmBackLogEntry>(); };
+        const auto list = [] { return shownWindow<frmPatientList>(); };
+        QString typed, listed, brought;
+        Typist typist;
+        if (box == QLatin1String("backlog")) {
+            typist.then([] { openLater("frmBackLogEntry"); })
+                .until([] { return activeWindowIs<frmBackLogEntry>() && settled(); }, QStringLiteral("the backlog entry"))
+                .text(QStringLiteral("O'NEIL"))
+                .upTo([backlog] { return settled() && backlog() && backlog()->txtLName->text().size() >= 6; }, 3000)
+                .then([&, backlog] { typed = backlog()->txtLName->text(); });
+        } else {
+            typist.key(QStringLiteral("F6"))
+                .until([] { return activeWindowIs<frmAssessmentEntry>() && settled(); }, QStringLiteral("the cash assessment"))
+                .then([] { cashWindow()->optPatientType[1]->setChecked(true); })
+                .key(QStringLiteral("Alt+W"))
+                .text(box == QLatin1String("list") ? QStringLiteral("ZZ") : QStringLiteral("O'NEIL"))
+                .upTo([] { return settled() && patientBox().size() >= 2; }, 3000)
+                .then([&] { typed = patientBox(); });
+        }
+        typist.key(QStringLiteral("Return")).until([list] { return activeWindowIs<frmPatientList>() && settled(); }, QStringLiteral("the walk-in list"));
+        if (box == QLatin1String("list"))
+            typist.key(QStringLiteral("Ctrl+A"))
+                .text(QStringLiteral("O'NEIL"))
+                .upTo([list] { return settled() && list() && list()->txtSearch->text().size() >= 6; }, 3000)
+                .then([&, list] { typed = list()->txtSearch->text(); })
+                .key(QStringLiteral("Return"))
+                .upTo([list] { return settled() && list() && list()->grdTable->rowCount() > 0; }, 3000);
+        typist
+            .then([&, list] {
+                QStringList rows;
+                const QTableWidget* grid = list()->grdTable;
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    for (int c = 0; c < grid->columnCount(); ++c)
+                        if (grid->item(r, c) && grid->item(r, c)->text().trimmed() == QLatin1String("W990"))
+                            rows << grid->item(r, c)->text().trimmed();
+                listed = rows.join(QLatin1Char(' '));
+            })
+            .key(QStringLiteral("Return"))
+            .until(
+                [box, backlog] {
+                    if (!settled() || activeWindowIs<frmPatientList>())
+                        return false;
+                    return box == QLatin1String("backlog") ? backlog() && backlog()->txtLName->isReadOnly()
+                                                           : cashWindow() && cashWindow()->txtLName->isReadOnly();
+                },
+                QStringLiteral("the walk-in found"))
+            .then([&, backlog] {
+                if (box == QLatin1String("backlog")) {
+                    brought = backlog()->txtHospNum->text().trimmed();
+                    backlog()->SkipExitPrompt = true;
+                } else {
+                    brought = cashWindow()->txtHospNum->text().trimmed();
+                    cashWindow()->HasSaved = true;
+                    cashWindow()->hide();
+                }
+            })
+            .then([] { closeWhatTheScriptLeft(); })
+            .until([backlog] { return !cashWindow() && !backlog() && settled(); }, QStringLiteral("the window closed"));
+        typist.run();
+        closeWhatTheScriptLeft();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(typed, shown);
+        QCOMPARE(listed, hospNum);
+        QCOMPARE(brought, hospNum);
     }
 
     // F6 and at once Alt+W and the name: Walk-In is chosen in the window F6

@@ -1085,6 +1085,8 @@ Recordset Connection::queryNow(const QString& sql, const QVariantList& params)
         QStringList cols;
         for (int i = 0; i < rec.count(); ++i)
             cols << rec.fieldName(i);
+        if (engine() == Engine::PostgreSQL)
+            cols = spelledAsWritten(sql, cols);
         rs = Recordset(cols);
         while (q->next()) {
             QVariantList row;

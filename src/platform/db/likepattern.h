@@ -31,4 +31,18 @@ struct PrefixRange {
 };
 PrefixRange prefixRange(const QString& typed);
 
+// Names: an apostrophe and a back-quote are one letter. Some boxes turn a
+// typed apostrophe into a back-quote, others file a name as typed, so a
+// name search finds O'NEIL and O`NEIL alike from either spelling. A search
+// compares nameFolded(column) (any text expression: a column, a COALESCE,
+// a joined name) LIKE ? ESCAPE '!' with a pattern made by nameStartsWith or
+// nameContains; letter case still does not count on either engine.
+QString nameFolded(const QString& expression);
+QString nameStartsWith(const QString& typed);
+QString nameContains(const QString& typed);
+// The index stretch of the names beginning with the typed one: the range of
+// the text before its first apostrophe or back-quote, which holds both
+// spellings; the LIKE stays the exact test.
+PrefixRange namePrefixRange(const QString& typed);
+
 } // namespace lab::db

@@ -1,6 +1,8 @@
 #include "platform/db/sqlrewrite.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace lab::db {
 
@@ -123,6 +125,77 @@ QString normalizeRoutineName(const QString& name)
     if (kept.size() == 1)
         kept.prepend(QStringLiteral("LABORATORY"));
     return (kept.first() + QLatin1Char('.') + kept.last()).toUpper();
+}
+
+namespace {
+QHash<QString, QString>& declaredSpellings()
+{
+    static QHash<QString, QString> spellings;
+    return spellings;
+}
+} // namespace
+
+void registerColumnSpellings(const QStringList& columns)
+{
+    for (const QString& c : columns)
+        if (c != c.toLower())
+            declaredSpellings().insert(c.toLower(), c);
+}
+
+QStringList spelledAsWritten(const QString& sql, const QStringList& names)
+{
+    QHash<QString, QString> alias;    // after AS
+    QHash<QString, QString> mention;  // anywhere else
+    QSet<QString> quoted;
+    const qsizetype n = sql.size();
+    QString previous;
+    for (qsizetype i = 0; i < n;) {
+        const QChar ch = sql.at(i);
+        if (ch == QLatin1Char('\'')) {  // a string literal, '' inside it
+            for (++i; i < n; ++i)
+                if (sql.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && sql.at(i + 1) == QLatin1Char('\''))
+                        ++i;
+                    else
+                        break;
+                }
+            ++i;
+            previous.clear();
+        } else if (ch == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(QLatin1Char('"'), i + 1);
+            quoted.insert(sql.mid(i + 1, (end < 0 ? n : end) - i - 1));
+            i = end < 0 ? n : end + 1;
+            previous.clear();
+        } else if (ch.isLetter() || ch == QLatin1Char('_')) {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            const QString key = word.toLower();
+            if (word != key) {
+                if (previous.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0 && !alias.contains(key))
+                    alias.insert(key, word);
+                else if (!mention.contains(key))
+                    mention.insert(key, word);
+            }
+            previous = word;
+            i = j;
+        } else {
+            if (!ch.isSpace())
+                previous.clear();
+            ++i;
+        }
+    }
+    QStringList out;
+    out.reserve(names.size());
+    for (const QString& name : names) {
+        const QString key = name.toLower();
+        if (name != key || quoted.contains(name))
+            out << name;
+        else
+            out << alias.value(key, declaredSpellings().value(key, mention.value(key, name)));
+    }
+    return out;
 }
 
 } // namespace lab::db

@@ -20,4 +20,15 @@ QString rewriteSql(const QString& sql, Engine engine);
 // which procedures are registered.
 QString normalizeRoutineName(const QString& name);
 
+// The column names of a result as the statement spells them. PostgreSQL
+// folds an unquoted name or alias to lower case ("DiscPotency" comes back
+// "discpotency"), SQLite keeps it: a heading made from a column name must
+// read the same on both, so a name the server answered in lower case takes
+// the spelling SQLite gives it: an alias's as written after AS, a column's
+// as the schema declares it (SELECT * too), else as the statement mentions
+// it; a name the statement quoted stays as quoted.
+QStringList spelledAsWritten(const QString& sql, const QStringList& names);
+// The declared spellings of the schema's column names (registered once).
+void registerColumnSpellings(const QStringList& columns);
+
 } // namespace lab::db
