@@ -90,14 +90,19 @@ public:
     }
 };
 
+QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
 // A window with one widget to drag over at its left, clear of the wait box
-// (shown in the middle): a grid, the entry grid, a list, or a long grid's
-// scroll bar. F5 reads the database. Its state in words: the rows selected
-// and the current one, or where the scroll bar stands.
+// (shown in the middle): a grid, the entry grid, a list, a long grid's
+// scroll bar, or a button (the drag slides off it). F5 reads the database.
+// Its state in words: the rows selected and the current one, where the
+// scroll bar stands, or the button's clicks.
 class DragForm : public QDialog {
 public:
     QAbstractItemView* view = nullptr;
     QScrollBar* bar = nullptr;  // the scroll bar dragged, if that is the case
+    QPushButton* button = nullptr;
+    int clicks = 0;
     QWidget* dragged = nullptr; // what the drag is given on
     int released = 0;           // releases that reached it
     int letGo = 0;              // the user's releases the window was given
@@ -106,7 +111,11 @@ public:
     {
         setWindowTitle(QStringLiteral("Drag"));
         auto* layout = new QHBoxLayout(this);
-        if (kind == QLatin1String("list")) {
+        if (kind == QLatin1String("button")) {
+            button = new QPushButton(QStringLiteral("&Keep"), this);
+            connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+            layout->addWidget(button, 0, Qt::AlignTop);
+        } else if (kind == QLatin1String("list")) {
             auto* list = new QListWidget(this);
             list->setSelectionMode(QAbstractItemView::ExtendedSelection);
             for (int i = 0; i < 12; ++i)
@@ -123,12 +132,14 @@ public:
             grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             view = grid;
         }
-        view->setFixedWidth(160);
-        layout->addWidget(view);
+        if (view) {
+            view->setFixedWidth(160);
+            layout->addWidget(view);
+        }
         layout->addStretch(1);
         if (kind == QLatin1String("scroll bar"))
             bar = view->verticalScrollBar();
-        dragged = bar ? static_cast<QWidget*>(bar) : view->viewport();
+        dragged = button ? static_cast<QWidget*>(button) : bar ? static_cast<QWidget*>(bar) : view->viewport();
         dragged->installEventFilter(this);
         auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
         connect(f5, &QShortcut::activated, this, [] {
@@ -151,15 +162,20 @@ public:
         // The window hears of the user's release before the queue does.
         windowHandle()->installEventFilter(this);
         letGo = 0;
+        released = 0;
+        clicks = 0;
+        if (!view)
+            return;
         view->clearSelection();
         view->selectionModel()->clearCurrentIndex();
         view->verticalScrollBar()->setValue(0);
-        released = 0;
     }
     // The drag's places on the screen: from row 5 to row 8, or from the
-    // middle of the scroll bar's thumb 120 pixels down.
+    // middle of the scroll bar's thumb or the button 120 pixels down.
     QPoint from() const
     {
+        if (button)
+            return centreOf(button);
         if (!bar)
             return rowCentre(5);
         QStyleOptionSlider option;
@@ -175,9 +191,11 @@ public:
         const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
         return bar->mapToGlobal(thumb.center());
     }
-    QPoint to() const { return bar ? from() + QPoint(0, 120) : rowCentre(8); }
+    QPoint to() const { return view && !bar ? rowCentre(8) : from() + QPoint(0, 120); }
     QString state() const
     {
+        if (button)
+            return QStringLiteral("clicked %1 times").arg(clicks);
         if (bar)
             return QStringLiteral("scrolled to %1").arg(bar->value());
         QStringList rows;
@@ -221,8 +239,6 @@ std::function<void()> busyFromItsNextTurn(QWidget* context)
 {
     return [context] { QTimer::singleShot(0, context, [] { keepBusy(600); }); };
 }
-
-QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
 QWidget* waitBoxShown()
 {
@@ -530,17 +546,25 @@ private slots:
     // 5, moved to row 8, let go; a scroll bar's thumb pulled down) does
     // nothing meanwhile and acts after the command as the same drag given
     // live: rows 5 to 8 selected (the entry grid, which selects one cell,
-    // on row 8), the grid scrolled as far.
+    // on row 8), the grid scrolled as far, a button the drag slid off
+    // unclicked. The same when the command ends halfway, the mouse button
+    // still held: the rest of the drag follows.
     void aDragGivenDuringACommandActsAfterItAsLive_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char* kind : {"grid", "entry grid", "list", "scroll bar"})
-            for (int round = 1; round <= 3; ++round)
-                QTest::newRow(qPrintable(QStringLiteral("%1, round %2").arg(QLatin1String(kind)).arg(round))) << QString::fromLatin1(kind);
+        QTest::addColumn<bool>("heldPastTheCommand");
+        for (const char* kind : {"grid", "entry grid", "list", "scroll bar", "button"})
+            for (bool held : {false, true})
+                for (int round = 1; round <= 2; ++round)
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, round %3")
+                                                 .arg(QLatin1String(kind), held ? QStringLiteral("held past the command") : QStringLiteral("whole"))
+                                                 .arg(round)))
+                        << QString::fromLatin1(kind) << held;
     }
     void aDragGivenDuringACommandActsAfterItAsLive()
     {
         QFETCH(QString, kind);
+        QFETCH(bool, heldPastTheCommand);
         ui::ScopedWaitBox waitBox;
         DragForm form(kind);
         QVERIFY(showActive(&form));
@@ -552,7 +576,8 @@ private slots:
         live.run();
         QVERIFY2(live.failures().isEmpty(), qPrintable(live.failures().join(u'\n')));
         const QString asLive = form.state();
-        QVERIFY2(asLive != before, qPrintable(asLive));
+        if (!form.button)  // slid off, a button is let up unclicked
+            QVERIFY2(asLive != before, qPrintable(asLive));
 
         form.reset();
         std::unique_ptr<test::HeldDatabase> other;
@@ -563,10 +588,20 @@ private slots:
             .then([&] { other = hold(20000); })
             .key(QStringLiteral("F5"))
             .until([] { return ui::waitingForStatement(); }, QStringLiteral("the read waiting"))
-            .drag([&] { return form.from(); }, [&] { return form.to(); })
+            .drag([&] { return form.from(); }, [&] { return form.to(); },
+                  heldPastTheCommand ? std::function<bool()>([&] {
+                      // Halfway, the command lets go: what was dragged so far is given.
+                      if (during.isNull()) {
+                          during = form.state();
+                          other->releaseAfter(0);
+                      }
+                      return settled();
+                  })
+                                     : std::function<bool()>())
             .until([&] { return form.letGo > 0; }, QStringLiteral("the drag's release read"))
             .then([&] {
-                during = form.state();
+                if (during.isNull())
+                    during = form.state();
                 other->releaseAfter(0);
             })
             .until([&] { return form.released > 0 && settled(); }, QStringLiteral("the drag's turn"));

@@ -323,7 +323,7 @@ void Typist::giveClick(Keyboard& k, QPoint at, WId window)
     gap();
 }
 
-void Typist::giveDrag(Keyboard& k, const DragPlaces& d)
+void Typist::giveDrag(Keyboard& k, const DragPlaces& d, const std::function<bool()>& midway)
 {
     waitUntilIdle();
     waitUntilOnScreen(k, d.from, d.window);
@@ -338,6 +338,20 @@ void Typist::giveDrag(Keyboard& k, const DragPlaces& d)
         const QPoint p = d.from + (d.to - d.from) * i / kSteps;
         XTestFakeMotionEvent(k.d, -1, p.x(), p.y(), CurrentTime);
         XFlush(k.d);
+        if (i == kSteps / 2 && midway) {
+            QElapsedTimer waited;
+            waited.start();
+            for (;;) {
+                const std::optional<bool> met = onWindows<bool>(midway, m_givenUp);
+                if (!met || *met)
+                    break;
+                if (waited.elapsed() > 8000) {
+                    fail(QStringLiteral("held halfway through a drag, waited 8000 ms in vain"));
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     XTestFakeButtonEvent(k.d, 1, False, CurrentTime);

@@ -197,10 +197,12 @@ public:
     }
     // A drag of the left button: pressed at one place on the screen, moved
     // to another in a few steps with the button held, let go there (both
-    // asked of the windows' thread when the step comes).
-    Typist& drag(std::function<QPoint()> from, std::function<QPoint()> to)
+    // asked of the windows' thread when the step comes). With `midway`, the
+    // button stays held halfway until it holds (asked of the windows'
+    // thread; 8 s at most, else a failure).
+    Typist& drag(std::function<QPoint()> from, std::function<QPoint()> to, std::function<bool()> midway = {})
     {
-        m_steps.push_back([this, from, to](Keyboard& k) {
+        m_steps.push_back([this, from, to, midway](Keyboard& k) {
             const std::function<DragPlaces()> places = [from, to] {
                 DragPlaces d{from(), to(), 0};
                 if (const QWidget* w = QApplication::widgetAt(d.from))
@@ -209,7 +211,7 @@ public:
             };
             const std::optional<DragPlaces> at = onWindows<DragPlaces>(places, m_givenUp);
             if (at && at->window)
-                giveDrag(k, *at);
+                giveDrag(k, *at, midway);
         });
         return *this;
     }
@@ -343,7 +345,7 @@ private:
         QPoint from, to;
         WId window = 0;
     };
-    void giveDrag(Keyboard& k, const DragPlaces& d);
+    void giveDrag(Keyboard& k, const DragPlaces& d, const std::function<bool()>& midway);
     void waitUntilOnScreen(Keyboard& k, QPoint at, WId window);
     void clickPassedOn(Keyboard& k);
     void giveKeypad(Keyboard& k, QChar c);

@@ -209,6 +209,10 @@ struct DragInProgress {
     QPointer<QWidget> window;  // its window, which the events go through
     QPointF lastInWindow;      // where it was given last
     Qt::KeyboardModifiers modifiers;
+    // The user's own release has passed the window since the press was
+    // given: the window counts no button down any more and passes no
+    // release on; the drag's release goes to its widget straight.
+    bool letGoAtTheWindow = false;
 };
 DragInProgress t_drag;
 
@@ -337,12 +341,12 @@ struct Giving {
 void letDragUp()
 {
     const DragInProgress d = std::exchange(t_drag, DragInProgress());
-    if (!d.button || !d.window || !d.window->windowHandle())
+    if (!d.button || !d.at || !d.window)
         return;
     const QPointF global = d.window->mapToGlobal(d.lastInWindow);
-    QMouseEvent release(QEvent::MouseButtonRelease, d.lastInWindow, d.lastInWindow, global, d.button, Qt::NoButton, d.modifiers);
+    QMouseEvent release(QEvent::MouseButtonRelease, d.at->mapFromGlobal(global), d.lastInWindow, global, d.button, Qt::NoButton, d.modifiers);
     const Giving giving(&release);
-    QCoreApplication::sendEvent(d.window->windowHandle(), &release);
+    QCoreApplication::sendEvent(d.at, &release);
 }
 
 // A drag from the queue whose release will not come: the platform has the
@@ -611,9 +615,15 @@ bool giveClick(const Held& h, QString* why)
         t_drag.lastInWindow = local;
     }
     QMouseEvent event(m->type(), local, local, global, m->button(), m->buttons() | (press ? m->button() : Qt::NoButton), m->modifiers());
-    QCoreApplication::sendEvent(window->windowHandle(), &event);
-    if (m->type() == QEvent::MouseButtonRelease && t_drag.button == m->button())
+    if (m->type() != QEvent::MouseButtonRelease || t_drag.button != m->button()) {
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    } else if (!t_drag.letGoAtTheWindow) {
         t_drag = DragInProgress();
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    } else {
+        t_drag.lastInWindow = local;
+        letDragUp();
+    }
     return true;
 }
 
@@ -901,8 +911,8 @@ public:
                     return true;
         }
         // The same for a mouse button: a new press of it ends the wait for
-        // the release of the one before.
-        // A drag from the queue still held down then lost its release.
+        // the release of the one before (a drag from the queue still held
+        // down lost its release: it is let up first).
         if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && e->spontaneous() && !ours()) {
             const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
             t_queue.heldButtons &= ~button;
@@ -1110,7 +1120,12 @@ private:
     static bool partOfADrag(Qt::MouseButton button)
     {
         const qsizetype press = queuedPressOf(button);
-        return press >= 0 ? dragMovesQueuedAfter(press, button) : t_drag.button == button;
+        if (press >= 0)
+            return dragMovesQueuedAfter(press, button);
+        if (t_drag.button != button)
+            return false;
+        t_drag.letGoAtTheWindow = true;
+        return true;
     }
 
     static bool queue(QWidget* w, QEvent* e)
