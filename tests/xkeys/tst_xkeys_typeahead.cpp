@@ -3,13 +3,15 @@
 // box acts there, during a command's wait and a poll's; a click goes to the
 // widget it was given on, or is said not to have been carried out; the
 // main window's poll gives its wait box's Esc to Cancel; a message a key
-// brings up takes the keys typed after that key, however late it shows.
+// brings up takes the keys typed after that key, however late it shows; a
+// drag over a grid, a list or a scroll bar acts after the command as live.
 #include "lookup/frmchangespecimen.h"
 #include "session/modmain.h"
 #include "support/helddatabase.h"
 #include "support/signedin.h"
 #include "app/windowtable.h"
 #include "platform/db/procedures.h"
+#include "platform/ui/entrygrid.h"
 #include "platform/ui/blockedkeys.h"
 #include "platform/ui/modalrunner.h"
 #include "platform/ui/prompt.h"
@@ -22,6 +24,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTableWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
@@ -84,6 +90,128 @@ public:
     }
 };
 
+QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
+
+// A window with one widget to drag over at its left, clear of the wait box
+// (shown in the middle): a grid, the entry grid, a list, a long grid's
+// scroll bar, or a button (the drag slides off it). F5 reads the database.
+// Its state in words: the rows selected and the current one, where the
+// scroll bar stands, or the button's clicks.
+class DragForm : public QDialog {
+public:
+    QAbstractItemView* view = nullptr;
+    QScrollBar* bar = nullptr;  // the scroll bar dragged, if that is the case
+    QPushButton* button = nullptr;
+    int clicks = 0;
+    QWidget* dragged = nullptr; // what the drag is given on
+    int released = 0;           // releases that reached it
+    int letGo = 0;              // the user's releases the window was given
+
+    explicit DragForm(const QString& kind)
+    {
+        setWindowTitle(QStringLiteral("Drag"));
+        auto* layout = new QHBoxLayout(this);
+        if (kind == QLatin1String("button")) {
+            button = new QPushButton(QStringLiteral("&Keep"), this);
+            connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+            layout->addWidget(button, 0, Qt::AlignTop);
+        } else if (kind == QLatin1String("list")) {
+            auto* list = new QListWidget(this);
+            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            for (int i = 0; i < 12; ++i)
+                list->addItem(QStringLiteral("Item %1").arg(i));
+            view = list;
+        } else {
+            QTableWidget* grid = kind == QLatin1String("entry grid") ? new ui::EntryGrid(this) : new QTableWidget(this);
+            grid->setColumnCount(1);
+            grid->setRowCount(kind == QLatin1String("scroll bar") ? 300 : 12);
+            if (kind == QLatin1String("grid"))
+                grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+            for (int r = 0; r < grid->rowCount(); ++r)
+                grid->setItem(r, 0, new QTableWidgetItem(QStringLiteral("Row %1").arg(r)));
+            grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            view = grid;
+        }
+        if (view) {
+            view->setFixedWidth(160);
+            layout->addWidget(view);
+        }
+        layout->addStretch(1);
+        if (kind == QLatin1String("scroll bar"))
+            bar = view->verticalScrollBar();
+        dragged = button ? static_cast<QWidget*>(button) : bar ? static_cast<QWidget*>(bar) : view->viewport();
+        dragged->installEventFilter(this);
+        auto* f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+        connect(f5, &QShortcut::activated, this, [] {
+            try {
+                modMain().Connection->scalar(QStringLiteral("SELECT COUNT(*) FROM BILLING..tbCashAssessment"));
+            } catch (const db::DbError&) {
+            }
+        });
+        resize(760, 520);
+        move(120, 120);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease)
+            ++(o == dragged ? released : letGo);
+        return false;
+    }
+    void reset()
+    {
+        // The window hears of the user's release before the queue does.
+        windowHandle()->installEventFilter(this);
+        letGo = 0;
+        released = 0;
+        clicks = 0;
+        if (!view)
+            return;
+        view->clearSelection();
+        view->selectionModel()->clearCurrentIndex();
+        view->verticalScrollBar()->setValue(0);
+    }
+    // The drag's places on the screen: from row 5 to row 8, or from the
+    // middle of the scroll bar's thumb or the button 120 pixels down.
+    QPoint from() const
+    {
+        if (button)
+            return centreOf(button);
+        if (!bar)
+            return rowCentre(5);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.subControls = QStyle::SC_All;
+        const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        return bar->mapToGlobal(thumb.center());
+    }
+    QPoint to() const { return view && !bar ? rowCentre(8) : from() + QPoint(0, 120); }
+    QString state() const
+    {
+        if (button)
+            return QStringLiteral("clicked %1 times").arg(clicks);
+        if (bar)
+            return QStringLiteral("scrolled to %1").arg(bar->value());
+        QStringList rows;
+        for (const QModelIndex& i : view->selectionModel()->selectedIndexes())
+            rows << QString::number(i.row());
+        rows.sort();
+        return QStringLiteral("rows %1 selected, row %2 current").arg(rows.join(u','), QString::number(view->currentIndex().row()));
+    }
+
+private:
+    QPoint rowCentre(int row) const
+    {
+        return view->viewport()->mapToGlobal(view->visualRect(view->model()->index(row, 0)).center());
+    }
+};
+
 // Reads the database as a poll does (background work, which the user's
 // input ends).
 void poll()
@@ -111,8 +239,6 @@ std::function<void()> busyFromItsNextTurn(QWidget* context)
 {
     return [context] { QTimer::singleShot(0, context, [] { keepBusy(600); }); };
 }
-
-QPoint centreOf(const QWidget* w) { return w->mapToGlobal(w->rect().center()); }
 
 QWidget* waitBoxShown()
 {
@@ -414,6 +540,77 @@ private slots:
         QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
         QCOMPARE(form.done.join(u','), hides ? QString() : QStringLiteral("kept"));
         QCOMPARE(said, hides ? QStringLiteral("The click on \"Keep\" was not carried out: it is no longer shown.") : QString());
+    }
+
+    // A drag given while a command waits for the database (pressed on row
+    // 5, moved to row 8, let go; a scroll bar's thumb pulled down) does
+    // nothing meanwhile and acts after the command as the same drag given
+    // live: rows 5 to 8 selected (the entry grid, which selects one cell,
+    // on row 8), the grid scrolled as far, a button the drag slid off
+    // unclicked. The same when the command ends halfway, the mouse button
+    // still held: the rest of the drag follows.
+    void aDragGivenDuringACommandActsAfterItAsLive_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("heldPastTheCommand");
+        for (const char* kind : {"grid", "entry grid", "list", "scroll bar", "button"})
+            for (bool held : {false, true})
+                for (int round = 1; round <= 2; ++round)
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, round %3")
+                                                 .arg(QLatin1String(kind), held ? QStringLiteral("held past the command") : QStringLiteral("whole"))
+                                                 .arg(round)))
+                        << QString::fromLatin1(kind) << held;
+    }
+    void aDragGivenDuringACommandActsAfterItAsLive()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, heldPastTheCommand);
+        ui::ScopedWaitBox waitBox;
+        DragForm form(kind);
+        QVERIFY(showActive(&form));
+        form.reset();
+        const QString before = form.state();
+        Typist live;
+        live.drag([&] { return form.from(); }, [&] { return form.to(); })
+            .until([&] { return form.released > 0 && settled(); }, QStringLiteral("the live drag's release"));
+        live.run();
+        QVERIFY2(live.failures().isEmpty(), qPrintable(live.failures().join(u'\n')));
+        const QString asLive = form.state();
+        if (!form.button)  // slid off, a button is let up unclicked
+            QVERIFY2(asLive != before, qPrintable(asLive));
+
+        form.reset();
+        std::unique_ptr<test::HeldDatabase> other;
+        QString during;
+        Typist typist;
+        // A pause, so that the press is never taken for a double click.
+        typist.pause(500)
+            .then([&] { other = hold(20000); })
+            .key(QStringLiteral("F5"))
+            .until([] { return ui::waitingForStatement(); }, QStringLiteral("the read waiting"))
+            .drag([&] { return form.from(); }, [&] { return form.to(); },
+                  heldPastTheCommand ? std::function<bool()>([&] {
+                      // Halfway, the command lets go: what was dragged so far is given.
+                      if (during.isNull()) {
+                          during = form.state();
+                          other->releaseAfter(0);
+                      }
+                      return settled();
+                  })
+                                     : std::function<bool()>())
+            .until([&] { return form.letGo > 0; }, QStringLiteral("the drag's release read"))
+            .then([&] {
+                if (during.isNull())
+                    during = form.state();
+                other->releaseAfter(0);
+            })
+            .until([&] { return form.released > 0 && settled(); }, QStringLiteral("the drag's turn"));
+        typist.run();
+        other.reset();
+        QVERIFY2(typist.failures().isEmpty(), qPrintable(typist.failures().join(u'\n')));
+        QCOMPARE(during, before);
+        QCOMPARE(form.state(), asLive);
+        QVERIFY2(ui::typeAheadState().sound(), qPrintable(ui::typeAheadState().describe()));
     }
 
     // Esc while the main window's poll waits for the database (its wait

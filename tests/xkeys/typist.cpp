@@ -323,6 +323,43 @@ void Typist::giveClick(Keyboard& k, QPoint at, WId window)
     gap();
 }
 
+void Typist::giveDrag(Keyboard& k, const DragPlaces& d, const std::function<bool()>& midway)
+{
+    waitUntilIdle();
+    waitUntilOnScreen(k, d.from, d.window);
+    XTestFakeMotionEvent(k.d, -1, d.from.x(), d.from.y(), CurrentTime);
+    XFlush(k.d);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    XTestFakeButtonEvent(k.d, 1, True, CurrentTime);
+    XFlush(k.d);
+    constexpr int kSteps = 6;
+    for (int i = 1; i <= kSteps; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const QPoint p = d.from + (d.to - d.from) * i / kSteps;
+        XTestFakeMotionEvent(k.d, -1, p.x(), p.y(), CurrentTime);
+        XFlush(k.d);
+        if (i == kSteps / 2 && midway) {
+            QElapsedTimer waited;
+            waited.start();
+            for (;;) {
+                const std::optional<bool> met = onWindows<bool>(midway, m_givenUp);
+                if (!met || *met)
+                    break;
+                if (waited.elapsed() > 8000) {
+                    fail(QStringLiteral("held halfway through a drag, waited 8000 ms in vain"));
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    XTestFakeButtonEvent(k.d, 1, False, CurrentTime);
+    XFlush(k.d);
+    clickPassedOn(k);
+    gap();
+}
+
 // A window manager may hold a click (it grabs the button on the windows it
 // manages, for its own use of it) and pass it on only once it has got to
 // it, while the keys typed after it pass straight on: on a loaded machine a

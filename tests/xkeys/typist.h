@@ -195,6 +195,26 @@ public:
         });
         return *this;
     }
+    // A drag of the left button: pressed at one place on the screen, moved
+    // to another in a few steps with the button held, let go there (both
+    // asked of the windows' thread when the step comes). With `midway`, the
+    // button stays held halfway until it holds (asked of the windows'
+    // thread; 8 s at most, else a failure).
+    Typist& drag(std::function<QPoint()> from, std::function<QPoint()> to, std::function<bool()> midway = {})
+    {
+        m_steps.push_back([this, from, to, midway](Keyboard& k) {
+            const std::function<DragPlaces()> places = [from, to] {
+                DragPlaces d{from(), to(), 0};
+                if (const QWidget* w = QApplication::widgetAt(d.from))
+                    d.window = w->window()->winId();
+                return d;
+            };
+            const std::optional<DragPlaces> at = onWindows<DragPlaces>(places, m_givenUp);
+            if (at && at->window)
+                giveDrag(k, *at, midway);
+        });
+        return *this;
+    }
     Typist& pause(int ms)
     {
         m_steps.push_back([ms](Keyboard&) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
@@ -321,6 +341,11 @@ private:
     unsigned char idleThenKeyNamed(Keyboard& k, const QString& name);
     void giveStrokesInOneRead(Keyboard& k, const QString& name, int times);
     void giveClick(Keyboard& k, QPoint at, WId window);
+    struct DragPlaces {
+        QPoint from, to;
+        WId window = 0;
+    };
+    void giveDrag(Keyboard& k, const DragPlaces& d, const std::function<bool()>& midway);
     void waitUntilOnScreen(Keyboard& k, QPoint at, WId window);
     void clickPassedOn(Keyboard& k);
     void giveKeypad(Keyboard& k, QChar c);

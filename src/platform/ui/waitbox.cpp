@@ -193,6 +193,74 @@ void letPendingKeyUp()
     QCoreApplication::sendEvent(p.at, &release);
 }
 
+// A drag is one gesture: a press of the queue that the user moved with the
+// button held (rows selected from the press to the release, a scroll bar's
+// thumb pulled). Its press is given alone, then its moves and its release in
+// their turns, as they were given live, to the widget it began on (the
+// window passes them to the widget that took the press, as it does the
+// mouse's). The moves and the release the user gives after its press has
+// been given (the button still held when its turn came) follow through the
+// queue. A drag whose release never comes (the toolkit dropped it, or it was
+// given up) is let up where it was last given, so that no widget is left
+// with its button down.
+struct DragInProgress {
+    Qt::MouseButton button = Qt::NoButton;
+    QPointer<QWidget> at;      // the widget it began on
+    QPointer<QWidget> window;  // its window, which the events go through
+    QPointF lastInWindow;      // where it was given last
+    Qt::KeyboardModifiers modifiers;
+    // The user's own release has passed the window since the press was
+    // given: the window counts no button down any more and passes no
+    // release on; the drag's release goes to its widget straight.
+    bool letGoAtTheWindow = false;
+};
+DragInProgress t_drag;
+
+bool isMouseEvent(const QEvent* e, QEvent::Type type, Qt::MouseButton button)
+{
+    if (!e || e->type() != type)
+        return false;
+    const auto* m = static_cast<const QMouseEvent*>(e);
+    return type == QEvent::MouseMove ? (m->buttons() & button) != 0 : m->button() == button;
+}
+
+bool isMousePress(const QEvent* e, Qt::MouseButton button)
+{
+    return isMouseEvent(e, QEvent::MouseButtonPress, button) || isMouseEvent(e, QEvent::MouseButtonDblClick, button);
+}
+
+// The press of the button still waiting in the queue, the last given: the
+// gesture that a move or a release with the button held belongs to.
+qsizetype queuedPressOf(Qt::MouseButton button)
+{
+    for (qsizetype i = t_queue.items.size() - 1; i >= 0; --i)
+        if (isMousePress(t_queue.items.at(i).event.get(), button))
+            return i;
+    return -1;
+}
+
+// Whether the queue holds a move of the button after the item at `from`,
+// before the button's next press or release: the press at `from` is a drag's.
+bool dragMovesQueuedAfter(qsizetype from, Qt::MouseButton button)
+{
+    for (qsizetype i = from + 1; i < t_queue.items.size(); ++i) {
+        const QEvent* e = t_queue.items.at(i).event.get();
+        if (isMouseEvent(e, QEvent::MouseMove, button))
+            return true;
+        if (isMousePress(e, button) || isMouseEvent(e, QEvent::MouseButtonRelease, button))
+            return false;
+    }
+    return false;
+}
+
+bool dragReleaseQueued()
+{
+    return std::any_of(t_queue.items.cbegin(), t_queue.items.cend(),
+                       [](const Held& h) { return isMouseEvent(h.event.get(), QEvent::MouseButtonRelease, t_drag.button); });
+}
+
+void letDragUp();
+
 // The command the user gave, until it has answered: its handler returned
 // (back at the event loop it was given in, no loop of its own still
 // turning), no click of its button still to come (a mnemonic clicks its
@@ -268,6 +336,27 @@ struct Giving {
     ~Giving() { t_giving = previous; }
 };
 
+// Lets the drag from the queue up where it was given last (its release
+// given up with the queue, or never come).
+void letDragUp()
+{
+    const DragInProgress d = std::exchange(t_drag, DragInProgress());
+    if (!d.button || !d.at || !d.window)
+        return;
+    const QPointF global = d.window->mapToGlobal(d.lastInWindow);
+    QMouseEvent release(QEvent::MouseButtonRelease, d.at->mapFromGlobal(global), d.lastInWindow, global, d.button, Qt::NoButton, d.modifiers);
+    const Giving giving(&release);
+    QCoreApplication::sendEvent(d.at, &release);
+}
+
+// A drag from the queue whose release will not come: the platform has the
+// button up, and neither the queue nor the user's hand holds it.
+void letLostDragUp()
+{
+    if (t_drag.button && !(QGuiApplication::mouseButtons() & t_drag.button) && !dragReleaseQueued())
+        letDragUp();
+}
+
 bool isPress(const QEvent* e)
 {
     return !e || e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick;
@@ -323,6 +412,7 @@ void giveUpQueue(const QString& why, bool sayTheRest = true)
     emptied.heldButtons = t_queue.heldButtons;
     t_queue = emptied;
     letPendingKeyUp();
+    letDragUp();
     say(more ? why + QStringLiteral("\n\nWhat was typed or clicked after it was not carried out either.") : why);
 }
 
@@ -434,6 +524,16 @@ QString clickNotCarriedOut(const QWidget* target, const QWidget* window, const Q
                           : QStringLiteral("The click on \"%1\" was not carried out: %2.").arg(name, because);
 }
 
+// Whether the press of the button just taken from the queue begins a drag:
+// moves of it follow in the queue, or the user still holds the button (its
+// release, and any moves, still to come).
+bool beginsDrag(Qt::MouseButton button)
+{
+    if (dragMovesQueuedAfter(-1, button))
+        return true;
+    return (t_queue.heldButtons & button) && (QGuiApplication::mouseButtons() & button) && queuedPressOf(button) < 0;
+}
+
 // A click is given as a whole stroke: the press, then its release at the
 // same place in the same window (if it is still there), as the user let the
 // button go there.
@@ -504,11 +604,25 @@ bool giveClick(const Held& h, QString* why)
     const QPointF local(inWindow);
     const QPointF global = window->mapToGlobal(local);
     const Giving giving(m);
-    if (press) {
+    if (press && !beginsDrag(m->button())) {
         giveStroke(window->windowHandle(), m, local, global);
+        return true;
+    }
+    if (press) {
+        letDragUp();
+        t_drag = {m->button(), target, window, local, m->modifiers()};
+    } else if (t_drag.window == window) {
+        t_drag.lastInWindow = local;
+    }
+    QMouseEvent event(m->type(), local, local, global, m->button(), m->buttons() | (press ? m->button() : Qt::NoButton), m->modifiers());
+    if (m->type() != QEvent::MouseButtonRelease || t_drag.button != m->button()) {
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
+    } else if (!t_drag.letGoAtTheWindow) {
+        t_drag = DragInProgress();
+        QCoreApplication::sendEvent(window->windowHandle(), &event);
     } else {
-        QMouseEvent click(m->type(), local, local, global, m->button(), m->buttons(), m->modifiers());
-        QCoreApplication::sendEvent(window->windowHandle(), &click);
+        t_drag.lastInWindow = local;
+        letDragUp();
     }
     return true;
 }
@@ -564,17 +678,32 @@ bool heldDownByQueuedKey()
         && t_pendingRelease.key && t_pendingRelease.at == c.button && releaseQueued(t_pendingRelease.key);
 }
 
+// The command holds only by its button being down from the press of a drag
+// of the queue: the drag's moves and release go on (a press that slid off
+// the button lets it up unclicked, as it does live).
+bool heldDownByQueuedDrag(const Held& next)
+{
+    const RunningCommand& c = t_command;
+    return c.active && c.button && c.button->isDown() && loopLevel() <= c.loopLevel && t_eventsDepth <= c.eventsDepth
+        && t_drag.button && t_drag.at.data() == c.button.data()
+        && (isMouseEvent(next.event.get(), QEvent::MouseMove, t_drag.button)
+            || isMouseEvent(next.event.get(), QEvent::MouseButtonRelease, t_drag.button));
+}
+
 // Gives the next of the queue, when nothing holds it.
 void pump()
 {
-    if (t_queue.items.isEmpty() || ours() || waitingForStatement())
+    if (ours() || waitingForStatement())
+        return;
+    letLostDragUp();
+    if (t_queue.items.isEmpty())
         return;
     // Each in the order given, once what was given before it has finished
     // (the command it gave, its waits, the window or message it opened).
     // A release goes on while the command its press gave runs: a button's
     // click comes with it.
     const Held& first = t_queue.items.first();
-    if (commandHolds() && !heldDownByQueuedKey())
+    if (commandHolds() && !heldDownByQueuedKey() && !heldDownByQueuedDrag(first))
         return;
     const bool isKey = first.event && (first.event->type() == QEvent::KeyPress || first.event->type() == QEvent::KeyRelease);
     if (isKey && !keysHaveArrived(first))
@@ -612,7 +741,7 @@ void schedulePump()
         // whose own turn is still running never fires again.
         QObject::connect(t_pumpTimer, &QTimer::timeout, qApp, [] {
             commandHolds();
-            if (t_queue.items.isEmpty() && !t_command.active)
+            if (t_queue.items.isEmpty() && !t_command.active && !t_drag.button)
                 t_pumpTimer->stop();
             QMetaObject::invokeMethod(qApp, &pump, Qt::QueuedConnection);
         });
@@ -782,9 +911,14 @@ public:
                     return true;
         }
         // The same for a mouse button: a new press of it ends the wait for
-        // the release of the one before.
-        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && e->spontaneous() && !ours())
-            t_queue.heldButtons &= ~static_cast<QMouseEvent*>(e)->button();
+        // the release of the one before (a drag from the queue still held
+        // down lost its release: it is let up first).
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && e->spontaneous() && !ours()) {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
+            t_queue.heldButtons &= ~button;
+            if (t_drag.button == button && !dragReleaseQueued())
+                letDragUp();
+        }
         if (!o->isWidgetType() || ours())
             return false;
         auto* w = static_cast<QWidget*>(o);
@@ -816,12 +950,28 @@ public:
             if (pressQueued(static_cast<QKeyEvent*>(e)->key()))
                 return queueRelease(w, static_cast<QKeyEvent*>(e));
             return true;
-        case QEvent::MouseButtonRelease:
-            // The same for a click.
-            if (!e->spontaneous() || !(t_queue.heldButtons & static_cast<QMouseEvent*>(e)->button()))
+        case QEvent::MouseButtonRelease: {
+            // The same for a click; a drag's release ends its gesture in
+            // the queue.
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
+            if (!e->spontaneous() || !(t_queue.heldButtons & button))
                 return false;
-            t_queue.heldButtons &= ~static_cast<QMouseEvent*>(e)->button();
+            t_queue.heldButtons &= ~button;
+            return partOfADrag(button) ? queue(w, e) : true;
+        }
+        case QEvent::MouseMove: {
+            // A move with the button of a press of the queue held goes with
+            // that press, in its place; a move with no button held (the
+            // pointer passing over) or with a button pressed live goes on.
+            const Qt::MouseButtons held = static_cast<QMouseEvent*>(e)->buttons() & t_queue.heldButtons;
+            if (!e->spontaneous() || !held)
+                return false;
+            const auto button = Qt::MouseButton(held.toInt() & -held.toInt());  // the lowest one held
+            if (queuedPressOf(button) >= 0 || t_drag.button == button)
+                return queue(w, e);
+            // Its press was given as a click already, or given up.
             return true;
+        }
         case QEvent::ShortcutOverride:
         case QEvent::Shortcut:
         case QEvent::KeyPress:
@@ -961,6 +1111,20 @@ private:
         }
         t_queue.items.insert(at, {w->window(), std::shared_ptr<QEvent>(e->clone()), {}, false});
         started();
+        return true;
+    }
+
+    // Whether the release of the button ends a drag of the queue: moves
+    // follow its press in the queue, or its press has been given as a
+    // drag's. A click's release is dropped: its press is given with one.
+    static bool partOfADrag(Qt::MouseButton button)
+    {
+        const qsizetype press = queuedPressOf(button);
+        if (press >= 0)
+            return dragMovesQueuedAfter(press, button);
+        if (t_drag.button != button)
+            return false;
+        t_drag.letGoAtTheWindow = true;
         return true;
     }
 
@@ -1369,6 +1533,8 @@ QString heldInWords(const Held& h)
     } else if (h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease) {
         const auto* k = static_cast<const QKeyEvent*>(h.event.get());
         what = QStringLiteral("the key %1 (%2)").arg(keyName(k), h.event->type() == QEvent::KeyPress ? QStringLiteral("press") : QStringLiteral("release"));
+    } else if (h.event->type() == QEvent::MouseMove) {
+        what = QStringLiteral("a drag (move)");
     } else {
         what = QStringLiteral("a click (%1)").arg(isPress(h.event.get()) ? QStringLiteral("press") : QStringLiteral("release"));
     }

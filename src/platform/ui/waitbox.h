@@ -63,13 +63,15 @@ void afterWait(QObject* context, std::function<void()> work);
 // window that is to have them has them from the platform; a message or
 // question an earlier key brought up takes the keys after it, however late
 // it showed. A click goes to the widget it was given on, at the same place
-// in it. A command it gives holds the rest in turn; the press that puts a
-// button down never holds the release that clicks it, and a release keeps
-// its place in the order typed however late it was read. A key whose window
-// has closed by its turn goes to the window that has the keys then, as
-// typed once the close was done. A click or command key that cannot be
-// carried out (a click's window closed, its button disabled or hidden) is
-// said in words, with the rest given up.
+// in it; a drag (a press, moves with its button held, its release) is one
+// gesture, given whole to the widget it began on, while a move with no
+// button held passes at once. A command it gives holds the rest in turn;
+// the press that puts a button down never holds the release that clicks
+// it, and a release keeps its place in the order typed however late it was
+// read. A key whose window has closed by its turn goes to the window that
+// has the keys then, as typed once the close was done. A click or command
+// key that cannot be carried out (a click's window closed, its button
+// disabled or hidden) is said in words, with the rest given up.
 // Installed once on the application, after its other filters, so that it
 // sees the input first (the program and the tests).
 void queueUserInput();
