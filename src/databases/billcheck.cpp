@@ -104,6 +104,19 @@ QString OpenUnderCancelled::describe() const
 
 namespace {
 
+// The request lines of a unit are claimed (a row lock on each) before what is
+// written for them is read again, so that a window or a second run either gave
+// them back before or waits for this one.
+void claimRequestLines(Connection& c, const QString& refNum, const QStringList& requests)
+{
+    QVariantList values{refNum};
+    for (const QString& r : requests)
+        values << r.trimmed().toLongLong();
+    c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = RequestStatus WHERE RefNum = ? AND RequestNum IN ")
+                  + placeholderRow(int(requests.size())),
+              values);
+}
+
 // A charged line of a slip as the check and the credit both read it.
 struct SlipLine {
     qint64 id = 0;
@@ -638,14 +651,7 @@ void claimListedRefund(Connection& c, const OpenUnderCancelled& line, const Line
         throw DbError(plan.why);
     if (!c.inTransaction())
         throw DbError(L("The refund of a listed line runs inside its transaction."));
-    // Its request lines and bill lines are claimed before they are read, so
-    // that a window or a second run either refunded them before or waits.
-    QVariantList values{line.refNum};
-    for (const QString& r : plan.requests)
-        values << r.toLongLong();
-    c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = RequestStatus WHERE RefNum = ? AND RequestNum IN ")
-                  + placeholderRow(int(plan.requests.size())),
-              values);
+    claimRequestLines(c, line.refNum, plan.requests);
     claimBillLines(c, line.idNum, plan.lines);
     const SlipBill bill = readSlipBill(c, line.refNum);
     const LineRefund again = refundPlanOf(c, bill, listedAgain(bill, line));
@@ -858,12 +864,7 @@ void markListedPaidRow(Connection& c, const PaidRowUnmarked& row)
 {
     if (!c.inTransaction())
         throw DbError(L("The mark of a listed paid row runs inside its transaction."));
-    QVariantList values{row.refNum};
-    for (const QString& r : row.requests)
-        values << r.trimmed().toLongLong();
-    c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = RequestStatus WHERE RefNum = ? AND RequestNum IN ")
-                  + placeholderRow(int(row.requests.size())),
-              values);
+    claimRequestLines(c, row.refNum, row.requests);
     const QList<PaidRowUnmarked> now = unmarkedOnSlip(c, row.refNum);
     if (std::none_of(now.cbegin(), now.cend(), [&](const PaidRowUnmarked& r) { return r.row.id == row.row.id && r.requests == row.requests; }))
         throw DbError(L("The paid row %1 on charge slip %2 changed since it was shown: it is no longer a row of a unit given back left unmarked; "
@@ -903,14 +904,7 @@ void claimListedOwed(Connection& c, const PaidLineCancelled& line)
 {
     if (!c.inTransaction())
         throw DbError(L("The refund of a listed line runs inside its transaction."));
-    // Its request lines and bill lines are claimed before they are read, so
-    // that a second run (or a window) either refunded them before or waits.
-    QVariantList values{line.refNum};
-    for (const QString& r : line.requests)
-        values << r.trimmed().toLongLong();
-    c.execute(L("UPDATE LABORATORY..tbLabMaster SET RequestStatus = RequestStatus WHERE RefNum = ? AND RequestNum IN ")
-                  + placeholderRow(int(line.requests.size())),
-              values);
+    claimRequestLines(c, line.refNum, line.requests);
     const RequestBillLines ids = requestBillLines(c, line.refNum).value(line.requests.value(0).trimmed().toLongLong());
     claimBillLines(c, line.idNum, {ids.examLine, ids.feeLine});
     if (const QString changed = changedSinceShown(c, line); !changed.isEmpty())
