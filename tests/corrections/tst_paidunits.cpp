@@ -265,6 +265,15 @@ QByteArray answers(const char* first, int n = 12)
     return out;
 }
 
+// What the check still lists for the credit: money owed or left billed, or a
+// paid row of a unit given back whole left unmarked (an earlier run answered n
+// to its mark, or the window found its money gone back already).
+bool leftForTheCredit(Connection& c)
+{
+    return !databases::paidLinesCancelledUnrefunded(c).isEmpty() || !databases::billedUnderCancelledRequests(c).isEmpty()
+           || !databases::paidRowsLeftUnmarked(c).isEmpty();
+}
+
 const QStringList kCredit{QStringLiteral("credit"), QStringLiteral("--employee"), QStringLiteral("1001")};
 
 // A generated paid unit: what each table holds of it, drawn from the states
@@ -622,6 +631,9 @@ QList<quint32> generatedSeeds()
     // gave back only part of it was planned twice by the dry run (its
     // reversal's advice and again as owed).
     out << 1375414000u << 2040183706u;
+    // A unit whose only leftover is its paid row to mark, after a credit
+    // answered n and after the refund window.
+    out << 224606109u << 206777866u;
     const int more = qEnvironmentVariableIntValue("LAB_PAIDUNITS_SEEDS");
     for (int i = 0; i < more; ++i)
         out << QRandomGenerator::global()->generate();
@@ -636,6 +648,7 @@ QList<quint32> widerSeeds()
     QList<quint32> out;
     for (quint32 seed = 1; seed <= 24; ++seed)
         out << seed * 104729u;
+    out << 14134588u; // like units, one left unmarked after the window
     const int more = qEnvironmentVariableIntValue("LAB_PAIDUNITS_SEEDS");
     for (int i = 0; i < more; ++i)
         out << QRandomGenerator::global()->generate();
@@ -756,7 +769,7 @@ private slots:
         }
         // What is left (a line answered n, a unit the window refused) the
         // credit gives back.
-        if (!databases::paidLinesCancelledUnrefunded(c).isEmpty() || !databases::billedUnderCancelledRequests(c).isEmpty()) {
+        if (leftForTheCredit(c)) {
             const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
             QVERIFY2(run.exit == 0, qPrintable(run.out));
             checkBalance(c, s, L("credit of the rest\n") + run.out);
@@ -888,7 +901,7 @@ private slots:
             for (const char* untrue : {"no longer a charge", "names no line", "Not refunded", "Not credited", "Nothing is left"})
                 QVERIFY2(!out.contains(L(untrue)), qPrintable(name + L("\n") + run.out));
         }
-        if (!databases::paidLinesCancelledUnrefunded(c).isEmpty() || !databases::billedUnderCancelledRequests(c).isEmpty()) {
+        if (leftForTheCredit(c)) {
             const test::AdminRun run = test::labadmin(db, kCredit, answers(""));
             if (run.exit != 0)
                 qWarning("%s", qPrintable(name + L("\n") + run.out));
